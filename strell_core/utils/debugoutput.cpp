@@ -1,6 +1,7 @@
 #include "utils/debugoutput.h"
 
 #include "platform/debuggeroutput.h"
+#include "utils/logdispatch.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +17,14 @@ void debugPrint(const char *format, ...)
     if (n < 0)
         return;
     Platform::writeDebuggerOutput(buffer);
+}
+
+void logPrint(int32_t level, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    logMessageRaw(int(level), format, args);
+    va_end(args);
 }
 
 void fatalError(const char *message, int32_t line, const char *file)

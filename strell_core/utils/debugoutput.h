@@ -12,6 +12,13 @@ void debugPrint(const char *format, ...)
 #endif
     ;
 
+// Hands the message to the log dispatcher at the raw level + 104 (see logdispatch.h).
+void logPrint(int32_t level, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
 // Reports a broken internal invariant and aborts the process.
 [[noreturn]] void fatalError(const char *message, int32_t line, const char *file);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace Platform {
+
+// A lock shared by every process of the user under one name: a lock file in the runtime
+// folder (the temporary folder when there is none). A lock left behind by a process that
+// has died is taken over, so a crash never blocks later starts. Within one process, two
+// NamedLocks of the same name exclude each other as well.
+class NamedLock
+{
+public:
+    // folder: where the lock file lives; empty for the runtime folder.
+    explicit NamedLock(const QString &name, const QString &folder = QString());
+    ~NamedLock();
+
+    NamedLock(const NamedLock &) = delete;
+    NamedLock &operator=(const NamedLock &) = delete;
+
+    // Takes the lock without waiting; true when this object holds it.
+    bool tryLock();
+    void unlock();
+    bool isLocked() const;
+
+    QString filePath() const;
+
+    static QString defaultFolder();
+    // The lock file's name for a lock name: characters unsafe in a file name become "_".
+    static QString fileNameFor(const QString &name);
+
+private:
+    QString m_filePath;
+    std::unique_ptr<QLockFile> m_lockFile;
+};
+
+} // namespace Platform
