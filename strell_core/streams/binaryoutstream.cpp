@@ -54,8 +54,12 @@ void BinaryOutStream::open(const QString &path, const QByteArray &header)
     put(version());
     putByteArray(header);
     flushBuffer();
-    if (m_failed)
+    if (m_failed) {
+        m_file.close();
+        m_used = 0;
+        m_failed = false;
         throwWriteError();
+    }
 }
 
 void BinaryOutStream::close()

@@ -202,14 +202,14 @@ QVariant ByteReader::readVariant(int depth)
         const quint32 count = readCount(4);
         for (quint32 i = 0; i < count && isOk(); ++i)
             list.append(readByteArray());
-        return list;
+        return QVariant::fromValue(list);
     }
     case QMetaType::QVariantMap: {
         QVariantMap map;
         const quint32 count = readCount(9);
         for (quint32 i = 0; i < count && isOk(); ++i) {
             const QString key = readString();
-            map.insertMulti(key, readVariant(depth + 1));
+            map.insert(key, readVariant(depth + 1));
         }
         return map;
     }
@@ -218,7 +218,7 @@ QVariant ByteReader::readVariant(int depth)
         const quint32 count = readCount(9);
         for (quint32 i = 0; i < count && isOk(); ++i) {
             const QString key = readString();
-            hash.insertMulti(key, readVariant(depth + 1));
+            hash.insert(key, readVariant(depth + 1));
         }
         return hash;
     }

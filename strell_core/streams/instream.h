@@ -97,6 +97,9 @@ public:
 
     // Throws the stream's read error when count elements cannot be in the rest of the stream.
     void checkCount(quint64 count) const;
+    // Throws the stream's read error ("Error reading from file"): for readers that find the
+    // stored data damaged.
+    [[noreturn]] void throwReadError() const;
 
     // Reads a stored polymorphic object (or the null form) and gives it to the holder, which
     // releases what it held. The object is made by the registry from its stored code; a code of
@@ -120,8 +123,6 @@ public:
 
 protected:
     void setVersion(quint16 version) { m_version = version; }
-    // Throws the read error of the concrete form ("Error reading from file").
-    [[noreturn]] void throwReadError() const;
     [[noreturn]] void throwTagMismatch(quint32 expectedCode) const;
 
 private:

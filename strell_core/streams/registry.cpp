@@ -1,5 +1,9 @@
 #include "streams/registry.h"
 
+#include "archive/directorybase.h"
+#include "archive/objectbase.h"
+#include "archive/objecttag.h"
+
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -306,6 +310,19 @@ private:
             addRow(row);
         for (const TableRow &row : valueTable)
             addRow(row);
+        // The object store's own records live in this library.
+        setFactory<ObjectBase, ObjectBase>(ObjectBase::TypeCode);
+        setFactory<DirectoryBase, DirectoryBase>(DirectoryBase::TypeCode);
+        setFactory<ObjectTag, ObjectTag>(ObjectTag::TypeCode);
+    }
+
+    template <class T, class Family>
+    void setFactory(quint32 code)
+    {
+        Slot &slot = byCode.at(code);
+        slot.entry.factory = [] { return static_cast<void *>(static_cast<Family *>(new T())); };
+        slot.entry.family = std::type_index(typeid(Family));
+        slot.entry.destroy = [](void *object) { delete static_cast<Family *>(object); };
     }
 
     void addRow(const TableRow &row)

@@ -350,7 +350,8 @@ InStream &TextInStream::operator>>(QVariant &value)
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throwReadError();
-    ByteReader reader(decoded->constData(), decoded->size());
+    const QByteArray &bytes = *decoded;
+    ByteReader reader(bytes.constData(), bytes.size());
     QVariant variant = reader.readVariant();
     if (!reader.isOk() || !reader.atEnd())
         throwReadError();
