@@ -46,6 +46,8 @@ void TextInStream::open(const QString &path, quint16 maximumVersion, QByteArray 
     // A byte-order mark chooses UTF-16 or UTF-32; otherwise the text is UTF-8.
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
     m_text = codec->toUnicode(bytes);
+    if (m_text.startsWith(QChar(0xFEFF)))
+        m_text.remove(0, 1);
     m_position = 0;
     m_tag.clear();
     m_inTag = false;
@@ -130,7 +132,7 @@ void TextInStream::skipToTag()
 }
 
 // Collects the rest of the current tag, ">" included.
-void TextInStream::scanTag(bool)
+void TextInStream::scanTag()
 {
     skipToTag();
     if (m_tag.isEmpty())
@@ -164,9 +166,13 @@ QString TextInStream::tagAttribute(const QString &name) const
 
 quint16 TextInStream::peekTag()
 {
-    m_tag.clear();
-    m_inTag = false;
-    scanTag(true);
+    // A tag peeked before stays in the buffer until it is read.
+    const bool peeked = m_inTag && m_tag.size() > 1 && m_tag.endsWith(QLatin1Char('>'));
+    if (!peeked) {
+        m_tag.clear();
+        m_inTag = false;
+        scanTag();
+    }
     const QString name = tagName();
     quint32 code = Archive::Registry::codeForName(name);
     const QString attribute = tagAttribute(QStringLiteral("code"));
@@ -188,7 +194,7 @@ void TextInStream::readOpeningTag(quint32 code)
 
 void TextInStream::readOpeningElement(const QString &name, quint32 code)
 {
-    scanTag(false);
+    scanTag();
     bool matches = tagName() == name;
     const QString stated = tagAttribute(QStringLiteral("code"));
     if (matches && !stated.isEmpty())
@@ -210,7 +216,7 @@ void TextInStream::readClosingTag(quint32 code)
 
 void TextInStream::readClosingElement(const QString &name, quint32 code)
 {
-    scanTag(false);
+    scanTag();
     const bool matches = m_tag.midRef(1, m_tag.size() - 2) == QLatin1Char('/') + name;
     if (!matches) {
         if (code == NoCode)

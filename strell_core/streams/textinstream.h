@@ -63,7 +63,7 @@ private:
     QString readLine();
     QChar nextChar();
     void skipToTag();
-    void scanTag(bool stopAtSpace);
+    void scanTag();
     QString tagName() const;
     QString tagAttribute(const QString &name) const;
     void readOpeningElement(const QString &name, quint32 code);

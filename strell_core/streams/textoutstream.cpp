@@ -25,7 +25,7 @@ TextOutStream::~TextOutStream()
 
 QString TextOutStream::declarationLine()
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>");
 }
 
 QString TextOutStream::escaped(const QString &text)

@@ -21,6 +21,17 @@
 
 using namespace StreamTest;
 
+// A program type carried in variants through its data-stream operators.
+struct Tint
+{
+    quint8 level = 0;
+    QString label;
+    bool operator==(const Tint &other) const { return level == other.level && label == other.label; }
+};
+Q_DECLARE_METATYPE(Tint)
+QDataStream &operator<<(QDataStream &out, const Tint &tint) { return out << tint.level << tint.label; }
+QDataStream &operator>>(QDataStream &in, Tint &tint) { return in >> tint.level >> tint.label; }
+
 namespace {
 
 enum class Form { Binary, Text };
@@ -150,6 +161,10 @@ void buildValueCases()
     addCase("variant list", QVariant(QVariantList{1, QStringLiteral("two"), QVariantList{3.5}}), sameVariant);
     addCase("variant map", QVariant(QVariantMap{{"a", 1}, {"b", QStringList{"c"}}}), sameVariant);
     addCase("variant bytes", QVariant(QByteArray::fromHex("00ff")), sameVariant);
+    qRegisterMetaType<Tint>("Tint");
+    qRegisterMetaTypeStreamOperators<Tint>("Tint");
+    QMetaType::registerEqualsComparator<Tint>();
+    addCase("variant of a program type", QVariant::fromValue(Tint{3, QStringLiteral("warm")}), sameVariant);
 
     addCase("date-time record unset", DateTime());
     addCase("date-time record", DateTime(9, 20, 13, 1, 14, 5, 20));
