@@ -1,0 +1,6 @@
+#include "nodekey.h"
+
+void registerNodeKeyType()
+{
+    qRegisterMetaType<NodeKey>("NodeKey");
+}

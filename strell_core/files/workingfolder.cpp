@@ -1,0 +1,331 @@
+#include "files/workingfolder.h"
+
+#include "files/fileerrortext.h"
+#include "files/packagearchive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+
+const QString WorkingFolder::lockFileName = QStringLiteral(".lock");
+
+namespace {
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates the folder and any missing parents with mode 0700; existing parents stay as they are.
+bool makePrivatePath(const QString &path, int &error)
+{
+    error = 0;
+    const QString cleaned = QDir::cleanPath(path);
+    QStringList missing;
+    QString current = cleaned;
+    while (!current.isEmpty() && !QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const int slash = current.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        current = current.left(slash);
+    }
+    for (const QString &folder : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            return false;
+        }
+    }
+    if (!QFileInfo(cleaned).isDir()) {
+        error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WorkingFolder::WorkingFolder(bool keepOnClose, quint32 keepCount)
+    : m_keepCount(keepCount)
+    , m_keepOnClose(keepOnClose)
+{
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    releaseLock();
+    if (!m_pendingFolderPath.isEmpty()) {
+        if (!m_folderPath.isEmpty() && m_folderPath != m_pendingFolderPath)
+            QDir().rename(m_folderPath, m_pendingFolderPath);
+    } else if (!m_keepOnClose && !m_folderPath.isEmpty()) {
+        QDir(m_folderPath).removeRecursively();
+        m_folderPath.clear();
+    }
+}
+
+void WorkingFolder::setFilePath(const QString &path)
+{
+    if (path == m_filePath)
+        return;
+    m_filePath = path;
+    const QString root = rootWithSlash();
+    if (!root.isEmpty())
+        m_pendingFolderPath = root + folderName(path, projectUuid());
+}
+
+QDateTime WorkingFolder::folderTimestamp(const QString &) const
+{
+    return QDateTime();
+}
+
+int WorkingFolder::clearCachedData(const QString &, QString &)
+{
+    return 0;
+}
+
+bool WorkingFolder::confirmBreakLock()
+{
+    return false;
+}
+
+bool WorkingFolder::writeHeader(QIODevice *)
+{
+    return true;
+}
+
+int WorkingFolder::readHeader(QIODevice *, QString &)
+{
+    return 0;
+}
+
+bool WorkingFolder::afterExtract(const QString &)
+{
+    return true;
+}
+
+bool WorkingFolder::writeContent(QIODevice *, qint64 *, ProgressReporter *)
+{
+    return false;
+}
+
+QString WorkingFolder::folderName(const QString &path, const QUuid &uuid)
+{
+    QString name = uuid.toString();
+    if (path.isEmpty())
+        return name;
+    QString normalised = path;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QByteArray digest = QCryptographicHash::hash(normalised.toUtf8(), QCryptographicHash::Md5);
+    return name + QLatin1Char('-') + QString::fromLatin1(digest.toHex());
+}
+
+QString WorkingFolder::rootWithSlash() const
+{
+    QString root = cacheRoot();
+    if (!root.isEmpty() && !root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root;
+}
+
+void WorkingFolder::releaseLock()
+{
+    m_lock.reset();
+}
+
+void WorkingFolder::removeStaleFolders(const QString &root)
+{
+    const QFileInfoList folders =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
+    std::multimap<QDateTime, QString> dated;
+    QStringList undated;
+    for (const QFileInfo &folder : folders) {
+        const QString path = folder.absoluteFilePath();
+        const QString lockPath = path + QLatin1Char('/') + lockFileName;
+        if (QFileInfo::exists(lockPath)) {
+            QLockFile probe(lockPath);
+            probe.setStaleLockTime(0);
+            if (!probe.tryLock(0))
+                continue; // a running instance holds it
+            probe.unlock();
+        }
+        const QDateTime stamp = folderTimestamp(path);
+        if (stamp.isNull())
+            undated.append(path);
+        else
+            dated.emplace(stamp, path);
+    }
+    while (!dated.empty() && dated.size() >= m_keepCount) {
+        QDir(dated.begin()->second).removeRecursively();
+        dated.erase(dated.begin());
+    }
+    for (const QString &path : qAsConst(undated))
+        QDir(path).removeRecursively();
+}
+
+bool WorkingFolder::createAndLock(const QString &folder)
+{
+    const bool existed = QFileInfo(folder).isDir();
+    if (!existed) {
+        int error = 0;
+        if (!makePrivatePath(folder, error)) {
+            m_lastError = tr("Unable to create working folder - error %1 (%2)").arg(error).arg(errnoText(error));
+            return false;
+        }
+    }
+    m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + lockFileName);
+    // Never steal a lock a running instance holds, however old: only dead holders are stale.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lastError = tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
+        m_lock.reset();
+        if (!existed)
+            QDir(folder).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+WorkingFolder::OpenResult WorkingFolder::lockExisting(const QString &folder)
+{
+    m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + lockFileName);
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return OpenResult::Opened;
+    if (!confirmBreakLock()) {
+        m_lock.reset();
+        return OpenResult::LockDeclined;
+    }
+    // QLockFile refuses to remove a lock file whose holder still has it open; the user has
+    // decided the holder is gone, so the file goes in that case too.
+    if (!m_lock->removeStaleLockFile())
+        QFile::remove(folder + QLatin1Char('/') + lockFileName);
+    if (m_lock->tryLock(0))
+        return OpenResult::Opened;
+    m_lastError = tr("The lock couldn't be broken.");
+    m_lock.reset();
+    return OpenResult::Failed;
+}
+
+bool WorkingFolder::create(const QUuid &uuid, const QString &path, ProgressReporter *)
+{
+    m_lastError.clear();
+    const QString root = rootWithSlash();
+    if (root.isEmpty())
+        return false;
+    removeStaleFolders(root);
+    const QString folder = root + folderName(path, uuid);
+    if (!createAndLock(folder))
+        return false;
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    m_filePath = path;
+    m_folderPath = folder;
+    return true;
+}
+
+WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressReporter *progress)
+{
+    m_lastError.clear();
+    const QString root = rootWithSlash();
+    if (root.isEmpty())
+        return OpenResult::Failed;
+
+    if (!QFileInfo::exists(path)) {
+        m_lastError = tr("File doesn't exist");
+        return OpenResult::Failed;
+    }
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        if (error)
+            m_lastError = tr("Error %1 (%2)").arg(error).arg(errnoText(error));
+        else
+            m_lastError = tr("Error %1 (%2)").arg(int(file.error())).arg(file.errorString());
+        return OpenResult::Failed;
+    }
+
+    QString headerError;
+    if (readHeader(&file, headerError) < 0) {
+        m_lastError = headerError;
+        return OpenResult::Failed;
+    }
+
+    const QString folder = root + folderName(path, projectUuid());
+    if (QFileInfo(folder).isDir()) {
+        const OpenResult locked = lockExisting(folder);
+        if (locked != OpenResult::Opened)
+            return locked;
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        QString clearError;
+        if (clearCachedData(folder, clearError) != 0) {
+            m_lastError = clearError;
+            releaseLock();
+            return OpenResult::Failed;
+        }
+    } else {
+        removeStaleFolders(root);
+        if (!createAndLock(folder))
+            return OpenResult::Failed;
+    }
+
+    PackageArchive archive;
+    archive.setProgress(progress);
+    bool expanded = archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)
+                    && archive.extractAll(folder);
+    expanded = archive.close() && expanded;
+    expanded = expanded && afterExtract(folder);
+
+    m_filePath = path;
+    m_folderPath = folder;
+    file.close();
+
+    if (!expanded) {
+        releaseLock();
+        return OpenResult::Failed;
+    }
+    return OpenResult::Opened;
+}
+
+bool WorkingFolder::save(const QString &path, ProgressReporter *progress)
+{
+    m_lastError.clear();
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        const QFileInfo existing(path);
+        if (existing.isFile() && !existing.isWritable())
+            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
+        else if (error)
+            m_lastError = tr("Error %1 (%2)").arg(error).arg(errnoText(error));
+        else
+            m_lastError = tr("Error %1 (%2)").arg(int(file.error())).arg(file.errorString());
+        return false;
+    }
+    if (!writeHeader(&file)) {
+        file.cancelWriting();
+        return false;
+    }
+    qint64 written = 0;
+    if (!writeContent(&file, &written, progress)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        const QFileDevice::FileError error = file.error();
+        if (error == QFileDevice::RenameError)
+            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
+        else
+            m_lastError = fileErrorText(int(error));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Where and as whom the mail sender posts: the service's API host, the sending domain of the
+// account and its API key. No key is built in; it comes from the settings or the caller.
+struct MailServiceConfig
+{
+    // A host name ("api.example.net", reached over https) or a base URL with scheme and port.
+    QString apiHost = defaultApiHost();
+    QString domain;
+    QString apiKey;
+
+    static QString defaultApiHost() { return QStringLiteral("api.mailgun.net"); }
+
+    // The messages resource for the domain; invalid when the host or domain cannot form one
+    // (a domain holding anything but letters, digits, dots and hyphens is refused).
+    QUrl endpoint() const;
+
+    // Empty when a message may be sent; otherwise why not. The key is sent only over https,
+    // or over plain http to a loopback address (a test server). Never mentions the key.
+    QString problem() const;
+};

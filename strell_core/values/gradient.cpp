@@ -1,0 +1,141 @@
+#include "values/gradient.h"
+
+#include <QDataStream>
+
+#include <cmath>
+#include <mutex>
+
+class Gradient::Data : public QSharedData
+{
+public:
+    QString name;
+    Stops stops;
+};
+
+void Gradient::registerMetaType()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<Gradient>("Gradient");
+        qRegisterMetaTypeStreamOperators<Gradient>("Gradient");
+        qRegisterMetaType<RGBData>("RGBData");
+        qRegisterMetaType<std::vector<RGBData>>("std::vector<RGBData>");
+    });
+}
+
+Gradient::Gradient()
+{
+    // Built on first use, after which every default gradient shares it.
+    static const QSharedDataPointer<Data> empty = [] {
+        registerMetaType();
+        return QSharedDataPointer<Data>(new Data);
+    }();
+    d = empty;
+}
+
+Gradient::Gradient(const QString &name, const Stops &stops)
+    : d(new Data)
+{
+    registerMetaType();
+    d->name = name;
+    d->stops = stops;
+}
+
+Gradient::Gradient(const Gradient &other) = default;
+Gradient &Gradient::operator=(const Gradient &other) = default;
+Gradient::~Gradient() = default;
+
+QString Gradient::name() const
+{
+    return d->name;
+}
+
+void Gradient::setName(const QString &name)
+{
+    d->name = name;
+}
+
+const Gradient::Stops &Gradient::stops() const
+{
+    return d->stops;
+}
+
+void Gradient::setStops(const Stops &stops)
+{
+    d->stops = stops;
+}
+
+bool Gradient::positionsEqual(double a, double b)
+{
+    if (a == 0.0 || b == 0.0)
+        return a == b;
+    return std::fabs(a - b) * 1000000000000.0 <= std::min(std::fabs(a), std::fabs(b));
+}
+
+bool operator==(const Gradient &a, const Gradient &b)
+{
+    if (a.isSharedWith(b))
+        return true;
+    if (a.d->name != b.d->name || a.d->stops.size() != b.d->stops.size())
+        return false;
+    for (auto i = a.d->stops.cbegin(), j = b.d->stops.cbegin(); i != a.d->stops.cend(); ++i, ++j) {
+        if (!Gradient::positionsEqual(i.key(), j.key()) || i.value() != j.value())
+            return false;
+    }
+    return true;
+}
+
+quint32 Gradient::colourWord(const RGBData &colour)
+{
+    return quint32(colour.a) << 24 | quint32(colour.r) << 16 | quint32(colour.g) << 8 | quint32(colour.b);
+}
+
+RGBData Gradient::colourFromWord(quint32 word)
+{
+    RGBData colour;
+    colour.r = quint8(word >> 16);
+    colour.g = quint8(word >> 8);
+    colour.b = quint8(word);
+    colour.a = quint8(word >> 24);
+    colour.temperature = 128;
+    colour.mask = RGBData::AllComponents;
+    return colour;
+}
+
+QDataStream &operator<<(QDataStream &stream, const Gradient &gradient)
+{
+    stream << gradient.name() << quint32(gradient.stops().size());
+    for (auto i = gradient.stops().cbegin(); i != gradient.stops().cend(); ++i)
+        stream << i.key() << Gradient::colourWord(i.value());
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, Gradient &gradient)
+{
+    QString name;
+    quint32 count = 0;
+    stream >> name >> count;
+    Gradient::Stops stops;
+    // Stops are read one at a time, so a damaged count ends at the end of the data instead of
+    // allocating for it.
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        double position = 0;
+        quint32 word = 0;
+        stream >> position >> word;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        if (std::isnan(position)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        if (!stops.contains(position))
+            stops.insert(position, Gradient::colourFromWord(word));
+    }
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (!name.isNull())
+        gradient.setName(name);
+    if (count != 0)
+        gradient.setStops(stops);
+    return stream;
+}

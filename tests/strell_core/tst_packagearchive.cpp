@@ -1,0 +1,608 @@
+#include "files/packagearchive.h"
+#include "files/progressreporter.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// name -> content, "name/" for folders
+using Tree = QMap<QString, QByteArray>;
+
+Tree readTree(const QString &root)
+{
+    Tree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(root).relativeFilePath(it.filePath());
+        if (it.fileInfo().isSymLink()) {
+            tree.insert(rel + QStringLiteral("@"), it.fileInfo().symLinkTarget().toUtf8());
+        } else if (it.fileInfo().isDir()) {
+            tree.insert(rel + QLatin1Char('/'), QByteArray());
+        } else {
+            QFile f(it.filePath());
+            f.open(QIODevice::ReadOnly);
+            tree.insert(rel, f.readAll());
+        }
+    }
+    return tree;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), qint64(content.size()));
+}
+
+QString run(const QString &program, const QStringList &args, const QString &dir = QString(), int *exitCode = nullptr)
+{
+    QProcess p;
+    if (!dir.isEmpty())
+        p.setWorkingDirectory(dir);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A device that reports itself sequential, as a pipe or socket would.
+class SequentialBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
+
+struct FractionRecorder
+{
+    QVector<QPair<qint64, qint64>> fractions;
+    static void progress(qint64 n, qint64 d, void *context)
+    {
+        static_cast<FractionRecorder *>(context)->fractions.append({n, d});
+    }
+};
+
+} // namespace
+
+class TestPackageArchive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void writtenArchiveIsGnuTarWithFixedModes();
+    void roundTripKeepsHiddenAndEmptyFolders();
+    void utf8NamesRoundTrip();
+    void uncompressedTarAndZipWriters();
+    void readerRefusesUncompressedTarFormat();
+    void openTwiceIsRefused();
+    void readerStartsBehindAHeader();
+    void gnuTarArchiveExtracts();
+    void countersRoundToBlocks();
+    void damagedArchivesAreRefusedWholly_data();
+    void damagedArchivesAreRefusedWholly();
+    void linksInAReusedFolderAreNotFollowed();
+    void hardLinkedFileInAReusedFolderIsReplaced();
+    void modesAreMasked();
+    void truncatedArchiveKeepsNothing();
+    void sequentialDeviceAdvancesPerEntry();
+    void fileDeviceReportsByteProgress();
+    void addPathSkipsLinks();
+
+private:
+    QString makeSampleFolder();
+    QByteArray craftTar(const QString &script);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestPackageArchive::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestPackageArchive::makeSampleFolder()
+{
+    const QString root = m_dir->filePath(QStringLiteral("src/archive.suld"));
+    writeFile(root + QStringLiteral("/.vesk_project"), "index");
+    writeFile(root + QStringLiteral("/misc.tolm"), QByteArray(10000, 'm'));
+    writeFile(root + QStringLiteral("/parts/0-2.tolm"), "part");
+    writeFile(root + QStringLiteral("/parts/.hidden"), "");
+    QDir().mkpath(root + QStringLiteral("/empty"));
+    return root;
+}
+
+// Runs a Python snippet that writes a tar to stdout; "t" is an open tarfile, "add" adds a file.
+QByteArray TestPackageArchive::craftTar(const QString &script)
+{
+    const QString program = QStringLiteral(
+        "import io, sys, tarfile\n"
+        "buf = io.BytesIO()\n"
+        "t = tarfile.open(fileobj=buf, mode='w:gz', format=tarfile.GNU_FORMAT)\n"
+        "def add(name, data=b'x', mode=0o644, type=tarfile.REGTYPE, link=''):\n"
+        "    i = tarfile.TarInfo(name); i.size = len(data) if type == tarfile.REGTYPE else 0\n"
+        "    i.mode = mode; i.type = type; i.linkname = link\n"
+        "    t.addfile(i, io.BytesIO(data) if type == tarfile.REGTYPE else None)\n"
+        "%1\n"
+        "t.close()\n"
+        "sys.stdout.buffer.write(buf.getvalue())\n").arg(script);
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), program});
+    p.waitForFinished(30000);
+    if (p.exitCode() != 0)
+        qWarning() << p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+void TestPackageArchive::writtenArchiveIsGnuTarWithFixedModes()
+{
+    const QString root = makeSampleFolder();
+    ::chmod(QFile::encodeName(root + QStringLiteral("/misc.tolm")).constData(), 0600);
+    const QString target = m_dir->filePath(QStringLiteral("out.tar.gz"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    PackageArchive archive;
+    QVERIFY(archive.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
+    QVERIFY(archive.addPath(root));
+    QVERIFY(archive.close());
+    file.close();
+
+    int code = -1;
+    const QString listing = run(QStringLiteral("tar"), {QStringLiteral("-tzvf"), target}, QString(), &code);
+    QCOMPARE(code, 0);
+    QStringList names;
+    for (const QString &line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        names.append(cols.last());
+        QCOMPARE(cols.first(), cols.last().endsWith(QLatin1Char('/')) ? QStringLiteral("drwxr-xr-x")
+                                                                      : QStringLiteral("-rw-r--r--"));
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("archive.suld/"), QStringLiteral("archive.suld/.vesk_project"),
+                                 QStringLiteral("archive.suld/empty/"), QStringLiteral("archive.suld/misc.tolm"),
+                                 QStringLiteral("archive.suld/parts/"), QStringLiteral("archive.suld/parts/.hidden"),
+                                 QStringLiteral("archive.suld/parts/0-2.tolm")}));
+
+    // GNU tar extracts the same content.
+    const QString out = m_dir->filePath(QStringLiteral("bytar"));
+    QDir().mkpath(out);
+    run(QStringLiteral("tar"), {QStringLiteral("-xzf"), target, QStringLiteral("-C"), out}, QString(), &code);
+    QCOMPARE(code, 0);
+    QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
+}
+
+void TestPackageArchive::roundTripKeepsHiddenAndEmptyFolders()
+{
+    const QString root = makeSampleFolder();
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    buffer.seek(0);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QVERIFY(reader.close());
+    QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
+    QVERIFY(readTree(out).contains(QStringLiteral("archive.suld/empty/")));
+    QVERIFY(readTree(out).contains(QStringLiteral("archive.suld/parts/.hidden")));
+}
+
+void TestPackageArchive::utf8NamesRoundTrip()
+{
+    const QString root = m_dir->filePath(QStringLiteral("src/Bühne"));
+    writeFile(root + QStringLiteral("/Lichtprojekt ä ✓.tolm"), "utf8");
+    const QString target = m_dir->filePath(QStringLiteral("names.tar.gz"));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    QProcess tar;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    tar.setProcessEnvironment(env);
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-tzf"), target});
+    QVERIFY(tar.waitForFinished());
+    QVERIFY(QString::fromUtf8(tar.readAllStandardOutput()).contains(QStringLiteral("Bühne/Lichtprojekt ä ✓.tolm")));
+
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QCOMPARE(readTree(out + QStringLiteral("/Bühne")), readTree(root));
+}
+
+void TestPackageArchive::uncompressedTarAndZipWriters()
+{
+    const QString root = makeSampleFolder();
+    QBuffer tarBuffer;
+    tarBuffer.open(QIODevice::ReadWrite);
+    {
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &tarBuffer, PackageArchive::Format::Tar));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    const QByteArray tarData = tarBuffer.data();
+    QVERIFY(tarData.size() > 512);
+    QCOMPARE(tarData.mid(257, 8), QByteArray("ustar  \0", 8)); // GNU tar magic, no gzip
+
+    // ...which the gzip-or-plain reader reads.
+    tarBuffer.seek(0);
+    const QString out = m_dir->filePath(QStringLiteral("tar"));
+    QDir().mkpath(out);
+    {
+        PackageArchive reader;
+        QVERIFY(reader.open(PackageArchive::Mode::Read, &tarBuffer, PackageArchive::Format::TarGzip));
+        QVERIFY(reader.extractAll(out));
+    }
+    QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
+
+    QBuffer zipBuffer;
+    zipBuffer.open(QIODevice::ReadWrite);
+    {
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &zipBuffer, PackageArchive::Format::Zip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    QVERIFY(zipBuffer.data().startsWith("PK"));
+    zipBuffer.seek(0);
+    const QString zipOut = m_dir->filePath(QStringLiteral("zip"));
+    QDir().mkpath(zipOut);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &zipBuffer, PackageArchive::Format::Zip));
+    QVERIFY(reader.extractAll(zipOut));
+    QCOMPARE(readTree(zipOut + QStringLiteral("/archive.suld")), readTree(root));
+}
+
+void TestPackageArchive::readerRefusesUncompressedTarFormat()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadOnly);
+    PackageArchive reader;
+    QVERIFY(!reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::Tar));
+    QVERIFY(!reader.isOpen());
+    QVERIFY(!reader.extractAll(m_dir->path()));
+    QVERIFY(!reader.addPath(m_dir->path()));
+
+    QBuffer closed;
+    QVERIFY(!reader.open(PackageArchive::Mode::Write, &closed, PackageArchive::Format::TarGzip));
+}
+
+void TestPackageArchive::openTwiceIsRefused()
+{
+    const QString root = makeSampleFolder();
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QBuffer other;
+    other.open(QIODevice::ReadWrite);
+    PackageArchive writer;
+    QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(!writer.open(PackageArchive::Mode::Read, &other, PackageArchive::Format::TarGzip));
+    QVERIFY(!writer.open(PackageArchive::Mode::Write, &other, PackageArchive::Format::TarGzip));
+    QVERIFY(writer.addPath(root)); // still writing to the first device
+    QVERIFY(writer.close());
+    QVERIFY(buffer.size() > 0);
+    QCOMPARE(other.size(), qint64(0));
+    QVERIFY(!writer.extractAll(m_dir->path()));
+}
+
+void TestPackageArchive::readerStartsBehindAHeader()
+{
+    const QString root = makeSampleFolder();
+    const QString target = m_dir->filePath(QStringLiteral("headed"));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("HEADER-OF-22-BYTES....");
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(22), QByteArray("HEADER-OF-22-BYTES...."));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
+
+    int code = -1;
+    const QString listing = run(QStringLiteral("sh"),
+                                {QStringLiteral("-c"), QStringLiteral("tail -c +23 '%1' | tar -tz").arg(target)},
+                                QString(), &code);
+    QCOMPARE(code, 0);
+    QVERIFY(listing.contains(QStringLiteral("archive.suld/misc.tolm")));
+}
+
+void TestPackageArchive::gnuTarArchiveExtracts()
+{
+    const QString root = makeSampleFolder();
+    const QString target = m_dir->filePath(QStringLiteral("gnu.tgz"));
+    int code = -1;
+    // "./" prefixes and a folder entry for "." itself, as tar -C dir . writes them.
+    run(QStringLiteral("tar"), {QStringLiteral("-czf"), target, QStringLiteral("-C"), QFileInfo(root).absolutePath(),
+                                QStringLiteral(".")},
+        QString(), &code);
+    QCOMPARE(code, 0);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
+}
+
+void TestPackageArchive::countersRoundToBlocks()
+{
+    const QString root = m_dir->filePath(QStringLiteral("counted"));
+    writeFile(root + QStringLiteral("/a"), QByteArray(1, 'a'));
+    writeFile(root + QStringLiteral("/b"), QByteArray(4096, 'b'));
+    writeFile(root + QStringLiteral("/c"), QByteArray(4097, 'c'));
+    writeFile(root + QStringLiteral("/d"), QByteArray());
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    PackageArchive writer;
+    QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(writer.addPath(root));
+    QCOMPARE(writer.bytesWritten(), qint64(1 + 4096 + 4097));
+    QCOMPARE(writer.blockBytes(), qint64(4096 + 4096 + 8192));
+    QVERIFY(!writer.addFile(root + QStringLiteral("/missing"), QString()));
+    QVERIFY(writer.close());
+}
+
+void TestPackageArchive::damagedArchivesAreRefusedWholly_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("parent folder") << QStringLiteral("add('ok.txt'); add('../evil')");
+    QTest::newRow("parent inside a path") << QStringLiteral("add('ok.txt'); add('a/../../evil')");
+    QTest::newRow("harmless parent") << QStringLiteral("add('ok.txt'); add('a/../evil')");
+    QTest::newRow("backslash parent") << QStringLiteral("add('ok.txt'); add('..\\\\evil')");
+    QTest::newRow("absolute name") << QStringLiteral("add('ok.txt'); add('/tmp/evil-absolute')");
+    QTest::newRow("drive letter") << QStringLiteral("add('ok.txt'); add('C:/evil')");
+    QTest::newRow("symbolic link") << QStringLiteral("add('ok.txt'); add('link', type=tarfile.SYMTYPE, link='/etc')");
+    QTest::newRow("file through a link")
+        << QStringLiteral("add('link', type=tarfile.SYMTYPE, link='..'); add('link/evil')");
+    QTest::newRow("hard link") << QStringLiteral("add('ok.txt'); add('hard', type=tarfile.LNKTYPE, link='ok.txt')");
+    QTest::newRow("character device") << QStringLiteral("add('ok.txt'); add('dev', type=tarfile.CHRTYPE)");
+    QTest::newRow("fifo") << QStringLiteral("add('ok.txt'); add('fifo', type=tarfile.FIFOTYPE)");
+    QTest::newRow("file over a folder") << QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o755); add('d/f'); add('d')");
+    QTest::newRow("file named like the root") << QStringLiteral("add('ok.txt'); add('./')");
+}
+
+void TestPackageArchive::damagedArchivesAreRefusedWholly()
+{
+    QFETCH(QString, script);
+    const QByteArray data = craftTar(script);
+    QVERIFY(!data.isEmpty());
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QString out = m_dir->filePath(QStringLiteral("sandbox/out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(!reader.extractAll(out));
+    QVERIFY(!reader.errorString().isEmpty());
+    // Nothing of the refused archive stays, inside or beside the folder.
+    QCOMPARE(readTree(m_dir->filePath(QStringLiteral("sandbox"))), (Tree{{QStringLiteral("out/"), QByteArray()}}));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil-absolute")));
+}
+
+void TestPackageArchive::linksInAReusedFolderAreNotFollowed()
+{
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QVERIFY(QFile::link(outside, out + QStringLiteral("/sub")));
+    writeFile(outside + QStringLiteral("/target"), "precious");
+    QVERIFY(QFile::link(outside + QStringLiteral("/target"), out + QStringLiteral("/file")));
+
+    // A path through the linked folder is refused.
+    {
+        QBuffer buffer;
+        buffer.setData(craftTar(QStringLiteral("add('sub/evil')")));
+        buffer.open(QIODevice::ReadOnly);
+        PackageArchive reader;
+        QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+        QVERIFY(!reader.extractAll(out));
+    }
+    QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/evil")));
+
+    // A file whose name is a link is replaced, not written through.
+    {
+        QBuffer buffer;
+        buffer.setData(craftTar(QStringLiteral("add('file', b'new content')")));
+        buffer.open(QIODevice::ReadOnly);
+        PackageArchive reader;
+        QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+        QVERIFY(reader.extractAll(out));
+    }
+    QCOMPARE(readTree(outside), (Tree{{QStringLiteral("target"), QByteArray("precious")}}));
+    QVERIFY(!QFileInfo(out + QStringLiteral("/file")).isSymLink());
+    QFile extracted(out + QStringLiteral("/file"));
+    QVERIFY(extracted.open(QIODevice::ReadOnly));
+    QCOMPARE(extracted.readAll(), QByteArray("new content"));
+}
+
+void TestPackageArchive::hardLinkedFileInAReusedFolderIsReplaced()
+{
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/target"), "precious");
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QCOMPARE(::link(QFile::encodeName(outside + QStringLiteral("/target")).constData(),
+                    QFile::encodeName(out + QStringLiteral("/file")).constData()),
+             0);
+    QBuffer buffer;
+    buffer.setData(craftTar(QStringLiteral("add('file', b'new content')")));
+    buffer.open(QIODevice::ReadOnly);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QCOMPARE(readTree(outside), (Tree{{QStringLiteral("target"), QByteArray("precious")}}));
+}
+
+void TestPackageArchive::modesAreMasked()
+{
+    QBuffer buffer;
+    buffer.setData(craftTar(QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o7777); add('d/f', mode=0o4777); "
+                                           "add('ro', mode=0o400)")));
+    buffer.open(QIODevice::ReadOnly);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/d")).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0755);
+    QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/d/f")).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0644);
+    // The owner can always rewrite what was extracted.
+    QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/ro")).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+}
+
+void TestPackageArchive::truncatedArchiveKeepsNothing()
+{
+    const QString root = makeSampleFolder();
+    writeFile(root + QStringLiteral("/big"), QByteArray(200000, 'z'));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    QByteArray data = buffer.data();
+    data.chop(40);
+    QBuffer cut;
+    cut.setData(data);
+    cut.open(QIODevice::ReadOnly);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &cut, PackageArchive::Format::TarGzip));
+    QVERIFY(!reader.extractAll(out));
+    QVERIFY(readTree(out).isEmpty());
+}
+
+void TestPackageArchive::sequentialDeviceAdvancesPerEntry()
+{
+    QString script;
+    for (int i = 0; i < 1200; ++i)
+        script += QStringLiteral("add('f%1')\n").arg(i);
+    SequentialBuffer buffer;
+    buffer.setData(craftTar(script));
+    buffer.open(QIODevice::ReadOnly);
+    FractionRecorder rec;
+    ProgressReporter progress(&FractionRecorder::progress, nullptr, &rec);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    reader.setProgress(&progress);
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QCOMPARE(progress.stageCount(), 0);
+    QCOMPARE(rec.fractions.last(), qMakePair(qint64(1000), qint64(1000)));
+    rec.fractions.removeLast();
+    QCOMPARE(rec.fractions.last(), qMakePair(qint64(999), qint64(1000)));
+    QCOMPARE(rec.fractions.size(), 1 + 999); // the push, then one per entry until the stage is one short
+    QCOMPARE(readTree(out).size(), 1200);
+}
+
+void TestPackageArchive::fileDeviceReportsByteProgress()
+{
+    const QString root = m_dir->filePath(QStringLiteral("src/data"));
+    QByteArray noise;
+    quint32 seed = 12345;
+    for (int i = 0; i < 400000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.append(char(seed >> 24));
+    }
+    writeFile(root + QStringLiteral("/a"), noise);
+    writeFile(root + QStringLiteral("/b"), noise);
+    const QString target = m_dir->filePath(QStringLiteral("p.tgz"));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(writer.close());
+    }
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    FractionRecorder rec;
+    ProgressReporter progress(&FractionRecorder::progress, nullptr, &rec);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    reader.setProgress(&progress);
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    QVERIFY(rec.fractions.size() > 3);
+    for (int i = 1; i < rec.fractions.size(); ++i)
+        QVERIFY(rec.fractions.at(i).first >= rec.fractions.at(i - 1).first);
+    QCOMPARE(rec.fractions.last(), qMakePair(qint64(1000), qint64(1000)));
+}
+
+void TestPackageArchive::addPathSkipsLinks()
+{
+    const QString root = makeSampleFolder();
+    QVERIFY(QFile::link(root, root + QStringLiteral("/loop")));
+    QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), root + QStringLiteral("/host")));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        PackageArchive writer;
+        QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
+        QVERIFY(writer.addPath(root));
+        QVERIFY(!writer.addPath(root + QStringLiteral("/loop")));
+        QVERIFY(!writer.addPath(m_dir->filePath(QStringLiteral("missing"))));
+        QVERIFY(writer.close());
+    }
+    buffer.seek(0);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    PackageArchive reader;
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QVERIFY(reader.extractAll(out));
+    Tree expected = readTree(root);
+    expected.remove(QStringLiteral("loop@"));
+    expected.remove(QStringLiteral("host@"));
+    QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), expected);
+}
+
+QTEST_GUILESS_MAIN(TestPackageArchive)
+#include "tst_packagearchive.moc"
