@@ -440,17 +440,20 @@ void ArchiveArray::apply(ObjectId id, const ChangeRecord &change, quint32 commit
 
 // --- notification ----------------------------------------------------------------------------
 
-void ArchiveArray::notifyTransponders(ArrayChangeSet &&changes)
+void ArchiveArray::notifyTransponders(std::shared_ptr<const ArrayChangeSet> changes)
 {
-    auto shared = std::make_shared<ArrayChangeSet>(std::move(changes));
-    if (shared->empty())
+    if (!changes || changes->empty())
         return;
     const qint32 dbId = databaseId();
-    for (const ArrayObjectChange &change : *shared) {
+    // Building a signal per object costs two shared pointer copies; skip it when nobody listens.
+    const bool objectListeners = !m_objectChannel.isEmpty();
+    for (const ArrayObjectChange &change : *changes) {
+        if (!objectListeners)
+            break;
         const ObjectChangeSignal signal(dbId, qint32(m_arrayId), qint32(change.objectId), change.newVersion,
                                         change.previousVersion);
         m_objectChannel.broadcast(signal);
     }
-    const ArrayChangeSignal signal(dbId, qint32(m_arrayId), std::move(shared));
+    const ArrayChangeSignal signal(dbId, qint32(m_arrayId), std::move(changes));
     m_arrayChannel.broadcast(signal);
 }

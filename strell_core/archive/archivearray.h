@@ -112,7 +112,7 @@ public:
 
     // Delivers one commit's changes: an object signal per change in ascending id on the object
     // channel, then one array signal on the array channel. Nothing for an empty set.
-    void notifyTransponders(Archive::ArrayChangeSet &&changes);
+    void notifyTransponders(std::shared_ptr<const Archive::ArrayChangeSet> changes);
 
 private:
     friend class Archive::Database;

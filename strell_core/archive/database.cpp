@@ -471,7 +471,9 @@ void Database::commitContext()
         return;
     }
 
-    std::vector<std::pair<ArchiveArray *, ArrayChangeSet>> deliveries;
+    // Declared before the locks below so that the change sets, and with them the last shares
+    // of replaced and removed versions, are released after the notification lock.
+    std::vector<std::pair<ArchiveArray *, std::shared_ptr<const ArrayChangeSet>>> deliveries;
     {
         RecursiveLockGuard dataGuard(m_dataLock);
         const quint32 commitTime = commitTimeNow();
@@ -495,7 +497,7 @@ void Database::commitContext()
     for (ArrayId id : m_arrayOrder) {
         ArchiveArray *a = m_arrays[id];
         if (!a->m_changeSet.empty())
-            deliveries.emplace_back(a, a->takeChangeSet());
+            deliveries.emplace_back(a, std::make_shared<const ArrayChangeSet>(a->takeChangeSet()));
     }
     const AfterCommitHook hook = m_afterCommitHook;
 
@@ -505,8 +507,8 @@ void Database::commitContext()
     contextGuard.release();
 
     const uint64_t start = microseconds();
-    for (auto &[a, changes] : deliveries)
-        a->notifyTransponders(std::move(changes));
+    for (const auto &[a, changes] : deliveries)
+        a->notifyTransponders(changes);
     if (hook)
         hook(m_databaseId);
     const uint64_t end = microseconds();
