@@ -100,17 +100,20 @@ bool DiscoveryController::addInterface(int interfaceIndex, const QHostAddress &i
     if (!isIpv4)
         return false;
 
+    const int position = adapterPositionOf(interfaceIndex);
+    if (position < 0)
+        return false;
     InterfaceSocket entry;
     entry.interfaceIndex = interfaceIndex;
     if (!entry.socket.create(false, 0))
         return false;
-    const int position = adapterPositionOf(interfaceIndex);
-    if (!entry.socket.bind(SocketAddress(address, 0), position)
-        || !entry.socket.setOptions(Socket::optionMulticastTtl, multicastTtl)
-        || !entry.socket.setOptions(Socket::optionMulticastLoopback, 1)
-        || !entry.socket.setOptions(Socket::optionReceiveBuffer, receiveBufferSize) || position < 0
-        || !entry.socket.setMulticastMembership(SocketAddress(Discovery::groupAddress, Discovery::port), true, position)
-        || !entry.socket.setMulticastInterface(address)) {
+    const bool ready = entry.socket.bind(SocketAddress(address, 0), position)
+        && entry.socket.setOptions(Socket::optionMulticastTtl, multicastTtl)
+        && entry.socket.setOptions(Socket::optionMulticastLoopback, 1)
+        && entry.socket.setOptions(Socket::optionReceiveBuffer, receiveBufferSize)
+        && entry.socket.setMulticastMembership(SocketAddress(Discovery::groupAddress, Discovery::port), true, position)
+        && entry.socket.setMulticastInterface(address);
+    if (!ready) {
         entry.socket.close();
         return false;
     }

@@ -2,8 +2,6 @@
 
 #include "net/networksettings.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace {
