@@ -72,8 +72,10 @@ void Database::initialise(const DatabaseInfo &info, const ArrayLayout *layout, q
     m_formatVersion = info.formatVersion;
     m_autoSaveDelay = info.autoSaveDelay;
     m_maximumAutoSaveDelay = info.maximumAutoSaveDelay;
+    // Four times a very long delay is beyond any timer interval; that is no maximum at all.
     if (info.autoSaveDelay != DatabaseInfo::Never)
-        m_maximumAutoSaveDelay = qint32(std::max<qint64>(info.maximumAutoSaveDelay, qint64(info.autoSaveDelay) * 4));
+        m_maximumAutoSaveDelay = qint32(std::min<qint64>(
+            std::max<qint64>(info.maximumAutoSaveDelay, qint64(info.autoSaveDelay) * 4), DatabaseInfo::Never));
 
     // Automatic connection: a request from a committing worker thread is queued to the thread
     // the database lives on, where its timers run.
