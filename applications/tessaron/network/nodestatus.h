@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include <QString>
 #include <QUuid>
 #include <QVector>
@@ -37,5 +36,3 @@ struct NodeStatus
     bool operator==(const NodeStatus &other) const;
     bool operator!=(const NodeStatus &other) const { return !(*this == other); }
 };
-
-Q_DECLARE_METATYPE(NodeStatus)

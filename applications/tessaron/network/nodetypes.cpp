@@ -124,6 +124,27 @@ bool isExpectedDeviceVersion(uint8_t type, const VersionBytes &version)
     return version == expected;
 }
 
+VersionBytes versionBytesFromText(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d+)\\.(\\d+)(?:\\.(\\d+))?(?:[ \\.](RC|BETA|DEBUG)(\\d+))?")));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    auto number = [&match](int group) { return static_cast<uint8_t>(match.captured(group).toUInt()); };
+    uint8_t stage = 0;
+    const QString kind = match.captured(4);
+    if (kind == QLatin1String("RC"))
+        stage = 0x40;
+    else if (kind == QLatin1String("BETA"))
+        stage = 0x80;
+    else if (kind == QLatin1String("DEBUG"))
+        stage = 0xC0;
+    if (!kind.isEmpty())
+        stage |= number(5);
+    return {number(1), number(2), number(3), stage};
+}
+
 VersionBytes programVersionBytes()
 {
     return {2, 7, 7, 0};

@@ -36,6 +36,10 @@ uint8_t parseBrand(const QString &brand);
 // Whether a remote device runs the firmware the program expects; true for other types.
 bool isExpectedDeviceVersion(uint8_t type, const VersionBytes &version);
 
+// The four bytes of a version text such as "2.7.7" or "2.7.0 BETA9"; all zero for a text that is
+// no version.
+VersionBytes versionBytesFromText(const QString &text);
+
 // The program's own version as firmware bytes: controllers must run exactly this.
 VersionBytes programVersionBytes();
 

@@ -1,0 +1,91 @@
+#include "simulatedcontroller.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QJsonArray pairsToJson(const SimulatedController::Pairs &pairs)
+{
+    QJsonArray array;
+    for (const auto &pair : pairs)
+        array.append(QJsonArray{pair.first, pair.second});
+    return array;
+}
+
+} // namespace
+
+SimulatedController::~SimulatedController()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.write("quit\n");
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool SimulatedController::start(const QList<Node> &nodes, QString *error)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        *error = QStringLiteral("python3 is not on the search path");
+        return false;
+    }
+    QStringList arguments{QStringLiteral(SIM_CONTROLLER_SCRIPT)};
+    for (const Node &node : nodes) {
+        QJsonObject object{{QStringLiteral("address"), node.address}, {QStringLiteral("pairs"), pairsToJson(node.pairs)}};
+        if (!node.tcp.isEmpty())
+            object.insert(QStringLiteral("tcp"), node.tcp);
+        arguments << QStringLiteral("--node") << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
+    m_process.start(python, arguments);
+    if (!m_process.waitForStarted(10000)) {
+        *error = QStringLiteral("the simulated controller did not start: ") + m_process.errorString();
+        return false;
+    }
+    if (!waitForLine(QStringLiteral("ready"))) {
+        *error = QStringLiteral("the simulated controller did not get ready: ") + m_lines.join(QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+void SimulatedController::readOutput()
+{
+    m_partial += m_process.readAllStandardOutput();
+    int end;
+    while ((end = m_partial.indexOf('\n')) >= 0) {
+        m_lines.append(QString::fromUtf8(m_partial.left(end)));
+        m_partial.remove(0, end + 1);
+    }
+}
+
+bool SimulatedController::waitForLine(const QString &prefix, QString *line, int timeoutMs)
+{
+    auto find = [&] {
+        readOutput();
+        for (int i = m_taken; i < m_lines.size(); ++i) {
+            if (m_lines.at(i).startsWith(prefix)) {
+                if (line)
+                    *line = m_lines.at(i);
+                m_taken = i + 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    return QTest::qWaitFor(find, timeoutMs);
+}
+
+void SimulatedController::setPairs(int node, const Pairs &pairs)
+{
+    m_process.write("pairs " + QByteArray::number(node) + ' '
+                    + QJsonDocument(pairsToJson(pairs)).toJson(QJsonDocument::Compact) + '\n');
+}

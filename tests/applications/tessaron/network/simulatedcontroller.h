@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Runs the simulated controllers (sim/simcontroller.py) for a test and follows what they print.
+class SimulatedController
+{
+public:
+    using Pairs = QList<QPair<QString, QString>>;
+
+    struct Node
+    {
+        QString address;    // 127.0.0.2 and up
+        Pairs pairs;        // the discovery reply, in order
+        QJsonObject tcp;    // empty: no node-protocol listener; else its settings ("port", ...)
+    };
+
+    SimulatedController() = default;
+    ~SimulatedController();
+    SimulatedController(const SimulatedController &) = delete;
+    SimulatedController &operator=(const SimulatedController &) = delete;
+
+    // Starts the program and waits until its sockets are open. The error text says why not.
+    bool start(const QList<Node> &nodes, QString *error);
+
+    // Waits until a line beginning with the prefix has been printed since the last line taken,
+    // takes it and the lines before it.
+    bool waitForLine(const QString &prefix, QString *line = nullptr, int timeoutMs = 15000);
+
+    void setPairs(int node, const Pairs &pairs);
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    void readOutput();
+
+    QProcess m_process;
+    QStringList m_lines;
+    int m_taken = 0;
+    QByteArray m_partial;
+};

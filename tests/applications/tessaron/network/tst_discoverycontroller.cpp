@@ -1,0 +1,237 @@
+#include "discoverycontroller.h"
+#include "simulatedcontroller.h"
+
+#include "net/networksettings.h"
+
+#include <QtTest>
+
+#include <net/if.h>
+
+namespace {
+
+int loopbackIndex()
+{
+    return static_cast<int>(if_nametoindex("lo"));
+}
+
+QByteArray reply(const QByteArray &text, int kind = 2)
+{
+    QByteArray datagram;
+    datagram.append(char(1)).append(char(kind)).append(char(0)).append(char(0)).append(text).append(char(0));
+    const int length = datagram.size() + 1;
+    datagram[2] = char(length >> 8);
+    datagram[3] = char(length & 0xFF);
+    unsigned sum = 0;
+    for (char c : datagram)
+        sum += uint8_t(c);
+    return datagram.append(char((256 - sum % 256) % 256));
+}
+
+struct Reply
+{
+    DiscoveryPairs pairs;
+    QHostAddress source;
+    quint16 sourcePort = 0;
+    int interfaceIndex = -1;
+};
+
+} // namespace
+
+class tst_DiscoveryController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void request();
+    void replyValidity_data();
+    void replyValidity();
+    void replyText_data();
+    void replyText();
+    void replyFromSimulatedController();
+    void requestRepeatsFromTheSameSocket();
+    void removedInterfaceHearsNothing();
+    void interfaceWithoutAdapter();
+    void callbackMayStopDiscovery();
+};
+
+void tst_DiscoveryController::initTestCase()
+{
+    NetworkSettings::setLoopbackAdmitted(true);
+}
+
+void tst_DiscoveryController::request()
+{
+    QCOMPARE(discoveryRequest(), QByteArray::fromHex("0101000600F8"));
+    QVERIFY(isValidDiscoveryReply(6, discoveryRequest().constData())); // the same checksum rule
+}
+
+void tst_DiscoveryController::replyValidity_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<int>("received");
+    QTest::addColumn<bool>("valid");
+
+    const QByteArray good = reply("(type=GVJ)");
+    QTest::newRow("good") << good << good.size() << true;
+    QByteArray badFirst = good;
+    badFirst[0] = 2;
+    badFirst[badFirst.size() - 1] = char(uint8_t(badFirst.back()) - 1);
+    QTest::newRow("first byte not 1") << badFirst << badFirst.size() << false;
+    QByteArray badSum = good;
+    badSum[5] = char(badSum[5] + 1);
+    QTest::newRow("checksum") << badSum << badSum.size() << false;
+    QTest::newRow("four bytes") << QByteArray::fromHex("010200FD") << 4 << false;
+    QTest::newRow("length beyond what arrived") << good << good.size() - 1 << false;
+    QByteArray shorterLength = QByteArray::fromHex("0102000500F8") ;
+    QTest::newRow("length below what arrived") << shorterLength << shorterLength.size() << true;
+    QTest::newRow("nothing") << QByteArray() << 0 << false;
+}
+
+void tst_DiscoveryController::replyValidity()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(int, received);
+    QFETCH(bool, valid);
+    QCOMPARE(isValidDiscoveryReply(received, datagram.constData()), valid);
+}
+
+void tst_DiscoveryController::replyText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<DiscoveryPairs>("pairs");
+
+    QTest::newRow("pairs") << QByteArray("(type=GVJ),(port=38008),(serial=1234)")
+                           << DiscoveryPairs{{"type", "GVJ"}, {"port", "38008"}, {"serial", "1234"}};
+    QTest::newRow("first value of a repeated key counts")
+        << QByteArray("(serial=A),(serial=B)") << DiscoveryPairs{{"serial", "A"}};
+    QTest::newRow("value holding =") << QByteArray("(a=b=c)") << DiscoveryPairs{{"a", "b=c"}};
+    QTest::newRow("case kept") << QByteArray("(Type=gvj)") << DiscoveryPairs{{"Type", "gvj"}};
+    QTest::newRow("text ends at zero byte") << QByteArray("(a=1)\0(b=2)", 11) << DiscoveryPairs{{"a", "1"}};
+    QTest::newRow("pairs need commas between them") << QByteArray("(a=1)(b=2)") << DiscoveryPairs{{"a", "1"}};
+    QTest::newRow("empty value") << QByteArray("(dhcp=)") << DiscoveryPairs{{"dhcp", ""}};
+    QTest::newRow("garbage") << QByteArray("no pairs here") << DiscoveryPairs();
+    QTest::newRow("utf-8") << QByteArray("(name=caf\xC3\xA9)") << DiscoveryPairs{{"name", QString::fromUtf8("caf\xC3\xA9")}};
+}
+
+void tst_DiscoveryController::replyText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(DiscoveryPairs, pairs);
+    const QByteArray datagram = reply(text);
+    QCOMPARE(parseDiscoveryReply(datagram.size(), datagram.constData()), pairs);
+    // A text without its zero byte runs to the end of what arrived.
+    const QByteArray unterminated = QByteArray("\x01\x02\x00\x00", 4) + text;
+    if (!text.contains('\0'))
+        QCOMPARE(parseDiscoveryReply(unterminated.size(), unterminated.constData()), pairs);
+}
+
+void tst_DiscoveryController::replyFromSimulatedController()
+{
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"port", "39131"}, {"serial", "DC-31"},
+                                           {"version", "2.7.7"}, {"subnet", "8"},   {"web", "8080/8443"}};
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.31"), pairs, {}}}, &error), qPrintable(error));
+
+    QList<Reply> replies;
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    const SocketAddress local = discovery.socketAddress(loopbackIndex());
+    QCOMPARE(local.address, 0x7F000001u);
+
+    discovery.start([&replies](const DiscoveryPairs &p, const QHostAddress &source, quint16 port, int index) {
+        replies.append(Reply{p, source, port, index});
+    });
+
+    // The simulated controller checked the request and saw it come from our socket.
+    QString line;
+    const QString expected = QStringLiteral("request 127.0.0.1 %1 0101000600f8").arg(local.port);
+    QVERIFY(sim.waitForLine(expected, &line));
+
+    auto ours = [&replies] {
+        for (const Reply &r : replies) {
+            if (r.source == QHostAddress(QStringLiteral("127.0.0.31")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ours(), 10000);
+    for (const Reply &r : replies) {
+        if (r.source != QHostAddress(QStringLiteral("127.0.0.31")))
+            continue; // other tests may run simulated controllers at the same time
+        DiscoveryPairs expectedPairs;
+        for (const auto &pair : pairs)
+            expectedPairs.insert(pair.first, pair.second);
+        QCOMPARE(r.pairs, expectedPairs);
+        QCOMPARE(r.interfaceIndex, loopbackIndex());
+        QVERIFY(r.sourcePort != 39131); // replies come from another port than the announced one
+    }
+}
+
+void tst_DiscoveryController::requestRepeatsFromTheSameSocket()
+{
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.32"), {{"type", "GVJ"}}, {}}}, &error), qPrintable(error));
+
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    const QString expected =
+        QStringLiteral("request 127.0.0.1 %1 0101000600f8").arg(discovery.socketAddress(loopbackIndex()).port);
+    discovery.start(nullptr);
+    QVERIFY(sim.waitForLine(expected));
+    discovery.sendRequest();
+    QVERIFY(sim.waitForLine(expected));
+}
+
+void tst_DiscoveryController::removedInterfaceHearsNothing()
+{
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    QVERIFY(discovery.hasInterface(loopbackIndex()));
+    discovery.removeInterface(loopbackIndex());
+    QVERIFY(!discovery.hasInterface(loopbackIndex()));
+    QCOMPARE(discovery.socketAddress(loopbackIndex()), SocketAddress());
+    discovery.removeInterface(loopbackIndex()); // nothing left to remove
+    discovery.sendRequest(); // no socket: sends nothing, fails nothing
+
+    // Adding it again opens a new socket.
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    QVERIFY(discovery.socketAddress(loopbackIndex()).port != 0);
+    discovery.stop();
+    QVERIFY(!discovery.hasInterface(loopbackIndex()));
+}
+
+void tst_DiscoveryController::interfaceWithoutAdapter()
+{
+    DiscoveryController discovery;
+    QVERIFY(!discovery.addInterface(0x7FFFFFF0, QHostAddress(QHostAddress::LocalHost)));
+    QVERIFY(!discovery.hasInterface(0x7FFFFFF0));
+    QVERIFY(!discovery.addInterface(loopbackIndex(), QHostAddress(QStringLiteral("::1"))));
+}
+
+void tst_DiscoveryController::callbackMayStopDiscovery()
+{
+    SimulatedController sim;
+    QString error;
+    const SimulatedController::Pairs pairs{{"type", "GVJ"}, {"serial", "DC-33"}};
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.33"), pairs, {}}, {QStringLiteral("127.0.0.34"), pairs, {}}},
+                       &error),
+             qPrintable(error));
+
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    int calls = 0;
+    discovery.start([&](const DiscoveryPairs &, const QHostAddress &, quint16, int) {
+        ++calls;
+        discovery.stop();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
+    QVERIFY(!discovery.hasInterface(loopbackIndex()));
+    QTest::qWait(200); // the second reply has arrived by now; nothing reads it
+    QCOMPARE(calls, 1);
+}
+
+QTEST_GUILESS_MAIN(tst_DiscoveryController)
+#include "tst_discoverycontroller.moc"

@@ -1,0 +1,407 @@
+#include "nodecontroller.h"
+#include "simulatedcontroller.h"
+
+#include "net/networksettings.h"
+
+#include <QtTest>
+
+#include <net/if.h>
+
+namespace {
+
+int loopbackIndex()
+{
+    return static_cast<int>(if_nametoindex("lo"));
+}
+
+// A reply of a controller of type GVJ at the program's own version; rows change what they test.
+DiscoveryPairs gvj(const QString &serial, const QString &port)
+{
+    return DiscoveryPairs{{"type", "GVJ"},    {"port", port},    {"serial", serial}, {"version", "2.7.7"},
+                          {"subnet", "24"},   {"dhcp", "yes"},   {"web", "8080/8443"}};
+}
+
+QHostAddress local(int last)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(last));
+}
+
+struct Spies
+{
+    explicit Spies(NodeController &controller)
+        : found(&controller, &NodeController::nodeFound)
+        , changed(&controller, &NodeController::nodeConfigChanged)
+        , unauthenticated(&controller, &NodeController::nodeUnauthenticated)
+    {
+    }
+    QSignalSpy found;
+    QSignalSpy changed;
+    QSignalSpy unauthenticated;
+};
+
+} // namespace
+
+class tst_NodeController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void singleton();
+    void unknownNode();
+    void replyCreatesController();
+    void webPorts_data();
+    void webPorts();
+    void replyLackingNeededKey_data();
+    void replyLackingNeededKey();
+    void unknownModelIsIgnored();
+    void dhcpFollowsReplies();
+    void secondInterfaceIsIgnored();
+    void wrongFirmwareGetsNoConnection();
+    void newMulticastKeyUnauthenticates();
+    void offSubnetNode();
+    void movedNode();
+    void ownAddressText();
+    void remoteDevice();
+    void offSubnetRule();
+    void discoversSimulatedController();
+};
+
+void tst_NodeController::initTestCase()
+{
+    NetworkSettings::setLoopbackAdmitted(true);
+}
+
+void tst_NodeController::singleton()
+{
+    QVERIFY(!NodeController::instance());
+    NodeController::createInstance();
+    NodeController *first = NodeController::instance();
+    QVERIFY(first);
+    NodeController::createInstance();
+    QCOMPARE(NodeController::instance(), first);
+    NodeController::destroyInstance();
+    QVERIFY(!NodeController::instance());
+}
+
+void tst_NodeController::unknownNode()
+{
+    NodeController controller;
+    const NodeInfo info = controller.nodeInfo(NodeKey(4, QStringLiteral("none")));
+    QCOMPARE(int(info.type), 255);
+    QCOMPARE(info.flags, 0u);
+    QCOMPARE(info.interfaceIndex, -1);
+}
+
+void tst_NodeController::replyCreatesController()
+{
+    NodeController controller;
+    Spies spies(controller);
+    controller.onDiscoveryReply(gvj(QStringLiteral("1234"), QStringLiteral("39141")), local(41), 5555, loopbackIndex());
+
+    const NodeKey key(4, QStringLiteral("1234"));
+    QCOMPARE(spies.found.count(), 1);
+    QCOMPARE(spies.found.at(0).at(0).value<NodeKey>(), key);
+    QCOMPARE(controller.nodeKeys(), QList<NodeKey>{key});
+
+    const NodeInfo info = controller.nodeInfo(key);
+    QCOMPARE(int(info.type), 4);
+    QCOMPARE(int(info.variant), 0);
+    QCOMPARE(info.revision, 1u);
+    QCOMPARE(info.httpPort, quint16(8080));
+    QCOMPARE(info.httpsPort, quint16(8443));
+    QCOMPARE(info.port, quint16(39141)); // the announced port, not where the reply came from
+    QCOMPARE(info.interfaceIndex, loopbackIndex());
+    QCOMPARE(info.version, (VersionBytes{2, 7, 7, 0}));
+    QCOMPARE(info.replyAddress.ip(), local(41));
+    QCOMPARE(info.replyAddress.prefixLength(), 24);
+    QCOMPARE(info.ownAddress.ip(), local(41));
+    QVERIFY(info.status.statusFlags & NodeStatus::flagDhcp);
+    QVERIFY(!(info.flags & (NodeInfo::flagOffSubnet | NodeInfo::flagWrongFirmware | NodeInfo::flagRemoteDevice)));
+    QVERIFY(info.flags & NodeInfo::flagConnecting); // on its way to a TCP connection
+    QVERIFY(info.lastSeen > 0);
+}
+
+void tst_NodeController::webPorts_data()
+{
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<int>("http");
+    QTest::addColumn<int>("https");
+    QTest::newRow("both") << "8080/8443" << 8080 << 8443;
+    QTest::newRow("one part") << "8080" << 80 << 443;
+    QTest::newRow("first not a number") << "abc/8443" << 80 << 8443;
+    QTest::newRow("second not a number") << "81/x" << 81 << 443;
+    QTest::newRow("three parts") << "1/2/3" << 80 << 443;
+    QTest::newRow("absent") << QString() << 80 << 443;
+}
+
+void tst_NodeController::webPorts()
+{
+    QFETCH(QString, web);
+    QFETCH(int, http);
+    QFETCH(int, https);
+    DiscoveryPairs pairs = gvj(QStringLiteral("W1"), QStringLiteral("39142"));
+    if (web.isNull())
+        pairs.remove(QStringLiteral("web"));
+    else
+        pairs.insert(QStringLiteral("web"), web);
+    NodeController controller;
+    controller.onDiscoveryReply(pairs, local(42), 1, loopbackIndex());
+    const NodeInfo info = controller.nodeInfo(NodeKey(4, QStringLiteral("W1")));
+    QCOMPARE(int(info.httpPort), http);
+    QCOMPARE(int(info.httpsPort), https);
+}
+
+void tst_NodeController::replyLackingNeededKey_data()
+{
+    QTest::addColumn<QString>("missing");
+    for (const char *key : {"type", "port", "serial", "version", "subnet"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+void tst_NodeController::replyLackingNeededKey()
+{
+    QFETCH(QString, missing);
+    DiscoveryPairs pairs = gvj(QStringLiteral("M1"), QStringLiteral("39143"));
+    pairs.remove(missing);
+    NodeController controller;
+    Spies spies(controller);
+    controller.onDiscoveryReply(pairs, local(43), 1, loopbackIndex());
+    QCOMPARE(spies.found.count(), 0);
+    QVERIFY(controller.nodeKeys().isEmpty());
+}
+
+void tst_NodeController::unknownModelIsIgnored()
+{
+    NodeController controller;
+    Spies spies(controller);
+    for (const char *model : {"FYR", "Local", "Unknown", ""}) {
+        DiscoveryPairs pairs = gvj(QStringLiteral("U1"), QStringLiteral("39143"));
+        pairs.insert(QStringLiteral("type"), QString::fromLatin1(model));
+        controller.onDiscoveryReply(pairs, local(43), 1, loopbackIndex());
+    }
+    QCOMPARE(spies.found.count(), 0);
+}
+
+void tst_NodeController::dhcpFollowsReplies()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("D1"));
+    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39144"));
+    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    QVERIFY(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp);
+
+    pairs.insert(QStringLiteral("dhcp"), QStringLiteral("no"));
+    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    QVERIFY(!(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp));
+    QCOMPARE(spies.changed.count(), 1);
+
+    pairs.remove(QStringLiteral("dhcp"));
+    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    QVERIFY(!(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp));
+    QCOMPARE(spies.changed.count(), 1); // an absent key leaves the flag as it is
+
+    pairs.insert(QStringLiteral("dhcp"), QStringLiteral("YES")); // only "yes" means yes
+    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    QCOMPARE(spies.changed.count(), 1);
+}
+
+void tst_NodeController::secondInterfaceIsIgnored()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("I1"));
+    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39145")), local(45), 1, loopbackIndex());
+    const NodeInfo before = controller.nodeInfo(key);
+
+    DiscoveryPairs other = gvj(key.serial, QStringLiteral("39146"));
+    other.insert(QStringLiteral("version"), QStringLiteral("2.7.6"));
+    controller.onDiscoveryReply(other, local(46), 1, 0x7FFFFF00);
+    const NodeInfo after = controller.nodeInfo(key);
+    QCOMPARE(after.interfaceIndex, loopbackIndex());
+    QCOMPARE(after.port, before.port);
+    QCOMPARE(after.version, before.version);
+    QCOMPARE(spies.changed.count(), 0);
+}
+
+void tst_NodeController::wrongFirmwareGetsNoConnection()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("F1"));
+    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39147"));
+    pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.6"));
+    controller.onDiscoveryReply(pairs, local(47), 1, loopbackIndex());
+    QCOMPARE(spies.found.count(), 1);
+    NodeInfo info = controller.nodeInfo(key);
+    QVERIFY(info.flags & NodeInfo::flagWrongFirmware);
+    QVERIFY(!(info.flags & (NodeInfo::flagConnecting | NodeInfo::flagConnected)));
+
+    pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.7"));
+    controller.onDiscoveryReply(pairs, local(47), 1, loopbackIndex());
+    info = controller.nodeInfo(key);
+    QVERIFY(!(info.flags & NodeInfo::flagWrongFirmware));
+    QVERIFY(info.flags & NodeInfo::flagConnecting); // now it may be talked to
+    QCOMPARE(spies.changed.count(), 1);
+}
+
+void tst_NodeController::newMulticastKeyUnauthenticates()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("K1"));
+    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39148"));
+    pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("1111"));
+    controller.onDiscoveryReply(pairs, local(48), 1, loopbackIndex());
+    controller.onDiscoveryReply(pairs, local(48), 1, loopbackIndex());
+    QCOMPARE(spies.unauthenticated.count(), 0);
+
+    pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("2222"));
+    controller.onDiscoveryReply(pairs, local(48), 1, loopbackIndex());
+    QCOMPARE(spies.unauthenticated.count(), 1);
+    QCOMPARE(spies.unauthenticated.at(0).at(0).value<NodeKey>(), key);
+    QCOMPARE(spies.changed.count(), 0);
+}
+
+void tst_NodeController::offSubnetNode()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("S1"));
+    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39150"));
+    pairs.insert(QStringLiteral("subnet"), QStringLiteral("30")); // 127.0.0.48/30 leaves 127.0.0.1 out
+    controller.onDiscoveryReply(pairs, local(50), 1, loopbackIndex());
+    NodeInfo info = controller.nodeInfo(key);
+    QVERIFY(info.flags & NodeInfo::flagOffSubnet);
+    QVERIFY(!(info.flags & NodeInfo::flagConnecting));
+
+    pairs.insert(QStringLiteral("subnet"), QStringLiteral("8"));
+    controller.onDiscoveryReply(pairs, local(50), 1, loopbackIndex());
+    info = controller.nodeInfo(key);
+    QVERIFY(!(info.flags & NodeInfo::flagOffSubnet));
+    QCOMPARE(info.replyAddress.prefixLength(), 8);
+    QCOMPARE(spies.changed.count(), 1);
+}
+
+void tst_NodeController::movedNode()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("A1"));
+    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39151")), local(51), 1, loopbackIndex());
+    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39151")), local(52), 1, loopbackIndex());
+    NodeInfo info = controller.nodeInfo(key);
+    QCOMPARE(info.replyAddress.ip(), local(52));
+    QCOMPARE(spies.changed.count(), 1);
+    // The connection was reset in this update; the next reply opens it again.
+    QVERIFY(!(info.flags & NodeInfo::flagConnecting));
+    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39152")), local(52), 1, loopbackIndex());
+    info = controller.nodeInfo(key);
+    QCOMPARE(info.port, quint16(39152));
+    QCOMPARE(spies.changed.count(), 2);
+}
+
+void tst_NodeController::ownAddressText()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(4, QStringLiteral("O1"));
+    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39153"));
+    pairs.insert(QStringLiteral("ipv4"), QStringLiteral("10.1.2.3"));
+    controller.onDiscoveryReply(pairs, local(53), 1, loopbackIndex());
+    NodeInfo info = controller.nodeInfo(key);
+    QCOMPARE(info.ownAddress.ip(), QHostAddress(QStringLiteral("10.1.2.3")));
+    QCOMPARE(info.replyAddress.ip(), local(53));
+
+    pairs.insert(QStringLiteral("ipv4"), QStringLiteral("10.1.2.4"));
+    controller.onDiscoveryReply(pairs, local(53), 1, loopbackIndex());
+    QCOMPARE(controller.nodeInfo(key).ownAddress.ip(), QHostAddress(QStringLiteral("10.1.2.4")));
+    QCOMPARE(spies.changed.count(), 1);
+}
+
+void tst_NodeController::remoteDevice()
+{
+    NodeController controller;
+    Spies spies(controller);
+    const NodeKey key(101, QStringLiteral("R1"));
+    DiscoveryPairs pairs{{"type", "YMA 80"}, {"port", "39154"}, {"serial", "R1"}, {"version", "2.7.0"},
+                         {"subnet", "8"},    {"wheel", "3"},    {"web", "8080/8443"}, {"variant", "Tarvo"},
+                         {"multicastKey", "99"}};
+    controller.onDiscoveryReply(pairs, local(54), 1, loopbackIndex());
+    NodeInfo info = controller.nodeInfo(key);
+    QCOMPARE(spies.found.count(), 1);
+    QVERIFY(info.flags & NodeInfo::flagRemoteDevice);
+    QVERIFY(!(info.flags & NodeInfo::flagWrongFirmware)); // 2.7.0 is what this device needs
+    QVERIFY(!(info.flags & NodeInfo::flagConnecting));    // only controllers are connected
+    QCOMPARE(info.wheel, quint16(3));
+    QCOMPARE(int(info.variant), 0);
+    QCOMPARE(info.httpPort, quint16(0));
+
+    pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.1"));
+    controller.onDiscoveryReply(pairs, local(54), 1, loopbackIndex());
+    QVERIFY(controller.nodeInfo(key).flags & NodeInfo::flagWrongFirmware);
+    pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.0"));
+    pairs.insert(QStringLiteral("wheel"), QStringLiteral("4"));
+    controller.onDiscoveryReply(pairs, local(54), 1, loopbackIndex());
+    info = controller.nodeInfo(key);
+    QVERIFY(!(info.flags & NodeInfo::flagWrongFirmware));
+    QCOMPARE(info.wheel, quint16(4));
+    QCOMPARE(spies.changed.count(), 2);
+}
+
+void tst_NodeController::offSubnetRule()
+{
+    QVERIFY(!isOffSubnet(local(9), 8, loopbackIndex()));
+    QVERIFY(!isOffSubnet(local(9), 24, loopbackIndex()));
+    QVERIFY(isOffSubnet(local(9), 30, loopbackIndex()));       // the node's subnet leaves 127.0.0.1 out
+    QVERIFY(isOffSubnet(QHostAddress(QStringLiteral("10.0.0.1")), 8, loopbackIndex()));
+    QVERIFY(isOffSubnet(local(9), 8, 0x7FFFFF00));             // no such interface
+}
+
+void tst_NodeController::discoversSimulatedController()
+{
+    const QString serial = QStringLiteral("SIM-49");
+    const SimulatedController::Pairs pairs{{"type", "Kolvar"},  {"serial", serial}, {"port", "39149"},
+                                           {"version", "2.7.7"}, {"subnet", "8"},    {"variant", "Tarvo"},
+                                           {"dhcp", "no"}};
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.49"), pairs,
+                         QJsonObject{{"port", 39149}, {"nodeType", 4}, {"serial", serial}}}},
+                       &error),
+             qPrintable(error));
+
+    NodeController controller;
+    // Only the loopback interface: tests send no traffic anywhere else.
+    controller.interfaceMonitor().setInterfaceSource([] {
+        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
+        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
+            if (interface.flags & QNetworkInterface::IsLoopBack)
+                loopback.append(interface);
+        }
+        return loopback;
+    });
+    QSignalSpy found(&controller, &NodeController::nodeFound);
+    controller.start();
+    QVERIFY(controller.discoveryController().hasInterface(loopbackIndex()));
+
+    const NodeKey key(4, serial);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.nodeKeys().contains(key), 15000);
+    NodeInfo info = controller.nodeInfo(key);
+    QCOMPARE(int(info.variant), 1);
+    QCOMPARE(info.port, quint16(39149));
+    QCOMPARE(info.replyAddress.ip(), local(49));
+    QVERIFY(!(info.status.statusFlags & NodeStatus::flagDhcp));
+
+    // A controller that can be talked to gets a TCP connection, which asks for its status.
+    QVERIFY(sim.waitForLine(QStringLiteral("connected 127.0.0.49")));
+    QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.49 93817f5d0000000c00200000")));
+    QTRY_VERIFY(controller.nodeInfo(key).flags & NodeInfo::flagConnected);
+
+    controller.stop();
+    QVERIFY(!controller.discoveryController().hasInterface(loopbackIndex()));
+}
+
+QTEST_GUILESS_MAIN(tst_NodeController)
+#include "tst_nodecontroller.moc"
