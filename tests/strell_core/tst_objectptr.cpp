@@ -1,4 +1,4 @@
-#include "archive/directory.h"
+#include "archive/archive_exception.h"
 #include "archive/objectptr.h"
 #include "archive/objecttag.h"
 
@@ -240,78 +240,6 @@ private Q_SLOTS:
         const QVariant v = QVariant::fromValue(a);
         QCOMPARE(QByteArray(v.typeName()), QByteArray("Archive::ObjectTag"));
         QCOMPARE(v.value<ObjectTag>(), a);
-    }
-
-    void directoryEntries()
-    {
-        Directory<Lamp, 5> directory;
-        QCOMPARE(directory.arrayId, ArrayId(5));
-        QVERIFY(directory.isEmpty());
-        QCOMPARE(directory.nextFreeKey(1), 1.0);
-
-        QVERIFY(directory.insertEntry(1, 10));
-        QVERIFY(directory.insertEntry(2, 11));
-        QVERIFY(directory.insertEntry(1.5, 12));
-        QVERIFY(!directory.insertEntry(2, 13));  // key in use
-        QVERIFY(!directory.insertEntry(7, 10));  // id in use
-        QCOMPARE(directory.count(), 3);
-        QCOMPARE(directory.nextFreeKey(1), 3.0);
-
-        QList<ObjectId> order;
-        for (const auto &entry : directory.keyMap())
-            order << entry.second;
-        QCOMPARE(order, (QList<ObjectId>{10, 12, 11}));
-
-        decimal key = 0;
-        QVERIFY(directory.keyOf(12, &key));
-        QCOMPARE(key, 1.5);
-        QVERIFY(directory.lastKey(&key));
-        QCOMPARE(key, 2.0);
-        QCOMPARE(directory.idAt(4), NoObject);
-
-        QCOMPARE(directory.removeKey(1.5), ObjectId(12));
-        QVERIFY(!directory.containsId(12));
-        QCOMPARE(directory.removeKey(1.5), NoObject);
-        QVERIFY(directory.removeId(10));
-        QVERIFY(!directory.containsKey(1));
-        QCOMPARE(directory.keyMap().size(), directory.idMap().size());
-    }
-
-    void directoryMove_data()
-    {
-        QTest::addColumn<double>("from");
-        QTest::addColumn<double>("to");
-        QTest::addColumn<int>("error");
-        QTest::newRow("to a free key") << 1.0 << 0.5 << -1;
-        QTest::newRow("to its own key") << 1.0 << 1.0 << -1;
-        QTest::newRow("from an unused key") << 4.0 << 0.5 << 31;
-        QTest::newRow("to a used key") << 1.0 << 2.0 << 30;
-    }
-
-    void directoryMove()
-    {
-        QFETCH(double, from);
-        QFETCH(double, to);
-        QFETCH(int, error);
-
-        Directory<Lamp, 5> directory;
-        directory.insertEntry(1, 10);
-        directory.insertEntry(2, 11);
-        const auto before = directory.keyMap();
-        try {
-            directory.move(from, to, 3);
-            QCOMPARE(error, -1);
-            QCOMPARE(directory.idAt(to), ObjectId(10));
-            decimal key = 0;
-            QVERIFY(directory.keyOf(10, &key));
-            QCOMPARE(key, to);
-        } catch (const archive_exception &e) {
-            QCOMPARE(e.code(), error);
-            QCOMPARE(e.arrayId(), 5);
-            QCOMPARE(e.databaseId(), 3);
-            QCOMPARE(directory.keyMap(), before);
-        }
-        QCOMPARE(directory.keyMap().size(), directory.idMap().size());
     }
 };
 

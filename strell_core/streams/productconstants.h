@@ -1,0 +1,63 @@
+#pragma once
+
+#include "streams/softwareversion.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace Archive {
+// The archive format version this program writes and the newest it reads.
+constexpr quint16 currentFormatVersion = 275;
+} // namespace Archive
+
+// Constants that identify the running program, shared by all three programs.
+namespace Product {
+
+// The version of this build; it goes into stream headers, the settings group and the crash key.
+constexpr SoftwareVersion softwareVersion() { return SoftwareVersion(2, 7, 7, 0); }
+
+inline QString organisationName() { return QStringLiteral("Velmora Ruvudeva"); }
+inline QString applicationName() { return QStringLiteral("Tessaron"); }
+inline QString fullProductName() { return QStringLiteral("Velmora Tessaron"); }
+inline QString brandName() { return QStringLiteral("Velmora"); }
+inline QString authoringToolName() { return QStringLiteral("Draftel"); }
+
+inline QString locationExtension() { return QStringLiteral("wvk"); }
+inline QString otherLocationExtension() { return QStringLiteral("tvk"); }
+inline QString projectExtension() { return QStringLiteral("wq2"); }
+inline QString otherProjectExtension1() { return QStringLiteral("tq2"); }
+inline QString otherProjectExtension2() { return QStringLiteral("yq2"); }
+
+// Suffixes of archive stream files in the binary and the text form.
+inline QString binaryStreamSuffix() { return QStringLiteral("tolm"); }
+inline QString textStreamSuffix() { return QStringLiteral("tolmt"); }
+
+// Index files of the folder form of a database.
+inline QString showProjectIndexFile() { return QStringLiteral(".vesk_project"); }
+inline QString authoringProjectIndexFile() { return QStringLiteral(".orvik_project"); }
+
+} // namespace Product
+
+// Build stamp of this build: stream headers, the about box and the crash record.
+QString buildDate();
+QString buildTime();
+QString buildNumber();
+
+// Theme colours shared by the style and the views.
+extern const QColor colourBlack;
+extern const QColor colourAccent;
+extern const QColor colourAccentDark;
+extern const QColor colourAccentMid;
+extern const QColor colourAccentPale;
+extern const QColor colourText;
+extern const QColor colourGrey;
+extern const QColor colourSilver;
+extern const QColor colourLightGrey;
+extern const QColor colourPanel;
+extern const QColor colourNearWhite;
+
+// Fonts of the views, set up by the style at start; default fonts until then.
+extern QFont fontApplication;
+extern QFont fontSmall;
+extern QFont fontLarge;
