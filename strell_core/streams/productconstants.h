@@ -6,6 +6,11 @@
 #include <QFont>
 #include <QString>
 
+namespace Archive {
+// The archive format version this program writes and the newest it reads.
+constexpr quint16 currentFormatVersion = 275;
+} // namespace Archive
+
 // Constants that identify the running program, shared by all three programs.
 namespace Product {
 
@@ -27,6 +32,10 @@ inline QString otherProjectExtension2() { return QStringLiteral("yq2"); }
 // Suffixes of archive stream files in the binary and the text form.
 inline QString binaryStreamSuffix() { return QStringLiteral("tolm"); }
 inline QString textStreamSuffix() { return QStringLiteral("tolmt"); }
+
+// Index files of the folder form of a database.
+inline QString showProjectIndexFile() { return QStringLiteral(".vesk_project"); }
+inline QString authoringProjectIndexFile() { return QStringLiteral(".orvik_project"); }
 
 } // namespace Product
 

@@ -277,6 +277,9 @@ public:
 
     void add(const Registry::Entry &entry, Kind kind)
     {
+        // The binary form stores codes in 16 bits.
+        if (entry.code > 0xFFFF)
+            throw std::logic_error(QStringLiteral("Type code %1 out of range").arg(entry.code).toLatin1().toStdString());
         if (byCode.count(entry.code) != 0)
             throw std::logic_error(QStringLiteral("Duplicate registration for code %1").arg(entry.code).toLatin1().toStdString());
         Slot &slot = byCode[entry.code];

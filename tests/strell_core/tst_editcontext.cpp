@@ -662,6 +662,33 @@ private Q_SLOTS:
         QCOMPARE(deliveryOrder, (std::vector<int>{1, 2}));
     }
 
+    void clearWaitsForADeliveryThatReads()
+    {
+        ScopedDatabase db;
+        const int d = db.id();
+        addItems(d, Items, {1});
+        ArrayTransponder listener(Items, d);
+        Gate inDelivery, readNow;
+        int readInListener = -2;
+        connect(&listener, &ArrayTransponder::arrayChanged, this, [&] {
+            inDelivery.open();
+            readNow.wait();
+            // Needs the data lock while a clear on another thread already holds the context
+            // and structure locks.
+            readInListener = valueOf(findObject(Items, 0, d));
+        }, Qt::DirectConnection);
+
+        std::thread committer([&] { performEdit([&] { setValue(d, Items, 0, 2); }, {}, {}, d); });
+        inDelivery.wait();
+        std::thread clearer([&] { clearDatabase(d); });
+        QTRY_VERIFY(db->structureLock().owner() != RecursiveLock::NoOwner);
+        readNow.open();
+        committer.join();
+        clearer.join();
+        QCOMPARE(readInListener, 2);
+        QCOMPARE(objectCount(Items, d), 0);
+    }
+
     void manyThreadsCommitDisjointEdits()
     {
         ScopedDatabase db;

@@ -225,6 +225,13 @@ private Q_SLOTS:
                  QStringLiteral("Wrong object type for id 55"));
     }
 
+    void codesFitSixteenBits()
+    {
+        QCOMPARE(messageOf<std::logic_error>([] { Registry::registerClass<Sample, Archive::ObjectBase>(65536, QStringLiteral("Big")); }),
+                 QStringLiteral("Type code 65536 out of range"));
+        QVERIFY(!Registry::isRegistered(65536));
+    }
+
     void aNameKeepsItsFirstCode()
     {
         Registry::registerClass(Registry::Entry{60003, QStringLiteral("Vesk")});
