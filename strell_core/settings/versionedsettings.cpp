@@ -3,6 +3,9 @@
 #include "streams/productconstants.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -36,6 +39,7 @@ VersionedSettings::VersionedSettings(const SoftwareVersion &version, QObject *pa
 {
     if (!version.isEmpty())
         m_group = version.toString(true);
+    restrictToOwner();
     collectOlderVersions();
     clearIfAsked();
 }
@@ -46,6 +50,24 @@ VersionedSettings *VersionedSettings::instance()
 {
     static VersionedSettings *const settings = new VersionedSettings(SoftwareVersion::current());
     return settings;
+}
+
+void VersionedSettings::restrictToOwner()
+{
+    // The store holds credentials (the mail service's key). The file is made before the first
+    // write and kept owner-only; rewrites of the store keep its permissions.
+    const QString path = m_settings.fileName();
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
+        return;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!QDir().mkpath(info.absolutePath()))
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void VersionedSettings::collectOlderVersions()

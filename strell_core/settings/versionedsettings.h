@@ -17,8 +17,9 @@
 // version's group empties that group at the next start.
 //
 // The store is QSettings under the application object's organisation and application names
-// (the product's names when the application has set none). Every settings key of the programs
-// goes through here; instance() is the program-wide store of the running version.
+// (the product's names when the application has set none), readable by its owner only. Every
+// settings key of the programs goes through here; instance() is the program-wide store of the
+// running version.
 class VersionedSettings : public QObject
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ public:
     static QString applicationName();
 
 private:
+    void restrictToOwner();
     void collectOlderVersions();
     void clearIfAsked();
 

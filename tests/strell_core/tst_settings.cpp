@@ -71,6 +71,23 @@ private Q_SLOTS:
         QCOMPARE(settings.group(), QStringLiteral("2.7.7"));
     }
 
+    void storeIsPrivateToItsOwner()
+    {
+        QFile::remove(rawStore().fileName());
+        VersionedSettings settings(Running);
+        const auto othersBits = [] {
+            return int(QFile::permissions(rawStore().fileName())
+                       & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        };
+        QVERIFY(QFile::permissions(rawStore().fileName()) & QFileDevice::ReadOwner);
+        QCOMPARE(othersBits(), 0);
+        settings.setValue(QStringLiteral("Mail/ApiKey"), QStringLiteral("secret"));
+        settings.sync();
+        QCOMPARE(othersBits(), 0);
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/Mail/ApiKey")).toString(), QStringLiteral("secret"));
+    }
+
     void olderVersionsNewestFirst()
     {
         {
