@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/objectbase.h"
+#include "archive/objectptr.h"
 #include "streams/registry.h"
 
 #include <QDate>
@@ -115,6 +116,17 @@ public:
         std::unique_ptr<T> object = readObjectAs<T>();
         delete holder;
         holder = object.release();
+    }
+
+    // Into a shared object pointer: the pointer releases its share and holds the new object.
+    template <typename T>
+    void readObject(Archive::ObjectPtr<T> &holder)
+    {
+        std::unique_ptr<std::remove_const_t<T>> object = readObjectAs<std::remove_const_t<T>>();
+        if (object)
+            holder.reset(object.release());
+        else
+            holder.reset();
     }
 
     // The stored object, or null for the null form.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/objectbase.h"
+#include "archive/objectptr.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -89,6 +90,12 @@ public:
         writeOpeningTag(code, true);
         target->save(*this);
         writeClosingTag(code);
+    }
+
+    template <typename T>
+    void writeObject(const Archive::ObjectPtr<T> &object)
+    {
+        writeObject(object.get());
     }
 
 private:

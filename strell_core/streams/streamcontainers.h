@@ -94,20 +94,11 @@ constexpr bool isRecord = HasFreeFields<T>::value || HasMemberFields<T>::value;
 template <typename T>
 struct IsObjectHolder : std::false_type {};
 template <typename T>
-struct IsObjectHolder<std::unique_ptr<T>> : std::true_type
-{
-    using Object = T;
-};
+struct IsObjectHolder<std::unique_ptr<T>> : std::true_type {};
 template <typename T>
-struct IsObjectHolder<ObjectPtr<T>> : std::true_type
-{
-    using Object = std::remove_const_t<T>;
-};
+struct IsObjectHolder<ObjectPtr<T>> : std::true_type {};
 template <typename T>
-struct IsObjectHolder<ConstObjectPtr<T>> : std::true_type
-{
-    using Object = T;
-};
+struct IsObjectHolder<ConstObjectPtr<T>> : std::true_type {};
 
 // Qt's associative iterators give the key and the value apart; the standard ones a pair.
 template <typename Iterator, typename = void>
@@ -413,15 +404,7 @@ void readElement(InStream &in, T &value)
     } else if constexpr (std::is_same_v<T, bitvector>) {
         in.readBitvector(value);
     } else if constexpr (StreamDetail::IsObjectHolder<T>::value) {
-        using Object = typename StreamDetail::IsObjectHolder<T>::Object;
-        std::unique_ptr<Object> object = in.readObjectAs<Object>();
-        if constexpr (std::is_same_v<T, std::unique_ptr<Object>>) {
-            value = std::move(object);
-        } else if (object) {
-            value.reset(object.release());
-        } else {
-            value.reset();
-        }
+        in.readObject(value);
     } else if constexpr (StreamDetail::ContainerForm<T>::known) {
         StreamDetail::ContainerForm<T>::read(in, value);
     } else {

@@ -245,6 +245,16 @@ void buildObjectCases()
                                               QVERIFY(!list[1].isValid());
                                               QCOMPARE(list[2]->value, 3);
                                           }};
+    cases()["object into a shared pointer"] = Case{[](OutStream &out) {
+                                                       Archive::ObjectPtr<Object> pointer(new Object(QStringLiteral("shared"), 8));
+                                                       out.writeObject(pointer);
+                                                   },
+                                                   [](InStream &in) {
+                                                       Archive::ConstObjectPtr<Object> pointer;
+                                                       in.readObject(pointer);
+                                                       QVERIFY(pointer.isValid());
+                                                       QCOMPARE(pointer->name, QStringLiteral("shared"));
+                                                   }};
     cases()["objects sharing a name"] = Case{[](OutStream &out) {
                                                  SecondShared second;
                                                  second.marker = 4242;

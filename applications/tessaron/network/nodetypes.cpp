@@ -1,8 +1,13 @@
 #include "nodetypes.h"
 
+#include "streams/productconstants.h"
+#include "streams/softwareversion.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,28 +131,16 @@ bool isExpectedDeviceVersion(uint8_t type, const VersionBytes &version)
 
 VersionBytes versionBytesFromText(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("(\\d+)\\.(\\d+)(?:\\.(\\d+))?(?:[ \\.](RC|BETA|DEBUG)(\\d+))?")));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return {};
-    auto number = [&match](int group) { return static_cast<uint8_t>(match.captured(group).toUInt()); };
-    uint8_t stage = 0;
-    const QString kind = match.captured(4);
-    if (kind == QLatin1String("RC"))
-        stage = 0x40;
-    else if (kind == QLatin1String("BETA"))
-        stage = 0x80;
-    else if (kind == QLatin1String("DEBUG"))
-        stage = 0xC0;
-    if (!kind.isEmpty())
-        stage |= number(5);
-    return {number(1), number(2), number(3), stage};
+    const QByteArray bytes = SoftwareVersion::fromString(text).toByteArray();
+    VersionBytes version{};
+    std::copy_n(bytes.constData(), std::min<int>(bytes.size(), int(version.size())), version.begin());
+    return version;
 }
 
 VersionBytes programVersionBytes()
 {
-    return {2, 7, 7, 0};
+    const SoftwareVersion own = Product::softwareVersion();
+    return {own.majorNumber(), own.minorNumber(), own.patchNumber(), own.stageByte()};
 }
 
 bool hasExpectedFirmware(uint8_t type, const VersionBytes &version)

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void expectedDeviceVersion_data();
     void expectedDeviceVersion();
     void firmwareRule();
+    void versionText_data();
+    void versionText();
     void keyOrder();
     void keyEquality();
     void keyMetaType();
@@ -173,6 +175,26 @@ void tst_NodeTypes::firmwareRule()
     QVERIFY(!hasExpectedFirmware(106, own));
     QVERIFY(hasExpectedFirmware(0, VersionBytes{}));
     QVERIFY(hasExpectedFirmware(100, VersionBytes{}));
+}
+
+void tst_NodeTypes::versionText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("release") << "2.7.7" << QByteArray("\x02\x07\x07\x00", 4);
+    QTest::newRow("no patch") << "2.7" << QByteArray("\x02\x07\x00\x00", 4);
+    QTest::newRow("beta") << "2.7.0 BETA9" << QByteArray("\x02\x07\x00\x89", 4);
+    QTest::newRow("release candidate") << "2.7.7.RC3" << QByteArray("\x02\x07\x07\x43", 4);
+    QTest::newRow("not a version") << "abc" << QByteArray(4, 0);
+    QTest::newRow("lower-case stage") << "2.7 rc3" << QByteArray(4, 0);
+}
+
+void tst_NodeTypes::versionText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const VersionBytes version = versionBytesFromText(text);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(version.data()), 4).toHex(), bytes.toHex());
 }
 
 void tst_NodeTypes::keyOrder()

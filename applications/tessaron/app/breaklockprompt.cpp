@@ -1,0 +1,3 @@
+#include "breaklockprompt.h"
+
+BreakLockPrompt::~BreakLockPrompt() = default;

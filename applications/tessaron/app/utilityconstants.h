@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QMap>
+#include <QRegExp>
+#include <QRegularExpression>
+#include <QString>
+#include <Qt>
+
+// Process-wide constants of the main program, built before the application object exists and
+// never changed afterwards.
+namespace UtilityConstants {
+
+// Dialog with title bar, maximise and close buttons (0x0A009003): the launch, feedback, about,
+// user and sync dialogs and the editor dialogs with their own undo.
+Qt::WindowFlags dialogWindowFlags();
+
+// The first line of a text archive stream; a reader refuses any other first line.
+const QString &textArchiveHeader();
+
+// Matches one character that may not appear in a file name: \ / ? | * ^ < > : and ".
+const QRegularExpression &invalidFileNameCharacters();
+
+// Splits a name into runs of non-digits and digits for natural ordering; two instances, one
+// per compared name.
+const QRegExp &naturalOrderSplitter(int which);
+
+// The suffix of working folders' lock files.
+const QString &lockFileSuffix();
+
+// QFileDevice error code -> text, translated in the context "FileUtils" when the program
+// starts (so English unless a translation was installed before).
+const QMap<int, QString> &fileErrorTexts();
+// Hands the texts to the core library's file-error lookup.
+void installFileErrorTexts();
+
+} // namespace UtilityConstants

@@ -1,0 +1,142 @@
+#include "nodekey.h"
+
+#include "streams/binaryinstream.h"
+#include "streams/binaryoutstream.h"
+#include "streams/registry.h"
+#include "streams/streamcontainers.h"
+#include "streams/textinstream.h"
+#include "streams/textoutstream.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The binary header of a stream without header block: magic, format version, absent block.
+const QByteArray binaryHeader = QByteArray::fromHex("5c5cff335c5c33ff 0113 ffffffff");
+
+} // namespace
+
+class tst_NodeKey : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void registration();
+    void binaryForm();
+    void roundTrips();
+    void passwordMapRoundTrip();
+    void damagedStreamFails();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_NodeKey::initTestCase()
+{
+    registerNodeKeyType();
+    registerNodeKeyType(); // a second call changes nothing and throws nothing
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_NodeKey::registration()
+{
+    QCOMPARE(Archive::Registry::nameForCode(380), QStringLiteral("NodeKey"));
+    QVERIFY(Archive::Registry::hasFactory(380));
+    const std::unique_ptr<NodeKey> made = Archive::Registry::makeAs<NodeKey>(380);
+    QVERIFY(made);
+    QCOMPARE(int(made->type), 0);
+    QVERIFY(made->serial.isEmpty());
+
+    QCOMPARE(QMetaType::type("NodeKey"), qMetaTypeId<NodeKey>());
+}
+
+void tst_NodeKey::binaryForm()
+{
+    const QString path = m_dir.filePath(QStringLiteral("key.tolm"));
+    BinaryOutStream out(275);
+    out.open(path);
+    Archive::writeRecord(out, NodeKey(4, QStringLiteral("AB")));
+    out.close();
+    // Tag 380, the type as one byte, the serial as a Qt string (byte length, UTF-16).
+    QCOMPARE(fileBytes(path).toHex(' '), (binaryHeader + QByteArray::fromHex("017C 04 00000004 00410042")).toHex(' '));
+}
+
+void tst_NodeKey::roundTrips()
+{
+    const NodeKey key(101, QStringLiteral("SER-\u00E9-77"));
+    {
+        const QString path = m_dir.filePath(QStringLiteral("round.tolm"));
+        BinaryOutStream out(275);
+        out.open(path);
+        Archive::writeRecord(out, key);
+        out.close();
+        BinaryInStream in;
+        in.open(path, 275);
+        NodeKey read;
+        Archive::readRecord(in, read);
+        QCOMPARE(read, key);
+    }
+    {
+        const QString path = m_dir.filePath(QStringLiteral("round.tolmt"));
+        TextOutStream out(275);
+        out.open(path);
+        Archive::writeRecord(out, key);
+        out.close();
+        QVERIFY(fileBytes(path).contains("NodeKey"));
+        TextInStream in;
+        in.open(path, 275);
+        NodeKey read;
+        Archive::readRecord(in, read);
+        QCOMPARE(read, key);
+    }
+}
+
+void tst_NodeKey::passwordMapRoundTrip()
+{
+    const std::map<NodeKey, QString> passwords{{NodeKey(4, QStringLiteral("1")), QStringLiteral("one")},
+                                               {NodeKey(1, QStringLiteral("2")), QStringLiteral("two")}};
+    const QString path = m_dir.filePath(QStringLiteral("map.tolm"));
+    BinaryOutStream out(275);
+    out.open(path);
+    Archive::writeElement(out, passwords);
+    out.close();
+    // The map tag and its count, then the keys in order, each followed by its password.
+    QVERIFY(fileBytes(path).startsWith(binaryHeader + QByteArray::fromHex("0008 00000002 017C 01")));
+
+    BinaryInStream in;
+    in.open(path, 275);
+    std::map<NodeKey, QString> read;
+    Archive::readElement(in, read);
+    QCOMPARE(read, passwords);
+}
+
+void tst_NodeKey::damagedStreamFails()
+{
+    const QString path = m_dir.filePath(QStringLiteral("damaged.tolm"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(binaryHeader + QByteArray::fromHex("017C 04 7FFFFFF0 0041"));
+    file.close();
+    BinaryInStream in;
+    in.open(path, 275);
+    NodeKey read;
+    // A serial longer than the stream is not taken, and the stream reports the damage when the
+    // reader goes on.
+    Archive::readRecord(in, read);
+    QVERIFY(read.serial.isEmpty());
+    QVERIFY_EXCEPTION_THROWN(in.readOpeningTag(NodeKey::code), std::runtime_error);
+}
+
+QTEST_GUILESS_MAIN(tst_NodeKey)
+#include "tst_nodekey.moc"

@@ -1,0 +1,940 @@
+#include "archive/archivearray.h"
+#include "archive/archive_exception.h"
+#include "archive/arraylayout.h"
+#include "archive/database.h"
+#include "archive/databaseinfo.h"
+#include "archive/databases.h"
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+#include "files/loadparameters.h"
+#include "files/progressreporter.h"
+#include "files/saveprogressscope.h"
+#include "streams/binaryoutstream.h"
+#include "streams/instream.h"
+#include "streams/outstream.h"
+#include "streams/registry.h"
+#include "streams/version_exception.h"
+
+#include <QtTest>
+
+#include <thread>
+
+using Archive::ObjectId;
+using Archive::ObjectPtr;
+
+namespace {
+
+constexpr quint32 RecordCode = 9001;
+constexpr quint16 Version = 275;
+
+// A small stored class: a text and a number.
+class TestRecord : public Archive::ObjectBase
+{
+public:
+    QString text;
+    qint32 number = 0;
+
+    void load(InStream &in) override { in >> text >> number; }
+    void save(OutStream &out) override { out << text << number; }
+    quint32 typeId() const override { return RecordCode; }
+    TestRecord *clone() const override { return new TestRecord(*this); }
+};
+
+enum : quint32 { Alpha = 0, Scratch = 1, Parts = 3, Single = 5 };
+
+const ArrayLayout testLayout[] = {
+    {Alpha, ArrayLayout::BinaryForm, QStringLiteral("alpha"), 100},
+    {Parts, ArrayLayout::BinaryForm | 3, QStringLiteral("parts"), 50},
+    {Scratch, ArrayLayout::Transient, QStringLiteral("scratch"), 10},
+    {Single, ArrayLayout::BinaryForm | 1, QStringLiteral("single"), 10},
+    {-1, 0, QString(), 0},
+};
+
+DatabaseInfo testInfo(qint32 delay = DatabaseInfo::Never)
+{
+    DatabaseInfo info;
+    info.applicationName = QStringLiteral("Test");
+    info.singleStreamFile = false;
+    info.binary = true;
+    info.binarySuffix = QStringLiteral("tolm");
+    info.textSuffix = QStringLiteral("tolmt");
+    info.indexFileName = QStringLiteral(".test_project");
+    info.formatVersion = Version;
+    info.autoSaveDelay = delay;
+    info.maximumAutoSaveDelay = delay;
+    return info;
+}
+
+ObjectPtr<> record(const QString &text, qint32 number)
+{
+    auto *r = new TestRecord;
+    r->text = text;
+    r->number = number;
+    return ObjectPtr<>(r);
+}
+
+ObjectId add(quint32 array, const QString &text, qint32 number, int db, ObjectId id = Archive::NoObject)
+{
+    Archive::addObject(array, id, record(text, number), db);
+    return id;
+}
+
+void edit(quint32 array, ObjectId id, const QString &text, int db)
+{
+    Archive::EditTransaction transaction(db);
+    ObjectPtr<TestRecord> copy = Archive::editObject(array, id, db);
+    QVERIFY(copy.isValid());
+    copy->text = text;
+    transaction.commit();
+}
+
+// Every slot of an array as "id:sequence:time:text:number", empty slots with "-".
+QStringList contents(int db, quint32 arrayId)
+{
+    QStringList result;
+    ArchiveArray *array = Archive::findArray(arrayId, db);
+    for (ObjectId id = 0; id < array->slotCount(); ++id) {
+        const ObjectPtr<> slot = array->slot(id);
+        const ObjectPtr<TestRecord> typed = slot;
+        result << QStringLiteral("%1:%2:%3:%4")
+                      .arg(id)
+                      .arg(slot.sequence(), 0, 16)
+                      .arg(slot.timeStamp())
+                      .arg(typed.isValid() ? typed->text + QLatin1Char(':') + QString::number(typed->number)
+                                           : QStringLiteral("-"));
+    }
+    return result;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+struct Entry
+{
+    quint32 id;
+    bool hasObject;
+};
+
+// An array record with the given entries, as the database writes them.
+void writeRecord(OutStream &out, const QVector<Entry> &entries)
+{
+    out.writeOpeningTag(51, true);
+    out << quint32(entries.size());
+    for (const Entry &e : entries) {
+        out.writeOpeningTag(52, true);
+        out << e.id << quint32(0x01000001) << quint32(1000);
+        TestRecord r;
+        r.text = QStringLiteral("crafted");
+        out.writeObject(e.hasObject ? &r : nullptr);
+        out.writeClosingTag(52);
+    }
+    out.writeClosingTag(51);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<Entry>)
+
+namespace {
+
+struct Fractions
+{
+    QVector<QPair<qint64, qint64>> seen;
+    static void record(qint64 n, qint64 d, void *context) { static_cast<Fractions *>(context)->seen.append({n, d}); }
+};
+
+} // namespace
+
+class TestDatabaseFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void folderRoundTrip_data();
+    void folderRoundTrip();
+    void singleStreamFileRoundTrip_data();
+    void singleStreamFileRoundTrip();
+    void onlyChangedArraysAreRewritten();
+    void onlyChangedPartFilesAreRewritten();
+    void forcedSaveKeepsTheChangesForTheNextOrdinarySave();
+    void saveArrayWritesOneWholeArray();
+    void saveAsMovesTheDatabase();
+    void saveAsRefusals_data();
+    void saveAsRefusals();
+    void loadRefusals_data();
+    void loadRefusals();
+    void damagedArrayRecords_data();
+    void damagedArrayRecords();
+    void entryWithoutIdGetsTheNextId();
+    void partFileNamesAreChecked_data();
+    void partFileNamesAreChecked();
+    void olderRecordsLoadWithoutInstanceUuid();
+    void indexFileEndingAfterTheUuid();
+    void newerFilesAreRefusedWithTheirVersion();
+    void startingANewDatabase();
+    void loadReportsProgressAndCanBeCancelled();
+    void saveReportsProgressAndCanBeCancelled();
+    void saveCancelledFromAnotherThread();
+    void autoSaveWritesAfterTheDelay();
+    void uninitialisedDatabaseRefuses();
+
+private:
+    int makeDatabase(qint32 delay = DatabaseInfo::Never);
+    int filledDatabase(const QString &folder);
+    int loadInto(const QString &path, quint16 *versionRead = nullptr, QByteArray *header = nullptr);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QList<int> m_databases;
+};
+
+void TestDatabaseFiles::initTestCase()
+{
+    if (!Archive::Registry::isRegistered(RecordCode))
+        Archive::Registry::registerClass<TestRecord, Archive::ObjectBase>(RecordCode, QStringLiteral("TestRecord"));
+}
+
+void TestDatabaseFiles::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDatabaseFiles::cleanup()
+{
+    for (int id : qAsConst(m_databases))
+        if (Archive::databaseExists(id))
+            Archive::deleteDatabase(id);
+    m_databases.clear();
+}
+
+int TestDatabaseFiles::makeDatabase(qint32 delay)
+{
+    const int id = Archive::createDatabase(testInfo(delay), testLayout);
+    m_databases << id;
+    return id;
+}
+
+// A database in the folder form with objects in every kind of array, an empty slot below the
+// highest id, and two edits of one object.
+int TestDatabaseFiles::filledDatabase(const QString &folder)
+{
+    const int db = makeDatabase();
+    Archive::LoadParameters start;
+    start.path = folder;
+    start.openExisting = false;
+    start.header = QByteArray("header block");
+    Archive::loadDatabase(start, db);
+    {
+        Archive::EditTransaction t(db);
+        for (int i = 0; i < 5; ++i)
+            add(Alpha, QStringLiteral("alpha %1").arg(i), i, db);
+        for (int i = 0; i < 8; ++i)
+            add(Parts, QStringLiteral("part %1").arg(i), 100 + i, db);
+        add(Single, QStringLiteral("single"), 7, db, 2);
+        add(Scratch, QStringLiteral("transient"), 1, db);
+        t.commit();
+    }
+    edit(Alpha, 1, QStringLiteral("edited once"), db);
+    edit(Alpha, 1, QStringLiteral("edited twice"), db);
+    {
+        Archive::EditTransaction t(db);
+        Archive::removeObject(Alpha, Archive::findObject(Alpha, 2, db), db);
+        t.commit();
+    }
+    return db;
+}
+
+int TestDatabaseFiles::loadInto(const QString &path, quint16 *versionRead, QByteArray *header)
+{
+    const int db = makeDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = path;
+    parameters.maximumVersion = Version;
+    parameters.header = QByteArray("written by this program");
+    Archive::loadDatabase(parameters, db);
+    // The database writes the block it was given; the one found comes back in the parameters.
+    if (Archive::database(db)->header() != QByteArray("written by this program"))
+        qFatal("header block not taken over");
+    if (versionRead)
+        *versionRead = parameters.versionRead;
+    if (header)
+        *header = parameters.header;
+    return db;
+}
+
+void TestDatabaseFiles::folderRoundTrip_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("binary") << 1
+                            << QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm"),
+                                           QStringLiteral("parts/0-2.tolm"), QStringLiteral("parts/3-5.tolm"),
+                                           QStringLiteral("parts/6-8.tolm"), QStringLiteral("single/0.tolm"),
+                                           QStringLiteral("single/1.tolm"), QStringLiteral("single/2.tolm")};
+    QTest::newRow("text") << 2
+                          << QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolmt"),
+                                         QStringLiteral("parts/0-2.tolmt"), QStringLiteral("parts/3-5.tolmt"),
+                                         QStringLiteral("parts/6-8.tolmt"), QStringLiteral("single/0.tolmt"),
+                                         QStringLiteral("single/1.tolmt"), QStringLiteral("single/2.tolmt")};
+}
+
+void TestDatabaseFiles::folderRoundTrip()
+{
+    QFETCH(int, format);
+    QFETCH(QStringList, files);
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int source = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    Archive::saveDatabaseAs(folder, Version, format, 2, QUuid(), source);
+    QCOMPARE(filesBelow(folder), files);
+
+    quint16 versionRead = 0;
+    QByteArray header;
+    const int loaded = loadInto(folder, &versionRead, &header);
+    QCOMPARE(versionRead, Version);
+    QCOMPARE(header, QByteArray("header block"));
+    Archive::Database *a = Archive::database(source);
+    Archive::Database *b = Archive::database(loaded);
+    QCOMPARE(b->uuid(), a->uuid());
+    QCOMPARE(b->instanceUuid(), a->instanceUuid());
+    QVERIFY(!b->instanceUuid().isNull());
+    QVERIFY(!b->isSingleStreamFile());
+    QVERIFY(!b->isModified());
+    for (quint32 array : {Alpha, Parts, Single})
+        QCOMPARE(contents(loaded, array), contents(source, array));
+    QCOMPARE(Archive::objectCount(Alpha, loaded), 4);
+    QCOMPARE(Archive::objectCount(Parts, loaded), 8);
+    QCOMPARE(Archive::objectCount(Scratch, loaded), 0); // transient arrays are never written
+    // The empty slot kept its number, one above the removed version's.
+    QCOMPARE(Archive::findArray(Alpha, loaded)->sequenceOf(2), quint32(0x01000002));
+    QCOMPARE(Archive::findArray(Alpha, loaded)->sequenceOf(1), quint32(0x01000003));
+    QCOMPARE(Archive::findArray(Parts, loaded)->isBinary(), format == 1);
+    QCOMPARE(Archive::findArray(Parts, loaded)->objectsPerFile(), quint32(3));
+    // The next object added to the reloaded array still gets a fresh id.
+    {
+        Archive::EditTransaction t(loaded);
+        QCOMPARE(add(Alpha, QStringLiteral("new"), 0, loaded), ObjectId(5));
+        t.commit();
+    }
+}
+
+void TestDatabaseFiles::singleStreamFileRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("binary") << QStringLiteral("whole.tolm") << 1;
+    QTest::newRow("text") << QStringLiteral("whole.tolmt") << 2;
+}
+
+void TestDatabaseFiles::singleStreamFileRoundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    const int source = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    const QString path = m_dir->filePath(name);
+    Archive::saveDatabaseAs(path, Version, format, 1, QUuid(), source);
+    QVERIFY(QFileInfo(path).isFile());
+    if (format == 1)
+        QVERIFY(readFile(path).startsWith(QByteArray::fromHex("5c5cff335c5c33ff")));
+
+    QByteArray header;
+    const int loaded = loadInto(path, nullptr, &header);
+    Archive::Database *b = Archive::database(loaded);
+    QVERIFY(b->isSingleStreamFile());
+    QCOMPARE(b->isBinary(), format == 1);
+    QCOMPARE(b->uuid(), Archive::databaseUuid(source));
+    QCOMPARE(b->instanceUuid(), Archive::database(source)->instanceUuid());
+    QCOMPARE(header, QByteArray("header block"));
+    for (quint32 array : {Alpha, Parts, Single})
+        QCOMPARE(contents(loaded, array), contents(source, array));
+    QCOMPARE(Archive::objectCount(Scratch, loaded), 0);
+
+    // An ordinary save of a loaded stream file writes the stream file again.
+    edit(Alpha, 0, QStringLiteral("changed"), loaded);
+    Archive::saveDatabase(loaded);
+    const int again = loadInto(path);
+    QCOMPARE(contents(again, Alpha), contents(loaded, Alpha));
+}
+
+void TestDatabaseFiles::onlyChangedArraysAreRewritten()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    Archive::saveDatabase(db);
+    const QStringList files = filesBelow(folder);
+    for (const QString &file : files)
+        writeFile(folder + QLatin1Char('/') + file, "untouched");
+
+    Archive::saveDatabase(db); // not modified: nothing written
+    for (const QString &file : files)
+        QCOMPARE(readFile(folder + QLatin1Char('/') + file), QByteArray("untouched"));
+
+    edit(Alpha, 3, QStringLiteral("changed"), db);
+    {
+        Archive::EditTransaction t(db); // transient changes mark nothing
+        Archive::ObjectPtr<TestRecord> scratch = Archive::editObject(Scratch, 0, db);
+        scratch->text = QStringLiteral("scratch");
+        t.commit();
+    }
+    Archive::saveDatabase(db);
+    QStringList rewritten;
+    for (const QString &file : files)
+        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
+            rewritten << file;
+    QCOMPARE(rewritten, (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm")}));
+}
+
+void TestDatabaseFiles::onlyChangedPartFilesAreRewritten()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    Archive::saveDatabase(db);
+    for (const QString &file : filesBelow(folder))
+        writeFile(folder + QLatin1Char('/') + file, "untouched");
+    edit(Parts, 3, QStringLiteral("changed"), db);
+    Archive::saveDatabase(db);
+    QStringList rewritten;
+    for (const QString &file : filesBelow(folder))
+        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
+            rewritten << file;
+    QCOMPARE(rewritten, (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
+}
+
+void TestDatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    Archive::saveDatabase(db);
+    edit(Single, 2, QStringLiteral("changed"), db);
+    for (const QString &file : filesBelow(folder))
+        writeFile(folder + QLatin1Char('/') + file, "untouched");
+
+    Archive::saveDatabase(db, 1); // forced: every persistent array
+    QStringList rewritten;
+    for (const QString &file : filesBelow(folder))
+        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
+            rewritten << file;
+    QCOMPARE(rewritten, filesBelow(folder));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/scratch.tolm")));
+
+    for (const QString &file : filesBelow(folder))
+        writeFile(folder + QLatin1Char('/') + file, "untouched");
+    edit(Alpha, 0, QStringLiteral("changed"), db);
+    Archive::saveDatabase(db);
+    rewritten.clear();
+    for (const QString &file : filesBelow(folder))
+        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
+            rewritten << file;
+    QCOMPARE(rewritten, (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm"),
+                                     QStringLiteral("single/2.tolm")}));
+}
+
+void TestDatabaseFiles::saveArrayWritesOneWholeArray()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("one"));
+    QDir().mkpath(elsewhere);
+    QVERIFY(Archive::saveArray(Parts, elsewhere, db));
+    QCOMPARE(filesBelow(elsewhere), QStringList{QStringLiteral("parts.tolm")});
+    QCOMPARE(Archive::findArray(Parts, db)->objectsPerFile(), quint32(3));
+    QVERIFY(Archive::findArray(Parts, db)->hasDirtyIds()); // left for the next ordinary save
+
+    // Loading that file as a one-array folder gives the same objects.
+    writeFile(elsewhere + QStringLiteral("/.test_project"), QByteArray());
+    {
+        QFile index(elsewhere + QStringLiteral("/.test_project"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        QDataStream out(&index);
+        out << QByteArray() << QUuid::createUuid();
+    }
+    const int loaded = loadInto(elsewhere);
+    QCOMPARE(contents(loaded, Parts), contents(db, Parts));
+    QCOMPARE(Archive::objectCount(Alpha, loaded), 0);
+
+    QVERIFY_EXCEPTION_THROWN(Archive::saveArray(77, elsewhere, db), Archive::archive_exception);
+}
+
+void TestDatabaseFiles::saveAsMovesTheDatabase()
+{
+    const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    const QUuid before = Archive::databaseUuid(db);
+    const QUuid given = QUuid::createUuid();
+    const QString folder = m_dir->filePath(QStringLiteral("moved"));
+    edit(Alpha, 0, QStringLiteral("unsaved"), db);
+    Archive::saveDatabaseAs(folder, 274, 2, 2, given, db);
+    Archive::Database *d = Archive::database(db);
+    QCOMPARE(d->uuid(), given);
+    QVERIFY(d->uuid() != before);
+    QCOMPARE(d->path(), folder);
+    QCOMPARE(d->formatVersion(), 274);
+    QVERIFY(!d->isBinary());
+    QVERIFY(!d->isModified());
+    // The arrays keep their own form; the next save goes to the new folder.
+    QVERIFY(Archive::findArray(Alpha, db)->isBinary());
+    edit(Alpha, 4, QStringLiteral("after"), db);
+    Archive::saveDatabase(db);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/alpha.tolm")));
+    const int loaded = loadInto(folder);
+    QCOMPARE(contents(loaded, Alpha), contents(db, Alpha));
+    QCOMPARE(Archive::databaseUuid(loaded), given);
+}
+
+void TestDatabaseFiles::saveAsRefusals_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("form");
+    QTest::newRow("stream file without suffix") << QStringLiteral("whole") << 1 << 1;
+    QTest::newRow("stream file with another suffix") << QStringLiteral("whole.txt") << 1 << 1;
+    QTest::newRow("binary into the text suffix") << QStringLiteral("whole.tolmt") << 1 << 1;
+    QTest::newRow("folder holding something") << QStringLiteral("occupied") << 1 << 2;
+    QTest::newRow("folder below a file") << QStringLiteral("afile/db") << 1 << 2;
+}
+
+void TestDatabaseFiles::saveAsRefusals()
+{
+    QFETCH(QString, target);
+    QFETCH(int, format);
+    QFETCH(int, form);
+    QDir().mkpath(m_dir->filePath(QStringLiteral("occupied")));
+    writeFile(m_dir->filePath(QStringLiteral("occupied/x")), "x");
+    writeFile(m_dir->filePath(QStringLiteral("afile")), "x");
+    const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    try {
+        Archive::saveDatabaseAs(m_dir->filePath(target), Version, format, form, QUuid(), db);
+        QFAIL("saved");
+    } catch (const Archive::archive_exception &e) {
+        QCOMPARE(e.code(), 7);
+        QCOMPARE(e.databaseId(), db);
+    }
+    QVERIFY(Archive::database(db)->isModified());
+    QCOMPARE(Archive::database(db)->path(), m_dir->filePath(QStringLiteral("first")));
+
+    // A folder that holds only hidden entries counts as empty.
+    QDir().mkpath(m_dir->filePath(QStringLiteral("hidden")));
+    writeFile(m_dir->filePath(QStringLiteral("hidden/.keep")), "x");
+    Archive::saveDatabaseAs(m_dir->filePath(QStringLiteral("hidden")), Version, 0, 2, QUuid(), db);
+}
+
+void TestDatabaseFiles::loadRefusals_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("indexContent");
+    QTest::newRow("missing") << QStringLiteral("nothing-here") << QByteArray();
+    QTest::newRow("other suffix") << QStringLiteral("file.txt") << QByteArray();
+    QTest::newRow("folder without index") << QStringLiteral("noindex") << QByteArray();
+    QByteArray nullUuid;
+    {
+        QDataStream out(&nullUuid, QIODevice::WriteOnly);
+        out << QByteArray() << QUuid();
+    }
+    QTest::newRow("null uuid in the index") << QStringLiteral("db") << nullUuid;
+    QTest::newRow("index cut inside the uuid") << QStringLiteral("db") << QByteArray("\xff\xff\xff\xff\x01\x02", 6);
+    QTest::newRow("garbage stream file") << QStringLiteral("bad.tolm") << QByteArray();
+}
+
+void TestDatabaseFiles::loadRefusals()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, indexContent);
+    writeFile(m_dir->filePath(QStringLiteral("file.txt")), "x");
+    writeFile(m_dir->filePath(QStringLiteral("bad.tolm")), "not a stream at all");
+    QDir().mkpath(m_dir->filePath(QStringLiteral("noindex")));
+    QDir().mkpath(m_dir->filePath(QStringLiteral("db")));
+    if (!indexContent.isEmpty())
+        writeFile(m_dir->filePath(QStringLiteral("db/.test_project")), indexContent);
+    const int db = makeDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = m_dir->filePath(path);
+    try {
+        Archive::loadDatabase(parameters, db);
+        QFAIL("loaded");
+    } catch (const Archive::archive_exception &e) {
+        QCOMPARE(e.code(), 5);
+        QCOMPARE(e.databaseId(), db);
+    }
+}
+
+void TestDatabaseFiles::damagedArrayRecords_data()
+{
+    QTest::addColumn<QVector<Entry>>("entries");
+    QTest::newRow("two objects under one id") << QVector<Entry>{{3, true}, {3, true}};
+    QTest::newRow("id at the capacity") << QVector<Entry>{{100, true}};
+    QTest::newRow("id far beyond the capacity") << QVector<Entry>{{0x7fffffff, true}};
+    QTest::newRow("empty entry without id") << QVector<Entry>{{0xffffffff, false}};
+    QTest::newRow("empty entry beyond the capacity") << QVector<Entry>{{5000000, false}};
+}
+
+void TestDatabaseFiles::damagedArrayRecords()
+{
+    QFETCH(QVector<Entry>, entries);
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int source = filledDatabase(folder);
+    Archive::saveDatabase(source);
+    {
+        BinaryOutStream out(Version);
+        out.open(folder + QStringLiteral("/alpha.tolm"));
+        writeRecord(out, entries);
+        out.close();
+    }
+    const int db = makeDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    try {
+        Archive::loadDatabase(parameters, db);
+        QFAIL("loaded");
+    } catch (const Archive::archive_exception &e) {
+        QCOMPARE(e.code(), 5);
+    }
+    QVERIFY(Archive::findArray(Alpha, db)->slotCount() <= 100);
+}
+
+void TestDatabaseFiles::partFileNamesAreChecked_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("run of three") << QStringLiteral("0-2.tolm") << true;
+    QTest::newRow("single object") << QStringLiteral("0.tolm") << true;
+    QTest::newRow("empty run") << QStringLiteral("5-4.tolm") << false;
+    QTest::newRow("backwards run") << QStringLiteral("5-3.tolm") << false;
+    QTest::newRow("not a number") << QStringLiteral("x.tolm") << false;
+    QTest::newRow("huge run") << QStringLiteral("0-4000000000.tolm") << false;
+}
+
+void TestDatabaseFiles::partFileNamesAreChecked()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, loads);
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    Archive::saveDatabase(filledDatabase(folder));
+    QDir(folder + QStringLiteral("/parts")).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/parts"));
+    {
+        BinaryOutStream out(Version);
+        out.open(folder + QStringLiteral("/parts/") + name);
+        writeRecord(out, {{0, true}});
+        out.close();
+    }
+    const int db = makeDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    if (loads) {
+        Archive::loadDatabase(parameters, db);
+        QCOMPARE(Archive::objectCount(Parts, db), 1);
+    } else {
+        QVERIFY_EXCEPTION_THROWN(Archive::loadDatabase(parameters, db), Archive::archive_exception);
+    }
+}
+
+void TestDatabaseFiles::entryWithoutIdGetsTheNextId()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int source = filledDatabase(folder);
+    Archive::saveDatabase(source);
+    {
+        BinaryOutStream out(Version);
+        out.open(folder + QStringLiteral("/alpha.tolm"));
+        writeRecord(out, {{0, true}, {1, true}, {0xffffffff, true}});
+        out.close();
+    }
+    const int db = loadInto(folder);
+    QCOMPARE(Archive::objectCount(Alpha, db), 3);
+    const ObjectPtr<TestRecord> placed = Archive::findObject(Alpha, 2, db);
+    QVERIFY(placed.isValid());
+    QCOMPARE(placed->text, QStringLiteral("crafted"));
+}
+
+void TestDatabaseFiles::olderRecordsLoadWithoutInstanceUuid()
+{
+    const QString path = m_dir->filePath(QStringLiteral("old.tolm"));
+    const QUuid uuid = QUuid::createUuid();
+    {
+        BinaryOutStream out(Version);
+        out.open(path, QByteArray("old header"));
+        out.writeOpeningTag(50, true);
+        out << uuid;
+        out << quint32(Alpha);
+        writeRecord(out, {{0, true}, {4, true}});
+        out << quint32(0xffffffff);
+        out.writeClosingTag(50);
+        out.close();
+    }
+    quint16 versionRead = 0;
+    QByteArray header;
+    const int db = loadInto(path, &versionRead, &header);
+    QCOMPARE(versionRead, Version);
+    QCOMPARE(Archive::databaseUuid(db), uuid);
+    QVERIFY(Archive::database(db)->instanceUuid().isNull());
+    QCOMPARE(header, QByteArray("old header"));
+    QCOMPARE(Archive::objectCount(Alpha, db), 2);
+
+    // An array id the layout lacks, and one read twice, are damaged files.
+    for (const QVector<quint32> &ids : {QVector<quint32>{7}, QVector<quint32>{Alpha, Alpha}}) {
+        BinaryOutStream out(Version);
+        out.open(path);
+        out.writeOpeningTag(56, true);
+        out << uuid << uuid;
+        for (quint32 id : ids) {
+            out << id;
+            writeRecord(out, {{0, true}});
+        }
+        out << quint32(0xffffffff);
+        out.writeClosingTag(56);
+        out.close();
+        QVERIFY_EXCEPTION_THROWN(loadInto(path), Archive::archive_exception);
+    }
+}
+
+void TestDatabaseFiles::indexFileEndingAfterTheUuid()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int source = filledDatabase(folder);
+    Archive::saveDatabase(source);
+    const QUuid uuid = QUuid::createUuid();
+    {
+        QFile index(folder + QStringLiteral("/.test_project"));
+        QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QDataStream out(&index);
+        out << QByteArray("hdr") << uuid;
+    }
+    QByteArray header;
+    const int db = loadInto(folder, nullptr, &header);
+    QCOMPARE(Archive::databaseUuid(db), uuid);
+    QVERIFY(Archive::database(db)->instanceUuid().isNull());
+    QCOMPARE(header, QByteArray("hdr"));
+}
+
+void TestDatabaseFiles::newerFilesAreRefusedWithTheirVersion()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int source = filledDatabase(folder);
+    Archive::saveDatabaseAs(m_dir->filePath(QStringLiteral("newer")), Version + 1, 0, 0, QUuid(), source);
+    const int db = makeDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = m_dir->filePath(QStringLiteral("newer"));
+    parameters.maximumVersion = Version;
+    try {
+        Archive::loadDatabase(parameters, db);
+        QFAIL("loaded");
+    } catch (const version_exception &e) {
+        QCOMPARE(e.supportedVersion(), Version);
+        QCOMPARE(e.fileVersion(), quint16(Version + 1));
+    }
+
+    // Older arrays load; the version read is the highest over the arrays.
+    const QString mixed = m_dir->filePath(QStringLiteral("mixed"));
+    Archive::saveDatabaseAs(mixed, 270, 0, 0, QUuid(), source);
+    {
+        BinaryOutStream out(273);
+        out.open(mixed + QStringLiteral("/alpha.tolm"));
+        writeRecord(out, {{0, true}});
+        out.close();
+    }
+    quint16 versionRead = 0;
+    loadInto(mixed, &versionRead);
+    QCOMPARE(versionRead, quint16(273));
+}
+
+void TestDatabaseFiles::startingANewDatabase()
+{
+    const int db = makeDatabase();
+    QSignalSpy requests(Archive::database(db), &Archive::Database::requestAutoSaveTimer);
+    Archive::LoadParameters parameters;
+    parameters.path = m_dir->filePath(QStringLiteral("fresh"));
+    parameters.openExisting = false;
+    int committed = 0;
+    parameters.afterCommitHook = [&committed](qint32) { ++committed; };
+    Archive::loadDatabase(parameters, db);
+    QVERIFY(!Archive::databaseUuid(db).isNull());
+    QVERIFY(Archive::database(db)->isModified());
+    QCOMPARE(requests.count(), 1);
+    {
+        Archive::EditTransaction t(db);
+        add(Alpha, QStringLiteral("a"), 1, db);
+        t.commit();
+    }
+    QCOMPARE(committed, 1);
+    Archive::saveDatabase(db);
+    QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("fresh/.test_project"))).isFile());
+
+    // Starting a new database where something exists is refused.
+    const int second = makeDatabase();
+    try {
+        Archive::loadDatabase(parameters, second);
+        QFAIL("started");
+    } catch (const Archive::archive_exception &e) {
+        QCOMPARE(e.code(), 5);
+    }
+}
+
+void TestDatabaseFiles::loadReportsProgressAndCanBeCancelled()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    Archive::saveDatabase(filledDatabase(folder));
+
+    Fractions fractions;
+    ProgressReporter progress(&Fractions::record, nullptr, &fractions);
+    const int db = makeDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    parameters.progress = &progress;
+    Archive::loadDatabase(parameters, db);
+    QCOMPARE(progress.stageCount(), 0);
+    // Pushed at 0 of 4 arrays, one step per array (the last held back), then complete.
+    QCOMPARE(fractions.seen, (QVector<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+
+    ProgressReporter cancelled(&Fractions::record, nullptr, &fractions);
+    cancelled.cancel();
+    const int other = makeDatabase();
+    parameters.progress = &cancelled;
+    try {
+        Archive::loadDatabase(parameters, other);
+        QFAIL("loaded");
+    } catch (const Archive::archive_exception &e) {
+        QCOMPARE(e.code(), 5);
+    }
+    QCOMPARE(cancelled.stageCount(), 0);
+}
+
+void TestDatabaseFiles::saveReportsProgressAndCanBeCancelled()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+
+    ProgressReporter cancelled([](qint64, qint64, void *) {});
+    cancelled.cancel();
+    {
+        Archive::SaveProgressScope scope(&cancelled);
+        try {
+            Archive::saveDatabase(db);
+            QFAIL("saved");
+        } catch (const Archive::archive_exception &e) {
+            QCOMPARE(e.code(), 7);
+        }
+    }
+    QVERIFY(Archive::database(db)->isModified());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.test_project")));
+    QCOMPARE(cancelled.stageCount(), 0);
+
+    Fractions fractions;
+    ProgressReporter progress(&Fractions::record, nullptr, &fractions);
+    {
+        Archive::SaveProgressScope scope(&progress);
+        QCOMPARE(Archive::SaveProgressScope::current(), &progress);
+        Archive::saveDatabase(db);
+    }
+    QVERIFY(Archive::SaveProgressScope::current() == nullptr);
+    QCOMPARE(fractions.seen.last(), qMakePair(qint64(4), qint64(4)));
+    QVERIFY(!Archive::database(db)->isModified());
+    QCOMPARE(contents(loadInto(folder), Alpha), contents(db, Alpha));
+}
+
+namespace {
+
+// Hands the first progress report to another thread and waits until that thread has cancelled.
+struct CancelHandOver
+{
+    QSemaphore reported;
+    QSemaphore cancelled;
+    bool first = true;
+
+    static void progress(qint64, qint64, void *context)
+    {
+        auto *self = static_cast<CancelHandOver *>(context);
+        if (!self->first)
+            return;
+        self->first = false;
+        self->reported.release();
+        self->cancelled.acquire();
+    }
+};
+
+} // namespace
+
+void TestDatabaseFiles::saveCancelledFromAnotherThread()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    CancelHandOver handOver;
+    ProgressReporter progress(&CancelHandOver::progress, nullptr, &handOver);
+    const ProgressReporter::CancelFlag flag = progress.cancelFlag();
+    std::thread canceller([&handOver, flag] {
+        handOver.reported.acquire();
+        flag->store(1);
+        handOver.cancelled.release();
+    });
+    Archive::SaveProgressScope scope(&progress);
+    int code = -1;
+    try {
+        Archive::saveDatabase(db);
+    } catch (const Archive::archive_exception &e) {
+        code = e.code();
+    }
+    canceller.join();
+    QCOMPARE(code, 7);
+    QVERIFY(Archive::database(db)->isModified());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.test_project")));
+}
+
+void TestDatabaseFiles::autoSaveWritesAfterTheDelay()
+{
+    const int db = makeDatabase(20);
+    const QString folder = m_dir->filePath(QStringLiteral("auto"));
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    parameters.openExisting = false;
+    Archive::loadDatabase(parameters, db);
+    // Starting a new database asks for the timer; the save follows on its own.
+    QTRY_VERIFY(QFileInfo::exists(folder + QStringLiteral("/.test_project")));
+    QTRY_VERIFY(!Archive::database(db)->isModified());
+
+    {
+        Archive::EditTransaction t(db);
+        add(Alpha, QStringLiteral("auto"), 1, db);
+        t.commit();
+    }
+    QTRY_VERIFY(!Archive::database(db)->isModified());
+    QCOMPARE(contents(loadInto(folder), Alpha), contents(db, Alpha));
+}
+
+void TestDatabaseFiles::uninitialisedDatabaseRefuses()
+{
+    Archive::Database bare;
+    Archive::LoadParameters parameters;
+    parameters.path = m_dir->path();
+    QVERIFY_EXCEPTION_THROWN(bare.load(parameters), Archive::archive_exception);
+    try {
+        bare.save(true, false);
+        QFAIL("saved");
+    } catch (const Archive::archive_exception &e) {
+        QCOMPARE(e.code(), 4);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseFiles)
+#include "tst_databasefiles.moc"
