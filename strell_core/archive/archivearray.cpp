@@ -180,9 +180,8 @@ ObjectPtr<> ArchiveArray::slot(ObjectId id) const
 
 ObjectPtr<> ArchiveArray::findObject(ObjectId id) const
 {
-    if (id >= m_slots.size() || !m_slots[id].isValid())
-        return ObjectPtr<>();
-    return m_slots[id];
+    // Also for an empty slot: a null pointer that carries the slot's number and time.
+    return id < m_slots.size() ? m_slots[id] : ObjectPtr<>();
 }
 
 const EditContext::View *ArchiveArray::contextView() const

@@ -74,7 +74,8 @@ public:
     // The slot as stored, also an empty one with its sequence number and time stamp; null
     // beyond the slot vector.
     Archive::ObjectPtr<> slot(Archive::ObjectId id) const;
-    // A copy of the slot's pointer; null for -1, an empty slot or an id beyond the slots.
+    // A copy of the slot's pointer; null for -1, an empty slot (which keeps its sequence
+    // number and time stamp) or an id beyond the slots.
     Archive::ObjectPtr<> findObject(Archive::ObjectId id) const;
     // As the calling thread's edit context sees it.
     Archive::ObjectPtr<> findObjectInContext(Archive::ObjectId id) const;

@@ -33,23 +33,32 @@ private Q_SLOTS:
     void lookupsWithoutObject_data()
     {
         QTest::addColumn<quint32>("objectId");
-        QTest::newRow("no object id") << quint32(NoObject);
-        QTest::newRow("beyond the slots") << 10u;
-        QTest::newRow("far beyond the capacity") << 5000000u;
-        QTest::newRow("emptied slot") << 4u;
+        // An emptied slot still tells which version it is at.
+        QTest::addColumn<quint32>("sequence");
+        QTest::newRow("no object id") << quint32(NoObject) << 0u;
+        QTest::newRow("beyond the slots") << 10u << 0u;
+        QTest::newRow("far beyond the capacity") << 5000000u << 0u;
+        QTest::newRow("emptied slot") << 4u << 0x01000002u;
     }
 
     void lookupsWithoutObject()
     {
         QFETCH(quint32, objectId);
+        QFETCH(quint32, sequence);
         ScopedDatabase db;
         fill(db.id());
         performEdit([&] { removeObject(Items, findObject(Items, 4, db.id()), db.id()); }, {}, {}, db.id());
-        QCOMPARE(findObject(Items, objectId, db.id()).rawValue(), quintptr(0));
-        QCOMPARE(findObjectInContext(Items, objectId, db.id()).rawValue(), quintptr(0));
-        QCOMPARE(findObjectInArray(*db->array(Items), objectId).rawValue(), quintptr(0));
-        QCOMPARE(findObjectInArrayContext(*db->array(Items), objectId).rawValue(), quintptr(0));
-        QCOMPARE(findObjectByTag(ObjectTag(db.id(), Items, objectId)).rawValue(), quintptr(0));
+        const QList<ObjectPtr<>> found = {
+            findObject(Items, objectId, db.id()),
+            findObjectInContext(Items, objectId, db.id()),
+            findObjectInArray(*db->array(Items), objectId),
+            findObjectInArrayContext(*db->array(Items), objectId),
+            findObjectByTag(ObjectTag(db.id(), Items, objectId)),
+        };
+        for (const ObjectPtr<> &p : found) {
+            QCOMPARE(p.rawValue(), quintptr(0));
+            QCOMPARE(p.sequence(), sequence);
+        }
     }
 
     void lookupErrors()
