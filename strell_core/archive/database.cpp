@@ -72,8 +72,10 @@ void Database::initialise(const DatabaseInfo &info, const ArrayLayout *layout, q
     m_formatVersion = info.formatVersion;
     m_autoSaveDelay = info.autoSaveDelay;
     m_maximumAutoSaveDelay = info.maximumAutoSaveDelay;
+    // Four times a very long delay is beyond any timer interval; that is no maximum at all.
     if (info.autoSaveDelay != DatabaseInfo::Never)
-        m_maximumAutoSaveDelay = qint32(std::max<qint64>(info.maximumAutoSaveDelay, qint64(info.autoSaveDelay) * 4));
+        m_maximumAutoSaveDelay = qint32(std::min<qint64>(
+            std::max<qint64>(info.maximumAutoSaveDelay, qint64(info.autoSaveDelay) * 4), DatabaseInfo::Never));
 
     // Automatic connection: a request from a committing worker thread is queued to the thread
     // the database lives on, where its timers run.
@@ -185,11 +187,11 @@ EditContext *Database::context() const
     return it == t_contexts.end() ? nullptr : &it->second;
 }
 
-EditContext &Database::requireContext() const
+EditContext &Database::requireContext(ArrayId arrayId, ObjectId objectId) const
 {
     EditContext *c = context();
     if (!c)
-        throw archive_exception(14, -1, -1, m_databaseId);
+        throw archive_exception(14, qint32(objectId), qint32(arrayId), m_databaseId);
     return *c;
 }
 
@@ -212,12 +214,12 @@ const EditContext::View *Database::contextView(ArrayId arrayId) const
     return it == c->views.end() ? nullptr : &it->second;
 }
 
-void Database::refuseOnNotifyingThread() const
+void Database::refuseOnNotifyingThread(ArrayId arrayId, ObjectId objectId) const
 {
     // Checked before any lock is taken: the notifying thread waiting for the context lock
     // would deadlock with a committer that holds it and waits for the notification lock.
     if (isNotifyingThread())
-        throw archive_exception(15, -1, -1, m_databaseId);
+        throw archive_exception(15, qint32(objectId), qint32(arrayId), m_databaseId);
 }
 
 void Database::beginContext()
@@ -232,9 +234,9 @@ void Database::beginContext()
 
 void Database::addObject(ArrayId arrayId, ObjectId &objectId, const ObjectPtr<> &object)
 {
-    refuseOnNotifyingThread();
+    refuseOnNotifyingThread(arrayId, objectId);
     RecursiveLockGuard guard(m_contextLock);
-    EditContext &c = requireContext();
+    EditContext &c = requireContext(arrayId, objectId);
     ArchiveArray *a = array(arrayId);
     // A null object would leave a counted slot without an object.
     if (!object.isValid())
@@ -253,9 +255,9 @@ void Database::addObject(ArrayId arrayId, ObjectId &objectId, const ObjectPtr<> 
 
 ObjectPtr<> Database::editObject(ArrayId arrayId, ObjectId objectId)
 {
-    refuseOnNotifyingThread();
+    refuseOnNotifyingThread(arrayId, objectId);
     RecursiveLockGuard guard(m_contextLock);
-    EditContext &c = requireContext();
+    EditContext &c = requireContext(arrayId, objectId);
     ArchiveArray *a = array(arrayId);
 
     auto viewIt = c.views.find(arrayId);
@@ -274,13 +276,13 @@ ObjectPtr<> Database::editObject(ArrayId arrayId, ObjectId objectId)
 
 void Database::removeObject(ArrayId arrayId, const ObjectPtr<> &object)
 {
-    refuseOnNotifyingThread();
+    const ObjectId id = object.objectId();
+    refuseOnNotifyingThread(arrayId, id);
     if (!object.isValid())
         throw archive_exception(19, -1, qint32(arrayId), m_databaseId);
     RecursiveLockGuard guard(m_contextLock);
-    EditContext &c = requireContext();
+    EditContext &c = requireContext(arrayId, id);
     array(arrayId);
-    const ObjectId id = object.objectId();
 
     EditContext::View &view = c.views[arrayId];
     const auto viewIt = view.find(id);
@@ -318,9 +320,9 @@ void Database::removeObject(ArrayId arrayId, const ObjectPtr<> &object)
 
 void Database::replaceObject(ArrayId arrayId, ObjectId objectId, quint32 expectedSequence, const ObjectPtr<> &object)
 {
-    refuseOnNotifyingThread();
+    refuseOnNotifyingThread(arrayId, objectId);
     RecursiveLockGuard guard(m_contextLock);
-    EditContext &c = requireContext();
+    EditContext &c = requireContext(arrayId, objectId);
     ArchiveArray *a = array(arrayId);
 
     const auto viewIt = c.views.find(arrayId);
@@ -342,13 +344,13 @@ void Database::replaceObject(ArrayId arrayId, ObjectId objectId, quint32 expecte
 
 void Database::restoreObject(ArrayId arrayId, quint32 expectedSequence, const ObjectPtr<> &object)
 {
-    refuseOnNotifyingThread();
+    ObjectId id = object.objectId();
+    refuseOnNotifyingThread(arrayId, id);
     if (!object.isValid())
         throw archive_exception(23, -1, qint32(arrayId), m_databaseId);
     RecursiveLockGuard guard(m_contextLock);
-    EditContext &c = requireContext();
+    EditContext &c = requireContext(arrayId, id);
     ArchiveArray *a = array(arrayId);
-    ObjectId id = object.objectId();
 
     const auto viewIt = c.views.find(arrayId);
     if (viewIt != c.views.end() && viewIt->second.count(id) != 0)

@@ -113,8 +113,8 @@ public:
 
     // Whether the calling thread is delivering this database's change signals.
     bool isNotifyingThread() const { return m_notificationLock.isHeldByCurrentThread(); }
-    // Throws error 15 on the notifying thread.
-    void refuseOnNotifyingThread() const;
+    // Throws error 15 on the notifying thread, naming the array and object of the call.
+    void refuseOnNotifyingThread(ArrayId arrayId = NoArray, ObjectId objectId = NoObject) const;
 
     // The calling thread's view of an array, null without one.
     const EditContext::View *contextView(ArrayId arrayId) const;
@@ -150,7 +150,7 @@ protected:
 
 private:
     EditContext *context() const;
-    EditContext &requireContext() const;
+    EditContext &requireContext(ArrayId arrayId = NoArray, ObjectId objectId = NoObject) const;
     void dropContext();
     // Both passes of the commit; returns whether any change touched a persistent array.
     bool validateAndApply(EditContext &context, quint32 commitTime);

@@ -44,7 +44,7 @@ ObjectIterator contextObjectIterator(ArrayId arrayId, int databaseId)
 EditIterator editIterator(ArrayId arrayId, int databaseId)
 {
     Database *db = database(databaseId);
-    db->refuseOnNotifyingThread();
+    db->refuseOnNotifyingThread(arrayId);
     return EditIterator(db->array(arrayId));
 }
 

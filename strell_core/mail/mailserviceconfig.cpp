@@ -1,5 +1,7 @@
 #include "mail/mailserviceconfig.h"
 
+#include "settings/versionedsettings.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -47,4 +49,13 @@ QString MailServiceConfig::problem() const
     if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
         return QString();
     return QStringLiteral("The mail service must be reached over https.");
+}
+
+MailServiceConfig MailServiceConfig::fromSettings(VersionedSettings &settings)
+{
+    MailServiceConfig config;
+    config.apiHost = settings.value(hostKey(), defaultApiHost()).toString();
+    config.domain = settings.value(domainKey()).toString();
+    config.apiKey = settings.value(apiKeyKey()).toString();
+    return config;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+class VersionedSettings;
+
 // Where and as whom the mail sender posts: the service's API host, the sending domain of the
 // account and its API key. No key is built in; it comes from the settings or the caller.
 struct MailServiceConfig
@@ -13,6 +15,13 @@ struct MailServiceConfig
     QString apiKey;
 
     static QString defaultApiHost() { return QStringLiteral("api.mailgun.net"); }
+
+    // The settings keys; a missing host reads as the default host, a missing domain or key
+    // as empty (and then nothing can be sent).
+    static QString hostKey() { return QStringLiteral("Mail/ApiHost"); }
+    static QString domainKey() { return QStringLiteral("Mail/SendingDomain"); }
+    static QString apiKeyKey() { return QStringLiteral("Mail/ApiKey"); }
+    static MailServiceConfig fromSettings(VersionedSettings &settings);
 
     // The messages resource for the domain; invalid when the host or domain cannot form one
     // (a domain holding anything but letters, digits, dots and hyphens is refused).

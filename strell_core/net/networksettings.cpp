@@ -1,6 +1,6 @@
 #include "net/networksettings.h"
 
-#include <QSettings>
+#include "settings/versionedsettings.h"
 
 #include <atomic>
 
@@ -15,7 +15,8 @@ bool loopbackAdmitted()
 {
     int state = loopbackState.load();
     if (state < 0) {
-        const bool stored = QSettings().value(QLatin1String(admitLoopbackKey), false).toBool();
+        const bool stored =
+            VersionedSettings::instance()->value(QLatin1String(admitLoopbackKey), false).toBool();
         int expected = -1;
         loopbackState.compare_exchange_strong(expected, stored ? 1 : 0);
         state = loopbackState.load();

@@ -7,7 +7,8 @@ namespace NetworkSettings {
 // simulated controllers on 127.0.0.x can be discovered. Off by default.
 inline constexpr const char *admitLoopbackKey = "Network/AdmitLoopbackInterface";
 
-// The current value: the one given to setLoopbackAdmitted, else the stored setting.
+// The current value: the one given to setLoopbackAdmitted, else the stored setting, read once
+// (from the GUI thread, like every settings key).
 bool loopbackAdmitted();
 
 // Overrides the stored setting for this process (tests and demos); nothing is written.

@@ -1,6 +1,11 @@
 #include "values/gradient.h"
 
+#include "streams/instream.h"
+#include "streams/outstream.h"
+
 #include <QDataStream>
+
+#include <stdexcept>
 
 #include <cmath>
 #include <mutex>
@@ -133,6 +138,38 @@ QDataStream &operator>>(QDataStream &stream, Gradient &gradient)
     }
     if (stream.status() != QDataStream::Ok)
         return stream;
+    if (!name.isNull())
+        gradient.setName(name);
+    if (count != 0)
+        gradient.setStops(stops);
+    return stream;
+}
+
+OutStream &operator<<(OutStream &stream, const Gradient &gradient)
+{
+    stream << gradient.name() << quint32(gradient.stops().size());
+    for (auto i = gradient.stops().cbegin(); i != gradient.stops().cend(); ++i)
+        stream << i.key() << Gradient::colourWord(i.value());
+    return stream;
+}
+
+InStream &operator>>(InStream &stream, Gradient &gradient)
+{
+    QString name;
+    quint32 count = 0;
+    stream >> name >> count;
+    // Two values a stop: a count the rest of the stream cannot hold is a damaged stream.
+    stream.checkCount(quint64(count) * 2);
+    Gradient::Stops stops;
+    for (quint32 i = 0; i < count; ++i) {
+        double position = 0;
+        quint32 word = 0;
+        stream >> position >> word;
+        if (std::isnan(position))
+            throw std::runtime_error("Invalid gradient stop position");
+        if (!stops.contains(position))
+            stops.insert(position, Gradient::colourFromWord(word));
+    }
     if (!name.isNull())
         gradient.setName(name);
     if (count != 0)

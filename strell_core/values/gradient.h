@@ -7,12 +7,14 @@
 #include <QSharedDataPointer>
 #include <QString>
 
+class InStream;
+class OutStream;
 class QDataStream;
 
 // A named, ordered set of colour stops (position -> colour, positions unique). Implicitly
 // shared: copies share one data block until one of them changes, and every default-constructed
-// gradient shares one empty block. Streams itself in Qt data streams (inside QVariants, as the
-// metatype "Gradient") and, through gradientstream.h, in the archive streams.
+// gradient shares one empty block. Streams itself in the archive streams and in Qt data streams
+// (inside QVariants, as the metatype "Gradient"), in the same layout.
 class Gradient
 {
 public:
@@ -57,3 +59,8 @@ Q_DECLARE_METATYPE(Gradient)
 // (short, or a position that is not a number) sets the stream's status and changes nothing.
 QDataStream &operator<<(QDataStream &stream, const Gradient &gradient);
 QDataStream &operator>>(QDataStream &stream, Gradient &gradient);
+
+// The same layout in the archive streams, without tags of its own. A damaged stream throws the
+// stream's error and leaves the gradient unchanged.
+InStream &operator>>(InStream &stream, Gradient &gradient);
+OutStream &operator<<(OutStream &stream, const Gradient &gradient);

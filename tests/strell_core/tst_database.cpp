@@ -195,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("raised to four times the delay") << 5000 << 1000 << 20000;
         QTest::newRow("no auto-save keeps the maximum") << int(DatabaseInfo::Never) << 1000 << 1000;
         QTest::newRow("no maximum") << 5000 << int(DatabaseInfo::Never) << int(DatabaseInfo::Never);
+        // Four times a delay of about a week no longer fits a timer interval.
+        QTest::newRow("four times a long delay is out of range") << 600000000 << 60000 << int(DatabaseInfo::Never);
     }
 
     void autoSaveMaximum()

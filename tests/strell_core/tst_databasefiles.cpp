@@ -18,6 +18,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 using Archive::ObjectId;
 using Archive::ObjectPtr;
 
@@ -197,6 +199,7 @@ private Q_SLOTS:
     void startingANewDatabase();
     void loadReportsProgressAndCanBeCancelled();
     void saveReportsProgressAndCanBeCancelled();
+    void saveCancelledFromAnotherThread();
     void autoSaveWritesAfterTheDelay();
     void uninitialisedDatabaseRefuses();
 
@@ -849,6 +852,53 @@ void TestDatabaseFiles::saveReportsProgressAndCanBeCancelled()
     QCOMPARE(fractions.seen.last(), qMakePair(qint64(4), qint64(4)));
     QVERIFY(!Archive::database(db)->isModified());
     QCOMPARE(contents(loadInto(folder), Alpha), contents(db, Alpha));
+}
+
+namespace {
+
+// Hands the first progress report to another thread and waits until that thread has cancelled.
+struct CancelHandOver
+{
+    QSemaphore reported;
+    QSemaphore cancelled;
+    bool first = true;
+
+    static void progress(qint64, qint64, void *context)
+    {
+        auto *self = static_cast<CancelHandOver *>(context);
+        if (!self->first)
+            return;
+        self->first = false;
+        self->reported.release();
+        self->cancelled.acquire();
+    }
+};
+
+} // namespace
+
+void TestDatabaseFiles::saveCancelledFromAnotherThread()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    CancelHandOver handOver;
+    ProgressReporter progress(&CancelHandOver::progress, nullptr, &handOver);
+    const ProgressReporter::CancelFlag flag = progress.cancelFlag();
+    std::thread canceller([&handOver, flag] {
+        handOver.reported.acquire();
+        flag->store(1);
+        handOver.cancelled.release();
+    });
+    Archive::SaveProgressScope scope(&progress);
+    int code = -1;
+    try {
+        Archive::saveDatabase(db);
+    } catch (const Archive::archive_exception &e) {
+        code = e.code();
+    }
+    canceller.join();
+    QCOMPARE(code, 7);
+    QVERIFY(Archive::database(db)->isModified());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.test_project")));
 }
 
 void TestDatabaseFiles::autoSaveWritesAfterTheDelay()

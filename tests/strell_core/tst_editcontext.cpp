@@ -282,6 +282,70 @@ private Q_SLOTS:
         QCOMPARE(valueOf(findObject(Items, 0, d)), 1);
     }
 
+    // The exception of a refused edit names the database, array and object the call was about.
+    void refusalsNameTheirObject_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("delivering");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("objectId");
+        const int none = -1;
+        QTest::newRow("add without a context") << 0 << false << 14 << 4;
+        QTest::newRow("edit without a context") << 1 << false << 14 << 0;
+        QTest::newRow("remove without a context") << 2 << false << 14 << 0;
+        QTest::newRow("replace without a context") << 3 << false << 14 << 0;
+        QTest::newRow("restore without a context") << 4 << false << 14 << 0;
+        QTest::newRow("add while delivering") << 0 << true << 15 << 4;
+        QTest::newRow("edit while delivering") << 1 << true << 15 << 0;
+        QTest::newRow("remove while delivering") << 2 << true << 15 << 0;
+        QTest::newRow("replace while delivering") << 3 << true << 15 << 0;
+        QTest::newRow("restore while delivering") << 4 << true << 15 << 0;
+        QTest::newRow("edit iterator while delivering") << 5 << true << 15 << none;
+    }
+
+    void refusalsNameTheirObject()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, delivering);
+        QFETCH(int, error);
+        QFETCH(int, objectId);
+        ScopedDatabase db;
+        const int d = db.id();
+        addItems(d, Items, {1});
+        const ObjectPtr<> zero = findObject(Items, 0, d);
+
+        int code = -1, objectField = -2, arrayField = -2, databaseField = -2;
+        const auto run = [&] {
+            try {
+                ObjectId id = 4;
+                switch (operation) {
+                case 0: addObject(Items, id, ObjectPtr<>(new Item), d); break;
+                case 1: editObject(Items, 0, d); break;
+                case 2: removeObject(Items, zero, d); break;
+                case 3: replaceObject(Items, 0, zero.sequence(), ObjectPtr<>(new Item), d); break;
+                case 4: restoreObject(Items, zero, 0xffffffffu, d); break;
+                case 5: editIterator(Items, d); break;
+                }
+            } catch (const archive_exception &e) {
+                code = e.code();
+                objectField = e.objectId();
+                arrayField = e.arrayId();
+                databaseField = e.databaseId();
+            }
+        };
+        if (delivering) {
+            ArrayTransponder listener(Small, d);
+            connect(&listener, &ArrayTransponder::arrayChanged, this, run, Qt::DirectConnection);
+            addItems(d, Small, {1});
+        } else {
+            run();
+        }
+        QCOMPARE(code, error);
+        QCOMPARE(objectField, objectId);
+        QCOMPARE(arrayField, int(Items));
+        QCOMPARE(databaseField, d);
+    }
+
     void abortGivesEverythingBack()
     {
         ScopedDatabase db;

@@ -1,6 +1,9 @@
 #include "mail/mailgun.h"
+#include "settings/versionedsettings.h"
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -175,7 +178,40 @@ class tst_MailSender : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_settingsDir;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+    }
+
+    void configFromSettings()
+    {
+        VersionedSettings settings(SoftwareVersion(2, 7, 7, 0));
+        const MailServiceConfig defaults = MailServiceConfig::fromSettings(settings);
+        QCOMPARE(defaults.apiHost, MailServiceConfig::defaultApiHost());
+        QVERIFY(defaults.apiKey.isEmpty()); // no key is built in
+        QVERIFY(!defaults.problem().isEmpty());
+
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        settings.setValue(MailServiceConfig::hostKey(), server.base());
+        settings.setValue(MailServiceConfig::domainKey(), QStringLiteral("mg.example.org"));
+        settings.setValue(MailServiceConfig::apiKeyKey(), TestKey);
+        const MailServiceConfig config = MailServiceConfig::fromSettings(settings);
+        QCOMPARE(config.problem(), QString());
+
+        Mailgun mailer(config);
+        QSignalSpy status(&mailer, &Mailgun::mailStatus);
+        mailer.sendMail(QStringLiteral("a@example.org"), QStringLiteral("b@example.org"), QString(), QString());
+        QVERIFY(status.wait(10000));
+        QCOMPARE(status.first().first().toBool(), true);
+        QCOMPARE(server.requests.first().path, QByteArray("/v3/mg.example.org/messages"));
+    }
+
     void postsEveryPartInOrder()
     {
         TestHttpServer server;

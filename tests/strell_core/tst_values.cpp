@@ -1,8 +1,13 @@
+#include "streams/binaryinstream.h"
+#include "streams/binaryoutstream.h"
+#include "streams/textinstream.h"
+#include "streams/textoutstream.h"
 #include "values/gradient.h"
 #include "values/image.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QtTest>
 
@@ -28,6 +33,33 @@ QByteArray toBytes(const Gradient &g)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << g;
     return bytes;
+}
+
+constexpr qint32 Sentinel = 0x5eed;
+
+// Writes the values in the archive stream of the given form and reads them back with read.
+template <typename Write, typename Read>
+void archiveRoundTrip(bool text, const QString &path, Write write, Read read)
+{
+    if (text) {
+        TextOutStream out(275);
+        out.open(path);
+        write(out);
+        out << Sentinel;
+        out.close();
+        TextInStream in;
+        in.open(path, 275);
+        read(in);
+    } else {
+        BinaryOutStream out(275);
+        out.open(path);
+        write(out);
+        out << Sentinel;
+        out.close();
+        BinaryInStream in;
+        in.open(path, 275);
+        read(in);
+    }
 }
 
 } // namespace
@@ -318,6 +350,85 @@ private Q_SLOTS:
         QDataStream in(bytes);
         in >> target;
         QVERIFY(in.status() != QDataStream::Ok);
+        QVERIFY(target.isSharedWith(old));
+    }
+
+    void archiveStreams_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::newRow("binary") << false;
+        QTest::newRow("text") << true;
+    }
+
+    void archiveStreams()
+    {
+        QFETCH(bool, text);
+        QTemporaryDir dir;
+        const Gradient written(QStringLiteral("sunset"), {{0.0, colour(255, 0, 0)}, {0.75, colour(0, 0, 255, 128)}});
+        const Gradient empty(QStringLiteral("empty"), {});
+        Gradient target(QStringLiteral("old"), {{0.3, colour(9, 9, 9)}});
+        Gradient keeps(QStringLiteral("keeps"), {{0.3, colour(9, 9, 9)}});
+        qint32 sentinel = 0;
+        archiveRoundTrip(
+            text, dir.filePath(QStringLiteral("g")),
+            [&](OutStream &out) { out << written << empty; },
+            [&](InStream &in) { in >> target >> keeps >> sentinel; });
+        QVERIFY(target == written);
+        QCOMPARE(keeps.name(), QStringLiteral("empty"));
+        QCOMPARE(keeps.stops().size(), 1);
+        QCOMPARE(sentinel, Sentinel);
+    }
+
+    void archiveStreamBinaryLayout()
+    {
+        // Same fields as the data-stream form: name, count, then position and colour word.
+        QTemporaryDir dir;
+        qint32 sentinel = 0;
+        QString name;
+        quint32 count = 0;
+        double position = 0;
+        quint32 word = 0;
+        archiveRoundTrip(
+            false, dir.filePath(QStringLiteral("g")),
+            [&](OutStream &out) { out << Gradient(QStringLiteral("ab"), {{0.25, colour(1, 2, 3, 4)}}); },
+            [&](InStream &in) { in >> name >> count >> position >> word >> sentinel; });
+        QCOMPARE(name, QStringLiteral("ab"));
+        QCOMPARE(count, 1u);
+        QCOMPARE(position, 0.25);
+        QCOMPARE(word, 0x04010203u);
+        QCOMPARE(sentinel, Sentinel);
+    }
+
+    void damagedArchiveStreamThrowsAndChangesNothing_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<quint32>("count");
+        QTest::addColumn<double>("position");
+        QTest::newRow("binary: count beyond the data") << false << 0xFFFFFFFFu << 0.5;
+        QTest::newRow("text: count beyond the data") << true << 0x7FFFFFFFu << 0.5;
+        QTest::newRow("binary: position not a number") << false << 1u << std::numeric_limits<double>::quiet_NaN();
+    }
+
+    void damagedArchiveStreamThrowsAndChangesNothing()
+    {
+        QFETCH(bool, text);
+        QFETCH(quint32, count);
+        QFETCH(double, position);
+        QTemporaryDir dir;
+        const Gradient old(QStringLiteral("old"), {{0.3, colour(9, 9, 9)}});
+        Gradient target = old;
+        bool threw = false;
+        archiveRoundTrip(
+            text, dir.filePath(QStringLiteral("g")),
+            [&](OutStream &out) { out << QStringLiteral("bad") << count << position << quint32(1); },
+            [&](InStream &in) {
+                try {
+                    in >> target;
+                } catch (const std::runtime_error &) {
+                    threw = true;
+                }
+            });
+        QVERIFY(threw);
         QVERIFY(target.isSharedWith(old));
     }
 

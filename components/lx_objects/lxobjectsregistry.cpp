@@ -1,0 +1,11 @@
+#include "lxobjectsregistry.h"
+
+#include "framearray.h"
+
+#include <mutex>
+
+void registerLxObjectClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { FrameArray::registerClass(); });
+}

@@ -1,0 +1,156 @@
+#include "settings/versionedsettings.h"
+
+#include "streams/productconstants.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString InheritsKey = QStringLiteral("InheritsOlderVersions");
+const QString ClearKey = QStringLiteral("ClearSettingsOnStartup");
+
+bool hasNumbers(const SoftwareVersion &v)
+{
+    return v.majorNumber() != 0 || v.minorNumber() != 0 || v.patchNumber() != 0;
+}
+
+} // namespace
+
+// The application shell names the store; until it has (tools, tests) the product's names do.
+QString VersionedSettings::organisationName()
+{
+    const QString name = QCoreApplication::organizationName();
+    return name.isEmpty() ? Product::organisationName() : name;
+}
+
+QString VersionedSettings::applicationName()
+{
+    return QCoreApplication::organizationName().isEmpty() ? Product::applicationName()
+                                                          : QCoreApplication::applicationName();
+}
+
+VersionedSettings::VersionedSettings(const SoftwareVersion &version, QObject *parent)
+    : QObject(parent)
+    , m_settings(organisationName(), applicationName())
+    , m_version(version)
+{
+    if (!version.isEmpty())
+        m_group = version.toString(true);
+    restrictToOwner();
+    collectOlderVersions();
+    clearIfAsked();
+}
+
+VersionedSettings::~VersionedSettings() = default;
+
+VersionedSettings *VersionedSettings::instance()
+{
+    static VersionedSettings *const settings = new VersionedSettings(SoftwareVersion::current());
+    return settings;
+}
+
+void VersionedSettings::restrictToOwner()
+{
+    // The store holds credentials (the mail service's key). The file is made before the first
+    // write and kept owner-only; rewrites of the store keep its permissions.
+    const QString path = m_settings.fileName();
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
+        return;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!QDir().mkpath(info.absolutePath()))
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void VersionedSettings::collectOlderVersions()
+{
+    m_olderVersions.clear();
+    if (!hasNumbers(m_version))
+        return;
+    const QStringList groups = m_settings.childGroups();
+    for (const QString &groupName : groups) {
+        const SoftwareVersion older = SoftwareVersion::fromString(groupName);
+        if (!hasNumbers(older) || !(older < m_version))
+            continue;
+        OlderVersion entry;
+        entry.name = older.toString(true);
+        const QString inheritsKey = makeKey(InheritsKey, groupName);
+        entry.inherits = m_settings.contains(inheritsKey) ? m_settings.value(inheritsKey).toBool() : true;
+        m_olderVersions.emplace(older, entry);
+    }
+}
+
+void VersionedSettings::clearIfAsked()
+{
+    const QString clearKey = makeKey(ClearKey);
+    if (!m_settings.contains(clearKey) || !m_settings.value(clearKey).toBool())
+        return;
+    if (m_group.isEmpty()) {
+        // Without a version group only the loose top-level keys are ours; the groups of
+        // the versions stay.
+        for (const QString &key : m_settings.childKeys())
+            m_settings.remove(key);
+    } else {
+        m_settings.remove(m_group);
+    }
+    m_settings.setValue(clearKey, false);
+    m_settings.setValue(makeKey(InheritsKey), false);
+}
+
+QString VersionedSettings::makeKey(const QString &key, const QString &groupName) const
+{
+    const QString group = groupName.isEmpty() ? m_group : groupName;
+    return group.isEmpty() ? key : group + QLatin1Char('/') + key;
+}
+
+QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue, bool inherit)
+{
+    const QString ownKey = makeKey(key);
+    if (m_settings.contains(ownKey))
+        return m_settings.value(ownKey);
+    if (inherit) {
+        for (const auto &entry : m_olderVersions) {
+            const QString olderKey = makeKey(key, entry.second.name);
+            if (m_settings.contains(olderKey)) {
+                const QVariant found = m_settings.value(olderKey);
+                m_settings.setValue(ownKey, found);
+                return found;
+            }
+            if (!entry.second.inherits)
+                break;
+        }
+    }
+    return defaultValue;
+}
+
+void VersionedSettings::setValue(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(makeKey(key), value);
+}
+
+void VersionedSettings::remove(const QString &key, bool alsoOlder)
+{
+    m_settings.remove(makeKey(key));
+    if (!alsoOlder)
+        return;
+    for (const auto &entry : m_olderVersions)
+        m_settings.remove(makeKey(key, entry.second.name));
+}
+
+bool VersionedSettings::contains(const QString &key) const
+{
+    return m_settings.contains(makeKey(key));
+}
+
+void VersionedSettings::sync()
+{
+    m_settings.sync();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "streams/softwareversion.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+
+// The settings store with one group per software version ("2.7.7/Some/Key"), so versions
+// installed side by side keep apart. A key the running version lacks is looked up in older
+// versions' groups, newest first, and copied forward on first read; the walk stops after a
+// version whose "InheritsOlderVersions" is false. "ClearSettingsOnStartup" set in the running
+// version's group empties that group at the next start.
+//
+// The store is QSettings under the application object's organisation and application names
+// (the product's names when the application has set none), readable by its owner only. Every
+// settings key of the programs goes through here; instance() is the program-wide store of the
+// running version.
+class VersionedSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct OlderVersion
+    {
+        QString name; // the group: the version's file form
+        bool inherits = true;
+    };
+    // Newest first.
+    using OlderVersions = std::map<SoftwareVersion, OlderVersion, std::greater<SoftwareVersion>>;
+
+    explicit VersionedSettings(const SoftwareVersion &version, QObject *parent = nullptr);
+    ~VersionedSettings() override;
+
+    static VersionedSettings *instance();
+
+    QVariant value(const QString &key, const QVariant &defaultValue = QVariant(), bool inherit = true);
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key, bool alsoOlder = false);
+    bool contains(const QString &key) const;
+
+    // group + "/" + key, with the running version's group unless one is given; the key
+    // unchanged when there is no group at all.
+    QString makeKey(const QString &key, const QString &groupName = QString()) const;
+
+    SoftwareVersion version() const { return m_version; }
+    QString group() const { return m_group; }
+    const OlderVersions &olderVersions() const { return m_olderVersions; }
+
+    // Writes pending changes to the store.
+    void sync();
+
+    static QString organisationName();
+    static QString applicationName();
+
+private:
+    void restrictToOwner();
+    void collectOlderVersions();
+    void clearIfAsked();
+
+    QSettings m_settings;
+    SoftwareVersion m_version;
+    QString m_group;
+    OlderVersions m_olderVersions;
+};

@@ -1,0 +1,301 @@
+#include "settings/preferences.h"
+#include "settings/versionedsettings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const SoftwareVersion Running(2, 7, 7, 0);
+
+QSettings rawStore()
+{
+    return QSettings(QStringLiteral("Velmora Ruvudeva"), QStringLiteral("Tessaron"));
+}
+
+class DisplayPreferences : public Preferences
+{
+public:
+    enum : quint32 { Workers = 1, Theme = 2, Scale = 7 };
+
+    explicit DisplayPreferences(const SoftwareVersion &version)
+        : Preferences(version)
+    {
+        define(Workers, QStringLiteral("Server/Workers"), 4);
+        define(Theme, QStringLiteral("View/Theme"), QStringLiteral("light"));
+        define(Scale, QStringLiteral("View/Scale"), 1.0);
+    }
+
+    int persisted = 0;
+
+    void persist(quint32 id, const QVariant &value) override
+    {
+        ++persisted;
+        Preferences::persist(id, value);
+    }
+};
+
+} // namespace
+
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    void init() { rawStore().clear(); }
+
+    void storeLivesUnderOrganisationAndApplication()
+    {
+        VersionedSettings settings(Running);
+        settings.setValue(QStringLiteral("File/LastMediaClip"), QStringLiteral("/media/a.mp4"));
+        settings.sync();
+        QSettings raw = rawStore();
+        QVERIFY(raw.fileName().startsWith(m_dir.path()));
+        QCOMPARE(QFileInfo(raw.fileName()).dir().dirName(), QStringLiteral("Velmora Ruvudeva"));
+        QVERIFY(QFileInfo::exists(raw.fileName()));
+        QCOMPARE(raw.value(QStringLiteral("2.7.7/File/LastMediaClip")).toString(), QStringLiteral("/media/a.mp4"));
+        QCOMPARE(settings.group(), QStringLiteral("2.7.7"));
+    }
+
+    void storeIsPrivateToItsOwner()
+    {
+        QFile::remove(rawStore().fileName());
+        VersionedSettings settings(Running);
+        const auto othersBits = [] {
+            return int(QFile::permissions(rawStore().fileName())
+                       & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        };
+        QVERIFY(QFile::permissions(rawStore().fileName()) & QFileDevice::ReadOwner);
+        QCOMPARE(othersBits(), 0);
+        settings.setValue(QStringLiteral("Mail/ApiKey"), QStringLiteral("secret"));
+        settings.sync();
+        QCOMPARE(othersBits(), 0);
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/Mail/ApiKey")).toString(), QStringLiteral("secret"));
+    }
+
+    void olderVersionsNewestFirst()
+    {
+        {
+            QSettings raw = rawStore();
+            raw.setValue(QStringLiteral("2.5.0/K"), 1);
+            raw.setValue(QStringLiteral("2.6.1/InheritsOlderVersions"), false);
+            raw.setValue(QStringLiteral("2.7.0/K"), 1);
+            raw.setValue(QStringLiteral("2.7.7 RC2/K"), 1);
+            raw.setValue(QStringLiteral("2.8.0/K"), 1);
+            raw.setValue(QStringLiteral("2.6/K"), 1);
+            raw.setValue(QStringLiteral("Window/K"), 1);
+        }
+        VersionedSettings settings(Running);
+        QStringList names;
+        QList<bool> inherits;
+        for (const auto &entry : settings.olderVersions()) {
+            names.append(entry.second.name);
+            inherits.append(entry.second.inherits);
+        }
+        QCOMPARE(names, (QStringList{"2.7.7.RC2", "2.7.0", "2.6.1", "2.6.0", "2.5.0"}));
+        QCOMPARE(inherits, (QList<bool>{true, true, false, true, true}));
+    }
+
+    void inheritance_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+
+        QTest::newRow("own value first") << "Own" << QVariant(QStringLiteral("own"));
+        QTest::newRow("from the newest older version") << "A" << QVariant(QStringLiteral("2.7.0"));
+        QTest::newRow("from a version that does not inherit") << "B" << QVariant(QStringLiteral("2.6.1"));
+        QTest::newRow("never past a version that does not inherit") << "C" << QVariant(QStringLiteral("default"));
+        QTest::newRow("never from a newer version") << "D" << QVariant(QStringLiteral("default"));
+        QTest::newRow("missing everywhere") << "E" << QVariant(QStringLiteral("default"));
+    }
+
+    void inheritance()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        {
+            QSettings raw = rawStore();
+            raw.setValue(QStringLiteral("2.7.7/Own"), QStringLiteral("own"));
+            raw.setValue(QStringLiteral("2.7.0/A"), QStringLiteral("2.7.0"));
+            raw.setValue(QStringLiteral("2.6.1/A"), QStringLiteral("2.6.1"));
+            raw.setValue(QStringLiteral("2.6.1/B"), QStringLiteral("2.6.1"));
+            raw.setValue(QStringLiteral("2.6.1/InheritsOlderVersions"), false);
+            raw.setValue(QStringLiteral("2.5.0/B"), QStringLiteral("2.5.0"));
+            raw.setValue(QStringLiteral("2.5.0/C"), QStringLiteral("2.5.0"));
+            raw.setValue(QStringLiteral("2.8.0/D"), QStringLiteral("2.8.0"));
+        }
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(key, QStringLiteral("default")), expected);
+        const bool found = expected != QVariant(QStringLiteral("default"));
+        QCOMPARE(rawStore().contains(QStringLiteral("2.7.7/") + key), found);
+    }
+
+    void shortGroupNameIsNotFound()
+    {
+        rawStore().setValue(QStringLiteral("2.6/K"), 5);
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(QStringLiteral("K"), -1).toInt(), -1);
+    }
+
+    void inheritedValueIsCopiedOnFirstRead()
+    {
+        rawStore().setValue(QStringLiteral("2.7.0/K"), 1);
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(QStringLiteral("K")).toInt(), 1);
+        rawStore().setValue(QStringLiteral("2.7.0/K"), 2);
+        QCOMPARE(settings.value(QStringLiteral("K")).toInt(), 1);
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/K")).toInt(), 1);
+    }
+
+    void readingWithoutInheritance()
+    {
+        rawStore().setValue(QStringLiteral("2.7.0/K"), 1);
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(QStringLiteral("K"), 9, false).toInt(), 9);
+        QVERIFY(!rawStore().contains(QStringLiteral("2.7.7/K")));
+    }
+
+    void removeOwnAndOlder()
+    {
+        {
+            QSettings raw = rawStore();
+            raw.setValue(QStringLiteral("2.7.7/K"), 1);
+            raw.setValue(QStringLiteral("2.7.0/K"), 2);
+            raw.setValue(QStringLiteral("2.5.0/K"), 3);
+            raw.setValue(QStringLiteral("2.8.0/K"), 4);
+        }
+        VersionedSettings settings(Running);
+        settings.remove(QStringLiteral("K"));
+        QVERIFY(!rawStore().contains(QStringLiteral("2.7.7/K")));
+        QVERIFY(rawStore().contains(QStringLiteral("2.7.0/K")));
+        settings.remove(QStringLiteral("K"), true);
+        QVERIFY(!rawStore().contains(QStringLiteral("2.7.0/K")));
+        QVERIFY(!rawStore().contains(QStringLiteral("2.5.0/K")));
+        QVERIFY(rawStore().contains(QStringLiteral("2.8.0/K")));
+    }
+
+    void clearedAtStartAndOnlyOnce()
+    {
+        {
+            QSettings raw = rawStore();
+            raw.setValue(QStringLiteral("2.7.7/A"), 1);
+            raw.setValue(QStringLiteral("2.7.7/Group/B"), 2);
+            raw.setValue(QStringLiteral("2.7.7/ClearSettingsOnStartup"), true);
+            raw.setValue(QStringLiteral("2.7.0/Kept"), 3);
+        }
+        {
+            VersionedSettings settings(Running);
+            QVERIFY(!settings.contains(QStringLiteral("A")));
+            QVERIFY(!settings.contains(QStringLiteral("Group/B")));
+            QCOMPARE(rawStore().value(QStringLiteral("2.7.7/ClearSettingsOnStartup")), QVariant(false));
+            QCOMPARE(rawStore().value(QStringLiteral("2.7.7/InheritsOlderVersions")), QVariant(false));
+            QCOMPARE(rawStore().value(QStringLiteral("2.7.0/Kept")).toInt(), 3);
+            settings.setValue(QStringLiteral("A"), 10);
+        }
+        VersionedSettings next(Running);
+        QCOMPARE(next.value(QStringLiteral("A")).toInt(), 10);
+
+        // The cleared version passes nothing older on to a later version.
+        VersionedSettings later(SoftwareVersion(2, 8, 0, 0));
+        QCOMPARE(later.value(QStringLiteral("A")).toInt(), 10);
+        QVERIFY(!later.value(QStringLiteral("Kept")).isValid());
+    }
+
+    void emptyVersionUsesKeysUnchanged()
+    {
+        rawStore().setValue(QStringLiteral("2.7.0/K"), 1);
+        rawStore().setValue(QStringLiteral("ClearSettingsOnStartup"), true);
+        rawStore().setValue(QStringLiteral("Loose"), 2);
+        VersionedSettings settings{SoftwareVersion()};
+        QCOMPARE(settings.group(), QString());
+        QCOMPARE(settings.makeKey(QStringLiteral("K")), QStringLiteral("K"));
+        QCOMPARE(settings.makeKey(QStringLiteral("K"), QStringLiteral("2.7.0")), QStringLiteral("2.7.0/K"));
+        QVERIFY(settings.olderVersions().empty());
+        // Clearing without a version group leaves the versions' groups alone.
+        QVERIFY(!rawStore().contains(QStringLiteral("Loose")));
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.0/K")).toInt(), 1);
+    }
+
+    void makeKey()
+    {
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.makeKey(QStringLiteral("File/LastDraftelPoject")),
+                 QStringLiteral("2.7.7/File/LastDraftelPoject"));
+        QCOMPARE(settings.makeKey(QStringLiteral("K"), QStringLiteral("2.6.0")), QStringLiteral("2.6.0/K"));
+    }
+
+    void instanceIsTheRunningVersion()
+    {
+        VersionedSettings *settings = VersionedSettings::instance();
+        QVERIFY(settings);
+        QCOMPARE(settings, VersionedSettings::instance());
+        QCOMPARE(settings->version(), SoftwareVersion::current());
+    }
+
+    // Preferences
+
+    void preferencesLoadDefaultsAndInheritedValues()
+    {
+        rawStore().setValue(QStringLiteral("2.7.0/View/Theme"), QStringLiteral("dark"));
+        DisplayPreferences prefs(Running);
+        QCOMPARE(prefs.value(DisplayPreferences::Workers).toInt(), 4);
+        QCOMPARE(prefs.value(DisplayPreferences::Theme).toString(), QStringLiteral("dark"));
+        QCOMPARE(prefs.key(DisplayPreferences::Scale), QStringLiteral("View/Scale"));
+        QCOMPARE(prefs.defaultValue(DisplayPreferences::Theme).toString(), QStringLiteral("light"));
+        QVERIFY(!prefs.value(99).isValid());
+        QCOMPARE(prefs.key(99), QString());
+    }
+
+    void settingSignalsAndStores()
+    {
+        DisplayPreferences prefs(Running);
+        QSignalSpy changed(&prefs, &Preferences::valueChanged);
+        prefs.setValue(DisplayPreferences::Workers, 8);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toUInt(), uint(DisplayPreferences::Workers));
+        QCOMPARE(changed.first().at(1).toInt(), 8);
+        QCOMPARE(prefs.persisted, 1);
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/Server/Workers")).toInt(), 8);
+
+        DisplayPreferences reread(Running);
+        QCOMPARE(reread.value(DisplayPreferences::Workers).toInt(), 8);
+    }
+
+    void settingTheSameValueDoesNothing()
+    {
+        DisplayPreferences prefs(Running);
+        QSignalSpy changed(&prefs, &Preferences::valueChanged);
+        prefs.setValue(DisplayPreferences::Workers, 4);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(prefs.persisted, 0);
+        QVERIFY(!rawStore().contains(QStringLiteral("2.7.7/Server/Workers")));
+    }
+
+    void undefinedIdIsIgnored()
+    {
+        DisplayPreferences prefs(Running);
+        QSignalSpy changed(&prefs, &Preferences::valueChanged);
+        prefs.setValue(99, 1);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!prefs.value(99).isValid());
+        QCOMPARE(rawStore().allKeys().filter(QStringLiteral("2.7.7/")).size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"
