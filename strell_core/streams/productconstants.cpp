@@ -2,6 +2,8 @@
 
 #include "archive/databaseinfo.h"
 
+#include <QDataStream>
+
 namespace {
 DatabaseInfo databaseInfo(const QString &applicationName, const QString &indexFile, int delay, int maximumDelay)
 {
@@ -42,6 +44,13 @@ QString buildTime()
 QString buildNumber()
 {
     return QStringLiteral("25640");
+}
+
+void writeVersionHeader(QByteArray &header)
+{
+    header.clear();
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << qint32(1) << Product::softwareVersion().toByteArray() << buildNumber();
 }
 
 const QColor colourBlack(0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "streams/softwareversion.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -43,6 +44,10 @@ inline QString authoringProjectIndexFile() { return QStringLiteral(".orvik_proje
 QString buildDate();
 QString buildTime();
 QString buildNumber();
+
+// Replaces header with the version stamp that the program's own stream files carry as their
+// header block: int32 1, the running version's four bytes as a byte array, the build number.
+void writeVersionHeader(QByteArray &header);
 
 // Theme colours shared by the style and the views.
 extern const QColor colourBlack;

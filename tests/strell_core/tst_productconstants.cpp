@@ -34,6 +34,17 @@ private Q_SLOTS:
         QCOMPARE(info.maximumAutoSaveDelay, show ? 60000 : DatabaseInfo::Never);
     }
 
+    // The header block of the program's own stream files: int32 1, the four version bytes as a
+    // byte array, the build number text.
+    void versionStamp()
+    {
+        QByteArray stamp("old content");
+        writeVersionHeader(stamp);
+        QCOMPARE(stamp.toHex(), QByteArray("00000001"
+                                           "00000004" "02070700"
+                                           "0000000a" "00320035003600340030"));
+    }
+
     void productTexts()
     {
         QCOMPARE(Product::organisationName(), QStringLiteral("Velmora Ruvudeva"));
