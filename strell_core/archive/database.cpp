@@ -22,7 +22,31 @@ std::atomic<quint64> g_nextSerial{1};
 // The open edit contexts of the calling thread, one per database at most, keyed by the
 // database's serial (never reused, so a context left behind by a deleted database cannot be
 // mistaken for one of a later database).
-thread_local std::unordered_map<quint64, EditContext> t_contexts;
+using ContextMap = std::unordered_map<quint64, EditContext>;
+
+// The map is reached through a trivially destructible pointer: a database still registered when
+// the program ends is destroyed after the main thread's thread-local objects, and must then find
+// no map rather than a destroyed one.
+thread_local ContextMap *t_contexts = nullptr;
+
+struct ContextMapOwner
+{
+    ~ContextMapOwner()
+    {
+        delete t_contexts;
+        t_contexts = nullptr;
+    }
+};
+thread_local ContextMapOwner t_contextsOwner;
+
+ContextMap &threadContexts()
+{
+    if (!t_contexts) {
+        (void)&t_contextsOwner; // its destructor frees the map when the thread ends
+        t_contexts = new ContextMap;
+    }
+    return *t_contexts;
+}
 
 quint32 commitTimeNow()
 {
@@ -38,7 +62,8 @@ Database::Database()
 
 Database::~Database()
 {
-    t_contexts.erase(m_serial);
+    if (t_contexts)
+        t_contexts->erase(m_serial);
     deinitialise();
 }
 
@@ -183,8 +208,10 @@ void Database::timerEvent(QTimerEvent *event)
 
 EditContext *Database::context() const
 {
-    const auto it = t_contexts.find(m_serial);
-    return it == t_contexts.end() ? nullptr : &it->second;
+    if (!t_contexts)
+        return nullptr;
+    const auto it = t_contexts->find(m_serial);
+    return it == t_contexts->end() ? nullptr : &it->second;
 }
 
 EditContext &Database::requireContext(ArrayId arrayId, ObjectId objectId) const
@@ -197,7 +224,8 @@ EditContext &Database::requireContext(ArrayId arrayId, ObjectId objectId) const
 
 void Database::dropContext()
 {
-    t_contexts.erase(m_serial);
+    if (t_contexts)
+        t_contexts->erase(m_serial);
 }
 
 bool Database::hasContext() const
@@ -229,7 +257,7 @@ void Database::beginContext()
     // A second begin would silently drop the open context's changes and leak its ids.
     if (context())
         throw archive_exception(13, -1, -1, m_databaseId);
-    t_contexts.emplace(m_serial, EditContext());
+    threadContexts().emplace(m_serial, EditContext());
 }
 
 void Database::addObject(ArrayId arrayId, ObjectId &objectId, const ObjectPtr<> &object)

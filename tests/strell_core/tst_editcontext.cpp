@@ -524,6 +524,21 @@ private Q_SLOTS:
         QCOMPARE(valueOf(findObject(Items, 0, b.id())), 2);
     }
 
+    void contextLeftOpenByAnEndedThreadIsFreed()
+    {
+        ScopedDatabase db;
+        std::thread worker([&] {
+            beginContext(db.id());
+            ObjectId id = NoObject;
+            addObject(Items, id, ObjectPtr<>(new Item(1)), db.id());
+        });
+        worker.join();
+        // The worker's context went with its thread; nothing of it was committed, and the leak
+        // checker sees whether its memory was freed.
+        QCOMPARE(objectCount(Items, db.id()), 0);
+        QVERIFY(!db->hasContext());
+    }
+
     void commitOfManyArraysAppliesAll()
     {
         ScopedDatabase db;
