@@ -60,6 +60,64 @@ public:
     bool isSequential() const override { return true; }
 };
 
+// QVERIFY for helpers that return bool: reports the failing line and returns false.
+#define VERIFY_OR_FALSE(statement) \
+    do { \
+        if (!QTest::qVerify(static_cast<bool>(statement), #statement, "", __FILE__, __LINE__)) \
+            return false; \
+    } while (false)
+
+// Writes root into the open device as one archive.
+bool pack(QIODevice *device, const QString &root, PackageArchive::Format format = PackageArchive::Format::TarGzip)
+{
+    PackageArchive writer;
+    VERIFY_OR_FALSE(writer.open(PackageArchive::Mode::Write, device, format));
+    VERIFY_OR_FALSE(writer.addPath(root));
+    VERIFY_OR_FALSE(writer.close());
+    return true;
+}
+
+bool packToFile(const QString &target, const QString &root)
+{
+    QFile file(target);
+    VERIFY_OR_FALSE(file.open(QIODevice::WriteOnly));
+    return pack(&file, root);
+}
+
+// Extracts the archive on the open device into out, which is made first. False when the archive
+// is refused, with its error in *error; failing to open the archive, or to close it after a
+// successful extraction, fails the test on its own.
+bool extract(QIODevice *device, const QString &out, PackageArchive::Format format = PackageArchive::Format::TarGzip,
+             ProgressReporter *progress = nullptr, QString *error = nullptr)
+{
+    QDir().mkpath(out);
+    PackageArchive reader;
+    reader.setProgress(progress);
+    VERIFY_OR_FALSE(reader.open(PackageArchive::Mode::Read, device, format));
+    if (!reader.extractAll(out)) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    VERIFY_OR_FALSE(reader.close());
+    return true;
+}
+
+bool extractFromFile(const QString &path, const QString &out, ProgressReporter *progress = nullptr)
+{
+    QFile file(path);
+    VERIFY_OR_FALSE(file.open(QIODevice::ReadOnly));
+    return extract(&file, out, PackageArchive::Format::TarGzip, progress);
+}
+
+bool extractBytes(const QByteArray &archive, const QString &out, QString *error = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(archive);
+    buffer.open(QIODevice::ReadOnly);
+    return extract(&buffer, out, PackageArchive::Format::TarGzip, nullptr, error);
+}
+
 struct FractionRecorder
 {
     QVector<QPair<qint64, qint64>> fractions;
@@ -147,13 +205,7 @@ void TestPackageArchive::writtenArchiveIsGnuTarWithFixedModes()
     const QString root = makeSampleFolder();
     ::chmod(QFile::encodeName(root + QStringLiteral("/misc.tolm")).constData(), 0600);
     const QString target = m_dir->filePath(QStringLiteral("out.tar.gz"));
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    PackageArchive archive;
-    QVERIFY(archive.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
-    QVERIFY(archive.addPath(root));
-    QVERIFY(archive.close());
-    file.close();
+    QVERIFY(packToFile(target, root));
 
     int code = -1;
     const QString listing = run(QStringLiteral("tar"), {QStringLiteral("-tzvf"), target}, QString(), &code);
@@ -184,19 +236,10 @@ void TestPackageArchive::roundTripKeepsHiddenAndEmptyFolders()
     const QString root = makeSampleFolder();
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    {
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
-    }
+    QVERIFY(pack(&buffer, root));
     buffer.seek(0);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
-    QVERIFY(reader.close());
+    QVERIFY(extract(&buffer, out));
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
     QVERIFY(readTree(out).contains(QStringLiteral("archive.suld/empty/")));
     QVERIFY(readTree(out).contains(QStringLiteral("archive.suld/parts/.hidden")));
@@ -207,14 +250,7 @@ void TestPackageArchive::utf8NamesRoundTrip()
     const QString root = m_dir->filePath(QStringLiteral("src/Bühne"));
     writeFile(root + QStringLiteral("/Lichtprojekt ä ✓.tolm"), "utf8");
     const QString target = m_dir->filePath(QStringLiteral("names.tar.gz"));
-    {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
-    }
+    QVERIFY(packToFile(target, root));
     QProcess tar;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -223,13 +259,8 @@ void TestPackageArchive::utf8NamesRoundTrip()
     QVERIFY(tar.waitForFinished());
     QVERIFY(QString::fromUtf8(tar.readAllStandardOutput()).contains(QStringLiteral("Bühne/Lichtprojekt ä ✓.tolm")));
 
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extractFromFile(target, out));
     QCOMPARE(readTree(out + QStringLiteral("/Bühne")), readTree(root));
 }
 
@@ -238,12 +269,7 @@ void TestPackageArchive::uncompressedTarAndZipWriters()
     const QString root = makeSampleFolder();
     QBuffer tarBuffer;
     tarBuffer.open(QIODevice::ReadWrite);
-    {
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &tarBuffer, PackageArchive::Format::Tar));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
-    }
+    QVERIFY(pack(&tarBuffer, root, PackageArchive::Format::Tar));
     const QByteArray tarData = tarBuffer.data();
     QVERIFY(tarData.size() > 512);
     QCOMPARE(tarData.mid(257, 8), QByteArray("ustar  \0", 8)); // GNU tar magic, no gzip
@@ -251,29 +277,16 @@ void TestPackageArchive::uncompressedTarAndZipWriters()
     // ...which the gzip-or-plain reader reads.
     tarBuffer.seek(0);
     const QString out = m_dir->filePath(QStringLiteral("tar"));
-    QDir().mkpath(out);
-    {
-        PackageArchive reader;
-        QVERIFY(reader.open(PackageArchive::Mode::Read, &tarBuffer, PackageArchive::Format::TarGzip));
-        QVERIFY(reader.extractAll(out));
-    }
+    QVERIFY(extract(&tarBuffer, out));
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
 
     QBuffer zipBuffer;
     zipBuffer.open(QIODevice::ReadWrite);
-    {
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &zipBuffer, PackageArchive::Format::Zip));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
-    }
+    QVERIFY(pack(&zipBuffer, root, PackageArchive::Format::Zip));
     QVERIFY(zipBuffer.data().startsWith("PK"));
     zipBuffer.seek(0);
     const QString zipOut = m_dir->filePath(QStringLiteral("zip"));
-    QDir().mkpath(zipOut);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &zipBuffer, PackageArchive::Format::Zip));
-    QVERIFY(reader.extractAll(zipOut));
+    QVERIFY(extract(&zipBuffer, zipOut, PackageArchive::Format::Zip));
     QCOMPARE(readTree(zipOut + QStringLiteral("/archive.suld")), readTree(root));
 }
 
@@ -317,19 +330,13 @@ void TestPackageArchive::readerStartsBehindAHeader()
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("HEADER-OF-22-BYTES....");
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
+        QVERIFY(pack(&file, root));
     }
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(22), QByteArray("HEADER-OF-22-BYTES...."));
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extract(&file, out));
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
 
     int code = -1;
@@ -350,13 +357,8 @@ void TestPackageArchive::gnuTarArchiveExtracts()
                                 QStringLiteral(".")},
         QString(), &code);
     QCOMPARE(code, 0);
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extractFromFile(target, out));
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
 }
 
@@ -402,15 +404,9 @@ void TestPackageArchive::damagedArchivesAreRefusedWholly()
     QFETCH(QString, script);
     const QByteArray data = craftTar(script);
     QVERIFY(!data.isEmpty());
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const QString out = m_dir->filePath(QStringLiteral("sandbox/out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-    QVERIFY(!reader.extractAll(out));
-    QVERIFY(!reader.errorString().isEmpty());
+    QString error;
+    QVERIFY(!extractBytes(data, m_dir->filePath(QStringLiteral("sandbox/out")), &error));
+    QVERIFY(!error.isEmpty());
     // Nothing of the refused archive stays, inside or beside the folder.
     QCOMPARE(readTree(m_dir->filePath(QStringLiteral("sandbox"))), (Tree{{QStringLiteral("out/"), QByteArray()}}));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil-absolute")));
@@ -427,25 +423,11 @@ void TestPackageArchive::linksInAReusedFolderAreNotFollowed()
     QVERIFY(QFile::link(outside + QStringLiteral("/target"), out + QStringLiteral("/file")));
 
     // A path through the linked folder is refused.
-    {
-        QBuffer buffer;
-        buffer.setData(craftTar(QStringLiteral("add('sub/evil')")));
-        buffer.open(QIODevice::ReadOnly);
-        PackageArchive reader;
-        QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-        QVERIFY(!reader.extractAll(out));
-    }
+    QVERIFY(!extractBytes(craftTar(QStringLiteral("add('sub/evil')")), out));
     QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/evil")));
 
     // A file whose name is a link is replaced, not written through.
-    {
-        QBuffer buffer;
-        buffer.setData(craftTar(QStringLiteral("add('file', b'new content')")));
-        buffer.open(QIODevice::ReadOnly);
-        PackageArchive reader;
-        QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-        QVERIFY(reader.extractAll(out));
-    }
+    QVERIFY(extractBytes(craftTar(QStringLiteral("add('file', b'new content')")), out));
     QCOMPARE(readTree(outside), (Tree{{QStringLiteral("target"), QByteArray("precious")}}));
     QVERIFY(!QFileInfo(out + QStringLiteral("/file")).isSymLink());
     QFile extracted(out + QStringLiteral("/file"));
@@ -462,26 +444,16 @@ void TestPackageArchive::hardLinkedFileInAReusedFolderIsReplaced()
     QCOMPARE(::link(QFile::encodeName(outside + QStringLiteral("/target")).constData(),
                     QFile::encodeName(out + QStringLiteral("/file")).constData()),
              0);
-    QBuffer buffer;
-    buffer.setData(craftTar(QStringLiteral("add('file', b'new content')")));
-    buffer.open(QIODevice::ReadOnly);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extractBytes(craftTar(QStringLiteral("add('file', b'new content')")), out));
     QCOMPARE(readTree(outside), (Tree{{QStringLiteral("target"), QByteArray("precious")}}));
 }
 
 void TestPackageArchive::modesAreMasked()
 {
-    QBuffer buffer;
-    buffer.setData(craftTar(QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o7777); add('d/f', mode=0o4777); "
-                                           "add('ro', mode=0o400)")));
-    buffer.open(QIODevice::ReadOnly);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extractBytes(craftTar(QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o7777); add('d/f', mode=0o4777); "
+                                                 "add('ro', mode=0o400)")),
+                         out));
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/d")).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0755);
@@ -498,22 +470,11 @@ void TestPackageArchive::truncatedArchiveKeepsNothing()
     writeFile(root + QStringLiteral("/big"), QByteArray(200000, 'z'));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    {
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
-    }
+    QVERIFY(pack(&buffer, root));
     QByteArray data = buffer.data();
     data.chop(40);
-    QBuffer cut;
-    cut.setData(data);
-    cut.open(QIODevice::ReadOnly);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &cut, PackageArchive::Format::TarGzip));
-    QVERIFY(!reader.extractAll(out));
+    QVERIFY(!extractBytes(data, out));
     QVERIFY(readTree(out).isEmpty());
 }
 
@@ -528,11 +489,7 @@ void TestPackageArchive::sequentialDeviceAdvancesPerEntry()
     FractionRecorder rec;
     ProgressReporter progress(&FractionRecorder::progress, nullptr, &rec);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    reader.setProgress(&progress);
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extract(&buffer, out, PackageArchive::Format::TarGzip, &progress));
     QCOMPARE(progress.stageCount(), 0);
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(1000), qint64(1000)));
     rec.fractions.removeLast();
@@ -553,24 +510,11 @@ void TestPackageArchive::fileDeviceReportsByteProgress()
     writeFile(root + QStringLiteral("/a"), noise);
     writeFile(root + QStringLiteral("/b"), noise);
     const QString target = m_dir->filePath(QStringLiteral("p.tgz"));
-    {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        PackageArchive writer;
-        QVERIFY(writer.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip));
-        QVERIFY(writer.addPath(root));
-        QVERIFY(writer.close());
-    }
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(packToFile(target, root));
     FractionRecorder rec;
     ProgressReporter progress(&FractionRecorder::progress, nullptr, &rec);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    reader.setProgress(&progress);
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extractFromFile(target, out, &progress));
     QVERIFY(rec.fractions.size() > 3);
     for (int i = 1; i < rec.fractions.size(); ++i)
         QVERIFY(rec.fractions.at(i).first >= rec.fractions.at(i - 1).first);
@@ -594,10 +538,7 @@ void TestPackageArchive::addPathSkipsLinks()
     }
     buffer.seek(0);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    PackageArchive reader;
-    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
-    QVERIFY(reader.extractAll(out));
+    QVERIFY(extract(&buffer, out));
     Tree expected = readTree(root);
     expected.remove(QStringLiteral("loop@"));
     expected.remove(QStringLiteral("host@"));
