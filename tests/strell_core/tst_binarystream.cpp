@@ -1,3 +1,4 @@
+#include "filetesthelpers.h"
 #include "streamtestclasses.h"
 
 #include "streams/binaryinstream.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <stdexcept>
 
+using namespace FileTest;
 using namespace StreamTest;
 
 using Writer = std::function<void(OutStream &)>;
@@ -24,21 +26,6 @@ Q_DECLARE_METATYPE(Writer)
 namespace {
 
 const QByteArray magic = QByteArray::fromHex("5c5cff335c5c33ff");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
 
 template <typename F>
 QString errorOf(F &&f)
@@ -88,7 +75,7 @@ private Q_SLOTS:
         BinaryOutStream out(275);
         out.open(m_path, QByteArray("AB"));
         out.close();
-        QCOMPARE(fileBytes(m_path), magic + QByteArray::fromHex("0113") + QByteArray::fromHex("00000002") + "AB");
+        QCOMPARE(readFile(m_path), magic + QByteArray::fromHex("0113") + QByteArray::fromHex("00000002") + "AB");
     }
 
     void headerlessFileStoresNullBlock()
@@ -98,7 +85,7 @@ private Q_SLOTS:
             out.open(m_path);
             out.close();
         }
-        QCOMPARE(fileBytes(m_path), magic + QByteArray::fromHex("0113ffffffff"));
+        QCOMPARE(readFile(m_path), magic + QByteArray::fromHex("0113ffffffff"));
         BinaryInStream in;
         QByteArray header("not touched");
         in.open(m_path, 275, &header);
@@ -177,7 +164,7 @@ private Q_SLOTS:
         out.open(m_path);
         write(out);
         out.close();
-        const QByteArray bytes = fileBytes(m_path);
+        const QByteArray bytes = readFile(m_path);
         QCOMPARE(bytes.mid(14).toHex(), body.toHex());
     }
 
@@ -348,7 +335,7 @@ private Q_SLOTS:
     {
         if (::geteuid() == 0)
             QSKIP("permissions do not apply to root");
-        writeBytes(m_path, magic);
+        writeFile(m_path, magic);
         QFile::setPermissions(m_path, QFileDevice::WriteOwner);
         BinaryInStream in;
         const QString message = errorOf([&] { in.open(m_path, 275); });
@@ -392,7 +379,7 @@ private Q_SLOTS:
             out.open(m_path);
             out << qint32(0x01020304);
         }
-        QCOMPARE(fileBytes(m_path).right(4), QByteArray::fromHex("01020304"));
+        QCOMPARE(readFile(m_path).right(4), QByteArray::fromHex("01020304"));
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "filetesthelpers.h"
 #include "streamtestclasses.h"
 
 #include "streams/binaryinstream.h"
@@ -17,6 +18,7 @@
 #include <map>
 #include <stdexcept>
 
+using namespace FileTest;
 using namespace StreamTest;
 
 namespace {
@@ -159,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reader);
         QFETCH(QString, error);
-        writeFile(bytes);
+        writeFile(m_path, bytes);
         const QString message = errorOf([&] {
             BinaryInStream in;
             in.open(m_path, 275);
@@ -214,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reader);
         QFETCH(QString, error);
-        writeFile(bytes);
+        writeFile(m_path, bytes);
         const QString message = errorOf([&] {
             TextInStream in;
             in.open(m_path, 275);
@@ -244,7 +246,7 @@ private Q_SLOTS:
                 for (int flips = 0; flips < 3; ++flips)
                     damaged[int(random.bounded(damaged.size()))] = char(random.bounded(256));
             }
-            writeFile(damaged);
+            writeFile(m_path, damaged);
             try {
                 readSample(binaryForm);
             } catch (const std::exception &) {
@@ -255,13 +257,6 @@ private Q_SLOTS:
     }
 
 private:
-    void writeFile(const QByteArray &bytes)
-    {
-        QFile file(m_path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
     static void writeSample(OutStream &out)
     {
         Object object(QStringLiteral("parent"), 1);
@@ -321,9 +316,7 @@ private:
             out.close();
         }
         readSample(binaryForm); // the undamaged file reads
-        QFile file(m_path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        return readFile(m_path);
     }
 
     QTemporaryDir m_dir;

@@ -16,12 +16,15 @@
 #include "streams/registry.h"
 #include "streams/version_exception.h"
 
+#include "filetesthelpers.h"
+
 #include <QtTest>
 
 #include <thread>
 
 using Archive::ObjectId;
 using Archive::ObjectPtr;
+using namespace FileTest;
 
 namespace {
 
@@ -105,19 +108,6 @@ QStringList contents(int db, quint32 arrayId)
                                            : QStringLiteral("-"));
     }
     return result;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 QStringList filesBelow(const QString &folder)

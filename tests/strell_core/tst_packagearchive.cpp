@@ -1,10 +1,14 @@
 #include "files/packagearchive.h"
 #include "files/progressreporter.h"
 
+#include "filetesthelpers.h"
+
 #include <QtTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace FileTest;
 
 namespace {
 
@@ -24,20 +28,10 @@ Tree readTree(const QString &root)
         } else if (it.fileInfo().isDir()) {
             tree.insert(rel + QLatin1Char('/'), QByteArray());
         } else {
-            QFile f(it.filePath());
-            f.open(QIODevice::ReadOnly);
-            tree.insert(rel, f.readAll());
+            tree.insert(rel, readFile(it.filePath()));
         }
     }
     return tree;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), qint64(content.size()));
 }
 
 QString run(const QString &program, const QStringList &args, const QString &dir = QString(), int *exitCode = nullptr)

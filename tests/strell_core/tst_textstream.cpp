@@ -1,3 +1,4 @@
+#include "filetesthelpers.h"
 #include "streamtestclasses.h"
 
 #include "streams/streamcontainers.h"
@@ -14,26 +15,12 @@
 
 #include <stdexcept>
 
+using namespace FileTest;
 using namespace StreamTest;
 
 namespace {
 
 const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-}
 
 QByteArray streamFile(const QString &body, const QString &version = QStringLiteral("275"))
 {
@@ -144,7 +131,7 @@ private Q_SLOTS:
     </QStringList>
 </ArchiveStream>
 )");
-        QCOMPARE(QString::fromUtf8(fileBytes(m_path)), expected);
+        QCOMPARE(QString::fromUtf8(readFile(m_path)), expected);
     }
 
     void headerWithoutBlock()
@@ -154,7 +141,7 @@ private Q_SLOTS:
             out.open(m_path);
             out.close();
         }
-        QCOMPARE(fileBytes(m_path), streamFile(QString(), QStringLiteral("12")));
+        QCOMPARE(readFile(m_path), streamFile(QString(), QStringLiteral("12")));
         TextInStream in;
         QByteArray header("untouched");
         in.open(m_path, 275, &header);
@@ -184,7 +171,7 @@ private Q_SLOTS:
             out << QString::fromUtf8("é");
             out.close();
         }
-        const QByteArray bytes = fileBytes(m_path);
+        const QByteArray bytes = readFile(m_path);
         QVERIFY(bytes.startsWith("<?xml"));
         QVERIFY(bytes.contains("<string>\xc3\xa9</string>"));
     }
@@ -193,7 +180,7 @@ private Q_SLOTS:
     {
         const QString text = QString::fromUtf8(streamFile(QStringLiteral("    <string>Grüße</string>\n")));
         QTextCodec *codec = QTextCodec::codecForName("UTF-16LE");
-        writeBytes(m_path, QByteArray::fromHex("fffe") + codec->fromUnicode(text));
+        writeFile(m_path, QByteArray::fromHex("fffe") + codec->fromUnicode(text));
         TextInStream in;
         in.open(m_path, 275);
         QString value;
@@ -203,7 +190,7 @@ private Q_SLOTS:
 
     void readsHandWrittenValues()
     {
-        writeBytes(m_path, streamFile(QStringLiteral(
+        writeFile(m_path, streamFile(QStringLiteral(
                                "<int8>-5</int8><uint8>300</uint8>\n"
                                "  <int32>  42</int32>\t<double>-1.5e3</double><float>inf</float>\n"
                                "<bool>0</bool><bool></bool><string>keep &lt;</string>")));
@@ -248,7 +235,7 @@ private Q_SLOTS:
     // Files without content in these elements leave the destination as it was.
     void emptyVariantAndStringListOfOlderFiles()
     {
-        writeBytes(m_path, streamFile(QStringLiteral("    <QVariant></QVariant>\n    <QStringList></QStringList>\n")));
+        writeFile(m_path, streamFile(QStringLiteral("    <QVariant></QVariant>\n    <QStringList></QStringList>\n")));
         TextInStream in;
         in.open(m_path, 275);
         QVariant variant(5);
@@ -260,7 +247,7 @@ private Q_SLOTS:
 
     void dateMustCloseWithDateTimeName()
     {
-        writeBytes(m_path, streamFile(QStringLiteral("    <QDate>Sat May 20 2023</QDate>\n")));
+        writeFile(m_path, streamFile(QStringLiteral("    <QDate>Sat May 20 2023</QDate>\n")));
         TextInStream in;
         in.open(m_path, 275);
         QDate date;
@@ -269,7 +256,7 @@ private Q_SLOTS:
 
     void datesWrittenWithLocalNamesOrIsoRead()
     {
-        writeBytes(m_path, streamFile(QStringLiteral("<QDate>2023-05-20</QDateTime><QDateTime>2020-06-15T13:20:09Z</QDateTime>")));
+        writeFile(m_path, streamFile(QStringLiteral("<QDate>2023-05-20</QDateTime><QDateTime>2020-06-15T13:20:09Z</QDateTime>")));
         TextInStream in;
         in.open(m_path, 275);
         QDate date;
@@ -281,7 +268,7 @@ private Q_SLOTS:
 
     void sharedNameWithoutCodeReadsTheLowestCode()
     {
-        writeBytes(m_path, streamFile(QStringLiteral("    <Vesk>\n    </Vesk>\n    <Vesk code=\"351\">\n<uint16>3</uint16>    </Vesk>\n")));
+        writeFile(m_path, streamFile(QStringLiteral("    <Vesk>\n    </Vesk>\n    <Vesk code=\"351\">\n<uint16>3</uint16>    </Vesk>\n")));
         TextInStream in;
         in.open(m_path, 275);
         QCOMPARE(in.peekTag(), quint16(350));
@@ -312,14 +299,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        writeBytes(m_path, bytes);
+        writeFile(m_path, bytes);
         TextInStream in;
         QCOMPARE(errorOf([&] { in.open(m_path, 275); }), error);
     }
 
     void versionGate()
     {
-        writeBytes(m_path, streamFile(QString(), QStringLiteral("276")));
+        writeFile(m_path, streamFile(QString(), QStringLiteral("276")));
         TextInStream in;
         try {
             in.open(m_path, 275);
@@ -329,7 +316,7 @@ private Q_SLOTS:
             QCOMPARE(error.supportedVersion(), quint16(275));
             QCOMPARE(error.fileVersion(), quint16(276));
         }
-        writeBytes(m_path, streamFile(QString(), QStringLiteral("not a number")));
+        writeFile(m_path, streamFile(QString(), QStringLiteral("not a number")));
         TextInStream older;
         older.open(m_path, 275);
         QCOMPARE(older.version(), quint16(0));

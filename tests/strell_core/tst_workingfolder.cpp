@@ -3,10 +3,14 @@
 #include "files/progressreporter.h"
 #include "files/workingfolder.h"
 
+#include "filetesthelpers.h"
+
 #include <QtTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace FileTest;
 
 namespace {
 
@@ -97,22 +101,6 @@ public:
 private:
     QString m_root;
 };
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 int modeOf(const QString &path)
 {

@@ -5,7 +5,11 @@
 #include "files/progressreporter.h"
 #include "streams/productconstants.h"
 
+#include "filetesthelpers.h"
+
 #include <QtTest>
+
+using namespace FileTest;
 
 namespace {
 
@@ -43,22 +47,6 @@ protected:
     void modifiedChanged(bool modified) override { modifiedCalls << modified; }
     void uuidChanged(const QUuid &uuid) override { uuidCalls << uuid; }
 };
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
 
 QString runShell(const QString &command, int *exitCode)
 {

@@ -7,19 +7,16 @@
 #include "streams/textinstream.h"
 #include "streams/textoutstream.h"
 
+#include "filetesthelpers.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
 
-namespace {
+using namespace FileTest;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+namespace {
 
 // The binary header of a stream without header block: magic, format version, absent block.
 const QByteArray binaryHeader = QByteArray::fromHex("5c5cff335c5c33ff 0113 ffffffff");
@@ -69,7 +66,7 @@ void tst_NodeKey::binaryForm()
     Archive::writeRecord(out, NodeKey(4, QStringLiteral("AB")));
     out.close();
     // Tag 380, the type as one byte, the serial as a Qt string (byte length, UTF-16).
-    QCOMPARE(fileBytes(path).toHex(' '), (binaryHeader + QByteArray::fromHex("017C 04 00000004 00410042")).toHex(' '));
+    QCOMPARE(readFile(path).toHex(' '), (binaryHeader + QByteArray::fromHex("017C 04 00000004 00410042")).toHex(' '));
 }
 
 void tst_NodeKey::roundTrips()
@@ -93,7 +90,7 @@ void tst_NodeKey::roundTrips()
         out.open(path);
         Archive::writeRecord(out, key);
         out.close();
-        QVERIFY(fileBytes(path).contains("NodeKey"));
+        QVERIFY(readFile(path).contains("NodeKey"));
         TextInStream in;
         in.open(path, 275);
         NodeKey read;
@@ -112,7 +109,7 @@ void tst_NodeKey::passwordMapRoundTrip()
     Archive::writeElement(out, passwords);
     out.close();
     // The map tag and its count, then the keys in order, each followed by its password.
-    QVERIFY(fileBytes(path).startsWith(binaryHeader + QByteArray::fromHex("0008 00000002 017C 01")));
+    QVERIFY(readFile(path).startsWith(binaryHeader + QByteArray::fromHex("0008 00000002 017C 01")));
 
     BinaryInStream in;
     in.open(path, 275);
@@ -124,10 +121,7 @@ void tst_NodeKey::passwordMapRoundTrip()
 void tst_NodeKey::damagedStreamFails()
 {
     const QString path = m_dir.filePath(QStringLiteral("damaged.tolm"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(binaryHeader + QByteArray::fromHex("017C 04 7FFFFFF0 0041"));
-    file.close();
+    writeFile(path, binaryHeader + QByteArray::fromHex("017C 04 7FFFFFF0 0041"));
     BinaryInStream in;
     in.open(path, 275);
     NodeKey read;
