@@ -1,7 +1,8 @@
 #pragma once
 
 // Stored classes for the stream tests, registered under codes of their own (and two under codes
-// that share the name "Vesk", to test that the text form tells them apart).
+// that share the name "Vesk", to test that the text form tells them apart), and the catching of
+// the streams' error texts.
 
 #include "archive/objectbase.h"
 #include "streams/archivedirectory.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 
 namespace StreamTest {
 
@@ -20,6 +22,18 @@ constexpr quint32 ObjectCode = 60011;
 constexpr quint32 SharedNameFirstCode = 350;
 constexpr quint32 SharedNameSecondCode = 351;
 constexpr quint32 DirectoryCode = 404;
+
+// The text of the Exception that f throws, "<no exception>" when it throws none.
+template <typename Exception = std::exception, typename F>
+QString errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const Exception &error) {
+        return QString::fromLatin1(error.what());
+    }
+    return QStringLiteral("<no exception>");
+}
 
 // A value record: framed by its code wherever it is stored.
 struct Record

@@ -27,17 +27,6 @@ namespace {
 
 const QByteArray magic = QByteArray::fromHex("5c5cff335c5c33ff");
 
-template <typename F>
-QString errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &error) {
-        return QString::fromLatin1(error.what());
-    }
-    return QStringLiteral("<no exception>");
-}
-
 // Limits the size of files this process writes while it lives.
 class FileSizeLimit
 {

@@ -80,17 +80,6 @@ QByteArray nestedVariantLists(int depth)
     return binaryHeader + body;
 }
 
-template <typename F>
-QString errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &error) {
-        return QString::fromLatin1(error.what());
-    }
-    return QStringLiteral("<no exception>");
-}
-
 } // namespace
 
 class tst_DamagedStreams : public QObject

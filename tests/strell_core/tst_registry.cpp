@@ -1,3 +1,5 @@
+#include "streamtestclasses.h"
+
 #include "archive/directorybase.h"
 #include "archive/objectbase.h"
 #include "archive/objecttag.h"
@@ -9,6 +11,7 @@
 #include <stdexcept>
 
 using Archive::Registry;
+using StreamTest::errorOf;
 
 namespace {
 
@@ -30,17 +33,6 @@ class Sample : public Archive::ObjectBase
 public:
     quint32 typeId() const override { return 60001; }
 };
-
-template <typename Exception, typename F>
-QString messageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const Exception &error) {
-        return QString::fromLatin1(error.what());
-    }
-    return QStringLiteral("<no exception>");
-}
 
 } // namespace
 
@@ -128,15 +120,15 @@ private Q_SLOTS:
     void unregisteredCodes()
     {
         QFETCH(quint32, code);
-        QCOMPARE(messageOf<std::runtime_error>([&] { Registry::make(code); }),
+        QCOMPARE(errorOf<std::runtime_error>([&] { Registry::make(code); }),
                  QStringLiteral("Bad registry lookup, id %1").arg(code));
-        QCOMPARE(messageOf<std::runtime_error>([&] { Registry::nameForCode(code); }),
+        QCOMPARE(errorOf<std::runtime_error>([&] { Registry::nameForCode(code); }),
                  QStringLiteral("Bad registry lookup, number %1").arg(code));
     }
 
     void unknownName()
     {
-        QCOMPARE(messageOf<std::runtime_error>([] { Registry::codeForName(QStringLiteral("Nothing")); }),
+        QCOMPARE(errorOf<std::runtime_error>([] { Registry::codeForName(QStringLiteral("Nothing")); }),
                  QStringLiteral("Bad registry lookup, string Nothing"));
         QCOMPARE(Registry::findCode(QStringLiteral("Nothing")), quint32(-1));
     }
@@ -156,15 +148,15 @@ private Q_SLOTS:
     void codesWithoutFactory()
     {
         QFETCH(quint32, code);
-        QCOMPARE(messageOf<std::runtime_error>([&] { Registry::make(code); }),
+        QCOMPARE(errorOf<std::runtime_error>([&] { Registry::make(code); }),
                  QStringLiteral("Trying to make an abstract object, id %1").arg(code));
     }
 
     void abstractCodesTakeNoFactory()
     {
-        QCOMPARE(messageOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(137); }),
+        QCOMPARE(errorOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(137); }),
                  QStringLiteral("No factory allowed for code 137"));
-        QCOMPARE(messageOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(5); }),
+        QCOMPARE(errorOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(5); }),
                  QStringLiteral("No factory allowed for code 5"));
     }
 
@@ -194,7 +186,7 @@ private Q_SLOTS:
     void duplicateRegistration()
     {
         QFETCH(quint32, code);
-        QCOMPARE(messageOf<std::logic_error>([&] { Registry::registerClass<Sample, Archive::ObjectBase>(code, QStringLiteral("Other")); }),
+        QCOMPARE(errorOf<std::logic_error>([&] { Registry::registerClass<Sample, Archive::ObjectBase>(code, QStringLiteral("Other")); }),
                  QStringLiteral("Duplicate registration for code %1").arg(code));
     }
 
@@ -203,9 +195,9 @@ private Q_SLOTS:
         Registry::registerFactory<Sample, Archive::ObjectBase>(179);
         QVERIFY(Registry::hasFactory(179));
         QCOMPARE(Registry::makeAs<Archive::ObjectBase>(179)->typeId(), 60001u);
-        QCOMPARE(messageOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(179); }),
+        QCOMPARE(errorOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(179); }),
                  QStringLiteral("Duplicate registration for code 179"));
-        QCOMPARE(messageOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(700); }),
+        QCOMPARE(errorOf<std::logic_error>([] { Registry::registerFactory<Sample, Archive::ObjectBase>(700); }),
                  QStringLiteral("Bad registry lookup, id 700"));
     }
 
@@ -219,15 +211,15 @@ private Q_SLOTS:
     // A damaged file may name a code of another family; it is refused, never cast.
     void familyIsChecked()
     {
-        QCOMPARE(messageOf<std::runtime_error>([] { Registry::makeAs<Archive::ObjectBase>(60002); }),
+        QCOMPARE(errorOf<std::runtime_error>([] { Registry::makeAs<Archive::ObjectBase>(60002); }),
                  QStringLiteral("Wrong object type for id 60002"));
-        QCOMPARE(messageOf<std::runtime_error>([] { Registry::makeAs<Archive::ObjectBase>(55); }),
+        QCOMPARE(errorOf<std::runtime_error>([] { Registry::makeAs<Archive::ObjectBase>(55); }),
                  QStringLiteral("Wrong object type for id 55"));
     }
 
     void codesFitSixteenBits()
     {
-        QCOMPARE(messageOf<std::logic_error>([] { Registry::registerClass<Sample, Archive::ObjectBase>(65536, QStringLiteral("Big")); }),
+        QCOMPARE(errorOf<std::logic_error>([] { Registry::registerClass<Sample, Archive::ObjectBase>(65536, QStringLiteral("Big")); }),
                  QStringLiteral("Type code 65536 out of range"));
         QVERIFY(!Registry::isRegistered(65536));
     }

@@ -29,17 +29,6 @@ QByteArray streamFile(const QString &body, const QString &version = QStringLiter
         .toUtf8();
 }
 
-template <typename F>
-QString errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &error) {
-        return QString::fromLatin1(error.what());
-    }
-    return QStringLiteral("<no exception>");
-}
-
 } // namespace
 
 class tst_TextStream : public QObject
