@@ -172,9 +172,14 @@ void DiscoveryController::onSocketActivated(int descriptor)
     QSocketNotifier *notifier = m_byInterface.value(interfaceIndex).notifier;
     notifier->setEnabled(false);
 
+    // The callback may remove this interface or stop everything, and a socket opened meanwhile
+    // may reuse the descriptor: go on only while this notifier still serves it.
+    auto stillServed = [&] {
+        return m_byDescriptor.value(descriptor, -1) == interfaceIndex
+            && m_byInterface.value(interfaceIndex).notifier == notifier;
+    };
     char buffer[Discovery::maxReplySize];
-    // The callback may remove this interface or stop everything: check before every read.
-    while (m_byDescriptor.value(descriptor, -1) == interfaceIndex && socket.waitReadable(0) > 0) {
+    while (stillServed() && socket.waitReadable(0) > 0) {
         SocketAddress from;
         const int32_t received = socket.receiveFrom(buffer, sizeof buffer, from);
         if (received < 0)
@@ -187,6 +192,6 @@ void DiscoveryController::onSocketActivated(int descriptor)
         if (callback)
             callback(pairs, QHostAddress(from.address), from.port, interfaceIndex);
     }
-    if (m_byDescriptor.value(descriptor, -1) == interfaceIndex)
+    if (stillServed())
         notifier->setEnabled(true);
 }

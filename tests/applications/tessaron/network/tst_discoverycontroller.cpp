@@ -53,6 +53,7 @@ private Q_SLOTS:
     void removedInterfaceHearsNothing();
     void interfaceWithoutAdapter();
     void callbackMayStopDiscovery();
+    void callbackMayRestartDiscovery();
 };
 
 void tst_DiscoveryController::initTestCase()
@@ -233,5 +234,41 @@ void tst_DiscoveryController::callbackMayStopDiscovery()
     QCOMPARE(calls, 1);
 }
 
-QTEST_GUILESS_MAIN(tst_DiscoveryController)
+void tst_DiscoveryController::callbackMayRestartDiscovery()
+{
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.35"), {{"type", "GVJ"}, {"serial", "DC-35"}}, {}}}, &error),
+             qPrintable(error));
+
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    int calls = 0;
+    DiscoveryController::ReplyCallback callback = [&](const DiscoveryPairs &, const QHostAddress &, quint16, int) {
+        // The new socket is likely to get the descriptor the old one had.
+        if (++calls == 1) {
+            discovery.stop();
+            QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+            discovery.start(callback);
+        }
+    };
+    discovery.start(callback);
+    QTRY_VERIFY_WITH_TIMEOUT(calls >= 1, 10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The new socket goes on hearing replies once the old one's leftovers are gone.
+    const int before = calls;
+    discovery.sendRequest();
+    QTRY_VERIFY_WITH_TIMEOUT(calls > before, 10000);
+}
+
+// Qt's plain Unix event dispatcher allows one read notifier per descriptor, where the glib one
+// tolerates several and would hide a notifier left on a descriptor that changed hands.
+int main(int argc, char *argv[])
+{
+    qputenv("QT_NO_GLIB", "1");
+    QCoreApplication app(argc, argv);
+    tst_DiscoveryController test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_discoverycontroller.moc"
