@@ -297,8 +297,10 @@ void NodeController::updateDiscoveredNode(const NodeKey &key, const DiscoveredNo
             changed = true;
         }
     }
-    if (info.wheel != node.wheel) {
-        node.wheel = static_cast<uint16_t>(info.wheel);
+    // Compared at the width it is kept in, or a wider value would count as new on every reply.
+    const uint16_t wheel = static_cast<uint16_t>(info.wheel);
+    if (wheel != node.wheel) {
+        node.wheel = wheel;
         changed = true;
     }
     if (info.interfaceIndex != node.interfaceIndex) {

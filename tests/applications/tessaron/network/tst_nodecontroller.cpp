@@ -63,6 +63,8 @@ private Q_SLOTS:
     void movedNode();
     void ownAddressText();
     void remoteDevice();
+    void repeatedReplyChangesNothing_data();
+    void repeatedReplyChangesNothing();
     void offSubnetRule();
     void discoversSimulatedController();
 };
@@ -348,6 +350,31 @@ void tst_NodeController::remoteDevice()
     QVERIFY(!(info.flags & NodeInfo::flagWrongFirmware));
     QCOMPARE(info.wheel, quint16(4));
     QCOMPARE(spies.changed.count(), 2);
+}
+
+void tst_NodeController::repeatedReplyChangesNothing_data()
+{
+    QTest::addColumn<DiscoveryPairs>("pairs");
+    QTest::addColumn<int>("type");
+    QTest::newRow("controller") << gvj(QStringLiteral("N1"), QStringLiteral("39155")) << 4;
+    QTest::newRow("remote device with a wheel wider than 16 bits")
+        << DiscoveryPairs{{"type", "CUW"}, {"port", "39155"}, {"serial", "N1"}, {"version", "2.7.0"},
+                          {"subnet", "8"},   {"wheel", "70000"}, {"ipv4", "127.0.0.55"}}
+        << 104;
+}
+
+void tst_NodeController::repeatedReplyChangesNothing()
+{
+    QFETCH(DiscoveryPairs, pairs);
+    QFETCH(int, type);
+    NodeController controller;
+    Spies spies(controller);
+    for (int i = 0; i < 3; ++i)
+        controller.onDiscoveryReply(pairs, local(55), 1, loopbackIndex());
+    QVERIFY(controller.nodeKeys().contains(NodeKey(quint8(type), QStringLiteral("N1"))));
+    QCOMPARE(spies.found.count(), 1);
+    QCOMPARE(spies.changed.count(), 0);
+    QCOMPARE(spies.unauthenticated.count(), 0);
 }
 
 void tst_NodeController::offSubnetRule()
