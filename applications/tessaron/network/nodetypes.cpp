@@ -106,7 +106,9 @@ const QString &typeName(uint8_t type, uint8_t brand)
 
 uint8_t parseModelName(const QString &model)
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s"));
+    // Unicode properties, so that every white space goes, not only the ASCII ones.
+    static const QRegularExpression whitespace(QStringLiteral("\\s"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     return modelKeys().value(model.toUpper().remove(whitespace), NodeTypes::unknownType);
 }
 

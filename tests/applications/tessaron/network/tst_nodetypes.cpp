@@ -63,6 +63,8 @@ void tst_NodeTypes::parseModelName_data()
     QTest::newRow("PYX") << "PYX" << 107;
     QTest::newRow("OKT") << "OKT" << 108;
     QTest::newRow("SVO 20 with tab") << "SVO\t20" << 109;
+    QTest::newRow("YMA 44 with a no-break space") << QStringLiteral("YMA\u00A044") << 102;
+    QTest::newRow("ZQN X with an ideographic space") << QStringLiteral("ZQN\u3000X") << 2;
     QTest::newRow("FYR is a display name only") << "FYR" << 0;
     QTest::newRow("WDK-YMA") << "WDK-YMA" << 0;
     QTest::newRow("Local") << "Local" << 0;
