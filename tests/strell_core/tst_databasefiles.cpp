@@ -1,3 +1,6 @@
+#include "archivetesthelpers.h"
+#include "filetesthelpers.h"
+
 #include "archive/archivearray.h"
 #include "archive/archive_exception.h"
 #include "archive/arraylayout.h"
@@ -15,8 +18,6 @@
 #include "streams/outstream.h"
 #include "streams/registry.h"
 #include "streams/version_exception.h"
-
-#include "filetesthelpers.h"
 
 #include <QtTest>
 
@@ -53,21 +54,6 @@ const ArrayLayout testLayout[] = {
     {Single, ArrayLayout::BinaryForm | 1, QStringLiteral("single"), 10},
     {-1, 0, QString(), 0},
 };
-
-DatabaseInfo testInfo(qint32 delay = DatabaseInfo::Never)
-{
-    DatabaseInfo info;
-    info.applicationName = QStringLiteral("Test");
-    info.singleStreamFile = false;
-    info.binary = true;
-    info.binarySuffix = QStringLiteral("tolm");
-    info.textSuffix = QStringLiteral("tolmt");
-    info.indexFileName = QStringLiteral(".test_project");
-    info.formatVersion = Version;
-    info.autoSaveDelay = delay;
-    info.maximumAutoSaveDelay = delay;
-    return info;
-}
 
 ObjectPtr<> record(const QString &text, qint32 number)
 {
@@ -224,7 +210,7 @@ void TestDatabaseFiles::cleanup()
 
 int TestDatabaseFiles::makeDatabase(qint32 delay)
 {
-    const int id = Archive::createDatabase(testInfo(delay), testLayout);
+    const int id = Archive::createDatabase(ArchiveTest::info(delay, delay), testLayout);
     m_databases << id;
     return id;
 }
