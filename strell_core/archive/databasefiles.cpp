@@ -294,6 +294,8 @@ void ArchiveArray::save(OutStream *stream, quint16 formatVersion, const QString 
     const ObjectId slotCount = this->slotCount();
     if (stream) {
         writeArrayRecord(*this, *stream, 0, slotCount);
+        if (!force)
+            clearDirtyIds();
         return;
     }
     if (!force && !hasDirtyIds())

@@ -175,6 +175,7 @@ private Q_SLOTS:
     void onlyChangedArraysAreRewritten();
     void onlyChangedPartFilesAreRewritten();
     void forcedSaveKeepsTheChangesForTheNextOrdinarySave();
+    void ordinarySaveOfAStreamFileSettlesTheChanges();
     void saveArrayWritesOneWholeArray();
     void saveAsMovesTheDatabase();
     void saveAsRefusals_data();
@@ -427,6 +428,22 @@ void TestDatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
     QCOMPARE(rewrittenFiles(folder, filesBelow(folder)),
              (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm"),
                           QStringLiteral("single/2.tolm")}));
+}
+
+void TestDatabaseFiles::ordinarySaveOfAStreamFileSettlesTheChanges()
+{
+    const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    Archive::saveDatabaseAs(m_dir->filePath(QStringLiteral("whole.tolm")), Version, 1, 1, QUuid(), db);
+    edit(Alpha, 0, QStringLiteral("changed"), db);
+    Archive::saveDatabase(db); // everything changed so far is now on disk
+
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    Archive::saveDatabaseAs(folder, Version, 1, 2, QUuid(), db);
+    markUntouched(folder, filesBelow(folder));
+    edit(Parts, 3, QStringLiteral("changed"), db);
+    Archive::saveDatabase(db);
+    QCOMPARE(rewrittenFiles(folder, filesBelow(folder)),
+             (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
 }
 
 void TestDatabaseFiles::saveArrayWritesOneWholeArray()
