@@ -502,6 +502,9 @@ void Database::save(bool force, bool newInstanceUuid)
 {
     if (!m_initialised)
         throw archive_exception(4, -1, -1, m_databaseId);
+    // Held until the flag is cleared: a commit from another thread in between would otherwise
+    // be marked saved without being written.
+    RecursiveLockGuard guard(m_structureLock);
     if (m_modified.load() || force) {
         runSave(*this, [&] {
             if (newInstanceUuid)
