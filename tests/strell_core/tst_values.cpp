@@ -1,7 +1,5 @@
-#include "streams/binaryinstream.h"
-#include "streams/binaryoutstream.h"
-#include "streams/textinstream.h"
-#include "streams/textoutstream.h"
+#include "streamfiletesthelpers.h"
+
 #include "values/gradient.h"
 #include "values/image.h"
 
@@ -41,25 +39,14 @@ constexpr qint32 Sentinel = 0x5eed;
 template <typename Write, typename Read>
 void archiveRoundTrip(bool text, const QString &path, Write write, Read read)
 {
-    if (text) {
-        TextOutStream out(275);
-        out.open(path);
+    const auto writeThenSentinel = [&](OutStream &out) {
         write(out);
         out << Sentinel;
-        out.close();
-        TextInStream in;
-        in.open(path, 275);
-        read(in);
-    } else {
-        BinaryOutStream out(275);
-        out.open(path);
-        write(out);
-        out << Sentinel;
-        out.close();
-        BinaryInStream in;
-        in.open(path, 275);
-        read(in);
-    }
+    };
+    if (text)
+        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(path, writeThenSentinel, read);
+    else
+        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(path, writeThenSentinel, read);
 }
 
 } // namespace
