@@ -41,6 +41,16 @@ void Gradient::registerMetaType()
     });
 }
 
+namespace {
+void registerGradientType()
+{
+    Gradient::registerMetaType();
+}
+} // namespace
+
+// A gradient stored inside a variant can be read before the program has made any gradient.
+Q_CONSTRUCTOR_FUNCTION(registerGradientType)
+
 Gradient::Gradient()
 {
     // Built on first use, after which every default gradient shares it.

@@ -56,6 +56,25 @@ class tst_Values : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Kept first: no gradient has been made yet when it runs, as in a program that reads a
+    // stored gradient before it builds one.
+    void variantReadBeforeAnyGradientIsMade()
+    {
+        QByteArray bytes;
+        {
+            // A variant of a user type: type, null flag, type name, then the value's own form.
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << quint32(QMetaType::User) << qint8(0) << "Gradient" << QStringLiteral("early") << quint32(1)
+                << 0.5 << quint32(0x04010203);
+        }
+        QDataStream in(bytes);
+        QVariant variant;
+        in >> variant;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(variant.userType(), qMetaTypeId<Gradient>());
+        QVERIFY(variant.value<Gradient>() == Gradient(QStringLiteral("early"), {{0.5, colour(1, 2, 3, 4)}}));
+    }
+
     // Image
 
     void allocation_data()
