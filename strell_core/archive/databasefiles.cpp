@@ -294,6 +294,8 @@ void ArchiveArray::save(OutStream *stream, quint16 formatVersion, const QString 
     const ObjectId slotCount = this->slotCount();
     if (stream) {
         writeArrayRecord(*this, *stream, 0, slotCount);
+        if (!force)
+            clearDirtyIds();
         return;
     }
     if (!force && !hasDirtyIds())
@@ -500,6 +502,9 @@ void Database::save(bool force, bool newInstanceUuid)
 {
     if (!m_initialised)
         throw archive_exception(4, -1, -1, m_databaseId);
+    // Held until the flag is cleared: a commit from another thread in between would otherwise
+    // be marked saved without being written.
+    RecursiveLockGuard guard(m_structureLock);
     if (m_modified.load() || force) {
         runSave(*this, [&] {
             if (newInstanceUuid)

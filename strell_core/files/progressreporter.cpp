@@ -75,7 +75,8 @@ void ProgressReporter::popStage()
 
 void ProgressReporter::advance(qint64 steps)
 {
-    if (!m_progressCallback || m_stages.empty() || steps == 0)
+    // Steps only go forward: a position below 0 would index a weighted stage out of range.
+    if (!m_progressCallback || m_stages.empty() || steps <= 0)
         return;
     Stage &stage = m_stages.back();
     const qint64 last = stage.range - 1;

@@ -84,7 +84,7 @@ void VersionedSettings::collectOlderVersions()
         entry.name = older.toString(true);
         const QString inheritsKey = makeKey(InheritsKey, groupName);
         entry.inherits = m_settings.contains(inheritsKey) ? m_settings.value(inheritsKey).toBool() : true;
-        m_olderVersions.emplace(older, entry);
+        m_olderVersions.insert_or_assign(older, entry);
     }
 }
 

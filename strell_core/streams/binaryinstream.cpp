@@ -14,16 +14,7 @@ BinaryInStream::~BinaryInStream()
 
 void BinaryInStream::open(const QString &path, quint16 maximumVersion, QByteArray *header)
 {
-    m_file.setFileName(path);
-    if (!m_file.exists())
-        throw std::runtime_error("Unable to open file, file doesn't exist");
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Unable to open file");
-    if (m_file.size() > qint64(INT_MAX) - 1)
-        throw std::runtime_error("Error reading from file");
-    m_data = m_file.readAll();
-    if (m_file.error() != QFileDevice::NoError)
-        throw std::runtime_error("Error reading from file");
+    m_data = openAndReadAll(m_file, path);
     m_reader = ByteReader(m_data.constData(), m_data.size());
 
     if (m_reader.get<qint64>() != BinaryOutStream::Magic)

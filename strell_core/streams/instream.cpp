@@ -3,6 +3,9 @@
 #include "utils/bitvector.h"
 #include "values/datetime.h"
 
+#include <QFile>
+
+#include <climits>
 #include <stdexcept>
 
 namespace {
@@ -63,6 +66,21 @@ void InStream::checkCount(quint64 count) const
 void InStream::throwReadError() const
 {
     throw std::runtime_error("Error reading from file");
+}
+
+QByteArray InStream::openAndReadAll(QFile &file, const QString &path) const
+{
+    file.setFileName(path);
+    if (!file.exists())
+        throw std::runtime_error("Unable to open file, file doesn't exist");
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Unable to open file");
+    if (file.size() > qint64(INT_MAX) - 1)
+        throwReadError();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throwReadError();
+    return bytes;
 }
 
 void InStream::throwTagMismatch(quint32 expectedCode) const

@@ -23,6 +23,7 @@
 
 class bitvector;
 class DateTime;
+class QFile;
 
 // The reading half of the archive stream interface.
 //
@@ -135,6 +136,10 @@ public:
 
 protected:
     void setVersion(quint16 version) { m_version = version; }
+    // Opens path in file, which stays open, and returns all its bytes. Throws the streams' texts
+    // for a file that is missing or cannot be opened, and the read error for one that cannot be
+    // read whole.
+    QByteArray openAndReadAll(QFile &file, const QString &path) const;
     [[noreturn]] void throwTagMismatch(quint32 expectedCode) const;
 
 private:

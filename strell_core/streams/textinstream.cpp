@@ -33,16 +33,7 @@ TextInStream::~TextInStream()
 
 void TextInStream::open(const QString &path, quint16 maximumVersion, QByteArray *header)
 {
-    m_file.setFileName(path);
-    if (!m_file.exists())
-        throw std::runtime_error("Unable to open file, file doesn't exist");
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Unable to open file");
-    if (m_file.size() > qint64(INT_MAX) - 1)
-        throwReadError();
-    const QByteArray bytes = m_file.readAll();
-    if (m_file.error() != QFileDevice::NoError)
-        throwReadError();
+    const QByteArray bytes = openAndReadAll(m_file, path);
     // A byte-order mark chooses UTF-16 or UTF-32; otherwise the text is UTF-8.
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
     m_text = codec->toUnicode(bytes);

@@ -17,6 +17,19 @@ public:
     Stops stops;
 };
 
+namespace {
+// Both stream kinds store a gradient alike: its name, the stop count, then each stop's position
+// and colour word.
+template <typename Stream>
+Stream &writeGradient(Stream &stream, const Gradient &gradient)
+{
+    stream << gradient.name() << quint32(gradient.stops().size());
+    for (auto i = gradient.stops().cbegin(); i != gradient.stops().cend(); ++i)
+        stream << i.key() << Gradient::colourWord(i.value());
+    return stream;
+}
+} // namespace
+
 void Gradient::registerMetaType()
 {
     static std::once_flag once;
@@ -27,6 +40,16 @@ void Gradient::registerMetaType()
         qRegisterMetaType<std::vector<RGBData>>("std::vector<RGBData>");
     });
 }
+
+namespace {
+void registerGradientType()
+{
+    Gradient::registerMetaType();
+}
+} // namespace
+
+// A gradient stored inside a variant can be read before the program has made any gradient.
+Q_CONSTRUCTOR_FUNCTION(registerGradientType)
 
 Gradient::Gradient()
 {
@@ -109,10 +132,7 @@ RGBData Gradient::colourFromWord(quint32 word)
 
 QDataStream &operator<<(QDataStream &stream, const Gradient &gradient)
 {
-    stream << gradient.name() << quint32(gradient.stops().size());
-    for (auto i = gradient.stops().cbegin(); i != gradient.stops().cend(); ++i)
-        stream << i.key() << Gradient::colourWord(i.value());
-    return stream;
+    return writeGradient(stream, gradient);
 }
 
 QDataStream &operator>>(QDataStream &stream, Gradient &gradient)
@@ -147,10 +167,7 @@ QDataStream &operator>>(QDataStream &stream, Gradient &gradient)
 
 OutStream &operator<<(OutStream &stream, const Gradient &gradient)
 {
-    stream << gradient.name() << quint32(gradient.stops().size());
-    for (auto i = gradient.stops().cbegin(); i != gradient.stops().cend(); ++i)
-        stream << i.key() << Gradient::colourWord(i.value());
-    return stream;
+    return writeGradient(stream, gradient);
 }
 
 InStream &operator>>(InStream &stream, Gradient &gradient)

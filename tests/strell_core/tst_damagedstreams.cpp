@@ -1,4 +1,5 @@
 #include "filetesthelpers.h"
+#include "streamfiletesthelpers.h"
 #include "streamtestclasses.h"
 
 #include "streams/binaryinstream.h"
@@ -19,6 +20,7 @@
 #include <stdexcept>
 
 using namespace FileTest;
+using namespace StreamFileTest;
 using namespace StreamTest;
 
 namespace {
@@ -151,12 +153,7 @@ private Q_SLOTS:
         QFETCH(QString, reader);
         QFETCH(QString, error);
         writeFile(m_path, bytes);
-        const QString message = errorOf([&] {
-            BinaryInStream in;
-            in.open(m_path, 275);
-            readers().at(reader)(in);
-        });
-        QCOMPARE(message, error);
+        QCOMPARE(errorReading<BinaryInStream>(reader), error);
     }
 
     void textFiles_data()
@@ -206,12 +203,7 @@ private Q_SLOTS:
         QFETCH(QString, reader);
         QFETCH(QString, error);
         writeFile(m_path, bytes);
-        const QString message = errorOf([&] {
-            TextInStream in;
-            in.open(m_path, 275);
-            readers().at(reader)(in);
-        });
-        QCOMPARE(message, error);
+        QCOMPARE(errorReading<TextInStream>(reader), error);
     }
 
     // Whatever a file's damage, reading either succeeds or throws; it never crashes or hangs.
@@ -246,6 +238,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The error text of reading the file with the named reader, or "<no exception>".
+    template <typename In>
+    QString errorReading(const QString &reader)
+    {
+        return errorOf([&] {
+            In in;
+            in.open(m_path, 275);
+            readers().at(reader)(in);
+        });
+    }
+
     static void writeSample(OutStream &out)
     {
         Object object(QStringLiteral("parent"), 1);
@@ -263,17 +266,19 @@ private:
 
     void readSample(bool binaryForm)
     {
-        std::unique_ptr<InStream> stream;
         if (binaryForm) {
-            auto in = std::make_unique<BinaryInStream>();
-            in->open(m_path, 275);
-            stream = std::move(in);
+            BinaryInStream in;
+            in.open(m_path, 275);
+            readSampleFrom(in);
         } else {
-            auto in = std::make_unique<TextInStream>();
-            in->open(m_path, 275);
-            stream = std::move(in);
+            TextInStream in;
+            in.open(m_path, 275);
+            readSampleFrom(in);
         }
-        InStream &in = *stream;
+    }
+
+    static void readSampleFrom(InStream &in)
+    {
         std::unique_ptr<Object> object;
         in.readObject(object);
         std::vector<QString> list;
@@ -293,18 +298,11 @@ private:
 
     QByteArray sampleFile(bool binaryForm)
     {
-        if (binaryForm) {
-            BinaryOutStream out(275);
-            out.open(m_path);
-            writeSample(out);
-            out.close();
-        } else {
-            TextOutStream out(275);
-            out.open(m_path);
-            writeSample(out);
-            out.close();
-        }
-        readSample(binaryForm); // the undamaged file reads
+        // The undamaged file reads.
+        if (binaryForm)
+            writeThenRead<BinaryForm>(m_path, writeSample, readSampleFrom);
+        else
+            writeThenRead<TextForm>(m_path, writeSample, readSampleFrom);
         return readFile(m_path);
     }
 

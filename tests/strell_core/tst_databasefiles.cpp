@@ -1,3 +1,6 @@
+#include "archivetesthelpers.h"
+#include "filetesthelpers.h"
+
 #include "archive/archivearray.h"
 #include "archive/archive_exception.h"
 #include "archive/arraylayout.h"
@@ -15,8 +18,6 @@
 #include "streams/outstream.h"
 #include "streams/registry.h"
 #include "streams/version_exception.h"
-
-#include "filetesthelpers.h"
 
 #include <QtTest>
 
@@ -53,21 +54,6 @@ const ArrayLayout testLayout[] = {
     {Single, ArrayLayout::BinaryForm | 1, QStringLiteral("single"), 10},
     {-1, 0, QString(), 0},
 };
-
-DatabaseInfo testInfo(qint32 delay = DatabaseInfo::Never)
-{
-    DatabaseInfo info;
-    info.applicationName = QStringLiteral("Test");
-    info.singleStreamFile = false;
-    info.binary = true;
-    info.binarySuffix = QStringLiteral("tolm");
-    info.textSuffix = QStringLiteral("tolmt");
-    info.indexFileName = QStringLiteral(".test_project");
-    info.formatVersion = Version;
-    info.autoSaveDelay = delay;
-    info.maximumAutoSaveDelay = delay;
-    return info;
-}
 
 ObjectPtr<> record(const QString &text, qint32 number)
 {
@@ -118,6 +104,23 @@ QStringList filesBelow(const QString &folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+// Overwrites the files below folder with a marker, so that a later save shows which it rewrote.
+void markUntouched(const QString &folder, const QStringList &files)
+{
+    for (const QString &file : files)
+        writeFile(folder + QLatin1Char('/') + file, "untouched");
+}
+
+// Those of the files that no longer hold the marker.
+QStringList rewrittenFiles(const QString &folder, const QStringList &files)
+{
+    QStringList rewritten;
+    for (const QString &file : files)
+        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
+            rewritten << file;
+    return rewritten;
 }
 
 struct Entry
@@ -172,6 +175,7 @@ private Q_SLOTS:
     void onlyChangedArraysAreRewritten();
     void onlyChangedPartFilesAreRewritten();
     void forcedSaveKeepsTheChangesForTheNextOrdinarySave();
+    void ordinarySaveOfAStreamFileSettlesTheChanges();
     void saveArrayWritesOneWholeArray();
     void saveAsMovesTheDatabase();
     void saveAsRefusals_data();
@@ -224,7 +228,7 @@ void TestDatabaseFiles::cleanup()
 
 int TestDatabaseFiles::makeDatabase(qint32 delay)
 {
-    const int id = Archive::createDatabase(testInfo(delay), testLayout);
+    const int id = Archive::createDatabase(ArchiveTest::info(delay, delay), testLayout);
     m_databases << id;
     return id;
 }
@@ -376,8 +380,7 @@ void TestDatabaseFiles::onlyChangedArraysAreRewritten()
     const int db = filledDatabase(folder);
     Archive::saveDatabase(db);
     const QStringList files = filesBelow(folder);
-    for (const QString &file : files)
-        writeFile(folder + QLatin1Char('/') + file, "untouched");
+    markUntouched(folder, files);
 
     Archive::saveDatabase(db); // not modified: nothing written
     for (const QString &file : files)
@@ -391,11 +394,8 @@ void TestDatabaseFiles::onlyChangedArraysAreRewritten()
         t.commit();
     }
     Archive::saveDatabase(db);
-    QStringList rewritten;
-    for (const QString &file : files)
-        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
-            rewritten << file;
-    QCOMPARE(rewritten, (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm")}));
+    QCOMPARE(rewrittenFiles(folder, files),
+             (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm")}));
 }
 
 void TestDatabaseFiles::onlyChangedPartFilesAreRewritten()
@@ -403,15 +403,11 @@ void TestDatabaseFiles::onlyChangedPartFilesAreRewritten()
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
     Archive::saveDatabase(db);
-    for (const QString &file : filesBelow(folder))
-        writeFile(folder + QLatin1Char('/') + file, "untouched");
+    markUntouched(folder, filesBelow(folder));
     edit(Parts, 3, QStringLiteral("changed"), db);
     Archive::saveDatabase(db);
-    QStringList rewritten;
-    for (const QString &file : filesBelow(folder))
-        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
-            rewritten << file;
-    QCOMPARE(rewritten, (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
+    QCOMPARE(rewrittenFiles(folder, filesBelow(folder)),
+             (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
 }
 
 void TestDatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
@@ -420,27 +416,34 @@ void TestDatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
     const int db = filledDatabase(folder);
     Archive::saveDatabase(db);
     edit(Single, 2, QStringLiteral("changed"), db);
-    for (const QString &file : filesBelow(folder))
-        writeFile(folder + QLatin1Char('/') + file, "untouched");
+    markUntouched(folder, filesBelow(folder));
 
     Archive::saveDatabase(db, 1); // forced: every persistent array
-    QStringList rewritten;
-    for (const QString &file : filesBelow(folder))
-        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
-            rewritten << file;
-    QCOMPARE(rewritten, filesBelow(folder));
+    QCOMPARE(rewrittenFiles(folder, filesBelow(folder)), filesBelow(folder));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/scratch.tolm")));
 
-    for (const QString &file : filesBelow(folder))
-        writeFile(folder + QLatin1Char('/') + file, "untouched");
+    markUntouched(folder, filesBelow(folder));
     edit(Alpha, 0, QStringLiteral("changed"), db);
     Archive::saveDatabase(db);
-    rewritten.clear();
-    for (const QString &file : filesBelow(folder))
-        if (readFile(folder + QLatin1Char('/') + file) != "untouched")
-            rewritten << file;
-    QCOMPARE(rewritten, (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm"),
-                                     QStringLiteral("single/2.tolm")}));
+    QCOMPARE(rewrittenFiles(folder, filesBelow(folder)),
+             (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm"),
+                          QStringLiteral("single/2.tolm")}));
+}
+
+void TestDatabaseFiles::ordinarySaveOfAStreamFileSettlesTheChanges()
+{
+    const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    Archive::saveDatabaseAs(m_dir->filePath(QStringLiteral("whole.tolm")), Version, 1, 1, QUuid(), db);
+    edit(Alpha, 0, QStringLiteral("changed"), db);
+    Archive::saveDatabase(db); // everything changed so far is now on disk
+
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    Archive::saveDatabaseAs(folder, Version, 1, 2, QUuid(), db);
+    markUntouched(folder, filesBelow(folder));
+    edit(Parts, 3, QStringLiteral("changed"), db);
+    Archive::saveDatabase(db);
+    QCOMPARE(rewrittenFiles(folder, filesBelow(folder)),
+             (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
 }
 
 void TestDatabaseFiles::saveArrayWritesOneWholeArray()

@@ -444,10 +444,10 @@ void TestPackageArchive::hardLinkedFileInAReusedFolderIsReplaced()
 
 void TestPackageArchive::modesAreMasked()
 {
+    const QByteArray archive = craftTar(
+        QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o7777); add('d/f', mode=0o4777); add('ro', mode=0o400)"));
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QVERIFY(extractBytes(craftTar(QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o7777); add('d/f', mode=0o4777); "
-                                                 "add('ro', mode=0o400)")),
-                         out));
+    QVERIFY(extractBytes(archive, out));
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(out + QStringLiteral("/d")).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0755);

@@ -109,6 +109,7 @@ void TestProgressReporter::advanceStopsOneShortOfTheRange_data()
     QTest::newRow("past the end stops one short") << qint64(3) << qint64(1) << qint64(5) << qint64(2) << true;
     QTest::newRow("already at the last step") << qint64(3) << qint64(2) << qint64(1) << qint64(2) << false;
     QTest::newRow("zero steps") << qint64(10) << qint64(2) << qint64(0) << qint64(2) << false;
+    QTest::newRow("backwards is ignored") << qint64(10) << qint64(2) << qint64(-5) << qint64(2) << false;
 }
 
 void TestProgressReporter::advanceStopsOneShortOfTheRange()

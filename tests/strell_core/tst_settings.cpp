@@ -98,6 +98,8 @@ private Q_SLOTS:
             raw.setValue(QStringLiteral("2.7.7 RC2/K"), 1);
             raw.setValue(QStringLiteral("2.8.0/K"), 1);
             raw.setValue(QStringLiteral("2.6/K"), 1);
+            // Names the same version as the group 2.5.0, which comes after it and decides.
+            raw.setValue(QStringLiteral("2.5/InheritsOlderVersions"), false);
             raw.setValue(QStringLiteral("Window/K"), 1);
         }
         VersionedSettings settings(Running);

@@ -1,12 +1,10 @@
+#include "streamfiletesthelpers.h"
 #include "streamtestclasses.h"
 
 #include "archive/objectptr.h"
 #include "archive/objecttag.h"
 #include "streams/binaryinstream.h"
-#include "streams/binaryoutstream.h"
 #include "streams/streamcontainers.h"
-#include "streams/textinstream.h"
-#include "streams/textoutstream.h"
 #include "utils/bitvector.h"
 #include "values/datetime.h"
 
@@ -19,6 +17,7 @@
 #include <limits>
 #include <map>
 
+using namespace StreamFileTest;
 using namespace StreamTest;
 
 // A program type carried in variants through its data-stream operators.
@@ -342,32 +341,24 @@ private Q_SLOTS:
         const Case &testCase = cases().at(name);
         const QString path = m_dir.filePath(QStringLiteral("value"));
         const QByteArray header("stamp");
+        const auto write = [&](OutStream &out) {
+            testCase.write(out);
+            out << Sentinel;
+        };
+        const auto readAndCheck = [&](InStream &in) {
+            testCase.readAndCheck(in);
+            qint32 sentinel = 0;
+            in >> sentinel;
+            QCOMPARE(sentinel, Sentinel);
+        };
         if (Form(form) == Form::Binary) {
-            BinaryOutStream out(275);
-            out.open(path, header);
-            testCase.write(out);
-            out << Sentinel;
-            out.close();
-            BinaryInStream in;
-            in.open(path, 275);
-            testCase.readAndCheck(in);
-            qint32 sentinel = 0;
-            in >> sentinel;
-            QCOMPARE(sentinel, Sentinel);
-            QCOMPARE(in.bytesAvailable(), qint64(0));
-            QVERIFY(in.isStatusOk());
+            writeThenRead<BinaryForm>(path, write, [&](BinaryInStream &in) {
+                readAndCheck(in);
+                QCOMPARE(in.bytesAvailable(), qint64(0));
+                QVERIFY(in.isStatusOk());
+            }, header);
         } else {
-            TextOutStream out(275);
-            out.open(path, header);
-            testCase.write(out);
-            out << Sentinel;
-            out.close();
-            TextInStream in;
-            in.open(path, 275);
-            testCase.readAndCheck(in);
-            qint32 sentinel = 0;
-            in >> sentinel;
-            QCOMPARE(sentinel, Sentinel);
+            writeThenRead<TextForm>(path, write, readAndCheck, header);
         }
     }
 

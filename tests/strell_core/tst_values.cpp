@@ -1,7 +1,5 @@
-#include "streams/binaryinstream.h"
-#include "streams/binaryoutstream.h"
-#include "streams/textinstream.h"
-#include "streams/textoutstream.h"
+#include "streamfiletesthelpers.h"
+
 #include "values/gradient.h"
 #include "values/image.h"
 
@@ -41,25 +39,14 @@ constexpr qint32 Sentinel = 0x5eed;
 template <typename Write, typename Read>
 void archiveRoundTrip(bool text, const QString &path, Write write, Read read)
 {
-    if (text) {
-        TextOutStream out(275);
-        out.open(path);
+    const auto writeThenSentinel = [&](OutStream &out) {
         write(out);
         out << Sentinel;
-        out.close();
-        TextInStream in;
-        in.open(path, 275);
-        read(in);
-    } else {
-        BinaryOutStream out(275);
-        out.open(path);
-        write(out);
-        out << Sentinel;
-        out.close();
-        BinaryInStream in;
-        in.open(path, 275);
-        read(in);
-    }
+    };
+    if (text)
+        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(path, writeThenSentinel, read);
+    else
+        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(path, writeThenSentinel, read);
 }
 
 } // namespace
@@ -69,6 +56,25 @@ class tst_Values : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Kept first: no gradient has been made yet when it runs, as in a program that reads a
+    // stored gradient before it builds one.
+    void variantReadBeforeAnyGradientIsMade()
+    {
+        QByteArray bytes;
+        {
+            // A variant of a user type: type, null flag, type name, then the value's own form.
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << quint32(QMetaType::User) << qint8(0) << "Gradient" << QStringLiteral("early") << quint32(1)
+                << 0.5 << quint32(0x04010203);
+        }
+        QDataStream in(bytes);
+        QVariant variant;
+        in >> variant;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(variant.userType(), qMetaTypeId<Gradient>());
+        QVERIFY(variant.value<Gradient>() == Gradient(QStringLiteral("early"), {{0.5, colour(1, 2, 3, 4)}}));
+    }
+
     // Image
 
     void allocation_data()

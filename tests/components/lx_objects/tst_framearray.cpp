@@ -4,8 +4,8 @@
 
 #include "streams/binaryinstream.h"
 #include "streams/binaryoutstream.h"
-#include "streams/textinstream.h"
-#include "streams/textoutstream.h"
+
+#include "streamfiletesthelpers.h"
 
 #include <QtTest>
 
@@ -106,23 +106,12 @@ void TestFrameArray::roundTripAtTheCurrentVersion()
     original.setTargetId(37);
     const QString path = m_dir->filePath(binary ? QStringLiteral("a.tolm") : QStringLiteral("a.tolmt"));
     std::unique_ptr<FrameArray> loaded;
-    if (binary) {
-        BinaryOutStream out(275);
-        out.open(path);
-        out.writeObject(&original);
-        out.close();
-        BinaryInStream in;
-        in.open(path, 275);
-        loaded = in.readObjectAs<FrameArray>();
-    } else {
-        TextOutStream out(275);
-        out.open(path);
-        out.writeObject(&original);
-        out.close();
-        TextInStream in;
-        in.open(path, 275);
-        loaded = in.readObjectAs<FrameArray>();
-    }
+    const auto write = [&](OutStream &out) { out.writeObject(&original); };
+    const auto read = [&](InStream &in) { loaded = in.readObjectAs<FrameArray>(); };
+    if (binary)
+        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(path, write, read);
+    else
+        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(path, write, read);
     QVERIFY(loaded);
     QCOMPARE(loaded->uuids(), original.uuids());
     QCOMPARE(loaded->targetId(), 37);

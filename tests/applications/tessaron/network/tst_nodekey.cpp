@@ -8,6 +8,7 @@
 #include "streams/textoutstream.h"
 
 #include "filetesthelpers.h"
+#include "streamfiletesthelpers.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include <map>
 
 using namespace FileTest;
+using namespace StreamFileTest;
 
 namespace {
 
@@ -72,31 +74,16 @@ void tst_NodeKey::binaryForm()
 void tst_NodeKey::roundTrips()
 {
     const NodeKey key(101, QStringLiteral("SER-\u00E9-77"));
-    {
-        const QString path = m_dir.filePath(QStringLiteral("round.tolm"));
-        BinaryOutStream out(275);
-        out.open(path);
-        Archive::writeRecord(out, key);
-        out.close();
-        BinaryInStream in;
-        in.open(path, 275);
+    const auto write = [&](OutStream &out) { Archive::writeRecord(out, key); };
+    const auto readAndCompare = [&](InStream &in) {
         NodeKey read;
         Archive::readRecord(in, read);
         QCOMPARE(read, key);
-    }
-    {
-        const QString path = m_dir.filePath(QStringLiteral("round.tolmt"));
-        TextOutStream out(275);
-        out.open(path);
-        Archive::writeRecord(out, key);
-        out.close();
-        QVERIFY(readFile(path).contains("NodeKey"));
-        TextInStream in;
-        in.open(path, 275);
-        NodeKey read;
-        Archive::readRecord(in, read);
-        QCOMPARE(read, key);
-    }
+    };
+    writeThenRead<BinaryForm>(m_dir.filePath(QStringLiteral("round.tolm")), write, readAndCompare);
+    const QString textPath = m_dir.filePath(QStringLiteral("round.tolmt"));
+    writeThenRead<TextForm>(textPath, write, readAndCompare);
+    QVERIFY(readFile(textPath).contains("NodeKey"));
 }
 
 void tst_NodeKey::passwordMapRoundTrip()
