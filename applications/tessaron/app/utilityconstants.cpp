@@ -1,6 +1,7 @@
 #include "utilityconstants.h"
 
 #include "files/fileerrortext.h"
+#include "files/workingfolder.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,6 @@ struct Constants
     QRegularExpression invalidFileNameCharacters{QStringLiteral("[\\\\/\\?\\|\\*\\^<>:\"]")};
     QRegExp naturalOrder[2] = {QRegExp(QStringLiteral("(?:[\\D]+)|(?:[\\d]+)"), Qt::CaseSensitive, QRegExp::RegExp),
                                QRegExp(QStringLiteral("(?:[\\D]+)|(?:[\\d]+)"), Qt::CaseSensitive, QRegExp::RegExp)};
-    QString lockFileSuffix = QStringLiteral(".lock");
     QMap<int, QString> fileErrorTexts = buildFileErrorTexts();
 
     static QMap<int, QString> buildFileErrorTexts()
@@ -73,7 +73,7 @@ const QRegExp &naturalOrderSplitter(int which)
 
 const QString &lockFileSuffix()
 {
-    return constants.lockFileSuffix;
+    return WorkingFolder::lockFileName;
 }
 
 const QMap<int, QString> &fileErrorTexts()
