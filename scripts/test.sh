@@ -9,7 +9,7 @@ cd "$root"
 bash scripts/setup.sh
 
 build="${STRELL_TEST_BUILD_DIR:-$root/build-test}"
-jobs=$(nproc)
+jobs="${STRELL_JOBS:-$(nproc)}"
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1

@@ -35,7 +35,7 @@ Archive::ObjectPtr<> frameArray(qint32 target)
 
 } // namespace
 
-class TestDraftelLayout : public QObject
+class tst_DraftelLayout : public QObject
 {
     Q_OBJECT
 
@@ -61,13 +61,13 @@ private:
     QList<int> m_databases;
 };
 
-void TestDraftelLayout::init()
+void tst_DraftelLayout::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
 }
 
-void TestDraftelLayout::cleanup()
+void tst_DraftelLayout::cleanup()
 {
     for (int id : qAsConst(m_databases))
         if (Archive::databaseExists(id))
@@ -75,7 +75,7 @@ void TestDraftelLayout::cleanup()
     m_databases.clear();
 }
 
-void TestDraftelLayout::tableHas44RowsAndTheEndRow()
+void tst_DraftelLayout::tableHas44RowsAndTheEndRow()
 {
     QCOMPARE(rowCount(), 44);
     const ArrayLayout &end = draftelDatabaseLayout[44];
@@ -91,7 +91,7 @@ void TestDraftelLayout::tableHas44RowsAndTheEndRow()
         QCOMPARE(ids.contains(id), id != 37);
 }
 
-void TestDraftelLayout::rowsKeepTheirOrderAndFlags()
+void tst_DraftelLayout::rowsKeepTheirOrderAndFlags()
 {
     // A few rows out of id order, as the table keeps them.
     QCOMPARE(draftelDatabaseLayout[2].arrayId, 34);
@@ -110,7 +110,7 @@ void TestDraftelLayout::rowsKeepTheirOrderAndFlags()
     }
 }
 
-void TestDraftelLayout::databaseHas44Arrays()
+void tst_DraftelLayout::databaseHas44Arrays()
 {
     const int db = track(ImportedProjectDatabase::create());
     Archive::Database *database = Archive::database(db);
@@ -128,7 +128,7 @@ void TestDraftelLayout::databaseHas44Arrays()
     QVERIFY(Archive::findArray(DraftelArray::Cuelist, db)->isTransient());
 }
 
-void TestDraftelLayout::controllerArrayHolds40()
+void tst_DraftelLayout::controllerArrayHolds40()
 {
     const int db = track(ImportedProjectDatabase::create());
     Archive::EditTransaction transaction(db);
@@ -146,7 +146,7 @@ void TestDraftelLayout::controllerArrayHolds40()
     }
 }
 
-void TestDraftelLayout::savingWritesEveryArrayButTheCuelists()
+void tst_DraftelLayout::savingWritesEveryArrayButTheCuelists()
 {
     const int db = track(ImportedProjectDatabase::create());
     Archive::LoadParameters start;
@@ -167,7 +167,7 @@ void TestDraftelLayout::savingWritesEveryArrayButTheCuelists()
     QVERIFY(!files.contains(QStringLiteral("cuelist.tolm")));
 }
 
-void TestDraftelLayout::frameArraysRoundTripThroughTheProjectDatabase()
+void tst_DraftelLayout::frameArraysRoundTripThroughTheProjectDatabase()
 {
     const int db = track(ImportedProjectDatabase::create());
     const QString folder = m_dir->filePath(QStringLiteral("project"));
@@ -207,7 +207,7 @@ void TestDraftelLayout::frameArraysRoundTripThroughTheProjectDatabase()
     }
 }
 
-void TestDraftelLayout::failedLoadLeavesNoDatabase()
+void tst_DraftelLayout::failedLoadLeavesNoDatabase()
 {
     const int before = Archive::defaultDatabase();
     int created = -1;
@@ -223,5 +223,5 @@ void TestDraftelLayout::failedLoadLeavesNoDatabase()
     QCOMPARE(Archive::defaultDatabase(), before);
 }
 
-QTEST_GUILESS_MAIN(TestDraftelLayout)
+QTEST_GUILESS_MAIN(tst_DraftelLayout)
 #include "tst_draftellayout.moc"

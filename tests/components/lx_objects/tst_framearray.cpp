@@ -18,7 +18,7 @@ constexpr quint32 Sentinel = 0xC0FFEE;
 
 } // namespace
 
-class TestFrameArray : public QObject
+class tst_FrameArray : public QObject
 {
     Q_OBJECT
 
@@ -43,19 +43,19 @@ private:
     QScopedPointer<QTemporaryDir> m_dir;
 };
 
-void TestFrameArray::initTestCase()
+void tst_FrameArray::initTestCase()
 {
     registerLxObjectClasses();
     registerLxObjectClasses(); // a second call does nothing
 }
 
-void TestFrameArray::init()
+void tst_FrameArray::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
 }
 
-std::unique_ptr<FrameArray> TestFrameArray::readBack(quint16 version, const std::function<void(OutStream &)> &fields)
+std::unique_ptr<FrameArray> tst_FrameArray::readBack(quint16 version, const std::function<void(OutStream &)> &fields)
 {
     const QString path = m_dir->filePath(QStringLiteral("record.tolm"));
     {
@@ -77,7 +77,7 @@ std::unique_ptr<FrameArray> TestFrameArray::readBack(quint16 version, const std:
     return record;
 }
 
-void TestFrameArray::newRecordHasOneFreshUuid()
+void tst_FrameArray::newRecordHasOneFreshUuid()
 {
     FrameArray a;
     FrameArray b;
@@ -90,14 +90,14 @@ void TestFrameArray::newRecordHasOneFreshUuid()
     QCOMPARE(a.objectId(), Archive::NoObject);
 }
 
-void TestFrameArray::roundTripAtTheCurrentVersion_data()
+void tst_FrameArray::roundTripAtTheCurrentVersion_data()
 {
     QTest::addColumn<bool>("binary");
     QTest::newRow("binary") << true;
     QTest::newRow("text") << false;
 }
 
-void TestFrameArray::roundTripAtTheCurrentVersion()
+void tst_FrameArray::roundTripAtTheCurrentVersion()
 {
     QFETCH(bool, binary);
     FrameArray original;
@@ -117,7 +117,7 @@ void TestFrameArray::roundTripAtTheCurrentVersion()
     QCOMPARE(loaded->targetId(), 37);
 }
 
-void TestFrameArray::olderVersions_data()
+void tst_FrameArray::olderVersions_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<bool>("oldForm");
@@ -131,7 +131,7 @@ void TestFrameArray::olderVersions_data()
     QTest::newRow("149: one uuid") << 149 << false;
 }
 
-void TestFrameArray::olderVersions()
+void tst_FrameArray::olderVersions()
 {
     QFETCH(int, version);
     QFETCH(bool, oldForm);
@@ -160,7 +160,7 @@ void TestFrameArray::olderVersions()
         QVERIFY(record->uuids()[size_t(i)].isNull());
 }
 
-void TestFrameArray::surplusUuidsAreDropped()
+void tst_FrameArray::surplusUuidsAreDropped()
 {
     std::unique_ptr<FrameArray> record = readBack(275, [](OutStream &out) {
         out.writeOpeningTag(34, true);
@@ -189,7 +189,7 @@ void TestFrameArray::surplusUuidsAreDropped()
     QVERIFY_EXCEPTION_THROWN(in.readObjectAs<FrameArray>(), std::runtime_error);
 }
 
-void TestFrameArray::cloneCopiesEverythingButTheId()
+void tst_FrameArray::cloneCopiesEverythingButTheId()
 {
     FrameArray original;
     original.setUuid(3, stored);
@@ -201,7 +201,7 @@ void TestFrameArray::cloneCopiesEverythingButTheId()
     QCOMPARE(copy->objectId(), Archive::NoObject);
 }
 
-void TestFrameArray::contentTargets_data()
+void tst_FrameArray::contentTargets_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
@@ -221,7 +221,7 @@ void TestFrameArray::contentTargets_data()
     QTest::newRow("minus one is all targets") << -1 << QStringLiteral("All Content Targets") << 0u;
 }
 
-void TestFrameArray::contentTargets()
+void tst_FrameArray::contentTargets()
 {
     QFETCH(int, index);
     QFETCH(QString, name);
@@ -230,5 +230,5 @@ void TestFrameArray::contentTargets()
     QCOMPARE(contentTargetColour(index), colour);
 }
 
-QTEST_GUILESS_MAIN(TestFrameArray)
+QTEST_GUILESS_MAIN(tst_FrameArray)
 #include "tst_framearray.moc"

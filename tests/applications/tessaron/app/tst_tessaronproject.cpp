@@ -67,7 +67,7 @@ void fillDatabaseFolder(const QString &workingFolder, const QByteArray &payload)
 
 } // namespace
 
-class TestTessaronProject : public QObject
+class tst_TessaronProject : public QObject
 {
     Q_OBJECT
 
@@ -99,26 +99,26 @@ private:
     QScopedPointer<QTemporaryDir> m_dir;
 };
 
-void TestTessaronProject::initTestCase()
+void tst_TessaronProject::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", QFile::encodeName(m_home.path()));
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestTessaronProject::init()
+void tst_TessaronProject::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
 }
 
-void TestTessaronProject::cleanup()
+void tst_TessaronProject::cleanup()
 {
     TessaronProject probe(false);
     QDir(probe.cacheRoot()).removeRecursively();
 }
 
-QString TestTessaronProject::saveNewLocation(const QString &name, const QByteArray &payload)
+QString tst_TessaronProject::saveNewLocation(const QString &name, const QByteArray &payload)
 {
     const QString path = m_dir->filePath(name);
     TessaronProject project(false);
@@ -132,7 +132,7 @@ QString TestTessaronProject::saveNewLocation(const QString &name, const QByteArr
     return path;
 }
 
-void TestTessaronProject::cacheRootIsBelowTheApplicationData()
+void tst_TessaronProject::cacheRootIsBelowTheApplicationData()
 {
     TessaronProject project(true);
     const QString root = project.cacheRoot();
@@ -145,7 +145,7 @@ void TestTessaronProject::cacheRootIsBelowTheApplicationData()
     QVERIFY(!project.isModified());
 }
 
-void TestTessaronProject::headerReading_data()
+void tst_TessaronProject::headerReading_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("result");
@@ -162,7 +162,7 @@ void TestTessaronProject::headerReading_data()
     QTest::newRow("uuid cut short") << (QByteArray("Suld") + QByteArray(2, 0) + uuid.left(15)) << -2 << QString();
 }
 
-void TestTessaronProject::headerReading()
+void tst_TessaronProject::headerReading()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, result);
@@ -179,14 +179,14 @@ void TestTessaronProject::headerReading()
     }
 }
 
-void TestTessaronProject::headerRoundTripsTheUuid_data()
+void tst_TessaronProject::headerRoundTripsTheUuid_data()
 {
     QTest::addColumn<QUuid>("uuid");
     QTest::newRow("location uuid") << locationId;
     QTest::newRow("null uuid") << QUuid();
 }
 
-void TestTessaronProject::headerRoundTripsTheUuid()
+void tst_TessaronProject::headerRoundTripsTheUuid()
 {
     QFETCH(QUuid, uuid);
     QBuffer buffer;
@@ -202,7 +202,7 @@ void TestTessaronProject::headerRoundTripsTheUuid()
     QCOMPARE(read, uuid);
 }
 
-void TestTessaronProject::locationFileIsHeaderAndGnuTar()
+void tst_TessaronProject::locationFileIsHeaderAndGnuTar()
 {
     const QString file = saveNewLocation(QStringLiteral("lobby.tsn"), "misc");
     QVERIFY(!file.isEmpty());
@@ -227,7 +227,7 @@ void TestTessaronProject::locationFileIsHeaderAndGnuTar()
                                  QStringLiteral("archive.suld/playlist/0-9.tolm")}));
 }
 
-void TestTessaronProject::savedLocationOpensIntoItsOwnFolder()
+void tst_TessaronProject::savedLocationOpensIntoItsOwnFolder()
 {
     const QString file = saveNewLocation(QStringLiteral("lobby.tsn"), "content of misc");
     // The first save's folder moved to the name the file's open looks for.
@@ -246,7 +246,7 @@ void TestTessaronProject::savedLocationOpensIntoItsOwnFolder()
                                                               | QFileDevice::WriteUser | QFileDevice::ExeUser));
 }
 
-void TestTessaronProject::gnuTarBehindAHeaderOpens()
+void tst_TessaronProject::gnuTarBehindAHeaderOpens()
 {
     const QString source = m_dir->filePath(QStringLiteral("src"));
     fillDatabaseFolder(source, "made by GNU tar");
@@ -268,7 +268,7 @@ void TestTessaronProject::gnuTarBehindAHeaderOpens()
     QCOMPARE(readFile(project.folderPath() + QStringLiteral("/archive.suld/playlist/0-9.tolm")), QByteArray("parts"));
 }
 
-void TestTessaronProject::secondOpenAsksToBreakTheLock_data()
+void tst_TessaronProject::secondOpenAsksToBreakTheLock_data()
 {
     QTest::addColumn<bool>("installPrompt");
     QTest::addColumn<bool>("answer");
@@ -278,7 +278,7 @@ void TestTessaronProject::secondOpenAsksToBreakTheLock_data()
     QTest::newRow("broken") << true << true << int(WorkingFolder::OpenResult::Opened);
 }
 
-void TestTessaronProject::secondOpenAsksToBreakTheLock()
+void tst_TessaronProject::secondOpenAsksToBreakTheLock()
 {
     QFETCH(bool, installPrompt);
     QFETCH(bool, answer);
@@ -308,7 +308,7 @@ void TestTessaronProject::secondOpenAsksToBreakTheLock()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not remove our own lock file")));
 }
 
-void TestTessaronProject::reopeningClearsTheCachedDatabase()
+void tst_TessaronProject::reopeningClearsTheCachedDatabase()
 {
     const QString file = saveNewLocation(QStringLiteral("lobby.tsn"), "v1");
     QString folder;
@@ -328,7 +328,7 @@ void TestTessaronProject::reopeningClearsTheCachedDatabase()
     QCOMPARE(readFile(folder + QStringLiteral("/media_images/thumb.png")), QByteArray("kept"));
 }
 
-void TestTessaronProject::folderTimestampFollowsTheIndexFile()
+void tst_TessaronProject::folderTimestampFollowsTheIndexFile()
 {
     TessaronProject project(true);
     const QString folder = m_dir->filePath(QStringLiteral("wf"));
@@ -343,7 +343,7 @@ void TestTessaronProject::folderTimestampFollowsTheIndexFile()
     QCOMPARE(project.folderTimestamp(folder), when);
 }
 
-void TestTessaronProject::staleCachedLocationsAreRemovedOldestFirst()
+void tst_TessaronProject::staleCachedLocationsAreRemovedOldestFirst()
 {
     TessaronProject probe(true);
     const QString root = probe.cacheRoot();
@@ -364,7 +364,7 @@ void TestTessaronProject::staleCachedLocationsAreRemovedOldestFirst()
                           QStringLiteral("cached6"), QStringLiteral("cached7"), locationId.toString()}));
 }
 
-void TestTessaronProject::cancelledSaveLeavesThePreviousFile()
+void tst_TessaronProject::cancelledSaveLeavesThePreviousFile()
 {
     const QString file = saveNewLocation(QStringLiteral("lobby.tsn"), "v1");
     const QByteArray before = readFile(file);
@@ -390,7 +390,7 @@ void TestTessaronProject::cancelledSaveLeavesThePreviousFile()
     QVERIFY(readFile(file) != before);
 }
 
-void TestTessaronProject::damagedLocationIsRefused()
+void tst_TessaronProject::damagedLocationIsRefused()
 {
     const QString file = m_dir->filePath(QStringLiteral("evil.tsn"));
     {
@@ -415,7 +415,7 @@ void TestTessaronProject::damagedLocationIsRefused()
     QVERIFY(!QFileInfo::exists(QFileInfo(project.cacheRoot()).absolutePath() + QStringLiteral("/escape")));
 }
 
-void TestTessaronProject::modifiedAndUuidHooksFireOnChangeOnly()
+void tst_TessaronProject::modifiedAndUuidHooksFireOnChangeOnly()
 {
     CountingProject project(false);
     project.setModified(false);
@@ -432,5 +432,5 @@ void TestTessaronProject::modifiedAndUuidHooksFireOnChangeOnly()
     QCOMPARE(project.databaseId(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestTessaronProject)
+QTEST_GUILESS_MAIN(tst_TessaronProject)
 #include "tst_tessaronproject.moc"

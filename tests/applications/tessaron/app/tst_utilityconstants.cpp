@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class TestUtilityConstants : public QObject
+class tst_UtilityConstants : public QObject
 {
     Q_OBJECT
 
@@ -18,13 +18,13 @@ private Q_SLOTS:
     void fileErrorTexts();
 };
 
-void TestUtilityConstants::dialogFlags()
+void tst_UtilityConstants::dialogFlags()
 {
     QCOMPARE(int(UtilityConstants::dialogWindowFlags()), 0x0A009003);
     QCOMPARE(UtilityConstants::lockFileSuffix(), QStringLiteral(".lock"));
 }
 
-void TestUtilityConstants::textArchiveHeader()
+void tst_UtilityConstants::textArchiveHeader()
 {
     const QString &header = UtilityConstants::textArchiveHeader();
     QCOMPARE(header.size(), 57);
@@ -32,7 +32,7 @@ void TestUtilityConstants::textArchiveHeader()
     QVERIFY(header.endsWith(QStringLiteral("standalone=\"yes\" ?>")));
 }
 
-void TestUtilityConstants::invalidFileNameCharacters_data()
+void tst_UtilityConstants::invalidFileNameCharacters_data()
 {
     QTest::addColumn<QString>("character");
     QTest::addColumn<bool>("invalid");
@@ -42,7 +42,7 @@ void TestUtilityConstants::invalidFileNameCharacters_data()
         QTest::newRow(c) << QString::fromLatin1(c) << false;
 }
 
-void TestUtilityConstants::invalidFileNameCharacters()
+void tst_UtilityConstants::invalidFileNameCharacters()
 {
     QFETCH(QString, character);
     QFETCH(bool, invalid);
@@ -52,7 +52,7 @@ void TestUtilityConstants::invalidFileNameCharacters()
     QCOMPARE(re.match(character).hasMatch(), invalid);
 }
 
-void TestUtilityConstants::naturalOrderSplitter()
+void tst_UtilityConstants::naturalOrderSplitter()
 {
     for (int which : {0, 1}) {
         QRegExp re = UtilityConstants::naturalOrderSplitter(which);
@@ -69,7 +69,7 @@ void TestUtilityConstants::naturalOrderSplitter()
     }
 }
 
-void TestUtilityConstants::fileErrorTexts_data()
+void tst_UtilityConstants::fileErrorTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
@@ -81,7 +81,7 @@ void TestUtilityConstants::fileErrorTexts_data()
     QTest::newRow("negative") << -1 << QStringLiteral("Unknown error");
 }
 
-void TestUtilityConstants::fileErrorTexts()
+void tst_UtilityConstants::fileErrorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
@@ -90,5 +90,5 @@ void TestUtilityConstants::fileErrorTexts()
     QCOMPARE(fileErrorText(code), text);
 }
 
-QTEST_GUILESS_MAIN(TestUtilityConstants)
+QTEST_GUILESS_MAIN(tst_UtilityConstants)
 #include "tst_utilityconstants.moc"

@@ -123,7 +123,7 @@ struct FractionRecorder
 
 } // namespace
 
-class TestPackageArchive : public QObject
+class tst_PackageArchive : public QObject
 {
     Q_OBJECT
 
@@ -155,13 +155,13 @@ private:
     QScopedPointer<QTemporaryDir> m_dir;
 };
 
-void TestPackageArchive::init()
+void tst_PackageArchive::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
 }
 
-QString TestPackageArchive::makeSampleFolder()
+QString tst_PackageArchive::makeSampleFolder()
 {
     const QString root = m_dir->filePath(QStringLiteral("src/archive.suld"));
     writeFile(root + QStringLiteral("/.vesk_project"), "index");
@@ -173,7 +173,7 @@ QString TestPackageArchive::makeSampleFolder()
 }
 
 // Runs a Python snippet that writes a tar to stdout; "t" is an open tarfile, "add" adds a file.
-QByteArray TestPackageArchive::craftTar(const QString &script)
+QByteArray tst_PackageArchive::craftTar(const QString &script)
 {
     const QString program = QStringLiteral(
         "import io, sys, tarfile\n"
@@ -194,7 +194,7 @@ QByteArray TestPackageArchive::craftTar(const QString &script)
     return p.readAllStandardOutput();
 }
 
-void TestPackageArchive::writtenArchiveIsGnuTarWithFixedModes()
+void tst_PackageArchive::writtenArchiveIsGnuTarWithFixedModes()
 {
     const QString root = makeSampleFolder();
     ::chmod(QFile::encodeName(root + QStringLiteral("/misc.tolm")).constData(), 0600);
@@ -225,7 +225,7 @@ void TestPackageArchive::writtenArchiveIsGnuTarWithFixedModes()
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
 }
 
-void TestPackageArchive::roundTripKeepsHiddenAndEmptyFolders()
+void tst_PackageArchive::roundTripKeepsHiddenAndEmptyFolders()
 {
     const QString root = makeSampleFolder();
     QBuffer buffer;
@@ -239,7 +239,7 @@ void TestPackageArchive::roundTripKeepsHiddenAndEmptyFolders()
     QVERIFY(readTree(out).contains(QStringLiteral("archive.suld/parts/.hidden")));
 }
 
-void TestPackageArchive::utf8NamesRoundTrip()
+void tst_PackageArchive::utf8NamesRoundTrip()
 {
     const QString root = m_dir->filePath(QStringLiteral("src/Bühne"));
     writeFile(root + QStringLiteral("/Lichtprojekt ä ✓.tolm"), "utf8");
@@ -258,7 +258,7 @@ void TestPackageArchive::utf8NamesRoundTrip()
     QCOMPARE(readTree(out + QStringLiteral("/Bühne")), readTree(root));
 }
 
-void TestPackageArchive::uncompressedTarAndZipWriters()
+void tst_PackageArchive::uncompressedTarAndZipWriters()
 {
     const QString root = makeSampleFolder();
     QBuffer tarBuffer;
@@ -284,7 +284,7 @@ void TestPackageArchive::uncompressedTarAndZipWriters()
     QCOMPARE(readTree(zipOut + QStringLiteral("/archive.suld")), readTree(root));
 }
 
-void TestPackageArchive::readerRefusesUncompressedTarFormat()
+void tst_PackageArchive::readerRefusesUncompressedTarFormat()
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadOnly);
@@ -298,7 +298,7 @@ void TestPackageArchive::readerRefusesUncompressedTarFormat()
     QVERIFY(!reader.open(PackageArchive::Mode::Write, &closed, PackageArchive::Format::TarGzip));
 }
 
-void TestPackageArchive::openTwiceIsRefused()
+void tst_PackageArchive::openTwiceIsRefused()
 {
     const QString root = makeSampleFolder();
     QBuffer buffer;
@@ -316,7 +316,7 @@ void TestPackageArchive::openTwiceIsRefused()
     QVERIFY(!writer.extractAll(m_dir->path()));
 }
 
-void TestPackageArchive::readerStartsBehindAHeader()
+void tst_PackageArchive::readerStartsBehindAHeader()
 {
     const QString root = makeSampleFolder();
     const QString target = m_dir->filePath(QStringLiteral("headed"));
@@ -341,7 +341,7 @@ void TestPackageArchive::readerStartsBehindAHeader()
     QVERIFY(listing.contains(QStringLiteral("archive.suld/misc.tolm")));
 }
 
-void TestPackageArchive::gnuTarArchiveExtracts()
+void tst_PackageArchive::gnuTarArchiveExtracts()
 {
     const QString root = makeSampleFolder();
     const QString target = m_dir->filePath(QStringLiteral("gnu.tgz"));
@@ -356,7 +356,7 @@ void TestPackageArchive::gnuTarArchiveExtracts()
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), readTree(root));
 }
 
-void TestPackageArchive::countersRoundToBlocks()
+void tst_PackageArchive::countersRoundToBlocks()
 {
     const QString root = m_dir->filePath(QStringLiteral("counted"));
     writeFile(root + QStringLiteral("/a"), QByteArray(1, 'a'));
@@ -374,7 +374,7 @@ void TestPackageArchive::countersRoundToBlocks()
     QVERIFY(writer.close());
 }
 
-void TestPackageArchive::damagedArchivesAreRefusedWholly_data()
+void tst_PackageArchive::damagedArchivesAreRefusedWholly_data()
 {
     QTest::addColumn<QString>("script");
     QTest::newRow("parent folder") << QStringLiteral("add('ok.txt'); add('../evil')");
@@ -393,7 +393,7 @@ void TestPackageArchive::damagedArchivesAreRefusedWholly_data()
     QTest::newRow("file named like the root") << QStringLiteral("add('ok.txt'); add('./')");
 }
 
-void TestPackageArchive::damagedArchivesAreRefusedWholly()
+void tst_PackageArchive::damagedArchivesAreRefusedWholly()
 {
     QFETCH(QString, script);
     const QByteArray data = craftTar(script);
@@ -406,7 +406,7 @@ void TestPackageArchive::damagedArchivesAreRefusedWholly()
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil-absolute")));
 }
 
-void TestPackageArchive::linksInAReusedFolderAreNotFollowed()
+void tst_PackageArchive::linksInAReusedFolderAreNotFollowed()
 {
     const QString outside = m_dir->filePath(QStringLiteral("outside"));
     QDir().mkpath(outside);
@@ -429,7 +429,7 @@ void TestPackageArchive::linksInAReusedFolderAreNotFollowed()
     QCOMPARE(extracted.readAll(), QByteArray("new content"));
 }
 
-void TestPackageArchive::hardLinkedFileInAReusedFolderIsReplaced()
+void tst_PackageArchive::hardLinkedFileInAReusedFolderIsReplaced()
 {
     const QString outside = m_dir->filePath(QStringLiteral("outside"));
     writeFile(outside + QStringLiteral("/target"), "precious");
@@ -442,7 +442,7 @@ void TestPackageArchive::hardLinkedFileInAReusedFolderIsReplaced()
     QCOMPARE(readTree(outside), (Tree{{QStringLiteral("target"), QByteArray("precious")}}));
 }
 
-void TestPackageArchive::modesAreMasked()
+void tst_PackageArchive::modesAreMasked()
 {
     const QByteArray archive = craftTar(
         QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o7777); add('d/f', mode=0o4777); add('ro', mode=0o400)"));
@@ -458,7 +458,7 @@ void TestPackageArchive::modesAreMasked()
     QCOMPARE(int(st.st_mode & 07777), 0600);
 }
 
-void TestPackageArchive::truncatedArchiveKeepsNothing()
+void tst_PackageArchive::truncatedArchiveKeepsNothing()
 {
     const QString root = makeSampleFolder();
     writeFile(root + QStringLiteral("/big"), QByteArray(200000, 'z'));
@@ -472,7 +472,7 @@ void TestPackageArchive::truncatedArchiveKeepsNothing()
     QVERIFY(readTree(out).isEmpty());
 }
 
-void TestPackageArchive::sequentialDeviceAdvancesPerEntry()
+void tst_PackageArchive::sequentialDeviceAdvancesPerEntry()
 {
     QString script;
     for (int i = 0; i < 1200; ++i)
@@ -492,7 +492,7 @@ void TestPackageArchive::sequentialDeviceAdvancesPerEntry()
     QCOMPARE(readTree(out).size(), 1200);
 }
 
-void TestPackageArchive::fileDeviceReportsByteProgress()
+void tst_PackageArchive::fileDeviceReportsByteProgress()
 {
     const QString root = m_dir->filePath(QStringLiteral("src/data"));
     QByteArray noise;
@@ -515,7 +515,7 @@ void TestPackageArchive::fileDeviceReportsByteProgress()
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(1000), qint64(1000)));
 }
 
-void TestPackageArchive::addPathSkipsLinks()
+void tst_PackageArchive::addPathSkipsLinks()
 {
     const QString root = makeSampleFolder();
     QVERIFY(QFile::link(root, root + QStringLiteral("/loop")));
@@ -539,5 +539,5 @@ void TestPackageArchive::addPathSkipsLinks()
     QCOMPARE(readTree(out + QStringLiteral("/archive.suld")), expected);
 }
 
-QTEST_GUILESS_MAIN(TestPackageArchive)
+QTEST_GUILESS_MAIN(tst_PackageArchive)
 #include "tst_packagearchive.moc"

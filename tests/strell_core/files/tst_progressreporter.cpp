@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-class TestProgressReporter : public QObject
+class tst_ProgressReporter : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void progressVariantIsAMetatype();
 };
 
-void TestProgressReporter::reporterWithoutProgressCallbackIgnoresStages()
+void tst_ProgressReporter::reporterWithoutProgressCallbackIgnoresStages()
 {
     Recorder rec;
     {
@@ -79,7 +79,7 @@ void TestProgressReporter::reporterWithoutProgressCallbackIgnoresStages()
     QCOMPARE(silent.text(), QStringLiteral("kept"));
 }
 
-void TestProgressReporter::weightedStagesFoldIntoOneFraction()
+void tst_ProgressReporter::weightedStagesFoldIntoOneFraction()
 {
     Recorder rec;
     ProgressReporter reporter(&Recorder::progress, nullptr, &rec);
@@ -97,7 +97,7 @@ void TestProgressReporter::weightedStagesFoldIntoOneFraction()
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(2), qint64(32)));
 }
 
-void TestProgressReporter::advanceStopsOneShortOfTheRange_data()
+void tst_ProgressReporter::advanceStopsOneShortOfTheRange_data()
 {
     QTest::addColumn<qint64>("range");
     QTest::addColumn<qint64>("start");
@@ -112,7 +112,7 @@ void TestProgressReporter::advanceStopsOneShortOfTheRange_data()
     QTest::newRow("backwards is ignored") << qint64(10) << qint64(2) << qint64(-5) << qint64(2) << false;
 }
 
-void TestProgressReporter::advanceStopsOneShortOfTheRange()
+void tst_ProgressReporter::advanceStopsOneShortOfTheRange()
 {
     QFETCH(qint64, range);
     QFETCH(qint64, start);
@@ -130,7 +130,7 @@ void TestProgressReporter::advanceStopsOneShortOfTheRange()
     QCOMPARE(rec.fractions.last(), qMakePair(expected, range));
 }
 
-void TestProgressReporter::setPositionIgnoresValuesOutsideTheStage_data()
+void tst_ProgressReporter::setPositionIgnoresValuesOutsideTheStage_data()
 {
     QTest::addColumn<qint64>("position");
     QTest::newRow("the range itself") << qint64(4);
@@ -139,7 +139,7 @@ void TestProgressReporter::setPositionIgnoresValuesOutsideTheStage_data()
     QTest::newRow("negative") << qint64(-1);
 }
 
-void TestProgressReporter::setPositionIgnoresValuesOutsideTheStage()
+void tst_ProgressReporter::setPositionIgnoresValuesOutsideTheStage()
 {
     QFETCH(qint64, position);
     Recorder rec;
@@ -153,7 +153,7 @@ void TestProgressReporter::setPositionIgnoresValuesOutsideTheStage()
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(3), qint64(4)));
 }
 
-void TestProgressReporter::nestedStagesReportNeitherEmptyNorFull()
+void tst_ProgressReporter::nestedStagesReportNeitherEmptyNorFull()
 {
     Recorder rec;
     ProgressReporter reporter(&Recorder::progress, nullptr, &rec);
@@ -172,7 +172,7 @@ void TestProgressReporter::nestedStagesReportNeitherEmptyNorFull()
     QCOMPARE(rec.fractions.size(), 4);
 }
 
-void TestProgressReporter::popCompletesTheStage()
+void tst_ProgressReporter::popCompletesTheStage()
 {
     Recorder rec;
     ProgressReporter reporter(&Recorder::progress, nullptr, &rec);
@@ -181,7 +181,7 @@ void TestProgressReporter::popCompletesTheStage()
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(4), qint64(4)));
 }
 
-void TestProgressReporter::emptyStageNeverDividesByZero()
+void tst_ProgressReporter::emptyStageNeverDividesByZero()
 {
     Recorder rec;
     ProgressReporter reporter(&Recorder::progress, nullptr, &rec);
@@ -196,7 +196,7 @@ void TestProgressReporter::emptyStageNeverDividesByZero()
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(2), qint64(4)));
 }
 
-void TestProgressReporter::delayHidesShortOperations()
+void tst_ProgressReporter::delayHidesShortOperations()
 {
     Recorder rec;
     ManualClockReporter reporter(&Recorder::progress, &Recorder::text, &rec);
@@ -212,7 +212,7 @@ void TestProgressReporter::delayHidesShortOperations()
     QVERIFY(rec.texts.isEmpty());
 }
 
-void TestProgressReporter::pendingTextIsRepeatedAfterTheDelay()
+void tst_ProgressReporter::pendingTextIsRepeatedAfterTheDelay()
 {
     Recorder rec;
     ManualClockReporter reporter(&Recorder::progress, &Recorder::text, &rec);
@@ -229,7 +229,7 @@ void TestProgressReporter::pendingTextIsRepeatedAfterTheDelay()
     QCOMPARE(rec.texts.size(), 2); // still pending: a late display gets the text again
 }
 
-void TestProgressReporter::mutedTextIsNotReported()
+void tst_ProgressReporter::mutedTextIsNotReported()
 {
     Recorder rec;
     ProgressReporter reporter(&Recorder::progress, &Recorder::text, &rec);
@@ -242,7 +242,7 @@ void TestProgressReporter::mutedTextIsNotReported()
     QCOMPARE(rec.texts, QStringList{QStringLiteral("|outer")});
 }
 
-void TestProgressReporter::destructorCompletesOpenStages()
+void tst_ProgressReporter::destructorCompletesOpenStages()
 {
     Recorder rec;
     {
@@ -261,7 +261,7 @@ void TestProgressReporter::destructorCompletesOpenStages()
     QCOMPARE(closed.fractions.size(), 2); // push and pop, nothing from the destructor
 }
 
-void TestProgressReporter::cancelFlagIsShared()
+void tst_ProgressReporter::cancelFlagIsShared()
 {
     ProgressReporter::CancelFlag flag;
     {
@@ -274,7 +274,7 @@ void TestProgressReporter::cancelFlagIsShared()
     QCOMPARE(int(flag->load()), 1); // the holder keeps its share after the reporter is gone
 }
 
-void TestProgressReporter::progressVariantBar_data()
+void tst_ProgressReporter::progressVariantBar_data()
 {
     QTest::addColumn<quint64>("value");
     QTest::addColumn<quint64>("maximum");
@@ -292,7 +292,7 @@ void TestProgressReporter::progressVariantBar_data()
         << quint64(0xF000000000000000ull) << quint64(0xFFFFFFFFFFFFFFFFull) << QString() << 93 << QStringLiteral("93%");
 }
 
-void TestProgressReporter::progressVariantBar()
+void tst_ProgressReporter::progressVariantBar()
 {
     QFETCH(quint64, value);
     QFETCH(quint64, maximum);
@@ -305,7 +305,7 @@ void TestProgressReporter::progressVariantBar()
     QCOMPARE(copy.barText(), barText);
 }
 
-void TestProgressReporter::progressVariantIsAMetatype()
+void tst_ProgressReporter::progressVariantIsAMetatype()
 {
     QCOMPARE(QMetaType::type("ProgressVariant"), qMetaTypeId<ProgressVariant>());
     const ProgressVariant none = ProgressVariant::fromVariant(QVariant(QStringLiteral("text")));
@@ -313,5 +313,5 @@ void TestProgressReporter::progressVariantIsAMetatype()
     QVERIFY(none.text.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestProgressReporter)
+QTEST_GUILESS_MAIN(tst_ProgressReporter)
 #include "tst_progressreporter.moc"

@@ -159,7 +159,7 @@ struct Fractions
 
 } // namespace
 
-class TestDatabaseFiles : public QObject
+class tst_DatabaseFiles : public QObject
 {
     Q_OBJECT
 
@@ -206,19 +206,19 @@ private:
     QList<int> m_databases;
 };
 
-void TestDatabaseFiles::initTestCase()
+void tst_DatabaseFiles::initTestCase()
 {
     if (!Archive::Registry::isRegistered(RecordCode))
         Archive::Registry::registerClass<TestRecord, Archive::ObjectBase>(RecordCode, QStringLiteral("TestRecord"));
 }
 
-void TestDatabaseFiles::init()
+void tst_DatabaseFiles::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
 }
 
-void TestDatabaseFiles::cleanup()
+void tst_DatabaseFiles::cleanup()
 {
     for (int id : qAsConst(m_databases))
         if (Archive::databaseExists(id))
@@ -226,7 +226,7 @@ void TestDatabaseFiles::cleanup()
     m_databases.clear();
 }
 
-int TestDatabaseFiles::makeDatabase(qint32 delay)
+int tst_DatabaseFiles::makeDatabase(qint32 delay)
 {
     const int id = Archive::createDatabase(ArchiveTest::info(delay, delay), testLayout);
     m_databases << id;
@@ -235,7 +235,7 @@ int TestDatabaseFiles::makeDatabase(qint32 delay)
 
 // A database in the folder form with objects in every kind of array, an empty slot below the
 // highest id, and two edits of one object.
-int TestDatabaseFiles::filledDatabase(const QString &folder)
+int tst_DatabaseFiles::filledDatabase(const QString &folder)
 {
     const int db = makeDatabase();
     Archive::LoadParameters start;
@@ -263,7 +263,7 @@ int TestDatabaseFiles::filledDatabase(const QString &folder)
     return db;
 }
 
-int TestDatabaseFiles::loadInto(const QString &path, quint16 *versionRead, QByteArray *header)
+int tst_DatabaseFiles::loadInto(const QString &path, quint16 *versionRead, QByteArray *header)
 {
     const int db = makeDatabase();
     Archive::LoadParameters parameters;
@@ -281,7 +281,7 @@ int TestDatabaseFiles::loadInto(const QString &path, quint16 *versionRead, QByte
     return db;
 }
 
-void TestDatabaseFiles::folderRoundTrip_data()
+void tst_DatabaseFiles::folderRoundTrip_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<QStringList>("files");
@@ -297,7 +297,7 @@ void TestDatabaseFiles::folderRoundTrip_data()
                                          QStringLiteral("single/1.tolmt"), QStringLiteral("single/2.tolmt")};
 }
 
-void TestDatabaseFiles::folderRoundTrip()
+void tst_DatabaseFiles::folderRoundTrip()
 {
     QFETCH(int, format);
     QFETCH(QStringList, files);
@@ -336,7 +336,7 @@ void TestDatabaseFiles::folderRoundTrip()
     }
 }
 
-void TestDatabaseFiles::singleStreamFileRoundTrip_data()
+void tst_DatabaseFiles::singleStreamFileRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("format");
@@ -344,7 +344,7 @@ void TestDatabaseFiles::singleStreamFileRoundTrip_data()
     QTest::newRow("text") << QStringLiteral("whole.tolmt") << 2;
 }
 
-void TestDatabaseFiles::singleStreamFileRoundTrip()
+void tst_DatabaseFiles::singleStreamFileRoundTrip()
 {
     QFETCH(QString, name);
     QFETCH(int, format);
@@ -374,7 +374,7 @@ void TestDatabaseFiles::singleStreamFileRoundTrip()
     QCOMPARE(contents(again, Alpha), contents(loaded, Alpha));
 }
 
-void TestDatabaseFiles::onlyChangedArraysAreRewritten()
+void tst_DatabaseFiles::onlyChangedArraysAreRewritten()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
@@ -398,7 +398,7 @@ void TestDatabaseFiles::onlyChangedArraysAreRewritten()
              (QStringList{QStringLiteral(".test_project"), QStringLiteral("alpha.tolm")}));
 }
 
-void TestDatabaseFiles::onlyChangedPartFilesAreRewritten()
+void tst_DatabaseFiles::onlyChangedPartFilesAreRewritten()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
@@ -410,7 +410,7 @@ void TestDatabaseFiles::onlyChangedPartFilesAreRewritten()
              (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
 }
 
-void TestDatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
+void tst_DatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
@@ -430,7 +430,7 @@ void TestDatabaseFiles::forcedSaveKeepsTheChangesForTheNextOrdinarySave()
                           QStringLiteral("single/2.tolm")}));
 }
 
-void TestDatabaseFiles::ordinarySaveOfAStreamFileSettlesTheChanges()
+void tst_DatabaseFiles::ordinarySaveOfAStreamFileSettlesTheChanges()
 {
     const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
     Archive::saveDatabaseAs(m_dir->filePath(QStringLiteral("whole.tolm")), Version, 1, 1, QUuid(), db);
@@ -446,7 +446,7 @@ void TestDatabaseFiles::ordinarySaveOfAStreamFileSettlesTheChanges()
              (QStringList{QStringLiteral(".test_project"), QStringLiteral("parts/3-5.tolm")}));
 }
 
-void TestDatabaseFiles::saveArrayWritesOneWholeArray()
+void tst_DatabaseFiles::saveArrayWritesOneWholeArray()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
@@ -472,7 +472,7 @@ void TestDatabaseFiles::saveArrayWritesOneWholeArray()
     QVERIFY_EXCEPTION_THROWN(Archive::saveArray(77, elsewhere, db), Archive::archive_exception);
 }
 
-void TestDatabaseFiles::saveAsMovesTheDatabase()
+void tst_DatabaseFiles::saveAsMovesTheDatabase()
 {
     const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
     const QUuid before = Archive::databaseUuid(db);
@@ -497,7 +497,7 @@ void TestDatabaseFiles::saveAsMovesTheDatabase()
     QCOMPARE(Archive::databaseUuid(loaded), given);
 }
 
-void TestDatabaseFiles::saveAsRefusals_data()
+void tst_DatabaseFiles::saveAsRefusals_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("format");
@@ -509,7 +509,7 @@ void TestDatabaseFiles::saveAsRefusals_data()
     QTest::newRow("folder below a file") << QStringLiteral("afile/db") << 1 << 2;
 }
 
-void TestDatabaseFiles::saveAsRefusals()
+void tst_DatabaseFiles::saveAsRefusals()
 {
     QFETCH(QString, target);
     QFETCH(int, format);
@@ -534,7 +534,7 @@ void TestDatabaseFiles::saveAsRefusals()
     Archive::saveDatabaseAs(m_dir->filePath(QStringLiteral("hidden")), Version, 0, 2, QUuid(), db);
 }
 
-void TestDatabaseFiles::loadRefusals_data()
+void tst_DatabaseFiles::loadRefusals_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("indexContent");
@@ -551,7 +551,7 @@ void TestDatabaseFiles::loadRefusals_data()
     QTest::newRow("garbage stream file") << QStringLiteral("bad.tolm") << QByteArray();
 }
 
-void TestDatabaseFiles::loadRefusals()
+void tst_DatabaseFiles::loadRefusals()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, indexContent);
@@ -573,7 +573,7 @@ void TestDatabaseFiles::loadRefusals()
     }
 }
 
-void TestDatabaseFiles::damagedArrayRecords_data()
+void tst_DatabaseFiles::damagedArrayRecords_data()
 {
     QTest::addColumn<QVector<Entry>>("entries");
     QTest::newRow("two objects under one id") << QVector<Entry>{{3, true}, {3, true}};
@@ -583,7 +583,7 @@ void TestDatabaseFiles::damagedArrayRecords_data()
     QTest::newRow("empty entry beyond the capacity") << QVector<Entry>{{5000000, false}};
 }
 
-void TestDatabaseFiles::damagedArrayRecords()
+void tst_DatabaseFiles::damagedArrayRecords()
 {
     QFETCH(QVector<Entry>, entries);
     const QString folder = m_dir->filePath(QStringLiteral("db"));
@@ -607,7 +607,7 @@ void TestDatabaseFiles::damagedArrayRecords()
     QVERIFY(Archive::findArray(Alpha, db)->slotCount() <= 100);
 }
 
-void TestDatabaseFiles::partFileNamesAreChecked_data()
+void tst_DatabaseFiles::partFileNamesAreChecked_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("loads");
@@ -619,7 +619,7 @@ void TestDatabaseFiles::partFileNamesAreChecked_data()
     QTest::newRow("huge run") << QStringLiteral("0-4000000000.tolm") << false;
 }
 
-void TestDatabaseFiles::partFileNamesAreChecked()
+void tst_DatabaseFiles::partFileNamesAreChecked()
 {
     QFETCH(QString, name);
     QFETCH(bool, loads);
@@ -644,7 +644,7 @@ void TestDatabaseFiles::partFileNamesAreChecked()
     }
 }
 
-void TestDatabaseFiles::entryWithoutIdGetsTheNextId()
+void tst_DatabaseFiles::entryWithoutIdGetsTheNextId()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int source = filledDatabase(folder);
@@ -662,7 +662,7 @@ void TestDatabaseFiles::entryWithoutIdGetsTheNextId()
     QCOMPARE(placed->text, QStringLiteral("crafted"));
 }
 
-void TestDatabaseFiles::olderRecordsLoadWithoutInstanceUuid()
+void tst_DatabaseFiles::olderRecordsLoadWithoutInstanceUuid()
 {
     const QString path = m_dir->filePath(QStringLiteral("old.tolm"));
     const QUuid uuid = QUuid::createUuid();
@@ -703,7 +703,7 @@ void TestDatabaseFiles::olderRecordsLoadWithoutInstanceUuid()
     }
 }
 
-void TestDatabaseFiles::indexFileEndingAfterTheUuid()
+void tst_DatabaseFiles::indexFileEndingAfterTheUuid()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int source = filledDatabase(folder);
@@ -722,7 +722,7 @@ void TestDatabaseFiles::indexFileEndingAfterTheUuid()
     QCOMPARE(header, QByteArray("hdr"));
 }
 
-void TestDatabaseFiles::newerFilesAreRefusedWithTheirVersion()
+void tst_DatabaseFiles::newerFilesAreRefusedWithTheirVersion()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int source = filledDatabase(folder);
@@ -753,7 +753,7 @@ void TestDatabaseFiles::newerFilesAreRefusedWithTheirVersion()
     QCOMPARE(versionRead, quint16(273));
 }
 
-void TestDatabaseFiles::startingANewDatabase()
+void tst_DatabaseFiles::startingANewDatabase()
 {
     const int db = makeDatabase();
     QSignalSpy requests(Archive::database(db), &Archive::Database::requestAutoSaveTimer);
@@ -785,7 +785,7 @@ void TestDatabaseFiles::startingANewDatabase()
     }
 }
 
-void TestDatabaseFiles::loadReportsProgressAndCanBeCancelled()
+void tst_DatabaseFiles::loadReportsProgressAndCanBeCancelled()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     Archive::saveDatabase(filledDatabase(folder));
@@ -814,7 +814,7 @@ void TestDatabaseFiles::loadReportsProgressAndCanBeCancelled()
     QCOMPARE(cancelled.stageCount(), 0);
 }
 
-void TestDatabaseFiles::saveReportsProgressAndCanBeCancelled()
+void tst_DatabaseFiles::saveReportsProgressAndCanBeCancelled()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
@@ -869,7 +869,7 @@ struct CancelHandOver
 
 } // namespace
 
-void TestDatabaseFiles::saveCancelledFromAnotherThread()
+void tst_DatabaseFiles::saveCancelledFromAnotherThread()
 {
     const QString folder = m_dir->filePath(QStringLiteral("db"));
     const int db = filledDatabase(folder);
@@ -894,7 +894,7 @@ void TestDatabaseFiles::saveCancelledFromAnotherThread()
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.test_project")));
 }
 
-void TestDatabaseFiles::autoSaveWritesAfterTheDelay()
+void tst_DatabaseFiles::autoSaveWritesAfterTheDelay()
 {
     const int db = makeDatabase(20);
     const QString folder = m_dir->filePath(QStringLiteral("auto"));
@@ -915,7 +915,7 @@ void TestDatabaseFiles::autoSaveWritesAfterTheDelay()
     QCOMPARE(contents(loadInto(folder), Alpha), contents(db, Alpha));
 }
 
-void TestDatabaseFiles::uninitialisedDatabaseRefuses()
+void tst_DatabaseFiles::uninitialisedDatabaseRefuses()
 {
     Archive::Database bare;
     Archive::LoadParameters parameters;
@@ -929,5 +929,5 @@ void TestDatabaseFiles::uninitialisedDatabaseRefuses()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseFiles)
+QTEST_GUILESS_MAIN(tst_DatabaseFiles)
 #include "tst_databasefiles.moc"

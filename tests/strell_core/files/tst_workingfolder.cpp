@@ -112,7 +112,7 @@ int modeOf(const QString &path)
 
 } // namespace
 
-class TestWorkingFolder : public QObject
+class tst_WorkingFolder : public QObject
 {
     Q_OBJECT
 
@@ -150,14 +150,14 @@ private:
     QScopedPointer<QTemporaryDir> m_dir;
 };
 
-void TestWorkingFolder::init()
+void tst_WorkingFolder::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
 }
 
 // Writes a project file through a fresh project's save.
-QString TestWorkingFolder::makeProjectFile(const QString &name, const QByteArray &content)
+QString tst_WorkingFolder::makeProjectFile(const QString &name, const QByteArray &content)
 {
     const QString path = m_dir->filePath(name);
     TestProject maker(m_dir->filePath(QStringLiteral("maker/")), false);
@@ -170,7 +170,7 @@ QString TestWorkingFolder::makeProjectFile(const QString &name, const QByteArray
     return path;
 }
 
-void TestWorkingFolder::folderNames_data()
+void tst_WorkingFolder::folderNames_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
@@ -182,7 +182,7 @@ void TestWorkingFolder::folderNames_data()
         << QStringLiteral("C:\\Shows\\Lobby.tsn") << braced + QStringLiteral("-488f8a2aab64a459c5cdc1ccce56847e");
 }
 
-void TestWorkingFolder::folderNames()
+void tst_WorkingFolder::folderNames()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
@@ -192,7 +192,7 @@ void TestWorkingFolder::folderNames()
         QVERIFY(WorkingFolder::folderName(path.toLower(), projectId) != expected);
 }
 
-void TestWorkingFolder::createMakesAPrivateLockedFolder()
+void tst_WorkingFolder::createMakesAPrivateLockedFolder()
 {
     TestProject project(m_dir->filePath(QStringLiteral("cache/locations"))); // no trailing "/"
     QVERIFY(project.create(projectId, QString()));
@@ -210,7 +210,7 @@ void TestWorkingFolder::createMakesAPrivateLockedFolder()
     QVERIFY(!probe.tryLock(0));
 }
 
-void TestWorkingFolder::createWithoutCacheRootFails()
+void tst_WorkingFolder::createWithoutCacheRootFails()
 {
     TestProject project{QString()};
     QVERIFY(!project.create(projectId, QString()));
@@ -223,7 +223,7 @@ void TestWorkingFolder::createWithoutCacheRootFails()
     QVERIFY(blocked.lastError().startsWith(QStringLiteral("Unable to create working folder - error 20 (")));
 }
 
-void TestWorkingFolder::closingANewProjectRemovesItsFolder()
+void tst_WorkingFolder::closingANewProjectRemovesItsFolder()
 {
     QString folder;
     {
@@ -243,7 +243,7 @@ void TestWorkingFolder::closingANewProjectRemovesItsFolder()
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/.lock"))); // unlocked, kept as a cache
 }
 
-void TestWorkingFolder::savedNewProjectMovesToTheFileName()
+void tst_WorkingFolder::savedNewProjectMovesToTheFileName()
 {
     const QString file = m_dir->filePath(QStringLiteral("show.tsn"));
     QString folder;
@@ -261,7 +261,7 @@ void TestWorkingFolder::savedNewProjectMovesToTheFileName()
     QVERIFY(QFileInfo(root() + WorkingFolder::folderName(file, projectId) + QStringLiteral("/content/a")).isFile());
 }
 
-void TestWorkingFolder::setFilePathWithTheSamePathDoesNothing()
+void tst_WorkingFolder::setFilePathWithTheSamePathDoesNothing()
 {
     TestProject project(root());
     QVERIFY(project.create(projectId, QStringLiteral("/x/show.tsn")));
@@ -270,7 +270,7 @@ void TestWorkingFolder::setFilePathWithTheSamePathDoesNothing()
     QCOMPARE(project.filePath(), QStringLiteral("/x/show.tsn"));
 }
 
-void TestWorkingFolder::saveAndOpenRoundTrip()
+void tst_WorkingFolder::saveAndOpenRoundTrip()
 {
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "payload");
     QVERIFY(!file.isEmpty());
@@ -289,7 +289,7 @@ void TestWorkingFolder::saveAndOpenRoundTrip()
     QCOMPARE(project.clearCalls, 0); // a new folder has nothing to clear
 }
 
-void TestWorkingFolder::reopeningReusesTheCachedFolder()
+void tst_WorkingFolder::reopeningReusesTheCachedFolder()
 {
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
     QString folder;
@@ -307,7 +307,7 @@ void TestWorkingFolder::reopeningReusesTheCachedFolder()
     QCOMPARE(readFile(folder + QStringLiteral("/content/data.bin")), QByteArray("v1"));
 }
 
-void TestWorkingFolder::secondOpenMeetsTheLock()
+void tst_WorkingFolder::secondOpenMeetsTheLock()
 {
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
     TestProject first(root());
@@ -322,14 +322,14 @@ void TestWorkingFolder::secondOpenMeetsTheLock()
     QCOMPARE(readFile(first.folderPath() + QStringLiteral("/content/data.bin")), QByteArray("v1"));
 }
 
-void TestWorkingFolder::brokenLockIsTakenOver_data()
+void tst_WorkingFolder::brokenLockIsTakenOver_data()
 {
     QTest::addColumn<bool>("heldInThisProcess");
     QTest::newRow("lock file of a running instance") << false;
     QTest::newRow("lock held open in this process") << true;
 }
 
-void TestWorkingFolder::brokenLockIsTakenOver()
+void tst_WorkingFolder::brokenLockIsTakenOver()
 {
     QFETCH(bool, heldInThisProcess);
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
@@ -360,7 +360,7 @@ void TestWorkingFolder::brokenLockIsTakenOver()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not remove our own lock file")));
 }
 
-void TestWorkingFolder::lockOfADeadProcessIsTakenOver()
+void tst_WorkingFolder::lockOfADeadProcessIsTakenOver()
 {
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
     const QString folder = root() + WorkingFolder::folderName(file, projectId);
@@ -379,7 +379,7 @@ void TestWorkingFolder::lockOfADeadProcessIsTakenOver()
     QCOMPARE(project.breakLockAsked, 0);
 }
 
-void TestWorkingFolder::openFailures_data()
+void tst_WorkingFolder::openFailures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
@@ -389,7 +389,7 @@ void TestWorkingFolder::openFailures_data()
                                     << QStringLiteral("not a test project");
 }
 
-void TestWorkingFolder::openFailures()
+void tst_WorkingFolder::openFailures()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -412,7 +412,7 @@ void TestWorkingFolder::openFailures()
     }
 }
 
-void TestWorkingFolder::failedClearingEndsTheOpen()
+void tst_WorkingFolder::failedClearingEndsTheOpen()
 {
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
     {
@@ -426,7 +426,7 @@ void TestWorkingFolder::failedClearingEndsTheOpen()
     QVERIFY(!second.isLocked());
 }
 
-void TestWorkingFolder::damagedArchiveFailsAndUnlocks()
+void tst_WorkingFolder::damagedArchiveFailsAndUnlocks()
 {
     const QString good = makeProjectFile(QStringLiteral("show.tsn"), QByteArray(100000, 'q'));
     QByteArray data = readFile(good);
@@ -443,7 +443,7 @@ void TestWorkingFolder::damagedArchiveFailsAndUnlocks()
     QVERIFY(!QFileInfo::exists(project.folderPath() + QStringLiteral("/content")));
 }
 
-void TestWorkingFolder::staleFoldersAreRemovedOldestFirst()
+void tst_WorkingFolder::staleFoldersAreRemovedOldestFirst()
 {
     // Eight unlocked dated folders, an undated one, and one locked by a running instance.
     for (int i = 0; i < 8; ++i)
@@ -463,7 +463,7 @@ void TestWorkingFolder::staleFoldersAreRemovedOldestFirst()
                                 projectId.toString()}));
 }
 
-void TestWorkingFolder::failedOrCancelledSaveKeepsThePreviousFile_data()
+void tst_WorkingFolder::failedOrCancelledSaveKeepsThePreviousFile_data()
 {
     QTest::addColumn<bool>("contentFails");
     QTest::addColumn<bool>("cancel");
@@ -471,7 +471,7 @@ void TestWorkingFolder::failedOrCancelledSaveKeepsThePreviousFile_data()
     QTest::newRow("cancelled while packing") << false << true;
 }
 
-void TestWorkingFolder::failedOrCancelledSaveKeepsThePreviousFile()
+void tst_WorkingFolder::failedOrCancelledSaveKeepsThePreviousFile()
 {
     QFETCH(bool, contentFails);
     QFETCH(bool, cancel);
@@ -496,7 +496,7 @@ void TestWorkingFolder::failedOrCancelledSaveKeepsThePreviousFile()
     QVERIFY(readFile(file) != before);
 }
 
-void TestWorkingFolder::saveOntoAFolderFailsAtTheRename()
+void tst_WorkingFolder::saveOntoAFolderFailsAtTheRename()
 {
     TestProject project(root());
     QVERIFY(project.create(projectId, QString()));
@@ -515,7 +515,7 @@ void TestWorkingFolder::saveOntoAFolderFailsAtTheRename()
     QVERIFY(project.lastError().startsWith(QStringLiteral("Error ")));
 }
 
-void TestWorkingFolder::readOnlyFileIsNotReplaced()
+void tst_WorkingFolder::readOnlyFileIsNotReplaced()
 {
     if (::geteuid() == 0)
         QSKIP("root may write read-only files");
@@ -529,7 +529,7 @@ void TestWorkingFolder::readOnlyFileIsNotReplaced()
     QCOMPARE(readFile(file), before);
 }
 
-void TestWorkingFolder::saveIntoAMissingFolderFails()
+void tst_WorkingFolder::saveIntoAMissingFolderFails()
 {
     TestProject project(root());
     QVERIFY(project.create(projectId, QString()));
@@ -537,7 +537,7 @@ void TestWorkingFolder::saveIntoAMissingFolderFails()
     QVERIFY(project.lastError().startsWith(QStringLiteral("Error ")));
 }
 
-void TestWorkingFolder::fileErrorTextsFallBack()
+void tst_WorkingFolder::fileErrorTextsFallBack()
 {
     setFileErrorTexts({{2, QStringLiteral("An error occurred when writing to the file")}});
     QCOMPARE(fileErrorText(2), QStringLiteral("An error occurred when writing to the file"));
@@ -547,5 +547,5 @@ void TestWorkingFolder::fileErrorTextsFallBack()
     QCOMPARE(fileErrorText(2), QStringLiteral("Unknown error"));
 }
 
-QTEST_GUILESS_MAIN(TestWorkingFolder)
+QTEST_GUILESS_MAIN(tst_WorkingFolder)
 #include "tst_workingfolder.moc"
