@@ -218,8 +218,12 @@ void BinaryInStream::readOpeningTag(quint32 code)
         throwTagMismatch(code);
 }
 
+// Nothing is stored for a closing tag, but a record that ran past the end of the file ends here
+// instead of being taken with zeros for its missing values.
 void BinaryInStream::readClosingTag(quint32)
 {
+    if (!m_reader.isOk())
+        throwReadError();
 }
 
 qint64 BinaryInStream::readRaw(char *data, qint64 length)

@@ -10,7 +10,7 @@
 // into memory and checks its header; the values are then decoded from memory.
 //
 // Like Qt's data stream, the typed operators do not check for errors: a read past the end yields
-// zero values and sets the status, and the next readOpeningTag() or peekTag() throws
+// zero values and sets the status, and the next tag read (opening, closing or peeked) throws
 // "Error reading from file". Lengths and counts are checked against the bytes that remain.
 class BinaryInStream final : public InStream
 {

@@ -121,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("class other than the holder's") << binary("015e") << "object" << "Wrong object type for id 350";
         QTest::newRow("objects nested without end") << nestedObjects(1000) << "object" << readError;
         QTest::newRow("record of another type") << binary("0037") << "record" << "Tag mismatch when trying to read opening tag StreamTestRecord";
+        // A record's closing tag checks that its values were all there.
+        QTest::newRow("record cut in its last value") << binary("ea6a" "00000001" "00000004" "0041") << "record" << readError;
+        QTest::newRow("record one byte short") << binary("ea6a" "00000001" "00000002" "00") << "record" << readError;
 
         QTest::newRow("string longer than the file") << binary("7fffffff0041") << "string" << readError;
         QTest::newRow("string of odd length") << binary("00000003004100ea6a") << "string" << readError;

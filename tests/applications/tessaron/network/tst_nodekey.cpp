@@ -112,11 +112,9 @@ void tst_NodeKey::damagedStreamFails()
     BinaryInStream in;
     in.open(path, 275);
     NodeKey read;
-    // A serial longer than the stream is not taken, and the stream reports the damage when the
-    // reader goes on.
-    Archive::readRecord(in, read);
+    // A serial longer than the stream is not taken, and the record's closing tag reports the damage.
+    QVERIFY_EXCEPTION_THROWN(Archive::readRecord(in, read), std::runtime_error);
     QVERIFY(read.serial.isEmpty());
-    QVERIFY_EXCEPTION_THROWN(in.readOpeningTag(NodeKey::code), std::runtime_error);
 }
 
 QTEST_GUILESS_MAIN(tst_NodeKey)
