@@ -20,7 +20,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using Archive::ArrayId;
 using Archive::ObjectId;
@@ -84,6 +88,91 @@ private:
     std::unique_ptr<TextOutStream> m_text;
 };
 
+// The files of one save. Each is written under a hidden temporary name beside the file it
+// replaces, which the loader never lists, and commit() renames them in place in the order they
+// were written, so that the index file, written last, also replaces the old one last. Before
+// commit() no old file has been touched: a save that stops earlier removes what it wrote and the
+// folders it made, and the last saved database stays as it was. A temporary file left by a
+// process that died is overwritten by the next save of its file.
+class StagedFiles
+{
+public:
+    StagedFiles() = default;
+    ~StagedFiles() { discard(); }
+    StagedFiles(const StagedFiles &) = delete;
+    StagedFiles &operator=(const StagedFiles &) = delete;
+
+    // Makes the folder (one level) when it is missing; false when it is no folder afterwards.
+    bool makeFolder(const QString &path)
+    {
+        if (!QFileInfo::exists(path) && QDir().mkdir(path))
+            m_madeFolders.push_back(path);
+        return QFileInfo(path).isDir();
+    }
+
+    // A stream file for path, with write(stream) as its body.
+    template <typename Write>
+    void writeStream(const QString &path, bool binary, quint16 version, const QByteArray &header, Write &&write)
+    {
+        OutputFile file(stage(path), binary, version, header);
+        write(file.stream());
+        file.finish();
+    }
+
+    // The index file: a plain data stream of the header block and the two uuids.
+    void writeIndex(const QString &path, const QByteArray &header, const QUuid &uuid, const QUuid &instance)
+    {
+        QFile file(stage(path));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error("Unable to open file");
+        QDataStream out(&file);
+        out.setVersion(QDataStream::Qt_5_4);
+        out << header << uuid << instance;
+        file.close();
+        if (out.status() != QDataStream::Ok || file.error() != QFileDevice::NoError)
+            throw std::runtime_error("Error writing to file");
+    }
+
+    // Renames every file written in place. Only a failed rename stops it part-way.
+    void commit()
+    {
+        for (; m_committed < m_files.size(); ++m_committed) {
+            const Staged &file = m_files[m_committed];
+            if (std::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.path).constData())
+                != 0)
+                throw std::runtime_error("Error writing to file");
+        }
+        m_madeFolders.clear();
+    }
+
+private:
+    struct Staged
+    {
+        QString temporary;
+        QString path;
+    };
+
+    QString stage(const QString &path)
+    {
+        const QFileInfo info(path);
+        m_files.push_back({info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving"), path});
+        return m_files.back().temporary;
+    }
+
+    void discard()
+    {
+        for (size_t i = m_committed; i < m_files.size(); ++i)
+            QFile::remove(m_files[i].temporary);
+        // Only folders left empty go; one that received a renamed file stays.
+        for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+            QDir().rmdir(*folder);
+    }
+
+    std::vector<Staged> m_files;
+    std::vector<QString> m_madeFolders;
+    size_t m_committed = 0;
+};
+
 // One stage of the innermost reporter, popped however the work ends.
 class ProgressStage
 {
@@ -105,25 +194,42 @@ public:
             m_progress->advance(1);
     }
     bool cancelled() const { return m_progress && m_progress->isCancelled(); }
+    // Saves stop with error 7.
+    void throwIfCancelled(qint32 databaseId) const
+    {
+        if (cancelled())
+            throw archive_exception(7, -1, -1, databaseId);
+    }
 
 private:
     ProgressReporter *m_progress;
 };
 
-// Restores an array's storage flags when a save in another form ends.
+// Switches every persistent array to one storage form for a save-as. The old forms come back
+// unless keep() is called: a save-as in the folder form keeps the form it wrote, so that the
+// saves after it replace those files instead of writing others of the old form beside them.
 class StorageFormOverride
 {
 public:
-    StorageFormOverride(ArchiveArray &array, bool binary)
-        : m_array(array)
-        , m_binary(array.setStorageForm(binary))
+    StorageFormOverride(Archive::Database &database, bool binary)
     {
+        for (const ArrayId id : database.arrayOrder()) {
+            ArchiveArray &array = *database.array(id);
+            m_previous.emplace_back(&array, array.setStorageForm(binary));
+        }
     }
-    ~StorageFormOverride() { m_array.setStorageForm(m_binary); }
+    ~StorageFormOverride()
+    {
+        for (const auto &[array, binary] : m_previous)
+            array->setStorageForm(binary);
+    }
+    StorageFormOverride(const StorageFormOverride &) = delete;
+    StorageFormOverride &operator=(const StorageFormOverride &) = delete;
+
+    void keep() { m_previous.clear(); }
 
 private:
-    ArchiveArray &m_array;
-    bool m_binary;
+    std::vector<std::pair<ArchiveArray *, bool>> m_previous;
 };
 
 class ObjectsPerFileOverride
@@ -224,17 +330,37 @@ QString partFileName(qint64 first, quint32 perFile, const QString &suffix)
            + suffix;
 }
 
-void writeIndexFile(const QString &path, const QByteArray &header, const QUuid &uuid, const QUuid &instance)
+// Writes the files of one array that a save needs: the whole-array file, or the part files of the
+// runs that changed (every run when forced), stopping between part files when the save is
+// cancelled.
+void writeArrayFiles(const ArchiveArray &array, quint16 formatVersion, const QString &folder, bool force,
+                     StagedFiles &files, ProgressReporter *progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (array.isTransient() || (!force && !array.hasDirtyIds()))
+        return;
+    const bool binary = array.isBinary();
+    const QString suffix = suffixOf(*array.database(), binary);
+    const quint32 perFile = array.objectsPerFile();
+    const ObjectId slotCount = array.slotCount();
+    const QString base = folder + QLatin1Char('/') + array.name();
+    if (perFile == 0) {
+        files.writeStream(base + QLatin1Char('.') + suffix, binary, formatVersion, QByteArray(),
+                          [&](OutStream &stream) { writeArrayRecord(array, stream, 0, slotCount); });
+        return;
+    }
+    if (!files.makeFolder(base))
         throw std::runtime_error("Unable to open file");
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_5_4);
-    out << header << uuid << instance;
-    file.close();
-    if (out.status() != QDataStream::Ok || file.error() != QFileDevice::NoError)
-        throw std::runtime_error("Error writing to file");
+    ProgressStage runs(progress, (qint64(slotCount) + perFile - 1) / perFile);
+    for (qint64 first = 0; first < qint64(slotCount); first += perFile) {
+        runs.throwIfCancelled(array.databaseId());
+        const ObjectId end = ObjectId(qMin<qint64>(first + perFile, slotCount));
+        if (force || array.isDirty(ObjectId(first), end)) {
+            files.writeStream(base + QLatin1Char('/') + partFileName(first, perFile, suffix), binary, formatVersion,
+                              QByteArray(),
+                              [&](OutStream &stream) { writeArrayRecord(array, stream, ObjectId(first), end); });
+        }
+        runs.advance();
+    }
 }
 
 } // namespace
@@ -276,6 +402,8 @@ void ArchiveArray::load(InStream *stream, const QString &folder, quint16 maximum
             if (!QFileInfo(path).isFile())
                 continue;
             setStorageForm(binary);
+            // Kept in one file, whatever the layout says, so that saves replace that file.
+            setObjectsPerFile(0);
             InputFile file(path, binary, maximumVersion, nullptr);
             readArrayRecord(*this, file.stream());
             lastVersion = file.stream().version();
@@ -291,38 +419,12 @@ void ArchiveArray::save(OutStream *stream, quint16 formatVersion, const QString 
 {
     if (isTransient())
         return;
-    const ObjectId slotCount = this->slotCount();
     if (stream) {
-        writeArrayRecord(*this, *stream, 0, slotCount);
-        if (!force)
-            clearDirtyIds();
-        return;
-    }
-    if (!force && !hasDirtyIds())
-        return;
-
-    const bool binary = isBinary();
-    const QString suffix = suffixOf(*m_database, binary);
-    const quint32 perFile = objectsPerFile();
-    if (perFile == 0) {
-        OutputFile file(folder + QLatin1Char('/') + m_name + QLatin1Char('.') + suffix, binary, formatVersion,
-                        QByteArray());
-        writeArrayRecord(*this, file.stream(), 0, slotCount);
-        file.finish();
+        writeArrayRecord(*this, *stream, 0, slotCount());
     } else {
-        const QString partFolder = folder + QLatin1Char('/') + m_name;
-        QDir().mkdir(partFolder);
-        if (!QFileInfo(partFolder).isDir())
-            throw std::runtime_error("Unable to open file");
-        for (qint64 first = 0; first < qint64(slotCount); first += perFile) {
-            const ObjectId end = ObjectId(qMin<qint64>(first + perFile, slotCount));
-            if (!force && !isDirty(ObjectId(first), end))
-                continue;
-            OutputFile file(partFolder + QLatin1Char('/') + partFileName(first, perFile, suffix), binary,
-                            formatVersion, QByteArray());
-            writeArrayRecord(*this, file.stream(), ObjectId(first), end);
-            file.finish();
-        }
+        StagedFiles files;
+        writeArrayFiles(*this, formatVersion, folder, force, files, Archive::SaveProgressScope::current());
+        files.commit();
     }
     if (!force)
         clearDirtyIds();
@@ -440,46 +542,58 @@ struct SaveTarget
     QUuid uuid;
     QUuid instanceUuid;
     bool force;
-    // Save-as writes every array in the chosen form for the one call.
+    // Save-as writes every array in the chosen form; in the folder form the arrays keep it.
     bool switchForm;
 };
 
+// Everything is written before any old file is replaced, and the arrays' changes are settled
+// only once the new files are in place: a save that fails or is cancelled leaves the files, the
+// changes still to save and the arrays' forms as they were.
 void writeDatabase(Database &database, const SaveTarget &target)
 {
-    ProgressStage stage(SaveProgressScope::current(), qint64(database.arrayOrder().size()));
-    auto saveArrays = [&](OutStream *stream) {
-        for (const ArrayId id : database.arrayOrder()) {
-            if (stage.cancelled())
-                throw archive_exception(7, -1, -1, database.databaseId());
-            stage.advance();
-            ArchiveArray &array = *database.array(id);
-            if (stream)
-                *stream << quint32(id);
-            std::unique_ptr<StorageFormOverride> form;
-            if (target.switchForm)
-                form = std::make_unique<StorageFormOverride>(array, target.binary);
-            array.save(stream, target.formatVersion, target.path, target.force);
-        }
-    };
+    const qint32 databaseId = database.databaseId();
+    ProgressReporter *progress = SaveProgressScope::current();
+    ProgressStage stage(progress, qint64(database.arrayOrder().size()));
+    StagedFiles files;
+    // Only the folder form stores arrays in forms of their own.
+    std::optional<StorageFormOverride> forms;
 
     if (target.singleStreamFile) {
-        OutputFile file(target.path, target.binary, target.formatVersion, database.header());
-        OutStream &stream = file.stream();
-        stream.writeOpeningTag(DatabaseCode, true);
-        stream << target.uuid << target.instanceUuid;
-        saveArrays(&stream);
-        stream << EndOfArrays;
-        stream.writeClosingTag(DatabaseCode);
-        file.finish();
-        return;
+        files.writeStream(target.path, target.binary, target.formatVersion, database.header(), [&](OutStream &stream) {
+            stream.writeOpeningTag(DatabaseCode, true);
+            stream << target.uuid << target.instanceUuid;
+            for (const ArrayId id : database.arrayOrder()) {
+                stage.throwIfCancelled(databaseId);
+                const ArchiveArray &array = *database.array(id);
+                stream << quint32(id);
+                if (!array.isTransient())
+                    writeArrayRecord(array, stream, 0, array.slotCount());
+                stage.advance();
+            }
+            stream << EndOfArrays;
+            stream.writeClosingTag(DatabaseCode);
+        });
+    } else {
+        if (target.switchForm)
+            forms.emplace(database, target.binary);
+        if (!files.makeFolder(target.path))
+            throw archive_exception(7, -1, -1, databaseId);
+        for (const ArrayId id : database.arrayOrder()) {
+            stage.throwIfCancelled(databaseId);
+            writeArrayFiles(*database.array(id), target.formatVersion, target.path, target.force, files, progress);
+            stage.advance();
+        }
+        files.writeIndex(target.path + QLatin1Char('/') + database.indexFileName(), database.header(), target.uuid,
+                         target.instanceUuid);
     }
-
-    QDir().mkdir(target.path);
-    if (!QFileInfo(target.path).isDir())
-        throw archive_exception(7, -1, -1, database.databaseId());
-    saveArrays(nullptr);
-    writeIndexFile(target.path + QLatin1Char('/') + database.indexFileName(), database.header(), target.uuid,
-                   target.instanceUuid);
+    stage.throwIfCancelled(databaseId);
+    files.commit();
+    if (forms)
+        forms->keep();
+    if (!target.force) {
+        for (const ArrayId id : database.arrayOrder())
+            database.array(id)->clearDirtyIds();
+    }
 }
 
 // Runs a save under the structure lock; stream and file failures become error 7.

@@ -21,7 +21,13 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Archive::ObjectId;
 using Archive::ObjectPtr;
@@ -123,6 +129,59 @@ QStringList rewrittenFiles(const QString &folder, const QStringList &files)
     return rewritten;
 }
 
+// Every file below folder, hidden ones included, with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+// Runs work in a child process whose files cannot grow beyond limit bytes, as on a full disk: a
+// write beyond it fails (SIGXFSZ is ignored) instead of ending the process. Returns the child's
+// exit code, or -1 when it did not exit normally.
+int inChildWithFileSizeLimit(rlim_t limit, const std::function<int()> &work)
+{
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        int code = setrlimit(RLIMIT_FSIZE, &cap) == 0 ? 100 : 101;
+        if (code == 100) {
+            try {
+                code = work();
+            } catch (...) {
+                code = 102;
+            }
+        }
+        // No test framework, destructors or leak checks run in the child.
+        _exit(code);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Cancels a reporter at its n-th progress report (counting from 1).
+struct CancelAtReport
+{
+    int reportsLeft;
+    ProgressReporter *reporter = nullptr;
+
+    static void report(qint64, qint64, void *context)
+    {
+        auto *self = static_cast<CancelAtReport *>(context);
+        if (--self->reportsLeft == 0)
+            self->reporter->cancel();
+    }
+};
+
 struct Entry
 {
     quint32 id;
@@ -196,11 +255,27 @@ private Q_SLOTS:
     void saveCancelledFromAnotherThread();
     void autoSaveWritesAfterTheDelay();
     void uninitialisedDatabaseRefuses();
+    void fullDiskLeavesTheLastSave_data();
+    void fullDiskLeavesTheLastSave();
+    void interruptedSaveLeavesTheLastSave_data();
+    void interruptedSaveLeavesTheLastSave();
+    void laterSavesKeepTheFormOfASaveAs_data();
+    void laterSavesKeepTheFormOfASaveAs();
+    void shortArrayFilesAreDamaged_data();
+    void shortArrayFilesAreDamaged();
+    void deletionIsTheOnlyChange_data();
+    void deletionIsTheOnlyChange();
+    void arrayLoadedInTheOtherFormKeepsIt();
+    void arrayStoredWholeWhereTheLayoutHasParts();
 
 private:
     int makeDatabase(qint32 delay = DatabaseInfo::Never);
     int filledDatabase(const QString &folder);
     int loadInto(const QString &path, quint16 *versionRead = nullptr, QByteArray *header = nullptr);
+    // The archive error code of loading path into a fresh database, or -1 when it loads.
+    int loadError(const QString &path);
+    // The contents of every persistent array.
+    QMap<quint32, QStringList> allContents(int db);
 
     QScopedPointer<QTemporaryDir> m_dir;
     QList<int> m_databases;
@@ -279,6 +354,30 @@ int tst_DatabaseFiles::loadInto(const QString &path, quint16 *versionRead, QByte
     if (header)
         *header = parameters.header;
     return db;
+}
+
+int tst_DatabaseFiles::loadError(const QString &path)
+{
+    const int db = Archive::createDatabase(ArchiveTest::info(), testLayout);
+    Archive::LoadParameters parameters;
+    parameters.path = path;
+    parameters.maximumVersion = Version;
+    int code = -1;
+    try {
+        Archive::loadDatabase(parameters, db);
+    } catch (const Archive::archive_exception &e) {
+        code = e.code();
+    }
+    Archive::deleteDatabase(db);
+    return code;
+}
+
+QMap<quint32, QStringList> tst_DatabaseFiles::allContents(int db)
+{
+    QMap<quint32, QStringList> result;
+    for (quint32 array : {Alpha, Parts, Single})
+        result.insert(array, contents(db, array));
+    return result;
 }
 
 void tst_DatabaseFiles::folderRoundTrip_data()
@@ -487,11 +586,11 @@ void tst_DatabaseFiles::saveAsMovesTheDatabase()
     QCOMPARE(d->formatVersion(), 274);
     QVERIFY(!d->isBinary());
     QVERIFY(!d->isModified());
-    // The arrays keep their own form; the next save goes to the new folder.
-    QVERIFY(Archive::findArray(Alpha, db)->isBinary());
+    // The arrays keep the form they were written in; the next save goes to the new folder.
+    QVERIFY(!Archive::findArray(Alpha, db)->isBinary());
     edit(Alpha, 4, QStringLiteral("after"), db);
     Archive::saveDatabase(db);
-    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/alpha.tolm")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/alpha.tolm")));
     const int loaded = loadInto(folder);
     QCOMPARE(contents(loaded, Alpha), contents(db, Alpha));
     QCOMPARE(Archive::databaseUuid(loaded), given);
@@ -927,6 +1026,236 @@ void tst_DatabaseFiles::uninitialisedDatabaseRefuses()
     } catch (const Archive::archive_exception &e) {
         QCOMPARE(e.code(), 4);
     }
+}
+
+void tst_DatabaseFiles::fullDiskLeavesTheLastSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("form");
+    QTest::newRow("folder, binary") << QStringLiteral("db") << 1 << 2;
+    QTest::newRow("folder, text") << QStringLiteral("db") << 2 << 2;
+    QTest::newRow("stream file, binary") << QStringLiteral("whole.tolm") << 1 << 1;
+    QTest::newRow("stream file, text") << QStringLiteral("whole.tolmt") << 2 << 1;
+}
+
+void tst_DatabaseFiles::fullDiskLeavesTheLastSave()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    QFETCH(int, form);
+    enum : int { FailedAndStillModified = 0, Saved = 1, OtherError = 2, NoLongerModified = 3 };
+    constexpr rlim_t Limit = 32 * 1024;
+
+    const QString path = m_dir->filePath(name);
+    const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    Archive::saveDatabaseAs(path, Version, format, form, QUuid(), db);
+    const QMap<QString, QByteArray> saved = snapshot(m_dir->path());
+    const QMap<quint32, QStringList> savedContents = allContents(db);
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        QVERIFY(quint64(it.value().size()) < Limit);
+
+    // A small change in the first array and one in the last that no longer fits.
+    edit(Alpha, 0, QStringLiteral("small change"), db);
+    edit(Single, 2, QString(100000, QLatin1Char('x')), db);
+    const int result = inChildWithFileSizeLimit(Limit, [db] {
+        try {
+            Archive::saveDatabase(db);
+            return int(Saved);
+        } catch (const Archive::archive_exception &e) {
+            if (e.code() != 7 || e.databaseId() != db)
+                return int(OtherError);
+        }
+        return int(Archive::database(db)->isModified() ? FailedAndStillModified : NoLongerModified);
+    });
+    QCOMPARE(result, int(FailedAndStillModified));
+    QCOMPARE(snapshot(m_dir->path()), saved);
+    const int loaded = loadInto(path);
+    QCOMPARE(allContents(loaded), savedContents);
+
+    // Without the limit the same save succeeds.
+    Archive::saveDatabase(db);
+    QCOMPARE(allContents(loadInto(path)), allContents(db));
+}
+
+void tst_DatabaseFiles::interruptedSaveLeavesTheLastSave_data()
+{
+    fullDiskLeavesTheLastSave_data();
+}
+
+// Stops a save at every progress report in turn, from before the first file to the last report
+// before the files are put in place: each time the old files stay exactly as they were.
+void tst_DatabaseFiles::interruptedSaveLeavesTheLastSave()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    QFETCH(int, form);
+    const QString path = m_dir->filePath(name);
+    const int db = filledDatabase(m_dir->filePath(QStringLiteral("first")));
+    Archive::saveDatabaseAs(path, Version, format, form, QUuid(), db);
+    const QMap<QString, QByteArray> saved = snapshot(m_dir->path());
+    const QMap<quint32, QStringList> savedContents = allContents(db);
+
+    // Changes in every array, among them two of the three runs of part files.
+    edit(Alpha, 0, QStringLiteral("changed"), db);
+    edit(Parts, 0, QStringLiteral("changed"), db);
+    edit(Parts, 6, QStringLiteral("changed"), db);
+    edit(Single, 2, QStringLiteral("changed"), db);
+
+    int interruptions = 0;
+    for (int stop = 0;; ++stop) {
+        CancelAtReport cancelAt{stop};
+        ProgressReporter progress(&CancelAtReport::report, nullptr, &cancelAt);
+        cancelAt.reporter = &progress;
+        if (stop == 0)
+            progress.cancel();
+        bool completed = false;
+        {
+            Archive::SaveProgressScope scope(&progress);
+            try {
+                Archive::saveDatabase(db);
+                completed = true;
+            } catch (const Archive::archive_exception &e) {
+                QCOMPARE(e.code(), 7);
+            }
+        }
+        if (completed)
+            break;
+        ++interruptions;
+        QVERIFY(Archive::database(db)->isModified());
+        QCOMPARE(snapshot(m_dir->path()), saved);
+        const int loaded = loadInto(path);
+        QCOMPARE(allContents(loaded), savedContents);
+        Archive::deleteDatabase(loaded);
+    }
+    // Stops before the first array and after each; the folder form also stops between part files.
+    const int arrayStops = int(Archive::database(db)->arrayOrder().size()) + 1;
+    if (form == 1)
+        QCOMPARE(interruptions, arrayStops);
+    else
+        QVERIFY(interruptions > arrayStops);
+    // The save that ran to its end wrote all that the stopped ones held back.
+    QVERIFY(!Archive::database(db)->isModified());
+    QCOMPARE(allContents(loadInto(path)), allContents(db));
+}
+
+void tst_DatabaseFiles::laterSavesKeepTheFormOfASaveAs_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("binary to text") << 1 << 2;
+    QTest::newRow("text to binary") << 2 << 1;
+}
+
+void tst_DatabaseFiles::laterSavesKeepTheFormOfASaveAs()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const QString first = m_dir->filePath(QStringLiteral("first"));
+    const QString second = m_dir->filePath(QStringLiteral("second"));
+    Archive::saveDatabaseAs(first, Version, from, 2, QUuid(), filledDatabase(m_dir->filePath(QStringLiteral("new"))));
+    const int db = loadInto(first); // its arrays take the form of their files
+
+    Archive::saveDatabaseAs(second, Version, to, 2, QUuid(), db);
+    edit(Alpha, 0, QStringLiteral("after"), db);
+    edit(Parts, 3, QStringLiteral("after"), db);
+    Archive::saveDatabase(db);
+    edit(Single, 2, QStringLiteral("later"), db);
+    Archive::saveDatabase(db);
+
+    const QString oldSuffix = QLatin1Char('.') + QLatin1String(from == 1 ? "tolm" : "tolmt");
+    for (const QString &file : filesBelow(second))
+        QVERIFY2(!file.endsWith(oldSuffix), qPrintable(file));
+    const int loaded = loadInto(second);
+    QCOMPARE(allContents(loaded), allContents(db));
+    QCOMPARE(Archive::findArray(Parts, loaded)->isBinary(), to == 1);
+}
+
+void tst_DatabaseFiles::shortArrayFilesAreDamaged_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("array file") << QStringLiteral("alpha.tolm");
+    QTest::newRow("part file") << QStringLiteral("parts/3-5.tolm");
+}
+
+// A file cut anywhere, even by its last byte, fails to load; no record is filled with defaults.
+void tst_DatabaseFiles::shortArrayFilesAreDamaged()
+{
+    QFETCH(QString, file);
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    Archive::saveDatabase(filledDatabase(folder));
+    const QString path = folder + QLatin1Char('/') + file;
+    const QByteArray whole = readFile(path);
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(loadError(folder), -1);
+    for (int length = whole.size() - 1; length >= 0; --length) {
+        writeFile(path, whole.left(length));
+        QVERIFY2(loadError(folder) == 5, qPrintable(QStringLiteral("%1 of %2 bytes").arg(length).arg(whole.size())));
+    }
+}
+
+void tst_DatabaseFiles::deletionIsTheOnlyChange_data()
+{
+    QTest::addColumn<quint32>("array");
+    QTest::addColumn<ObjectId>("id");
+    QTest::newRow("array file") << quint32(Alpha) << ObjectId(3);
+    QTest::newRow("part file") << quint32(Parts) << ObjectId(4);
+    QTest::newRow("part file of one object") << quint32(Single) << ObjectId(2);
+}
+
+void tst_DatabaseFiles::deletionIsTheOnlyChange()
+{
+    QFETCH(quint32, array);
+    QFETCH(ObjectId, id);
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int db = filledDatabase(folder);
+    Archive::saveDatabase(db);
+    {
+        Archive::EditTransaction t(db);
+        Archive::removeObject(array, Archive::findObject(array, id, db), db);
+        t.commit();
+    }
+    Archive::saveDatabase(db);
+    const int loaded = loadInto(folder);
+    QVERIFY(!Archive::findObject(array, id, loaded).isValid());
+    QCOMPARE(allContents(loaded), allContents(db));
+}
+
+void tst_DatabaseFiles::arrayLoadedInTheOtherFormKeepsIt()
+{
+    // The layout keeps every array in the binary form; these files are text.
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    Archive::saveDatabaseAs(folder, Version, 2, 2, QUuid(), filledDatabase(m_dir->filePath(QStringLiteral("first"))));
+    const QStringList files = filesBelow(folder);
+    const int db = loadInto(folder);
+    edit(Alpha, 0, QStringLiteral("edited"), db);
+    edit(Parts, 7, QStringLiteral("edited"), db);
+    Archive::saveDatabase(db);
+    QCOMPARE(filesBelow(folder), files);
+    const int loaded = loadInto(folder);
+    QCOMPARE(allContents(loaded), allContents(db));
+    const ObjectPtr<TestRecord> edited = Archive::findObject(Parts, 7, loaded);
+    QVERIFY(edited.isValid());
+    QCOMPARE(edited->text, QStringLiteral("edited"));
+}
+
+// An array found in one file, though its layout stores it in part files (saveArray writes it so,
+// as could an older layout), stays in one file: a save of its changed runs alone would hide the
+// rest of it from the next load.
+void tst_DatabaseFiles::arrayStoredWholeWhereTheLayoutHasParts()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("db"));
+    const int source = filledDatabase(folder);
+    Archive::saveDatabase(source);
+    QVERIFY(QDir(folder + QStringLiteral("/parts")).removeRecursively());
+    QVERIFY(Archive::saveArray(Parts, folder, source));
+
+    const int db = loadInto(folder);
+    QCOMPARE(contents(db, Parts), contents(source, Parts));
+    edit(Parts, 3, QStringLiteral("edited"), db);
+    Archive::saveDatabase(db);
+    const int loaded = loadInto(folder);
+    QCOMPARE(contents(loaded, Parts), contents(db, Parts));
 }
 
 QTEST_GUILESS_MAIN(tst_DatabaseFiles)
