@@ -259,6 +259,7 @@ private Q_SLOTS:
     void fullDiskLeavesTheLastSave();
     void interruptedSaveLeavesTheLastSave_data();
     void interruptedSaveLeavesTheLastSave();
+    void cancelledSaveAsLeavesNothingBehind();
     void laterSavesKeepTheFormOfASaveAs_data();
     void laterSavesKeepTheFormOfASaveAs();
     void shortArrayFilesAreDamaged_data();
@@ -1137,6 +1138,34 @@ void tst_DatabaseFiles::interruptedSaveLeavesTheLastSave()
     // The save that ran to its end wrote all that the stopped ones held back.
     QVERIFY(!Archive::database(db)->isModified());
     QCOMPARE(allContents(loadInto(path)), allContents(db));
+}
+
+// A save-as stopped part-way leaves neither files nor a folder that would refuse the next try.
+void tst_DatabaseFiles::cancelledSaveAsLeavesNothingBehind()
+{
+    const QString first = m_dir->filePath(QStringLiteral("first"));
+    const int db = filledDatabase(first);
+    const QString folder = m_dir->filePath(QStringLiteral("copy"));
+    CancelAtReport cancelAt{3};
+    ProgressReporter progress(&CancelAtReport::report, nullptr, &cancelAt);
+    cancelAt.reporter = &progress;
+    {
+        Archive::SaveProgressScope scope(&progress);
+        try {
+            Archive::saveDatabaseAs(folder, Version, 2, 2, QUuid(), db);
+            QFAIL("saved");
+        } catch (const Archive::archive_exception &e) {
+            QCOMPARE(e.code(), 7);
+        }
+    }
+    QVERIFY(progress.isCancelled());
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(Archive::database(db)->path(), first);
+    QVERIFY(Archive::database(db)->isModified());
+    QVERIFY(Archive::findArray(Alpha, db)->isBinary());
+
+    Archive::saveDatabaseAs(folder, Version, 2, 2, QUuid(), db);
+    QCOMPARE(allContents(loadInto(folder)), allContents(db));
 }
 
 void tst_DatabaseFiles::laterSavesKeepTheFormOfASaveAs_data()
