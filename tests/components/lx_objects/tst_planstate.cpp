@@ -129,33 +129,24 @@ void tst_PlanState::readsTheStoredLayout_data()
 void tst_PlanState::readsTheStoredLayout()
 {
     QFETCH(quint16, version);
-    const QString path = m_dir->filePath(QStringLiteral("state.tolm"));
-    {
-        BinaryOutStream out(version);
-        out.open(path);
-        out.writeOpeningTag(TestCode, true);
-        out.writeOpeningTag(6, true);
-        out << quint32(2) << quint32(5) << quint32(0xFFFFFFFF);
-        out.writeClosingTag(6);
-        out << quint32(5);
-        out.writeOpeningTag(8, true);
-        out << quint32(1) << quint32(5);
-        out.writeOpeningTag(165, true);
-        out << quint32(80) << QPointF(3, 4);
-        if (version >= 32)
-            out << false;
-        out.writeClosingTag(165);
-        out.writeClosingTag(8);
-        out.writeClosingTag(TestCode);
-        out << Sentinel;
-        out.close();
-    }
-    BinaryInStream in;
-    in.open(path, 275);
-    const std::unique_ptr<PlanState> state = in.readObjectAs<PlanState>();
-    quint32 after = 0;
-    in >> after;
-    QCOMPARE(after, Sentinel);
+    const std::unique_ptr<PlanState> state = StreamFileTest::readWrittenObject<PlanState>(
+        m_dir->filePath(QStringLiteral("state.tolm")), version,
+        [&](OutStream &out) {
+            out.writeOpeningTag(6, true);
+            out << quint32(2) << quint32(5) << quint32(0xFFFFFFFF);
+            out.writeClosingTag(6);
+            out << quint32(5);
+            out.writeOpeningTag(8, true);
+            out << quint32(1) << quint32(5);
+            out.writeOpeningTag(165, true);
+            out << quint32(80) << QPointF(3, 4);
+            if (version >= 32)
+                out << false;
+            out.writeClosingTag(165);
+            out.writeClosingTag(8);
+        },
+        TestCode);
+    QVERIFY(state);
     QCOMPARE(state->tabs(), (QVector<qint32>{5, -1}));
     QCOMPARE(state->currentTab(), 5);
     PlanTransformData view;

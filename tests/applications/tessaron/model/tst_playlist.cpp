@@ -487,22 +487,9 @@ void tst_Playlist::everyActionKindRoundTrips()
 
 std::unique_ptr<Playlist> tst_Playlist::readWritten(quint16 version, const std::function<void(OutStream &)> &fields)
 {
-    const QString file = path(QStringLiteral("written.tolm"));
-    {
-        BinaryOutStream out(version);
-        out.open(file);
-        out.writeOpeningTag(Playlist::TypeCode, true);
-        fields(out);
-        out.writeClosingTag(Playlist::TypeCode);
-        out << Sentinel;
-        out.close();
-    }
-    BinaryInStream in;
-    in.open(file, 275);
-    std::unique_ptr<Playlist> playlist = in.readObjectAs<Playlist>();
-    quint32 after = 0;
-    in >> after;
-    if (after != Sentinel)
+    std::unique_ptr<Playlist> playlist =
+        StreamFileTest::readWrittenObject<Playlist>(path(QStringLiteral("written.tolm")), version, fields);
+    if (!playlist)
         throw std::runtime_error("the playlist read more or less than was written");
     return playlist;
 }

@@ -56,24 +56,7 @@ void tst_ProjectsAndPanoramas::init()
 template <typename T>
 std::unique_ptr<T> tst_ProjectsAndPanoramas::readWritten(quint16 version, const std::function<void(OutStream &)> &fields)
 {
-    const QString file = m_dir->filePath(QStringLiteral("written.tolm"));
-    {
-        BinaryOutStream out(version);
-        out.open(file);
-        out.writeOpeningTag(T::TypeCode, true);
-        fields(out);
-        out.writeClosingTag(T::TypeCode);
-        out << Sentinel;
-        out.close();
-    }
-    BinaryInStream in;
-    in.open(file, 275);
-    std::unique_ptr<T> object = in.readObjectAs<T>();
-    quint32 after = 0;
-    in >> after;
-    if (after != Sentinel)
-        return nullptr;
-    return object;
+    return StreamFileTest::readWrittenObject<T>(m_dir->filePath(QStringLiteral("written.tolm")), version, fields);
 }
 
 void tst_ProjectsAndPanoramas::newObjects()
