@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace StreamFileTest {
 
 constexpr quint16 Version = 275;
@@ -40,6 +42,30 @@ void writeThenRead(const QString &path, Write &&write, Read &&read, const QByteA
     typename Form::In in;
     in.open(path, Version);
     read(in);
+}
+
+// Writes one stored object of class T in the binary form at version, field by field: its opening
+// tag, fields(out), its closing tag and a sentinel; then reads it back as a T. Null when the
+// reader stopped anywhere but at the sentinel; a reader's exception passes through.
+template <typename T, typename Fields>
+std::unique_ptr<T> readWrittenObject(const QString &path, quint16 version, Fields &&fields, quint32 code = T::TypeCode)
+{
+    constexpr quint32 Sentinel = 0xC0FFEE;
+    {
+        BinaryOutStream out(version);
+        out.open(path);
+        out.writeOpeningTag(code, true);
+        fields(static_cast<OutStream &>(out));
+        out.writeClosingTag(code);
+        out << Sentinel;
+        out.close();
+    }
+    BinaryInStream in;
+    in.open(path, Version);
+    std::unique_ptr<T> object = in.template readObjectAs<T>();
+    quint32 after = 0;
+    in >> after;
+    return after == Sentinel ? std::move(object) : nullptr;
 }
 
 } // namespace StreamFileTest

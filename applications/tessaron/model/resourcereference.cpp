@@ -1,0 +1,24 @@
+#include "resourcereference.h"
+
+#include "mediaclip.h"
+#include "panorama.h"
+#include "playlist.h"
+#include "project.h"
+
+namespace Vesk {
+
+std::optional<ResourceReference> resourceReference(const Archive::ObjectBase *object)
+{
+    if (const auto *project = dynamic_cast<const Project *>(object))
+        return ResourceReference{ProjectFileResource, project->resourceUuid(), project->path()};
+    if (const auto *clip = dynamic_cast<const MediaClip *>(object))
+        return ResourceReference{MediaClipResource, clip->resourceUuid(), clip->path()};
+    if (const auto *panorama = dynamic_cast<const Panorama *>(object))
+        return ResourceReference{PanoramaBackgroundResource, panorama->backgroundImageResource(),
+                                 panorama->backgroundImagePath()};
+    if (const auto *playlist = dynamic_cast<const Playlist *>(object))
+        return ResourceReference{PlaylistButtonResource, playlist->buttonImageResource(), playlist->buttonImagePath()};
+    return std::nullopt;
+}
+
+} // namespace Vesk

@@ -1,0 +1,46 @@
+#include "showmodelregistry.h"
+
+#include "lxobjectsregistry.h"
+#include "mediaclip.h"
+#include "mediaresource.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "playaction.h"
+#include "playlist.h"
+#include "playlistdirectory.h"
+#include "project.h"
+
+#include "streams/registry.h"
+
+#include <mutex>
+
+namespace Vesk {
+
+namespace {
+
+template <typename T>
+void registerObject(quint32 code)
+{
+    if (!Archive::Registry::hasFactory(code))
+        Archive::Registry::registerFactory<T, Archive::ObjectBase>(code);
+}
+
+} // namespace
+
+void registerShowModelClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerLxObjectClasses();
+        registerObject<Project>(Project::TypeCode);
+        registerObject<Panorama>(Panorama::TypeCode);
+        registerObject<Playlist>(Playlist::TypeCode);
+        registerObject<PanoramaContentInstance>(PanoramaContentInstance::TypeCode);
+        registerObject<MediaResource>(MediaResource::TypeCode);
+        registerObject<MediaClip>(MediaClip::TypeCode);
+        registerObject<PlaylistDirectory>(ArchiveDirectoryCode<Playlist, ShowArray::Playlist>::value);
+        registerPlayActionClasses();
+    });
+}
+
+} // namespace Vesk

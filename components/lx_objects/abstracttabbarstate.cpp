@@ -1,0 +1,56 @@
+#include "abstracttabbarstate.h"
+
+#include "streams/instream.h"
+#include "streams/outstream.h"
+#include "streams/streamcontainers.h"
+
+AbstractTabBarState::AbstractTabBarState() = default;
+AbstractTabBarState::~AbstractTabBarState() = default;
+
+void AbstractTabBarState::save(OutStream &stream)
+{
+    stream.writeOpeningTag(Archive::StreamCode::Vector, true);
+    stream << quint32(m_tabs.size());
+    for (qint32 id : m_tabs)
+        stream << quint32(id);
+    stream.writeClosingTag(Archive::StreamCode::Vector);
+    stream << quint32(m_currentTab);
+}
+
+void AbstractTabBarState::load(InStream &stream)
+{
+    stream.readOpeningTag(Archive::StreamCode::Vector);
+    quint32 count = 0;
+    stream >> count;
+    stream.checkCount(count);
+    m_tabs.clear();
+    m_tabs.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 id = 0;
+        stream >> id;
+        m_tabs.append(qint32(id));
+    }
+    stream.readClosingTag(Archive::StreamCode::Vector);
+    quint32 current = 0;
+    stream >> current;
+    m_currentTab = qint32(current);
+}
+
+void AbstractTabBarState::insertTab(quint32 position, qint32 objectId)
+{
+    m_tabs.insert(int(qMin(position, quint32(m_tabs.size()))), objectId);
+}
+
+void AbstractTabBarState::removeTab(qint32 objectId)
+{
+    const int index = m_tabs.indexOf(objectId);
+    if (index < 0)
+        return;
+    m_tabs.removeAt(index);
+    if (objectId != m_currentTab)
+        return;
+    if (m_tabs.isEmpty())
+        m_currentTab = -1;
+    else
+        m_currentTab = m_tabs.at(qMin(index, m_tabs.size() - 1));
+}
