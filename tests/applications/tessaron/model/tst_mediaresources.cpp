@@ -1,5 +1,6 @@
 #include "mediaclip.h"
 #include "mediaresource.h"
+#include "overrideproperties.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "playlist.h"
@@ -421,6 +422,9 @@ void tst_MediaResources::initialiseRegistersAndCountsEveryReference()
         missing->setResourceUuid(missingUuid);
         missing->setPath(m_dir->filePath(QStringLiteral("gone.mp4")));
         add(db, ShowArray::MediaClip, missing);
+        Archive::ObjectPtr<OverrideProperties> properties = Archive::editObject(ShowArray::Misc, 2, db);
+        properties->setBackgroundImageResource(buttonUuid);
+        properties->setBackgroundImagePath(buttonFile);
         auto *playlist = new Playlist;
         playlist->setButtonImageResource(buttonUuid);
         playlist->setButtonImagePath(buttonFile);
@@ -450,7 +454,10 @@ void tst_MediaResources::initialiseRegistersAndCountsEveryReference()
     QCOMPARE(store->usageCount(projectUuid, 0), 1);
     QCOMPARE(store->fileName(projectUuid), projectFile);
     QCOMPARE(store->usageCount(clipUuid, 1), 1);
+    // The override page and a playlist button share one image; the page registered it first.
+    QCOMPARE(store->usageCount(buttonUuid, 3), 1);
     QCOMPARE(store->usageCount(buttonUuid, 4), 1);
+    QCOMPARE(store->entry(buttonUuid)->usageFlags, quint32(OverrideBackgroundResource | PlaylistButtonResource));
     QVERIFY(store->isUsed(buttonUuid, PlaylistButtonResource));
     QVERIFY(!store->isUsed(buttonUuid, MediaClipResource));
 }
