@@ -3,6 +3,7 @@
 #include "objectfolder.h"
 #include "overrideproperties.h"
 #include "panoramaviewstate.h"
+#include "passwordstore.h"
 #include "playlistdirectory.h"
 #include "projectviewstate.h"
 #include "resourcemanager.h"
@@ -33,9 +34,9 @@ Archive::ObjectBase *make()
     return new T;
 }
 
-// In the order they are made. The password store and the usage tables join this table with
-// their classes.
+// In the order they are made. The usage tables join this table with their classes.
 const FixedSlot fixedSlots[] = {
+    {ShowArray::Misc, FixedObject::PasswordStore, &make<PasswordStore>},
     {ShowArray::Misc, FixedObject::OverrideProperties, &make<OverrideProperties>},
     {ShowArray::Misc, FixedObject::PlaylistDirectory, &make<PlaylistDirectory>},
     {ShowArray::UsageTracker, FixedObject::ResourceManager, &make<ResourceManager>},

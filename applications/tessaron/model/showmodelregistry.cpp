@@ -7,12 +7,14 @@
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "panoramaviewstate.h"
+#include "passwordstore.h"
 #include "playaction.h"
 #include "playlist.h"
 #include "playlistdirectory.h"
 #include "project.h"
 #include "projectviewstate.h"
 #include "scheduleviewstate.h"
+#include "user.h"
 
 #include "streams/registry.h"
 
@@ -42,6 +44,9 @@ void registerShowModelClasses()
         registerObject<PanoramaContentInstance>(PanoramaContentInstance::TypeCode);
         registerObject<MediaResource>(MediaResource::TypeCode);
         registerObject<MediaClip>(MediaClip::TypeCode);
+        registerNodeKeyType();
+        registerObject<PasswordStore>(PasswordStore::TypeCode);
+        registerObject<User>(User::TypeCode);
         registerObject<OverrideProperties>(OverrideProperties::TypeCode);
         registerObject<PanoramaViewState>(PanoramaViewState::TypeCode);
         registerObject<ProjectViewState>(ProjectViewState::TypeCode);

@@ -3,6 +3,7 @@
 #include "mediaresource.h"
 #include "objectfolder.h"
 #include "overrideproperties.h"
+#include "passwordstore.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "panoramaviewstate.h"
@@ -125,7 +126,8 @@ void tst_ShowDatabase::newLocationHoldsTheFixedObjects()
         while (it.next())
             ++objects;
     }
-    QCOMPARE(objects, 7);
+    QCOMPARE(objects, 8);
+    QVERIFY(Archive::ObjectPtr<PasswordStore>(Archive::findObject(ShowArray::Misc, 1, db)).isValid());
     QVERIFY(Archive::ObjectPtr<OverrideProperties>(Archive::findObject(ShowArray::Misc, 2, db)).isValid());
     QVERIFY(Archive::ObjectPtr<PanoramaViewState>(Archive::findObject(ShowArray::UserInterfaceState, 0, db)).isValid());
     QVERIFY(Archive::ObjectPtr<ProjectViewState>(Archive::findObject(ShowArray::UserInterfaceState, 1, db)).isValid());
@@ -166,6 +168,8 @@ void tst_ShowDatabase::classesAreRegistered_data()
     QTest::newRow("project view state") << 353u << "Vesk" << false;
     QTest::newRow("schedule view state") << 379u << "Vesk" << false;
     QTest::newRow("override properties") << 382u << "Vesk" << false;
+    QTest::newRow("password store") << 381u << "Vesk" << false;
+    QTest::newRow("user") << 405u << "Vesk" << false;
     QTest::newRow("media resource") << 377u << "Vesk" << false;
     QTest::newRow("playlist directory") << 404u << "Vesk" << false;
     QTest::newRow("media clip") << 180u << "MediaClip" << false;
