@@ -12,6 +12,7 @@
 #include "playlist.h"
 #include "playlistdirectory.h"
 #include "project.h"
+#include "schedule.h"
 #include "projectviewstate.h"
 #include "scheduleviewstate.h"
 #include "user.h"
@@ -47,6 +48,7 @@ void registerShowModelClasses()
         registerNodeKeyType();
         registerObject<PasswordStore>(PasswordStore::TypeCode);
         registerObject<User>(User::TypeCode);
+        registerObject<Schedule>(Schedule::TypeCode);
         registerObject<OverrideProperties>(OverrideProperties::TypeCode);
         registerObject<PanoramaViewState>(PanoramaViewState::TypeCode);
         registerObject<ProjectViewState>(ProjectViewState::TypeCode);

@@ -170,6 +170,7 @@ void tst_ShowDatabase::classesAreRegistered_data()
     QTest::newRow("override properties") << 382u << "Vesk" << false;
     QTest::newRow("password store") << 381u << "Vesk" << false;
     QTest::newRow("user") << 405u << "Vesk" << false;
+    QTest::newRow("schedule") << 354u << "Vesk" << false;
     QTest::newRow("media resource") << 377u << "Vesk" << false;
     QTest::newRow("playlist directory") << 404u << "Vesk" << false;
     QTest::newRow("media clip") << 180u << "MediaClip" << false;
