@@ -114,10 +114,7 @@ void tst_FreeUserNumbers::roundTrip()
             QCOMPARE(back.isFree(n), numbers.isFree(n));
         QCOMPARE(back.allocate(), 51u);
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(dir.filePath(QStringLiteral("n.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(dir.filePath(QStringLiteral("n.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, dir.filePath(QStringLiteral("n.tolmt")), write, read);
 }
 
 // A stored size that disagrees with the stored set would let numbers beyond the set be handed out.

@@ -172,10 +172,7 @@ void tst_MediaResources::mediaClipRoundTrip()
         const std::unique_ptr<MediaClip> copy(back->clone());
         QCOMPARE(copy->path(), clip.path());
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(m_dir->filePath(QStringLiteral("c.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(m_dir->filePath(QStringLiteral("c.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, m_dir->filePath(QStringLiteral("c.tolmt")), write, read);
 }
 
 void tst_MediaResources::suffixOf_data()
@@ -249,10 +246,7 @@ void tst_MediaResources::mediaResourceRoundTrip()
         QCOMPARE(back->duration(), 200u);
         QCOMPARE(back->suffix(), QStringLiteral("mp4"));
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(file, write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(file, write, read);
+    StreamFileTest::writeThenReadIn(text, file, write, read);
 }
 
 void tst_MediaResources::storedUnsafeSuffixReadsEmpty_data()

@@ -495,10 +495,7 @@ void tst_Schedules::roundTrip()
         QCOMPARE(copy->exceptionDates(), schedule.exceptionDates());
     };
     const QString file = m_dir->filePath(text ? QStringLiteral("s.tolmt") : QStringLiteral("s.tolm"));
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(file, write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(file, write, read);
+    StreamFileTest::writeThenReadIn(text, file, write, read);
 }
 
 QTEST_GUILESS_MAIN(tst_Schedules)

@@ -210,10 +210,7 @@ void tst_Users::userRoundTrip()
         QCOMPARE(back->accessLevel(), User::Schedule);
         QCOMPARE(back->passwordHash(), user.passwordHash());
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(m_dir->filePath(QStringLiteral("u.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(m_dir->filePath(QStringLiteral("u.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, m_dir->filePath(QStringLiteral("u.tolmt")), write, read);
 }
 
 void tst_Users::adminCount()
@@ -311,10 +308,7 @@ void tst_Users::passwordStoreRoundTrip()
         QCOMPARE(after, Sentinel);
         QCOMPARE(back->hashes(), store.hashes());
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(m_dir->filePath(QStringLiteral("p.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(m_dir->filePath(QStringLiteral("p.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, m_dir->filePath(QStringLiteral("p.tolmt")), write, read);
 }
 
 void tst_Users::damagedHashIsDropped()

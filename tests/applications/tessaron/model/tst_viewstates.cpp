@@ -238,10 +238,7 @@ void tst_ViewStates::roundTrips()
         const std::unique_ptr<ScheduleViewState> copy(s->clone());
         QVERIFY(copy->locationData() == sydney());
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(m_dir->filePath(QStringLiteral("v.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(m_dir->filePath(QStringLiteral("v.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, m_dir->filePath(QStringLiteral("v.tolmt")), write, read);
 }
 
 QTEST_GUILESS_MAIN(tst_ViewStates)
