@@ -3,6 +3,7 @@
 #include "astroclocktables.h"
 
 #include <cmath>
+#include <limits>
 #include <ctime>
 
 namespace {
@@ -17,6 +18,17 @@ qint32 fixedFromDms(const GeoCoord &coord)
     const qint32 value = (qint32(coord.seconds) * 65536) / 3600 + (qint32(coord.minutes) * 65536) / 60
         + qint32(coord.degrees) * 65536;
     return coord.flag ? -value : value;
+}
+
+// Truncates toward zero; a latitude at a pole makes the tangent too large for 16.16.
+qint32 toFixed(float value)
+{
+    const float scaled = value * 65536.0f;
+    if (!(scaled > -2147483648.0f))
+        return std::numeric_limits<qint32>::min();
+    if (!(scaled < 2147483648.0f))
+        return std::numeric_limits<qint32>::max();
+    return qint32(scaled);
 }
 
 qint64 roundedMinutesInSeconds(qint64 fixedMinutes)
@@ -40,8 +52,8 @@ void AstroClock::setLocation(const GeoCoord &latitude, const GeoCoord &longitude
     if (latitude.flag)
         degrees = -degrees;
     const float radians = degrees * 0.017453292f;
-    m_cosLatitude = qint32(std::cos(radians) * 65536.0f);
-    m_tanLatitude = qint32(std::tan(radians) * 65536.0f);
+    m_cosLatitude = toFixed(std::cos(radians));
+    m_tanLatitude = toFixed(std::tan(radians));
     m_longitude = fixedFromDms(longitude);
     reset(date);
 }
