@@ -20,6 +20,13 @@ public:
     {
     }
 
+    // The local broken-down time of an instant (seconds since 1970, UTC); unset when the
+    // conversion fails.
+    static DateTime fromTime(qint64 time);
+    // The instant of the local date and time in the record, the daylight-saving state left to
+    // the system; the weekday is ignored. -1 when the C library cannot convert it.
+    qint64 toTime() const;
+
     bool isValid() const
     {
         return second != Unset && minute != Unset && hour != Unset && weekday != UnsetWeekday

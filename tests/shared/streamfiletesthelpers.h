@@ -44,6 +44,16 @@ void writeThenRead(const QString &path, Write &&write, Read &&read, const QByteA
     read(in);
 }
 
+// writeThenRead in the text form when text is set, else in the binary form; read gets an InStream.
+template <typename Write, typename Read>
+void writeThenReadIn(bool text, const QString &path, Write &&write, Read &&read)
+{
+    if (text)
+        writeThenRead<TextForm>(path, write, [&](InStream &in) { read(in); });
+    else
+        writeThenRead<BinaryForm>(path, write, [&](InStream &in) { read(in); });
+}
+
 // Writes one stored object of class T in the binary form at version, field by field: its opening
 // tag, fields(out), its closing tag and a sentinel; then reads it back as a T. Null when the
 // reader stopped anywhere but at the sentinel; a reader's exception passes through.

@@ -1,11 +1,14 @@
 #include "playlist.h"
 
 #include "jumpplayaction.h"
+#include "lengthvisitor.h"
 #include "playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"
 #include "streams/streamcontainers.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <set>
@@ -352,6 +355,20 @@ bool Playlist::setShownOnOverride(bool shown)
     else
         m_flags &= ~quint32(ShownOnOverrideFlag);
     return previous;
+}
+
+QString Playlist::displayName() const
+{
+    if (!m_name.isEmpty())
+        return m_name;
+    return QCoreApplication::translate("Vesk", "Playlist %1").arg(m_number);
+}
+
+qint32 Playlist::length(const std::function<qint64(quint32 clipId)> &clipDuration) const
+{
+    LengthVisitor visitor(m_fade, clipDuration);
+    accept(Main, visitor);
+    return qint32((visitor.sum + m_fade) / 1000);
 }
 
 void Playlist::retargetClosingJump()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <vector>
 
 namespace Vesk {
@@ -111,6 +112,12 @@ public:
     // holds actions.
     bool enableSection(qint32 section);
     bool disableSection(qint32 section);
+    // The name, or "Playlist %1" with the number when the name is empty.
+    QString displayName() const;
+    // The main section's playing time in whole seconds (truncated): every delay, every media
+    // clip's duration (clipDuration, in milliseconds) with twice the fade, and one more fade.
+    qint32 length(const std::function<qint64(quint32 clipId)> &clipDuration) const;
+
     // Adds or removes the closing jump of the main section.
     void setLoop(bool on);
     // Returns the previous state.

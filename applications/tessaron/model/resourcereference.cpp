@@ -1,6 +1,7 @@
 #include "resourcereference.h"
 
 #include "mediaclip.h"
+#include "overrideproperties.h"
 #include "panorama.h"
 #include "playlist.h"
 #include "project.h"
@@ -16,6 +17,9 @@ std::optional<ResourceReference> resourceReference(const Archive::ObjectBase *ob
     if (const auto *panorama = dynamic_cast<const Panorama *>(object))
         return ResourceReference{PanoramaBackgroundResource, panorama->backgroundImageResource(),
                                  panorama->backgroundImagePath()};
+    if (const auto *properties = dynamic_cast<const OverrideProperties *>(object))
+        return ResourceReference{OverrideBackgroundResource, properties->backgroundImageResource(),
+                                 properties->backgroundImagePath()};
     if (const auto *playlist = dynamic_cast<const Playlist *>(object))
         return ResourceReference{PlaylistButtonResource, playlist->buttonImageResource(), playlist->buttonImagePath()};
     return std::nullopt;

@@ -1,8 +1,13 @@
 #include "showdatabase.h"
 
 #include "objectfolder.h"
+#include "overrideproperties.h"
+#include "panoramaviewstate.h"
+#include "passwordstore.h"
 #include "playlistdirectory.h"
+#include "projectviewstate.h"
 #include "resourcemanager.h"
+#include "scheduleviewstate.h"
 #include "showdatabaselayout.h"
 #include "showmodelregistry.h"
 
@@ -29,11 +34,15 @@ Archive::ObjectBase *make()
     return new T;
 }
 
-// In the order they are made. The password store, the override properties, the view states
-// and the usage tables join this table with their classes.
+// In the order they are made. The usage tables join this table with their classes.
 const FixedSlot fixedSlots[] = {
+    {ShowArray::Misc, FixedObject::PasswordStore, &make<PasswordStore>},
+    {ShowArray::Misc, FixedObject::OverrideProperties, &make<OverrideProperties>},
     {ShowArray::Misc, FixedObject::PlaylistDirectory, &make<PlaylistDirectory>},
     {ShowArray::UsageTracker, FixedObject::ResourceManager, &make<ResourceManager>},
+    {ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, &make<PanoramaViewState>},
+    {ShowArray::UserInterfaceState, FixedObject::ProjectViewState, &make<ProjectViewState>},
+    {ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, &make<ScheduleViewState>},
     {ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, &make<ObjectFolder>},
 };
 

@@ -3,12 +3,19 @@
 #include "lxobjectsregistry.h"
 #include "mediaclip.h"
 #include "mediaresource.h"
+#include "overrideproperties.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
+#include "panoramaviewstate.h"
+#include "passwordstore.h"
 #include "playaction.h"
 #include "playlist.h"
 #include "playlistdirectory.h"
 #include "project.h"
+#include "schedule.h"
+#include "projectviewstate.h"
+#include "scheduleviewstate.h"
+#include "user.h"
 
 #include "streams/registry.h"
 
@@ -38,6 +45,14 @@ void registerShowModelClasses()
         registerObject<PanoramaContentInstance>(PanoramaContentInstance::TypeCode);
         registerObject<MediaResource>(MediaResource::TypeCode);
         registerObject<MediaClip>(MediaClip::TypeCode);
+        registerNodeKeyType();
+        registerObject<PasswordStore>(PasswordStore::TypeCode);
+        registerObject<User>(User::TypeCode);
+        registerObject<Schedule>(Schedule::TypeCode);
+        registerObject<OverrideProperties>(OverrideProperties::TypeCode);
+        registerObject<PanoramaViewState>(PanoramaViewState::TypeCode);
+        registerObject<ProjectViewState>(ProjectViewState::TypeCode);
+        registerObject<ScheduleViewState>(ScheduleViewState::TypeCode);
         registerObject<PlaylistDirectory>(ArchiveDirectoryCode<Playlist, ShowArray::Playlist>::value);
         registerPlayActionClasses();
     });

@@ -198,10 +198,7 @@ void tst_ObjectFolder::roundTrip()
         QCOMPARE(back->subfolders(), (QVector<qint32>{2, 4}));
         QCOMPARE(back->objects(), folder.objects());
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(path, write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(path, write, read);
+    StreamFileTest::writeThenReadIn(text, path, write, read);
 }
 
 void tst_ObjectFolder::cloneCopiesEveryField()

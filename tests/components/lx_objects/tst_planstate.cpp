@@ -186,10 +186,7 @@ void tst_PlanState::roundTrip()
         QVERIFY(back->views() == state.views());
     };
     const QString path = m_dir->filePath(QStringLiteral("state"));
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(path, write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(path, write, read);
+    StreamFileTest::writeThenReadIn(text, path, write, read);
 }
 
 void tst_PlanState::cloneCopiesAllThree()

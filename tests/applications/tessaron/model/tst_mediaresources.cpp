@@ -1,5 +1,6 @@
 #include "mediaclip.h"
 #include "mediaresource.h"
+#include "overrideproperties.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "playlist.h"
@@ -171,10 +172,7 @@ void tst_MediaResources::mediaClipRoundTrip()
         const std::unique_ptr<MediaClip> copy(back->clone());
         QCOMPARE(copy->path(), clip.path());
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(m_dir->filePath(QStringLiteral("c.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(m_dir->filePath(QStringLiteral("c.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, m_dir->filePath(QStringLiteral("c.tolmt")), write, read);
 }
 
 void tst_MediaResources::suffixOf_data()
@@ -248,10 +246,7 @@ void tst_MediaResources::mediaResourceRoundTrip()
         QCOMPARE(back->duration(), 200u);
         QCOMPARE(back->suffix(), QStringLiteral("mp4"));
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(file, write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(file, write, read);
+    StreamFileTest::writeThenReadIn(text, file, write, read);
 }
 
 void tst_MediaResources::storedUnsafeSuffixReadsEmpty_data()
@@ -421,6 +416,9 @@ void tst_MediaResources::initialiseRegistersAndCountsEveryReference()
         missing->setResourceUuid(missingUuid);
         missing->setPath(m_dir->filePath(QStringLiteral("gone.mp4")));
         add(db, ShowArray::MediaClip, missing);
+        Archive::ObjectPtr<OverrideProperties> properties = Archive::editObject(ShowArray::Misc, 2, db);
+        properties->setBackgroundImageResource(buttonUuid);
+        properties->setBackgroundImagePath(buttonFile);
         auto *playlist = new Playlist;
         playlist->setButtonImageResource(buttonUuid);
         playlist->setButtonImagePath(buttonFile);
@@ -450,7 +448,10 @@ void tst_MediaResources::initialiseRegistersAndCountsEveryReference()
     QCOMPARE(store->usageCount(projectUuid, 0), 1);
     QCOMPARE(store->fileName(projectUuid), projectFile);
     QCOMPARE(store->usageCount(clipUuid, 1), 1);
+    // The override page and a playlist button share one image; the page registered it first.
+    QCOMPARE(store->usageCount(buttonUuid, 3), 1);
     QCOMPARE(store->usageCount(buttonUuid, 4), 1);
+    QCOMPARE(store->entry(buttonUuid)->usageFlags, quint32(OverrideBackgroundResource | PlaylistButtonResource));
     QVERIFY(store->isUsed(buttonUuid, PlaylistButtonResource));
     QVERIFY(!store->isUsed(buttonUuid, MediaClipResource));
 }

@@ -479,10 +479,7 @@ void tst_Playlist::everyActionKindRoundTrips()
         QCOMPARE(std::static_pointer_cast<TimelinePlayAction>(back->action(3))->name(), QStringLiteral("Show"));
         QCOMPARE(std::static_pointer_cast<TriggerPlayAction>(back->action(0))->number(), 9u);
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(path(QStringLiteral("p.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(path(QStringLiteral("p.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, path(QStringLiteral("p.tolmt")), write, read);
 }
 
 std::unique_ptr<Playlist> tst_Playlist::readWritten(quint16 version, const std::function<void(OutStream &)> &fields)

@@ -233,10 +233,7 @@ void tst_ProjectsAndPanoramas::roundTrips()
         QCOMPARE(c->sourceHeight(), quint16(64));
         QCOMPARE(c->stackingOrder(), -3);
     };
-    if (text)
-        StreamFileTest::writeThenRead<StreamFileTest::TextForm>(m_dir->filePath(QStringLiteral("o.tolmt")), write, read);
-    else
-        StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(m_dir->filePath(QStringLiteral("o.tolm")), write, read);
+    StreamFileTest::writeThenReadIn(text, m_dir->filePath(QStringLiteral("o.tolmt")), write, read);
 }
 
 void tst_ProjectsAndPanoramas::gridSpacingZeroReadsAsOne()

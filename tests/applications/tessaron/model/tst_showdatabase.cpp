@@ -2,12 +2,17 @@
 #include "mediaclip.h"
 #include "mediaresource.h"
 #include "objectfolder.h"
+#include "overrideproperties.h"
+#include "passwordstore.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
+#include "panoramaviewstate.h"
 #include "playlist.h"
 #include "playlistdirectory.h"
 #include "project.h"
+#include "projectviewstate.h"
 #include "resourcemanager.h"
+#include "scheduleviewstate.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 #include "showmodelregistry.h"
@@ -121,7 +126,16 @@ void tst_ShowDatabase::newLocationHoldsTheFixedObjects()
         while (it.next())
             ++objects;
     }
-    QCOMPARE(objects, 3);
+    QCOMPARE(objects, 8);
+    QVERIFY(Archive::ObjectPtr<PasswordStore>(Archive::findObject(ShowArray::Misc, 1, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<OverrideProperties>(Archive::findObject(ShowArray::Misc, 2, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<PanoramaViewState>(Archive::findObject(ShowArray::UserInterfaceState, 0, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<ProjectViewState>(Archive::findObject(ShowArray::UserInterfaceState, 1, db)).isValid());
+    const Archive::ObjectPtr<ScheduleViewState> schedule = Archive::findObject(ShowArray::UserInterfaceState, 2, db);
+    QVERIFY(schedule.isValid());
+    QCOMPARE(schedule->locationData().latitude, (GeoCoord{255, 0, 0, 0}));
+    QCOMPARE(schedule->locationData().gmtOffset, qint16(0));
+    QVERIFY(!schedule->locationData().daylightSaving);
     QVERIFY(Archive::ObjectPtr<PlaylistDirectory>(Archive::findObject(ShowArray::Misc, 3, db)).isValid());
     QVERIFY(Archive::ObjectPtr<Vesk::ResourceManager>(Archive::findObject(ShowArray::UsageTracker, 0, db)).isValid());
     const Archive::ObjectPtr<ObjectFolder> root = Archive::findObject(ShowArray::ObjectFolder, 0, db);
@@ -150,6 +164,13 @@ void tst_ShowDatabase::classesAreRegistered_data()
     QTest::newRow("timeline") << 361u << "Vesk" << true;
     QTest::newRow("intensity") << 362u << "Vesk" << true;
     QTest::newRow("content instance") << 363u << "Vesk" << false;
+    QTest::newRow("panorama view state") << 352u << "Vesk" << false;
+    QTest::newRow("project view state") << 353u << "Vesk" << false;
+    QTest::newRow("schedule view state") << 379u << "Vesk" << false;
+    QTest::newRow("override properties") << 382u << "Vesk" << false;
+    QTest::newRow("password store") << 381u << "Vesk" << false;
+    QTest::newRow("user") << 405u << "Vesk" << false;
+    QTest::newRow("schedule") << 354u << "Vesk" << false;
     QTest::newRow("media resource") << 377u << "Vesk" << false;
     QTest::newRow("playlist directory") << 404u << "Vesk" << false;
     QTest::newRow("media clip") << 180u << "MediaClip" << false;

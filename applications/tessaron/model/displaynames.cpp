@@ -1,0 +1,95 @@
+#include "displaynames.h"
+
+#include "mediaclip.h"
+#include "objectfolder.h"
+#include "panorama.h"
+#include "playlist.h"
+#include "project.h"
+#include "showdatabaselayout.h"
+#include "user.h"
+
+#include "archive/objectaccess.h"
+
+#include <QCoreApplication>
+
+namespace Vesk {
+
+namespace {
+
+template <typename T>
+Archive::ObjectPtr<T> find(Archive::ArrayId array, qint32 id, qint32 databaseId = 0)
+{
+    if (id == -1)
+        return Archive::ObjectPtr<T>();
+    return Archive::findObject(array, Archive::ObjectId(id), databaseId);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Vesk", text);
+}
+
+} // namespace
+
+QString fileNameOfPath(const QString &path)
+{
+    QString normalised = path;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return normalised.section(QLatin1Char('/'), -1);
+}
+
+QString objectFolderName(qint32 folderId)
+{
+    const Archive::ObjectPtr<ObjectFolder> folder = find<ObjectFolder>(ShowArray::ObjectFolder, folderId);
+    if (!folder.isValid())
+        return QString();
+    return folder->name().isEmpty() ? tr("Unnamed Folder") : folder->name();
+}
+
+QString mediaClipName(qint32 clipId, bool *defaultUsed, qint32 databaseId)
+{
+    if (defaultUsed)
+        *defaultUsed = false;
+    const Archive::ObjectPtr<MediaClip> clip = find<MediaClip>(ShowArray::MediaClip, clipId, databaseId);
+    if (!clip.isValid())
+        return QString();
+    if (!clip->name().isEmpty())
+        return clip->name();
+    const QString file = fileNameOfPath(clip->path());
+    if (!file.isEmpty())
+        return file;
+    if (defaultUsed)
+        *defaultUsed = true;
+    return tr("Media %1").arg(clip->number());
+}
+
+QString playlistName(qint32 playlistId)
+{
+    const Archive::ObjectPtr<Playlist> playlist = find<Playlist>(ShowArray::Playlist, playlistId);
+    return playlist.isValid() ? playlist->displayName() : QString();
+}
+
+QString projectName(qint32 projectId)
+{
+    const Archive::ObjectPtr<Project> project = find<Project>(ShowArray::Project, projectId);
+    return project.isValid() ? project->name() : QString();
+}
+
+QString panoramaName(qint32 panoramaId)
+{
+    const Archive::ObjectPtr<Panorama> panorama = find<Panorama>(ShowArray::Panorama, panoramaId);
+    if (!panorama.isValid())
+        return QString();
+    return panorama->name().isEmpty() ? tr("Panorama") + QLatin1Char(' ') + QString::number(panorama->number())
+                                      : panorama->name();
+}
+
+QString userName(qint32 userId, qint32 databaseId)
+{
+    const Archive::ObjectPtr<User> user = find<User>(ShowArray::User, userId, databaseId);
+    if (!user.isValid())
+        return QString();
+    return user->name().isEmpty() ? tr("User") + QLatin1Char(' ') + QString::number(user->number()) : user->name();
+}
+
+} // namespace Vesk

@@ -1,0 +1,35 @@
+#include "passworddigest.h"
+
+#include "loginsalts.h"
+
+#include <QCryptographicHash>
+
+namespace Vesk {
+
+QByteArray hashPassword(const QString &text)
+{
+    const LoginSalts salts = LoginSalts::current();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(salts.saltA);
+    hash.addData(text.toUtf8());
+    hash.addData(salts.saltB);
+    return hash.result();
+}
+
+QByteArray loginDigestForHash(const QByteArray &hash, quint32 nonce)
+{
+    const LoginSalts salts = LoginSalts::current();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(salts.saltB);
+    digest.addData(hash);
+    digest.addData(QByteArray::number(nonce));
+    digest.addData(salts.saltA);
+    return digest.result();
+}
+
+QByteArray loginDigest(const QString &password, quint32 nonce)
+{
+    return loginDigestForHash(hashPassword(password), nonce);
+}
+
+} // namespace Vesk

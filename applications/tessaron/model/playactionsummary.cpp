@@ -1,0 +1,58 @@
+#include "playactionsummary.h"
+
+#include "delayplayaction.h"
+#include "intensityplayaction.h"
+#include "mediaclip.h"
+#include "mediaplayaction.h"
+#include "showdatabaselayout.h"
+#include "timelineplayaction.h"
+#include "triggerplayaction.h"
+
+#include "archive/objectaccess.h"
+#include "utils/durationformat.h"
+
+#include <QCoreApplication>
+
+namespace PlayActionSummary {
+
+namespace {
+
+QString numberOrName(quint32 number, const QString &name)
+{
+    return number == quint32(-1) ? name : QString::number(number);
+}
+
+} // namespace
+
+QString mediaText(const Vesk::MediaPlayAction &action)
+{
+    const Archive::ObjectPtr<MediaClip> clip =
+        Archive::findObject(Vesk::ShowArray::MediaClip, action.mediaClipId(), 0);
+    if (!clip.isValid())
+        return QString();
+    if (!clip->name().isEmpty())
+        return clip->name();
+    return QCoreApplication::translate("Vesk", "Media") + QLatin1Char(' ') + QString::number(clip->number());
+}
+
+QString delayText(const Vesk::DelayPlayAction &action)
+{
+    return durationText(action.delay(), 0);
+}
+
+QString referenceText(const Vesk::TriggerPlayAction &action)
+{
+    return numberOrName(action.number(), action.name());
+}
+
+QString referenceText(const Vesk::TimelinePlayAction &action)
+{
+    return numberOrName(action.number(), action.name());
+}
+
+QString intensityText(const Vesk::IntensityPlayAction &action)
+{
+    return QString::number(action.level()) + QLatin1Char('%');
+}
+
+} // namespace PlayActionSummary
