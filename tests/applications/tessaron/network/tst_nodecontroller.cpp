@@ -523,14 +523,17 @@ void tst_NodeController::requestsEveryTick()
     NodeController controller(nullptr, std::move(clock));
     useLoopbackOnly(controller);
     controller.start();
-    QVERIFY(sim.waitForLine(QStringLiteral("request "))); // the first one as discovery starts
+    // Other tests' simulated controllers hear their own requests too: only ours count.
+    const QString ours =
+        QStringLiteral("request 127.0.0.1 %1 ").arg(controller.discoveryController().socketAddress(loopbackIndex()).port);
+    QVERIFY(sim.waitForLine(ours)); // the first one as discovery starts
 
     // Each request is taken as it comes, so a request too many would be taken by the next
     // wait and leave that one waiting in vain for its own.
     for (int i = 0; i < 3; ++i) {
         time.advance(2499);
         time.advance(1);
-        QVERIFY(sim.waitForLine(QStringLiteral("request ")));
+        QVERIFY(sim.waitForLine(ours));
     }
     time.advance(2499);
     controller.stop();
@@ -538,7 +541,7 @@ void tst_NodeController::requestsEveryTick()
     // A command answered after the datagrams were sent: what came before it has been printed.
     sim.setPairs(0, nameless);
     QVERIFY(sim.waitForLine(QStringLiteral("ok")));
-    QCOMPARE(sim.lines().filter(QRegularExpression(QStringLiteral("^request "))).size(), 4);
+    QCOMPARE(sim.lines().filter(ours).size(), 4);
 }
 
 void tst_NodeController::silentNodesAreForgotten_data()
