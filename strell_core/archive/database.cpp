@@ -57,6 +57,7 @@ quint32 commitTimeNow()
 
 Database::Database()
     : m_serial(g_nextSerial.fetch_add(1))
+    , m_deliveryClock(&microseconds)
 {
 }
 
@@ -168,6 +169,12 @@ void Database::setAfterCommitHook(AfterCommitHook hook)
 {
     RecursiveLockGuard guard(m_contextLock);
     m_afterCommitHook = std::move(hook);
+}
+
+void Database::setDeliveryClock(MicrosecondClock clock)
+{
+    RecursiveLockGuard guard(m_contextLock);
+    m_deliveryClock = clock ? clock : &microseconds;
 }
 
 // --- auto-save -------------------------------------------------------------------------------
@@ -530,18 +537,19 @@ void Database::commitContext()
             deliveries.emplace_back(a, std::make_shared<const ArrayChangeSet>(a->takeChangeSet()));
     }
     const AfterCommitHook hook = m_afterCommitHook;
+    const MicrosecondClock clock = m_deliveryClock;
 
     // Taken before the context lock is released, so deliveries keep commit order.
     RecursiveLockGuard notificationGuard(m_notificationLock);
     structureGuard.release();
     contextGuard.release();
 
-    const uint64_t start = microseconds();
+    const uint64_t start = clock();
     for (const auto &[a, changes] : deliveries)
         a->notifyTransponders(changes);
     if (hook)
         hook(m_databaseId);
-    const uint64_t end = microseconds();
+    const uint64_t end = clock();
     if (start != 0 && end - start > 5000)
         debugPrint("WARNING - Database::commitContext() transponders took %lldus\n", (long long)(end - start));
 }

@@ -88,6 +88,10 @@ public:
     int maximumTimerId() const { return m_maximumTimerId; }
 
     void setAfterCommitHook(AfterCommitHook hook);
+    // Times the delivery of change signals, in microseconds: a delivery over 5 ms is reported in
+    // the debug output. Tests put in a clock their listeners move.
+    using MicrosecondClock = uint64_t (*)();
+    void setDeliveryClock(MicrosecondClock clock);
 
     // Database files (defined with the file code).
     void load(LoadParameters &parameters);
@@ -184,6 +188,7 @@ private:
     // Keys the calling thread's edit context, which lives in thread-local storage.
     const quint64 m_serial;
     AfterCommitHook m_afterCommitHook;
+    MicrosecondClock m_deliveryClock;
 };
 
 } // namespace Archive
