@@ -80,11 +80,11 @@ void Database::initialise(const DatabaseInfo &info, const ArrayLayout *layout, q
             debugPrint("Database::initialise() array %d listed twice, ignored\n", int(row->arrayId));
             continue;
         }
-        auto *array = new ArchiveArray(ArrayId(row->arrayId), row->capacity);
+        auto array = std::make_unique<ArchiveArray>(ArrayId(row->arrayId), row->capacity);
         array->setup(this, row->flags, row->name);
         if (index >= m_arrays.size())
-            m_arrays.resize(index + 1, nullptr);
-        m_arrays[index] = array;
+            m_arrays.resize(index + 1);
+        m_arrays[index] = std::move(array);
         m_arrayOrder.push_back(ArrayId(row->arrayId));
     }
 
@@ -111,8 +111,6 @@ void Database::initialise(const DatabaseInfo &info, const ArrayLayout *layout, q
 
 void Database::deinitialise()
 {
-    for (ArchiveArray *array : m_arrays)
-        delete array;
     m_arrays.clear();
     m_arrayOrder.clear();
     m_initialised = false;
@@ -122,7 +120,7 @@ ArchiveArray *Database::array(ArrayId arrayId) const
 {
     if (arrayId >= m_arrays.size() || !m_arrays[arrayId])
         throw archive_exception(8, -1, qint32(arrayId), m_databaseId);
-    return m_arrays[arrayId];
+    return m_arrays[arrayId].get();
 }
 
 Database::AllLocks::AllLocks(Database &database)
@@ -532,7 +530,7 @@ void Database::commitContext()
     }
 
     for (ArrayId id : m_arrayOrder) {
-        ArchiveArray *a = m_arrays[id];
+        ArchiveArray *a = m_arrays[id].get();
         if (!a->m_changeSet.empty())
             deliveries.emplace_back(a, std::make_shared<const ArrayChangeSet>(a->takeChangeSet()));
     }

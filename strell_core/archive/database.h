@@ -180,7 +180,7 @@ private:
     RecursiveLock m_contextLock;
     RecursiveLock m_structureLock;
     RecursiveLock m_notificationLock;
-    std::vector<ArchiveArray *> m_arrays;
+    std::vector<std::unique_ptr<ArchiveArray>> m_arrays; // indexed by array id; null where the layout has none
     std::vector<ArrayId> m_arrayOrder;
     std::atomic<bool> m_modified{false};
     int m_delayTimerId = 0;
