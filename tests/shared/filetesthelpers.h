@@ -30,6 +30,18 @@ inline void writeFile(const QString &path, const QByteArray &content)
     QCOMPARE(file.write(content), qint64(content.size()));
 }
 
+// What a Python snippet writes to stdout; empty, with a warning, when it fails.
+inline QByteArray pythonOutput(const QString &program)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), program});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
 // Runs a Python snippet that writes a gzip GNU tar to stdout: "t" is the open tarfile, "add"
 // adds an entry. Hostile archives are made this way, by a tool that shares nothing with ours.
 inline QByteArray craftTar(const QString &script)
@@ -45,12 +57,7 @@ inline QByteArray craftTar(const QString &script)
         "%1\n"
         "t.close()\n"
         "sys.stdout.buffer.write(buf.getvalue())\n").arg(script);
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), program});
-    p.waitForFinished(30000);
-    if (p.exitCode() != 0)
-        qWarning() << p.readAllStandardError();
-    return p.readAllStandardOutput();
+    return pythonOutput(program);
 }
 
 } // namespace FileTest

@@ -483,21 +483,16 @@ void tst_PackageArchive::archiveDeclaringGigabytesIsRefusedBeforeWriting()
 {
     // A real bomb, kept small by gzip members that each hold a megabyte of zeros: a 3 GiB entry
     // in about 3 MB, behind a small file that must not stay either.
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import gzip, sys, tarfile\n"
-                                 "small = tarfile.TarInfo('small.txt'); small.size = 2\n"
-                                 "big = tarfile.TarInfo('zeros.bin'); big.size = 3 << 30\n"
-                                 "head = small.tobuf(tarfile.GNU_FORMAT) + b'ok' + bytes(510) + big.tobuf(tarfile.GNU_FORMAT)\n"
-                                 "mib = gzip.compress(bytes(1 << 20), 9)\n"
-                                 "out = sys.stdout.buffer\n"
-                                 "out.write(gzip.compress(head))\n"
-                                 "for _ in range(big.size >> 20): out.write(mib)\n"
-                                 "out.write(gzip.compress(bytes(1024)))\n")});
-    QVERIFY(python.waitForFinished(60000));
-    QCOMPARE(python.exitCode(), 0);
-    const QByteArray bomb = python.readAllStandardOutput();
+    const QByteArray bomb = pythonOutput(QStringLiteral("import gzip, sys, tarfile\n"
+                                                        "small = tarfile.TarInfo('small.txt'); small.size = 2\n"
+                                                        "big = tarfile.TarInfo('zeros.bin'); big.size = 3 << 30\n"
+                                                        "head = small.tobuf(tarfile.GNU_FORMAT) + b'ok' + bytes(510) + big.tobuf(tarfile.GNU_FORMAT)\n"
+                                                        "mib = gzip.compress(bytes(1 << 20), 9)\n"
+                                                        "out = sys.stdout.buffer\n"
+                                                        "out.write(gzip.compress(head))\n"
+                                                        "for _ in range(big.size >> 20): out.write(mib)\n"
+                                                        "out.write(gzip.compress(bytes(1024)))\n"));
+    QVERIFY(!bomb.isEmpty());
     QVERIFY(bomb.size() < 8 * (1 << 20));
 
     const QString out = m_dir->filePath(QStringLiteral("sandbox/out"));
@@ -511,22 +506,18 @@ void tst_PackageArchive::entryYieldingMoreThanDeclaredIsRefused()
 {
     // A zip entry whose local header declares 10 bytes while its deflate data holds 4 MiB;
     // libarchive checks the size only at the entry's end, so the extraction must stop it first.
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import io, struct, sys, zipfile\n"
-                                 "buf = io.BytesIO()\n"
-                                 "with zipfile.ZipFile(buf, 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                 "    z.writestr('ok.txt', b'fine')\n"
-                                 "    z.writestr('big.bin', bytes(4 << 20))\n"
-                                 "data = bytearray(buf.getvalue())\n"
-                                 "at = data.index(b'PK\\x03\\x04', 1)\n"
-                                 "struct.pack_into('<I', data, at + 22, 10)\n"
-                                 "sys.stdout.buffer.write(data)\n")});
-    QVERIFY(python.waitForFinished(30000));
-    QCOMPARE(python.exitCode(), 0);
+    const QByteArray zip = pythonOutput(QStringLiteral("import io, struct, sys, zipfile\n"
+                                                       "buf = io.BytesIO()\n"
+                                                       "with zipfile.ZipFile(buf, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                                       "    z.writestr('ok.txt', b'fine')\n"
+                                                       "    z.writestr('big.bin', bytes(4 << 20))\n"
+                                                       "data = bytearray(buf.getvalue())\n"
+                                                       "at = data.index(b'PK\\x03\\x04', 1)\n"
+                                                       "struct.pack_into('<I', data, at + 22, 10)\n"
+                                                       "sys.stdout.buffer.write(data)\n"));
+    QVERIFY(!zip.isEmpty());
     QBuffer buffer;
-    buffer.setData(python.readAllStandardOutput());
+    buffer.setData(zip);
     buffer.open(QIODevice::ReadOnly);
     const QString out = m_dir->filePath(QStringLiteral("sandbox/out"));
     QString error;
