@@ -18,7 +18,8 @@ class QNetworkReply;
 // and one mailFinished carrying the service's answer. Several messages may be in flight.
 //
 // The API key is sent only over https (or to a loopback test server), never logged, and never
-// put into an answer or error text, neither plain nor in the base64 form it is sent in. Attachments are named by their file name only.
+// put into an answer or error text, neither plain nor in the base64 form it is sent in.
+// Attachments are named by their file name only.
 class Mailgun : public QObject
 {
     Q_OBJECT
