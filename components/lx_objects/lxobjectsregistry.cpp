@@ -1,6 +1,8 @@
 #include "lxobjectsregistry.h"
 
+#include "adjustment.h"
 #include "audiobuses.h"
+#include "composition.h"
 #include "controller.h"
 #include "customproperties.h"
 #include "ethernetsources.h"
@@ -12,6 +14,9 @@
 #include "function.h"
 #include "group.h"
 #include "nonlocalcontrolleraddresses.h"
+#include "pixelmatrix.h"
+#include "pixturecontainer.h"
+#include "pixturegroup.h"
 #include "universe.h"
 
 #include "streams/registry.h"
@@ -34,7 +39,9 @@ void registerLxObjectClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         FrameArray::registerClass();
+        registerRecord<Adjustment>();
         registerRecord<AudioBuses>();
+        registerRecord<Composition>();
         registerRecord<Controller>();
         registerRecord<CustomProperties>();
         registerRecord<EthernetSources>();
@@ -45,6 +52,9 @@ void registerLxObjectClasses()
         registerRecord<Function>();
         registerRecord<Group>();
         registerRecord<NonLocalControllerAddresses>();
+        registerRecord<PixelMatrix>();
+        registerRecord<PixtureContainer>();
+        registerRecord<PixtureGroup>();
         registerRecord<Universe>();
     });
 }
