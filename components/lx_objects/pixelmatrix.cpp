@@ -192,14 +192,17 @@ void PixelMatrix::resizeMap(const QSize &newSize)
         }
     };
     // Inside means within both dimensions; each step looks at one of them.
-    const auto inside = [](const QPoint &p, int w, int h) { return p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h; };
+    const auto inside = [](const QPoint &p, int w, int h) {
+        return p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h;
+    };
     const int oldHeight = m_mapSize.height();
     if (newSize.width() > m_mapSize.width())
         move(m_outsideCells, m_insideCells, [&](const QPoint &p) { return inside(p, newSize.width(), oldHeight); });
     else
         move(m_insideCells, m_outsideCells, [&](const QPoint &p) { return p.x() >= newSize.width(); });
     if (newSize.height() > oldHeight)
-        move(m_outsideCells, m_insideCells, [&](const QPoint &p) { return inside(p, newSize.width(), newSize.height()); });
+        move(m_outsideCells, m_insideCells,
+             [&](const QPoint &p) { return inside(p, newSize.width(), newSize.height()); });
     else
         move(m_insideCells, m_outsideCells, [&](const QPoint &p) { return p.y() >= newSize.height(); });
     m_mapSize = newSize;

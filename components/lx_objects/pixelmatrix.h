@@ -58,7 +58,11 @@ public:
     // Moves cells between the inside and outside maps for a new size.
     void resizeMap(const QSize &newSize);
 
-    void addPlacement(const PixmatFixtureInfo &placement) { m_placements[{placement.fixtureId, placement.elementId}] = placement; }
+    // Adds or replaces the placement of its (fixture, element); the map is not updated.
+    void addPlacement(const PixmatFixtureInfo &placement)
+    {
+        m_placements[{placement.fixtureId, placement.elementId}] = placement;
+    }
     const std::map<PlacementKey, PixmatFixtureInfo> &placements() const { return m_placements; }
 
     const CellMap &insideCells() const { return m_insideCells; }

@@ -112,6 +112,18 @@ std::unique_ptr<T> roundTrip(T &object, bool binary, quint32 objectId = 0)
     return loaded;
 }
 
+// The text of the stream error that f throws; empty when it throws none.
+template <typename F>
+QString streamError(F &&f)
+{
+    try {
+        f();
+    } catch (const std::runtime_error &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 // The two stream forms as a data column.
 inline void addFormRows()
 {

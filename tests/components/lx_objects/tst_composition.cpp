@@ -264,17 +264,15 @@ void tst_Composition::maskPixelsMustBeInTheStream()
 {
     // A huge owner size with a short stream is damage, not an allocation.
     OutputMask mask;
-    try {
+    const QString error = OldStreams::streamError([&] {
         OldStreams::readValueAt(
             275, [&](OutStream &out) { out << quint8(1) << false << quint8(0) << quint8(0); },
             [&](InStream &in) {
                 in.setContextValue(OutputMask::SizeContextSlot, QSize(30000, 30000));
                 readOutputMask(in, mask);
             });
-        QFAIL("a mask without its pixels was read");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Error reading from file"));
-    }
+    });
+    QCOMPARE(error, QStringLiteral("Error reading from file"));
 }
 
 void tst_Composition::maskWrittenInItsOwnersSize()
@@ -387,12 +385,8 @@ void tst_Composition::legacyAdjustmentMaskTooLargeIsDamage()
         out << quint32(1) << QStringLiteral("A") << quint32(2) << QPointF(0, 0) << QSize(60000, 60000) << qint32(0)
             << QPointF(3, 4) << quint32(1) << quint32(1) << 1.f << 1.f << 1.f << 1.f;
     };
-    try {
-        readAt<Adjustment>(170, fields);
-        QFAIL("a mask of 60000 x 60000 was made");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Error reading from file"));
-    }
+    const QString error = OldStreams::streamError([&] { readAt<Adjustment>(170, fields); });
+    QCOMPARE(error, QStringLiteral("Error reading from file"));
 }
 
 void tst_Composition::addInstance()

@@ -476,12 +476,8 @@ void tst_Controller::wrongReplicationTagFails()
         out << quint32(1) << quint32(0);
         out.writeOpeningTag(258, true);
     };
-    try {
-        readAt<Controller>(v, fields);
-        QFAIL("a replication under a wrong tag was read");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Tag mismatch when trying to read opening tag Controller"));
-    }
+    const QString error = OldStreams::streamError([&] { readAt<Controller>(v, fields); });
+    QCOMPARE(error, QStringLiteral("Tag mismatch when trying to read opening tag Controller"));
 }
 
 void tst_Controller::displayName_data()

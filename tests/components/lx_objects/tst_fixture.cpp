@@ -89,7 +89,9 @@ void writeRange(OutStream &out, const QString &name, quint16 flags)
 
 // A fixture-type element of a version-61 stream with one parameter per function given, whose
 // ranges carry the texts.
-void writeLegacyElement(OutStream &out, quint16 position, const QMap<quint32, QList<QPair<QString, quint16>>> &functions)
+using Channels = QList<QPair<QString, quint16>>; // range name and flags
+
+void writeLegacyElement(OutStream &out, quint16 position, const QMap<quint32, Channels> &functions)
 {
     out.writeOpeningTag(130, true);
     out << QStringLiteral("Cell") << position << quint16(1);
@@ -418,9 +420,11 @@ void tst_Fixture::legacyElement()
         v,
         [&](OutStream &out) {
             out << quint32(4);
+            const Channels colours = {{QStringLiteral("Open"), 0},
+                                      {QStringLiteral("Hidden"), FixtureElement::HiddenRange},
+                                      {QStringLiteral("Red"), 0}};
             writeLegacyElement(out, 6,
-                               {{11, {{QStringLiteral("Open"), 0}, {QStringLiteral("Hidden"), FixtureElement::HiddenRange},
-                                      {QStringLiteral("Red"), 0}}},
+                               {{11, colours},
                                 {12, {{QStringLiteral("Not a text function"), 0}}},
                                 {19, {{QStringLiteral("Strobe"), 0}}}});
             writePatches(out);
@@ -618,7 +622,8 @@ void tst_Fixture::specPositions()
     QFETCH(int, version);
     FixtureModelSpec spec;
     OldStreams::readValueAt(
-        quint16(version), [&](OutStream &out) { writeSpec(out, quint16(version), QStringLiteral("P"), 1, 0, {{2, 3}, {0, 1}}); },
+        quint16(version),
+        [&](OutStream &out) { writeSpec(out, quint16(version), QStringLiteral("P"), 1, 0, {{2, 3}, {0, 1}}); },
         [&](InStream &in) { spec.read(in); });
     const std::vector<FixtureModelSpec::Position> expected = {{131072, 196608}, {0, 65536}};
     QVERIFY(spec.elementPositions == expected);

@@ -302,12 +302,9 @@ void tst_FixtureModel::hueTableLongerThan2048IsDamage()
         out.writeClosingTag(34);
     };
     HueTable table;
-    try {
-        OldStreams::readValueAt(160, fields, [&](InStream &in) { table.load(in); });
-        QFAIL("a hue table of 2049 entries was read");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Error reading from file"));
-    }
+    const QString error = OldStreams::streamError(
+        [&] { OldStreams::readValueAt(160, fields, [&](InStream &in) { table.load(in); }); });
+    QCOMPARE(error, QStringLiteral("Error reading from file"));
 }
 
 void tst_FixtureModel::keyConversion_data()

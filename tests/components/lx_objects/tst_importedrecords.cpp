@@ -43,8 +43,8 @@ QList<Placement> placements()
     return {
         {0, 4, [] { auto *r = new AudioBuses; r->buses[2].enabled = true; return r; }},
         {0, 5, [] { auto *r = new EthernetSources; r->sources[1].address = 7; return r; }},
-        {0, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QStringLiteral("v"); return r; }},
-        {0, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QStringLiteral("10.1.1.1")); return r; }},
+        {0, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QString(); return r; }},
+        {0, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QString()); return r; }},
         {1, 0, [] { auto *r = new Function; r->name = QStringLiteral("Intensity"); r->functionFlags = 9; return r; }},
         {2, 3, [] { auto *r = new Fixture; r->name = QStringLiteral("Par"); r->isDali = true; return r; }},
         {3, 8, [] { auto *r = new FixtureElement; r->fixtureId = 3; return r; }},

@@ -549,12 +549,8 @@ void tst_PixelMatrix::damagedContainers()
         fields(out);
         out.writeRaw(QByteArray(600000, '\0').constData(), 600000);
     };
-    try {
-        readAt<PixtureContainer>(v, padded);
-        QFAIL("a damaged container was read");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Error reading from file"));
-    }
+    const QString error = OldStreams::streamError([&] { readAt<PixtureContainer>(v, padded); });
+    QCOMPARE(error, QStringLiteral("Error reading from file"));
 }
 
 void tst_PixelMatrix::addPixture()

@@ -282,12 +282,8 @@ void tst_Universe::levelTableLongerThan512IsDamage()
         out << quint8(3);
         writeGvjPatches(out, {});
     };
-    try {
-        readAt<Universe>(275, fields);
-        QFAIL("a table of 513 levels was read");
-    } catch (const std::runtime_error &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Error reading from file"));
-    }
+    const QString error = OldStreams::streamError([&] { readAt<Universe>(275, fields); });
+    QCOMPARE(error, QStringLiteral("Error reading from file"));
 }
 
 void tst_Universe::settingByteOfKind4_data()
