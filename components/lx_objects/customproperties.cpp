@@ -59,13 +59,13 @@ void CustomProperties::load(InStream &in)
 void CustomProperties::save(OutStream &out)
 {
     if (categories.size() > MaxCategories)
-        throw std::length_error("Too many custom property categories");
+        throw std::runtime_error("Too many custom property categories");
     for (const Properties &properties : categories) {
         if (properties.size() > MaxNames)
-            throw std::length_error("Too many custom properties in a category");
+            throw std::runtime_error("Too many custom properties in a category");
         for (const Values &values : properties)
             if (values.size() > MaxValues)
-                throw std::length_error("Too many values of a custom property");
+                throw std::runtime_error("Too many values of a custom property");
     }
     out << quint8(categories.size());
     for (auto c = categories.cbegin(); c != categories.cend(); ++c) {

@@ -17,7 +17,7 @@ public:
 
     void load(InStream &in) override;
     // The stored form counts categories and names in one byte and values in two; a table beyond
-    // that throws std::length_error instead of writing truncated counts.
+    // that throws std::runtime_error instead of writing truncated counts.
     void save(OutStream &out) override;
     quint32 typeId() const override;
     CustomProperties *clone() const override;

@@ -33,7 +33,7 @@ void DaliFixtureProperties::load(InStream &in)
 void DaliFixtureProperties::save(OutStream &out) const
 {
     if (daliKeyedBytes.size() > size_t(MaxKeyedBytes))
-        throw std::length_error("Too many DALI fixture values");
+        throw std::runtime_error("Too many DALI fixture values");
     out << quint32(daliNumber) << quint8(daliKeyedBytes.size());
     for (const auto &[key, value] : daliKeyedBytes)
         out << quint32(key) << value;

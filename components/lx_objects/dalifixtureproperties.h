@@ -21,7 +21,7 @@ struct DaliFixtureProperties
 
     // The fields between the tags 199.
     void load(InStream &in);
-    // The stored count is one byte: a map beyond 255 entries throws std::length_error.
+    // The stored count is one byte: a map beyond 255 entries throws std::runtime_error.
     void save(OutStream &out) const;
 
     friend bool operator==(const DaliFixtureProperties &a, const DaliFixtureProperties &b)

@@ -167,7 +167,9 @@ void tst_ControllerSideRecords::customPropertiesBeyondTheStoredBoundsAreRefused(
     CustomProperties custom;
     for (int i = 0; i < 256; ++i)
         custom.categories[i][QStringLiteral("p")][0] = QString();
-    QVERIFY_EXCEPTION_THROWN(OldStreams::roundTrip(custom, true), std::length_error);
+    // Truncated counts would make the rest of the file unreadable; the save fails instead.
+    const QString error = OldStreams::streamError([&] { OldStreams::roundTrip(custom, true); });
+    QCOMPARE(error, QStringLiteral("Too many custom property categories"));
 }
 
 void tst_ControllerSideRecords::addressForms_data()

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void legacyDaliFixture();
     void daliKeyedBytes_data();
     void daliKeyedBytes();
+    void daliKeyedBytesBeyondTheStoredCount();
     void elementRoundTrip_data();
     void elementRoundTrip();
     void legacyElement();
@@ -382,6 +383,16 @@ void tst_Fixture::daliKeyedBytes()
     QCOMPARE(properties.daliNumber, -1);
     QCOMPARE(properties.daliKeyedBytes.at(1), quint8(10));
     QCOMPARE(int(properties.daliKeyedBytes.size()), version >= 166 ? 2 : 1);
+}
+
+void tst_Fixture::daliKeyedBytesBeyondTheStoredCount()
+{
+    Fixture f;
+    f.isDali = true;
+    for (int i = 0; i < 256; ++i)
+        f.daliProperties.daliKeyedBytes[i] = 0;
+    const QString error = OldStreams::streamError([&] { OldStreams::roundTrip(f, true); });
+    QCOMPARE(error, QStringLiteral("Too many DALI fixture values"));
 }
 
 void tst_Fixture::elementRoundTrip_data()
