@@ -1,5 +1,7 @@
 #include "contenttarget.h"
 
+#include "recordstreaming.h"
+
 #include <QObject>
 
 QString contentTargetName(int index)
@@ -29,4 +31,57 @@ quint32 contentTargetColour(int index)
     if (target == 253)
         return 0xff404040u;
     return 0;
+}
+
+QPointF pointFromStoredCentre(const QPointF &centre, const QSize &size)
+{
+    return QPointF(0.5 - size.width() * 0.5 + centre.x(), 0.5 - size.height() * 0.5 + centre.y());
+}
+
+void ContentTarget::load(InStream &in)
+{
+    const quint16 v = in.version();
+    in >> size >> rotation >> position;
+    if (v < 150)
+        rotation *= 360; // whole degrees then
+    if (v < 175)
+        position = pointFromStoredCentre(position, size);
+    targetFlagA = false;
+    targetFlagB = false;
+    if (v >= 120)
+        in >> targetFlagA >> targetFlagB;
+    targetValue = 0;
+    if (v >= 176)
+        in >> targetValue;
+    mask = OutputMask();
+    if (v >= 174)
+        readOwnedOutputMask(in, mask, size);
+    instances.clear();
+    in.readOpeningTag(Archive::StreamCode::Map);
+    const quint32 count = RecordStreaming::readCount(in);
+    for (quint32 i = 0; i < count; ++i) {
+        quint8 key = 0;
+        ContentTargetInstance instance;
+        in >> key;
+        in.readOpeningTag(ContentTargetInstance::TypeCode);
+        in >> instance.instancePosition >> instance.instanceValue;
+        in.readClosingTag(ContentTargetInstance::TypeCode);
+        instances[key] = instance;
+    }
+    in.readClosingTag(Archive::StreamCode::Map);
+}
+
+void ContentTarget::save(OutStream &out) const
+{
+    out << size << rotation << position << targetFlagA << targetFlagB << targetValue;
+    writeOwnedOutputMask(out, mask, size);
+    out.writeOpeningTag(Archive::StreamCode::Map, true);
+    out << quint32(instances.size());
+    for (const auto &[key, instance] : instances) {
+        out << key;
+        out.writeOpeningTag(ContentTargetInstance::TypeCode, true);
+        out << instance.instancePosition << instance.instanceValue;
+        out.writeClosingTag(ContentTargetInstance::TypeCode);
+    }
+    out.writeClosingTag(Archive::StreamCode::Map);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicetypenames.h"
+
 #include <QString>
 
 #include <array>
@@ -18,13 +20,6 @@ constexpr uint8_t unknownType = 0;
 // The type of a node record that belongs to no known node.
 constexpr uint8_t noNodeType = 255;
 } // namespace NodeTypes
-
-bool isControllerType(uint8_t type);    // 1 to 6
-bool isRemoteDeviceType(uint8_t type);  // 101 to 109
-
-// The display name of a type under a brand (0 to 2; a higher brand counts as 0). Types outside
-// the tables get the names of type 0.
-const QString &typeName(uint8_t type, uint8_t brand);
 
 // The type of a model text from a discovery reply; 0 for a text it does not know. Case and
 // whitespace do not matter.

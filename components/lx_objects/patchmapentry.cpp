@@ -1,0 +1,15 @@
+#include "patchmapentry.h"
+
+#include "recordstreaming.h"
+
+void PatchMapEntry::load(InStream &in)
+{
+    entryKind = RecordStreaming::readByteAsInt(in);
+    in >> entryValue;
+}
+
+void PatchMapEntry::save(OutStream &out) const
+{
+    RecordStreaming::writeIntAsByte(out, entryKind);
+    out << entryValue;
+}

@@ -1,0 +1,189 @@
+#include "adjustment.h"
+#include "audiobuses.h"
+#include "composition.h"
+#include "controller.h"
+#include "customproperties.h"
+#include "draftellayout.h"
+#include "ethernetsources.h"
+#include "fixture.h"
+#include "fixtureelement.h"
+#include "fixtureinstance.h"
+#include "fixturemodel.h"
+#include "function.h"
+#include "group.h"
+#include "importedprojectdatabase.h"
+#include "lxobjectsregistry.h"
+#include "nonlocalcontrolleraddresses.h"
+#include "pixelmatrix.h"
+#include "pixturecontainer.h"
+#include "pixturegroup.h"
+#include "universe.h"
+
+#include "archive/databases.h"
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+#include "files/loadparameters.h"
+#include "streams/registry.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Placement
+{
+    quint32 array;
+    quint32 objectId;
+    std::function<Archive::ObjectBase *()> make;
+};
+
+// One record of every class in its array (misc records under their fixed ids).
+QList<Placement> placements()
+{
+    return {
+        {0, 4, [] { auto *r = new AudioBuses; r->buses[2].enabled = true; return r; }},
+        {0, 5, [] { auto *r = new EthernetSources; r->sources[1].address = 7; return r; }},
+        {0, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QString(); return r; }},
+        {0, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QString()); return r; }},
+        {1, 0, [] { auto *r = new Function; r->name = QStringLiteral("Intensity"); r->functionFlags = 9; return r; }},
+        {2, 3, [] { auto *r = new Fixture; r->name = QStringLiteral("Par"); r->isDali = true; return r; }},
+        {3, 8, [] { auto *r = new FixtureElement; r->fixtureId = 3; return r; }},
+        {4, 0, [] { auto *r = new FixtureInstance; r->text1 = QStringLiteral("i"); return r; }},
+        {5, 0, [] { auto *r = new Group; r->insertMember(FixOrGroupKey::group(1), -1); return r; }},
+        {8, 2, [] { auto *r = new PixelMatrix; r->number = 5; return r; }},
+        {19, 39, [] { auto *r = new Controller; r->setKind(5); r->setKindValue(12, 1); return r; }},
+        {30, 9999, [] { UniverseKey key; key.kind = 16; return new Universe(39, key); }},
+        {34, 1, [] { auto *r = new FixtureModel; r->elements.resize(3); return r; }},
+        {36, 99, [] { auto *r = new Composition; r->addInstance(0, QSize(8, 8), QPointF()); return r; }},
+        {38, 1, [] { auto *r = new PixtureContainer; r->addPixture(-1, Pixture(), nullptr); return r; }},
+        {43, 0, [] { auto *r = new Adjustment; r->setSize(QSize(3, 3)); r->mask.reset(r->size, 1, 2); return r; }},
+        {44, 0, [] { auto *r = new PixtureGroup; r->pixtureIndices = {0}; return r; }},
+    };
+}
+
+} // namespace
+
+class tst_ImportedRecords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void registryMakesEveryClass_data();
+    void registryMakesEveryClass();
+    void valueRecordsHaveNoFactory_data();
+    void valueRecordsHaveNoFactory();
+    void projectDatabaseRoundTrip();
+
+private:
+    QList<int> m_databases;
+};
+
+void tst_ImportedRecords::initTestCase()
+{
+    registerLxObjectClasses();
+}
+
+void tst_ImportedRecords::cleanup()
+{
+    for (int id : qAsConst(m_databases))
+        if (Archive::databaseExists(id))
+            Archive::deleteDatabase(id);
+    m_databases.clear();
+}
+
+void tst_ImportedRecords::registryMakesEveryClass_data()
+{
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("name");
+    const QList<QPair<quint32, const char *>> rows = {
+        {105, "AudioBuses"},      {106, "EthernetSources"},  {111, "Controller"},  {120, "Fixture"},
+        {122, "FixtureInstance"}, {123, "Function"},         {125, "FixtureElement"}, {126, "Group"},
+        {128, "PixelMatrix"},     {189, "Universe"},         {203, "CustomProperties"},
+        {212, "NonLocalControllerAddresses"}, {230, "FixtureModel"}, {250, "Composition"},
+        {255, "PixtureContainer"}, {401, "Adjustment"},      {406, "PixtureGroup"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.second) << row.first << QString::fromLatin1(row.second);
+}
+
+void tst_ImportedRecords::registryMakesEveryClass()
+{
+    QFETCH(quint32, code);
+    QFETCH(QString, name);
+    QCOMPARE(Archive::Registry::nameForCode(code), name);
+    std::unique_ptr<Archive::ObjectBase> made = Archive::Registry::makeAs<Archive::ObjectBase>(code);
+    QVERIFY(made);
+    QCOMPARE(made->typeId(), code);
+    made->setObjectId(3);
+    std::unique_ptr<Archive::ObjectBase> copy(made->clone());
+    QVERIFY(copy);
+    QCOMPARE(copy->typeId(), code);
+    QCOMPARE(copy->objectId(), Archive::NoObject);
+}
+
+void tst_ImportedRecords::valueRecordsHaveNoFactory_data()
+{
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("name");
+    const QList<QPair<quint32, const char *>> rows = {
+        {121, "FixtureModelSpec"}, {124, "PatchMapEntry"}, {127, "FixOrGroupKey"}, {129, "PatchRecord"},
+        {130, "FixtureModelElement"}, {178, "PixmatFixtureInfo"}, {185, "ColourGradient"}, {186, "RGBData"},
+        {190, "Universe"}, {199, "DaliFixtureProperties"}, {252, "GvjPatchRecord"}, {253, "ContentTarget"},
+        {256, "Pixture"}, {257, "ContentTargetInstance"}, {258, "Orvik"}, {297, "RDMKey"},
+        {402, "OutputMask"}, {407, "Controller"}, {421, "FixtureModelKey"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.first).arg(row.second)))
+            << row.first << QString::fromLatin1(row.second);
+}
+
+void tst_ImportedRecords::valueRecordsHaveNoFactory()
+{
+    QFETCH(quint32, code);
+    QFETCH(QString, name);
+    // Records held inside others are read in place; a file cannot make one on its own.
+    QCOMPARE(Archive::Registry::nameForCode(code), name);
+    QVERIFY(!Archive::Registry::hasFactory(code));
+}
+
+void tst_ImportedRecords::projectDatabaseRoundTrip()
+{
+    QTemporaryDir dir;
+    const int db = ImportedProjectDatabase::create();
+    m_databases.append(db);
+    Archive::LoadParameters start;
+    start.path = dir.filePath(QStringLiteral("project"));
+    start.openExisting = false;
+    Archive::loadDatabase(start, db);
+    {
+        Archive::EditTransaction transaction(db);
+        for (const Placement &p : placements()) {
+            Archive::ObjectId id = p.objectId;
+            Archive::addObject(p.array, id, Archive::ObjectPtr<>(p.make()), db);
+        }
+        transaction.commit();
+    }
+    Archive::saveDatabase(db);
+    const int loaded = ImportedProjectDatabase::load(start.path);
+    m_databases.append(loaded);
+    for (const Placement &p : placements()) {
+        const Archive::ObjectPtr<> before = Archive::findObject(p.array, p.objectId, db);
+        const Archive::ObjectPtr<> after = Archive::findObject(p.array, p.objectId, loaded);
+        QVERIFY2(after.isValid(), qPrintable(QStringLiteral("array %1 object %2").arg(p.array).arg(p.objectId)));
+        QCOMPARE(after->typeId(), before->typeId());
+    }
+    // A few fields that depend on the store's reader: the function id in the stream context,
+    // the kind blocks and the masks sized by their owners.
+    QCOMPARE(Archive::ObjectPtr<Function>(Archive::findObject(1, 0, loaded))->functionFlags, 9);
+    QCOMPARE(Archive::ObjectPtr<Controller>(Archive::findObject(19, 39, loaded))->pixtureContainerId(), 1u);
+    QCOMPARE(Archive::ObjectPtr<Adjustment>(Archive::findObject(43, 0, loaded))->mask.image.width(), 3);
+    QVERIFY(Archive::ObjectPtr<Fixture>(Archive::findObject(2, 3, loaded))->isDali);
+    QCOMPARE(Archive::ObjectPtr<Universe>(Archive::findObject(30, 9999, loaded))->levelTable[100], quint8(255));
+    QCOMPARE(Archive::ObjectPtr<Composition>(Archive::findObject(36, 99, loaded))->contentTarget(0)->size,
+             QSize(8, 8));
+}
+
+QTEST_GUILESS_MAIN(tst_ImportedRecords)
+#include "tst_importedrecords.moc"
