@@ -4,12 +4,12 @@
 
 #include "net/networksettings.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
 #include <net/if.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // The tests' way in to the controller's private handlers.
@@ -498,9 +498,12 @@ void tst_NodeController::otherThreadsAreRefused()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
+        // The controller is handed to another thread, and this one calls in. No thread is
+        // started: a forked child of a threaded process had better not start one.
         ::close(STDERR_FILENO); // the assertion's line is not this test's output
-        std::thread other([&controller] { controller.nodeKeys(); });
-        other.join();
+        QThread other;
+        controller.moveToThread(&other);
+        controller.nodeKeys();
         ::_exit(0);
     }
     int status = 0;
