@@ -18,14 +18,19 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DSTRELL_SANITIZE=ON \
-  -DSTRELL_BUILD_BENCH=ON >/dev/null
+# Configures and builds one folder with the given options.
+build_in() {
+  local folder=$1
+  shift
+  cmake -S "$root" -B "$folder" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    "$@" >/dev/null
+  cmake --build "$folder" -j "$jobs"
+}
 
-cmake --build "$build" -j "$jobs"
+build_in "$build" -DSTRELL_SANITIZE=ON -DSTRELL_BUILD_BENCH=ON
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -54,12 +59,8 @@ run_tests "$build" "$@"
 
 # The same tests under ThreadSanitizer. Reports from inside uninstrumented libraries that the
 # project cannot fix are in tests/tsan.supp, each with its reason.
-cmake -S "$root" -B "$tsan_build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DSTRELL_SANITIZE_THREAD=ON \
-  -DSTRELL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan_build" -j "$jobs"
+# Calls into the C library made from inside Qt are not checked (Qt is not instrumented, so its own
+# locking is invisible), and tests may fork a child of a threaded process (death tests).
+build_in "$tsan_build" -DSTRELL_SANITIZE_THREAD=ON -DSTRELL_BUILD_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$root/tests/tsan.supp"
 run_tests "$tsan_build" "$@"
