@@ -216,7 +216,7 @@ void tst_DiscoveryController::hostileDatagramsAreSkipped()
     });
     const SocketAddress target = discovery.socketAddress(loopbackIndex());
     QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.35")), 0));
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.37")), 0));
     QCOMPARE(sender.writeDatagram(datagram, QHostAddress(target.address), target.port), qint64(datagram.size()));
     // A good reply behind it: once that is heard, the hostile one was read before it.
     const QByteArray marker = reply("(type=GVJ),(serial=good)");
@@ -224,7 +224,7 @@ void tst_DiscoveryController::hostileDatagramsAreSkipped()
     auto fromSender = [&replies] {
         QStringList serials;
         for (const Reply &r : replies) {
-            if (r.source == QHostAddress(QStringLiteral("127.0.0.35")))
+            if (r.source == QHostAddress(QStringLiteral("127.0.0.37")))
                 serials.append(r.pairs.value(QStringLiteral("serial")));
         }
         return serials;
