@@ -221,11 +221,15 @@ void tst_DiscoveryController::hostileDatagramsAreSkipped()
     // A good reply behind it: once that is heard, the hostile one was read before it.
     const QByteArray marker = reply("(type=GVJ),(serial=good)");
     QCOMPARE(sender.writeDatagram(marker, QHostAddress(target.address), target.port), qint64(marker.size()));
+    // Simulated controllers elsewhere on this machine may answer the start's request, from any
+    // loopback address: only this test's two serials count.
     auto fromSender = [&replies] {
         QStringList serials;
         for (const Reply &r : replies) {
-            if (r.source == QHostAddress(QStringLiteral("127.0.0.37")))
-                serials.append(r.pairs.value(QStringLiteral("serial")));
+            const QString serial = r.pairs.value(QStringLiteral("serial"));
+            if (r.source == QHostAddress(QStringLiteral("127.0.0.37"))
+                && (serial == QLatin1String("good") || serial == QLatin1String("bad")))
+                serials.append(serial);
         }
         return serials;
     };
