@@ -7,6 +7,7 @@
 
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -172,17 +173,16 @@ void tst_DiscoveryController::replyFromSimulatedController()
     const QString expected = QStringLiteral("request 127.0.0.1 %1 0101000600f8").arg(local.port);
     QVERIFY(sim.waitForLine(expected, &line));
 
-    auto ours = [&replies] {
-        for (const Reply &r : replies) {
-            if (r.source == QHostAddress(QStringLiteral("127.0.0.31")))
-                return true;
-        }
-        return false;
+    // Other simulated controllers on this machine may answer too, even from the same address:
+    // only this one's serial counts.
+    auto isOurs = [](const Reply &r) {
+        return r.source == QHostAddress(QStringLiteral("127.0.0.31"))
+            && r.pairs.value(QStringLiteral("serial")) == QLatin1String("DC-31");
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ours(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(), isOurs), 10000);
     for (const Reply &r : replies) {
-        if (r.source != QHostAddress(QStringLiteral("127.0.0.31")))
-            continue; // other tests may run simulated controllers at the same time
+        if (!isOurs(r))
+            continue;
         DiscoveryPairs expectedPairs;
         for (const auto &pair : pairs)
             expectedPairs.insert(pair.first, pair.second);
