@@ -32,10 +32,11 @@ copy_suppressions() {
 }
 lsan=$(copy_suppressions "${LSAN_OPTIONS:-}" lsan.supp)
 ubsan=$(copy_suppressions "${UBSAN_OPTIONS:-}" ubsan.supp)
+tsan=$(copy_suppressions "${TSAN_OPTIONS:-}" tsan.supp)
 
 chown -R "$user:" "$home"
 chmod 700 "$home"
 cd "$home"
 setpriv --reuid="$user" --regid="$user" --init-groups \
   env HOME="$home" TMPDIR="$home" XDG_RUNTIME_DIR="$home" USER="$user" LOGNAME="$user" \
-  LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="$ubsan" "$program" "$@"
+  LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="$ubsan" TSAN_OPTIONS="$tsan" "$program" "$@"

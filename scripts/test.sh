@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test. Exits non-zero on a failure or when no test ran.
+# Installs what is missing, then builds and runs every test twice: with AddressSanitizer and
+# UndefinedBehaviorSanitizer (memory errors, leaks, undefined behaviour), and with
+# ThreadSanitizer (data races, lock-order inversions), each in its own build folder through
+# ccache. Exits non-zero on a failure, on any sanitizer report, or when no test ran.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,20 +11,26 @@ cd "$root"
 bash scripts/setup.sh
 
 build="${STRELL_TEST_BUILD_DIR:-$root/build-test}"
+tsan_build="${STRELL_TEST_TSAN_BUILD_DIR:-$root/build-test-tsan}"
 jobs="${STRELL_JOBS:-$(nproc)}"
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DSTRELL_SANITIZE=ON \
-  -DSTRELL_BUILD_BENCH=ON >/dev/null
+# Configures and builds one folder with the given options.
+build_in() {
+  local folder=$1
+  shift
+  cmake -S "$root" -B "$folder" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    "$@" >/dev/null
+  cmake --build "$folder" -j "$jobs"
+}
 
-cmake --build "$build" -j "$jobs"
+build_in "$build" -DSTRELL_SANITIZE=ON -DSTRELL_BUILD_BENCH=ON
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -31,13 +39,28 @@ export QT_QPA_PLATFORM=offscreen
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-set +e
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
-set -e
 
-if grep -q "No tests were found" "$log"; then
-  echo "test.sh: no test was run" >&2
-  exit 1
-fi
-exit "$status"
+# Runs ctest in the build folder; fails when a test fails or none ran.
+run_tests() {
+  local folder=$1
+  shift
+  set +e
+  ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600 "$@" 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  set -e
+  if grep -q "No tests were found" "$log"; then
+    echo "test.sh: no test was run in $folder" >&2
+    return 1
+  fi
+  return "$status"
+}
+
+run_tests "$build" "$@"
+
+# The same tests under ThreadSanitizer. Reports from inside uninstrumented libraries that the
+# project cannot fix are in tests/tsan.supp, each with its reason.
+# Calls into the C library made from inside Qt are not checked (Qt is not instrumented, so its own
+# locking is invisible), and tests may fork a child of a threaded process (death tests).
+build_in "$tsan_build" -DSTRELL_SANITIZE_THREAD=ON -DSTRELL_BUILD_BENCH=OFF
+export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$root/tests/tsan.supp"
+run_tests "$tsan_build" "$@"

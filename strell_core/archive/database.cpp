@@ -128,17 +128,16 @@ Database::AllLocks::AllLocks(Database &database)
 {
     m_database.m_contextLock.lock();
     m_database.m_structureLock.lock();
-    // No new delivery can start while the context lock is held; wait for one in progress.
+    // No new delivery can start while the context lock is held; this waits for one in progress.
+    // Taken before the data lock, as a delivering thread's reads take them.
     m_database.m_notificationLock.lock();
-    m_database.m_notificationLock.unlock();
     m_database.m_dataLock.lock();
-    m_database.m_notificationLock.lock();
 }
 
 Database::AllLocks::~AllLocks()
 {
-    m_database.m_notificationLock.unlock();
     m_database.m_dataLock.unlock();
+    m_database.m_notificationLock.unlock();
     m_database.m_structureLock.unlock();
     m_database.m_contextLock.unlock();
 }

@@ -32,9 +32,10 @@ struct LoadParameters;
 //
 // Four recursive locks, always taken in this order: context (edit contexts, views, id
 // allocation; held by every edit and by a commit until delivery starts), structure (a commit
-// against saving and auto-save), data (the committed slots; readers hold it for one slot copy)
-// and notification (held while change signals are delivered; the thread holding it may not
-// edit and reads in context see committed data there).
+// against saving and auto-save), notification (held while change signals are delivered; the
+// thread holding it may not edit and reads in context see committed data there) and data (the
+// committed slots; readers hold it for one slot copy, listeners among them). A commit releases
+// the data lock before it takes the notification lock.
 //
 // Callers reach databases through the registry functions (databases.h) by id; 0 names the
 // default database.

@@ -1,14 +1,14 @@
 #include "files/fileerrortext.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
+
+#include <mutex>
 
 namespace {
 
 struct FileErrorTexts
 {
-    QMutex mutex;
+    std::mutex mutex;
     QMap<int, QString> texts;
 };
 
@@ -23,14 +23,14 @@ FileErrorTexts &registry()
 void setFileErrorTexts(const QMap<int, QString> &texts)
 {
     FileErrorTexts &r = registry();
-    QMutexLocker lock(&r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     r.texts = texts;
 }
 
 QString fileErrorText(int code)
 {
     FileErrorTexts &r = registry();
-    QMutexLocker lock(&r.mutex);
+    std::lock_guard<std::mutex> lock(r.mutex);
     const auto it = r.texts.constFind(code);
     if (it != r.texts.constEnd())
         return it.value();

@@ -4,8 +4,8 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
+
+#include <mutex>
 
 namespace Platform {
 
@@ -31,12 +31,12 @@ bool desktopOpenFolder(const QUrl &folder)
     return QDesktopServices::openUrl(folder);
 }
 
-QMutex g_backendMutex;
+std::mutex g_backendMutex;
 FileManager::Backend g_backend;
 
 FileManager::Backend currentBackend()
 {
-    QMutexLocker locker(&g_backendMutex);
+    std::lock_guard<std::mutex> locker(g_backendMutex);
     FileManager::Backend backend = g_backend;
     if (!backend.showItems)
         backend.showItems = dbusShowItems;
@@ -69,7 +69,7 @@ bool FileManager::showFile(const QString &path)
 
 void FileManager::setBackend(const Backend &backend)
 {
-    QMutexLocker locker(&g_backendMutex);
+    std::lock_guard<std::mutex> locker(g_backendMutex);
     g_backend = backend;
 }
 

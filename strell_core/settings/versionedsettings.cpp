@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <fcntl.h>
 #include <memory>
@@ -141,7 +140,7 @@ QString VersionedSettings::makeKey(const QString &key, const QString &groupName)
 
 QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue, bool inherit)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     const QString ownKey = makeKey(key);
     if (m_settings.contains(ownKey))
         return m_settings.value(ownKey);
@@ -162,13 +161,13 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
 
 void VersionedSettings::setValue(const QString &key, const QVariant &value)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_settings.setValue(makeKey(key), value);
 }
 
 void VersionedSettings::remove(const QString &key, bool alsoOlder)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_settings.remove(makeKey(key));
     if (!alsoOlder)
         return;
@@ -178,12 +177,12 @@ void VersionedSettings::remove(const QString &key, bool alsoOlder)
 
 bool VersionedSettings::contains(const QString &key) const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_settings.contains(makeKey(key));
 }
 
 void VersionedSettings::sync()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_settings.sync();
 }

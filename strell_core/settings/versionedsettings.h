@@ -2,7 +2,6 @@
 
 #include "streams/softwareversion.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -10,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 
 // The settings store with one group per software version ("2.7.7/Some/Key"), so versions
 // installed side by side keep apart. A key the running version lacks is looked up in older
@@ -71,7 +71,9 @@ private:
     void collectOlderVersions();
     void clearIfAsked();
 
-    mutable QMutex m_mutex; // guards m_settings; the rest is fixed after construction
+    // Guards m_settings; the rest is fixed after construction. A standard mutex, so that the
+    // thread sanitizer sees it.
+    mutable std::mutex m_mutex;
     QSettings m_settings;
     SoftwareVersion m_version;
     QString m_group;

@@ -1,4 +1,5 @@
 #include "archivetesthelpers.h"
+#include "threadtesthelpers.h"
 
 #include "archive/directorytransponderbase.h"
 #include "platform/debuggeroutput.h"
@@ -358,16 +359,16 @@ private Q_SLOTS:
         QObject receiver;
         receiver.moveToThread(&receiverThread);
         receiverThread.start();
-        QSemaphore received;
+        ThreadTest::Gate received;
         QList<ObjectId> ids;
         Qt::HANDLE receivedOn = nullptr;
         connect(&transponder, &ArrayTransponder::arrayChanged, &receiver, [&](const ArrayChangeSignal &signal) {
             ids = changedIds(signal);
             receivedOn = QThread::currentThreadId();
-            received.release();
+            received.open();
         }, Qt::QueuedConnection);
         addItems(d, Items, {1, 2});
-        QVERIFY(received.tryAcquire(1, 10000));
+        QVERIFY(received.waitFor(10000));
         QCOMPARE(ids, (QList<ObjectId>{0, 1}));
         QVERIFY(receivedOn != QThread::currentThreadId());
         receiverThread.quit();

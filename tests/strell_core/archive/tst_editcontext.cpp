@@ -1,4 +1,5 @@
 #include "archivetesthelpers.h"
+#include "threadtesthelpers.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -9,30 +10,9 @@
 
 using namespace Archive;
 using namespace ArchiveTest;
+using ThreadTest::Gate;
 
 namespace {
-
-// A one-shot gate between threads.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_condition.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_open = false;
-};
 
 void setValue(int db, ArrayId array, ObjectId id, int value)
 {

@@ -7,6 +7,7 @@
 
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -172,17 +173,16 @@ void tst_DiscoveryController::replyFromSimulatedController()
     const QString expected = QStringLiteral("request 127.0.0.1 %1 0101000600f8").arg(local.port);
     QVERIFY(sim.waitForLine(expected, &line));
 
-    auto ours = [&replies] {
-        for (const Reply &r : replies) {
-            if (r.source == QHostAddress(QStringLiteral("127.0.0.31")))
-                return true;
-        }
-        return false;
+    // Other simulated controllers on this machine may answer too, even from the same address:
+    // only this one's serial counts.
+    auto isOurs = [](const Reply &r) {
+        return r.source == QHostAddress(QStringLiteral("127.0.0.31"))
+            && r.pairs.value(QStringLiteral("serial")) == QLatin1String("DC-31");
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ours(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(), isOurs), 10000);
     for (const Reply &r : replies) {
-        if (r.source != QHostAddress(QStringLiteral("127.0.0.31")))
-            continue; // other tests may run simulated controllers at the same time
+        if (!isOurs(r))
+            continue;
         DiscoveryPairs expectedPairs;
         for (const auto &pair : pairs)
             expectedPairs.insert(pair.first, pair.second);
@@ -216,16 +216,20 @@ void tst_DiscoveryController::hostileDatagramsAreSkipped()
     });
     const SocketAddress target = discovery.socketAddress(loopbackIndex());
     QUdpSocket sender;
-    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.35")), 0));
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.37")), 0));
     QCOMPARE(sender.writeDatagram(datagram, QHostAddress(target.address), target.port), qint64(datagram.size()));
     // A good reply behind it: once that is heard, the hostile one was read before it.
     const QByteArray marker = reply("(type=GVJ),(serial=good)");
     QCOMPARE(sender.writeDatagram(marker, QHostAddress(target.address), target.port), qint64(marker.size()));
+    // Simulated controllers elsewhere on this machine may answer the start's request, from any
+    // loopback address: only this test's two serials count.
     auto fromSender = [&replies] {
         QStringList serials;
         for (const Reply &r : replies) {
-            if (r.source == QHostAddress(QStringLiteral("127.0.0.35")))
-                serials.append(r.pairs.value(QStringLiteral("serial")));
+            const QString serial = r.pairs.value(QStringLiteral("serial"));
+            if (r.source == QHostAddress(QStringLiteral("127.0.0.37"))
+                && (serial == QLatin1String("good") || serial == QLatin1String("bad")))
+                serials.append(serial);
         }
         return serials;
     };

@@ -4,12 +4,13 @@
 
 #include "net/networksettings.h"
 
+#include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <net/if.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // The tests' way in to the controller's private handlers.
@@ -498,9 +499,12 @@ void tst_NodeController::otherThreadsAreRefused()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
+        // The controller is handed to another thread, and this one calls in. No thread is
+        // started: a forked child of a threaded process had better not start one.
         ::close(STDERR_FILENO); // the assertion's line is not this test's output
-        std::thread other([&controller] { controller.nodeKeys(); });
-        other.join();
+        QThread other;
+        controller.moveToThread(&other);
+        controller.nodeKeys();
         ::_exit(0);
     }
     int status = 0;
@@ -573,29 +577,32 @@ void tst_NodeController::silentNodesAreForgotten()
     useLoopbackOnly(controller);
     QSignalSpy found(&controller, &NodeController::nodeFound);
     QSignalSpy lost(&controller, &NodeController::nodeLost);
+    // Other tests' simulated controllers answer our requests too: only our node counts.
+    const NodeKey key(4, serial);
+    auto countOf = [&key](const QSignalSpy &spy) {
+        return int(std::count_if(spy.begin(), spy.end(),
+                                 [&key](const QList<QVariant> &args) { return args.first().value<NodeKey>() == key; }));
+    };
     controller.start();
     if (replyAfter < 2500) {
         time.advance(replyAfter); // before the reply to the start's request is read
     } else {
         time.advance(2500); // both replies, to the start's and the tick's request, are read now
     }
-    QVERIFY(found.wait(10000));
-    const NodeKey key(4, serial);
+    QVERIFY(QTest::qWaitFor([&] { return countOf(found) == 1; }, 10000));
     QCOMPARE(controller.nodeInfo(key).lastSeen, 100000 + replyAfter);
 
     // From now on the node's replies lack its serial, so they do not count.
     sim.setPairs(0, {{"type", "Kolvar"}, {"port", "39156"}, {"version", "2.7.7"}, {"subnet", "8"}});
     QVERIFY(sim.waitForLine(QStringLiteral("ok")));
     time.advance(silentUntil - (replyAfter < 2500 ? replyAfter : 2500));
-    QCOMPARE(lost.count(), forgotten ? 1 : 0);
+    QCOMPARE(countOf(lost), forgotten ? 1 : 0);
     QCOMPARE(controller.nodeKeys().contains(key), !forgotten);
-    if (forgotten)
-        QCOMPARE(lost.first().first().value<NodeKey>(), key);
 
     // The next tick forgets it in any case.
     time.advance(2500);
-    QCOMPARE(lost.count(), 1);
-    QVERIFY(controller.nodeKeys().isEmpty());
+    QCOMPARE(countOf(lost), 1);
+    QVERIFY(!controller.nodeKeys().contains(key));
 }
 
 QTEST_GUILESS_MAIN(tst_NodeController)
