@@ -1,6 +1,7 @@
 #include "concatenatingmessagehandler.h"
 #include "draftelprojectstore.h"
 #include "mediaclip.h"
+#include "mediaclipundodata.h"
 #include "mediaclipusage.h"
 #include "mediaplayaction.h"
 #include "mediaresource.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void abortedEditLeavesTheTables();
     void failedRebuildReportsAndHandsOutNoNumber();
     void numberAllocatorIsOnlyForPlaylists();
+    void clipRecordTakesItsFolderFromTheTable();
 };
 
 void tst_UsageTracking::init()
@@ -436,6 +438,16 @@ void tst_UsageTracking::numberAllocatorIsOnlyForPlaylists()
     } catch (const Archive::archive_exception &e) {
         QCOMPARE(e.code(), 6);
     }
+}
+
+void tst_UsageTracking::clipRecordTakesItsFolderFromTheTable()
+{
+    edit([] { VeskOperations::setFolderOfObject(3, 9); });
+    const VeskOperations::MediaClipUndoData existing(3);
+    QCOMPARE(existing.objectId, 3u);
+    QCOMPARE(existing.folderId, 9);
+    QCOMPARE(existing.position, -1);
+    QCOMPARE(VeskOperations::MediaClipUndoData(4).folderId, -1);
 }
 
 QTEST_GUILESS_MAIN(tst_UsageTracking)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "archive/objectptr.h"
+
+namespace VeskOperations {
+
+// The undo record of one schedule: its id and the schedule while it is out of the location.
+struct ScheduleUndoData
+{
+    qint32 objectId = -1;
+    Archive::ObjectPtr<> kept;
+};
+
+} // namespace VeskOperations
