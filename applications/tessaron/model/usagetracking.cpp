@@ -41,32 +41,33 @@ constexpr int Location = 0;
 constexpr int FindError = 12;
 constexpr int UnknownArray = 6;
 
+// The table found, or store error 12 when the location lacks it.
 template <typename T>
-Archive::ObjectPtr<T> committedTable(Archive::ObjectId id)
+Archive::ObjectPtr<T> required(const Archive::ObjectPtr<> &found, Archive::ObjectId id)
 {
-    Archive::ObjectPtr<T> table = Archive::findObject(UsageTracker, id, Location);
+    Archive::ObjectPtr<T> table = found;
     if (!table)
         throw Archive::archive_exception(FindError, qint32(id), qint32(UsageTracker), Location);
     return table;
 }
 
 template <typename T>
+Archive::ObjectPtr<T> committedTable(Archive::ObjectId id)
+{
+    return required<T>(Archive::findObject(UsageTracker, id, Location), id);
+}
+
+template <typename T>
 Archive::ObjectPtr<T> contextTable(Archive::ObjectId id)
 {
-    Archive::ObjectPtr<T> table = Archive::findObjectInContext(UsageTracker, id, Location);
-    if (!table)
-        throw Archive::archive_exception(FindError, qint32(id), qint32(UsageTracker), Location);
-    return table;
+    return required<T>(Archive::findObjectInContext(UsageTracker, id, Location), id);
 }
 
 // The writable copy stays alive in the calling thread's edit context until it ends.
 template <typename T>
 T &editTable(Archive::ObjectId id)
 {
-    Archive::ObjectPtr<T> table = Archive::editObject(UsageTracker, id, Location);
-    if (!table)
-        throw Archive::archive_exception(FindError, qint32(id), qint32(UsageTracker), Location);
-    return *table;
+    return *required<T>(Archive::editObject(UsageTracker, id, Location), id);
 }
 
 void requirePlaylistArray(Archive::ArrayId array)
