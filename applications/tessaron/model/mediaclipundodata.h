@@ -18,6 +18,12 @@ public:
     explicit MediaClipUndoData(Archive::ObjectId clipId);
     ~MediaClipUndoData() override;
 
+    // Takes the clip out of its folder (keeping its position) and out of the location, and
+    // counts one use of its media file less.
+    void remove();
+    // Puts it back under its id at the kept position of its folder.
+    void restore();
+
     Archive::ObjectId objectId = Archive::NoObject;
     Archive::ObjectPtr<> kept;
     qint32 folderId = -1;

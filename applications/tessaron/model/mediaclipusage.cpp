@@ -79,4 +79,13 @@ void MediaClipUsage::removeClip(qint32 mediaClipId, const std::function<void(qin
     m_byClip.erase(first, last);
 }
 
+void MediaClipUsage::removePlaylist(qint32 playlistId)
+{
+    const auto first = m_byPlaylist.lower_bound({playlistId, Lowest});
+    auto last = first;
+    for (; last != m_byPlaylist.end() && last->first == playlistId; ++last)
+        m_byClip.erase({last->second, playlistId});
+    m_byPlaylist.erase(first, last);
+}
+
 } // namespace Vesk

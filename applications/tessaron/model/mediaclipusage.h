@@ -30,6 +30,10 @@ public:
     std::vector<qint32> clipsOfPlaylist(qint32 playlistId) const;
     // Calls function with each playlist of the clip, then erases the clip's entries.
     void removeClip(qint32 mediaClipId, const std::function<void(qint32 playlistId)> &function);
+    // Erases every entry of the playlist.
+    void removePlaylist(qint32 playlistId);
+    // (clip, playlist) -> count.
+    const std::map<std::pair<qint32, qint32>, qint32> &entries() const { return m_byClip; }
     bool isEmpty() const { return m_byClip.empty(); }
 
 private:

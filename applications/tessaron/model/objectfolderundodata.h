@@ -13,6 +13,12 @@ struct ObjectFolderUndoData
     Archive::ObjectPtr<> kept;
     qint32 parentId = -1;
     qint32 position = -1;
+
+    // Takes the folder out of its parent (keeping its position) and out of the location; its
+    // own lists stay with it.
+    void remove();
+    // Puts it back under its id at the kept position among its parent's sub-folders.
+    void restore();
 };
 
 } // namespace VeskOperations

@@ -25,6 +25,10 @@ public:
     // A shared empty set when no schedule ever started the playlist.
     const bitvector &schedulesOf(qint32 playlistId) const;
     void setScheduleUses(qint32 playlistId, quint32 scheduleId, bool uses);
+    bool hasEntry(qint32 playlistId) const { return m_schedules.count(playlistId) != 0; }
+    void setEntry(qint32 playlistId, const bitvector &schedules) { m_schedules[playlistId] = schedules; }
+    void eraseEntry(qint32 playlistId) { m_schedules.erase(playlistId); }
+    const std::map<qint32, bitvector> &entries() const { return m_schedules; }
 
 private:
     FreeUserNumbers m_numbers;

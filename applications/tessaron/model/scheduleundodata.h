@@ -9,6 +9,11 @@ struct ScheduleUndoData
 {
     qint32 objectId = -1;
     Archive::ObjectPtr<> kept;
+
+    // Takes the schedule out and clears its bit in its playlist's schedule set.
+    void remove();
+    // Puts it back under its id and sets the bit again.
+    void restore();
 };
 
 } // namespace VeskOperations

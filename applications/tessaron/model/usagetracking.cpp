@@ -161,6 +161,21 @@ QString rebuildFailureText(const QString &detail)
 
 } // namespace
 
+Vesk::MediaClipUsage &editMediaClipUsage()
+{
+    return editTable<Vesk::MediaClipUsage>(MediaClipUsage);
+}
+
+Vesk::MediaResourceUsage &editMediaResourceUsage()
+{
+    return editTable<Vesk::MediaResourceUsage>(Vesk::FixedObject::MediaResourceUsage);
+}
+
+Vesk::PlaylistUsage &editPlaylistUsage()
+{
+    return editTable<Vesk::PlaylistUsage>(Vesk::FixedObject::PlaylistUsage);
+}
+
 void addProjectUsage(const Vesk::Project &project)
 {
     const qint32 projectId = qint32(project.objectId());

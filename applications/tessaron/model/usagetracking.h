@@ -14,6 +14,8 @@ class MessageHandler;
 
 namespace Vesk {
 class MediaClipUsage;
+class MediaResourceUsage;
+class PlaylistUsage;
 class Project;
 } // namespace Vesk
 
@@ -23,6 +25,11 @@ class Project;
 // copy in the calling thread's edit context, so they need one (store error 14 otherwise) and
 // undo and redo with the objects they describe. A missing table is store error 12.
 namespace VeskOperations {
+
+// Writable copies of the tables for long passes, from the calling thread's edit context.
+Vesk::MediaClipUsage &editMediaClipUsage();
+Vesk::MediaResourceUsage &editMediaResourceUsage();
+Vesk::PlaylistUsage &editPlaylistUsage();
 
 // Projects and controller addresses.
 void addProjectUsage(const Vesk::Project &project);
