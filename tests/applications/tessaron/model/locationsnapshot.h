@@ -3,7 +3,9 @@
 // A text picture of the whole open location (database 0), to compare it before and after an
 // operation and its undo: every stored object of the persistent arrays as its stored bytes
 // (media resources by their content, since making one again gives it a new uuid), and every
-// usage table and resource store entry.
+// usage table and resource store entry. Restoring a playlist makes its media resources again,
+// under new ids and uuids, so resources are described by what they hold, in key order, and the
+// resource usage table by whether each entry names a resource of its key.
 
 #include "mediaclipusage.h"
 #include "mediaresource.h"
@@ -59,6 +61,7 @@ inline QStringList take()
     QTemporaryDir dir;
     const QString scratch = dir.filePath(QStringLiteral("object"));
     QStringList lines;
+    QStringList resources;
     for (int row = 0; showDatabaseLayout[row].arrayId >= 0; ++row) {
         const Archive::ArrayId array = Archive::ArrayId(showDatabaseLayout[row].arrayId);
         if (array == ShowArray::UsageTracker)
@@ -67,7 +70,7 @@ inline QStringList take()
         while (it.next()) {
             const QString where = QStringLiteral("%1/%2 ").arg(array).arg(it.current().objectId());
             if (const Archive::ObjectPtr<MediaResource> r = it.current())
-                lines << where + QStringLiteral("resource %1 %2 %3 clip %4 kind %5 source %6 %7 %8")
+                resources << QStringLiteral("resource %1 %2 %3 clip %4 kind %5 source %6 %7 %8")
                                      .arg(r->key().playlistId).arg(r->key().actionId).arg(r->key().contentInstanceId)
                                      .arg(r->mediaClipId()).arg(r->contentKind()).arg(r->sourceId())
                                      .arg(r->duration()).arg(r->suffix());
@@ -75,6 +78,8 @@ inline QStringList take()
                 lines << where + storedBytes(*it.current(), scratch);
         }
     }
+    resources.sort();
+    lines << resources;
     const auto clips = table<MediaClipUsage>(FixedObject::MediaClipUsage);
     lines << QStringLiteral("next clip %1").arg(clips->nextNumber());
     for (const auto &[pair, count] : clips->entries())
@@ -93,11 +98,15 @@ inline QStringList take()
     lines << QStringLiteral("playlist numbers used %1 (%2)").arg(used.join(QLatin1Char(','))).arg(playlists->numbers().usedCount());
     for (const QString &address : table<ProjectUsage>(FixedObject::ProjectUsage)->addresses())
         lines << QStringLiteral("address ") + address;
-    const auto resources = table<MediaResourceUsage>(FixedObject::MediaResourceUsage);
-    for (const auto &[key, entry] : resources->entries())
-        lines << QStringLiteral("resource key %1 %2 %3 clip %4 id %5")
-                     .arg(key.playlistId).arg(key.actionId).arg(key.contentInstanceId)
-                     .arg(entry.mediaClipId).arg(entry.resourceId);
+    const auto resourceTable = table<MediaResourceUsage>(FixedObject::MediaResourceUsage);
+    for (const auto &[key, entry] : resourceTable->entries()) {
+        const Archive::ObjectPtr<MediaResource> named =
+            Archive::findObject(ShowArray::MediaResources, Archive::ObjectId(entry.resourceId), 0);
+        lines << QStringLiteral("resource key %1 %2 %3 clip %4 %5")
+                     .arg(key.playlistId).arg(key.actionId).arg(key.contentInstanceId).arg(entry.mediaClipId)
+                     .arg(named && named->key() == key ? QStringLiteral("names its resource")
+                                                       : QStringLiteral("names another resource"));
+    }
     for (const auto &entry : table<Vesk::ResourceManager>(FixedObject::ResourceManager)->entries()) {
         QStringList counts;
         for (int bit = 0; bit < ::ResourceManager::UsageBits; ++bit)

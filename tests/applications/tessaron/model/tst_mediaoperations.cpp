@@ -280,6 +280,10 @@ void tst_MediaOperations::mediaResourceUndoCycle()
     QCOMPARE(Archive::objectCount(ShowArray::MediaResources, 0), 0);
     edit([&] { record.restore(); });
     QCOMPARE(LocationSnapshot::take(), made);
+    QCOMPARE(Archive::ObjectPtr<Vesk::MediaResourceUsage>(
+                 Archive::findObject(ShowArray::UsageTracker, FixedObject::MediaResourceUsage, 0))
+                 ->find(key),
+             qint32(id));
 }
 
 QTEST_GUILESS_MAIN(tst_MediaOperations)
