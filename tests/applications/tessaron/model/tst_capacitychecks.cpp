@@ -7,6 +7,7 @@
 #include "schedule.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
+#include "showtesthelpers.h"
 
 #include "archive/archive.h"
 
@@ -103,14 +104,12 @@ private Q_SLOTS:
 
 void tst_CapacityChecks::init()
 {
-    QCOMPARE(ShowDatabase::create(0), 0);
-    ShowDatabase::ensureFixedObjects(0);
+    ShowTest::openLocation();
 }
 
 void tst_CapacityChecks::cleanup()
 {
-    if (Archive::databaseExists(0))
-        Archive::deleteDatabase(0);
+    ShowTest::closeLocation();
 }
 
 void tst_CapacityChecks::checks_data()

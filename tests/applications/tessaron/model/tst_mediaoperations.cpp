@@ -9,6 +9,7 @@
 #include "objectfolderundodata.h"
 #include "resourcereference.h"
 #include "showdatabase.h"
+#include "showtesthelpers.h"
 #include "usagetracking.h"
 
 #include <QtTest>
@@ -17,15 +18,9 @@
 #include <vector>
 
 using namespace Vesk;
+using ShowTest::edit;
 
 namespace {
-
-void edit(const std::function<void()> &f)
-{
-    Archive::EditTransaction transaction(0);
-    f();
-    transaction.commit();
-}
 
 Archive::ObjectPtr<ObjectFolder> folder(qint32 id)
 {
@@ -86,14 +81,12 @@ private:
 void tst_MediaOperations::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QCOMPARE(ShowDatabase::create(0), 0);
-    ShowDatabase::ensureFixedObjects(0);
+    ShowTest::openLocation();
 }
 
 void tst_MediaOperations::cleanup()
 {
-    if (Archive::databaseExists(0))
-        Archive::deleteDatabase(0);
+    ShowTest::closeLocation();
 }
 
 void tst_MediaOperations::clipNameIsOneLine()

@@ -13,34 +13,17 @@
 #include "schedule.h"
 #include "scheduleoperations.h"
 #include "showdatabase.h"
+#include "showtesthelpers.h"
 #include "usagetracking.h"
 
 #include <QtTest>
 
 using namespace Vesk;
+using ShowTest::add;
+using ShowTest::edit;
+using ShowTest::mediaAction;
 
 namespace {
-
-void edit(const std::function<void()> &f)
-{
-    Archive::EditTransaction transaction(0);
-    f();
-    transaction.commit();
-}
-
-Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object)
-{
-    Archive::ObjectId id = Archive::NoObject;
-    Archive::addObject(array, id, Archive::ObjectPtr<>(object), 0);
-    return id;
-}
-
-MediaPlayAction media(Archive::ObjectId clipId)
-{
-    MediaPlayAction action;
-    action.setMediaClipId(clipId);
-    return action;
-}
 
 DelayPlayAction delay(qint32 milliseconds)
 {
@@ -112,16 +95,14 @@ private:
 
 void tst_PlaylistOperations::init()
 {
-    QCOMPARE(ShowDatabase::create(0), 0);
-    ShowDatabase::ensureFixedObjects(0);
+    ShowTest::openLocation();
     m_schedules.clear();
 }
 
 void tst_PlaylistOperations::cleanup()
 {
     MediaClipModel::setInstance(nullptr);
-    if (Archive::databaseExists(0))
-        Archive::deleteDatabase(0);
+    ShowTest::closeLocation();
 }
 
 Archive::ObjectId tst_PlaylistOperations::makeShow()
@@ -142,10 +123,10 @@ Archive::ObjectId tst_PlaylistOperations::makeShow()
         QCOMPARE(p->panoramaId(), m_panorama);
         p->setNumber(5);
         p->enableSection(Playlist::Start);
-        p->insertAction(media(7), Playlist::Start, 0);
-        p->insertAction(media(8), Playlist::Main, quint32(-1));
+        p->insertAction(mediaAction(7), Playlist::Start, 0);
+        p->insertAction(mediaAction(8), Playlist::Main, quint32(-1));
         p->insertAction(delay(500), Playlist::Main, quint32(-1));
-        p->insertAction(media(8), Playlist::Main, quint32(-1));
+        p->insertAction(mediaAction(8), Playlist::Main, quint32(-1));
         p->insertAction(MediaPlayAction(), Playlist::Main, quint32(-1)); // no clip: no resource
         VeskOperations::claimNumber(ShowArray::Playlist, 5, false);
         created = VeskOperations::addPlaylist(p);
@@ -252,7 +233,7 @@ void tst_PlaylistOperations::playlistWithoutPanoramaCountsItsClips()
 {
     edit([] {
         Archive::ObjectPtr<Playlist> copy(new Playlist);
-        copy->insertAction(media(3), Playlist::Main, 0);
+        copy->insertAction(mediaAction(3), Playlist::Main, 0);
         VeskOperations::addPlaylist(copy);
     });
     QVERIFY(VeskOperations::isMediaClipUsed(3));
@@ -280,36 +261,36 @@ void tst_PlaylistOperations::lengthUsesTheClipDurations()
     MediaClipModel::setInstance(&durations);
     Playlist p;
     p.setFade(0);
-    p.insertAction(media(1), Playlist::Main, 0);    // 2 s
+    p.insertAction(mediaAction(1), Playlist::Main, 0);    // 2 s
     p.insertAction(delay(1500), Playlist::Main, 1); // 1.5 s
-    p.insertAction(media(2), Playlist::Main, 2);    // 3 s
+    p.insertAction(mediaAction(2), Playlist::Main, 2);    // 3 s
     QCOMPARE(VeskOperations::playlistLength(p), 6);
 }
 
 void tst_PlaylistOperations::replaceActions()
 {
     Playlist p;
-    p.insertAction(media(1), Playlist::Main, 0);
-    p.insertAction(media(2), Playlist::Main, 1);
+    p.insertAction(mediaAction(1), Playlist::Main, 0);
+    p.insertAction(mediaAction(2), Playlist::Main, 1);
     ReplacePlayActionsOp byDelay(Playlist::Main, 1, delay(900), false);
     QCOMPARE(byDelay.text(), QStringLiteral("Replace play action"));
     QVERIFY(!byDelay.canApply(p));
     ReplacePlayActionsOp anyKind(Playlist::Main, 1, delay(900), true);
-    anyKind.addAction(0, media(5));
+    anyKind.addAction(0, mediaAction(5));
     QCOMPARE(anyKind.text(), QStringLiteral("Replace play actions"));
     QVERIFY(anyKind.canApply(p));
     anyKind.exchange(p);
     QCOMPARE(describe(p, Playlist::Main), (QStringList{"media 5", "delay 900"}));
     anyKind.exchange(p);
     QCOMPARE(describe(p, Playlist::Main), (QStringList{"media 1", "media 2"}));
-    QVERIFY(!ReplacePlayActionsOp(Playlist::Main, 2, media(3), false).canApply(p));
+    QVERIFY(!ReplacePlayActionsOp(Playlist::Main, 2, mediaAction(3), false).canApply(p));
 }
 
 void tst_PlaylistOperations::removeActionsAndRevert()
 {
     Playlist p;
     for (int i = 0; i < 7; ++i)
-        p.insertAction(media(Archive::ObjectId(i)), Playlist::Main, quint32(i));
+        p.insertAction(mediaAction(Archive::ObjectId(i)), Playlist::Main, quint32(i));
     const QStringList whole = describe(p, Playlist::Main);
     RemovePlayActionsOp op(Playlist::Main, 2);
     QCOMPARE(op.text(), QStringLiteral("Remove play action"));

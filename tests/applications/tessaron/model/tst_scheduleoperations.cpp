@@ -3,20 +3,15 @@
 #include "scheduleoperations.h"
 #include "scheduleundodata.h"
 #include "showdatabase.h"
+#include "showtesthelpers.h"
 #include "usagetracking.h"
 
 #include <QtTest>
 
 using namespace Vesk;
+using ShowTest::edit;
 
 namespace {
-
-void edit(const std::function<void()> &f)
-{
-    Archive::EditTransaction transaction(0);
-    f();
-    transaction.commit();
-}
 
 QDate d(int year, int month, int day)
 {
@@ -44,14 +39,12 @@ private Q_SLOTS:
 
 void tst_ScheduleOperations::init()
 {
-    QCOMPARE(ShowDatabase::create(0), 0);
-    ShowDatabase::ensureFixedObjects(0);
+    ShowTest::openLocation();
 }
 
 void tst_ScheduleOperations::cleanup()
 {
-    if (Archive::databaseExists(0))
-        Archive::deleteDatabase(0);
+    ShowTest::closeLocation();
 }
 
 void tst_ScheduleOperations::newScheduleStartsAndLasts()

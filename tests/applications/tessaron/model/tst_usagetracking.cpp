@@ -16,6 +16,7 @@
 #include "schedule.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
+#include "showtesthelpers.h"
 #include "usagetracking.h"
 #include "user.h"
 #include "userusage.h"
@@ -27,6 +28,9 @@
 #include <stdexcept>
 
 using namespace Vesk;
+using ShowTest::add;
+using ShowTest::edit;
+using ShowTest::mediaAction;
 
 namespace {
 
@@ -34,28 +38,6 @@ template <typename T>
 Archive::ObjectPtr<T> table(Archive::ObjectId id)
 {
     return Archive::findObject(ShowArray::UsageTracker, id, 0);
-}
-
-// Adds object to array inside the open edit and returns its id.
-Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object)
-{
-    Archive::ObjectId id = Archive::NoObject;
-    Archive::addObject(array, id, Archive::ObjectPtr<>(object), 0);
-    return id;
-}
-
-MediaPlayAction mediaAction(Archive::ObjectId clipId)
-{
-    MediaPlayAction action;
-    action.setMediaClipId(clipId);
-    return action;
-}
-
-void edit(const std::function<void()> &f)
-{
-    Archive::EditTransaction transaction(0);
-    f();
-    transaction.commit();
 }
 
 } // namespace
@@ -87,14 +69,12 @@ private Q_SLOTS:
 
 void tst_UsageTracking::init()
 {
-    QCOMPARE(ShowDatabase::create(0), 0);
-    ShowDatabase::ensureFixedObjects(0);
+    ShowTest::openLocation();
 }
 
 void tst_UsageTracking::cleanup()
 {
-    if (Archive::databaseExists(0))
-        Archive::deleteDatabase(0);
+    ShowTest::closeLocation();
 }
 
 void tst_UsageTracking::emptyLocationNumbersStartAtOne()
