@@ -76,6 +76,12 @@ qint32 removeFirst(List &list, const Value &value)
 
 } // namespace
 
+void ObjectFolder::setName(const QString &name)
+{
+    m_name = name;
+    m_name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 qint32 ObjectFolder::insertSubfolder(qint32 folderId, quint32 position)
 {
     return insertOnce(m_subfolders, folderId, position);

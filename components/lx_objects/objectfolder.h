@@ -25,7 +25,8 @@ public:
     ObjectFolder *clone() const override;
 
     const QString &name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    // Line feeds become spaces: a folder's name is one line.
+    void setName(const QString &name);
     qint32 parent() const { return m_parent; }
     void setParent(qint32 parent) { m_parent = parent; }
     const QVector<qint32> &subfolders() const { return m_subfolders; }

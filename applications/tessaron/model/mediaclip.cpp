@@ -61,3 +61,9 @@ void MediaClip::load(InStream &stream)
         }
     }
 }
+
+void MediaClip::setName(const QString &name)
+{
+    m_name = name;
+    m_name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}

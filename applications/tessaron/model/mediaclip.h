@@ -22,7 +22,8 @@ public:
     MediaClip *clone() const override;
 
     const QString &name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    // Line feeds become spaces: a clip's name is one line.
+    void setName(const QString &name);
     quint32 number() const { return m_number; }
     void setNumber(quint32 number) { m_number = number; }
     const QUuid &resourceUuid() const { return m_resourceUuid; }

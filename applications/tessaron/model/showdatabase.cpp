@@ -1,15 +1,22 @@
 #include "showdatabase.h"
 
+#include "mediaclipusage.h"
+#include "mediaresourceusage.h"
 #include "objectfolder.h"
+#include "objectfolderusage.h"
 #include "overrideproperties.h"
+#include "panoramausage.h"
 #include "panoramaviewstate.h"
 #include "passwordstore.h"
 #include "playlistdirectory.h"
+#include "playlistusage.h"
+#include "projectusage.h"
 #include "projectviewstate.h"
 #include "resourcemanager.h"
 #include "scheduleviewstate.h"
 #include "showdatabaselayout.h"
 #include "showmodelregistry.h"
+#include "userusage.h"
 
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
@@ -34,12 +41,19 @@ Archive::ObjectBase *make()
     return new T;
 }
 
-// In the order they are made. The usage tables join this table with their classes.
+// In the order they are made.
 const FixedSlot fixedSlots[] = {
     {ShowArray::Misc, FixedObject::PasswordStore, &make<PasswordStore>},
     {ShowArray::Misc, FixedObject::OverrideProperties, &make<OverrideProperties>},
     {ShowArray::Misc, FixedObject::PlaylistDirectory, &make<PlaylistDirectory>},
     {ShowArray::UsageTracker, FixedObject::ResourceManager, &make<ResourceManager>},
+    {ShowArray::UsageTracker, FixedObject::MediaClipUsage, &make<MediaClipUsage>},
+    {ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, &make<ObjectFolderUsage>},
+    {ShowArray::UsageTracker, FixedObject::PanoramaUsage, &make<PanoramaUsage>},
+    {ShowArray::UsageTracker, FixedObject::PlaylistUsage, &make<PlaylistUsage>},
+    {ShowArray::UsageTracker, FixedObject::ProjectUsage, &make<ProjectUsage>},
+    {ShowArray::UsageTracker, FixedObject::MediaResourceUsage, &make<MediaResourceUsage>},
+    {ShowArray::UsageTracker, FixedObject::UserUsage, &make<UserUsage>},
     {ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, &make<PanoramaViewState>},
     {ShowArray::UserInterfaceState, FixedObject::ProjectViewState, &make<ProjectViewState>},
     {ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, &make<ScheduleViewState>},

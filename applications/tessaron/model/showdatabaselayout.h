@@ -36,8 +36,13 @@ constexpr Archive::ObjectId PanoramaViewState = 0;   // in UserInterfaceState
 constexpr Archive::ObjectId ProjectViewState = 1;    // in UserInterfaceState
 constexpr Archive::ObjectId ScheduleViewState = 2;   // in UserInterfaceState
 constexpr Archive::ObjectId ResourceManager = 0;     // in UsageTracker
-constexpr Archive::ObjectId MediaClipUsage = 1;      // in UsageTracker, and so on to 7
+constexpr Archive::ObjectId MediaClipUsage = 1;      // in UsageTracker
+constexpr Archive::ObjectId ObjectFolderUsage = 2;   // in UsageTracker
+constexpr Archive::ObjectId PanoramaUsage = 3;       // in UsageTracker
+constexpr Archive::ObjectId PlaylistUsage = 4;       // in UsageTracker
+constexpr Archive::ObjectId ProjectUsage = 5;        // in UsageTracker
 constexpr Archive::ObjectId MediaResourceUsage = 6;  // in UsageTracker
+constexpr Archive::ObjectId UserUsage = 7;           // in UsageTracker
 } // namespace FixedObject
 
 } // namespace Vesk

@@ -1,21 +1,28 @@
 #include "jumpplayaction.h"
 #include "mediaclip.h"
+#include "mediaclipusage.h"
 #include "mediaresource.h"
+#include "mediaresourceusage.h"
 #include "objectfolder.h"
+#include "objectfolderusage.h"
 #include "overrideproperties.h"
 #include "passwordstore.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
+#include "panoramausage.h"
 #include "panoramaviewstate.h"
 #include "playlist.h"
 #include "playlistdirectory.h"
+#include "playlistusage.h"
 #include "project.h"
+#include "projectusage.h"
 #include "projectviewstate.h"
 #include "resourcemanager.h"
 #include "scheduleviewstate.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 #include "showmodelregistry.h"
+#include "userusage.h"
 
 #include "archive/archive.h"
 #include "files/loadparameters.h"
@@ -126,7 +133,7 @@ void tst_ShowDatabase::newLocationHoldsTheFixedObjects()
         while (it.next())
             ++objects;
     }
-    QCOMPARE(objects, 8);
+    QCOMPARE(objects, 15);
     QVERIFY(Archive::ObjectPtr<PasswordStore>(Archive::findObject(ShowArray::Misc, 1, db)).isValid());
     QVERIFY(Archive::ObjectPtr<OverrideProperties>(Archive::findObject(ShowArray::Misc, 2, db)).isValid());
     QVERIFY(Archive::ObjectPtr<PanoramaViewState>(Archive::findObject(ShowArray::UserInterfaceState, 0, db)).isValid());
@@ -138,6 +145,13 @@ void tst_ShowDatabase::newLocationHoldsTheFixedObjects()
     QVERIFY(!schedule->locationData().daylightSaving);
     QVERIFY(Archive::ObjectPtr<PlaylistDirectory>(Archive::findObject(ShowArray::Misc, 3, db)).isValid());
     QVERIFY(Archive::ObjectPtr<Vesk::ResourceManager>(Archive::findObject(ShowArray::UsageTracker, 0, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<MediaClipUsage>(Archive::findObject(ShowArray::UsageTracker, 1, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<ObjectFolderUsage>(Archive::findObject(ShowArray::UsageTracker, 2, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<PanoramaUsage>(Archive::findObject(ShowArray::UsageTracker, 3, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<PlaylistUsage>(Archive::findObject(ShowArray::UsageTracker, 4, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<ProjectUsage>(Archive::findObject(ShowArray::UsageTracker, 5, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<MediaResourceUsage>(Archive::findObject(ShowArray::UsageTracker, 6, db)).isValid());
+    QVERIFY(Archive::ObjectPtr<UserUsage>(Archive::findObject(ShowArray::UsageTracker, 7, db)).isValid());
     const Archive::ObjectPtr<ObjectFolder> root = Archive::findObject(ShowArray::ObjectFolder, 0, db);
     QVERIFY(root.isValid());
     QCOMPARE(root->parent(), -1);

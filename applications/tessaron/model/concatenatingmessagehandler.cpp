@@ -1,0 +1,6 @@
+#include "concatenatingmessagehandler.h"
+
+void ConcatenatingMessageHandler::message(const QString &text)
+{
+    append(text);
+}

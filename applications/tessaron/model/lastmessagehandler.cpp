@@ -1,0 +1,6 @@
+#include "lastmessagehandler.h"
+
+void LastMessageHandler::message(const QString &text)
+{
+    QString::operator=(text);
+}

@@ -1,0 +1,55 @@
+#include "locationedits.h"
+
+#include "objectfolder.h"
+#include "resourcemanager.h"
+#include "resourcereference.h"
+#include "schedule.h"
+#include "showdatabaselayout.h"
+
+#include "archive/archive_exception.h"
+#include "archive/editing.h"
+
+namespace VeskOperations::Internal {
+
+namespace {
+
+constexpr int FindError = 12;
+
+template <typename T>
+T &edit(Archive::ArrayId array, Archive::ObjectId id)
+{
+    Archive::ObjectPtr<T> object = Archive::editObject(array, id, 0);
+    if (!object)
+        throw Archive::archive_exception(FindError, qint32(id), qint32(array), 0);
+    return *object;
+}
+
+} // namespace
+
+ObjectFolder &editFolder(qint32 folderId)
+{
+    return edit<ObjectFolder>(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(folderId));
+}
+
+Vesk::ResourceManager &editResourceStore()
+{
+    return edit<Vesk::ResourceManager>(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager);
+}
+
+Vesk::PlaylistDirectory &editPlaylistDirectory()
+{
+    return edit<Vesk::PlaylistDirectory>(Vesk::ShowArray::Misc, Vesk::FixedObject::PlaylistDirectory);
+}
+
+Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId)
+{
+    return edit<Vesk::Schedule>(Vesk::ShowArray::Schedule, scheduleId);
+}
+
+void countMediaFileUse(const QUuid &uuid, bool add)
+{
+    if (!uuid.isNull())
+        editResourceStore().setUsage(uuid, Vesk::MediaClipResource, add);
+}
+
+} // namespace VeskOperations::Internal

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "archive/objectptr.h"
+#include "playlistdirectory.h"
+
+class ObjectFolder;
+
+namespace Vesk {
+class ResourceManager;
+class Schedule;
+} // namespace Vesk
+
+// Steps the operations share: writable copies of the location's fixed objects and folders,
+// taken in the calling thread's edit context of the open location (database 0). A missing one
+// is store error 12.
+namespace VeskOperations::Internal {
+
+ObjectFolder &editFolder(qint32 folderId);
+Vesk::ResourceManager &editResourceStore();
+Vesk::PlaylistDirectory &editPlaylistDirectory();
+Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId);
+// Adds or removes one use of a media clip's file in the resource store; nothing for a null uuid.
+void countMediaFileUse(const QUuid &uuid, bool add);
+
+} // namespace VeskOperations::Internal

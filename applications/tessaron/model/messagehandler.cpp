@@ -1,0 +1,8 @@
+#include "messagehandler.h"
+
+MessageHandler::~MessageHandler() = default;
+
+void MessageHandler::message(int, const QString &text)
+{
+    message(text);
+}

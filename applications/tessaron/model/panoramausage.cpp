@@ -1,0 +1,10 @@
+#include "panoramausage.h"
+
+namespace Vesk {
+
+PanoramaUsage *PanoramaUsage::clone() const
+{
+    return new PanoramaUsage(*this);
+}
+
+} // namespace Vesk

@@ -1,0 +1,148 @@
+#include "playlistoperations.h"
+
+#include "locationedits.h"
+#include "mediaclipmodel.h"
+#include "mediaclipusage.h"
+#include "mediaplayaction.h"
+#include "mediaresource.h"
+#include "mediaresourceusage.h"
+#include "panoramacontentinstance.h"
+#include "playlist.h"
+#include "playlistdirectory.h"
+#include "showdatabaselayout.h"
+#include "usagetracking.h"
+
+#include "archive/editing.h"
+#include "archive/objectaccess.h"
+#include "archive/typediterator.h"
+
+#include <cmath>
+#include <limits>
+
+namespace VeskOperations {
+
+namespace {
+
+qint64 clipDuration(quint32 clipId)
+{
+    return MediaClipModel::instance()->clipInfo(qint32(clipId), false).duration();
+}
+
+// The content instances of the playlist's panorama, read the first time a media action needs
+// them; a playlist without a panorama has none.
+class PanoramaInstances
+{
+public:
+    explicit PanoramaInstances(Archive::ObjectId panoramaId) : m_panoramaId(panoramaId) {}
+
+    const std::vector<Archive::ObjectId> &ids()
+    {
+        if (m_ids.empty() && m_panoramaId != Archive::NoObject) {
+            Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
+                Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0));
+            while (it.next())
+                if (it.current()->panoramaId() == m_panoramaId)
+                    m_ids.push_back(it.current()->objectId());
+        }
+        return m_ids;
+    }
+
+private:
+    Archive::ObjectId m_panoramaId;
+    std::vector<Archive::ObjectId> m_ids;
+};
+
+// Calls f(action id, clip id) for every media action of the playlist that has a clip, in the
+// playlist's order.
+template <typename F>
+void forEachMediaAction(const Vesk::Playlist &playlist, F &&f)
+{
+    for (const quint32 id : playlist.actionIds(Vesk::Playlist::All)) {
+        const auto *media = dynamic_cast<const Vesk::MediaPlayAction *>(playlist.action(id).get());
+        if (media && media->mediaClipId() != Archive::NoObject)
+            f(id, media->mediaClipId());
+    }
+}
+
+} // namespace
+
+Archive::ObjectPtr<Vesk::Playlist> makePlaylist(bool withMediaAction)
+{
+    Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
+    if (withMediaAction)
+        playlist->insertAction(Vesk::MediaPlayAction(), Vesk::Playlist::Main, quint32(-1));
+    Archive::ObjectIterator panoramas = Archive::contextObjectIterator(Vesk::ShowArray::Panorama, 0);
+    if (panoramas.next()) {
+        const Archive::ObjectId only = panoramas.current().objectId();
+        if (!panoramas.next())
+            playlist->setPanoramaId(only);
+    }
+    return playlist;
+}
+
+std::pair<Archive::ObjectId, double> createPlaylist(bool withMediaAction)
+{
+    const Archive::ObjectPtr<Vesk::Playlist> playlist = makePlaylist(withMediaAction);
+    playlist->setNumber(allocateNumber(Vesk::ShowArray::Playlist));
+    return addPlaylist(playlist);
+}
+
+std::pair<Archive::ObjectId, double> addPlaylist(const Archive::ObjectPtr<Vesk::Playlist> &playlist)
+{
+    Vesk::PlaylistDirectory &directory = Internal::editPlaylistDirectory();
+    const double key = directory.keyMap().empty() ? std::numeric_limits<double>::infinity()
+                                                   : std::floor(directory.keyMap().rbegin()->first + 1);
+    Archive::ObjectId id = Archive::NoObject;
+    const double used = directory.insert(key, playlist, id, 0);
+    // Every playlist counts the clips it plays, with or without a panorama, as the rebuild does.
+    addPlaylistUsage(*Archive::ObjectPtr<Vesk::Playlist>(Archive::findObjectInContext(Vesk::ShowArray::Playlist, id, 0)),
+                     false);
+    return {id, used};
+}
+
+void addPlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
+{
+    const qint32 playlistId = qint32(playlist.objectId());
+    PanoramaInstances instances(playlist.panoramaId());
+    forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId clipId) {
+        if (!resourcesOnly)
+            editMediaClipUsage().count(playlistId, qint32(clipId), true);
+        for (const Archive::ObjectId instanceId : instances.ids()) {
+            const Vesk::MediaResourceKey key{playlist.objectId(), actionId, instanceId};
+            Archive::ObjectId resourceId = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::MediaResources, resourceId,
+                               Archive::ObjectPtr<>(new Vesk::MediaResource(key, qint32(clipId), qint32(instanceId),
+                                                                            clipDuration(clipId))),
+                               0);
+            MediaResourceUsage::insert(editMediaResourceUsage(), key, qint32(resourceId), qint32(clipId));
+        }
+    });
+}
+
+void removePlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
+{
+    if (!resourcesOnly)
+        editMediaClipUsage().removePlaylist(qint32(playlist.objectId()));
+    PanoramaInstances instances(playlist.panoramaId());
+    forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId) {
+        for (const Archive::ObjectId instanceId : instances.ids()) {
+            const Vesk::MediaResourceKey key{playlist.objectId(), actionId, instanceId};
+            Vesk::MediaResourceUsage &table = editMediaResourceUsage();
+            const qint32 resourceId = MediaResourceUsage::find(table, key);
+            if (resourceId < 0)
+                continue;
+            Archive::removeObject(Vesk::ShowArray::MediaResources,
+                                  Archive::findObjectInContext(Vesk::ShowArray::MediaResources,
+                                                               Archive::ObjectId(resourceId), 0),
+                                  0);
+            MediaResourceUsage::erase(table, key);
+        }
+    });
+}
+
+qint32 playlistLength(const Vesk::Playlist &playlist)
+{
+    return playlist.length(&clipDuration);
+}
+
+} // namespace VeskOperations

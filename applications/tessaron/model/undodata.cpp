@@ -1,0 +1,7 @@
+#include "undodata.h"
+
+namespace VeskOperations {
+
+UndoData::~UndoData() = default;
+
+} // namespace VeskOperations

@@ -1,0 +1,10 @@
+#include "userusage.h"
+
+namespace Vesk {
+
+UserUsage *UserUsage::clone() const
+{
+    return new UserUsage(*this);
+}
+
+} // namespace Vesk

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "usagetable.h"
+
+namespace Vesk {
+
+// Fixed usage table of the location: the next user number.
+class UserUsage : public NumberingUsageTable
+{
+public:
+    UserUsage *clone() const override;
+};
+
+} // namespace Vesk
