@@ -57,8 +57,8 @@ const std::map<quint8, Items> &actionForms()
         f[22] = {P::member(M::Remote), P::member(M::Midi)};
         f[23] = {P::member(M::Remote),
                  P::value(Op::U8, 0),
-                 {M::Value, Op::Bool, 1, 0, 255},
                  P::valueFrom(Op::U8, 1, 256, 0),
+                 {M::Value, Op::Bool, 1, 0, 255}, // the same place, a bool before 256
                  P::valueFrom(Op::U16, 2, 157, 0xFFFFFFFF),
                  P::valueFrom(Op::U16, 3, 157, 0xFFFFFFFF),
                  P::valueFrom(Op::U16, 4, 157, 0xFFFFFFFF)};

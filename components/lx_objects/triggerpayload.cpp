@@ -29,7 +29,8 @@ void TriggerPayload::readItems(InStream &in, const Items &items)
     for (const Item &item : items) {
         const bool present = v >= item.from && v <= item.upTo;
         if (!present) {
-            if (item.member == Member::Value)
+            // Too old for the value: its default. Beyond a legacy form: another item reads it.
+            if (item.member == Member::Value && v < item.from)
                 p[item.slot] = item.fallback;
             continue;
         }
