@@ -16,26 +16,6 @@ using OldStreams::readAt;
 
 namespace {
 
-// The bytes a write leaves after the file header.
-template <typename Write>
-QByteArray writtenBytes(Write &&write)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("w.tolm"));
-    const QString empty = dir.filePath(QStringLiteral("e.tolm"));
-    for (const QString &file : {path, empty}) {
-        BinaryOutStream out(275);
-        out.open(file);
-        if (file == path)
-            write(out);
-        out.close();
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll().mid(int(QFileInfo(empty).size()));
-}
-
 void writeSettings(OutStream &out)
 {
     out.writeOpeningTag(206, true);
@@ -80,7 +60,7 @@ void tst_Dali::newInterface()
     QCOMPARE(int(dali.addresses.size()), 64);
     for (const DaliPatchRecord &r : dali.addresses)
         QVERIFY(r == (DaliPatchRecord{-1, 256}));
-    QCOMPARE(writtenBytes([](OutStream &out) { DaliTestSchedule().save(out); }),
+    QCOMPARE(OldStreams::writtenBytes([](OutStream &out) { DaliTestSchedule().save(out); }),
              QByteArray::fromHex("00000201000100"));
 }
 
@@ -135,7 +115,8 @@ void tst_Dali::groupBits()
 {
     DaliGroup group;
     group.members.set(0).set(9).set(63);
-    const QByteArray bytes = writtenBytes([&](OutStream &out) { Archive::writeElement(out, group.members); });
+    const QByteArray bytes =
+        OldStreams::writtenBytes([&](OutStream &out) { Archive::writeElement(out, group.members); });
     QCOMPARE(bytes.right(8), QByteArray::fromHex("0102000000000080"));
 }
 
@@ -187,7 +168,7 @@ void tst_Dali::scheduleForms()
         275, [&](OutStream &out) { out.writeRaw(stored.constData(), stored.size()); },
         [&](InStream &in) { schedule.load(in); });
     // The same bytes come back: each kind writes what it read.
-    QCOMPARE(writtenBytes([&](OutStream &out) { schedule.save(out); }), stored);
+    QCOMPARE(OldStreams::writtenBytes([&](OutStream &out) { schedule.save(out); }), stored);
 }
 
 void tst_Dali::daliElForms_data()
@@ -274,7 +255,8 @@ void tst_Dali::emergencyTexts_data()
     QTest::addColumn<int>("emergencyStatus");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
-    QTest::newRow("function test running and pending") << 0 << 0x05 << 0 << "Function Test Running, Function Test Pending";
+    QTest::newRow("function test running and pending")
+        << 0 << 0x05 << 0 << "Function Test Running, Function Test Pending";
     QTest::newRow("function before duration") << 0 << 0x03 << 0 << "Function Test Running";
     QTest::newRow("duration pending") << 0 << 0x0A << 0 << "Duration Test Running, Duration Test Pending";
     QTest::newRow("emergency") << 0 << 0 << 0x04 << "Emergency";

@@ -99,7 +99,8 @@ void tst_DeviceAddress::packed64_data()
     const quint64 low = 0x30705;
     const quint64 ext = quint64(0x12) << 52 | quint64(0x34) << 44 | quint64(0x56) << 36;
     QTest::newRow("selector 0: kind 7") << (low | ext) << Bytes{5, 3, 7, 255, 0x12, 0x34, 0x56, 0, 0, 0};
-    QTest::newRow("selector 1: kind 8") << (low | ext | quint64(1) << 32) << Bytes{5, 3, 8, 255, 0x56, 0x34, 0, 0, 0, 0};
+    QTest::newRow("selector 1: kind 8")
+        << (low | ext | quint64(1) << 32) << Bytes{5, 3, 8, 255, 0x56, 0x34, 0, 0, 0, 0};
     QTest::newRow("selector 2 stays kind 7") << (low | quint64(0xA2) << 32) << Bytes{5, 3, 7, 255, 0xA2, 0, 0, 0, 0, 0};
     QTest::newRow("bits 24-31 unused") << (quint64(0xFF000104) | quint64(9) << 32)
                                        << Bytes{4, 0, 1, 255, 9, 0, 0, 0, 0, 0};
@@ -284,24 +285,11 @@ void tst_DeviceAddress::maskBits()
         QVERIFY(mask.years[96] && mask.years[99]);
     if (field == 7 && stored == 0x08)
         QVERIFY(mask.seconds[59]);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("m.tolm"));
-    const QString empty = dir.filePath(QStringLiteral("e.tolm"));
-    for (const QString &file : {path, empty}) {
-        BinaryOutStream out(275);
-        out.open(file);
-        if (file == path)
-            mask.write(out);
-        out.close();
-    }
-    QFile written_file(path);
-    QVERIFY(written_file.open(QIODevice::ReadOnly));
-    const QByteArray all = written_file.readAll();
-    const QByteArray tail = all.right(39);
-    QCOMPARE(QFileInfo(path).size() - QFileInfo(empty).size(), qint64(39));
+    const QByteArray bytesWritten = OldStreams::writtenBytes([&](OutStream &out) { mask.write(out); });
+    QCOMPARE(bytesWritten.size(), 39);
     QByteArray expected(39, '\0');
     expected[field] = char(written);
-    QCOMPARE(tail, expected);
+    QCOMPARE(bytesWritten, expected);
 }
 
 void tst_DeviceAddress::maskRoundTrip()

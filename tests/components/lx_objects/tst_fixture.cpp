@@ -70,13 +70,6 @@ void writeUintVector(OutStream &out, const QList<quint32> &values)
     out.writeClosingTag(6);
 }
 
-void writeEmptyContainer(OutStream &out, quint32 code)
-{
-    out.writeOpeningTag(code, true);
-    out << quint32(0);
-    out.writeClosingTag(code);
-}
-
 void writeRange(OutStream &out, const QString &name, quint16 flags)
 {
     out.writeOpeningTag(113, true);
@@ -111,8 +104,8 @@ void writeLegacyElement(OutStream &out, quint16 position, const QMap<quint32, Ch
         out.writeClosingTag(114);
     }
     out.writeClosingTag(8);
-    writeEmptyContainer(out, 6); // constant channels
-    writeEmptyContainer(out, 7); // patch points
+    OldStreams::writeEmptyContainer(out, 6); // constant channels
+    OldStreams::writeEmptyContainer(out, 7); // patch points
     out << quint16(360) << quint16(0) << quint16(220) << quint16(0) << false << quint16(0);
     out << quint16(0) << quint16(0); // the two words of versions below 62
     out.writeClosingTag(130);
@@ -305,7 +298,7 @@ void tst_Fixture::legacyFixture()
             out.writeOpeningTag(8, true);
             out << quint32(2) << quint32(4) << QStringLiteral("four") << quint32(1) << QStringLiteral("one");
             out.writeClosingTag(8);
-            writeEmptyContainer(out, 6);
+            OldStreams::writeEmptyContainer(out, 6);
             out << quint32(65536) << true;
         },
         33);
@@ -336,8 +329,8 @@ void tst_Fixture::legacyDaliFixture()
             out.writeClosingTag(121);
             writeUintVector(out, {});
             writeUintVector(out, {});
-            writeEmptyContainer(out, 8);
-            writeEmptyContainer(out, 6);
+            OldStreams::writeEmptyContainer(out, 8);
+            OldStreams::writeEmptyContainer(out, 6);
             out << quint32(65536) << false;
             out.writeOpeningTag(199, true);
             out << quint32(4) << quint8(77);

@@ -3,6 +3,9 @@
 #include "composition.h"
 #include "controller.h"
 #include "customproperties.h"
+#include "daliinterface.h"
+#include "daliprojectproperties.h"
+#include "daliscene.h"
 #include "draftellayout.h"
 #include "ethernetsources.h"
 #include "fixture.h"
@@ -12,12 +15,25 @@
 #include "function.h"
 #include "group.h"
 #include "importedprojectdatabase.h"
+#include "iominstance.h"
+#include "iomodule.h"
+#include "iomtypetracker.h"
+#include "kinetpowersupply.h"
+#include "layout.h"
 #include "lxobjectsregistry.h"
 #include "nonlocalcontrolleraddresses.h"
 #include "pixelmatrix.h"
 #include "pixturecontainer.h"
 #include "pixturegroup.h"
+#include "remotedevice.h"
+#include "resourcekeys.h"
+#include "trigger.h"
+#include "triggeraction.h"
+#include "triggercondition.h"
+#include "triggerscript.h"
 #include "universe.h"
+
+#include "iomodulemetatypes.h"
 
 #include "archive/databases.h"
 #include "archive/editing.h"
@@ -58,6 +74,25 @@ QList<Placement> placements()
         {38, 1, [] { auto *r = new PixtureContainer; r->addPixture(-1, Pixture(), nullptr); return r; }},
         {43, 0, [] { auto *r = new Adjustment; r->setSize(QSize(3, 3)); r->mask.reset(r->size, 1, 2); return r; }},
         {44, 0, [] { auto *r = new PixtureGroup; r->pixtureIndices = {0}; return r; }},
+        {0, 7, [] { return new TriggerDirectory; }},
+        {0, 8, [] { return new DaliSceneDirectory; }},
+        {0, 9, [] { return new DaliProjectProperties; }},
+        {0, 14, [] { return new IoMTypeTracker; }},
+        {12, 1, [] { auto *r = new DaliInterface; r->groups[1].members.set(3); return r; }},
+        {13, 2, [] { auto *r = new DaliScene; r->levels[1] = 2; return r; }},
+        {16, 3, [] { auto *r = new Trigger; r->event.setType(33); return r; }},
+        {17, 4, [] { auto *r = new TriggerCondition; r->data.setType(14); return r; }},
+        {18, 5, [] { auto *r = new TriggerAction; r->data.setType(44); r->data.p[3] = 1; return r; }},
+        {20, 6, [] { auto *r = new RemoteDevice; r->key.type = 107; r->entries.resize(32); return r; }},
+        {21, 7, [] { return new KinetPowerSupply; }},
+        {23, 8, [] { auto *r = new Layout; r->name = QStringLiteral("L"); return r; }},
+        {29, 9, [] { auto *r = new TriggerScript; r->script = QStringLiteral("x = 1"); return r; }},
+        {40, 10, [] {
+             auto *r = new IoModule;
+             r->values[QStringLiteral("v")] = QVariant::fromValue(SerialResource());
+             return r;
+         }},
+        {41, 11, [] { return new IoMInstance; }},
     };
 }
 
@@ -103,6 +138,11 @@ void tst_ImportedRecords::registryMakesEveryClass_data()
         {128, "PixelMatrix"},     {189, "Universe"},         {203, "CustomProperties"},
         {212, "NonLocalControllerAddresses"}, {230, "FixtureModel"}, {250, "Composition"},
         {255, "PixtureContainer"}, {401, "Adjustment"},      {406, "PixtureGroup"},
+        {107, "Trigger"}, {108, "TriggerCondition"}, {109, "TriggerAction"}, {131, "Layout"},
+        {133, "DaliScene"}, {134, "DaliInterface"}, {166, "RemoteDevice"}, {170, "TriggerDirectory"},
+        {181, "DaliProjectProperties"}, {187, "TriggerScript"}, {200, "KinetPowerSupply"},
+        {201, "DaliSceneDirectory"}, {211, "ResourceKeys"}, {276, "IoModule"}, {281, "IoMInstance"},
+        {284, "IoMTypeTracker"},
     };
     for (const auto &row : rows)
         QTest::newRow(row.second) << row.first << QString::fromLatin1(row.second);
@@ -183,6 +223,11 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
     QCOMPARE(Archive::ObjectPtr<Universe>(Archive::findObject(30, 9999, loaded))->levelTable[100], quint8(255));
     QCOMPARE(Archive::ObjectPtr<Composition>(Archive::findObject(36, 99, loaded))->contentTarget(0)->size,
              QSize(8, 8));
+    QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(16, 3, loaded))->event.ioModule);
+    QCOMPARE(Archive::ObjectPtr<RemoteDevice>(Archive::findObject(20, 6, loaded))->entries.size(), size_t(32));
+    const Archive::ObjectPtr<IoModule> module = Archive::findObject(40, 10, loaded);
+    const QVariant resource = module->values.at(QStringLiteral("v"));
+    QCOMPARE(resource.value<SerialResource>().data().high, quint8(255));
 }
 
 QTEST_GUILESS_MAIN(tst_ImportedRecords)

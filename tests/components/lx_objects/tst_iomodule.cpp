@@ -83,13 +83,6 @@ void writeTemplates(OutStream &out, quint16 v, const QList<quint32> &keys)
     out.writeClosingTag(8);
 }
 
-void writeEmpty(OutStream &out, quint32 code)
-{
-    out.writeOpeningTag(code, true);
-    out << quint32(0);
-    out.writeClosingTag(code);
-}
-
 // A whole module in the layout of version v.
 void writeModule(OutStream &out, quint16 v, const QString &name, const QList<quint32> &templateKeys,
                  const QList<quint32> &packageVersion = {2, 7, 7, 0})
@@ -98,21 +91,21 @@ void writeModule(OutStream &out, quint16 v, const QString &name, const QList<qui
     writePackage(out, v, packageVersion);
     out.writeOpeningTag(280, true);
     out << QString();
-    writeEmpty(out, 6);
+    OldStreams::writeEmptyContainer(out, 6);
     if (v >= 150)
-        writeEmpty(out, 6);
+        OldStreams::writeEmptyContainer(out, 6);
     writeTemplates(out, v, templateKeys);
     if (v >= 150)
         out << false;
     if (v >= 206)
-        writeEmpty(out, 6);
+        OldStreams::writeEmptyContainer(out, 6);
     if (v >= 207)
         out << QString();
     out.writeClosingTag(280);
-    writeEmpty(out, 8);
-    writeEmpty(out, 8);
+    OldStreams::writeEmptyContainer(out, 8);
+    OldStreams::writeEmptyContainer(out, 8);
     if (v >= 150)
-        writeEmpty(out, 8);
+        OldStreams::writeEmptyContainer(out, 8);
 }
 
 } // namespace
@@ -454,7 +447,7 @@ void tst_IoModule::trackerDefaults()
 void tst_IoModule::trackerOldTable()
 {
     const auto tracker = readAt<IoMTypeTracker>(121, [](OutStream &out) {
-        writeEmpty(out, 8);
+        OldStreams::writeEmptyContainer(out, 8);
         out.writeOpeningTag(8, true);
         out << quint32(1) << QUuid::createUuid() << quint32(4);
         out.writeClosingTag(8);

@@ -159,7 +159,8 @@ void tst_RemoteDevice::wideDeviceGates()
 
 void tst_RemoteDevice::namesForms()
 {
-    const auto old = readAt<RemoteDevice>(137, [](OutStream &out) { writeHead(out, 137, 108, QStringLiteral("Entry")); });
+    const auto old =
+        readAt<RemoteDevice>(137, [](OutStream &out) { writeHead(out, 137, 108, QStringLiteral("Entry")); });
     QVERIFY((old->names == std::map<quint32, QString>{{0, QStringLiteral("Entry")}}));
     const auto current = readAt<RemoteDevice>(138, [](OutStream &out) { writeHead(out, 138, 108); });
     QVERIFY((current->names == std::map<quint32, QString>{{0, QString()}}));
