@@ -2,6 +2,8 @@
 
 #include "recordstreaming.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +29,13 @@ quint32 Trigger::typeId() const
 Trigger *Trigger::clone() const
 {
     return new Trigger(*this);
+}
+
+QString Trigger::displayName() const
+{
+    if (!name.isEmpty())
+        return name;
+    return QCoreApplication::translate("Trigger", "Trigger %1").arg(number);
 }
 
 void Trigger::removeConditionId(quint32 id, int &position)

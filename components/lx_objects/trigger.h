@@ -22,6 +22,9 @@ public:
     quint32 typeId() const override;
     Trigger *clone() const override;
 
+    // The name trigger lists show: the name, or "Trigger N" with the number when it is empty.
+    QString displayName() const;
+
     // Removes the first equal id and reports its position; -1 and no change when absent.
     void removeConditionId(quint32 id, int &position);
     void removeActionId(quint32 id, int &position);

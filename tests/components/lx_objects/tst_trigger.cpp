@@ -120,6 +120,10 @@ void tst_Trigger::defaults()
     QCOMPARE(t.event.controllerId, -2);
     QCOMPARE(t.event.auxId, -6);
     QVERIFY(t.flagA && t.flagB && t.listed);
+    t.number = 12;
+    QCOMPARE(t.displayName(), QStringLiteral("Trigger 12"));
+    t.name = QStringLiteral("Doorbell");
+    QCOMPARE(t.displayName(), QStringLiteral("Doorbell"));
     TriggerCondition c;
     QCOMPARE(c.data.type(), quint8(20));
     QCOMPARE(c.triggerId, -1);
