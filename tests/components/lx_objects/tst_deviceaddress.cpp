@@ -52,6 +52,8 @@ private Q_SLOTS:
     void embeddedForms();
     void byteWiseForms_data();
     void byteWiseForms();
+    void packedBodyInsideTags();
+    void addressesWithoutExtension();
     void roundTrip_data();
     void roundTrip();
     void copyTakesTheSourcesExtension_data();
@@ -204,6 +206,33 @@ void tst_DeviceAddress::byteWiseForms()
     QCOMPARE(address.index, quint8(3));
     for (int i = 0; i < 6; ++i)
         QCOMPARE(int(address.extension[size_t(i)]), i < extensionBytes ? 0x40 + i : 7);
+}
+
+void tst_DeviceAddress::packedBodyInsideTags()
+{
+    // Up to 254 the body between the tags is the two-word packed form, never the bytes.
+    DeviceAddress address;
+    OldStreams::readValueAt(
+        254,
+        [](OutStream &out) {
+            out.writeOpeningTag(403, true);
+            out << quint32(0x30705) << quint64(0x34561);
+            out.writeClosingTag(403);
+        },
+        [&](InStream &in) {
+            in.readOpeningTag(403);
+            address.read(in);
+            in.readClosingTag(403);
+        });
+    QCOMPARE(bytesOf(address), (Bytes{5, 3, 8, 255, 0x56, 0x34, 0, 0, 0, 0}));
+}
+
+void tst_DeviceAddress::addressesWithoutExtension()
+{
+    for (int kind : {10, 254, 255}) {
+        const DeviceAddress address = addressOf({1, 2, kind, 3, 4, 5, 6, 7, 8, 9});
+        QCOMPARE(OldStreams::writtenBytes([&](OutStream &out) { address.write(out); }).size(), 4);
+    }
 }
 
 void tst_DeviceAddress::roundTrip_data()

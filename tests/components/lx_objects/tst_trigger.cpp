@@ -73,6 +73,7 @@ private Q_SLOTS:
     void everyConditionTypeRoundTrips();
     void everyActionTypeRoundTrips_data();
     void everyActionTypeRoundTrips();
+    void codeEventWritesOnlyWhatItsCodeAsks();
     void textForm();
     void eventTypePlace_data();
     void eventTypePlace();
@@ -225,6 +226,16 @@ void tst_Trigger::everyActionTypeRoundTrips()
     const auto loaded = OldStreams::roundTrip(a, true);
     QCOMPARE(loaded->data.type(), quint8(type));
     QCOMPARE(savedBytes(*loaded), savedBytes(a));
+}
+
+void tst_Trigger::codeEventWritesOnlyWhatItsCodeAsks()
+{
+    Trigger t;
+    t.event.setType(30);
+    t.event.p[0] = 16384;
+    const int withThreeWords = savedBytes(t).size();
+    t.event.p[0] = 16390;
+    QCOMPARE(savedBytes(t).size(), withThreeWords - 12);
 }
 
 void tst_Trigger::textForm()
