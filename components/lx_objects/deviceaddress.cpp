@@ -24,6 +24,30 @@ DeviceAddress commonLowPart(quint32 word)
 
 constexpr quint8 SelectableKind = 7;
 
+// Extension byte 0 from bits 0-7; a kind-7 address takes its selector from bits 0-3: 0 keeps
+// kind 7 with three bytes, 1 makes kind 8 with two, 2 (where the form has room) kind 9 with six.
+void applyExtensionWord(DeviceAddress &address, quint64 word, bool allowsKind9)
+{
+    address.extension[0] = bitsAt(word, 0);
+    if (address.kind != SelectableKind)
+        return;
+    const int selector = int(word & 0xF);
+    if (selector == 0) {
+        address.extension[0] = bitsAt(word, 20);
+        address.extension[1] = bitsAt(word, 12);
+        address.extension[2] = bitsAt(word, 4);
+    } else if (selector == 1) {
+        address.kind = 8;
+        address.extension[0] = bitsAt(word, 4);
+        address.extension[1] = bitsAt(word, 12);
+    } else if (selector == 2 && allowsKind9) {
+        address.kind = 9;
+        const int firsts[6] = {44, 36, 28, 20, 12, 4};
+        for (int i = 0; i < 6; ++i)
+            address.extension[size_t(i)] = bitsAt(word, firsts[i]);
+    }
+}
+
 } // namespace
 
 int DeviceAddress::extensionCount(quint8 kind)
@@ -91,44 +115,17 @@ DeviceAddress DeviceAddress::fromPacked32(quint32 word)
 
 DeviceAddress DeviceAddress::fromPacked64(quint64 word)
 {
+    // The upper word is the extension word of the two-word form, which it preceded; it had no
+    // room for kind 9.
     DeviceAddress address = commonLowPart(quint32(word & 0xFFFFFF));
-    address.extension[0] = bitsAt(word, 32);
-    if (address.kind != SelectableKind)
-        return address;
-    const int selector = int((word >> 32) & 0xF);
-    if (selector == 0) {
-        address.extension[0] = bitsAt(word, 52);
-        address.extension[1] = bitsAt(word, 44);
-        address.extension[2] = bitsAt(word, 36);
-    } else if (selector == 1) {
-        address.kind = 8;
-        address.extension[0] = bitsAt(word, 36);
-        address.extension[1] = bitsAt(word, 44);
-    }
+    applyExtensionWord(address, word >> 32, false);
     return address;
 }
 
 DeviceAddress DeviceAddress::fromPacked(quint32 word, quint64 extensionWord)
 {
     DeviceAddress address = commonLowPart(word & 0xFFFFFF);
-    address.extension[0] = bitsAt(extensionWord, 0);
-    if (address.kind != SelectableKind)
-        return address;
-    const int selector = int(extensionWord & 0xF);
-    if (selector == 0) {
-        address.extension[0] = bitsAt(extensionWord, 20);
-        address.extension[1] = bitsAt(extensionWord, 12);
-        address.extension[2] = bitsAt(extensionWord, 4);
-    } else if (selector == 1) {
-        address.kind = 8;
-        address.extension[0] = bitsAt(extensionWord, 4);
-        address.extension[1] = bitsAt(extensionWord, 12);
-    } else if (selector == 2) {
-        address.kind = 9;
-        const int firsts[6] = {44, 36, 28, 20, 12, 4};
-        for (int i = 0; i < 6; ++i)
-            address.extension[size_t(i)] = bitsAt(extensionWord, firsts[i]);
-    }
+    applyExtensionWord(address, extensionWord, true);
     return address;
 }
 
