@@ -36,6 +36,7 @@ private Q_SLOTS:
     void initTestCase();
     void roundTrip_data();
     void roundTrip();
+    void entriesKeepTheirStoredLength();
     void entryLengths_data();
     void entryLengths();
     void wideDeviceGates_data();
@@ -89,6 +90,21 @@ void tst_RemoteDevice::roundTrip()
         QVERIFY(loaded->values[size_t(i)] == device.values[size_t(i)] || loaded->values[size_t(i)] == 0);
     std::unique_ptr<RemoteDevice> copy(device.clone());
     QVERIFY(copy->entries == device.entries);
+}
+
+void tst_RemoteDevice::entriesKeepTheirStoredLength()
+{
+    // A device whose type changed after it was read holds fewer entry bytes than its new type
+    // stores; the file must still read back.
+    RemoteDevice device;
+    device.key.type = 107;
+    device.entries = {1, 2};
+    device.values[2] = 5;
+    const auto loaded = OldStreams::roundTrip(device, true);
+    QCOMPARE(int(loaded->entries.size()), 32);
+    QCOMPARE(int(loaded->entries[1]), 2);
+    QCOMPARE(int(loaded->entries[31]), 0);
+    QCOMPARE(loaded->values[2], 5u);
 }
 
 void tst_RemoteDevice::entryLengths_data()
