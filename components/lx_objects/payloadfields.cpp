@@ -73,12 +73,4 @@ Fields run(Op op, quint8 first, int count)
     return fields;
 }
 
-Fields join(std::initializer_list<Fields> parts)
-{
-    Fields all;
-    for (const Fields &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 } // namespace Payload

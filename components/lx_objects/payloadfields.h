@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <initializer_list>
 #include <vector>
 
 class InStream;
@@ -37,6 +36,5 @@ void write(OutStream &out, const Fields &fields, const quint32 *values);
 
 // Fields of one op in consecutive slots from first, all present.
 Fields run(Op op, quint8 first, int count);
-Fields join(std::initializer_list<Fields> parts);
 
 } // namespace Payload
