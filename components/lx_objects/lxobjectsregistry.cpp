@@ -2,9 +2,12 @@
 
 #include "adjustment.h"
 #include "audiobuses.h"
+#include "colourgradient.h"
 #include "composition.h"
+#include "contenttarget.h"
 #include "controller.h"
 #include "customproperties.h"
+#include "daliel.h"
 #include "daliinterface.h"
 #include "dalimonitoring.h"
 #include "daliprojectproperties.h"
@@ -12,10 +15,13 @@
 #include "datetimemask.h"
 #include "deviceaddress.h"
 #include "ethernetsources.h"
+#include "fixorgroupkey.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixtureinstance.h"
 #include "fixturemodel.h"
+#include "fixturemodelkey.h"
+#include "fixturemodelspec.h"
 #include "framearray.h"
 #include "function.h"
 #include "group.h"
@@ -25,17 +31,29 @@
 #include "iomtypetracker.h"
 #include "kinetpowersupply.h"
 #include "layout.h"
+#include "midimessage.h"
 #include "nonlocalcontrolleraddresses.h"
+#include "orvik.h"
+#include "outputmask.h"
+#include "patchmapentry.h"
+#include "patchrecord.h"
 #include "pixelmatrix.h"
+#include "pixmatfixtureinfo.h"
+#include "pixture.h"
 #include "pixturecontainer.h"
 #include "pixturegroup.h"
+#include "rdkey.h"
+#include "rdmkey.h"
 #include "remotedevice.h"
 #include "resourcekeys.h"
+#include "serialstring.h"
+#include "sourcecodeeditordata.h"
 #include "trigger.h"
 #include "triggeraction.h"
 #include "triggercondition.h"
 #include "triggerscript.h"
 #include "universe.h"
+#include "universekey.h"
 
 #include "streams/registry.h"
 
@@ -52,10 +70,12 @@ void registerRecord(quint32 code = T::TypeCode)
 
 // Value records that the registry can make on their own, each its own family.
 template <typename T>
-void registerValue()
+void registerValue(quint32 code = T::TypeCode)
 {
-    registerRecord<T, T>();
+    registerRecord<T, T>(code);
 }
+
+constexpr quint32 RGBDataCode = 186;
 
 } // namespace
 
@@ -98,8 +118,45 @@ void registerLxObjectClasses()
         registerRecord<TriggerScript>();
         registerRecord<Universe>();
 
+        registerValue<ColourGradient>();
+        registerValue<ConstChanInfo>();
+        registerValue<ContentTarget>();
+        registerValue<ContentTargetInstance>();
+        registerValue<Controller::Replication>(Controller::ReplicationCode);
+        registerValue<DaliEl>();
+        registerValue<DaliFixtureProperties>();
+        registerValue<DaliGroup>();
+        registerValue<DaliPatchRecord>();
+        registerValue<DaliTestSchedule>();
+        registerValue<DaliTestSettings>();
         registerValue<DateTimeMask>();
         registerValue<DeviceAddress>();
+        registerValue<DuplicateChanInfo>();
+        registerValue<FixOrGroupKey>();
+        registerValue<FixtureModelElement>();
+        registerValue<FixtureModelKey>();
+        registerValue<FixtureModelSpec>();
+        registerValue<GvjPatchRecord>();
+        registerValue<HueTable>();
+        registerValue<IoMTypeKey>();
+        registerValue<LayoutProperties>();
+        registerValue<MidiMessage>();
+        registerValue<Orvik>();
+        registerValue<OutputMask>();
+        registerValue<Parameter>();
+        registerValue<ParamRange>();
+        registerValue<PatchMapEntry>();
+        registerValue<PatchPointData>();
+        registerValue<PatchRecord>();
+        registerValue<PixmatFixtureInfo>();
+        registerValue<Pixture>();
+        registerValue<RDKey>();
+        registerValue<RDMKey>();
+        registerValue<RGBData>(RGBDataCode);
+        registerValue<SerialString>();
+        registerValue<SourceCodeEditorData>();
+        registerValue<TriggerWildcard>();
+        registerValue<UniverseKey>();
         registerValue<IoMConfiguration>();
         registerValue<IoMContributor>();
         registerValue<IoMInstanceStatusVariable>();

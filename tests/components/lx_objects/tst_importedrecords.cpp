@@ -107,8 +107,8 @@ private Q_SLOTS:
     void cleanup();
     void registryMakesEveryClass_data();
     void registryMakesEveryClass();
-    void valueRecordsHaveNoFactory_data();
-    void valueRecordsHaveNoFactory();
+    void valueRecordsHaveFactories_data();
+    void valueRecordsHaveFactories();
     void projectDatabaseRoundTrip();
 
 private:
@@ -163,7 +163,7 @@ void tst_ImportedRecords::registryMakesEveryClass()
     QCOMPARE(copy->objectId(), Archive::NoObject);
 }
 
-void tst_ImportedRecords::valueRecordsHaveNoFactory_data()
+void tst_ImportedRecords::valueRecordsHaveFactories_data()
 {
     QTest::addColumn<quint32>("code");
     QTest::addColumn<QString>("name");
@@ -173,19 +173,27 @@ void tst_ImportedRecords::valueRecordsHaveNoFactory_data()
         {190, "Universe"}, {199, "DaliFixtureProperties"}, {252, "GvjPatchRecord"}, {253, "ContentTarget"},
         {256, "Pixture"}, {257, "ContentTargetInstance"}, {258, "Orvik"}, {297, "RDMKey"},
         {402, "OutputMask"}, {407, "Controller"}, {421, "FixtureModelKey"},
+        {113, "ParamRange"}, {114, "Parameter"}, {115, "ConstChanInfo"}, {116, "PatchPointData"},
+        {132, "DaliGroup"}, {161, "DateTimeMask"}, {162, "RDKey"}, {163, "MidiMessage"},
+        {164, "SerialString"}, {168, "TriggerWildcard"}, {169, "LayoutProperties"},
+        {188, "DaliTestSchedule"}, {206, "DaliTestSettings"}, {270, "HueTable"}, {275, "DaliEl"},
+        {277, "IoMPropertyEditorTemplate"}, {278, "IoMPropertyTemplate"},
+        {279, "IoMTriggerConditionActionTemplate"}, {280, "IoMConfiguration"}, {282, "IoMContributor"},
+        {283, "IoMPackage"}, {285, "SourceCodeEditorData"}, {299, "DuplicateChanInfo"}, {331, "IoMTypeKey"},
+        {400, "DaliPatchRecord"}, {403, "DaliMacro"}, {420, "IoMInstanceStatusVariable"},
     };
     for (const auto &row : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.first).arg(row.second)))
             << row.first << QString::fromLatin1(row.second);
 }
 
-void tst_ImportedRecords::valueRecordsHaveNoFactory()
+void tst_ImportedRecords::valueRecordsHaveFactories()
 {
     QFETCH(quint32, code);
     QFETCH(QString, name);
-    // Records held inside others are read in place; a file cannot make one on its own.
+    // Records held inside others: read in place by their holders, and made by the registry.
     QCOMPARE(Archive::Registry::nameForCode(code), name);
-    QVERIFY(!Archive::Registry::hasFactory(code));
+    QVERIFY(Archive::Registry::hasFactory(code));
 }
 
 void tst_ImportedRecords::projectDatabaseRoundTrip()
