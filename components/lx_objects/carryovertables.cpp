@@ -32,6 +32,18 @@ CarryOverTable<quint32, std::vector<Pixture>> &legacyPixtures()
     return table;
 }
 
+CarryOverTable<quint32, quint32> &pendingActionPageRefs()
+{
+    static CarryOverTable<quint32, quint32> table;
+    return table;
+}
+
+CarryOverTable<quint32, quint32> &pendingActionCompositionRefs()
+{
+    static CarryOverTable<quint32, quint32> table;
+    return table;
+}
+
 void clearAll()
 {
     legacyControllerPlacements().clear();
@@ -39,6 +51,8 @@ void clearAll()
     legacyFixtureTexts().clear();
     legacyElementRecords().clear();
     legacyPixtures().clear();
+    pendingActionPageRefs().clear();
+    pendingActionCompositionRefs().clear();
 }
 
 } // namespace CarryOver

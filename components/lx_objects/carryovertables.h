@@ -28,6 +28,11 @@ CarryOverTable<quint32, FixtureModelElement> &legacyElementRecords();
 // container id -> the 256000-entry pixture table of an old container (versions below 72).
 CarryOverTable<quint32, std::vector<Pixture>> &legacyPixtures();
 
+// action id -> the interface page an old page action named (versions below 59 and 62-63).
+CarryOverTable<quint32, quint32> &pendingActionPageRefs();
+// action id -> the composition an old composition action named (versions below 85).
+CarryOverTable<quint32, quint32> &pendingActionCompositionRefs();
+
 // Empties every table; for an import that ends before its upgrade ran.
 void clearAll();
 

@@ -43,7 +43,7 @@ void ContentTarget::load(InStream &in)
     const quint16 v = in.version();
     in >> size >> rotation >> position;
     if (v < 150)
-        rotation *= 360; // whole degrees then
+        rotation = RecordStreaming::rotationFromDegrees(rotation);
     if (v < 175)
         position = pointFromStoredCentre(position, size);
     targetFlagA = false;

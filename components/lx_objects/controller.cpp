@@ -3,6 +3,7 @@
 #include "carryovertables.h"
 #include "devicetypenames.h"
 #include "draftellayout.h"
+#include "payloadfields.h"
 #include "recordstreaming.h"
 
 #include "archive/objectaccess.h"
@@ -136,50 +137,18 @@ constexpr int PixtureContainerIndex = 12;    // kinds 4 and 5
 constexpr quint16 FirstPlacementVersion = 62;
 constexpr quint16 LastPlacementVersion = 171;
 
-quint32 readValue(InStream &in, Stored type)
+Payload::Op opOf(Stored type)
 {
     switch (type) {
-    case Stored::U8: {
-        quint8 v = 0;
-        in >> v;
-        return v;
-    }
+    case Stored::U8: return Payload::Op::U8;
     case Stored::U16:
-    case Stored::LegacyU16: {
-        quint16 v = 0;
-        in >> v;
-        return v;
-    }
-    case Stored::I32: {
-        qint32 v = 0;
-        in >> v;
-        return quint32(v);
-    }
-    case Stored::Bool: {
-        bool v = false;
-        in >> v;
-        return v ? 1 : 0;
-    }
+    case Stored::LegacyU16: return Payload::Op::U16;
+    case Stored::I32: return Payload::Op::I32;
+    case Stored::Bool: return Payload::Op::Bool;
     case Stored::U32:
-    case Stored::LegacyU32:
-        break;
+    case Stored::LegacyU32: break;
     }
-    quint32 v = 0;
-    in >> v;
-    return v;
-}
-
-void writeValue(OutStream &out, Stored type, quint32 value)
-{
-    switch (type) {
-    case Stored::U8: out << quint8(value); break;
-    case Stored::U16: out << quint16(value); break;
-    case Stored::I32: out << qint32(value); break;
-    case Stored::Bool: out << (value != 0); break;
-    case Stored::U32: out << value; break;
-    case Stored::LegacyU32:
-    case Stored::LegacyU16: break;
-    }
+    return Payload::Op::U32;
 }
 
 bool fieldPresent(const BlockField &field, quint16 v)
@@ -335,7 +304,7 @@ void Controller::readKindBlock(InStream &in)
     for (int i = 0; i < t.count; ++i) {
         const BlockField &field = t.fields[i];
         const bool present = fieldPresent(field, v);
-        const quint32 value = present ? readValue(in, field.type) : field.fallback;
+        const quint32 value = present ? Payload::readValue(in, opOf(field.type)) : field.fallback;
         if (field.type == Stored::LegacyU16) {
             if (present)
                 m_replications[0].value = quint16(value);
@@ -372,7 +341,7 @@ void Controller::writeKindBlock(OutStream &out) const
     size_t kept = 0;
     for (int i = 0; i < t.count; ++i) {
         if (!isLegacy(t.fields[i]))
-            writeValue(out, t.fields[i].type, m_block[kept++]);
+            Payload::writeValue(out, opOf(t.fields[i].type), m_block[kept++]);
     }
 }
 

@@ -71,8 +71,11 @@ void Fixture::load(InStream &in)
     Archive::readElement(in, elementIds);
     Archive::readElement(in, positionElementIds);
     if (ownType) {
+        QMap<quint32, QString> stored; // uint32 keys in the stream
+        Archive::readElement(in, stored);
         QMap<qint32, QString> texts;
-        Archive::readElement(in, texts);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            texts.insert(qint32(it.key()), it.value());
         CarryOver::legacyFixtureTexts().insert(RecordStreaming::loadingObjectId(in), texts);
     }
     Archive::readElement(in, patchMap);

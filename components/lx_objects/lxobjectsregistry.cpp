@@ -2,23 +2,59 @@
 
 #include "adjustment.h"
 #include "audiobuses.h"
+#include "colourgradient.h"
 #include "composition.h"
+#include "contenttarget.h"
 #include "controller.h"
 #include "customproperties.h"
+#include "daliel.h"
+#include "daliinterface.h"
+#include "dalimonitoring.h"
+#include "daliprojectproperties.h"
+#include "daliscene.h"
+#include "datetimemask.h"
+#include "deviceaddress.h"
 #include "ethernetsources.h"
+#include "fixorgroupkey.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixtureinstance.h"
 #include "fixturemodel.h"
+#include "fixturemodelkey.h"
+#include "fixturemodelspec.h"
 #include "framearray.h"
 #include "function.h"
 #include "group.h"
+#include "iominstance.h"
+#include "iomodule.h"
+#include "iomodulemetatypes.h"
+#include "iomtypetracker.h"
+#include "kinetpowersupply.h"
+#include "layout.h"
+#include "midimessage.h"
 #include "nonlocalcontrolleraddresses.h"
 #include "objectfolder.h"
+#include "orvik.h"
+#include "outputmask.h"
+#include "patchmapentry.h"
+#include "patchrecord.h"
 #include "pixelmatrix.h"
+#include "pixmatfixtureinfo.h"
+#include "pixture.h"
 #include "pixturecontainer.h"
 #include "pixturegroup.h"
+#include "rdkey.h"
+#include "rdmkey.h"
+#include "remotedevice.h"
+#include "resourcekeys.h"
+#include "serialstring.h"
+#include "sourcecodeeditordata.h"
+#include "trigger.h"
+#include "triggeraction.h"
+#include "triggercondition.h"
+#include "triggerscript.h"
 #include "universe.h"
+#include "universekey.h"
 
 #include "streams/registry.h"
 
@@ -26,12 +62,21 @@
 
 namespace {
 
-template <typename T>
-void registerRecord()
+template <typename T, typename Family = Archive::ObjectBase>
+void registerRecord(quint32 code = T::TypeCode)
 {
-    if (!Archive::Registry::hasFactory(T::TypeCode))
-        Archive::Registry::registerFactory<T, Archive::ObjectBase>(T::TypeCode);
+    if (!Archive::Registry::hasFactory(code))
+        Archive::Registry::registerFactory<T, Family>(code);
 }
+
+// Value records that the registry can make on their own, each its own family.
+template <typename T>
+void registerValue(quint32 code = T::TypeCode)
+{
+    registerRecord<T, T>(code);
+}
+
+constexpr quint32 RGBDataCode = 186;
 
 } // namespace
 
@@ -46,6 +91,10 @@ void registerLxObjectClasses()
         registerRecord<Composition>();
         registerRecord<Controller>();
         registerRecord<CustomProperties>();
+        registerRecord<DaliInterface>();
+        registerRecord<DaliProjectProperties>();
+        registerRecord<DaliScene>();
+        registerRecord<DaliSceneDirectory>(ArchiveDirectoryCode<DaliScene, 13>::value);
         registerRecord<EthernetSources>();
         registerRecord<Fixture>();
         registerRecord<FixtureElement>();
@@ -53,10 +102,74 @@ void registerLxObjectClasses()
         registerRecord<FixtureModel>();
         registerRecord<Function>();
         registerRecord<Group>();
+        registerRecord<IoMInstance>();
+        registerRecord<IoModule>();
+        registerRecord<IoMTypeTracker>();
+        registerRecord<KinetPowerSupply>();
+        registerRecord<Layout>();
         registerRecord<NonLocalControllerAddresses>();
         registerRecord<PixelMatrix>();
         registerRecord<PixtureContainer>();
         registerRecord<PixtureGroup>();
+        registerRecord<RemoteDevice>();
+        registerRecord<ResourceKeys>();
+        registerRecord<Trigger>();
+        registerRecord<TriggerAction>();
+        registerRecord<TriggerCondition>();
+        registerRecord<TriggerDirectory>(ArchiveDirectoryCode<Trigger, 16>::value);
+        registerRecord<TriggerScript>();
         registerRecord<Universe>();
+
+        registerValue<ColourGradient>();
+        registerValue<ConstChanInfo>();
+        registerValue<ContentTarget>();
+        registerValue<ContentTargetInstance>();
+        registerValue<Controller::Replication>(Controller::ReplicationCode);
+        registerValue<DaliEl>();
+        registerValue<DaliFixtureProperties>();
+        registerValue<DaliGroup>();
+        registerValue<DaliPatchRecord>();
+        registerValue<DaliTestSchedule>();
+        registerValue<DaliTestSettings>();
+        registerValue<DateTimeMask>();
+        registerValue<DeviceAddress>();
+        registerValue<DuplicateChanInfo>();
+        registerValue<FixOrGroupKey>();
+        registerValue<FixtureModelElement>();
+        registerValue<FixtureModelKey>();
+        registerValue<FixtureModelSpec>();
+        registerValue<GvjPatchRecord>();
+        registerValue<HueTable>();
+        registerValue<IoMTypeKey>();
+        registerValue<LayoutProperties>();
+        registerValue<MidiMessage>();
+        registerValue<Orvik>();
+        registerValue<OutputMask>();
+        registerValue<Parameter>();
+        registerValue<ParamRange>();
+        registerValue<PatchMapEntry>();
+        registerValue<PatchPointData>();
+        registerValue<PatchRecord>();
+        registerValue<PixmatFixtureInfo>();
+        registerValue<Pixture>();
+        registerValue<RDKey>();
+        registerValue<RDMKey>();
+        registerValue<RGBData>(RGBDataCode);
+        registerValue<SerialString>();
+        registerValue<SourceCodeEditorData>();
+        registerValue<TriggerWildcard>();
+        registerValue<UniverseKey>();
+        registerValue<IoMConfiguration>();
+        registerValue<IoMContributor>();
+        registerValue<IoMInstanceStatusVariable>();
+        registerValue<IoMPackage>();
+        registerValue<IoMPropertyEditorTemplate>();
+        registerValue<IoMPropertyTemplate>();
+        registerValue<IoMTriggerConditionActionTemplate>();
+        registerValue<DaliMonitoring::BusRecord>();
+        registerRecord<DaliMonitoring::BallastData, DaliMonitoring::AbstractBallastData>();
+        registerRecord<DaliMonitoring::EmergencyBallastData, DaliMonitoring::AbstractBallastData>();
+
+        registerIoModuleMetaTypes();
     });
 }

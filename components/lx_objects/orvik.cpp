@@ -1,6 +1,6 @@
 #include "orvik.h"
 
-#include "streams/instream.h"
+#include "recordstreaming.h"
 
 void Orvik::load(InStream &in)
 {
@@ -10,7 +10,7 @@ void Orvik::load(InStream &in)
         in >> name;
     in >> position >> size >> rotation >> offset >> maskParamA >> maskParamB;
     if (v <= 149)
-        rotation *= 360; // whole degrees then; now 1/360 degree
+        rotation = RecordStreaming::rotationFromDegrees(rotation);
     for (float &factor : factors)
         in >> factor;
 }

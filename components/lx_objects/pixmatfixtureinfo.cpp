@@ -8,6 +8,7 @@
 #include "streams/outstream.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -19,6 +20,14 @@ constexpr float DegreesToRadians = 0.017453292f;
 int nearest(float value)
 {
     return int(std::round(value));
+}
+
+// A stored position plus an offset; positions far out (damaged files) stop at the int range
+// instead of overflowing.
+int cellCoordinate(int position, int offset)
+{
+    const qint64 sum = qint64(position) + offset;
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), sum, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -73,7 +82,7 @@ void PixmatFixtureInfo::computeCells(int database)
     for (const auto &[x, y] : model->spec.elementPositions) {
         const float u = float(x) / 65536.f + 0.5f - w / 2.f;
         const float v = float(y) / 65536.f + 0.5f - hgt / 2.f;
-        cells.append(QPoint(position.x() + nearest(-t * u + w / 2.f - v * h - 0.49f),
-                            position.y() + nearest(-t * v + hgt / 2.f + u * h - 0.49f)));
+        cells.append(QPoint(cellCoordinate(position.x(), nearest(-t * u + w / 2.f - v * h - 0.49f)),
+                            cellCoordinate(position.y(), nearest(-t * v + hgt / 2.f + u * h - 0.49f))));
     }
 }

@@ -44,4 +44,11 @@ inline void writeIntAsByte(OutStream &out, qint32 value)
     out << quint8(value);
 }
 
+// Rotations of old streams in whole degrees, in the 1/360 degree of today. A damaged value
+// wraps in 32 bits instead of overflowing.
+inline qint32 rotationFromDegrees(qint32 degrees)
+{
+    return qint32(quint32(degrees) * 360u);
+}
+
 } // namespace RecordStreaming

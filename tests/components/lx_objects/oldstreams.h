@@ -112,6 +112,34 @@ std::unique_ptr<T> roundTrip(T &object, bool binary, quint32 objectId = 0)
     return loaded;
 }
 
+// The bytes write(out) puts into a binary stream file after its header.
+template <typename Write>
+QByteArray writtenBytes(Write &&write)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.tolm"));
+    const QString empty = dir.filePath(QStringLiteral("e.tolm"));
+    for (const QString &file : {path, empty}) {
+        BinaryOutStream out(Current);
+        out.open(file);
+        if (file == path)
+            write(out);
+        out.close();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll().mid(int(QFileInfo(empty).size()));
+}
+
+// An empty container of the code (vector, list, map, set): its tags and a count of 0.
+inline void writeEmptyContainer(OutStream &out, quint32 code)
+{
+    out.writeOpeningTag(code, true);
+    out << quint32(0);
+    out.writeClosingTag(code);
+}
+
 // The text of the stream error that f throws; empty when it throws none.
 template <typename F>
 QString streamError(F &&f)

@@ -218,7 +218,6 @@ void tst_Composition::maskForms()
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i + 1);
     OutputMask mask;
-    QTemporaryDir dir;
     qint64 written = 0;
     OldStreams::readValueAt(
         quint16(version),
@@ -247,17 +246,9 @@ void tst_Composition::maskForms()
         QVERIFY(mask.maskImageUuid.isNull());
     }
     // What the writer puts out for the same mask: kind, flag, parameters, pixels.
-    const QString path = dir.filePath(QStringLiteral("mask.tolm"));
-    const QString empty = dir.filePath(QStringLiteral("empty.tolm"));
-    for (const QString &file : {path, empty}) {
-        BinaryOutStream out(275);
-        out.open(file);
-        if (file == path)
-            writeOutputMask(out, mask, size);
-        out.close();
-    }
+    const QByteArray bytes = OldStreams::writtenBytes([&](OutStream &out) { writeOutputMask(out, mask, size); });
     if (kind != 2) // the current form adds the uuid
-        QCOMPARE(QFileInfo(path).size() - QFileInfo(empty).size(), written);
+        QCOMPARE(qint64(bytes.size()), written);
 }
 
 void tst_Composition::maskPixelsMustBeInTheStream()

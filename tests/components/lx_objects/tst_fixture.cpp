@@ -70,13 +70,6 @@ void writeUintVector(OutStream &out, const QList<quint32> &values)
     out.writeClosingTag(6);
 }
 
-void writeEmptyContainer(OutStream &out, quint32 code)
-{
-    out.writeOpeningTag(code, true);
-    out << quint32(0);
-    out.writeClosingTag(code);
-}
-
 void writeRange(OutStream &out, const QString &name, quint16 flags)
 {
     out.writeOpeningTag(113, true);
@@ -111,8 +104,8 @@ void writeLegacyElement(OutStream &out, quint16 position, const QMap<quint32, Ch
         out.writeClosingTag(114);
     }
     out.writeClosingTag(8);
-    writeEmptyContainer(out, 6); // constant channels
-    writeEmptyContainer(out, 7); // patch points
+    OldStreams::writeEmptyContainer(out, 6); // constant channels
+    OldStreams::writeEmptyContainer(out, 7); // patch points
     out << quint16(360) << quint16(0) << quint16(220) << quint16(0) << false << quint16(0);
     out << quint16(0) << quint16(0); // the two words of versions below 62
     out.writeClosingTag(130);
@@ -169,10 +162,8 @@ private Q_SLOTS:
     void modelKeyForms();
     void specName_data();
     void specName();
-    void specPositions_data();
-    void specPositions();
-    void specRdmAndUuid_data();
-    void specRdmAndUuid();
+    void specForms_data();
+    void specForms();
     void footprint_data();
     void footprint();
     void elementIndex();
@@ -305,7 +296,7 @@ void tst_Fixture::legacyFixture()
             out.writeOpeningTag(8, true);
             out << quint32(2) << quint32(4) << QStringLiteral("four") << quint32(1) << QStringLiteral("one");
             out.writeClosingTag(8);
-            writeEmptyContainer(out, 6);
+            OldStreams::writeEmptyContainer(out, 6);
             out << quint32(65536) << true;
         },
         33);
@@ -336,8 +327,8 @@ void tst_Fixture::legacyDaliFixture()
             out.writeClosingTag(121);
             writeUintVector(out, {});
             writeUintVector(out, {});
-            writeEmptyContainer(out, 8);
-            writeEmptyContainer(out, 6);
+            OldStreams::writeEmptyContainer(out, 8);
+            OldStreams::writeEmptyContainer(out, 6);
             out << quint32(65536) << false;
             out.writeOpeningTag(199, true);
             out << quint32(4) << quint8(77);
@@ -618,17 +609,21 @@ void tst_Fixture::specName()
     QCOMPARE(again.modelShortD, quint16(14));
 }
 
-void tst_Fixture::specPositions_data()
+void tst_Fixture::specForms_data()
 {
     QTest::addColumn<int>("version");
+    QTest::newRow("6: no uuid, one inline key, whole cells") << 6;
+    QTest::newRow("7: uuid") << 7;
     QTest::newRow("54: whole cells") << 54;
     QTest::newRow("55: fixed point") << 55;
     QTest::newRow("61: fixed point") << 61;
     QTest::newRow("62: whole cells") << 62;
     QTest::newRow("63: fixed point") << 63;
+    QTest::newRow("109: one inline key") << 109;
+    QTest::newRow("110: set of keys") << 110;
 }
 
-void tst_Fixture::specPositions()
+void tst_Fixture::specForms()
 {
     QFETCH(int, version);
     FixtureModelSpec spec;
@@ -636,26 +631,8 @@ void tst_Fixture::specPositions()
         quint16(version),
         [&](OutStream &out) { writeSpec(out, quint16(version), QStringLiteral("P"), 1, 0, {{2, 3}, {0, 1}}); },
         [&](InStream &in) { spec.read(in); });
-    const std::vector<FixtureModelSpec::Position> expected = {{131072, 196608}, {0, 65536}};
-    QVERIFY(spec.elementPositions == expected);
-}
-
-void tst_Fixture::specRdmAndUuid_data()
-{
-    QTest::addColumn<int>("version");
-    QTest::newRow("6: no uuid, one inline key") << 6;
-    QTest::newRow("7: uuid") << 7;
-    QTest::newRow("109: one inline key") << 109;
-    QTest::newRow("110: set of keys") << 110;
-}
-
-void tst_Fixture::specRdmAndUuid()
-{
-    QFETCH(int, version);
-    FixtureModelSpec spec;
-    OldStreams::readValueAt(
-        quint16(version), [&](OutStream &out) { writeSpec(out, quint16(version), QStringLiteral("P")); },
-        [&](InStream &in) { spec.read(in); });
+    const std::vector<FixtureModelSpec::Position> positions = {{131072, 196608}, {0, 65536}};
+    QVERIFY(spec.elementPositions == positions);
     QCOMPARE(spec.uuid.isNull(), version < 7);
     QCOMPARE(spec.rdmKeys.size(), size_t(1));
     QCOMPARE(spec.rdmKeys.begin()->rdmDevice, quint16(2));

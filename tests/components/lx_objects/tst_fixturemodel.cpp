@@ -32,13 +32,6 @@ void writeParameter(OutStream &out, quint16 v, const ParameterSpec &p)
     out.writeClosingTag(114);
 }
 
-void writeEmpty(OutStream &out, quint32 code)
-{
-    out.writeOpeningTag(code, true);
-    out << quint32(0);
-    out.writeClosingTag(code);
-}
-
 // One element in the layout of version v; gated parts are written where v holds them.
 void writeElement(OutStream &out, quint16 v, quint16 flags, const QList<ParameterSpec> &parameters)
 {
@@ -51,7 +44,7 @@ void writeElement(OutStream &out, quint16 v, quint16 flags, const QList<Paramete
         writeParameter(out, v, p);
     }
     out.writeClosingTag(8);
-    writeEmpty(out, 6); // constant channels
+    OldStreams::writeEmptyContainer(out, 6); // constant channels
     if ((v >= 114 && v <= 119) || v >= 144) {
         out.writeOpeningTag(6, true);
         out << quint32(1);
@@ -95,7 +88,7 @@ void writeModel(OutStream &out, quint16 v, quint32 manufacturer, quint32 model, 
     if (v >= 264)
         out.writeClosingTag(421);
     if (v >= 110)
-        writeEmpty(out, 9); // no RDM keys
+        OldStreams::writeEmptyContainer(out, 9); // no RDM keys
     else
         out << quint16(1) << quint16(2) << quint8(3);
     out << QUuid() << QStringLiteral("M") << quint8(1) << quint8(1) << quint16(0) << quint16(0);
@@ -111,8 +104,8 @@ void writeModel(OutStream &out, quint16 v, quint32 manufacturer, quint32 model, 
     out << quint64(0) << quint8(0) << quint16(0) << quint16(0);
     out.writeClosingTag(121);
     elements(out);
-    writeEmpty(out, 6); // patch map
-    writeEmpty(out, 8); // texts
+    OldStreams::writeEmptyContainer(out, 6); // patch map
+    OldStreams::writeEmptyContainer(out, 8); // texts
     if (v >= 73) {
         out.writeOpeningTag(6, true);
         out << quint32(hueIds.size());
@@ -333,7 +326,7 @@ void tst_FixtureModel::keyConversion()
     QFETCH(quint32, expectedModel);
     const quint16 v = quint16(version);
     const auto m = readAt<FixtureModel>(v, [&](OutStream &out) {
-        writeModel(out, v, manufacturer, model, custom, [](OutStream &o) { writeEmpty(o, 6); });
+        writeModel(out, v, manufacturer, model, custom, [](OutStream &o) { OldStreams::writeEmptyContainer(o, 6); });
     });
     QCOMPARE(m->spec.modelKey.keyPartC(), expectedModel);
     QCOMPARE(m->spec.modelKey.keyPartB(), manufacturer);

@@ -1,22 +1,15 @@
 #include "adjustment.h"
-#include "audiobuses.h"
 #include "composition.h"
 #include "controller.h"
-#include "customproperties.h"
-#include "draftellayout.h"
-#include "ethernetsources.h"
 #include "fixture.h"
-#include "fixtureelement.h"
-#include "fixtureinstance.h"
-#include "fixturemodel.h"
 #include "function.h"
-#include "group.h"
 #include "importedprojectdatabase.h"
+#include "iomodule.h"
+#include "iomodulemetatypes.h"
 #include "lxobjectsregistry.h"
-#include "nonlocalcontrolleraddresses.h"
-#include "pixelmatrix.h"
-#include "pixturecontainer.h"
-#include "pixturegroup.h"
+#include "remotedevice.h"
+#include "samplerecords.h"
+#include "trigger.h"
 #include "universe.h"
 
 #include "archive/databases.h"
@@ -28,40 +21,8 @@
 
 #include <QtTest>
 
-namespace {
-
-struct Placement
-{
-    quint32 array;
-    quint32 objectId;
-    std::function<Archive::ObjectBase *()> make;
-};
-
-// One record of every class in its array (misc records under their fixed ids).
-QList<Placement> placements()
-{
-    return {
-        {0, 4, [] { auto *r = new AudioBuses; r->buses[2].enabled = true; return r; }},
-        {0, 5, [] { auto *r = new EthernetSources; r->sources[1].address = 7; return r; }},
-        {0, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QString(); return r; }},
-        {0, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QString()); return r; }},
-        {1, 0, [] { auto *r = new Function; r->name = QStringLiteral("Intensity"); r->functionFlags = 9; return r; }},
-        {2, 3, [] { auto *r = new Fixture; r->name = QStringLiteral("Par"); r->isDali = true; return r; }},
-        {3, 8, [] { auto *r = new FixtureElement; r->fixtureId = 3; return r; }},
-        {4, 0, [] { auto *r = new FixtureInstance; r->text1 = QStringLiteral("i"); return r; }},
-        {5, 0, [] { auto *r = new Group; r->insertMember(FixOrGroupKey::group(1), -1); return r; }},
-        {8, 2, [] { auto *r = new PixelMatrix; r->number = 5; return r; }},
-        {19, 39, [] { auto *r = new Controller; r->setKind(5); r->setKindValue(12, 1); return r; }},
-        {30, 9999, [] { UniverseKey key; key.kind = 16; return new Universe(39, key); }},
-        {34, 1, [] { auto *r = new FixtureModel; r->elements.resize(3); return r; }},
-        {36, 99, [] { auto *r = new Composition; r->addInstance(0, QSize(8, 8), QPointF()); return r; }},
-        {38, 1, [] { auto *r = new PixtureContainer; r->addPixture(-1, Pixture(), nullptr); return r; }},
-        {43, 0, [] { auto *r = new Adjustment; r->setSize(QSize(3, 3)); r->mask.reset(r->size, 1, 2); return r; }},
-        {44, 0, [] { auto *r = new PixtureGroup; r->pixtureIndices = {0}; return r; }},
-    };
-}
-
-} // namespace
+using SampleRecords::Placement;
+using SampleRecords::placements;
 
 class tst_ImportedRecords : public QObject
 {
@@ -72,8 +33,8 @@ private Q_SLOTS:
     void cleanup();
     void registryMakesEveryClass_data();
     void registryMakesEveryClass();
-    void valueRecordsHaveNoFactory_data();
-    void valueRecordsHaveNoFactory();
+    void valueRecordsHaveFactories_data();
+    void valueRecordsHaveFactories();
     void projectDatabaseRoundTrip();
 
 private:
@@ -103,6 +64,11 @@ void tst_ImportedRecords::registryMakesEveryClass_data()
         {128, "PixelMatrix"},     {189, "Universe"},         {203, "CustomProperties"},
         {212, "NonLocalControllerAddresses"}, {230, "FixtureModel"}, {250, "Composition"},
         {255, "PixtureContainer"}, {401, "Adjustment"},      {406, "PixtureGroup"},
+        {107, "Trigger"}, {108, "TriggerCondition"}, {109, "TriggerAction"}, {131, "Layout"},
+        {133, "DaliScene"}, {134, "DaliInterface"}, {166, "RemoteDevice"}, {170, "TriggerDirectory"},
+        {181, "DaliProjectProperties"}, {187, "TriggerScript"}, {200, "KinetPowerSupply"},
+        {201, "DaliSceneDirectory"}, {211, "ResourceKeys"}, {276, "IoModule"}, {281, "IoMInstance"},
+        {284, "IoMTypeTracker"},
     };
     for (const auto &row : rows)
         QTest::newRow(row.second) << row.first << QString::fromLatin1(row.second);
@@ -123,7 +89,7 @@ void tst_ImportedRecords::registryMakesEveryClass()
     QCOMPARE(copy->objectId(), Archive::NoObject);
 }
 
-void tst_ImportedRecords::valueRecordsHaveNoFactory_data()
+void tst_ImportedRecords::valueRecordsHaveFactories_data()
 {
     QTest::addColumn<quint32>("code");
     QTest::addColumn<QString>("name");
@@ -133,19 +99,27 @@ void tst_ImportedRecords::valueRecordsHaveNoFactory_data()
         {190, "Universe"}, {199, "DaliFixtureProperties"}, {252, "GvjPatchRecord"}, {253, "ContentTarget"},
         {256, "Pixture"}, {257, "ContentTargetInstance"}, {258, "Orvik"}, {297, "RDMKey"},
         {402, "OutputMask"}, {407, "Controller"}, {421, "FixtureModelKey"},
+        {113, "ParamRange"}, {114, "Parameter"}, {115, "ConstChanInfo"}, {116, "PatchPointData"},
+        {132, "DaliGroup"}, {161, "DateTimeMask"}, {162, "RDKey"}, {163, "MidiMessage"},
+        {164, "SerialString"}, {168, "TriggerWildcard"}, {169, "LayoutProperties"},
+        {188, "DaliTestSchedule"}, {206, "DaliTestSettings"}, {270, "HueTable"}, {275, "DaliEl"},
+        {277, "IoMPropertyEditorTemplate"}, {278, "IoMPropertyTemplate"},
+        {279, "IoMTriggerConditionActionTemplate"}, {280, "IoMConfiguration"}, {282, "IoMContributor"},
+        {283, "IoMPackage"}, {285, "SourceCodeEditorData"}, {299, "DuplicateChanInfo"}, {331, "IoMTypeKey"},
+        {400, "DaliPatchRecord"}, {403, "DaliMacro"}, {420, "IoMInstanceStatusVariable"},
     };
     for (const auto &row : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.first).arg(row.second)))
             << row.first << QString::fromLatin1(row.second);
 }
 
-void tst_ImportedRecords::valueRecordsHaveNoFactory()
+void tst_ImportedRecords::valueRecordsHaveFactories()
 {
     QFETCH(quint32, code);
     QFETCH(QString, name);
-    // Records held inside others are read in place; a file cannot make one on its own.
+    // Records held inside others: read in place by their holders, and made by the registry.
     QCOMPARE(Archive::Registry::nameForCode(code), name);
-    QVERIFY(!Archive::Registry::hasFactory(code));
+    QVERIFY(Archive::Registry::hasFactory(code));
 }
 
 void tst_ImportedRecords::projectDatabaseRoundTrip()
@@ -183,6 +157,11 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
     QCOMPARE(Archive::ObjectPtr<Universe>(Archive::findObject(30, 9999, loaded))->levelTable[100], quint8(255));
     QCOMPARE(Archive::ObjectPtr<Composition>(Archive::findObject(36, 99, loaded))->contentTarget(0)->size,
              QSize(8, 8));
+    QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(16, 3, loaded))->event.ioModule);
+    QCOMPARE(Archive::ObjectPtr<RemoteDevice>(Archive::findObject(20, 6, loaded))->entries.size(), size_t(32));
+    const Archive::ObjectPtr<IoModule> module = Archive::findObject(40, 10, loaded);
+    const QVariant resource = module->values.at(QStringLiteral("v"));
+    QCOMPARE(resource.value<SerialResource>().data().high, quint8(255));
 }
 
 QTEST_GUILESS_MAIN(tst_ImportedRecords)

@@ -210,26 +210,32 @@ void tst_PixelMatrix::matrixValueGate()
 void tst_PixelMatrix::cellsOfARotatedFixture_data()
 {
     QTest::addColumn<Cells>("positions");
+    QTest::addColumn<QPoint>("position");
     QTest::addColumn<int>("rotation");
     QTest::addColumn<Cells>("cells");
     const Cells row = {{0, 0}, {1, 0}, {2, 0}};
-    QTest::newRow("row, 0") << row << 0 << Cells{{10, 4}, {11, 4}, {12, 4}};
-    QTest::newRow("row, 90") << row << 90 << Cells{{11, 3}, {11, 4}, {11, 5}};
-    QTest::newRow("row, 180") << row << 180 << Cells{{12, 4}, {11, 4}, {10, 4}};
-    QTest::newRow("row, 270") << row << 270 << Cells{{11, 5}, {11, 4}, {11, 3}};
-    QTest::newRow("row, 360") << row << 360 << Cells{{10, 4}, {11, 4}, {12, 4}};
-    QTest::newRow("row, 45") << row << 45 << Cells{{10, 3}, {11, 4}, {12, 5}};
+    const QPoint at(10, 4);
+    QTest::newRow("row, 0") << row << at << 0 << Cells{{10, 4}, {11, 4}, {12, 4}};
+    QTest::newRow("row, 90") << row << at << 90 << Cells{{11, 3}, {11, 4}, {11, 5}};
+    QTest::newRow("row, 180") << row << at << 180 << Cells{{12, 4}, {11, 4}, {10, 4}};
+    QTest::newRow("row, 270") << row << at << 270 << Cells{{11, 5}, {11, 4}, {11, 3}};
+    QTest::newRow("row, 360") << row << at << 360 << Cells{{10, 4}, {11, 4}, {12, 4}};
+    QTest::newRow("row, 45") << row << at << 45 << Cells{{10, 3}, {11, 4}, {12, 5}};
     const Cells square = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    QTest::newRow("square, 90") << square << 90 << Cells{{11, 4}, {11, 5}, {10, 4}, {10, 5}};
+    QTest::newRow("square, 90") << square << at << 90 << Cells{{11, 4}, {11, 5}, {10, 4}, {10, 5}};
+    // A damaged file may place a fixture at the end of the coordinate range.
+    QTest::newRow("far out") << row << QPoint(INT_MAX - 1, 4) << 0
+                             << Cells{{INT_MAX - 1, 4}, {INT_MAX, 4}, {INT_MAX, 4}};
 }
 
 void tst_PixelMatrix::cellsOfARotatedFixture()
 {
     QFETCH(Cells, positions);
+    QFETCH(QPoint, position);
     QFETCH(int, rotation);
     QFETCH(Cells, cells);
     addFixture(positions);
-    PixmatFixtureInfo placement = wholeFixture(FixtureId, QPoint(10, 4), quint16(rotation));
+    PixmatFixtureInfo placement = wholeFixture(FixtureId, position, quint16(rotation));
     placement.computeCells(m_db);
     QVERIFY(!placement.cellsDirty);
     QCOMPARE(placement.cells, cells);

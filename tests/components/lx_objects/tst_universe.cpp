@@ -160,26 +160,12 @@ void tst_Universe::keyForms()
 {
     QFETCH(int, kind);
     QFETCH(int, bytesAfterKind);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("key.tolm"));
     UniverseKey key;
     key.kind = kind;
     key.number = 300;
     key.subNumber = kind == 8 || kind >= 128 ? 5 : 0;
-    {
-        BinaryOutStream out(275);
-        out.open(path);
-        writeUniverseKey(out, key);
-        out.close();
-    }
-    const qint64 headerless = [&] {
-        BinaryOutStream out(275);
-        const QString empty = dir.filePath(QStringLiteral("empty.tolm"));
-        out.open(empty);
-        out.close();
-        return QFileInfo(empty).size();
-    }();
-    QCOMPARE(QFileInfo(path).size() - headerless, qint64(4 + bytesAfterKind));
+    const QByteArray written = OldStreams::writtenBytes([&](OutStream &out) { writeUniverseKey(out, key); });
+    QCOMPARE(written.size(), 4 + bytesAfterKind);
     UniverseKey read;
     OldStreams::readValueAt(
         275, [&](OutStream &out) { writeUniverseKey(out, key); }, [&](InStream &in) { readUniverseKey(in, read); });

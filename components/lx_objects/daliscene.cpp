@@ -1,0 +1,25 @@
+#include "daliscene.h"
+
+#include "recordstreaming.h"
+
+quint32 DaliScene::typeId() const
+{
+    return TypeCode;
+}
+
+DaliScene *DaliScene::clone() const
+{
+    return new DaliScene(*this);
+}
+
+void DaliScene::load(InStream &in)
+{
+    in >> name;
+    Archive::readElement(in, levels);
+}
+
+void DaliScene::save(OutStream &out)
+{
+    out << name;
+    Archive::writeElement(out, levels);
+}

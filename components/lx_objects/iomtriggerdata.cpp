@@ -1,0 +1,22 @@
+#include "iomtriggerdata.h"
+
+#include "iomodulemetatypes.h"
+#include "recordstreaming.h"
+
+void IoMTriggerData::load(InStream &in)
+{
+    registerIoModuleMetaTypes();
+    quint16 storedIndex = 0;
+    quint32 storedId = 0;
+    in >> storedIndex >> storedId;
+    index = qint16(storedIndex);
+    id = qint32(storedId);
+    Archive::readElement(in, values);
+}
+
+void IoMTriggerData::save(OutStream &out) const
+{
+    registerIoModuleMetaTypes();
+    out << quint16(index) << quint32(id);
+    Archive::writeElement(out, values);
+}

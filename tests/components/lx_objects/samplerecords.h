@@ -1,0 +1,95 @@
+#pragma once
+
+// One populated record of every stored class of an imported project, with the array and object
+// id it lives under, for tests that store, load or damage them all.
+
+#include "adjustment.h"
+#include "audiobuses.h"
+#include "composition.h"
+#include "controller.h"
+#include "customproperties.h"
+#include "daliinterface.h"
+#include "daliprojectproperties.h"
+#include "daliscene.h"
+#include "ethernetsources.h"
+#include "fixture.h"
+#include "fixtureelement.h"
+#include "fixtureinstance.h"
+#include "fixturemodel.h"
+#include "function.h"
+#include "group.h"
+#include "iominstance.h"
+#include "iomodulemetatypes.h"
+#include "iomodule.h"
+#include "iomtypetracker.h"
+#include "kinetpowersupply.h"
+#include "layout.h"
+#include "nonlocalcontrolleraddresses.h"
+#include "pixelmatrix.h"
+#include "pixturecontainer.h"
+#include "pixturegroup.h"
+#include "remotedevice.h"
+#include "resourcekeys.h"
+#include "trigger.h"
+#include "triggeraction.h"
+#include "triggercondition.h"
+#include "triggerscript.h"
+#include "universe.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace SampleRecords {
+
+struct Placement
+{
+    quint32 array;
+    quint32 objectId;
+    std::function<Archive::ObjectBase *()> make;
+};
+
+// One record of every class in its array (misc records under their fixed ids).
+inline QList<Placement> placements()
+{
+    return {
+        {0, 4, [] { auto *r = new AudioBuses; r->buses[2].enabled = true; return r; }},
+        {0, 5, [] { auto *r = new EthernetSources; r->sources[1].address = 7; return r; }},
+        {0, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QString(); return r; }},
+        {0, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QString()); return r; }},
+        {1, 0, [] { auto *r = new Function; r->name = QStringLiteral("Intensity"); r->functionFlags = 9; return r; }},
+        {2, 3, [] { auto *r = new Fixture; r->name = QStringLiteral("Par"); r->isDali = true; return r; }},
+        {3, 8, [] { auto *r = new FixtureElement; r->fixtureId = 3; return r; }},
+        {4, 0, [] { auto *r = new FixtureInstance; r->text1 = QStringLiteral("i"); return r; }},
+        {5, 0, [] { auto *r = new Group; r->insertMember(FixOrGroupKey::group(1), -1); return r; }},
+        {8, 2, [] { auto *r = new PixelMatrix; r->number = 5; return r; }},
+        {19, 39, [] { auto *r = new Controller; r->setKind(5); r->setKindValue(12, 1); return r; }},
+        {30, 9999, [] { UniverseKey key; key.kind = 16; return new Universe(39, key); }},
+        {34, 1, [] { auto *r = new FixtureModel; r->elements.resize(3); return r; }},
+        {36, 99, [] { auto *r = new Composition; r->addInstance(0, QSize(8, 8), QPointF()); return r; }},
+        {38, 1, [] { auto *r = new PixtureContainer; r->addPixture(-1, Pixture(), nullptr); return r; }},
+        {43, 0, [] { auto *r = new Adjustment; r->setSize(QSize(3, 3)); r->mask.reset(r->size, 1, 2); return r; }},
+        {44, 0, [] { auto *r = new PixtureGroup; r->pixtureIndices = {0}; return r; }},
+        {0, 7, [] { return new TriggerDirectory; }},
+        {0, 8, [] { return new DaliSceneDirectory; }},
+        {0, 9, [] { return new DaliProjectProperties; }},
+        {0, 14, [] { return new IoMTypeTracker; }},
+        {12, 1, [] { auto *r = new DaliInterface; r->groups[1].members.set(3); return r; }},
+        {13, 2, [] { auto *r = new DaliScene; r->levels[1] = 2; return r; }},
+        {16, 3, [] { auto *r = new Trigger; r->event.setType(33); return r; }},
+        {17, 4, [] { auto *r = new TriggerCondition; r->data.setType(14); return r; }},
+        {18, 5, [] { auto *r = new TriggerAction; r->data.setType(44); r->data.p[3] = 1; return r; }},
+        {20, 6, [] { auto *r = new RemoteDevice; r->key.type = 107; r->entries.resize(32); return r; }},
+        {21, 7, [] { return new KinetPowerSupply; }},
+        {23, 8, [] { auto *r = new Layout; r->name = QStringLiteral("L"); return r; }},
+        {29, 9, [] { auto *r = new TriggerScript; r->script = QStringLiteral("x = 1"); return r; }},
+        {40, 10, [] {
+             auto *r = new IoModule;
+             r->values[QStringLiteral("v")] = QVariant::fromValue(SerialResource());
+             return r;
+         }},
+        {41, 11, [] { return new IoMInstance; }},
+    };
+}
+
+} // namespace SampleRecords
