@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs, as root, the Debian packages the project needs that are not installed yet.
-# A second run only checks and returns at once.
+# Installs, as root, the Debian packages the project needs that are not installed yet, and makes
+# the unprivileged user that runs the permission tests when ctest runs as root
+# (scripts/run-unprivileged.sh). A second run only checks and returns at once.
 set -euo pipefail
+
+if [ "$(id -u)" -eq 0 ] && ! id -u strell-test >/dev/null 2>&1; then
+  useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin strell-test
+fi
 
 packages=(
   g++ cmake ninja-build ccache pkg-config git

@@ -57,6 +57,7 @@ quint32 commitTimeNow()
 
 Database::Database()
     : m_serial(g_nextSerial.fetch_add(1))
+    , m_deliveryClock(&microseconds)
 {
 }
 
@@ -79,11 +80,11 @@ void Database::initialise(const DatabaseInfo &info, const ArrayLayout *layout, q
             debugPrint("Database::initialise() array %d listed twice, ignored\n", int(row->arrayId));
             continue;
         }
-        auto *array = new ArchiveArray(ArrayId(row->arrayId), row->capacity);
+        auto array = std::make_unique<ArchiveArray>(ArrayId(row->arrayId), row->capacity);
         array->setup(this, row->flags, row->name);
         if (index >= m_arrays.size())
-            m_arrays.resize(index + 1, nullptr);
-        m_arrays[index] = array;
+            m_arrays.resize(index + 1);
+        m_arrays[index] = std::move(array);
         m_arrayOrder.push_back(ArrayId(row->arrayId));
     }
 
@@ -110,8 +111,6 @@ void Database::initialise(const DatabaseInfo &info, const ArrayLayout *layout, q
 
 void Database::deinitialise()
 {
-    for (ArchiveArray *array : m_arrays)
-        delete array;
     m_arrays.clear();
     m_arrayOrder.clear();
     m_initialised = false;
@@ -121,7 +120,7 @@ ArchiveArray *Database::array(ArrayId arrayId) const
 {
     if (arrayId >= m_arrays.size() || !m_arrays[arrayId])
         throw archive_exception(8, -1, qint32(arrayId), m_databaseId);
-    return m_arrays[arrayId];
+    return m_arrays[arrayId].get();
 }
 
 Database::AllLocks::AllLocks(Database &database)
@@ -168,6 +167,12 @@ void Database::setAfterCommitHook(AfterCommitHook hook)
 {
     RecursiveLockGuard guard(m_contextLock);
     m_afterCommitHook = std::move(hook);
+}
+
+void Database::setDeliveryClock(MicrosecondClock clock)
+{
+    RecursiveLockGuard guard(m_contextLock);
+    m_deliveryClock = clock ? clock : &microseconds;
 }
 
 // --- auto-save -------------------------------------------------------------------------------
@@ -525,23 +530,24 @@ void Database::commitContext()
     }
 
     for (ArrayId id : m_arrayOrder) {
-        ArchiveArray *a = m_arrays[id];
+        ArchiveArray *a = m_arrays[id].get();
         if (!a->m_changeSet.empty())
             deliveries.emplace_back(a, std::make_shared<const ArrayChangeSet>(a->takeChangeSet()));
     }
     const AfterCommitHook hook = m_afterCommitHook;
+    const MicrosecondClock clock = m_deliveryClock;
 
     // Taken before the context lock is released, so deliveries keep commit order.
     RecursiveLockGuard notificationGuard(m_notificationLock);
     structureGuard.release();
     contextGuard.release();
 
-    const uint64_t start = microseconds();
+    const uint64_t start = clock();
     for (const auto &[a, changes] : deliveries)
         a->notifyTransponders(changes);
     if (hook)
         hook(m_databaseId);
-    const uint64_t end = microseconds();
+    const uint64_t end = clock();
     if (start != 0 && end - start > 5000)
         debugPrint("WARNING - Database::commitContext() transponders took %lldus\n", (long long)(end - start));
 }

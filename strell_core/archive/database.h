@@ -88,6 +88,10 @@ public:
     int maximumTimerId() const { return m_maximumTimerId; }
 
     void setAfterCommitHook(AfterCommitHook hook);
+    // Times the delivery of change signals, in microseconds: a delivery over 5 ms is reported in
+    // the debug output. Tests put in a clock their listeners move.
+    using MicrosecondClock = uint64_t (*)();
+    void setDeliveryClock(MicrosecondClock clock);
 
     // Database files (defined with the file code).
     void load(LoadParameters &parameters);
@@ -176,7 +180,7 @@ private:
     RecursiveLock m_contextLock;
     RecursiveLock m_structureLock;
     RecursiveLock m_notificationLock;
-    std::vector<ArchiveArray *> m_arrays;
+    std::vector<std::unique_ptr<ArchiveArray>> m_arrays; // indexed by array id; null where the layout has none
     std::vector<ArrayId> m_arrayOrder;
     std::atomic<bool> m_modified{false};
     int m_delayTimerId = 0;
@@ -184,6 +188,7 @@ private:
     // Keys the calling thread's edit context, which lives in thread-local storage.
     const quint64 m_serial;
     AfterCommitHook m_afterCommitHook;
+    MicrosecondClock m_deliveryClock;
 };
 
 } // namespace Archive

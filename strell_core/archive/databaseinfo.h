@@ -19,7 +19,7 @@ struct DatabaseInfo
     qint32 maximumAutoSaveDelay = Never;
 
     // The records of the show location and of imported projects, with the product's names
-    // and the current format version. Defined with the product constants.
+    // and the current format version.
     static DatabaseInfo forShowProject(int delay, int maximumDelay);
     static DatabaseInfo forAuthoringProject(int delay, int maximumDelay);
 };

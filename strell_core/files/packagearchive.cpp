@@ -13,9 +13,12 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <climits>
+#include <limits>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -74,12 +77,13 @@ struct PackageArchive::Callbacks
 
 // Writes entries below one folder through directory descriptors, so that no name in the
 // archive and no link already in the folder can lead the writes anywhere else. Remembers what
-// it made so that a refused archive can be taken out again.
+// it made so that a refused archive can be taken out again, and why it refused an entry.
 class PackageArchive::Extractor
 {
 public:
-    explicit Extractor(archive *handle)
-        : m_handle(handle)
+    explicit Extractor(PackageArchive &owner)
+        : m_owner(owner)
+        , m_handle(owner.m_handle)
     {
     }
 
@@ -95,7 +99,18 @@ public:
         if (m_root.isEmpty())
             return false;
         m_rootFd = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        return m_rootFd >= 0;
+        if (m_rootFd < 0)
+            return false;
+        struct statvfs fs;
+        if (::fstatvfs(m_rootFd, &fs) != 0)
+            return false;
+        m_freeBytes = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+        m_fileSystemBytes = qint64(fs.f_blocks) * qint64(fs.f_frsize);
+        const long nameMax = ::fpathconf(m_rootFd, _PC_NAME_MAX);
+        const long pathMax = ::fpathconf(m_rootFd, _PC_PATH_MAX);
+        m_nameMax = nameMax > 0 ? int(qMin<long>(nameMax, NAME_MAX)) : NAME_MAX;
+        m_pathMax = pathMax > 0 ? int(qMin<long>(pathMax, PATH_MAX)) : PATH_MAX;
+        return true;
     }
 
     bool extract(archive_entry *entry)
@@ -104,20 +119,30 @@ public:
         if (!rawName)
             rawName = archive_entry_pathname(entry);
         if (!rawName)
-            return false;
+            return refuse("Damaged archive entry");
         QStringList parts;
         if (!splitName(QString::fromUtf8(rawName), parts))
-            return false;
+            return refuse("Damaged archive entry");
+        if (!parts.isEmpty() && m_owner.m_reservedNames.contains(parts.first()))
+            return refuse("Archive entry takes a reserved name");
+        if (!fitsNameLimits(parts))
+            return refuse("Archive entry name is too long");
 
         if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
-            return false;
+            return refuse("Damaged archive entry");
         const mode_t type = archive_entry_filetype(entry);
         const mode_t mode = archive_entry_perm(entry);
         if (type == AE_IFDIR)
-            return makeFolder(parts, mode);
-        if (type == AE_IFREG && !parts.isEmpty())
-            return writeFile(parts, mode);
-        return false;
+            return makeFolder(parts, mode) || refuse("Damaged archive entry");
+        if (type != AE_IFREG || parts.isEmpty())
+            return refuse("Damaged archive entry");
+        qint64 declared = -1;
+        if (archive_entry_size_is_set(entry)) {
+            declared = archive_entry_size(entry);
+            if (declared < 0 || !admits(declared))
+                return refuse(declared < 0 ? "Damaged archive entry" : "Archive expands beyond the space allowed");
+        }
+        return writeFile(parts, mode, declared);
     }
 
     void rollBack()
@@ -128,7 +153,25 @@ public:
             ::rmdir(QFile::encodeName(*it).constData());
     }
 
+    QString error() const { return m_error; }
+
 private:
+    bool refuse(const char *why)
+    {
+        if (m_error.isEmpty())
+            m_error = QString::fromLatin1(why);
+        return false;
+    }
+
+    // Whether `more` bytes may follow what was written so far.
+    bool admits(qint64 more) const
+    {
+        if (more > std::numeric_limits<qint64>::max() - m_expanded)
+            return false;
+        return PackageArchive::expansionAllowed(m_expanded + more, m_owner.compressedSize(), m_freeBytes,
+                                                m_fileSystemBytes);
+    }
+
     // Names written by other systems may use "\\"; "." parts are dropped and ".." refused.
     bool splitName(QString name, QStringList &parts) const
     {
@@ -147,6 +190,18 @@ private:
         if (parts.isEmpty())
             return cleaned == m_root;
         return cleaned.startsWith(m_root + QLatin1Char('/'));
+    }
+
+    bool fitsNameLimits(const QStringList &parts) const
+    {
+        qint64 pathBytes = QFile::encodeName(m_root).size();
+        for (const QString &part : parts) {
+            const qint64 bytes = QFile::encodeName(part).size();
+            if (bytes > m_nameMax)
+                return false;
+            pathBytes += 1 + bytes;
+        }
+        return pathBytes < m_pathMax; // the limit counts the terminating null
     }
 
     // Opens (making where missing) every folder of parts[0 .. count-1] below the root, refusing
@@ -188,37 +243,98 @@ private:
         return ok;
     }
 
-    bool writeFile(const QStringList &parts, mode_t mode)
+    // `declared` is -1 when the entry gives no size; its data is then held to the limits as it comes.
+    bool writeFile(const QStringList &parts, mode_t mode, qint64 declared)
     {
         const int dirFd = openFolders(parts, parts.size() - 1, 0, false);
         if (dirFd < 0)
-            return false;
+            return refuse("Damaged archive entry");
         const QByteArray name = QFile::encodeName(parts.last());
         // A file already there may be a link or share its inode with a file elsewhere:
         // replace it rather than write through it.
         if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT) {
             ::close(dirFd);
-            return false;
+            return refuse("Damaged archive entry");
         }
         const mode_t fileMode = (mode & 0644) | 0600;
         const int fd = ::openat(dirFd, name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
         ::close(dirFd);
         if (fd < 0)
-            return false;
+            return refuse("Damaged archive entry");
         m_madeFiles.append(m_root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
-        bool ok = archive_read_data_into_fd(m_handle, fd) == ARCHIVE_OK;
+        bool ok = copyData(fd, declared);
         ok = ::fchmod(fd, fileMode) == 0 && ok;
         ok = ::close(fd) == 0 && ok;
-        return ok;
+        return ok || refuse("Damaged archive entry");
     }
 
+    bool copyData(int fd, qint64 declared)
+    {
+        std::vector<char> &buffer = m_owner.m_fileBuffer;
+        if (buffer.empty())
+            buffer.resize(size_t{fileReadSize});
+        qint64 written = 0;
+        for (;;) {
+            const la_ssize_t got = archive_read_data(m_handle, buffer.data(), buffer.size());
+            if (got < 0) {
+                const char *why = archive_error_string(m_handle);
+                return refuse(why ? why : "Damaged archive entry");
+            }
+            if (got == 0)
+                break;
+            const bool beyond = declared >= 0 ? written + got > declared : !admits(written + got);
+            if (beyond)
+                return refuse(declared >= 0 ? "Archive entry holds more data than it declares"
+                                            : "Archive expands beyond the space allowed");
+            for (qint64 done = 0; done < got;) {
+                const ssize_t put = ::write(fd, buffer.data() + done, size_t(got - done));
+                if (put < 0 && errno == EINTR)
+                    continue;
+                if (put <= 0)
+                    return false;
+                done += put;
+            }
+            written += got;
+        }
+        m_expanded += declared >= 0 ? declared : written;
+        return true;
+    }
+
+    PackageArchive &m_owner;
     archive *m_handle;
     QString m_root;
     int m_rootFd = -1;
+    qint64 m_freeBytes = 0;
+    qint64 m_fileSystemBytes = 0;
+    qint64 m_expanded = 0;
+    int m_nameMax = NAME_MAX;
+    int m_pathMax = PATH_MAX;
+    QString m_error;
     QStringList m_madeFiles;
     QStringList m_madeFolders;
 };
+
+bool PackageArchive::expansionAllowed(qint64 expanded, qint64 compressed, qint64 freeBytes, qint64 fileSystemBytes)
+{
+    if (expanded <= 0)
+        return true;
+    const qint64 share = fileSystemBytes / 100 * reservePercent + fileSystemBytes % 100 * reservePercent / 100;
+    if (expanded > freeBytes - qMin(reserveBytes, share))
+        return false;
+    const qint64 ratioLimit = compressed > std::numeric_limits<qint64>::max() / maximumRatio
+                                  ? std::numeric_limits<qint64>::max()
+                                  : compressed * maximumRatio;
+    return expanded <= ratioFreeBytes || expanded <= ratioLimit;
+}
+
+// The archive's bytes on the device; for a pipe, what was read of it so far.
+qint64 PackageArchive::compressedSize() const
+{
+    if (m_deviceSize > 0)
+        return qMax(m_deviceSize - m_openPosition, m_devicePosition - m_openPosition);
+    return m_devicePosition - m_openPosition;
+}
 
 PackageArchive::PackageArchive()
     : m_readBuffer(size_t(deviceReadSize))
@@ -248,6 +364,7 @@ bool PackageArchive::open(Mode mode, QIODevice *device, Format format)
             m_deviceSize = device->size();
             m_devicePosition = device->pos();
         }
+        m_openPosition = m_devicePosition;
         m_handle = archive_read_new();
         switch (format) {
         case Format::TarGzip:
@@ -438,7 +555,7 @@ bool PackageArchive::extractAll(const QString &folder)
 {
     if (!m_handle || m_mode != Mode::Read)
         return false;
-    Extractor extractor(m_handle);
+    Extractor extractor(*this);
     if (!extractor.openRoot(folder))
         return false;
 
@@ -462,7 +579,7 @@ bool PackageArchive::extractAll(const QString &folder)
         if (m_progress && m_deviceSize <= 0)
             m_progress->advance(1);
         if (!extractor.extract(entry)) {
-            m_errorString = QStringLiteral("Damaged archive entry");
+            m_errorString = extractor.error();
             break;
         }
     }

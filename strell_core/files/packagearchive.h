@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,7 +18,11 @@ struct archive;
 //
 // Extraction trusts nothing in the archive: only regular files and folders are accepted, every
 // name must stay inside the target folder without "..", absolute names or links, and existing
-// links in a reused folder are never followed. An archive that breaks a rule is refused as
+// links in a reused folder are never followed; no name part may pass 255 bytes nor the whole
+// path the system's limit; no root entry may take a name the caller keeps for itself (a working
+// folder's lock file). Each entry's declared size is checked before it is written, against the
+// free space of the target and against the compressed size (see the limits below), and an entry
+// that yields more than it declared is damaged. An archive that breaks a rule is refused as
 // damaged, and what the refused extraction wrote is removed again.
 class PackageArchive
 {
@@ -33,6 +38,8 @@ public:
     PackageArchive &operator=(const PackageArchive &) = delete;
 
     void setProgress(ProgressReporter *progress) { m_progress = progress; }
+    // Names the target folder keeps for itself: a root entry with one of them is damaged.
+    void setReservedNames(const QStringList &names) { m_reservedNames = names; }
 
     // The device must already be open. False when an archive is open already.
     bool open(Mode mode, QIODevice *device, Format format);
@@ -56,6 +63,19 @@ public:
     // Writers compress at this gzip level; 6 is zlib's and GNU gzip's default.
     static constexpr int compressionLevel = 6;
 
+    // Safety limits, not settings: a crafted archive of a few kilobytes can declare terabytes.
+    // Extraction must leave this much free on the target file system, or this share of it when
+    // that is smaller, so that a location never fills the disk the show runs from...
+    static constexpr qint64 reserveBytes = qint64(1) << 30;
+    static constexpr int reservePercent = 5;
+    // ...and may expand past this size only within this ratio to the compressed archive. Real
+    // locations (media, object files) stay far below it; zip bombs reach a thousand and more.
+    static constexpr qint64 ratioFreeBytes = qint64(1) << 30;
+    static constexpr qint64 maximumRatio = 200;
+    // Whether entries declaring `expanded` bytes in all may be written, given the archive's
+    // compressed size and the target file system's free and total bytes.
+    static bool expansionAllowed(qint64 expanded, qint64 compressed, qint64 freeBytes, qint64 fileSystemBytes);
+
 private:
     struct Callbacks;
     friend struct Callbacks;
@@ -64,6 +84,7 @@ private:
     bool writeHeader(const QString &entryName, bool folder, qint64 size, qint64 mtime);
     void rememberError();
     void reportReadProgress();
+    qint64 compressedSize() const;
 
     QIODevice *m_device = nullptr;
     std::vector<char> m_readBuffer;
@@ -71,6 +92,7 @@ private:
     qint64 m_deviceSize = -1;
     qint64 m_devicePosition = 0;
     qint64 m_extractStart = 0;
+    qint64 m_openPosition = 0;
     qint64 m_bytesWritten = 0;
     qint64 m_blockSize = 4096;
     qint64 m_blockBytes = 0;
@@ -79,4 +101,5 @@ private:
     Mode m_mode = Mode::Read;
     bool m_extracting = false;
     QString m_errorString;
+    QStringList m_reservedNames;
 };

@@ -2,6 +2,7 @@
 
 #include "files/fileerrortext.h"
 #include "files/packagearchive.h"
+#include "utils/debugoutput.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -163,11 +164,18 @@ void WorkingFolder::removeStaleFolders(const QString &root)
             dated.emplace(stamp, path);
     }
     while (!dated.empty() && dated.size() >= m_keepCount) {
-        QDir(dated.begin()->second).removeRecursively();
+        removeStaleFolder(dated.begin()->second);
         dated.erase(dated.begin());
     }
     for (const QString &path : qAsConst(undated))
-        QDir(path).removeRecursively();
+        removeStaleFolder(path);
+}
+
+void WorkingFolder::removeStaleFolder(const QString &path)
+{
+    // A folder that stays would be counted again by every clean-up; say so rather than keep it quietly.
+    if (!QDir(path).removeRecursively())
+        debugPrint("WorkingFolder - unable to remove the stale folder %s\n", QFile::encodeName(path).constData());
 }
 
 bool WorkingFolder::createAndLock(const QString &folder)
@@ -278,9 +286,15 @@ WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressRepor
 
     PackageArchive archive;
     archive.setProgress(progress);
+    // The lock file is the folder's own: an archive that brings one would unlock the location.
+    archive.setReservedNames({lockFileName});
     bool expanded = archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)
                     && archive.extractAll(folder);
     expanded = archive.close() && expanded;
+    if (!expanded) {
+        const QString why = archive.errorString();
+        m_lastError = why.isEmpty() ? tr("The file is damaged.") : tr("The file is damaged (%1).").arg(why);
+    }
     expanded = expanded && afterExtract(folder);
 
     m_filePath = path;

@@ -23,7 +23,9 @@ class QLockFile;
 // save() to write the file back through a safe-save file, setFilePath() after a save under a
 // new path. What depends on the kind of project (cache root, header, content, whether a lock
 // may be broken) is asked through the virtual hooks. Failures are results; lastError() holds
-// the user text. Folders are created with mode 0700: they hold the whole project.
+// the user text. Folders are created with mode 0700: they hold the whole project. A file whose
+// archive is damaged, brings its own lock file or expands beyond the package archive's limits
+// is refused, and nothing of it is kept.
 class WorkingFolder
 {
     Q_DECLARE_TR_FUNCTIONS(WorkingFolder)
@@ -76,6 +78,7 @@ public:
     void removeStaleFolders(const QString &root);
 
 private:
+    void removeStaleFolder(const QString &path);
     bool createAndLock(const QString &folder);
     OpenResult lockExisting(const QString &folder);
     QString rootWithSlash() const;

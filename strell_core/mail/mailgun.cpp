@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int MaxAnswerBytes = 4096;
+constexpr int MaxAnswerChars = 4096;
+// Read well past the shown part, so that a key form the cut would split is scrubbed whole first.
+constexpr int MaxAnswerReadBytes = 64 * 1024;
 const char AnsweredProperty[] = "strellMailAuthAnswered";
 
 QHttpPart textPart(const QByteArray &name, const QString &value)
@@ -132,8 +134,7 @@ void Mailgun::sendMail(const QString &from, const QString &to, const QString &su
     QNetworkRequest request(m_endpoint);
     // Credentials must never follow a redirect to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("Authorization",
-                         "Basic " + (QStringLiteral("api:") + m_config.apiKey).toUtf8().toBase64());
+    request.setRawHeader("Authorization", "Basic " + basicCredentials());
     QNetworkReply *reply = m_manager->post(request, form);
     form->setParent(reply); // the body and its files go with the reply
 }
@@ -154,12 +155,11 @@ void Mailgun::onFinished(QNetworkReply *reply)
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool sent = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    QString answer = QString::fromUtf8(reply->read(MaxAnswerBytes)).trimmed();
+    QString answer = withoutKey(QString::fromUtf8(reply->read(MaxAnswerReadBytes))).left(MaxAnswerChars).trimmed();
     if (!sent && answer.isEmpty())
         answer = reply->error() != QNetworkReply::NoError
-                     ? reply->errorString()
+                     ? withoutKey(reply->errorString())
                      : QStringLiteral("The mail service answered with status %1.").arg(status);
-    answer = withoutKey(answer);
     Q_EMIT mailStatus(sent);
     Q_EMIT mailFinished(sent, status, answer);
 }
@@ -172,9 +172,22 @@ void Mailgun::finishLater(bool sent, const QString &answer)
     });
 }
 
+QByteArray Mailgun::basicCredentials() const
+{
+    return (QStringLiteral("api:") + m_config.apiKey).toUtf8().toBase64();
+}
+
+// A service or proxy may echo the request: the key goes out plain (to the authenticator) and
+// as base64 of "api:KEY" in the Authorization header; both are scrubbed, the latter also without
+// its padding.
 QString Mailgun::withoutKey(QString text) const
 {
-    if (!m_config.apiKey.isEmpty())
-        text.replace(m_config.apiKey, QStringLiteral("***"));
+    if (m_config.apiKey.isEmpty())
+        return text;
+    QByteArray encoded = basicCredentials();
+    while (encoded.endsWith('='))
+        encoded.chop(1);
+    text.replace(QString::fromLatin1(encoded), QStringLiteral("***"));
+    text.replace(m_config.apiKey, QStringLiteral("***"));
     return text;
 }

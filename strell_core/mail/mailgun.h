@@ -18,7 +18,8 @@ class QNetworkReply;
 // and one mailFinished carrying the service's answer. Several messages may be in flight.
 //
 // The API key is sent only over https (or to a loopback test server), never logged, and never
-// put into an answer or error text. Attachments are named by their file name only.
+// put into an answer or error text, neither plain nor in the base64 form it is sent in.
+// Attachments are named by their file name only.
 class Mailgun : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,7 @@ private:
     void onFinished(QNetworkReply *reply);
     void onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *authenticator);
     void finishLater(bool sent, const QString &answer);
+    QByteArray basicCredentials() const;
     QString withoutKey(QString text) const;
     QHttpMultiPart *buildForm(const QString &from, const QString &to, const QString &subject,
                               const QString &text, const QStringList &attachmentPaths,

@@ -6,11 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
 
 namespace {
 
 const QString InheritsKey = QStringLiteral("InheritsOlderVersions");
 const QString ClearKey = QStringLiteral("ClearSettingsOnStartup");
+
+std::mutex g_instanceMutex;
+std::unique_ptr<VersionedSettings> g_instance;
 
 bool hasNumbers(const SoftwareVersion &v)
 {
@@ -48,26 +57,45 @@ VersionedSettings::~VersionedSettings() = default;
 
 VersionedSettings *VersionedSettings::instance()
 {
-    static VersionedSettings *const settings = new VersionedSettings(SoftwareVersion::current());
-    return settings;
+    std::lock_guard<std::mutex> guard(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = std::make_unique<VersionedSettings>(SoftwareVersion::current());
+        // Written out and destroyed by the application object's destructor, while Qt still works.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&VersionedSettings::releaseInstance);
+    }
+    return g_instance.get();
+}
+
+void VersionedSettings::releaseInstance()
+{
+    std::unique_ptr<VersionedSettings> released;
+    {
+        std::lock_guard<std::mutex> guard(g_instanceMutex);
+        released = std::move(g_instance);
+    }
+    if (released)
+        released->sync();
 }
 
 void VersionedSettings::restrictToOwner()
 {
-    // The store holds credentials (the mail service's key). The file is made before the first
-    // write and kept owner-only; rewrites of the store keep its permissions.
+    // The store holds credentials (the mail service's key). The file is made owner-only from its
+    // first byte, before QSettings writes to it; QSettings' rewrites keep the permissions.
     const QString path = m_settings.fileName();
     if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
         return;
     const QFileInfo info(path);
-    if (!info.exists()) {
-        if (!QDir().mkpath(info.absolutePath()))
-            return;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
+    if (info.exists()) {
+        // A store written before it was kept private.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return;
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QDir().mkpath(info.absolutePath()))
+        return;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 void VersionedSettings::collectOlderVersions()
@@ -113,6 +141,7 @@ QString VersionedSettings::makeKey(const QString &key, const QString &groupName)
 
 QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue, bool inherit)
 {
+    QMutexLocker locker(&m_mutex);
     const QString ownKey = makeKey(key);
     if (m_settings.contains(ownKey))
         return m_settings.value(ownKey);
@@ -133,11 +162,13 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
 
 void VersionedSettings::setValue(const QString &key, const QVariant &value)
 {
+    QMutexLocker locker(&m_mutex);
     m_settings.setValue(makeKey(key), value);
 }
 
 void VersionedSettings::remove(const QString &key, bool alsoOlder)
 {
+    QMutexLocker locker(&m_mutex);
     m_settings.remove(makeKey(key));
     if (!alsoOlder)
         return;
@@ -147,10 +178,12 @@ void VersionedSettings::remove(const QString &key, bool alsoOlder)
 
 bool VersionedSettings::contains(const QString &key) const
 {
+    QMutexLocker locker(&m_mutex);
     return m_settings.contains(makeKey(key));
 }
 
 void VersionedSettings::sync()
 {
+    QMutexLocker locker(&m_mutex);
     m_settings.sync();
 }

@@ -2,6 +2,7 @@
 
 #include "streams/softwareversion.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -17,9 +18,15 @@
 // version's group empties that group at the next start.
 //
 // The store is QSettings under the application object's organisation and application names
-// (the product's names when the application has set none), readable by its owner only. Every
-// settings key of the programs goes through here; instance() is the program-wide store of the
-// running version.
+// (the product's names when the application has set none). Its file is created owner-only
+// (0600) before anything is written to it. Every settings key of the programs goes through here.
+//
+// instance() is the program-wide store of the running version. It is made on first use and,
+// when an application object exists then, written out and destroyed by that object's
+// destructor (releaseInstance() does the same earlier); no thread may use it after that.
+//
+// Threads: every member locks the object's mutex, so one store may be read and written from
+// several threads. Each call stands alone: a read and a later write are not one step.
 class VersionedSettings : public QObject
 {
     Q_OBJECT
@@ -37,6 +44,8 @@ public:
     ~VersionedSettings() override;
 
     static VersionedSettings *instance();
+    // Writes the program-wide store out and destroys it; the next instance() makes a new one.
+    static void releaseInstance();
 
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant(), bool inherit = true);
     void setValue(const QString &key, const QVariant &value);
@@ -62,6 +71,7 @@ private:
     void collectOlderVersions();
     void clearIfAsked();
 
+    mutable QMutex m_mutex; // guards m_settings; the rest is fixed after construction
     QSettings m_settings;
     SoftwareVersion m_version;
     QString m_group;

@@ -111,13 +111,6 @@ public:
     {
         holder = readObjectAs<T>();
     }
-    template <typename T>
-    void readObject(T *&holder)
-    {
-        std::unique_ptr<T> object = readObjectAs<T>();
-        delete holder;
-        holder = object.release();
-    }
 
     // Into a shared object pointer: the pointer releases its share and holds the new object.
     template <typename T>

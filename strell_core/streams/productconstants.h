@@ -3,8 +3,6 @@
 #include "streams/softwareversion.h"
 
 #include <QByteArray>
-#include <QColor>
-#include <QFont>
 #include <QString>
 
 namespace Archive {
@@ -48,21 +46,3 @@ QString buildNumber();
 // Replaces header with the version stamp that the program's own stream files carry as their
 // header block: int32 1, the running version's four bytes as a byte array, the build number.
 void writeVersionHeader(QByteArray &header);
-
-// Theme colours shared by the style and the views.
-extern const QColor colourBlack;
-extern const QColor colourAccent;
-extern const QColor colourAccentDark;
-extern const QColor colourAccentMid;
-extern const QColor colourAccentPale;
-extern const QColor colourText;
-extern const QColor colourGrey;
-extern const QColor colourSilver;
-extern const QColor colourLightGrey;
-extern const QColor colourPanel;
-extern const QColor colourNearWhite;
-
-// Fonts of the views, set up by the style at start; default fonts until then.
-extern QFont fontApplication;
-extern QFont fontSmall;
-extern QFont fontLarge;

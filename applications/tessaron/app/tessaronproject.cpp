@@ -31,7 +31,7 @@ QString TessaronProject::databaseFolderName()
 
 QString TessaronProject::databaseIndexFileName()
 {
-    return QStringLiteral(".vesk_project");
+    return Product::showProjectIndexFile();
 }
 
 void TessaronProject::setBreakLockPrompt(BreakLockPrompt *prompt)

@@ -151,6 +151,12 @@ SocketAddress DiscoveryController::socketAddress(int interfaceIndex) const
     return it == m_byInterface.constEnd() ? SocketAddress() : it->socket.localAddress();
 }
 
+int DiscoveryController::socketHandle(int interfaceIndex) const
+{
+    const auto it = m_byInterface.constFind(interfaceIndex);
+    return it == m_byInterface.constEnd() ? -1 : it->socket.handle();
+}
+
 void DiscoveryController::closeInterface(InterfaceSocket &entry)
 {
     // The notifier may be the one whose signal is being handled: let the event loop delete it.

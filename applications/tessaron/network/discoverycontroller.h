@@ -61,6 +61,8 @@ public:
     bool hasInterface(int interfaceIndex) const { return m_byInterface.contains(interfaceIndex); }
     // Where the interface's socket is bound; cleared when it has none.
     SocketAddress socketAddress(int interfaceIndex) const;
+    // The descriptor of the interface's socket, -1 when it has none; for checking its options.
+    int socketHandle(int interfaceIndex) const;
 
 private:
     struct InterfaceSocket

@@ -1,12 +1,12 @@
 #include "nodecontroller.h"
 
+#include "nodeclock.h"
 #include "nodeentry.h"
 
-#include "utils/timing.h"
+#include "utils/debugoutput.h"
 
-#include <QMutexLocker>
 #include <QNetworkInterface>
-#include <QTimerEvent>
+#include <QThread>
 
 NodeController *NodeController::s_instance = nullptr;
 
@@ -88,8 +88,9 @@ void NodeController::destroyInstance()
     s_instance = nullptr;
 }
 
-NodeController::NodeController(QObject *parent)
+NodeController::NodeController(QObject *parent, std::unique_ptr<NodeClock> clock)
     : QObject(parent)
+    , m_clock(clock ? std::move(clock) : std::make_unique<NodeClock>())
     , m_discovery(new DiscoveryController(this))
 {
     registerNodeKeyType();
@@ -100,53 +101,59 @@ NodeController::~NodeController()
     stop();
 }
 
+void NodeController::assertOwnThread() const
+{
+    STRELL_ASSERT(QThread::currentThread() == thread());
+}
+
 void NodeController::start()
 {
+    assertOwnThread();
     m_monitor.setCallback([this](NetworkInterfaceMonitor::InterfaceState state, int index, QHostAddress &address,
                                  int prefixLength) { return onInterfaceChanged(state, index, address, prefixLength); });
     m_discovery->start([this](const DiscoveryPairs &pairs, const QHostAddress &source, uint16_t sourcePort,
                               int index) { onDiscoveryReply(pairs, source, sourcePort, index); });
-    if (!m_tickTimer)
-        m_tickTimer = startTimer(tickInterval, Qt::CoarseTimer);
+    if (!m_ticking) {
+        m_clock->startTicks(tickInterval, [this] { onTick(); });
+        m_ticking = true;
+    }
 }
 
 void NodeController::stop()
 {
+    assertOwnThread();
     m_discovery->stop();
     m_monitor.stop();
-    if (m_tickTimer) {
-        killTimer(m_tickTimer);
-        m_tickTimer = 0;
+    if (m_ticking) {
+        m_clock->stopTicks();
+        m_ticking = false;
     }
 }
 
-void NodeController::timerEvent(QTimerEvent *event)
+void NodeController::onTick()
 {
-    if (event->timerId() != m_tickTimer) {
-        QObject::timerEvent(event);
-        return;
-    }
+    assertOwnThread();
     m_monitor.poll();
     m_discovery->sendRequest();
-    tick();
+    forgetSilentNodes();
 }
 
 NodeEntry *NodeController::findEntry(const NodeKey &key) const
 {
-    QMutexLocker locker(&m_tableLock);
     const auto it = m_nodes.find(key);
     return it == m_nodes.end() ? nullptr : it->second;
 }
 
 NodeInfo NodeController::nodeInfo(const NodeKey &key) const
 {
+    assertOwnThread();
     const NodeEntry *entry = findEntry(key);
     return entry ? entry->info : NodeInfo();
 }
 
 QList<NodeKey> NodeController::nodeKeys() const
 {
-    QMutexLocker locker(&m_tableLock);
+    assertOwnThread();
     QList<NodeKey> keys;
     for (const auto &row : m_nodes)
         keys.append(row.first);
@@ -157,6 +164,7 @@ bool NodeController::onInterfaceChanged(NetworkInterfaceMonitor::InterfaceState 
                                         QHostAddress &address, int prefixLength)
 {
     Q_UNUSED(prefixLength)
+    assertOwnThread();
     if (state != NetworkInterfaceMonitor::InterfaceState::InterfaceAdded)
         m_discovery->removeInterface(interfaceIndex);
     if (state != NetworkInterfaceMonitor::InterfaceState::InterfaceRemoved)
@@ -168,6 +176,7 @@ void NodeController::onDiscoveryReply(const DiscoveryPairs &pairs, const QHostAd
                                       int interfaceIndex)
 {
     Q_UNUSED(sourcePort) // the node's port is the one it announces
+    assertOwnThread();
     for (const QString &needed : {keyType, keyPort, keySerial, keyVersion, keySubnet}) {
         if (!pairs.contains(needed))
             return;
@@ -221,7 +230,7 @@ void NodeController::applyNodeInfo(NodeEntry &entry, const DiscoveredNodeInfo &i
     node.interfaceIndex = info.interfaceIndex;
     node.httpPort = info.httpPort;
     node.httpsPort = info.httpsPort;
-    node.lastSeen = tickCount64();
+    node.lastSeen = m_clock->now();
     if (!(node.flags & NodeInfo::flagDirect) && isOffSubnet(info.address, info.prefixLength, info.interfaceIndex))
         node.flags |= NodeInfo::flagOffSubnet;
     if (isControllerType(info.type))
@@ -233,13 +242,11 @@ void NodeController::applyNodeInfo(NodeEntry &entry, const DiscoveredNodeInfo &i
 
 void NodeController::updateDiscoveredNode(const NodeKey &key, const DiscoveredNodeInfo &info)
 {
+    assertOwnThread();
     NodeEntry *entry = findEntry(key);
     if (!entry) {
         entry = new NodeEntry(this);
-        {
-            QMutexLocker locker(&m_tableLock);
-            m_nodes.emplace(key, entry);
-        }
+        m_nodes.emplace(key, entry);
         applyNodeInfo(*entry, info);
         Q_EMIT nodeFound(key);
         // A slot may have removed the node again.
@@ -312,7 +319,7 @@ void NodeController::updateDiscoveredNode(const NodeKey &key, const DiscoveredNo
     }
     node.httpPort = info.httpPort;
     node.httpsPort = info.httpsPort;
-    node.lastSeen = tickCount64();
+    node.lastSeen = m_clock->now();
 
     if (entry->isController() && entry->canTalk() && !connectionReset) {
         if (node.flags & NodeInfo::flagConnected)
@@ -330,34 +337,28 @@ void NodeController::handleMessage(const QByteArray &message, NodeEntry &entry)
 {
     Q_UNUSED(message)
     Q_UNUSED(entry)
+    assertOwnThread();
 }
 
 void NodeController::removeNode(const NodeKey &key)
 {
-    NodeEntry *entry = nullptr;
-    {
-        QMutexLocker locker(&m_tableLock);
-        const auto it = m_nodes.find(key);
-        if (it == m_nodes.end())
-            return;
-        entry = it->second;
-        m_nodes.erase(it);
-    }
+    const auto it = m_nodes.find(key);
+    if (it == m_nodes.end())
+        return;
+    NodeEntry *entry = it->second;
+    m_nodes.erase(it);
     entry->resetConnection();
     if (!(entry->info.flags & NodeInfo::flagDirect))
         entry->deleteLater();
 }
 
-void NodeController::tick()
+void NodeController::forgetSilentNodes()
 {
-    const uint64_t now = tickCount64();
+    const uint64_t now = m_clock->now();
     QList<NodeKey> silent;
-    {
-        QMutexLocker locker(&m_tableLock);
-        for (const auto &row : m_nodes) {
-            if (now - row.second->info.lastSeen > silenceLimit)
-                silent.append(row.first);
-        }
+    for (const auto &row : m_nodes) {
+        if (now - row.second->info.lastSeen > silenceLimit)
+            silent.append(row.first);
     }
     for (const NodeKey &key : silent) {
         removeNode(key);

@@ -10,24 +10,27 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHostAddress>
-#include <QMutex>
 #include <QObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
+class NodeClock;
+class NodeControllerTestAccess;
 class NodeEntry;
 
 // The program's single point of contact with the nodes on the network.
 //
-// It lives on the GUI thread. On every tick (2500 ms) it polls the interface monitor, which opens
-// and closes the per-interface discovery sockets, multicasts the discovery request, and forgets
-// nodes that stayed silent for more than 10000 ms. Each discovery reply creates or refreshes a
-// row of the node table (NodeKey -> NodeEntry); a controller that can be talked to gets a TCP
-// connection. Everything is reported through the signals below, emitted with the table's lock
-// released, because slots may call back in.
+// It belongs to the GUI thread: every entry point asserts that it is called there, and the node
+// table has no lock. On every tick (2500 ms of its clock) it polls the interface monitor, which
+// opens and closes the per-interface discovery sockets, multicasts the discovery request, and
+// forgets nodes that stayed silent for more than 10000 ms. Each discovery reply creates or
+// refreshes a row of the node table (NodeKey -> NodeEntry); a controller that can be talked to
+// gets a TCP connection. Everything is reported through the signals below; slots may call back in.
 //
-// Entry points: createInstance/instance/destroyInstance, start/stop, nodeInfo. Login, the
+// Entry points: createInstance/instance/destroyInstance, start/stop, nodeInfo/nodeKeys. Replies,
+// interface changes, node messages and ticks arrive through private handlers. Login, the
 // per-interface node-protocol sockets, direct connections and the handling of node messages are
 // added on top of this class.
 class NodeController : public QObject
@@ -42,7 +45,8 @@ public:
     static NodeController *instance();
     static void destroyInstance();
 
-    explicit NodeController(QObject *parent = nullptr);
+    // Without a clock the controller reads the monotonic tick and runs a timer.
+    explicit NodeController(QObject *parent = nullptr, std::unique_ptr<NodeClock> clock = nullptr);
     ~NodeController() override;
 
     void start();
@@ -51,18 +55,6 @@ public:
     // A copy of the node's record; type 255, no flags and interface -1 for an unknown key.
     NodeInfo nodeInfo(const NodeKey &key) const;
     QList<NodeKey> nodeKeys() const;
-
-    bool onInterfaceChanged(NetworkInterfaceMonitor::InterfaceState state, int interfaceIndex,
-                            QHostAddress &address, int prefixLength);
-    void onDiscoveryReply(const DiscoveryPairs &pairs, const QHostAddress &source, uint16_t sourcePort,
-                          int interfaceIndex);
-    void updateDiscoveredNode(const NodeKey &key, const DiscoveredNodeInfo &info);
-
-    // One complete node message that arrived for an entry. Messages change nothing yet.
-    void handleMessage(const QByteArray &message, NodeEntry &entry);
-
-    // Forgets silent nodes.
-    void tick();
 
     NetworkInterfaceMonitor &interfaceMonitor() { return m_monitor; }
     DiscoveryController &discoveryController() { return *m_discovery; }
@@ -86,10 +78,23 @@ Q_SIGNALS:
     void nodePlaylistStateChanged(const NodeKey &key, const std::vector<PlaylistChangeData> &entries);
     void requestCloudPoll();
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
-
 private:
+    friend class NodeEntry;
+    friend class NodeControllerTestAccess; // the tests' way in to the handlers
+
+    bool onInterfaceChanged(NetworkInterfaceMonitor::InterfaceState state, int interfaceIndex,
+                            QHostAddress &address, int prefixLength);
+    void onDiscoveryReply(const DiscoveryPairs &pairs, const QHostAddress &source, uint16_t sourcePort,
+                          int interfaceIndex);
+    void updateDiscoveredNode(const NodeKey &key, const DiscoveredNodeInfo &info);
+    // One complete node message that arrived for an entry. Messages change nothing yet.
+    void handleMessage(const QByteArray &message, NodeEntry &entry);
+    // Polls the interfaces, asks for replies, forgets silent nodes.
+    void onTick();
+    // Forgets nodes silent for more than the limit.
+    void forgetSilentNodes();
+    void assertOwnThread() const;
+
     void applyNodeInfo(NodeEntry &entry, const DiscoveredNodeInfo &info);
     void setOffSubnet(NodeEntry &entry, bool offSubnet);
     void removeNode(const NodeKey &key);
@@ -97,10 +102,10 @@ private:
 
     static NodeController *s_instance;
 
+    std::unique_ptr<NodeClock> m_clock;
     NetworkInterfaceMonitor m_monitor;
     DiscoveryController *m_discovery = nullptr;
-    int m_tickTimer = 0;
-    mutable QMutex m_tableLock;
+    bool m_ticking = false;
     std::map<NodeKey, NodeEntry *> m_nodes;
 };
 

@@ -392,30 +392,33 @@ private Q_SLOTS:
         QVERIFY(deliveredOn != QThread::currentThreadId());
     }
 
+    void slowListenersAreReported_data()
+    {
+        QTest::addColumn<uint64_t>("listenerTakes");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("5000 us") << uint64_t(5000) << QString();
+        QTest::newRow("5001 us")
+            << uint64_t(5001) << QStringLiteral("WARNING - Database::commitContext() transponders took 5001us\n");
+    }
+
     void slowListenersAreReported()
     {
+        QFETCH(uint64_t, listenerTakes);
+        QFETCH(QString, reported);
         ScopedDatabase db;
+        // A clock only the listener moves: its time is what the test says, whatever the machine.
+        static uint64_t now;
+        now = 1000000;
+        db->setDeliveryClock([] { return now; });
         ArrayTransponder transponder(Items, db.id());
-        bool slow = false;
-        connect(&transponder, &ArrayTransponder::arrayChanged, this, [&] {
-            if (slow)
-                QThread::usleep(6000);
-        }, Qt::DirectConnection);
+        connect(&transponder, &ArrayTransponder::arrayChanged, this, [&] { now += listenerTakes; },
+                Qt::DirectConnection);
 
         g_debug.clear();
         Platform::setDebuggerOutputSink(captureDebug);
         addItems(db.id(), Items, {1});
-        const std::string fast = g_debug;
-        slow = true;
-        addItems(db.id(), Items, {2});
         Platform::setDebuggerOutputSink(nullptr);
-
-        QVERIFY(fast.empty());
-        const QString line = QString::fromStdString(g_debug);
-        const QRegularExpression pattern(QStringLiteral("^WARNING - Database::commitContext\\(\\) transponders took (\\d+)us\n$"));
-        const auto match = pattern.match(line);
-        QVERIFY2(match.hasMatch(), qPrintable(line));
-        QVERIFY(match.captured(1).toLongLong() > 5000);
+        QCOMPARE(QString::fromStdString(g_debug), reported);
     }
 
     void directoryTransponderCarriesOrderKeys()

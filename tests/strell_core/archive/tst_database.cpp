@@ -1,5 +1,6 @@
 #include "archivetesthelpers.h"
 
+#include "platform/debuggeroutput.h"
 #include "utils/logdispatch.h"
 
 #include <QSignalSpy>
@@ -155,6 +156,26 @@ private Q_SLOTS:
         QVERIFY(db->arrayOrder().empty());
         QCOMPARE(errorCode([&] { db->array(0); }), 8);
         QCOMPARE(errorCode([&] { findObject(0, 0, db.id()); }), 8);
+    }
+
+    void arrayListedTwiceKeepsTheFirst()
+    {
+        // Only the id repeats: name, capacity and flags differ, so nothing else can catch it.
+        static const ArrayLayout twice[] = {
+            {Items, ArrayLayout::BinaryForm, QStringLiteral("items"), 1000},
+            {Small, ArrayLayout::BinaryForm, QStringLiteral("small"), 4},
+            {Items, ArrayLayout::TextForm, QStringLiteral("other items"), 50},
+            {-1, 0, QString(), 0},
+        };
+        static std::string output;
+        output.clear();
+        Platform::setDebuggerOutputSink([](const char *text) { output += text; });
+        ScopedDatabase db(info(), twice);
+        Platform::setDebuggerOutputSink(nullptr);
+        QCOMPARE(db->arrayOrder(), (std::vector<ArrayId>{Items, Small}));
+        QCOMPARE(arrayName(Items, db.id()), QStringLiteral("items"));
+        QCOMPARE(arrayCapacity(Items, db.id()), qint64(1000));
+        QCOMPARE(QByteArray(output.c_str()), QByteArray("Database::initialise() array 3 listed twice, ignored\n"));
     }
 
     void clearEmptiesEverything()

@@ -786,15 +786,16 @@ void tst_DatabaseFiles::olderRecordsLoadWithoutInstanceUuid()
     QCOMPARE(header, QByteArray("old header"));
     QCOMPARE(Archive::objectCount(Alpha, db), 2);
 
-    // An array id the layout lacks, and one read twice, are damaged files.
+    // An array id the layout lacks, and one read twice, are damaged files. The repeated array
+    // holds another object each time, so that only its id collides.
     for (const QVector<quint32> &ids : {QVector<quint32>{7}, QVector<quint32>{Alpha, Alpha}}) {
         BinaryOutStream out(Version);
         out.open(path);
         out.writeOpeningTag(56, true);
         out << uuid << uuid;
-        for (quint32 id : ids) {
-            out << id;
-            writeRecord(out, {{0, true}});
+        for (int i = 0; i < ids.size(); ++i) {
+            out << ids.at(i);
+            writeRecord(out, {{quint32(i), true}});
         }
         out << quint32(0xffffffff);
         out.writeClosingTag(56);

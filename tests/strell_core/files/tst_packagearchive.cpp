@@ -140,6 +140,13 @@ private Q_SLOTS:
     void countersRoundToBlocks();
     void damagedArchivesAreRefusedWholly_data();
     void damagedArchivesAreRefusedWholly();
+    void namesUpToTheLimitsExtract();
+    void reservedRootNamesAreRefused_data();
+    void reservedRootNamesAreRefused();
+    void expansionLimits_data();
+    void expansionLimits();
+    void archiveDeclaringGigabytesIsRefusedBeforeWriting();
+    void entryYieldingMoreThanDeclaredIsRefused();
     void linksInAReusedFolderAreNotFollowed();
     void hardLinkedFileInAReusedFolderIsReplaced();
     void modesAreMasked();
@@ -150,7 +157,6 @@ private Q_SLOTS:
 
 private:
     QString makeSampleFolder();
-    QByteArray craftTar(const QString &script);
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
@@ -170,28 +176,6 @@ QString tst_PackageArchive::makeSampleFolder()
     writeFile(root + QStringLiteral("/parts/.hidden"), "");
     QDir().mkpath(root + QStringLiteral("/empty"));
     return root;
-}
-
-// Runs a Python snippet that writes a tar to stdout; "t" is an open tarfile, "add" adds a file.
-QByteArray tst_PackageArchive::craftTar(const QString &script)
-{
-    const QString program = QStringLiteral(
-        "import io, sys, tarfile\n"
-        "buf = io.BytesIO()\n"
-        "t = tarfile.open(fileobj=buf, mode='w:gz', format=tarfile.GNU_FORMAT)\n"
-        "def add(name, data=b'x', mode=0o644, type=tarfile.REGTYPE, link=''):\n"
-        "    i = tarfile.TarInfo(name); i.size = len(data) if type == tarfile.REGTYPE else 0\n"
-        "    i.mode = mode; i.type = type; i.linkname = link\n"
-        "    t.addfile(i, io.BytesIO(data) if type == tarfile.REGTYPE else None)\n"
-        "%1\n"
-        "t.close()\n"
-        "sys.stdout.buffer.write(buf.getvalue())\n").arg(script);
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), program});
-    p.waitForFinished(30000);
-    if (p.exitCode() != 0)
-        qWarning() << p.readAllStandardError();
-    return p.readAllStandardOutput();
 }
 
 void tst_PackageArchive::writtenArchiveIsGnuTarWithFixedModes()
@@ -377,33 +361,169 @@ void tst_PackageArchive::countersRoundToBlocks()
 void tst_PackageArchive::damagedArchivesAreRefusedWholly_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::newRow("parent folder") << QStringLiteral("add('ok.txt'); add('../evil')");
-    QTest::newRow("parent inside a path") << QStringLiteral("add('ok.txt'); add('a/../../evil')");
-    QTest::newRow("harmless parent") << QStringLiteral("add('ok.txt'); add('a/../evil')");
-    QTest::newRow("backslash parent") << QStringLiteral("add('ok.txt'); add('..\\\\evil')");
-    QTest::newRow("absolute name") << QStringLiteral("add('ok.txt'); add('/tmp/evil-absolute')");
-    QTest::newRow("drive letter") << QStringLiteral("add('ok.txt'); add('C:/evil')");
-    QTest::newRow("symbolic link") << QStringLiteral("add('ok.txt'); add('link', type=tarfile.SYMTYPE, link='/etc')");
+    QTest::addColumn<QString>("error");
+    const QString damaged = QStringLiteral("Damaged archive entry");
+    const QString tooLong = QStringLiteral("Archive entry name is too long");
+    QTest::newRow("parent folder") << QStringLiteral("add('ok.txt'); add('../evil')") << damaged;
+    QTest::newRow("parent inside a path") << QStringLiteral("add('ok.txt'); add('a/../../evil')") << damaged;
+    QTest::newRow("harmless parent") << QStringLiteral("add('ok.txt'); add('a/../evil')") << damaged;
+    QTest::newRow("backslash parent") << QStringLiteral("add('ok.txt'); add('..\\\\evil')") << damaged;
+    QTest::newRow("absolute name") << QStringLiteral("add('ok.txt'); add('/tmp/evil-absolute')") << damaged;
+    QTest::newRow("drive letter") << QStringLiteral("add('ok.txt'); add('C:/evil')") << damaged;
+    QTest::newRow("symbolic link") << QStringLiteral("add('ok.txt'); add('link', type=tarfile.SYMTYPE, link='/etc')")
+                                   << damaged;
     QTest::newRow("file through a link")
-        << QStringLiteral("add('link', type=tarfile.SYMTYPE, link='..'); add('link/evil')");
-    QTest::newRow("hard link") << QStringLiteral("add('ok.txt'); add('hard', type=tarfile.LNKTYPE, link='ok.txt')");
-    QTest::newRow("character device") << QStringLiteral("add('ok.txt'); add('dev', type=tarfile.CHRTYPE)");
-    QTest::newRow("fifo") << QStringLiteral("add('ok.txt'); add('fifo', type=tarfile.FIFOTYPE)");
-    QTest::newRow("file over a folder") << QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o755); add('d/f'); add('d')");
-    QTest::newRow("file named like the root") << QStringLiteral("add('ok.txt'); add('./')");
+        << QStringLiteral("add('link', type=tarfile.SYMTYPE, link='..'); add('link/evil')") << damaged;
+    QTest::newRow("hard link") << QStringLiteral("add('ok.txt'); add('hard', type=tarfile.LNKTYPE, link='ok.txt')")
+                               << damaged;
+    QTest::newRow("character device") << QStringLiteral("add('ok.txt'); add('dev', type=tarfile.CHRTYPE)") << damaged;
+    QTest::newRow("fifo") << QStringLiteral("add('ok.txt'); add('fifo', type=tarfile.FIFOTYPE)") << damaged;
+    QTest::newRow("file over a folder")
+        << QStringLiteral("add('d', type=tarfile.DIRTYPE, mode=0o755); add('d/f'); add('d')") << damaged;
+    QTest::newRow("file named like the root") << QStringLiteral("add('ok.txt'); add('.')") << damaged;
+    QTest::newRow("name part over 255 bytes") << QStringLiteral("add('ok.txt'); add('n' * 256)") << tooLong;
+    QTest::newRow("name part of 128 two-byte letters")
+        << QStringLiteral("add('ok.txt'); add('\\u00e4' * 128)") << tooLong;
+    QTest::newRow("path over the system's limit")
+        << QStringLiteral("add('ok.txt'); add('/'.join(['p' * 250] * 17))") << tooLong;
 }
 
 void tst_PackageArchive::damagedArchivesAreRefusedWholly()
 {
     QFETCH(QString, script);
+    QFETCH(QString, error);
     const QByteArray data = craftTar(script);
     QVERIFY(!data.isEmpty());
-    QString error;
-    QVERIFY(!extractBytes(data, m_dir->filePath(QStringLiteral("sandbox/out")), &error));
-    QVERIFY(!error.isEmpty());
+    QString refusal;
+    QVERIFY(!extractBytes(data, m_dir->filePath(QStringLiteral("sandbox/out")), &refusal));
+    QCOMPARE(refusal, error);
     // Nothing of the refused archive stays, inside or beside the folder.
     QCOMPARE(readTree(m_dir->filePath(QStringLiteral("sandbox"))), (Tree{{QStringLiteral("out/"), QByteArray()}}));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/evil-absolute")));
+}
+
+void tst_PackageArchive::namesUpToTheLimitsExtract()
+{
+    const QString longest = QString(255, QLatin1Char('n'));
+    const QByteArray data = craftTar(QStringLiteral("add('%1'); add('%2/' * 14 + 'f')").arg(longest, QString(250, QLatin1Char('p'))));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(extractBytes(data, out));
+    QVERIFY(QFileInfo(out + QLatin1Char('/') + longest).isFile());
+}
+
+void tst_PackageArchive::reservedRootNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("file") << QStringLiteral("add('ok.txt'); add('.lock', b'4242\\nstrell\\nhost\\n')") << true;
+    QTest::newRow("file behind a dot") << QStringLiteral("add('ok.txt'); add('./.lock')") << true;
+    QTest::newRow("folder") << QStringLiteral("add('ok.txt'); add('.lock', type=tarfile.DIRTYPE, mode=0o755)") << true;
+    QTest::newRow("file below the folder") << QStringLiteral("add('ok.txt'); add('.lock/x')") << true;
+    QTest::newRow("same name deeper down") << QStringLiteral("add('ok.txt'); add('sub/.lock')") << false;
+    QTest::newRow("other letter case") << QStringLiteral("add('ok.txt'); add('.LOCK')") << false;
+}
+
+void tst_PackageArchive::reservedRootNamesAreRefused()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, refused);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    writeFile(out + QStringLiteral("/.lock"), "ours");
+    QBuffer buffer;
+    buffer.setData(craftTar(script));
+    buffer.open(QIODevice::ReadOnly);
+    PackageArchive reader;
+    reader.setReservedNames({QStringLiteral(".lock")});
+    QVERIFY(reader.open(PackageArchive::Mode::Read, &buffer, PackageArchive::Format::TarGzip));
+    QCOMPARE(reader.extractAll(out), !refused);
+    if (refused) {
+        QCOMPARE(reader.errorString(), QStringLiteral("Archive entry takes a reserved name"));
+        QCOMPARE(readTree(out), (Tree{{QStringLiteral(".lock"), QByteArray("ours")}}));
+    }
+    QCOMPARE(readFile(out + QStringLiteral("/.lock")), QByteArray("ours"));
+}
+
+void tst_PackageArchive::expansionLimits_data()
+{
+    QTest::addColumn<qint64>("expanded");
+    QTest::addColumn<qint64>("compressed");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<qint64>("fileSystemBytes");
+    QTest::addColumn<bool>("allowed");
+    const qint64 mib = qint64(1) << 20;
+    const qint64 gib = qint64(1) << 30;
+    const qint64 tib = gib * 1024;
+    QTest::newRow("leaves exactly 1 GiB free") << 4 * gib << 4 * gib << 5 * gib << tib << true;
+    QTest::newRow("leaves a byte less than 1 GiB") << 4 * gib + 1 << 4 * gib << 5 * gib << tib << false;
+    // On a 10 GiB file system 5 % (512 MiB) is the smaller reserve.
+    QTest::newRow("leaves exactly 5 % of a small disk") << 512 * mib << gib << gib << 10 * gib << true;
+    QTest::newRow("leaves a byte less than 5 % of a small disk") << 512 * mib + 1 << gib << gib << 10 * gib << false;
+    QTest::newRow("disk already below its reserve") << qint64(1) << gib << 100 * mib << 10 * gib << false;
+    QTest::newRow("empty entries on a full disk") << qint64(0) << gib << qint64(0) << 10 * gib << true;
+    QTest::newRow("200 times the archive") << 2000 * mib << 10 * mib << tib << 2 * tib << true;
+    QTest::newRow("a byte past 200 times the archive") << 2000 * mib + 1 << 10 * mib << tib << 2 * tib << false;
+    QTest::newRow("1 GiB from a tiny archive") << gib << qint64(1024) << tib << 2 * tib << true;
+    QTest::newRow("a byte past 1 GiB from a tiny archive") << gib + 1 << qint64(1024) << tib << 2 * tib << false;
+    QTest::newRow("a huge archive does not overflow")
+        << qint64(1) << std::numeric_limits<qint64>::max() / 2 << tib << 2 * tib << true;
+}
+
+void tst_PackageArchive::expansionLimits()
+{
+    QFETCH(qint64, expanded);
+    QFETCH(qint64, compressed);
+    QFETCH(qint64, freeBytes);
+    QFETCH(qint64, fileSystemBytes);
+    QFETCH(bool, allowed);
+    QCOMPARE(PackageArchive::expansionAllowed(expanded, compressed, freeBytes, fileSystemBytes), allowed);
+}
+
+void tst_PackageArchive::archiveDeclaringGigabytesIsRefusedBeforeWriting()
+{
+    // A real bomb, kept small by gzip members that each hold a megabyte of zeros: a 3 GiB entry
+    // in about 3 MB, behind a small file that must not stay either.
+    const QByteArray bomb = pythonOutput(QStringLiteral("import gzip, sys, tarfile\n"
+                                                        "small = tarfile.TarInfo('small.txt'); small.size = 2\n"
+                                                        "big = tarfile.TarInfo('zeros.bin'); big.size = 3 << 30\n"
+                                                        "head = small.tobuf(tarfile.GNU_FORMAT) + b'ok' + bytes(510) + big.tobuf(tarfile.GNU_FORMAT)\n"
+                                                        "mib = gzip.compress(bytes(1 << 20), 9)\n"
+                                                        "out = sys.stdout.buffer\n"
+                                                        "out.write(gzip.compress(head))\n"
+                                                        "for _ in range(big.size >> 20): out.write(mib)\n"
+                                                        "out.write(gzip.compress(bytes(1024)))\n"));
+    QVERIFY(!bomb.isEmpty());
+    QVERIFY(bomb.size() < 8 * (1 << 20));
+
+    const QString out = m_dir->filePath(QStringLiteral("sandbox/out"));
+    QString error;
+    QVERIFY(!extractBytes(bomb, out, &error));
+    QCOMPARE(error, QStringLiteral("Archive expands beyond the space allowed"));
+    QCOMPARE(readTree(m_dir->filePath(QStringLiteral("sandbox"))), (Tree{{QStringLiteral("out/"), QByteArray()}}));
+}
+
+void tst_PackageArchive::entryYieldingMoreThanDeclaredIsRefused()
+{
+    // A zip entry whose local header declares 10 bytes while its deflate data holds 4 MiB;
+    // libarchive checks the size only at the entry's end, so the extraction must stop it first.
+    const QByteArray zip = pythonOutput(QStringLiteral("import io, struct, sys, zipfile\n"
+                                                       "buf = io.BytesIO()\n"
+                                                       "with zipfile.ZipFile(buf, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                                       "    z.writestr('ok.txt', b'fine')\n"
+                                                       "    z.writestr('big.bin', bytes(4 << 20))\n"
+                                                       "data = bytearray(buf.getvalue())\n"
+                                                       "at = data.index(b'PK\\x03\\x04', 1)\n"
+                                                       "struct.pack_into('<I', data, at + 22, 10)\n"
+                                                       "sys.stdout.buffer.write(data)\n"));
+    QVERIFY(!zip.isEmpty());
+    QBuffer buffer;
+    buffer.setData(zip);
+    buffer.open(QIODevice::ReadOnly);
+    const QString out = m_dir->filePath(QStringLiteral("sandbox/out"));
+    QString error;
+    QVERIFY(!extract(&buffer, out, PackageArchive::Format::Zip, nullptr, &error));
+    QCOMPARE(error, QStringLiteral("Archive entry holds more data than it declares"));
+    QCOMPARE(readTree(m_dir->filePath(QStringLiteral("sandbox"))), (Tree{{QStringLiteral("out/"), QByteArray()}}));
 }
 
 void tst_PackageArchive::linksInAReusedFolderAreNotFollowed()

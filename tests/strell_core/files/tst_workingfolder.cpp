@@ -2,8 +2,10 @@
 #include "files/packagearchive.h"
 #include "files/progressreporter.h"
 #include "files/workingfolder.h"
+#include "platform/debuggeroutput.h"
 
 #include "filetesthelpers.h"
+#include "privilegetesthelpers.h"
 
 #include <QtTest>
 
@@ -102,6 +104,12 @@ private:
     QString m_root;
 };
 
+std::string g_debugOutput;
+void captureDebugOutput(const char *text)
+{
+    g_debugOutput += text;
+}
+
 int modeOf(const QString &path)
 {
     struct stat st;
@@ -133,9 +141,12 @@ private Q_SLOTS:
     void lockOfADeadProcessIsTakenOver();
     void openFailures_data();
     void openFailures();
+    void unreadableFileFails();
     void failedClearingEndsTheOpen();
     void damagedArchiveFailsAndUnlocks();
+    void archiveBringingALockFileIsRefused();
     void staleFoldersAreRemovedOldestFirst();
+    void staleFolderThatStaysIsReported();
     void failedOrCancelledSaveKeepsThePreviousFile_data();
     void failedOrCancelledSaveKeepsThePreviousFile();
     void saveOntoAFolderFailsAtTheRename();
@@ -402,14 +413,18 @@ void tst_WorkingFolder::openFailures()
     QCOMPARE(project.lastError(), error);
     QVERIFY(!project.isLocked());
     QVERIFY(project.folderPath().isEmpty());
+}
 
+void tst_WorkingFolder::unreadableFileFails()
+{
+    STRELL_REQUIRE_UNPRIVILEGED();
     const QString unreadable = m_dir->filePath(QStringLiteral("unreadable.tsn"));
     writeFile(unreadable, "TST");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
-    if (::geteuid() != 0) {
-        QCOMPARE(project.open(unreadable), WorkingFolder::OpenResult::Failed);
-        QCOMPARE(project.lastError(), QStringLiteral("Error 13 (Permission denied)"));
-    }
+    TestProject project(root());
+    QCOMPARE(project.open(unreadable), WorkingFolder::OpenResult::Failed);
+    QCOMPARE(project.lastError(), QStringLiteral("Error 13 (Permission denied)"));
+    QVERIFY(!project.isLocked());
 }
 
 void tst_WorkingFolder::failedClearingEndsTheOpen()
@@ -443,6 +458,52 @@ void tst_WorkingFolder::damagedArchiveFailsAndUnlocks()
     QVERIFY(!QFileInfo::exists(project.folderPath() + QStringLiteral("/content")));
 }
 
+void tst_WorkingFolder::archiveBringingALockFileIsRefused()
+{
+    // The crafted lock names a dead process on this host: had it replaced ours, the next
+    // instance would take the location over without asking.
+    QProcess dead;
+    dead.start(QStringLiteral("true"), QStringList());
+    QVERIFY(dead.waitForFinished());
+    // Its line ends are escaped for the Python literal that carries it.
+    const QByteArray deadLock = QByteArray::number(dead.processId()) + "\\n"
+                                + QCoreApplication::applicationName().toUtf8() + "\\n"
+                                + QSysInfo::machineHostName().toUtf8() + "\\n";
+    const QByteArray archive = craftTar(QStringLiteral("add('content/data.bin', b'v1'); add('.lock', b'%1')")
+                                            .arg(QString::fromUtf8(deadLock)));
+    QVERIFY(!archive.isEmpty());
+    const QString file = m_dir->filePath(QStringLiteral("crafted.tsn"));
+    writeFile(file, "TST" + projectId.toRfc4122() + archive);
+    const QString folder = root() + WorkingFolder::folderName(file, projectId);
+
+    TestProject first(root());
+    QCOMPARE(first.open(file), WorkingFolder::OpenResult::Failed);
+    QCOMPARE(first.lastError(), QStringLiteral("The file is damaged (Archive entry takes a reserved name)."));
+    QVERIFY(!first.isLocked());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // Another process holds the location: opening the crafted file meets its lock and asks.
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(holder.waitForStarted());
+    const QByteArray heldLock = QByteArray::number(holder.processId()) + "\nsleep\n"
+                                + QSysInfo::machineHostName().toUtf8() + '\n';
+    writeFile(folder + QStringLiteral("/.lock"), heldLock);
+    TestProject second(root());
+    QCOMPARE(second.open(file), WorkingFolder::OpenResult::LockDeclined);
+    QCOMPARE(second.breakLockAsked, 1);
+    QCOMPARE(readFile(folder + QStringLiteral("/.lock")), heldLock);
+
+    // Breaking the lock still does not let the archive's own lock in.
+    TestProject third(root());
+    third.breakLock = true;
+    QCOMPARE(third.open(file), WorkingFolder::OpenResult::Failed);
+    QVERIFY(third.lastError().contains(QStringLiteral("reserved name")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/content")));
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+}
+
 void tst_WorkingFolder::staleFoldersAreRemovedOldestFirst()
 {
     // Eight unlocked dated folders, an undated one, and one locked by a running instance.
@@ -461,6 +522,25 @@ void tst_WorkingFolder::staleFoldersAreRemovedOldestFirst()
     QCOMPARE(left, (QStringList{QStringLiteral("dated0"), QStringLiteral("dated1"), QStringLiteral("dated2"),
                                 QStringLiteral("dated3"), QStringLiteral("dated4"), QStringLiteral("locked"),
                                 projectId.toString()}));
+}
+
+void tst_WorkingFolder::staleFolderThatStaysIsReported()
+{
+    STRELL_REQUIRE_UNPRIVILEGED();
+    writeFile(root() + QStringLiteral("undated/locked-in/file"), "x");
+    QVERIFY(QFile::setPermissions(root() + QStringLiteral("undated/locked-in"),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    g_debugOutput.clear();
+    Platform::setDebuggerOutputSink(captureDebugOutput);
+    TestProject project(root());
+    const bool created = project.create(projectId, QString());
+    Platform::setDebuggerOutputSink(nullptr);
+    QFile::setPermissions(root() + QStringLiteral("undated/locked-in"), QFileDevice::ReadOwner
+                                                                          | QFileDevice::WriteOwner
+                                                                          | QFileDevice::ExeOwner);
+    QVERIFY(created);
+    QCOMPARE(QString::fromStdString(g_debugOutput),
+             QStringLiteral("WorkingFolder - unable to remove the stale folder %1undated\n").arg(root()));
 }
 
 void tst_WorkingFolder::failedOrCancelledSaveKeepsThePreviousFile_data()
@@ -517,8 +597,7 @@ void tst_WorkingFolder::saveOntoAFolderFailsAtTheRename()
 
 void tst_WorkingFolder::readOnlyFileIsNotReplaced()
 {
-    if (::geteuid() == 0)
-        QSKIP("root may write read-only files");
+    STRELL_REQUIRE_UNPRIVILEGED();
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
     const QByteArray before = readFile(file);
     QFile::setPermissions(file, QFileDevice::ReadOwner);

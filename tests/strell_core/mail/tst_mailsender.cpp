@@ -1,6 +1,10 @@
 #include "mail/mailgun.h"
 #include "settings/versionedsettings.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -36,6 +40,47 @@ struct ReceivedRequest
     QList<FormPart> parts;
 };
 
+// Splits a multipart/form-data body with Python's email package, which shares nothing with the
+// sender: each part's raw headers in order and its body. A defect in the form fails the test.
+QList<FormPart> parseForm(const QByteArray &contentType, const QByteArray &body)
+{
+    static const QString script = QStringLiteral(
+        "import base64, json, sys\n"
+        "from email import policy\n"
+        "from email.parser import BytesParser\n"
+        "data = sys.stdin.buffer.read()\n"
+        "msg = BytesParser(policy=policy.compat32.clone(raise_on_defect=True)).parsebytes(data)\n"
+        "if not msg.is_multipart() or msg.get_content_type() != 'multipart/form-data':\n"
+        "    sys.exit('not a multipart form')\n"
+        "b64 = lambda b: base64.b64encode(b).decode()\n"
+        "raw = lambda v: v.encode('utf-8', 'surrogateescape')\n"
+        "parts = [{'headers': [[k, b64(raw(v))] for k, v in p.raw_items()],\n"
+        "          'body': b64(p.get_payload(decode=True))} for p in msg.get_payload()]\n"
+        "print(json.dumps(parts))\n");
+    QList<FormPart> parts;
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script});
+    python.write("Content-Type: " + contentType + "\r\n\r\n" + body);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning() << "the form does not parse:" << python.readAllStandardError();
+        return parts;
+    }
+    const QJsonArray list = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    for (const QJsonValue &entry : list) {
+        FormPart part;
+        for (const QJsonValue &header : entry.toObject().value(QStringLiteral("headers")).toArray()) {
+            const QJsonArray pair = header.toArray();
+            part.headers.insert(pair.at(0).toString().toLower().toUtf8(),
+                                QByteArray::fromBase64(pair.at(1).toString().toLatin1()).trimmed());
+            ++part.headerCount;
+        }
+        part.body = QByteArray::fromBase64(entry.toObject().value(QStringLiteral("body")).toString().toLatin1());
+        parts.append(part);
+    }
+    return parts;
+}
+
 // A one-request-per-connection HTTP server on 127.0.0.1 that answers with a fixed status.
 class TestHttpServer : public QObject
 {
@@ -43,6 +88,9 @@ public:
     int status = 200;
     QByteArray answer = "{\"id\":\"<1@mg.example.org>\",\"message\":\"Queued. Thank you.\"}";
     QByteArray extraHeaders;
+    // From 0 on, the answer echoes the request's headers instead, the Authorization header first
+    // and behind this many dots, as some proxies and error pages do.
+    int echoOffset = -1;
     QList<ReceivedRequest> requests;
 
     bool listen() { return m_server.listen(QHostAddress::LocalHost); }
@@ -80,51 +128,21 @@ private:
         if (buffer.size() < headerEnd + 4 + length)
             return;
         request.body = buffer.mid(headerEnd + 4, length);
-        m_buffers.remove(socket);
-        request.parts = parseForm(request);
+        const QByteArray headerBlock = buffer.left(headerEnd);
+        m_buffers.remove(socket); // `buffer` goes with it
+        request.parts = parseForm(request.headers.value("content-type"), request.body);
         requests.append(request);
 
+        const QByteArray body = echoOffset < 0 ? answer
+                                               : QByteArray(echoOffset, '.') + "Authorization: "
+                                                     + request.headers.value("authorization") + "\r\n"
+                                                     + headerBlock;
         QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n"
                               "Content-Type: application/json\r\nConnection: close\r\n"
-                              + extraHeaders + "Content-Length: " + QByteArray::number(answer.size())
-                              + "\r\n\r\n" + answer;
+                              + extraHeaders + "Content-Length: " + QByteArray::number(body.size())
+                              + "\r\n\r\n" + body;
         socket->write(response);
         socket->disconnectFromHost();
-    }
-
-    static QList<FormPart> parseForm(const ReceivedRequest &request)
-    {
-        QList<FormPart> parts;
-        const QByteArray type = request.headers.value("content-type");
-        int b = type.indexOf("boundary=");
-        if (b < 0)
-            return parts;
-        QByteArray boundary = type.mid(b + 9);
-        if (boundary.startsWith('"'))
-            boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
-        const QByteArray delimiter = "--" + boundary;
-        int pos = request.body.indexOf(delimiter);
-        while (pos >= 0) {
-            pos += delimiter.size();
-            if (request.body.mid(pos, 2) == "--")
-                break;
-            pos += 2; // CRLF after the delimiter
-            const int next = request.body.indexOf("\r\n" + delimiter, pos);
-            if (next < 0)
-                break;
-            const QByteArray chunk = request.body.mid(pos, next - pos);
-            const int split = chunk.indexOf("\r\n\r\n");
-            FormPart part;
-            for (const QByteArray &line : chunk.left(split).split('\n')) {
-                const int colon = line.indexOf(':');
-                part.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-                ++part.headerCount;
-            }
-            part.body = chunk.mid(split + 4);
-            parts.append(part);
-            pos = next + 2;
-        }
-        return parts;
     }
 
     QTcpServer m_server;
@@ -391,6 +409,52 @@ private Q_SLOTS:
         QCOMPARE(status.first().first().toBool(), false);
         QVERIFY(!finished.first().at(2).toString().contains(TestKey));
         QVERIFY(server.requests.size() >= 1 && server.requests.size() <= 2);
+    }
+
+    void keyIsNeverShownOrLogged_data()
+    {
+        QTest::addColumn<int>("echoOffset");
+        QTest::addColumn<QByteArray>("extraHeaders");
+        QTest::newRow("echoed at the start") << 0 << QByteArray();
+        QTest::newRow("echoed across the shown length") << 4096 - 30 << QByteArray();
+        QTest::newRow("echoed after a challenge")
+            << 0 << QByteArray("WWW-Authenticate: Basic realm=\"MG API\"\r\n");
+    }
+
+    void keyIsNeverShownOrLogged()
+    {
+        QFETCH(int, echoOffset);
+        QFETCH(QByteArray, extraHeaders);
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.status = 401;
+        server.echoOffset = echoOffset;
+        server.extraHeaders = extraHeaders;
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        Mailgun mailer(configFor(server));
+        QSignalSpy finished(&mailer, &Mailgun::mailFinished);
+        mailer.sendMail(QStringLiteral("a@example.org"), QStringLiteral("b@example.org"), QString(), QString());
+        const bool answered = finished.wait(10000);
+        qInstallMessageHandler(previous);
+        QVERIFY(answered);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        const QString shown = finished.first().at(2).toString();
+        QVERIFY2(shown.contains(QStringLiteral("Authorization: Basic ***")), qPrintable(shown.right(200)));
+
+        // No piece of any form the key was sent in: plain, or base64 of "api:KEY" with or without padding.
+        const QString encoded = QString::fromLatin1((QStringLiteral("api:") + TestKey).toUtf8().toBase64());
+        QVERIFY(server.requests.first().headers.value("authorization").contains(encoded.toLatin1()));
+        for (const QString &form : {TestKey, encoded}) {
+            for (int i = 0; i + 8 <= form.size(); ++i) {
+                const QString piece = form.mid(i, 8);
+                QVERIFY2(!shown.contains(piece), qPrintable(piece));
+                for (const QString &line : qAsConst(logged))
+                    QVERIFY2(!line.contains(piece), qPrintable(line));
+            }
+        }
     }
 
     void unreachableServiceIsAFailure()

@@ -3,10 +3,19 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +78,44 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(raw.fileName()));
         QCOMPARE(raw.value(QStringLiteral("2.7.7/File/LastMediaClip")).toString(), QStringLiteral("/media/a.mp4"));
         QCOMPARE(settings.group(), QStringLiteral("2.7.7"));
+    }
+
+    void storeIsCreatedPrivateFromItsFirstByte()
+    {
+        // Watch the folder: a file made with the umask's mode and narrowed afterwards shows an
+        // attribute change of its own name.
+        const QString path = rawStore().fileName();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                    IN_CREATE | IN_ATTRIB)
+                >= 0);
+        const mode_t previousMask = ::umask(0);
+        {
+            VersionedSettings settings(Running);
+            settings.setValue(QStringLiteral("Mail/ApiKey"), QStringLiteral("secret"));
+        }
+        ::umask(previousMask);
+        QList<quint32> events; // of the store's own name
+        alignas(inotify_event) char buffer[8192];
+        ssize_t got;
+        while ((got = ::read(watch, buffer, sizeof buffer)) > 0) {
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0 && QFile::decodeName(event->name) == QFileInfo(path).fileName())
+                    events.append(event->mask & (IN_CREATE | IN_ATTRIB));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(events.value(0), quint32(IN_CREATE));
+        QVERIFY(!events.contains(quint32(IN_ATTRIB)));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/Mail/ApiKey")).toString(), QStringLiteral("secret"));
     }
 
     void storeIsPrivateToItsOwner()
@@ -247,6 +294,77 @@ private Q_SLOTS:
         QVERIFY(settings);
         QCOMPARE(settings, VersionedSettings::instance());
         QCOMPARE(settings->version(), SoftwareVersion::current());
+    }
+
+    void instanceIsWrittenAndDestroyedWithTheApplication()
+    {
+        // In a child, so that this process keeps its application object.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            VersionedSettings *settings = VersionedSettings::instance();
+            bool destroyed = false;
+            QObject::connect(settings, &QObject::destroyed, [&destroyed] { destroyed = true; });
+            settings->setValue(QStringLiteral("Shutdown/Written"), 7);
+            QCoreApplication::instance()->~QCoreApplication();
+            ::_exit(destroyed ? 0 : 3);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const QString key = SoftwareVersion::current().toString(true) + QStringLiteral("/Shutdown/Written");
+        QCOMPARE(rawStore().value(key).toInt(), 7);
+    }
+
+    void releasedInstanceIsWrittenOut()
+    {
+        VersionedSettings::instance()->setValue(QStringLiteral("Released/Key"), 5);
+        QPointer<VersionedSettings> first = VersionedSettings::instance();
+        VersionedSettings::releaseInstance();
+        QVERIFY(first.isNull());
+        const QString key = SoftwareVersion::current().toString(true) + QStringLiteral("/Released/Key");
+        QCOMPARE(rawStore().value(key).toInt(), 5);
+        QCOMPARE(VersionedSettings::instance()->value(QStringLiteral("Released/Key")).toInt(), 5);
+    }
+
+    void severalThreadsShareOneStore()
+    {
+        VersionedSettings settings(Running);
+        constexpr int threadCount = 4;
+        constexpr int rounds = 300;
+        std::mutex mutex;
+        std::condition_variable gate;
+        bool open = false;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    gate.wait(lock, [&] { return open; });
+                }
+                for (int i = 0; i < rounds; ++i) {
+                    settings.setValue(QStringLiteral("Thread%1/Key%2").arg(t).arg(i), i);
+                    settings.setValue(QStringLiteral("Shared"), t);
+                    settings.value(QStringLiteral("Thread%1/Key%2").arg((t + 1) % threadCount).arg(i));
+                    settings.contains(QStringLiteral("Shared"));
+                    if (i % 50 == 0)
+                        settings.remove(QStringLiteral("Thread%1/Gone").arg(t));
+                }
+            });
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        gate.notify_all();
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int t = 0; t < threadCount; ++t) {
+            for (int i = 0; i < rounds; ++i)
+                QCOMPARE(settings.value(QStringLiteral("Thread%1/Key%2").arg(t).arg(i)).toInt(), i);
+        }
+        QVERIFY(settings.value(QStringLiteral("Shared")).toInt() < threadCount);
     }
 
     // Preferences

@@ -1,4 +1,5 @@
 #include "filetesthelpers.h"
+#include "privilegetesthelpers.h"
 #include "streamtestclasses.h"
 
 #include "streams/binaryinstream.h"
@@ -322,8 +323,7 @@ private Q_SLOTS:
 
     void unreadableFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not apply to root");
+        STRELL_REQUIRE_UNPRIVILEGED();
         writeFile(m_path, magic);
         QFile::setPermissions(m_path, QFileDevice::WriteOwner);
         BinaryInStream in;

@@ -177,6 +177,9 @@ private Q_SLOTS:
         QTest::newRow("class other than the holder's") << text("    <Vesk>\n    </Vesk>\n") << "object" << "Wrong object type for id 350";
         QTest::newRow("value element where a record is expected") << text("    <int32>1</int32>\n") << "record"
                                                                   << "Tag mismatch when trying to read opening tag StreamTestRecord";
+        QTest::newRow("name that matches with another code")
+            << text("    <StreamTestRecord code=\"60011\">\n    </StreamTestRecord>\n") << "record"
+            << "Tag mismatch when trying to read opening tag StreamTestRecord";
         QTest::newRow("closing tag of another element") << text("    <int32>1</int8>\n") << "int32"
                                                         << "Tag mismatch when trying to read opening tag int32";
         QTest::newRow("not a number") << text("    <int32>one</int32>\n") << "int32" << readError;

@@ -223,13 +223,6 @@ void buildObjectCases()
                                         in.readObject(held);
                                         QVERIFY(held && held->sameAs(sampleObject().get()));
                                     }};
-    cases()["object into raw holder"] = Case{[](OutStream &out) { out.writeObject(sampleObject().get()); },
-                                             [](InStream &in) {
-                                                 Archive::ObjectBase *held = new Object(QStringLiteral("old"), 0);
-                                                 in.readObject(held);
-                                                 std::unique_ptr<Archive::ObjectBase> owner(held);
-                                                 QVERIFY(sampleObject()->sameAs(dynamic_cast<Object *>(held)));
-                                             }};
     cases()["objects in pointers"] = Case{[](OutStream &out) {
                                               std::vector<Archive::ObjectPtr<Object>> list(3);
                                               list[0].reset(new Object(QStringLiteral("first"), 1));

@@ -203,6 +203,28 @@ private Q_SLOTS:
         QCOMPARE(text, QStringLiteral("keep <;"));
     }
 
+    void crlfLineEndsRead()
+    {
+        // Written on Windows or through a tool that changed the line ends: read, not refused.
+        QByteArray bytes = streamFile(QStringLiteral("    <int32>42</int32>\n    <string>two\nlines</string>\n"
+                                                     "    <StreamTestRecord code=\"60010\">\n"
+                                                     "        <int32>7</int32>\n        <string>r</string>\n"
+                                                     "    </StreamTestRecord>\n"));
+        bytes.replace("\n", "\r\n");
+        writeFile(m_path, bytes);
+        TextInStream in;
+        in.open(m_path, 275);
+        qint32 number = 0;
+        QString text;
+        in >> number >> text;
+        QCOMPARE(number, 42);
+        QCOMPARE(text, QStringLiteral("two\r\nlines")); // text inside a value is kept as written
+        Record record;
+        Archive::readRecord(in, record);
+        QCOMPARE(record.number, 7);
+        QCOMPARE(record.text, QStringLiteral("r"));
+    }
+
     void unescapeOrder_data()
     {
         QTest::addColumn<QString>("stored");

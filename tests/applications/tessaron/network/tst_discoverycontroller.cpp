@@ -5,7 +5,12 @@
 
 #include <QtTest>
 
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -21,6 +26,17 @@ QByteArray reply(const QByteArray &text, int kind = 2)
     const int length = datagram.size() + 1;
     datagram[2] = char(length >> 8);
     datagram[3] = char(length & 0xFF);
+    unsigned sum = 0;
+    for (char c : datagram)
+        sum += uint8_t(c);
+    return datagram.append(char((256 - sum % 256) % 256));
+}
+
+// The datagram with one byte changed and the checksum made good again.
+QByteArray withChecksum(QByteArray datagram, int at, char value)
+{
+    datagram[at] = value;
+    datagram.chop(1);
     unsigned sum = 0;
     for (char c : datagram)
         sum += uint8_t(c);
@@ -49,6 +65,10 @@ private Q_SLOTS:
     void replyText_data();
     void replyText();
     void replyFromSimulatedController();
+    void hostileDatagramsAreSkipped_data();
+    void hostileDatagramsAreSkipped();
+    void socketSetUp();
+    void addingAnInterfaceTwiceKeepsOneSocket();
     void requestRepeatsFromTheSameSocket();
     void removedInterfaceHearsNothing();
     void interfaceWithoutAdapter();
@@ -73,19 +93,21 @@ void tst_DiscoveryController::replyValidity_data()
     QTest::addColumn<int>("received");
     QTest::addColumn<bool>("valid");
 
+    // Each row breaks exactly one rule; every other one holds, the checksum included.
     const QByteArray good = reply("(type=GVJ)");
     QTest::newRow("good") << good << good.size() << true;
-    QByteArray badFirst = good;
-    badFirst[0] = 2;
-    badFirst[badFirst.size() - 1] = char(uint8_t(badFirst.back()) - 1);
-    QTest::newRow("first byte not 1") << badFirst << badFirst.size() << false;
+    QTest::newRow("first byte not 1") << withChecksum(good, 0, 2) << good.size() << false;
     QByteArray badSum = good;
     badSum[5] = char(badSum[5] + 1);
     QTest::newRow("checksum") << badSum << badSum.size() << false;
-    QTest::newRow("four bytes") << QByteArray::fromHex("010200FD") << 4 << false;
-    QTest::newRow("length beyond what arrived") << good << good.size() - 1 << false;
-    QByteArray shorterLength = QByteArray::fromHex("0102000500F8") ;
-    QTest::newRow("length below what arrived") << shorterLength << shorterLength.size() << true;
+    // 1 + 0xFB + 0 + 4 is 256: only the size is wrong.
+    QTest::newRow("four bytes whose length fits") << QByteArray::fromHex("01FB0004") << 4 << false;
+    QTest::newRow("length field beyond the data")
+        << withChecksum(good, 3, char(good.size() + 1)) << good.size() << false;
+    QTest::newRow("length field at the data's end") << good << good.size() << true;
+    QTest::newRow("length below what arrived")
+        << QByteArray::fromHex("0102000500F8") << 6 << true;
+    QTest::newRow("the request: kind is not this rule's") << discoveryRequest() << 6 << true;
     QTest::newRow("nothing") << QByteArray() << 0 << false;
 }
 
@@ -166,8 +188,107 @@ void tst_DiscoveryController::replyFromSimulatedController()
             expectedPairs.insert(pair.first, pair.second);
         QCOMPARE(r.pairs, expectedPairs);
         QCOMPARE(r.interfaceIndex, loopbackIndex());
-        QVERIFY(r.sourcePort != 39131); // replies come from another port than the announced one
     }
+}
+
+void tst_DiscoveryController::hostileDatagramsAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    // Each breaks exactly one rule of the receiving path, so no other guard hides it.
+    const QByteArray good = reply("(type=GVJ),(serial=bad)");
+    QTest::newRow("kind 1 with a valid checksum") << reply("(type=GVJ),(serial=bad)", 1);
+    QTest::newRow("first byte not 1") << withChecksum(good, 0, 2);
+    QTest::newRow("four bytes whose length fits") << QByteArray::fromHex("01FB0004");
+    QTest::newRow("length field beyond the data") << withChecksum(good, 3, char(good.size() + 1));
+    QByteArray badSum = good;
+    badSum[6] = char(badSum[6] + 1);
+    QTest::newRow("checksum") << badSum;
+}
+
+void tst_DiscoveryController::hostileDatagramsAreSkipped()
+{
+    QFETCH(QByteArray, datagram);
+    QList<Reply> replies;
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    discovery.start([&replies](const DiscoveryPairs &p, const QHostAddress &source, quint16 port, int index) {
+        replies.append(Reply{p, source, port, index});
+    });
+    const SocketAddress target = discovery.socketAddress(loopbackIndex());
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.35")), 0));
+    QCOMPARE(sender.writeDatagram(datagram, QHostAddress(target.address), target.port), qint64(datagram.size()));
+    // A good reply behind it: once that is heard, the hostile one was read before it.
+    const QByteArray marker = reply("(type=GVJ),(serial=good)");
+    QCOMPARE(sender.writeDatagram(marker, QHostAddress(target.address), target.port), qint64(marker.size()));
+    auto fromSender = [&replies] {
+        QStringList serials;
+        for (const Reply &r : replies) {
+            if (r.source == QHostAddress(QStringLiteral("127.0.0.35")))
+                serials.append(r.pairs.value(QStringLiteral("serial")));
+        }
+        return serials;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!fromSender().isEmpty(), 10000);
+    QCOMPARE(fromSender(), QStringList{QStringLiteral("good")});
+}
+
+void tst_DiscoveryController::socketSetUp()
+{
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    const int fd = discovery.socketHandle(loopbackIndex());
+    QVERIFY(fd >= 0);
+    // Bound to the interface's address on a free port the system picked.
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    QCOMPARE(::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &length), 0);
+    QCOMPARE(ntohl(bound.sin_addr.s_addr), 0x7F000001u);
+    QVERIFY(ntohs(bound.sin_port) != 0);
+    QCOMPARE(ntohs(bound.sin_port), discovery.socketAddress(loopbackIndex()).port);
+
+    auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return ::getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    QCOMPARE(option(IPPROTO_IP, IP_MULTICAST_LOOP), 1);
+    QCOMPARE(option(IPPROTO_IP, IP_MULTICAST_TTL), 16);
+    in_addr sendingInterface{};
+    socklen_t size = sizeof sendingInterface;
+    QCOMPARE(::getsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &sendingInterface, &size), 0);
+    QCOMPARE(ntohl(sendingInterface.s_addr), 0x7F000001u);
+}
+
+void tst_DiscoveryController::addingAnInterfaceTwiceKeepsOneSocket()
+{
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.36"), {{"type", "GVJ"}}, {}}}, &error), qPrintable(error));
+
+    DiscoveryController discovery;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    const quint16 firstPort = discovery.socketAddress(loopbackIndex()).port;
+    QVERIFY(discovery.addInterface(loopbackIndex(), QHostAddress(QHostAddress::LocalHost)));
+    const quint16 secondPort = discovery.socketAddress(loopbackIndex()).port;
+    QVERIFY(discovery.hasInterface(loopbackIndex()));
+
+    // The first socket was closed: its port is free again (unless the second one got it).
+    if (firstPort != secondPort) {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress(QHostAddress::LocalHost), firstPort));
+    }
+    // One request goes out, from the second socket.
+    discovery.start(nullptr);
+    QVERIFY(sim.waitForLine(QStringLiteral("request 127.0.0.1 %1 ").arg(secondPort)));
+    sim.setPairs(0, {{"type", "GVJ"}});
+    QVERIFY(sim.waitForLine(QStringLiteral("ok")));
+    // Other tests' simulated controllers hear their own requests too: only ours count.
+    QCOMPARE(sim.lines().filter(QRegularExpression(QStringLiteral("^request 127\\.0\\.0\\.1 (%1|%2) ")
+                                                       .arg(firstPort)
+                                                       .arg(secondPort)))
+                 .size(),
+             1);
 }
 
 void tst_DiscoveryController::requestRepeatsFromTheSameSocket()

@@ -1,3 +1,4 @@
+#include "nodeclock.h"
 #include "nodecontroller.h"
 #include "simulatedcontroller.h"
 
@@ -5,9 +6,74 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <net/if.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// The tests' way in to the controller's private handlers.
+class NodeControllerTestAccess
+{
+public:
+    static void reply(NodeController &controller, const DiscoveryPairs &pairs, const QHostAddress &source,
+                      uint16_t sourcePort, int interfaceIndex)
+    {
+        controller.onDiscoveryReply(pairs, source, sourcePort, interfaceIndex);
+    }
+};
 
 namespace {
+
+// A clock the test moves by hand: ticks fall due on whole intervals after startTicks.
+class ManualClock : public NodeClock
+{
+public:
+    explicit ManualClock(uint64_t start)
+        : m_now(start)
+    {
+    }
+
+    uint64_t now() const override { return m_now; }
+    void startTicks(int interval, std::function<void()> tick) override
+    {
+        m_interval = uint64_t(interval);
+        m_nextTick = m_now + m_interval;
+        m_tick = std::move(tick);
+    }
+    void stopTicks() override { m_tick = nullptr; }
+
+    // Moves time on, calling the tick at every interval passed on the way.
+    void advance(uint64_t ms)
+    {
+        const uint64_t end = m_now + ms;
+        while (m_tick && m_nextTick <= end) {
+            m_now = m_nextTick;
+            m_nextTick += m_interval;
+            m_tick();
+        }
+        m_now = end;
+    }
+
+private:
+    uint64_t m_now;
+    uint64_t m_interval = 0;
+    uint64_t m_nextTick = 0;
+    std::function<void()> m_tick;
+};
+
+// Opens discovery on the loopback interface only: tests send no traffic anywhere else.
+void useLoopbackOnly(NodeController &controller)
+{
+    controller.interfaceMonitor().setInterfaceSource([] {
+        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
+        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
+            if (interface.flags & QNetworkInterface::IsLoopBack)
+                loopback.append(interface);
+        }
+        return loopback;
+    });
+}
 
 int loopbackIndex()
 {
@@ -67,6 +133,10 @@ private Q_SLOTS:
     void repeatedReplyChangesNothing();
     void offSubnetRule();
     void discoversSimulatedController();
+    void otherThreadsAreRefused();
+    void requestsEveryTick();
+    void silentNodesAreForgotten_data();
+    void silentNodesAreForgotten();
 };
 
 void tst_NodeController::initTestCase()
@@ -99,7 +169,7 @@ void tst_NodeController::replyCreatesController()
 {
     NodeController controller;
     Spies spies(controller);
-    controller.onDiscoveryReply(gvj(QStringLiteral("1234"), QStringLiteral("39141")), local(41), 5555, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(QStringLiteral("1234"), QStringLiteral("39141")), local(41), 5555, loopbackIndex());
 
     const NodeKey key(4, QStringLiteral("1234"));
     QCOMPARE(spies.found.count(), 1);
@@ -148,7 +218,7 @@ void tst_NodeController::webPorts()
     else
         pairs.insert(QStringLiteral("web"), web);
     NodeController controller;
-    controller.onDiscoveryReply(pairs, local(42), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(42), 1, loopbackIndex());
     const NodeInfo info = controller.nodeInfo(NodeKey(4, QStringLiteral("W1")));
     QCOMPARE(int(info.httpPort), http);
     QCOMPARE(int(info.httpsPort), https);
@@ -168,7 +238,7 @@ void tst_NodeController::replyLackingNeededKey()
     pairs.remove(missing);
     NodeController controller;
     Spies spies(controller);
-    controller.onDiscoveryReply(pairs, local(43), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(43), 1, loopbackIndex());
     QCOMPARE(spies.found.count(), 0);
     QVERIFY(controller.nodeKeys().isEmpty());
 }
@@ -180,7 +250,7 @@ void tst_NodeController::unknownModelIsIgnored()
     for (const char *model : {"FYR", "Local", "Unknown", ""}) {
         DiscoveryPairs pairs = gvj(QStringLiteral("U1"), QStringLiteral("39143"));
         pairs.insert(QStringLiteral("type"), QString::fromLatin1(model));
-        controller.onDiscoveryReply(pairs, local(43), 1, loopbackIndex());
+        NodeControllerTestAccess::reply(controller, pairs, local(43), 1, loopbackIndex());
     }
     QCOMPARE(spies.found.count(), 0);
 }
@@ -191,21 +261,21 @@ void tst_NodeController::dhcpFollowsReplies()
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("D1"));
     DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39144"));
-    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(44), 1, loopbackIndex());
     QVERIFY(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp);
 
     pairs.insert(QStringLiteral("dhcp"), QStringLiteral("no"));
-    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(44), 1, loopbackIndex());
     QVERIFY(!(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp));
     QCOMPARE(spies.changed.count(), 1);
 
     pairs.remove(QStringLiteral("dhcp"));
-    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(44), 1, loopbackIndex());
     QVERIFY(!(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp));
     QCOMPARE(spies.changed.count(), 1); // an absent key leaves the flag as it is
 
     pairs.insert(QStringLiteral("dhcp"), QStringLiteral("YES")); // only "yes" means yes
-    controller.onDiscoveryReply(pairs, local(44), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(44), 1, loopbackIndex());
     QCOMPARE(spies.changed.count(), 1);
 }
 
@@ -214,12 +284,12 @@ void tst_NodeController::secondInterfaceIsIgnored()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("I1"));
-    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39145")), local(45), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39145")), local(45), 1, loopbackIndex());
     const NodeInfo before = controller.nodeInfo(key);
 
     DiscoveryPairs other = gvj(key.serial, QStringLiteral("39146"));
     other.insert(QStringLiteral("version"), QStringLiteral("2.7.6"));
-    controller.onDiscoveryReply(other, local(46), 1, 0x7FFFFF00);
+    NodeControllerTestAccess::reply(controller, other, local(46), 1, 0x7FFFFF00);
     const NodeInfo after = controller.nodeInfo(key);
     QCOMPARE(after.interfaceIndex, loopbackIndex());
     QCOMPARE(after.port, before.port);
@@ -234,14 +304,14 @@ void tst_NodeController::wrongFirmwareGetsNoConnection()
     const NodeKey key(4, QStringLiteral("F1"));
     DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39147"));
     pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.6"));
-    controller.onDiscoveryReply(pairs, local(47), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(47), 1, loopbackIndex());
     QCOMPARE(spies.found.count(), 1);
     NodeInfo info = controller.nodeInfo(key);
     QVERIFY(info.flags & NodeInfo::flagWrongFirmware);
     QVERIFY(!(info.flags & (NodeInfo::flagConnecting | NodeInfo::flagConnected)));
 
     pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.7"));
-    controller.onDiscoveryReply(pairs, local(47), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(47), 1, loopbackIndex());
     info = controller.nodeInfo(key);
     QVERIFY(!(info.flags & NodeInfo::flagWrongFirmware));
     QVERIFY(info.flags & NodeInfo::flagConnecting); // now it may be talked to
@@ -255,12 +325,12 @@ void tst_NodeController::newMulticastKeyUnauthenticates()
     const NodeKey key(4, QStringLiteral("K1"));
     DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39148"));
     pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("1111"));
-    controller.onDiscoveryReply(pairs, local(48), 1, loopbackIndex());
-    controller.onDiscoveryReply(pairs, local(48), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 0);
 
     pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("2222"));
-    controller.onDiscoveryReply(pairs, local(48), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 1);
     QCOMPARE(spies.unauthenticated.at(0).at(0).value<NodeKey>(), key);
     QCOMPARE(spies.changed.count(), 0);
@@ -273,13 +343,13 @@ void tst_NodeController::offSubnetNode()
     const NodeKey key(4, QStringLiteral("S1"));
     DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39150"));
     pairs.insert(QStringLiteral("subnet"), QStringLiteral("30")); // 127.0.0.48/30 leaves 127.0.0.1 out
-    controller.onDiscoveryReply(pairs, local(50), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(50), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
     QVERIFY(info.flags & NodeInfo::flagOffSubnet);
     QVERIFY(!(info.flags & NodeInfo::flagConnecting));
 
     pairs.insert(QStringLiteral("subnet"), QStringLiteral("8"));
-    controller.onDiscoveryReply(pairs, local(50), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(50), 1, loopbackIndex());
     info = controller.nodeInfo(key);
     QVERIFY(!(info.flags & NodeInfo::flagOffSubnet));
     QCOMPARE(info.replyAddress.prefixLength(), 8);
@@ -291,14 +361,14 @@ void tst_NodeController::movedNode()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("A1"));
-    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39151")), local(51), 1, loopbackIndex());
-    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39151")), local(52), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39151")), local(51), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39151")), local(52), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
     QCOMPARE(info.replyAddress.ip(), local(52));
     QCOMPARE(spies.changed.count(), 1);
     // The connection was reset in this update; the next reply opens it again.
     QVERIFY(!(info.flags & NodeInfo::flagConnecting));
-    controller.onDiscoveryReply(gvj(key.serial, QStringLiteral("39152")), local(52), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39152")), local(52), 1, loopbackIndex());
     info = controller.nodeInfo(key);
     QCOMPARE(info.port, quint16(39152));
     QCOMPARE(spies.changed.count(), 2);
@@ -311,13 +381,13 @@ void tst_NodeController::ownAddressText()
     const NodeKey key(4, QStringLiteral("O1"));
     DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39153"));
     pairs.insert(QStringLiteral("ipv4"), QStringLiteral("10.1.2.3"));
-    controller.onDiscoveryReply(pairs, local(53), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(53), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
     QCOMPARE(info.ownAddress.ip(), QHostAddress(QStringLiteral("10.1.2.3")));
     QCOMPARE(info.replyAddress.ip(), local(53));
 
     pairs.insert(QStringLiteral("ipv4"), QStringLiteral("10.1.2.4"));
-    controller.onDiscoveryReply(pairs, local(53), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(53), 1, loopbackIndex());
     QCOMPARE(controller.nodeInfo(key).ownAddress.ip(), QHostAddress(QStringLiteral("10.1.2.4")));
     QCOMPARE(spies.changed.count(), 1);
 }
@@ -330,7 +400,7 @@ void tst_NodeController::remoteDevice()
     DiscoveryPairs pairs{{"type", "YMA 80"}, {"port", "39154"}, {"serial", "R1"}, {"version", "2.7.0"},
                          {"subnet", "8"},    {"wheel", "3"},    {"web", "8080/8443"}, {"variant", "Tarvo"},
                          {"multicastKey", "99"}};
-    controller.onDiscoveryReply(pairs, local(54), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(54), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
     QCOMPARE(spies.found.count(), 1);
     QVERIFY(info.flags & NodeInfo::flagRemoteDevice);
@@ -341,11 +411,11 @@ void tst_NodeController::remoteDevice()
     QCOMPARE(info.httpPort, quint16(0));
 
     pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.1"));
-    controller.onDiscoveryReply(pairs, local(54), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(54), 1, loopbackIndex());
     QVERIFY(controller.nodeInfo(key).flags & NodeInfo::flagWrongFirmware);
     pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.0"));
     pairs.insert(QStringLiteral("wheel"), QStringLiteral("4"));
-    controller.onDiscoveryReply(pairs, local(54), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, pairs, local(54), 1, loopbackIndex());
     info = controller.nodeInfo(key);
     QVERIFY(!(info.flags & NodeInfo::flagWrongFirmware));
     QCOMPARE(info.wheel, quint16(4));
@@ -370,7 +440,7 @@ void tst_NodeController::repeatedReplyChangesNothing()
     NodeController controller;
     Spies spies(controller);
     for (int i = 0; i < 3; ++i)
-        controller.onDiscoveryReply(pairs, local(55), 1, loopbackIndex());
+        NodeControllerTestAccess::reply(controller, pairs, local(55), 1, loopbackIndex());
     QVERIFY(controller.nodeKeys().contains(NodeKey(quint8(type), QStringLiteral("N1"))));
     QCOMPARE(spies.found.count(), 1);
     QCOMPARE(spies.changed.count(), 0);
@@ -400,15 +470,7 @@ void tst_NodeController::discoversSimulatedController()
              qPrintable(error));
 
     NodeController controller;
-    // Only the loopback interface: tests send no traffic anywhere else.
-    controller.interfaceMonitor().setInterfaceSource([] {
-        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
-        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
-            if (interface.flags & QNetworkInterface::IsLoopBack)
-                loopback.append(interface);
-        }
-        return loopback;
-    });
+    useLoopbackOnly(controller);
     QSignalSpy found(&controller, &NodeController::nodeFound);
     controller.start();
     QVERIFY(controller.discoveryController().hasInterface(loopbackIndex()));
@@ -428,6 +490,112 @@ void tst_NodeController::discoversSimulatedController()
 
     controller.stop();
     QVERIFY(!controller.discoveryController().hasInterface(loopbackIndex()));
+}
+
+void tst_NodeController::otherThreadsAreRefused()
+{
+    NodeController controller;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(STDERR_FILENO); // the assertion's line is not this test's output
+        std::thread other([&controller] { controller.nodeKeys(); });
+        other.join();
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QVERIFY(controller.nodeKeys().isEmpty()); // its own thread may
+}
+
+void tst_NodeController::requestsEveryTick()
+{
+    // Its node's replies lack a serial and are not taken: only the requests matter here.
+    const SimulatedController::Pairs nameless{{"type", "Kolvar"}, {"port", "39157"}, {"version", "2.7.7"},
+                                              {"subnet", "8"}};
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.57"), nameless, QJsonObject{}}}, &error), qPrintable(error));
+    auto clock = std::make_unique<ManualClock>(100000);
+    ManualClock &time = *clock;
+    NodeController controller(nullptr, std::move(clock));
+    useLoopbackOnly(controller);
+    controller.start();
+    // Other tests' simulated controllers hear their own requests too: only ours count.
+    const QString ours =
+        QStringLiteral("request 127.0.0.1 %1 ").arg(controller.discoveryController().socketAddress(loopbackIndex()).port);
+    QVERIFY(sim.waitForLine(ours)); // the first one as discovery starts
+
+    // Each request is taken as it comes, so a request too many would be taken by the next
+    // wait and leave that one waiting in vain for its own.
+    for (int i = 0; i < 3; ++i) {
+        time.advance(2499);
+        time.advance(1);
+        QVERIFY(sim.waitForLine(ours));
+    }
+    time.advance(2499);
+    controller.stop();
+    time.advance(10000); // stopped: no ticks
+    // A command answered after the datagrams were sent: what came before it has been printed.
+    sim.setPairs(0, nameless);
+    QVERIFY(sim.waitForLine(QStringLiteral("ok")));
+    QCOMPARE(sim.lines().filter(ours).size(), 4);
+}
+
+void tst_NodeController::silentNodesAreForgotten_data()
+{
+    QTest::addColumn<uint64_t>("replyAfter"); // when the first reply is taken, after the start
+    QTest::addColumn<uint64_t>("silentUntil"); // when the last tick is, after the start
+    QTest::addColumn<bool>("forgotten");
+    // The reply to the request at the start is taken at once or 2499 ms later; the ticks come
+    // every 2500 ms.
+    QTest::newRow("silent for exactly 10000 ms") << uint64_t(2500) << uint64_t(12500) << false;
+    QTest::newRow("silent for 10001 ms") << uint64_t(2499) << uint64_t(12500) << true;
+}
+
+void tst_NodeController::silentNodesAreForgotten()
+{
+    QFETCH(uint64_t, replyAfter);
+    QFETCH(uint64_t, silentUntil);
+    QFETCH(bool, forgotten);
+    const QString serial = QStringLiteral("SIM-56");
+    const SimulatedController::Pairs pairs{{"type", "Kolvar"}, {"serial", serial}, {"port", "39156"},
+                                           {"version", "2.7.7"}, {"subnet", "8"}};
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.56"), pairs, QJsonObject{}}}, &error), qPrintable(error));
+
+    auto clock = std::make_unique<ManualClock>(100000);
+    ManualClock &time = *clock;
+    NodeController controller(nullptr, std::move(clock));
+    useLoopbackOnly(controller);
+    QSignalSpy found(&controller, &NodeController::nodeFound);
+    QSignalSpy lost(&controller, &NodeController::nodeLost);
+    controller.start();
+    if (replyAfter < 2500) {
+        time.advance(replyAfter); // before the reply to the start's request is read
+    } else {
+        time.advance(2500); // both replies, to the start's and the tick's request, are read now
+    }
+    QVERIFY(found.wait(10000));
+    const NodeKey key(4, serial);
+    QCOMPARE(controller.nodeInfo(key).lastSeen, 100000 + replyAfter);
+
+    // From now on the node's replies lack its serial, so they do not count.
+    sim.setPairs(0, {{"type", "Kolvar"}, {"port", "39156"}, {"version", "2.7.7"}, {"subnet", "8"}});
+    QVERIFY(sim.waitForLine(QStringLiteral("ok")));
+    time.advance(silentUntil - (replyAfter < 2500 ? replyAfter : 2500));
+    QCOMPARE(lost.count(), forgotten ? 1 : 0);
+    QCOMPARE(controller.nodeKeys().contains(key), !forgotten);
+    if (forgotten)
+        QCOMPARE(lost.first().first().value<NodeKey>(), key);
+
+    // The next tick forgets it in any case.
+    time.advance(2500);
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(controller.nodeKeys().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_NodeController)

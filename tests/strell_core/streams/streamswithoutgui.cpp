@@ -1,0 +1,16 @@
+// Built against Qt Core alone: the stream library must not need QtGui (colours and fonts live
+// in gui_kit). A header that pulls in a QtGui header breaks this build.
+#include "streams/archivedirectory.h"
+#include "streams/binaryinstream.h"
+#include "streams/binaryoutstream.h"
+#include "streams/bytereader.h"
+#include "streams/instream.h"
+#include "streams/outstream.h"
+#include "streams/productconstants.h"
+#include "streams/registry.h"
+#include "streams/softwareversion.h"
+#include "streams/streamcontainers.h"
+#include "streams/textinstream.h"
+#include "streams/textoutstream.h"
+#include "streams/textstreamnames.h"
+#include "streams/version_exception.h"
