@@ -21,6 +21,16 @@ bool NodeEntry::canTalk() const
         && !(info.flags & (NodeInfo::flagOffSubnet | NodeInfo::flagWrongFirmware));
 }
 
+QHostAddress NodeEntry::peerAddress() const
+{
+    return m_socket->peerAddress();
+}
+
+uint16_t NodeEntry::peerPort() const
+{
+    return m_socket->peerPort();
+}
+
 bool NodeEntry::isTcpReady() const
 {
     return canTalk() && (info.flags & NodeInfo::flagConnected);
@@ -69,8 +79,11 @@ void NodeEntry::onReadyRead()
     while (m_socket->bytesAvailable() > 0) {
         const qint64 before = m_socket->bytesAvailable();
         const QByteArray *message = readNodeMessage(*m_socket, m_framePosition, m_frameBuffer);
-        if (message && controller)
-            controller->handleMessage(*message, *this);
+        if (message && controller) {
+            // A handler may reset this connection, which clears the buffer the message is in.
+            const QByteArray copy = *message;
+            controller->handleMessage(copy, *this);
+        }
         else if (!message && m_socket->bytesAvailable() >= before)
             break; // nothing could be read
     }
