@@ -104,6 +104,9 @@ NodeController::NodeController(QObject *parent, std::unique_ptr<NodeClock> clock
     , m_discovery(new DiscoveryController(this))
 {
     registerNodeKeyType();
+    // Signal arguments, for queued connections and spies.
+    qRegisterMetaType<RDM::DeviceInfo>("RDM::DeviceInfo");
+    qRegisterMetaType<std::vector<PlaylistChangeData>>("std::vector<PlaylistChangeData>");
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, [this] {
         m_awaitedType = 0;

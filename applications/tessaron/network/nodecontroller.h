@@ -195,6 +195,9 @@ private:
     uint32_t m_lastResponseResult = 0;
 };
 
+Q_DECLARE_METATYPE(RDM::DeviceInfo)
+Q_DECLARE_METATYPE(std::vector<PlaylistChangeData>)
+
 // Whether a node's address lies outside every subnet of the interface (and the interface's
 // addresses outside the node's subnet); true when the index names no interface.
 bool isOffSubnet(const QHostAddress &address, int prefixLength, int interfaceIndex);

@@ -1,5 +1,4 @@
-#include "nodeclock.h"
-#include "nodecontroller.h"
+#include "nodecontrollertesting.h"
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
@@ -7,78 +6,13 @@
 #include <QtTest>
 
 #include <csignal>
-#include <net/if.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-// The tests' way in to the controller's private handlers.
-class NodeControllerTestAccess
-{
-public:
-    static void reply(NodeController &controller, const DiscoveryPairs &pairs, const QHostAddress &source,
-                      uint16_t sourcePort, int interfaceIndex)
-    {
-        controller.onDiscoveryReply(pairs, source, sourcePort, interfaceIndex);
-    }
-};
+using namespace NodeTesting;
 
 namespace {
-
-// A clock the test moves by hand: ticks fall due on whole intervals after startTicks.
-class ManualClock : public NodeClock
-{
-public:
-    explicit ManualClock(uint64_t start)
-        : m_now(start)
-    {
-    }
-
-    uint64_t now() const override { return m_now; }
-    void startTicks(int interval, std::function<void()> tick) override
-    {
-        m_interval = uint64_t(interval);
-        m_nextTick = m_now + m_interval;
-        m_tick = std::move(tick);
-    }
-    void stopTicks() override { m_tick = nullptr; }
-
-    // Moves time on, calling the tick at every interval passed on the way.
-    void advance(uint64_t ms)
-    {
-        const uint64_t end = m_now + ms;
-        while (m_tick && m_nextTick <= end) {
-            m_now = m_nextTick;
-            m_nextTick += m_interval;
-            m_tick();
-        }
-        m_now = end;
-    }
-
-private:
-    uint64_t m_now;
-    uint64_t m_interval = 0;
-    uint64_t m_nextTick = 0;
-    std::function<void()> m_tick;
-};
-
-// Opens discovery on the loopback interface only: tests send no traffic anywhere else.
-void useLoopbackOnly(NodeController &controller)
-{
-    controller.interfaceMonitor().setInterfaceSource([] {
-        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
-        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
-            if (interface.flags & QNetworkInterface::IsLoopBack)
-                loopback.append(interface);
-        }
-        return loopback;
-    });
-}
-
-int loopbackIndex()
-{
-    return static_cast<int>(if_nametoindex("lo"));
-}
 
 // A reply of a controller of type GVJ at the program's own version; rows change what they test.
 DiscoveryPairs gvj(const QString &serial, const QString &port)
