@@ -23,7 +23,11 @@ bool NodeEntry::canTalk() const
 
 QHostAddress NodeEntry::peerAddress() const
 {
-    return m_socket->peerAddress();
+    // A socket open to either protocol reports an IPv4 peer in its mapped IPv6 form.
+    const QHostAddress address = m_socket->peerAddress();
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4) : address;
 }
 
 uint16_t NodeEntry::peerPort() const

@@ -39,6 +39,15 @@ public:
         return entry ? entry->authNonce : 0;
     }
 
+    // The record of a configured address's entry; the default record when it is not configured.
+    static NodeInfo directInfo(const NodeController &controller, const QString &host, uint16_t port)
+    {
+        const auto it = controller.m_direct.find({host, port});
+        return it == controller.m_direct.end() ? NodeInfo() : it->second.entry->info;
+    }
+
+    static int directCount(const NodeController &controller) { return int(controller.m_direct.size()); }
+
     // Hands a message to the controller as if it had come from the node's entry.
     static bool deliver(NodeController &controller, const NodeKey &key, const QByteArray &message)
     {

@@ -3,6 +3,7 @@
 
 #include "net/networksettings.h"
 
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <csignal>
@@ -71,6 +72,9 @@ private Q_SLOTS:
     void requestsEveryTick();
     void silentNodesAreForgotten_data();
     void silentNodesAreForgotten();
+    void applicationStartsAndStopsTheController();
+    void directConnections();
+    void directConnectionRetries();
 };
 
 void tst_NodeController::initTestCase()
@@ -530,6 +534,129 @@ void tst_NodeController::silentNodesAreForgotten()
     time.advance(2500);
     QCOMPARE(lost.count(), 1);
     QVERIFY(controller.nodeKeys().isEmpty());
+}
+
+namespace {
+
+// Stands in for the application object: it creates and starts the controller as it starts and
+// stops and destroys it as it ends.
+class ApplicationStandIn
+{
+public:
+    ApplicationStandIn()
+    {
+        NodeController::createInstance();
+        useLoopbackOnly(*NodeController::instance());
+        NodeController::instance()->start();
+    }
+    ~ApplicationStandIn()
+    {
+        NodeController::instance()->stop();
+        NodeController::destroyInstance();
+    }
+};
+
+} // namespace
+
+void tst_NodeController::applicationStartsAndStopsTheController()
+{
+    uint16_t port = 0;
+    {
+        ApplicationStandIn application;
+        QVERIFY(NodeController::instance());
+        port = NodeControllerTestAccess::udpPort(*NodeController::instance(), loopbackIndex());
+        QVERIFY(port >= NodeController::firstUdpPort && port <= NodeController::lastUdpPort);
+        QVERIFY(NodeController::instance()->discoveryController().hasInterface(loopbackIndex()));
+        // The port is its own.
+        QUdpSocket other;
+        QVERIFY(!other.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+    }
+    QVERIFY(!NodeController::instance());
+    QUdpSocket after;
+    QVERIFY(after.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+}
+
+void tst_NodeController::directConnections()
+{
+    const NodeKey key(4, QStringLiteral("DC-73"));
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.73"), {},
+                         QJsonObject{{"port", 39173}, {"nodeType", 4}, {"serial", key.serial}, {"http", 8081},
+                                     {"https", 8444}, {"prefix", 8}}}},
+                       &error),
+             qPrintable(error));
+    NodeController controller(nullptr, std::make_unique<ManualClock>(100000));
+    QSignalSpy found(&controller, &NodeController::nodeFound);
+    QSignalSpy lost(&controller, &NodeController::nodeLost);
+    // 127.0.0.76 and 127.0.0.76:38008 name one address; the others are no addresses.
+    const QSet<QString> addresses{QStringLiteral("127.0.0.73:39173"), QStringLiteral("127.0.0.76"),
+                                  QStringLiteral("127.0.0.76:38008"), QStringLiteral("127.0.0.74:abc"),
+                                  QStringLiteral("127.0.0.75:1:2")};
+    controller.setDirectConnections(addresses);
+    QCOMPARE(NodeControllerTestAccess::directCount(controller), 2);
+    QCOMPARE(NodeControllerTestAccess::directTries(controller, QStringLiteral("127.0.0.76"), 38008), 1);
+
+    // Its answer to the node information request puts it in the table, and its status is asked.
+    QVERIFY(found.wait(15000));
+    QCOMPARE(found.first().first().value<NodeKey>(), key);
+    QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c000b0000")));
+    QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c00200000")));
+    const NodeInfo info = controller.nodeInfo(key);
+    QVERIFY(info.flags & NodeInfo::flagDirect);
+    QVERIFY(info.flags & NodeInfo::flagConnected);
+    QVERIFY(!(info.flags & NodeInfo::flagOffSubnet));
+    QCOMPARE(info.host, QStringLiteral("127.0.0.73"));
+    QCOMPARE(info.replyAddress.ip(), QHostAddress(QStringLiteral("127.0.0.73")));
+    QCOMPARE(info.port, quint16(39173));
+    QCOMPARE(info.httpPort, quint16(8081));
+    QCOMPARE(info.httpsPort, quint16(8444));
+    QCOMPARE(info.interfaceIndex, loopbackIndex());
+
+    // The same set again changes nothing.
+    controller.setDirectConnections(addresses);
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(sim.count(QStringLiteral("connected 127.0.0.73")), 1);
+
+    // Dropped while in the table: out of it at once, the connection closed.
+    controller.setDirectConnections({});
+    QCOMPARE(NodeControllerTestAccess::directCount(controller), 0);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().first().value<NodeKey>(), key);
+    QVERIFY(!controller.nodeKeys().contains(key));
+    QVERIFY(sim.waitForLine(QStringLiteral("closed 127.0.0.73")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(controller.nodeInfo(key).type, NodeTypes::noNodeType);
+}
+
+void tst_NodeController::directConnectionRetries()
+{
+    const QString host = QStringLiteral("127.0.0.77");
+    const uint16_t port = 39177;
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{host, {}, QJsonObject{{"port", port}, {"refuse", true}}}}, &error), qPrintable(error));
+    auto clock = std::make_unique<ManualClock>(100000);
+    ManualClock &time = *clock;
+    NodeController controller(nullptr, std::move(clock));
+    useLoopbackOnly(controller);
+    controller.start();
+    controller.setDirectConnections({host + QStringLiteral(":39177")});
+
+    // Each failed attempt waits a minute longer than the one before, five minutes at most.
+    for (int tries = 1; tries <= 6; ++tries) {
+        QVERIFY(sim.waitForLine(QStringLiteral("closed ") + host));
+        QTRY_VERIFY(!(NodeControllerTestAccess::directInfo(controller, host, port).flags
+                      & (NodeInfo::flagConnecting | NodeInfo::flagConnected)));
+        QCOMPARE(NodeControllerTestAccess::directTries(controller, host, port), tries);
+        time.advance(uint64_t(std::min(tries, 5)) * 60000);
+        QCOMPARE(NodeControllerTestAccess::directTries(controller, host, port), tries);
+        time.advance(NodeController::tickInterval);
+        QCOMPARE(NodeControllerTestAccess::directTries(controller, host, port), tries + 1);
+        QCOMPARE(sim.count(QStringLiteral("connected ") + host) <= tries, true);
+    }
+    QVERIFY(sim.waitForLine(QStringLiteral("closed ") + host));
+    QCOMPARE(sim.count(QStringLiteral("connected ") + host), 7);
 }
 
 QTEST_GUILESS_MAIN(tst_NodeController)
