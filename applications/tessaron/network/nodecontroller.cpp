@@ -662,7 +662,7 @@ bool NodeController::waitForMessage(int type, const NodeEntry &entry)
     m_awaitedType = type;
     m_awaitedEntry = &entry;
     m_waitTimer.start(waitLimit);
-    m_waitLoop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_waitLoop.exec();
     m_waitTimer.stop();
     const bool arrived = m_awaitedType == type;
     m_awaitedType = 0;

@@ -44,6 +44,9 @@ private Q_SLOTS:
 
 private:
     QSignalSpy &spy(const char *name);
+    // What the signal reported of this test's node: the simulated controllers of tests running
+    // beside this one answer its discovery too.
+    QList<QList<QVariant>> ours(const char *name);
 
     SimulatedController m_sim;
     std::unique_ptr<NodeController> m_controller;
@@ -102,6 +105,16 @@ QSignalSpy &tst_NodeMessageHandling::spy(const char *name)
     return *slot;
 }
 
+QList<QList<QVariant>> tst_NodeMessageHandling::ours(const char *name)
+{
+    QList<QList<QVariant>> emitted;
+    for (const QList<QVariant> &arguments : spy(name)) {
+        if (arguments.at(0).value<NodeKey>() == key)
+            emitted.append(arguments);
+    }
+    return emitted;
+}
+
 void tst_NodeMessageHandling::statusAndClock()
 {
     // The status request of the connection was answered.
@@ -118,22 +131,22 @@ void tst_NodeMessageHandling::statusAndClock()
     // The first status differs from the default one.
     QSignalSpy &changed = spy("nodeConfigChanged");
     QSignalSpy &clock = spy("nodeClockChanged");
-    QVERIFY(changed.count() >= 1);
-    QVERIFY(clock.count() >= 1);
+    QVERIFY(ours("nodeConfigChanged").count() >= 1);
+    QVERIFY(ours("nodeClockChanged").count() >= 1);
     changed.clear();
     clock.clear();
     // Clock and offset alone are no change of the node.
     QVERIFY(m_sim.run(QStringLiteral("status 0 {\"clock\": 1700000005, \"utcOffset\": 60}")));
-    QTRY_COMPARE(clock.count(), 1);
+    QTRY_COMPARE(ours("nodeClockChanged").count(), 1);
     QVERIFY(m_sim.run(QStringLiteral("status 0 {\"clock\": 1700000010, \"utcOffset\": -30}")));
-    QTRY_COMPARE(clock.count(), 2);
-    QCOMPARE(changed.count(), 0);
+    QTRY_COMPARE(ours("nodeClockChanged").count(), 2);
+    QCOMPARE(ours("nodeConfigChanged").count(), 0);
     QCOMPARE(m_controller->nodeInfo(key).status.utcOffset, qint16(-30));
 
     QVERIFY(m_sim.run(QStringLiteral("status 0 {\"projectRevision\": 13}")));
-    QTRY_COMPARE(clock.count(), 3);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().first().value<NodeKey>(), key);
+    QTRY_COMPARE(ours("nodeClockChanged").count(), 3);
+    QCOMPARE(ours("nodeConfigChanged").count(), 1);
+    QCOMPARE(ours("nodeConfigChanged").first().first().value<NodeKey>(), key);
     QCOMPARE(m_controller->nodeInfo(key).status.projectRevision, 13u);
     clock.clear();
     changed.clear();
@@ -144,8 +157,8 @@ void tst_NodeMessageHandling::nodeClockIsTheNodesWallClock()
     QSignalSpy &clock = spy("nodeClockChanged");
     clock.clear();
     QVERIFY(m_sim.run(QStringLiteral("status 0 {\"clock\": 0, \"utcOffset\": 60}")));
-    QTRY_COMPARE(clock.count(), 1);
-    const QDateTime shown = clock.first().at(1).toDateTime();
+    QTRY_COMPARE(ours("nodeClockChanged").count(), 1);
+    const QDateTime shown = ours("nodeClockChanged").first().at(1).toDateTime();
     QCOMPARE(shown.timeSpec(), Qt::LocalTime);
     QCOMPARE(shown.date(), QDate(1970, 1, 1));
     QCOMPARE(shown.time(), QTime(1, 0));
@@ -156,12 +169,12 @@ void tst_NodeMessageHandling::nodeClockIsTheNodesWallClock()
 void tst_NodeMessageHandling::messagesRaiseSignals()
 {
     QVERIFY(m_sim.run(QStringLiteral("send 0 log [\"fan speed low\"]")));
-    QTRY_COMPARE(spy("nodeLogMessage").count(), 1);
-    QCOMPARE(spy("nodeLogMessage").first().at(1).toByteArray(), QByteArray("fan speed low"));
+    QTRY_COMPARE(ours("nodeLogMessage").count(), 1);
+    QCOMPARE(ours("nodeLogMessage").first().at(1).toByteArray(), QByteArray("fan speed low"));
 
     QVERIFY(m_sim.run(QStringLiteral("send 0 sync [0, 3, 9, 40, 100]")));
-    QTRY_COMPARE(spy("nodeTessaronSyncProgress").count(), 1);
-    const QList<QVariant> progress = spy("nodeTessaronSyncProgress").first();
+    QTRY_COMPARE(ours("nodeTessaronSyncProgress").count(), 1);
+    const QList<QVariant> progress = ours("nodeTessaronSyncProgress").first();
     QCOMPARE(progress.at(0).value<NodeKey>(), key);
     QCOMPARE((QList<int>{progress.at(1).toInt(), progress.at(2).toInt(), progress.at(3).toInt(), progress.at(4).toInt()}),
              (QList<int>{40, 100, 3, 9}));
@@ -170,17 +183,16 @@ void tst_NodeMessageHandling::messagesRaiseSignals()
     QVERIFY(m_sim.run(QStringLiteral("send 0 sync [2, 5, 5, 5, 5]")));
     QVERIFY(m_sim.run(QStringLiteral("send 0 sync [3, 5, 5, 5, 5]"))); // no such sub-type
     QVERIFY(m_sim.run(QStringLiteral("send 0 log [\"marker\"]")));
-    QTRY_COMPARE(spy("nodeLogMessage").count(), 2);
-    QSignalSpy &complete = spy("nodeTessaronSyncComplete");
-    QCOMPARE(complete.count(), 2); // the unknown sub-type raised nothing
-    QCOMPARE(complete.at(0).at(1).toInt(), 100);
-    QCOMPARE(complete.at(0).at(2).toInt(), 100);
-    QCOMPARE(complete.at(1).at(1).toInt(), 0); // failed
-    QCOMPARE(complete.at(1).at(2).toInt(), 1);
+    QTRY_COMPARE(ours("nodeLogMessage").count(), 2);
+    QCOMPARE(ours("nodeTessaronSyncComplete").count(), 2); // the unknown sub-type raised nothing
+    QCOMPARE(ours("nodeTessaronSyncComplete").at(0).at(1).toInt(), 100);
+    QCOMPARE(ours("nodeTessaronSyncComplete").at(0).at(2).toInt(), 100);
+    QCOMPARE(ours("nodeTessaronSyncComplete").at(1).at(1).toInt(), 0); // failed
+    QCOMPARE(ours("nodeTessaronSyncComplete").at(1).at(2).toInt(), 1);
 
     QVERIFY(m_sim.run(QStringLiteral("send 0 playlist [[1, 2, -5], [70000, 0, 123456]]")));
-    QTRY_COMPARE(spy("nodePlaylistStateChanged").count(), 1);
-    const auto entries = spy("nodePlaylistStateChanged").first().at(1).value<std::vector<PlaylistChangeData>>();
+    QTRY_COMPARE(ours("nodePlaylistStateChanged").count(), 1);
+    const auto entries = ours("nodePlaylistStateChanged").first().at(1).value<std::vector<PlaylistChangeData>>();
     QCOMPARE(entries.size(), size_t(2));
     QCOMPARE(entries.at(0).playlistNumber, 1u);
     QCOMPARE(int(entries.at(0).state), 2);
@@ -191,11 +203,11 @@ void tst_NodeMessageHandling::messagesRaiseSignals()
     QSignalSpy &changed = spy("nodeConfigChanged");
     changed.clear();
     QVERIFY(m_sim.run(QStringLiteral("send 0 cloud [3]")));
-    QTRY_COMPARE(changed.count(), 1);
+    QTRY_COMPARE(ours("nodeConfigChanged").count(), 1);
     QCOMPARE(spy("requestCloudPoll").count(), 1);
     QCOMPARE(m_controller->nodeInfo(key).cloudState, 3u);
     QVERIFY(m_sim.run(QStringLiteral("send 0 cloud [1]")));
-    QTRY_COMPARE(changed.count(), 2);
+    QTRY_COMPARE(ours("nodeConfigChanged").count(), 2);
     QCOMPARE(spy("requestCloudPoll").count(), 1);
     QCOMPARE(m_controller->nodeInfo(key).cloudState, 1u);
     changed.clear();
@@ -208,14 +220,14 @@ void tst_NodeMessageHandling::datagramsReachTheirNode()
     QSignalSpy &log = spy("nodeLogMessage");
     log.clear();
     QVERIFY(m_sim.run(QStringLiteral("udp 0 %1 log [\"by datagram\"]").arg(port)));
-    QTRY_COMPARE(log.count(), 1);
-    QCOMPARE(log.first().at(0).value<NodeKey>(), key);
-    QCOMPARE(log.first().at(1).toByteArray(), QByteArray("by datagram"));
+    QTRY_COMPARE(ours("nodeLogMessage").count(), 1);
+    QCOMPARE(ours("nodeLogMessage").first().at(0).value<NodeKey>(), key);
+    QCOMPARE(ours("nodeLogMessage").first().at(1).toByteArray(), QByteArray("by datagram"));
     // A datagram whose length field is not its size is no node message.
     QVERIFY(m_sim.run(QStringLiteral("udp 0 %1 raw [\"%2\"]").arg(port).arg(headerHex(37, 40) + "10" + "41")));
     QVERIFY(m_sim.run(QStringLiteral("udp 0 %1 log [\"after\"]").arg(port)));
-    QTRY_COMPARE(log.count(), 2);
-    QCOMPARE(log.last().at(1).toByteArray(), QByteArray("after"));
+    QTRY_COMPARE(ours("nodeLogMessage").count(), 2);
+    QCOMPARE(ours("nodeLogMessage").last().at(1).toByteArray(), QByteArray("after"));
 }
 
 void tst_NodeMessageHandling::sendOperations()
@@ -260,15 +272,14 @@ void tst_NodeMessageHandling::sendsToUnconnectedNodesFail()
 
 void tst_NodeMessageHandling::nodeInfoReplyOfADiscoveredNodeIsIgnored()
 {
-    QSignalSpy &found = spy("nodeFound");
     QSignalSpy &changed = spy("nodeConfigChanged");
-    QCOMPARE(found.count(), 1);
+    QCOMPARE(ours("nodeFound").count(), 1);
     changed.clear();
     QVERIFY(m_sim.run(QStringLiteral("send 0 info []")));
     QVERIFY(m_sim.run(QStringLiteral("send 0 log [\"after the reply\"]")));
-    QTRY_COMPARE(spy("nodeLogMessage").last().at(1).toByteArray(), QByteArray("after the reply"));
-    QCOMPARE(found.count(), 1);
-    QCOMPARE(changed.count(), 0);
+    QTRY_COMPARE(ours("nodeLogMessage").last().at(1).toByteArray(), QByteArray("after the reply"));
+    QCOMPARE(ours("nodeFound").count(), 1);
+    QCOMPARE(ours("nodeConfigChanged").count(), 0);
     QVERIFY(!(m_controller->nodeInfo(key).flags & NodeInfo::flagDirect));
 }
 
