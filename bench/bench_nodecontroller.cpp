@@ -127,7 +127,12 @@ bool run(int count, int seconds)
     const double cpuBefore = cpuMilliseconds();
     QElapsedTimer measured;
     measured.start();
-    runUntil([] { return false; }, seconds * 1000);
+    {
+        // One wait, so that the harness wakes up no more than the controller does.
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const double wallMs = double(measured.elapsed());
     const double cpuMs = cpuMilliseconds() - cpuBefore;
     const int stillListed = controller.nodeKeys().size();
