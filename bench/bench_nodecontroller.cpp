@@ -106,14 +106,7 @@ bool run(int count, int seconds)
         return false;
     }
     NodeController controller;
-    controller.interfaceMonitor().setInterfaceSource([] {
-        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
-        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
-            if (interface.flags & QNetworkInterface::IsLoopBack)
-                loopback.append(interface);
-        }
-        return loopback;
-    });
+    controller.interfaceMonitor().setInterfaceSource(&NetworkInterfaceMonitor::loopbackInterfaces);
 
     QElapsedTimer sinceStart;
     sinceStart.start();

@@ -6,14 +6,7 @@ namespace NodeTesting {
 
 void useLoopbackOnly(NodeController &controller)
 {
-    controller.interfaceMonitor().setInterfaceSource([] {
-        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
-        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
-            if (interface.flags & QNetworkInterface::IsLoopBack)
-                loopback.append(interface);
-        }
-        return loopback;
-    });
+    controller.interfaceMonitor().setInterfaceSource(&NetworkInterfaceMonitor::loopbackInterfaces);
 }
 
 int loopbackIndex()

@@ -80,6 +80,22 @@ struct Setup
             && QTest::qWaitFor([&] { return controller->nodeInfo(key).flags & NodeInfo::flagConnected; }, 15000)
             && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*controller, key) == nonce; }, 15000);
     }
+
+    // One protected node at 127.0.0.<last>, connected, challenged and logged in over TCP.
+    bool startLoggedIn(int last, const NodeKey &key, QString *error)
+    {
+        if (!start({protectedNode(last, key.serial)}, error))
+            return false;
+        if (!waitForConnection(key, local(last).toString()) || controller->isAuthenticated(key)) {
+            *error = QStringLiteral("the node was not connected and challenged");
+            return false;
+        }
+        if (!controller->login(key, password)) {
+            *error = QStringLiteral("the login failed");
+            return false;
+        }
+        return true;
+    }
 };
 
 // The header of a message as the simulated controller prints it.
@@ -148,10 +164,7 @@ void tst_NodeLogin::loggedInNodeIsNotAskedAgain()
     const NodeKey key(4, QStringLiteral("LT-61"));
     Setup setup;
     QString error;
-    QVERIFY2(setup.start({protectedNode(61, key.serial)}, &error), qPrintable(error));
-    QVERIFY(setup.waitForConnection(key, QStringLiteral("127.0.0.61")));
-    QTRY_VERIFY(!setup.controller->isAuthenticated(key));
-    QVERIFY(setup.controller->login(key, password));
+    QVERIFY2(setup.startLoggedIn(61, key, &error), qPrintable(error));
     QVERIFY(!setup.controller->login(key, password));
 
     // Whatever was sent came before this command on the same connection.
@@ -165,10 +178,7 @@ void tst_NodeLogin::storedLoginAnswersTheNextChallenge()
     const NodeKey key(4, QStringLiteral("LT-62"));
     Setup setup;
     QString error;
-    QVERIFY2(setup.start({protectedNode(62, key.serial)}, &error), qPrintable(error));
-    QVERIFY(setup.waitForConnection(key, QStringLiteral("127.0.0.62")));
-    QTRY_VERIFY(!setup.controller->isAuthenticated(key));
-    QVERIFY(setup.controller->login(key, password));
+    QVERIFY2(setup.startLoggedIn(62, key, &error), qPrintable(error));
     QVERIFY(setup.sim.waitForLine(QStringLiteral("login 127.0.0.62 ok")));
 
     // A new connection must log in again: the stored login answers its challenge by itself.
@@ -218,10 +228,7 @@ void tst_NodeLogin::challengeWithStateForgetsTheStoredLogin()
     const NodeKey key(4, QStringLiteral("LT-65"));
     Setup setup;
     QString error;
-    QVERIFY2(setup.start({protectedNode(65, key.serial)}, &error), qPrintable(error));
-    QVERIFY(setup.waitForConnection(key, QStringLiteral("127.0.0.65")));
-    QTRY_VERIFY(!setup.controller->isAuthenticated(key));
-    QVERIFY(setup.controller->login(key, password));
+    QVERIFY2(setup.startLoggedIn(65, key, &error), qPrintable(error));
 
     // A node that no longer asks for a password counts as authenticated and forgets the login.
     QSignalSpy authenticated(setup.controller.get(), &NodeController::nodeAuthenticated);

@@ -256,18 +256,6 @@ class Node:
         return struct.unpack(">H", data[45:47])[0] == self.tcp.get("nodeType", 4) and serial == self.tcp.get("serial")
 
 
-def node_group_socket(port):
-    receiver = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    receiver.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    receiver.setsockopt(socket.IPPROTO_IP, IP_MULTICAST_ALL, 0)
-    receiver.bind((NODE_GROUP, port))
-    membership = struct.pack("=4s4si", socket.inet_aton(NODE_GROUP), socket.inet_aton("127.0.0.1"),
-                             socket.if_nametoindex("lo"))
-    receiver.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
-    receiver.setblocking(False)
-    return receiver
-
-
 def expand(template, count):
     def fill(value, n):
         if isinstance(value, str):
@@ -285,12 +273,13 @@ def expand(template, count):
     return configs
 
 
-def discovery_socket():
+def group_receiver(group, port):
+    """A socket that hears the group at the port on the loopback interface only."""
     receiver = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     receiver.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     receiver.setsockopt(socket.IPPROTO_IP, IP_MULTICAST_ALL, 0)
-    receiver.bind((GROUP, DISCOVERY_PORT))
-    membership = struct.pack("=4s4si", socket.inet_aton(GROUP), socket.inet_aton("127.0.0.1"),
+    receiver.bind((group, port))
+    membership = struct.pack("=4s4si", socket.inet_aton(group), socket.inet_aton("127.0.0.1"),
                              socket.if_nametoindex("lo"))
     receiver.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
     receiver.setblocking(False)
@@ -351,8 +340,8 @@ def main():
     group_sockets = {}
     nodes = [Node(i, config, selector, group_sockets) for i, config in enumerate(configs)]
     for port, members in group_sockets.items():
-        selector.register(node_group_socket(port), selectors.EVENT_READ, ("group", members))
-    receiver = discovery_socket()
+        selector.register(group_receiver(NODE_GROUP, port), selectors.EVENT_READ, ("group", members))
+    receiver = group_receiver(GROUP, DISCOVERY_PORT)
     selector.register(receiver, selectors.EVENT_READ, ("discovery", None))
     # Standard input may be anything (a pipe, /dev/null): a thread reads it and hands each line
     # over through a socket pair the selector can wait on.
