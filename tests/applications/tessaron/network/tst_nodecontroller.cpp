@@ -509,31 +509,35 @@ void tst_NodeController::silentNodesAreForgotten()
     ManualClock &time = *clock;
     NodeController controller(nullptr, std::move(clock));
     useLoopbackOnly(controller);
-    QSignalSpy found(&controller, &NodeController::nodeFound);
     QSignalSpy lost(&controller, &NodeController::nodeLost);
+    const NodeKey key(4, serial);
+    // Simulated controllers of tests running beside this one answer too: only this node counts.
+    auto lostHere = [&] {
+        int count = 0;
+        for (const QList<QVariant> &arguments : lost)
+            count += arguments.at(0).value<NodeKey>() == key ? 1 : 0;
+        return count;
+    };
     controller.start();
     if (replyAfter < 2500) {
         time.advance(replyAfter); // before the reply to the start's request is read
     } else {
         time.advance(2500); // both replies, to the start's and the tick's request, are read now
     }
-    QVERIFY(found.wait(10000));
-    const NodeKey key(4, serial);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.nodeKeys().contains(key), 10000);
     QCOMPARE(controller.nodeInfo(key).lastSeen, 100000 + replyAfter);
 
     // From now on the node's replies lack its serial, so they do not count.
     sim.setPairs(0, {{"type", "Kolvar"}, {"port", "39156"}, {"version", "2.7.7"}, {"subnet", "8"}});
     QVERIFY(sim.waitForLine(QStringLiteral("ok")));
     time.advance(silentUntil - (replyAfter < 2500 ? replyAfter : 2500));
-    QCOMPARE(lost.count(), forgotten ? 1 : 0);
+    QCOMPARE(lostHere(), forgotten ? 1 : 0);
     QCOMPARE(controller.nodeKeys().contains(key), !forgotten);
-    if (forgotten)
-        QCOMPARE(lost.first().first().value<NodeKey>(), key);
 
     // The next tick forgets it in any case.
     time.advance(2500);
-    QCOMPARE(lost.count(), 1);
-    QVERIFY(controller.nodeKeys().isEmpty());
+    QCOMPARE(lostHere(), 1);
+    QVERIFY(!controller.nodeKeys().contains(key));
 }
 
 namespace {
