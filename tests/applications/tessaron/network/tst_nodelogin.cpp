@@ -1,11 +1,16 @@
 #include "loginsalts.h"
 #include "nodecontrollertesting.h"
+#include "passworddigest.h"
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
 
 #include <QJsonArray>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace NodeTesting;
 
@@ -122,6 +127,8 @@ private Q_SLOTS:
     void loginOverUdp_data();
     void loginOverUdp();
     void loginWaitsForTheNodeItAsked();
+    void unansweredLoginFails();
+    void secretsAreNeverWritten();
     void loginsThatCannotStart();
     void isAuthenticatedRules();
 };
@@ -304,6 +311,90 @@ void tst_NodeLogin::loginWaitsForTheNodeItAsked()
     QCOMPARE(authenticated.at(0).at(0).value<NodeKey>(), other);
     QCOMPARE(authenticated.at(1).at(0).value<NodeKey>(), asked);
     QCOMPARE(setup.sim.count(QStringLiteral("tcp 127.0.0.68 ") + headerHex(10, 45)), 0);
+}
+
+void tst_NodeLogin::unansweredLoginFails()
+{
+    const NodeKey key(4, QStringLiteral("LH-59"));
+    Setup setup;
+    QString error;
+    QVERIFY2(setup.start({protectedNode(59, key.serial, {{"hold", true}})}, &error), qPrintable(error));
+    QVERIFY(setup.waitForConnection(key, QStringLiteral("127.0.0.59")));
+    QSignalSpy authenticated(setup.controller.get(), &NodeController::nodeAuthenticated);
+    QVERIFY(!setup.controller->login(key, password));
+    QVERIFY(setup.sim.waitForLine(QStringLiteral("held 127.0.0.59")));
+    QCOMPARE(authenticated.count(), 0);
+
+    // The answer that comes after the wait still counts.
+    QVERIFY(setup.sim.run(QStringLiteral("release 0")));
+    QTRY_COMPARE(authenticated.count(), 1);
+    QVERIFY(setup.controller->isAuthenticated(key));
+}
+
+namespace {
+
+// Collects what the process writes to its standard error and Qt's message handler meanwhile.
+class OutputCapture
+{
+public:
+    OutputCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+        s_messages.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            s_messages += text.toUtf8() + '\n';
+        });
+    }
+
+    // Everything captured; ends the capture.
+    QByteArray finish()
+    {
+        qInstallMessageHandler(m_previous);
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_file.seek(0);
+        return m_file.readAll() + s_messages;
+    }
+
+private:
+    static QByteArray s_messages;
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QByteArray OutputCapture::s_messages;
+
+} // namespace
+
+void tst_NodeLogin::secretsAreNeverWritten()
+{
+    const NodeKey key(4, QStringLiteral("LS-58"));
+    Setup setup;
+    QString error;
+    QVERIFY2(setup.start({protectedNode(58, key.serial)}, &error), qPrintable(error));
+    QVERIFY(setup.waitForConnection(key, QStringLiteral("127.0.0.58")));
+    const QString wrong = QStringLiteral("Wrong-Secret-58");
+
+    OutputCapture capture;
+    const bool refused = !setup.controller->login(key, wrong);
+    const bool accepted = setup.controller->login(key, password);
+    const QByteArray written = capture.finish();
+    QVERIFY(refused);
+    QVERIFY(accepted);
+
+    for (const QString &typed : {wrong, password}) {
+        const QByteArray hash = Vesk::hashPassword(typed);
+        const QByteArray digest = Vesk::loginDigestForHash(hash, nonce);
+        for (const QByteArray &secret : {typed.toUtf8(), hash, hash.toHex(), hash.toHex().toUpper(),
+                                         hash.toBase64(), digest, digest.toHex(), digest.toHex().toUpper(),
+                                         digest.toBase64()})
+            QVERIFY2(!written.contains(secret), written.constData());
+    }
 }
 
 void tst_NodeLogin::loginsThatCannotStart()
