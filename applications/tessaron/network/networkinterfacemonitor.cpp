@@ -53,6 +53,16 @@ QVector<NetworkInterfaceMonitor::InterfaceSnapshot> NetworkInterfaceMonitor::sys
     return result;
 }
 
+QVector<NetworkInterfaceMonitor::InterfaceSnapshot> NetworkInterfaceMonitor::loopbackInterfaces()
+{
+    QVector<InterfaceSnapshot> loopback;
+    for (const InterfaceSnapshot &interface : systemInterfaces()) {
+        if (interface.flags & QNetworkInterface::IsLoopBack)
+            loopback.append(interface);
+    }
+    return loopback;
+}
+
 bool NetworkInterfaceMonitor::isSubnetRecorded(const QPair<QHostAddress, int> &subnet) const
 {
     return std::any_of(m_subnets.cbegin(), m_subnets.cend(),

@@ -49,6 +49,8 @@ public:
     // Where the interface list comes from; the system's list by default.
     void setInterfaceSource(InterfaceSource source);
     static QVector<InterfaceSnapshot> systemInterfaces();
+    // The system's loopback interfaces only: the source for tests and demos with simulated nodes.
+    static QVector<InterfaceSnapshot> loopbackInterfaces();
 
     // Recorded interfaces: index -> (address, prefix length).
     QMap<int, QPair<QHostAddress, int>> interfaces() const { return m_interfaces; }

@@ -2,11 +2,19 @@
 
 #include "nodeclock.h"
 #include "nodeentry.h"
+#include "nodeframing.h"
+#include "passworddigest.h"
 
+#include "net/socket.h"
 #include "utils/debugoutput.h"
 
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QThread>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <set>
 
 NodeController *NodeController::s_instance = nullptr;
 
@@ -27,6 +35,8 @@ const QString keyWheel = QStringLiteral("wheel");
 
 constexpr uint16_t defaultHttpPort = 80;
 constexpr uint16_t defaultHttpsPort = 443;
+const QHostAddress nodeGroup(QStringLiteral("239.192.38.8"));
+constexpr int multicastTtl = 16;
 
 QNetworkAddressEntry addressEntry(const QHostAddress &ip, int prefixLength)
 {
@@ -94,6 +104,14 @@ NodeController::NodeController(QObject *parent, std::unique_ptr<NodeClock> clock
     , m_discovery(new DiscoveryController(this))
 {
     registerNodeKeyType();
+    // Signal arguments, for queued connections and spies.
+    qRegisterMetaType<RDM::DeviceInfo>("RDM::DeviceInfo");
+    qRegisterMetaType<std::vector<PlaylistChangeData>>("std::vector<PlaylistChangeData>");
+    m_waitTimer.setSingleShot(true);
+    connect(&m_waitTimer, &QTimer::timeout, this, [this] {
+        m_awaitedType = 0;
+        m_waitLoop.quit();
+    });
 }
 
 NodeController::~NodeController()
@@ -124,6 +142,9 @@ void NodeController::stop()
     assertOwnThread();
     m_discovery->stop();
     m_monitor.stop();
+    m_logins.clear();
+    while (!m_udpSockets.empty())
+        closeUdpSocket(m_udpSockets.begin()->first);
     if (m_ticking) {
         m_clock->stopTicks();
         m_ticking = false;
@@ -136,6 +157,7 @@ void NodeController::onTick()
     m_monitor.poll();
     m_discovery->sendRequest();
     forgetSilentNodes();
+    retryDirectConnections();
 }
 
 NodeEntry *NodeController::findEntry(const NodeKey &key) const
@@ -165,11 +187,92 @@ bool NodeController::onInterfaceChanged(NetworkInterfaceMonitor::InterfaceState 
 {
     Q_UNUSED(prefixLength)
     assertOwnThread();
-    if (state != NetworkInterfaceMonitor::InterfaceState::InterfaceAdded)
+    if (state != NetworkInterfaceMonitor::InterfaceState::InterfaceAdded) {
+        closeUdpSocket(interfaceIndex);
         m_discovery->removeInterface(interfaceIndex);
-    if (state != NetworkInterfaceMonitor::InterfaceState::InterfaceRemoved)
-        m_discovery->addInterface(interfaceIndex, address);
+    }
+    if (state == NetworkInterfaceMonitor::InterfaceState::InterfaceRemoved)
+        return true;
+    if (!openUdpSocket(interfaceIndex, address))
+        return false;
+    m_discovery->addInterface(interfaceIndex, address);
     return true;
+}
+
+bool NodeController::openUdpSocket(int interfaceIndex, const QHostAddress &address)
+{
+    auto *socket = new QUdpSocket(this);
+    bool bound = false;
+    for (uint16_t port = firstUdpPort; port <= lastUdpPort && !bound; ++port)
+        bound = socket->bind(address, port, QAbstractSocket::DontShareAddress);
+    if (!bound) {
+        debugPrint("failed to bind pUdpSocket");
+        delete socket;
+        return false;
+    }
+    const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(interfaceIndex);
+    joinMulticastGroup(*socket, nodeGroup, interface);
+    // Multicast over the loopback interface reaches the local listeners only with the loop on.
+    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, address.isLoopback() ? 1 : 0);
+    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, multicastTtl);
+    socket->setMulticastInterface(interface);
+    connect(socket, &QUdpSocket::readyRead, this, [this, socket] { onUdpReadyRead(socket); });
+    closeUdpSocket(interfaceIndex);
+    m_udpSockets[interfaceIndex] = socket;
+    return true;
+}
+
+void NodeController::closeUdpSocket(int interfaceIndex)
+{
+    const auto it = m_udpSockets.find(interfaceIndex);
+    if (it == m_udpSockets.end())
+        return;
+    QUdpSocket *socket = it->second;
+    m_udpSockets.erase(it);
+    socket->disconnect(this);
+    socket->close();
+    socket->deleteLater(); // its read handler may be on the stack
+}
+
+void NodeController::onUdpReadyRead(QUdpSocket *socket)
+{
+    assertOwnThread();
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram(NodeProtocol::maxMessageSize);
+        const QByteArray data = datagram.data();
+        if (!isNodeDatagram(data.constData(), data.size()))
+            continue;
+        routeDatagram(data, datagram.senderAddress(), static_cast<uint16_t>(datagram.senderPort()));
+        if (m_udpSockets.end() == std::find_if(m_udpSockets.begin(), m_udpSockets.end(),
+                                               [socket](const auto &row) { return row.second == socket; }))
+            return; // a handler closed it
+    }
+}
+
+void NodeController::routeDatagram(const QByteArray &message, const QHostAddress &source, uint16_t sourcePort)
+{
+    // Handlers may change the table: collect the receivers first and skip those that left.
+    std::vector<std::pair<NodeKey, NodeEntry *>> receivers;
+    for (const auto &row : m_nodes) {
+        const NodeInfo &info = row.second->info;
+        if (info.port == sourcePort && info.replyAddress.ip().isEqual(source, QHostAddress::ConvertV4MappedToIPv4))
+            receivers.emplace_back(row.first, row.second);
+    }
+    for (const auto &receiver : receivers) {
+        if (findEntry(receiver.first) == receiver.second)
+            handleMessage(message, *receiver.second);
+    }
+}
+
+int NodeController::interfaceIndexFor(const QHostAddress &address)
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == address.protocol() && address.isInSubnet(entry.ip(), entry.prefixLength()))
+                return interface.index();
+        }
+    }
+    return -1;
 }
 
 void NodeController::onDiscoveryReply(const DiscoveryPairs &pairs, const QHostAddress &source, uint16_t sourcePort,
@@ -246,7 +349,7 @@ void NodeController::updateDiscoveredNode(const NodeKey &key, const DiscoveredNo
     NodeEntry *entry = findEntry(key);
     if (!entry) {
         entry = new NodeEntry(this);
-        m_nodes.emplace(key, entry);
+        insertNode(key, entry);
         applyNodeInfo(*entry, info);
         Q_EMIT nodeFound(key);
         // A slot may have removed the node again.
@@ -335,9 +438,420 @@ void NodeController::updateDiscoveredNode(const NodeKey &key, const DiscoveredNo
 
 void NodeController::handleMessage(const QByteArray &message, NodeEntry &entry)
 {
-    Q_UNUSED(message)
-    Q_UNUSED(entry)
     assertOwnThread();
+    switch (static_cast<NodeMessageType>(NodeProtocol::messageType(message))) {
+    case NodeMessageType::Response: {
+        ResponseMessage response;
+        if (readResponse(message, response) && m_awaitedType != 0 && m_awaitedEntry == &entry
+            && response.requestType == uint32_t(m_awaitedType)) {
+            m_lastResponseResult = response.result;
+            endWait();
+        }
+        break;
+    }
+    case NodeMessageType::Authenticate:
+        handleAuthenticate(message, entry);
+        break;
+    case NodeMessageType::NodeInfoReply:
+        handleNodeInfoReply(message, entry);
+        break;
+    case NodeMessageType::NodeStatus:
+        handleNodeStatus(message, entry);
+        break;
+    case NodeMessageType::LogMessage: {
+        QByteArray text;
+        const NodeKey *key = keyOf(entry);
+        if (key && readLogMessage(message, text))
+            Q_EMIT nodeLogMessage(NodeKey(*key), text);
+        break;
+    }
+    case NodeMessageType::RdmDevice: {
+        RDM::DeviceInfo info;
+        if (readRdmDevice(message, info))
+            Q_EMIT rdmDeviceFound(info);
+        break;
+    }
+    case NodeMessageType::SyncStatus:
+        handleSyncStatus(message, keyOf(entry));
+        break;
+    case NodeMessageType::PlaylistState: {
+        std::vector<PlaylistChangeData> entries;
+        const NodeKey *key = keyOf(entry);
+        if (key && readPlaylistState(message, entries))
+            Q_EMIT nodePlaylistStateChanged(NodeKey(*key), entries);
+        break;
+    }
+    case NodeMessageType::CloudState: {
+        uint8_t state = 0;
+        if (!readCloudState(message, state))
+            break;
+        entry.info.cloudState = state;
+        const NodeKey *key = keyOf(entry);
+        const bool found = key != nullptr;
+        const NodeKey copy = found ? *key : NodeKey();
+        if (state == 0 || state == 3)
+            Q_EMIT requestCloudPoll();
+        if (found)
+            Q_EMIT nodeConfigChanged(copy);
+        break;
+    }
+    default:
+        break; // transfers and project lists are never started; other types are not handled
+    }
+}
+
+void NodeController::handleSyncStatus(const QByteArray &message, const NodeKey *key)
+{
+    SyncStatusMessage status;
+    if (!key || !readSyncStatus(message, status))
+        return;
+    const NodeKey copy = *key;
+    switch (status.sub) {
+    case NodeProtocol::syncProgress:
+        Q_EMIT nodeTessaronSyncProgress(copy, int(status.progress), int(status.total), int(status.fileProgress),
+                                        int(status.fileTotal));
+        break;
+    case NodeProtocol::syncComplete:
+        Q_EMIT nodeTessaronSyncComplete(copy, int(status.progress), int(status.total));
+        break;
+    case NodeProtocol::syncFailed:
+        Q_EMIT nodeTessaronSyncComplete(copy, 0, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+QDateTime nodeWallClock(uint64_t clockSeconds, int16_t utcOffsetMinutes)
+{
+    // The node's own wall-clock reading, shown as a local date-time with the same fields.
+    const QDateTime wall =
+        QDateTime::fromSecsSinceEpoch(qint64(clockSeconds) + qint64(utcOffsetMinutes) * 60, Qt::UTC);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
+
+} // namespace
+
+void NodeController::handleNodeStatus(const QByteArray &message, NodeEntry &entry)
+{
+    NodeStatus status;
+    if (!readNodeStatus(message, status))
+        return;
+    NodeInfo &node = entry.info;
+    // Clock and offset move all the time; they alone are no change of the node.
+    node.status.clock = status.clock;
+    node.status.utcOffset = status.utcOffset;
+    node.statusTime = m_clock->now();
+    const bool changed = status != node.status;
+    node.status = status;
+    const NodeKey *key = keyOf(entry);
+    if (!key)
+        return;
+    const NodeKey copy = *key;
+    if (changed)
+        Q_EMIT nodeConfigChanged(copy);
+    Q_EMIT nodeClockChanged(copy, nodeWallClock(status.clock, status.utcOffset));
+}
+
+void NodeController::handleNodeInfoReply(const QByteArray &message, NodeEntry &entry)
+{
+    if (!(entry.info.flags & NodeInfo::flagDirect))
+        return;
+    DirectConnectData *data = nullptr;
+    for (auto &row : m_direct) {
+        if (row.second.entry == &entry)
+            data = &row.second;
+    }
+    NodeInfoReplyMessage reply;
+    if (!data || !readNodeInfoReply(message, reply))
+        return;
+    DiscoveredNodeInfo info;
+    info.type = static_cast<uint8_t>(reply.nodeType & 0xFF);
+    info.variant = static_cast<uint8_t>(reply.variant & 0xFF);
+    info.revision = reply.revision;
+    info.version = reply.version;
+    info.address = entry.peerAddress();
+    info.port = entry.peerPort();
+    info.prefixLength = reply.prefixLength;
+    info.interfaceIndex = interfaceIndexFor(info.address);
+    info.dhcp = false;
+    info.httpPort = reply.httpPort;
+    info.httpsPort = reply.httpsPort;
+    data->registered = true;
+    updateDirectNode(NodeKey(info.type, reply.serial), info, entry);
+}
+
+void NodeController::updateDirectNode(const NodeKey &key, const DiscoveredNodeInfo &info, NodeEntry &entry)
+{
+    NodeEntry *existing = findEntry(key);
+    if (!existing) {
+        insertNode(key, &entry);
+        applyNodeInfo(entry, info);
+        Q_EMIT nodeFound(key);
+        if (findEntry(key) == &entry && entry.isController() && entry.canTalk())
+            entry.send(buildStatusRequest());
+        return;
+    }
+    if (!(existing->info.flags & NodeInfo::flagDirect))
+        return; // discovery keeps the node
+    NodeInfo &node = existing->info;
+    bool changed = false;
+    if (info.version != node.version) {
+        node.version = info.version;
+        setFlag(node.flags, NodeInfo::flagWrongFirmware, !hasExpectedFirmware(node.type, node.version));
+        changed = true;
+    }
+    node.httpPort = info.httpPort;
+    node.httpsPort = info.httpsPort;
+    node.lastSeen = m_clock->now();
+    if (existing->isController() && existing->canTalk())
+        existing->send(buildStatusRequest());
+    if (changed)
+        Q_EMIT nodeConfigChanged(key);
+}
+
+bool NodeController::isWhereLoggedIn(const StoredLogin &login, const NodeEntry &entry) const
+{
+    const NodeInfo &node = entry.info;
+    if (node.flags & NodeInfo::flagDirect)
+        return node.host == login.host && node.port == login.port;
+    return node.replyAddress.ip() == login.address && node.interfaceIndex == login.interfaceIndex;
+}
+
+void NodeController::handleAuthenticate(const QByteArray &message, NodeEntry &entry)
+{
+    AuthenticateChallenge challenge;
+    uint32_t resultFlags = 0;
+    if (readAuthenticateChallenge(message, challenge)) {
+        entry.authNonce = challenge.nonce;
+        entry.authState = challenge.stateFlags;
+        const NodeKey *found = keyOf(entry);
+        if (!found)
+            return;
+        const NodeKey key = *found;
+        const auto login = m_logins.find(key);
+        if (login != m_logins.end()) {
+            if (entry.authState == 0) {
+                // Answered by itself, but only to the node where the password was accepted.
+                if (isWhereLoggedIn(login->second, entry))
+                    entry.send(buildAuthenticateResponse(Vesk::loginDigestForHash(login->second.hash, entry.authNonce)));
+            } else {
+                m_logins.erase(login);
+                Q_EMIT nodeAuthenticated(key);
+            }
+        } else if (entry.authState != 0) {
+            Q_EMIT nodeAuthenticated(key);
+        }
+    } else if (readAuthenticateResult(message, resultFlags)) {
+        entry.authState = resultFlags;
+        // Only the answer of the node that was asked ends a login's wait.
+        if (m_awaitedType == int(NodeMessageType::Authenticate) && m_awaitedEntry == &entry) {
+            endWait();
+            return;
+        }
+        const NodeKey *key = keyOf(entry);
+        if ((resultFlags & NodeProtocol::authStateAuthenticated) && key)
+            Q_EMIT nodeAuthenticated(NodeKey(*key));
+    }
+}
+
+bool NodeController::waitForMessage(int type, const NodeEntry &entry)
+{
+    m_awaitedType = type;
+    m_awaitedEntry = &entry;
+    m_waitTimer.start(waitLimit);
+    m_waitLoop.exec();
+    m_waitTimer.stop();
+    const bool arrived = m_awaitedType == type;
+    m_awaitedType = 0;
+    m_awaitedEntry = nullptr;
+    return arrived;
+}
+
+void NodeController::endWait()
+{
+    m_waitTimer.stop();
+    m_waitLoop.quit();
+}
+
+bool NodeController::login(const NodeKey &key, const QString &password)
+{
+    assertOwnThread();
+    NodeEntry *entry = findEntry(key);
+    if (!entry || m_waitTimer.isActive())
+        return false;
+    const QByteArray hash = Vesk::hashPassword(password);
+    if (entry->isTcpReady()) {
+        if (entry->authState & NodeProtocol::authStateAuthenticated)
+            return false;
+        const QByteArray digest = Vesk::loginDigestForHash(hash, entry->authNonce);
+        entry->authState = 0;
+        if (!entry->send(buildAuthenticateResponse(digest)))
+            return false;
+    } else {
+        if (entry->multicastKey == 0)
+            return false;
+        const QByteArray digest = Vesk::loginDigestForHash(hash, entry->multicastKey);
+        const auto socket = m_udpSockets.find(entry->info.interfaceIndex);
+        if (socket != m_udpSockets.end())
+            socket->second->writeDatagram(buildAuthenticateResponse(digest, key.type, key.serial), nodeGroup,
+                                          entry->info.port);
+    }
+    if (!waitForMessage(int(NodeMessageType::Authenticate), *entry))
+        return false;
+    // The wait ran the event loop: the node may have left meanwhile.
+    entry = findEntry(key);
+    if (!entry || !(entry->authState & NodeProtocol::authStateAuthenticated))
+        return false;
+    StoredLogin stored;
+    stored.hash = hash;
+    stored.address = entry->info.replyAddress.ip();
+    stored.host = entry->info.host;
+    stored.port = entry->info.port;
+    stored.interfaceIndex = entry->info.interfaceIndex;
+    m_logins[key] = stored;
+    Q_EMIT nodeAuthenticated(key);
+    return true;
+}
+
+bool NodeController::isAuthenticated(const NodeKey &key) const
+{
+    assertOwnThread();
+    if (!isControllerType(key.type))
+        return true;
+    const NodeEntry *entry = findEntry(key);
+    if (!entry)
+        return true;
+    if ((entry->isTcpReady() || entry->multicastKey != 0)
+        && !(entry->authState & NodeProtocol::authStateAuthenticated))
+        return false;
+    return true;
+}
+
+bool NodeController::sendTo(const NodeKey &key, const QByteArray &message)
+{
+    assertOwnThread();
+    NodeEntry *entry = findEntry(key);
+    if (!entry || !(entry->info.flags & NodeInfo::flagConnected))
+        return false;
+    entry->send(message);
+    return true;
+}
+
+bool NodeController::sendSyncStart(const NodeKey &key, const QString &baseUrl, const QString &manifestUrl, int port)
+{
+    return sendTo(key, buildSyncStart(baseUrl, manifestUrl, static_cast<uint16_t>(port)));
+}
+
+bool NodeController::sendSyncActivate(const NodeKey &key)
+{
+    return sendTo(key, buildSyncActivate());
+}
+
+bool NodeController::sendSyncCancel(const NodeKey &key)
+{
+    return sendTo(key, buildSyncCancel());
+}
+
+bool NodeController::sendPlaylistCommand(const NodeKey &key, const QUuid &project, int playlistNumber, bool run,
+                                         uint64_t executionTimeMs)
+{
+    return sendTo(key, buildPlaylistCommand(project, static_cast<uint32_t>(playlistNumber), run, executionTimeMs));
+}
+
+bool NodeController::sendPlaylistFeedbackRequest(const NodeKey &key, const QUuid &project, bool on)
+{
+    return sendTo(key, buildPlaylistFeedbackRequest(project, on));
+}
+
+void NodeController::setDirectConnections(const QSet<QString> &addresses)
+{
+    assertOwnThread();
+    std::set<DirectAddress> wanted;
+    for (const QString &text : addresses) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        if (parts.size() > 2)
+            continue;
+        uint16_t port = defaultNodePort;
+        if (parts.size() == 2) {
+            bool ok = false;
+            port = parts.at(1).toUShort(&ok);
+            if (!ok)
+                continue;
+        }
+        wanted.emplace(parts.at(0), port);
+    }
+    for (auto it = m_direct.begin(); it != m_direct.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        dropDirectConnection(it->second);
+        it = m_direct.erase(it);
+    }
+    for (const DirectAddress &address : wanted) {
+        if (m_direct.count(address))
+            continue;
+        DirectConnectData &data = m_direct[address];
+        data.entry = new NodeEntry(this);
+        data.entry->info.flags = NodeInfo::flagDirect;
+        data.entry->info.host = address.first;
+        data.lastAttempt = m_clock->now();
+        data.entry->connectTo(address.first, address.second);
+    }
+}
+
+void NodeController::dropDirectConnection(DirectConnectData &data)
+{
+    NodeEntry *entry = data.entry;
+    data.entry = nullptr;
+    // Out of the table first, so that no row is left pointing at it; deleted once its handlers
+    // have returned.
+    const NodeKey *key = keyOf(*entry);
+    if (key) {
+        const NodeKey copy = *key;
+        removeNode(copy);
+        Q_EMIT nodeLost(copy);
+    } else {
+        entry->resetConnection();
+    }
+    entry->deleteLater();
+}
+
+void NodeController::retryDirectConnections()
+{
+    const uint64_t now = m_clock->now();
+    for (auto &row : m_direct) {
+        DirectConnectData &data = row.second;
+        NodeEntry *entry = data.entry;
+        if (entry->info.flags & NodeInfo::flagConnected) {
+            entry->send(buildNodeInfoRequest());
+            continue;
+        }
+        if (entry->info.flags & NodeInfo::flagConnecting)
+            continue;
+        const int32_t waited = int32_t(uint32_t(now)) - int32_t(uint32_t(data.lastAttempt));
+        if (int64_t(waited) <= int64_t(std::min(data.tries, maxRetrySteps)) * int64_t(retryStep))
+            continue;
+        ++data.tries;
+        data.lastAttempt = now;
+        data.registered = false;
+        entry->connectTo(row.first.first, row.first.second);
+    }
+}
+
+const NodeKey *NodeController::keyOf(const NodeEntry &entry) const
+{
+    const auto it = m_keysByEntry.find(&entry);
+    return it == m_keysByEntry.end() ? nullptr : &it->second;
+}
+
+void NodeController::insertNode(const NodeKey &key, NodeEntry *entry)
+{
+    m_nodes.emplace(key, entry);
+    m_keysByEntry.emplace(entry, key);
 }
 
 void NodeController::removeNode(const NodeKey &key)
@@ -347,6 +861,7 @@ void NodeController::removeNode(const NodeKey &key)
         return;
     NodeEntry *entry = it->second;
     m_nodes.erase(it);
+    m_keysByEntry.erase(entry);
     entry->resetConnection();
     if (!(entry->info.flags & NodeInfo::flagDirect))
         entry->deleteLater();

@@ -9,8 +9,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
 
 #include <map>
 #include <memory>
@@ -19,6 +23,7 @@
 class NodeClock;
 class NodeControllerTestAccess;
 class NodeEntry;
+class QUdpSocket;
 
 // The program's single point of contact with the nodes on the network.
 //
@@ -29,10 +34,17 @@ class NodeEntry;
 // refreshes a row of the node table (NodeKey -> NodeEntry); a controller that can be talked to
 // gets a TCP connection. Everything is reported through the signals below; slots may call back in.
 //
-// Entry points: createInstance/instance/destroyInstance, start/stop, nodeInfo/nodeKeys. Replies,
-// interface changes, node messages and ticks arrive through private handlers. Login, the
-// per-interface node-protocol sockets, direct connections and the handling of node messages are
-// added on top of this class.
+// Each interface also has a node-protocol UDP socket (the first free port of 38008 to 38047);
+// datagrams are routed to the nodes whose address and port they come from. Controllers
+// configured by address (setDirectConnections) are connected over TCP and retried with a growing
+// pause of one to five minutes. login() runs the salted challenge over TCP, or over UDP with the
+// discovery reply's multicast key, and waits for the node's answer in a local event loop for at
+// most 2000 ms. Only the login hash of an accepted password is kept (never its text), and it is
+// used again by itself only for the same node on the interface or address it was accepted on.
+//
+// Entry points: createInstance/instance/destroyInstance, start/stop, nodeInfo/nodeKeys,
+// setDirectConnections, login/isAuthenticated and the send operations. Replies, interface
+// changes, node messages and ticks arrive through private handlers.
 class NodeController : public QObject
 {
     Q_OBJECT
@@ -40,6 +52,12 @@ class NodeController : public QObject
 public:
     static constexpr int tickInterval = 2500;
     static constexpr uint64_t silenceLimit = 10000;
+    static constexpr int waitLimit = 2000;
+    static constexpr uint16_t firstUdpPort = 38008;
+    static constexpr uint16_t lastUdpPort = 38047;
+    static constexpr uint16_t defaultNodePort = 38008;
+    static constexpr uint64_t retryStep = 60000;
+    static constexpr int maxRetrySteps = 5;
 
     static void createInstance();
     static NodeController *instance();
@@ -55,6 +73,26 @@ public:
     // A copy of the node's record; type 255, no flags and interface -1 for an unknown key.
     NodeInfo nodeInfo(const NodeKey &key) const;
     QList<NodeKey> nodeKeys() const;
+
+    // Texts "host" or "host:port" (port 38008 when none); others are skipped. Connections of
+    // addresses no longer given are dropped, new ones are opened at once.
+    void setDirectConnections(const QSet<QString> &addresses);
+
+    // True when the node confirmed the password within 2000 ms; false at once when the node is
+    // unknown, already logged in over TCP, unreachable, or another login is waiting.
+    bool login(const NodeKey &key, const QString &password);
+    bool isAuthenticated(const NodeKey &key) const;
+
+    // Each returns false when the node is not in the table or not connected over TCP.
+    bool sendSyncStart(const NodeKey &key, const QString &baseUrl, const QString &manifestUrl, int port);
+    bool sendSyncActivate(const NodeKey &key);
+    bool sendSyncCancel(const NodeKey &key);
+    bool sendPlaylistCommand(const NodeKey &key, const QUuid &project, int playlistNumber, bool run,
+                             uint64_t executionTimeMs);
+    bool sendPlaylistFeedbackRequest(const NodeKey &key, const QUuid &project, bool on);
+
+    // The first interface with an address whose subnet holds the address; -1 when none.
+    static int interfaceIndexFor(const QHostAddress &address);
 
     NetworkInterfaceMonitor &interfaceMonitor() { return m_monitor; }
     DiscoveryController &discoveryController() { return *m_discovery; }
@@ -87,8 +125,22 @@ private:
     void onDiscoveryReply(const DiscoveryPairs &pairs, const QHostAddress &source, uint16_t sourcePort,
                           int interfaceIndex);
     void updateDiscoveredNode(const NodeKey &key, const DiscoveredNodeInfo &info);
-    // One complete node message that arrived for an entry. Messages change nothing yet.
+    // One complete node message that arrived for an entry, by UDP or over its TCP connection.
     void handleMessage(const QByteArray &message, NodeEntry &entry);
+    void handleAuthenticate(const QByteArray &message, NodeEntry &entry);
+    void handleNodeInfoReply(const QByteArray &message, NodeEntry &entry);
+    void handleNodeStatus(const QByteArray &message, NodeEntry &entry);
+    void handleSyncStatus(const QByteArray &message, const NodeKey *key);
+    void updateDirectNode(const NodeKey &key, const DiscoveredNodeInfo &info, NodeEntry &entry);
+    void onUdpReadyRead(QUdpSocket *socket);
+    void routeDatagram(const QByteArray &message, const QHostAddress &source, uint16_t sourcePort);
+    bool openUdpSocket(int interfaceIndex, const QHostAddress &address);
+    void closeUdpSocket(int interfaceIndex);
+    // Waits for a message of the type from the entry; false after 2000 ms.
+    bool waitForMessage(int type, const NodeEntry &entry);
+    void endWait();
+    bool sendTo(const NodeKey &key, const QByteArray &message);
+    void retryDirectConnections();
     // Polls the interfaces, asks for replies, forgets silent nodes.
     void onTick();
     // Forgets nodes silent for more than the limit.
@@ -99,6 +151,30 @@ private:
     void setOffSubnet(NodeEntry &entry, bool offSubnet);
     void removeNode(const NodeKey &key);
     NodeEntry *findEntry(const NodeKey &key) const;
+    // The key of the table row holding the entry; null when none does.
+    const NodeKey *keyOf(const NodeEntry &entry) const;
+    void insertNode(const NodeKey &key, NodeEntry *entry);
+
+    struct DirectConnectData
+    {
+        NodeEntry *entry = nullptr;
+        int tries = 1;
+        uint64_t lastAttempt = 0;
+        bool registered = false;
+    };
+    using DirectAddress = std::pair<QString, uint16_t>;
+    void dropDirectConnection(DirectConnectData &data);
+
+    // What an accepted login leaves behind: the password's hash and where it was accepted.
+    struct StoredLogin
+    {
+        QByteArray hash;
+        QHostAddress address;
+        QString host;
+        uint16_t port = 0;
+        int interfaceIndex = -1;
+    };
+    bool isWhereLoggedIn(const StoredLogin &login, const NodeEntry &entry) const;
 
     static NodeController *s_instance;
 
@@ -107,7 +183,20 @@ private:
     DiscoveryController *m_discovery = nullptr;
     bool m_ticking = false;
     std::map<NodeKey, NodeEntry *> m_nodes;
+    std::map<const NodeEntry *, NodeKey> m_keysByEntry; // the same rows by entry
+    std::map<int, QUdpSocket *> m_udpSockets;
+    std::map<DirectAddress, DirectConnectData> m_direct;
+    std::map<NodeKey, StoredLogin> m_logins;
+
+    QEventLoop m_waitLoop;
+    QTimer m_waitTimer;
+    int m_awaitedType = 0;
+    const NodeEntry *m_awaitedEntry = nullptr;
+    uint32_t m_lastResponseResult = 0;
 };
+
+Q_DECLARE_METATYPE(RDM::DeviceInfo)
+Q_DECLARE_METATYPE(std::vector<PlaylistChangeData>)
 
 // Whether a node's address lies outside every subnet of the interface (and the interface's
 // addresses outside the node's subnet); true when the index names no interface.

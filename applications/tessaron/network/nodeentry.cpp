@@ -21,6 +21,20 @@ bool NodeEntry::canTalk() const
         && !(info.flags & (NodeInfo::flagOffSubnet | NodeInfo::flagWrongFirmware));
 }
 
+QHostAddress NodeEntry::peerAddress() const
+{
+    // A socket open to either protocol reports an IPv4 peer in its mapped IPv6 form.
+    const QHostAddress address = m_socket->peerAddress();
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4) : address;
+}
+
+uint16_t NodeEntry::peerPort() const
+{
+    return m_socket->peerPort();
+}
+
 bool NodeEntry::isTcpReady() const
 {
     return canTalk() && (info.flags & NodeInfo::flagConnected);
@@ -69,8 +83,11 @@ void NodeEntry::onReadyRead()
     while (m_socket->bytesAvailable() > 0) {
         const qint64 before = m_socket->bytesAvailable();
         const QByteArray *message = readNodeMessage(*m_socket, m_framePosition, m_frameBuffer);
-        if (message && controller)
-            controller->handleMessage(*message, *this);
+        if (message && controller) {
+            // A handler may reset this connection, which clears the buffer the message is in.
+            const QByteArray copy = *message;
+            controller->handleMessage(copy, *this);
+        }
         else if (!message && m_socket->bytesAvailable() >= before)
             break; // nothing could be read
     }

@@ -4,6 +4,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 
 class QTcpSocket;
@@ -26,6 +27,10 @@ public:
     void resetConnection();
     // Writes one message while connected; drops it otherwise.
     bool send(const QByteArray &message);
+
+    // Where the TCP connection leads; null while it is not connected.
+    QHostAddress peerAddress() const;
+    uint16_t peerPort() const;
 
     bool canTalk() const;
     bool isTcpReady() const;

@@ -29,7 +29,7 @@ SimulatedController::~SimulatedController()
     }
 }
 
-bool SimulatedController::start(const QList<Node> &nodes, QString *error)
+bool SimulatedController::start(const QList<Node> &nodes, QString *error, const QStringList &extraArguments)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
@@ -43,6 +43,7 @@ bool SimulatedController::start(const QList<Node> &nodes, QString *error)
             object.insert(QStringLiteral("tcp"), node.tcp);
         arguments << QStringLiteral("--node") << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
+    arguments << extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
     m_process.start(python, arguments);
@@ -88,4 +89,22 @@ void SimulatedController::setPairs(int node, const Pairs &pairs)
 {
     m_process.write("pairs " + QByteArray::number(node) + ' '
                     + QJsonDocument(pairsToJson(pairs)).toJson(QJsonDocument::Compact) + '\n');
+}
+
+bool SimulatedController::run(const QString &command)
+{
+    const int before = count(QStringLiteral("ok"));
+    m_process.write(command.toUtf8() + '\n');
+    return QTest::qWaitFor([&] {
+        readOutput();
+        return count(QStringLiteral("ok")) > before;
+    }, 15000);
+}
+
+int SimulatedController::count(const QString &prefix) const
+{
+    int n = 0;
+    for (const QString &line : m_lines)
+        n += line.startsWith(prefix) ? 1 : 0;
+    return n;
 }

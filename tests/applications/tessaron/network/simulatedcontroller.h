@@ -26,13 +26,18 @@ public:
     SimulatedController &operator=(const SimulatedController &) = delete;
 
     // Starts the program and waits until its sockets are open. The error text says why not.
-    bool start(const QList<Node> &nodes, QString *error);
+    // Further arguments (the salts, many nodes from a template) are passed on as they are.
+    bool start(const QList<Node> &nodes, QString *error, const QStringList &arguments = {});
 
     // Waits until a line beginning with the prefix has been printed since the last line taken,
     // takes it and the lines before it.
     bool waitForLine(const QString &prefix, QString *line = nullptr, int timeoutMs = 15000);
 
     void setPairs(int node, const Pairs &pairs);
+    // Sends one command line and waits until it is done; takes no line.
+    bool run(const QString &command);
+    // Lines printed so far that begin with the prefix.
+    int count(const QString &prefix) const;
 
     QStringList lines() const { return m_lines; }
 

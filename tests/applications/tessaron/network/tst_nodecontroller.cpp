@@ -1,85 +1,20 @@
-#include "nodeclock.h"
-#include "nodecontroller.h"
+#include "nodecontrollertesting.h"
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
 
 #include <QThread>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <algorithm>
 #include <csignal>
-#include <net/if.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The tests' way in to the controller's private handlers.
-class NodeControllerTestAccess
-{
-public:
-    static void reply(NodeController &controller, const DiscoveryPairs &pairs, const QHostAddress &source,
-                      uint16_t sourcePort, int interfaceIndex)
-    {
-        controller.onDiscoveryReply(pairs, source, sourcePort, interfaceIndex);
-    }
-};
+using namespace NodeTesting;
 
 namespace {
-
-// A clock the test moves by hand: ticks fall due on whole intervals after startTicks.
-class ManualClock : public NodeClock
-{
-public:
-    explicit ManualClock(uint64_t start)
-        : m_now(start)
-    {
-    }
-
-    uint64_t now() const override { return m_now; }
-    void startTicks(int interval, std::function<void()> tick) override
-    {
-        m_interval = uint64_t(interval);
-        m_nextTick = m_now + m_interval;
-        m_tick = std::move(tick);
-    }
-    void stopTicks() override { m_tick = nullptr; }
-
-    // Moves time on, calling the tick at every interval passed on the way.
-    void advance(uint64_t ms)
-    {
-        const uint64_t end = m_now + ms;
-        while (m_tick && m_nextTick <= end) {
-            m_now = m_nextTick;
-            m_nextTick += m_interval;
-            m_tick();
-        }
-        m_now = end;
-    }
-
-private:
-    uint64_t m_now;
-    uint64_t m_interval = 0;
-    uint64_t m_nextTick = 0;
-    std::function<void()> m_tick;
-};
-
-// Opens discovery on the loopback interface only: tests send no traffic anywhere else.
-void useLoopbackOnly(NodeController &controller)
-{
-    controller.interfaceMonitor().setInterfaceSource([] {
-        QVector<NetworkInterfaceMonitor::InterfaceSnapshot> loopback;
-        for (const auto &interface : NetworkInterfaceMonitor::systemInterfaces()) {
-            if (interface.flags & QNetworkInterface::IsLoopBack)
-                loopback.append(interface);
-        }
-        return loopback;
-    });
-}
-
-int loopbackIndex()
-{
-    return static_cast<int>(if_nametoindex("lo"));
-}
 
 // A reply of a controller of type GVJ at the program's own version; rows change what they test.
 DiscoveryPairs gvj(const QString &serial, const QString &port)
@@ -138,6 +73,9 @@ private Q_SLOTS:
     void requestsEveryTick();
     void silentNodesAreForgotten_data();
     void silentNodesAreForgotten();
+    void applicationStartsAndStopsTheController();
+    void directConnections();
+    void directConnectionRetries();
 };
 
 void tst_NodeController::initTestCase()
@@ -575,13 +513,14 @@ void tst_NodeController::silentNodesAreForgotten()
     ManualClock &time = *clock;
     NodeController controller(nullptr, std::move(clock));
     useLoopbackOnly(controller);
-    QSignalSpy found(&controller, &NodeController::nodeFound);
     QSignalSpy lost(&controller, &NodeController::nodeLost);
-    // Other tests' simulated controllers answer our requests too: only our node counts.
     const NodeKey key(4, serial);
-    auto countOf = [&key](const QSignalSpy &spy) {
-        return int(std::count_if(spy.begin(), spy.end(),
-                                 [&key](const QList<QVariant> &args) { return args.first().value<NodeKey>() == key; }));
+    // Simulated controllers of tests running beside this one answer too: only this node counts.
+    auto lostHere = [&] {
+        int count = 0;
+        for (const QList<QVariant> &arguments : lost)
+            count += arguments.at(0).value<NodeKey>() == key ? 1 : 0;
+        return count;
     };
     controller.start();
     if (replyAfter < 2500) {
@@ -589,20 +528,143 @@ void tst_NodeController::silentNodesAreForgotten()
     } else {
         time.advance(2500); // both replies, to the start's and the tick's request, are read now
     }
-    QVERIFY(QTest::qWaitFor([&] { return countOf(found) == 1; }, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.nodeKeys().contains(key), 10000);
     QCOMPARE(controller.nodeInfo(key).lastSeen, 100000 + replyAfter);
 
     // From now on the node's replies lack its serial, so they do not count.
     sim.setPairs(0, {{"type", "Kolvar"}, {"port", "39156"}, {"version", "2.7.7"}, {"subnet", "8"}});
     QVERIFY(sim.waitForLine(QStringLiteral("ok")));
     time.advance(silentUntil - (replyAfter < 2500 ? replyAfter : 2500));
-    QCOMPARE(countOf(lost), forgotten ? 1 : 0);
+    QCOMPARE(lostHere(), forgotten ? 1 : 0);
     QCOMPARE(controller.nodeKeys().contains(key), !forgotten);
 
     // The next tick forgets it in any case.
     time.advance(2500);
-    QCOMPARE(countOf(lost), 1);
+    QCOMPARE(lostHere(), 1);
     QVERIFY(!controller.nodeKeys().contains(key));
+}
+
+namespace {
+
+// Stands in for the application object: it creates and starts the controller as it starts and
+// stops and destroys it as it ends.
+class ApplicationStandIn
+{
+public:
+    ApplicationStandIn()
+    {
+        NodeController::createInstance();
+        useLoopbackOnly(*NodeController::instance());
+        NodeController::instance()->start();
+    }
+    ~ApplicationStandIn()
+    {
+        NodeController::instance()->stop();
+        NodeController::destroyInstance();
+    }
+};
+
+} // namespace
+
+void tst_NodeController::applicationStartsAndStopsTheController()
+{
+    uint16_t port = 0;
+    {
+        ApplicationStandIn application;
+        QVERIFY(NodeController::instance());
+        port = NodeControllerTestAccess::udpPort(*NodeController::instance(), loopbackIndex());
+        QVERIFY(port >= NodeController::firstUdpPort && port <= NodeController::lastUdpPort);
+        QVERIFY(NodeController::instance()->discoveryController().hasInterface(loopbackIndex()));
+        // The port is its own.
+        QUdpSocket other;
+        QVERIFY(!other.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+    }
+    QVERIFY(!NodeController::instance());
+    QUdpSocket after;
+    QVERIFY(after.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+}
+
+void tst_NodeController::directConnections()
+{
+    const NodeKey key(4, QStringLiteral("DC-73"));
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{QStringLiteral("127.0.0.73"), {},
+                         QJsonObject{{"port", 39173}, {"nodeType", 4}, {"serial", key.serial}, {"http", 8081},
+                                     {"https", 8444}, {"prefix", 8}}}},
+                       &error),
+             qPrintable(error));
+    NodeController controller(nullptr, std::make_unique<ManualClock>(100000));
+    QSignalSpy found(&controller, &NodeController::nodeFound);
+    QSignalSpy lost(&controller, &NodeController::nodeLost);
+    // 127.0.0.76 and 127.0.0.76:38008 name one address; the others are no addresses.
+    const QSet<QString> addresses{QStringLiteral("127.0.0.73:39173"), QStringLiteral("127.0.0.76"),
+                                  QStringLiteral("127.0.0.76:38008"), QStringLiteral("127.0.0.74:abc"),
+                                  QStringLiteral("127.0.0.75:1:2")};
+    controller.setDirectConnections(addresses);
+    QCOMPARE(NodeControllerTestAccess::directCount(controller), 2);
+    QCOMPARE(NodeControllerTestAccess::directTries(controller, QStringLiteral("127.0.0.76"), 38008), 1);
+
+    // Its answer to the node information request puts it in the table, and its status is asked.
+    QVERIFY(found.wait(15000));
+    QCOMPARE(found.first().first().value<NodeKey>(), key);
+    QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c000b0000")));
+    QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c00200000")));
+    const NodeInfo info = controller.nodeInfo(key);
+    QVERIFY(info.flags & NodeInfo::flagDirect);
+    QVERIFY(info.flags & NodeInfo::flagConnected);
+    QVERIFY(!(info.flags & NodeInfo::flagOffSubnet));
+    QCOMPARE(info.host, QStringLiteral("127.0.0.73"));
+    QCOMPARE(info.replyAddress.ip(), QHostAddress(QStringLiteral("127.0.0.73")));
+    QCOMPARE(info.port, quint16(39173));
+    QCOMPARE(info.httpPort, quint16(8081));
+    QCOMPARE(info.httpsPort, quint16(8444));
+    QCOMPARE(info.interfaceIndex, loopbackIndex());
+
+    // The same set again changes nothing.
+    controller.setDirectConnections(addresses);
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(sim.count(QStringLiteral("connected 127.0.0.73")), 1);
+
+    // Dropped while in the table: out of it at once, the connection closed.
+    controller.setDirectConnections({});
+    QCOMPARE(NodeControllerTestAccess::directCount(controller), 0);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().first().value<NodeKey>(), key);
+    QVERIFY(!controller.nodeKeys().contains(key));
+    QVERIFY(sim.waitForLine(QStringLiteral("closed 127.0.0.73")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(controller.nodeInfo(key).type, NodeTypes::noNodeType);
+}
+
+void tst_NodeController::directConnectionRetries()
+{
+    const QString host = QStringLiteral("127.0.0.77");
+    const uint16_t port = 39177;
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(sim.start({{host, {}, QJsonObject{{"port", port}, {"refuse", true}}}}, &error), qPrintable(error));
+    auto clock = std::make_unique<ManualClock>(100000);
+    ManualClock &time = *clock;
+    NodeController controller(nullptr, std::move(clock));
+    useLoopbackOnly(controller);
+    controller.start();
+    controller.setDirectConnections({host + QStringLiteral(":39177")});
+
+    // Each failed attempt waits a minute longer than the one before, five minutes at most.
+    for (int tries = 1; tries <= 6; ++tries) {
+        QVERIFY(sim.waitForLine(QStringLiteral("closed ") + host));
+        QTRY_VERIFY(!(NodeControllerTestAccess::directInfo(controller, host, port).flags
+                      & (NodeInfo::flagConnecting | NodeInfo::flagConnected)));
+        QCOMPARE(NodeControllerTestAccess::directTries(controller, host, port), tries);
+        time.advance(uint64_t(std::min(tries, 5)) * 60000);
+        QCOMPARE(NodeControllerTestAccess::directTries(controller, host, port), tries);
+        time.advance(NodeController::tickInterval);
+        QCOMPARE(NodeControllerTestAccess::directTries(controller, host, port), tries + 1);
+        QCOMPARE(sim.count(QStringLiteral("connected ") + host) <= tries, true);
+    }
+    QVERIFY(sim.waitForLine(QStringLiteral("closed ") + host));
+    QCOMPARE(sim.count(QStringLiteral("connected ") + host), 7);
 }
 
 QTEST_GUILESS_MAIN(tst_NodeController)

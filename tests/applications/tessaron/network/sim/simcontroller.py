@@ -6,24 +6,51 @@ Each node is given as one JSON object with --node:
   pairs     the (key, value) pairs of its discovery reply, sent in this order
   tcp       optional {"port": n, "nodeType": t, "variant": v, "serial": s,
             "version": [a, b, c, d], "prefix": p, "http": h, "https": s2,
-            "revision": r, "statusFlags": f}: listen for the node protocol on address:port
+            "revision": r, "status": {...}, "password": text, "nonce": n,
+            "multicastKey": k, "refuse": bool, "hold": bool}: speak the node protocol on address:port,
+            over TCP and UDP. "status" holds the NodeStatus fields "flags", "utcOffset", "clock",
+            "uuid", "text", "projectRevision", "lastLoadTime" and "trailing" (a list).
+            With a password the node challenges every new TCP connection (state 0, its nonce)
+            and checks logins over TCP (against that nonce) and over UDP (against its multicast
+            key); without one it asks for none. "refuse" closes every connection at once; "hold" keeps
+            each login's answer until the command "release".
+--many N with --template JSON adds N nodes like the template on 127.0.0.2 and up; "{n}" in
+any text of the template becomes the node's number (0 and up).
+--salt-a and --salt-b give the two login salts in hexadecimal.
 
 The program answers the discovery request (group 239.192.38.7, port 38007, joined on the loopback
 interface only) from an unused port of the node's address, so that a reader who takes the reply's
-source port for the node's port is caught. It prints one line per event on standard output:
+source port for the node's port is caught. Node-protocol datagrams multicast to 239.192.38.8 at a
+node's port reach the node they name. It prints one line per event on standard output:
   ready
   request <source address> <source port> <hex of the request>
   badrequest <source address> <source port> <hex>
   connected <node address>
+  closed <node address>
   tcp <node address> <hex of one framed message>
-Commands on standard input, one per line:
+  udp <node address> <hex of one datagram>
+  login <node address> ok|bad
+Commands on standard input, one per line, each answered by "ok" once done:
   pairs <node number> <JSON list of pairs>   replace a node's reply pairs
+  status <node number> <JSON object>         change status fields and send the status over TCP
+  send <node number> <kind> <JSON list>      send a message over TCP: kind and arguments are
+                                              log [text], sync [sub, fileProgress, fileTotal,
+                                              progress, total], playlist [[number, state, value],
+                                              ...], cloud [state], challenge [state, nonce],
+                                              result [state], response [type, result],
+                                              info [], raw [hex]
+  udp <node number> <port> <kind> <JSON list> the same as a datagram from the node's address and
+                                              port to 127.0.0.1:<port>
+  drop <node number>                         close the node's TCP connections
+  release <node number>                      send the login answers held so far, and answer
+                                              later logins at once
   quit                                        stop (so does the end of input)
 
 Written from the wire description alone; it shares nothing with the program under test.
 """
 
 import argparse
+import hashlib
 import json
 import selectors
 import socket
@@ -32,6 +59,7 @@ import sys
 import threading
 
 GROUP = "239.192.38.7"
+NODE_GROUP = "239.192.38.8"
 DISCOVERY_PORT = 38007
 IP_MULTICAST_ALL = 49
 MAGIC = bytes([0x93, 0x81, 0x7F, 0x5D])
@@ -73,12 +101,60 @@ def node_info_reply(info):
     return header(12, 12 + len(body)) + body
 
 
-def node_status(info):
-    message = bytearray(221)
-    message[0:12] = header(33, 221)
-    struct.pack_into(">I", message, 12, info.get("statusFlags", 0))
+def node_status(status):
+    trailing = status.get("trailing", [])
+    length = 221 + 2 * len(trailing)
+    message = bytearray(length)
+    message[0:12] = header(33, length)
+    struct.pack_into(">I", message, 12, status.get("flags", 0))
+    struct.pack_into(">h", message, 30, status.get("utcOffset", 0))
+    struct.pack_into(">Q", message, 32, status.get("clock", 0))
     message[44] = 0
+    if status.get("uuid"):
+        message[65:81] = bytes.fromhex(status["uuid"].replace("-", "").strip("{}"))
+    message[81:209] = status.get("text", "").encode("utf-8")[:128].ljust(128, b"\x00")
+    struct.pack_into(">IQ", message, 209, status.get("projectRevision", 0), status.get("lastLoadTime", 0))
+    for i, value in enumerate(trailing):
+        struct.pack_into(">H", message, 221 + 2 * i, value)
     return bytes(message)
+
+
+def with_sub(msg_type, sub, payload=b""):
+    return header(msg_type, 13 + len(payload)) + bytes([sub]) + payload
+
+
+def build(kind, args, node):
+    """One node-to-program message from a command's kind and JSON arguments."""
+    if kind == "log":
+        return with_sub(37, 16, args[0].encode("utf-8"))
+    if kind == "sync":
+        return with_sub(54, args[0], struct.pack(">IIII", *args[1:5]))
+    if kind == "playlist":
+        entries = b"".join(struct.pack("<I", (n & 0xFFFFFF) | (state << 24)) + struct.pack("<i", value)
+                           for n, state, value in args)
+        return header(57, 12 + len(entries)) + entries
+    if kind == "cloud":
+        return with_sub(59, args[0])
+    if kind == "challenge":
+        return with_sub(10, 0, struct.pack(">II", args[0], args[1]))
+    if kind == "result":
+        return with_sub(10, 2, struct.pack(">I", args[0]))
+    if kind == "response":
+        return header(1, 20) + struct.pack(">II", args[0], args[1])
+    if kind == "info":
+        return node_info_reply(node.tcp)
+    if kind == "raw":
+        return bytes.fromhex(args[0])
+    raise ValueError("unknown message kind " + kind)
+
+
+SALTS = {"a": b"", "b": b""}
+
+
+def login_digest(password, nonce):
+    """SHA-256 of salt B, the password's hash, the nonce in decimal digits and salt A."""
+    hashed = hashlib.sha256(SALTS["a"] + password.encode("utf-8") + SALTS["b"]).digest()
+    return hashlib.sha256(SALTS["b"] + hashed + str(nonce).encode("ascii") + SALTS["a"]).digest()
 
 
 class Framer:
@@ -109,7 +185,7 @@ class Framer:
 
 
 class Node:
-    def __init__(self, number, config, selector):
+    def __init__(self, number, config, selector, group_sockets):
         self.number = number
         self.address = config["address"]
         self.pairs = [tuple(p) for p in config.get("pairs", [])]
@@ -117,16 +193,37 @@ class Node:
         self.reply_socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.reply_socket.bind((self.address, 0))
         self.listener = None
+        self.udp = None
+        self.connections = []
+        self.held = []
         if self.tcp:
+            self.status = dict(self.tcp.get("status", {}))
             self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
             self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             self.listener.bind((self.address, self.tcp["port"]))
-            self.listener.listen(4)
+            self.listener.listen(64)
             self.listener.setblocking(False)
             selector.register(self.listener, selectors.EVENT_READ, ("accept", self))
+            self.udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.udp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            self.udp.bind((self.address, self.tcp["port"]))
+            self.udp.setblocking(False)
+            selector.register(self.udp, selectors.EVENT_READ, ("udp", self))
+            group_sockets.setdefault(self.tcp["port"], []).append(self)
 
     def answer(self, source):
         self.reply_socket.sendto(discovery_reply(self.pairs), source)
+
+    def accepted(self, connection):
+        self.connections.append(connection)
+        if self.tcp.get("password") is not None:
+            connection.sendall(build("challenge", [0, self.tcp.get("nonce", 1)], self))
+
+    def check_login(self, digest, nonce):
+        password = self.tcp.get("password")
+        good = password is not None and digest == login_digest(password, nonce)
+        say("login", self.address, "ok" if good else "bad")
+        return build("result", [4 if good else 0], self)
 
     def handle(self, connection, message):
         say("tcp", self.address, message.hex())
@@ -134,29 +231,117 @@ class Node:
         if msg_type == 11:
             connection.sendall(node_info_reply(self.tcp))
         elif msg_type == 32:
-            connection.sendall(node_status(self.tcp))
+            connection.sendall(node_status(self.status))
+        elif msg_type == 10 and len(message) == 45 and message[12] == 1:
+            self.answer_login(self.check_login(message[13:45], self.tcp.get("nonce", 1)),
+                              lambda answer: connection.sendall(answer))
+
+    def answer_login(self, answer, send):
+        if self.tcp.get("hold"):
+            say("held", self.address)
+            self.held.append(lambda: send(answer))
+        else:
+            send(answer)
+
+    def handle_datagram(self, data, source):
+        """An Authenticate response multicast to this node's port and naming this node."""
+        say("udp", self.address, data.hex())
+        if len(data) != 63 or data[:4] != MAGIC or struct.unpack(">H", data[8:10])[0] != 10 or data[12] != 1:
+            return
+        self.answer_login(self.check_login(data[13:45], self.tcp.get("multicastKey", 0)),
+                          lambda answer: self.udp.sendto(answer, source))
+
+    def names(self, data):
+        serial = data[47:63].split(b"\x00", 1)[0].decode("utf-8", "replace")
+        return struct.unpack(">H", data[45:47])[0] == self.tcp.get("nodeType", 4) and serial == self.tcp.get("serial")
 
 
-def discovery_socket():
+def expand(template, count):
+    def fill(value, n):
+        if isinstance(value, str):
+            return value.replace("{n}", str(n))
+        if isinstance(value, list):
+            return [fill(v, n) for v in value]
+        if isinstance(value, dict):
+            return {k: fill(v, n) for k, v in value.items()}
+        return value
+    configs = []
+    for n in range(count):
+        config = fill(template, n)
+        config["address"] = "127.0.%d.%d" % ((n + 2) // 256, (n + 2) % 256)
+        configs.append(config)
+    return configs
+
+
+def group_receiver(group, port):
+    """A socket that hears the group at the port on the loopback interface only."""
     receiver = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     receiver.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     receiver.setsockopt(socket.IPPROTO_IP, IP_MULTICAST_ALL, 0)
-    receiver.bind((GROUP, DISCOVERY_PORT))
-    membership = struct.pack("=4s4si", socket.inet_aton(GROUP), socket.inet_aton("127.0.0.1"),
+    receiver.bind((group, port))
+    membership = struct.pack("=4s4si", socket.inet_aton(group), socket.inet_aton("127.0.0.1"),
                              socket.if_nametoindex("lo"))
     receiver.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
     receiver.setblocking(False)
     return receiver
 
 
+def close_connection(selector, framers, node, connection):
+    selector.unregister(connection)
+    connection.close()
+    framers.pop(connection, None)
+    if connection in node.connections:
+        node.connections.remove(connection)
+    say("closed", node.address)
+
+
+def run_command(line, nodes, selector, framers):
+    words = line.split(None, 2)
+    if len(words) < 2:
+        return
+    node = nodes[int(words[1])]
+    if words[0] == "pairs":
+        node.pairs = [tuple(p) for p in json.loads(words[2])]
+    elif words[0] == "status":
+        node.status.update(json.loads(words[2]))
+        for connection in node.connections:
+            connection.sendall(node_status(node.status))
+    elif words[0] == "send":
+        kind, arguments = words[2].split(None, 1)
+        message = build(kind, json.loads(arguments), node)
+        for connection in node.connections:
+            connection.sendall(message)
+    elif words[0] == "udp":
+        port, kind, arguments = words[2].split(None, 2)
+        node.udp.sendto(build(kind, json.loads(arguments), node), ("127.0.0.1", int(port)))
+    elif words[0] == "release":
+        node.tcp["hold"] = False
+        for send in node.held:
+            send()
+        node.held = []
+    elif words[0] == "drop":
+        for connection in list(node.connections):
+            close_connection(selector, framers, node, connection)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--node", action="append", default=[])
+    parser.add_argument("--many", type=int, default=0)
+    parser.add_argument("--template", default="{}")
+    parser.add_argument("--salt-a", default="")
+    parser.add_argument("--salt-b", default="")
     args = parser.parse_args()
+    SALTS["a"] = bytes.fromhex(args.salt_a)
+    SALTS["b"] = bytes.fromhex(args.salt_b)
 
     selector = selectors.DefaultSelector()
-    nodes = [Node(i, json.loads(text), selector) for i, text in enumerate(args.node)]
-    receiver = discovery_socket()
+    configs = [json.loads(text) for text in args.node] + expand(json.loads(args.template), args.many)
+    group_sockets = {}
+    nodes = [Node(i, config, selector, group_sockets) for i, config in enumerate(configs)]
+    for port, members in group_sockets.items():
+        selector.register(group_receiver(NODE_GROUP, port), selectors.EVENT_READ, ("group", members))
+    receiver = group_receiver(GROUP, DISCOVERY_PORT)
     selector.register(receiver, selectors.EVENT_READ, ("discovery", None))
     # Standard input may be anything (a pipe, /dev/null): a thread reads it and hands each line
     # over through a socket pair the selector can wait on.
@@ -186,11 +371,27 @@ def main():
                 else:
                     say("badrequest", source[0], source[1], data.hex())
             elif kind == "accept":
-                connection, _ = node.listener.accept()
-                connection.setblocking(False)
+                try:
+                    connection, _ = node.listener.accept()
+                except BlockingIOError:
+                    continue
+                say("connected", node.address)
+                if node.tcp.get("refuse"):
+                    connection.close()
+                    say("closed", node.address)
+                    continue
+                connection.setblocking(True)
                 framers[connection] = Framer()
                 selector.register(connection, selectors.EVENT_READ, ("tcp", node))
-                say("connected", node.address)
+                node.accepted(connection)
+            elif kind == "udp":
+                data, source = node.udp.recvfrom(2048)
+                say("udp", node.address, data.hex())
+            elif kind == "group":
+                data, source = key.fileobj.recvfrom(2048)
+                for member in node:
+                    if len(data) == 63 and member.names(data):
+                        member.handle_datagram(data, source)
             elif kind == "tcp":
                 connection = key.fileobj
                 try:
@@ -198,9 +399,7 @@ def main():
                 except ConnectionError:
                     data = b""
                 if not data:
-                    selector.unregister(connection)
-                    connection.close()
-                    framers.pop(connection, None)
+                    close_connection(selector, framers, node, connection)
                     continue
                 for message in framers[connection].feed(data):
                     node.handle(connection, message)
@@ -211,9 +410,8 @@ def main():
                     words = line.decode("utf-8").split(None, 2)
                     if words == ["quit"]:
                         return 0
-                    if len(words) == 3 and words[0] == "pairs":
-                        nodes[int(words[1])].pairs = [tuple(p) for p in json.loads(words[2])]
-                        say("ok")
+                    run_command(line.decode("utf-8"), nodes, selector, framers)
+                    say("ok")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "nodeclock.h"
+#include "nodecontroller.h"
+#include "nodeentry.h"
+
+#include <QUdpSocket>
+
+#include <functional>
+
+// The tests' way in to the node controller's private handlers and state.
+class NodeControllerTestAccess
+{
+public:
+    static void reply(NodeController &controller, const DiscoveryPairs &pairs, const QHostAddress &source,
+                      uint16_t sourcePort, int interfaceIndex)
+    {
+        controller.onDiscoveryReply(pairs, source, sourcePort, interfaceIndex);
+    }
+
+    // The local port of the interface's node-protocol socket, 0 when it has none.
+    static uint16_t udpPort(const NodeController &controller, int interfaceIndex)
+    {
+        const auto it = controller.m_udpSockets.find(interfaceIndex);
+        return it == controller.m_udpSockets.end() ? 0 : it->second->localPort();
+    }
+
+    // How often a configured address was tried; 0 when it is not configured.
+    static int directTries(const NodeController &controller, const QString &host, uint16_t port)
+    {
+        const auto it = controller.m_direct.find({host, port});
+        return it == controller.m_direct.end() ? 0 : it->second.tries;
+    }
+
+    // The nonce of the node's last challenge; 0 when none came or the node is not in the table.
+    static uint32_t authNonce(const NodeController &controller, const NodeKey &key)
+    {
+        const NodeEntry *entry = controller.findEntry(key);
+        return entry ? entry->authNonce : 0;
+    }
+
+    // The record of a configured address's entry; the default record when it is not configured.
+    static NodeInfo directInfo(const NodeController &controller, const QString &host, uint16_t port)
+    {
+        const auto it = controller.m_direct.find({host, port});
+        return it == controller.m_direct.end() ? NodeInfo() : it->second.entry->info;
+    }
+
+    static int directCount(const NodeController &controller) { return int(controller.m_direct.size()); }
+
+    // Hands a message to the controller as if it had come from the node's entry.
+    static bool deliver(NodeController &controller, const NodeKey &key, const QByteArray &message)
+    {
+        NodeEntry *entry = controller.findEntry(key);
+        if (!entry)
+            return false;
+        controller.handleMessage(message, *entry);
+        return true;
+    }
+};
+
+namespace NodeTesting {
+
+// A clock the test moves by hand: ticks fall due on whole intervals after startTicks.
+class ManualClock : public NodeClock
+{
+public:
+    explicit ManualClock(uint64_t start)
+        : m_now(start)
+    {
+    }
+
+    uint64_t now() const override { return m_now; }
+    void startTicks(int interval, std::function<void()> tick) override
+    {
+        m_interval = uint64_t(interval);
+        m_nextTick = m_now + m_interval;
+        m_tick = std::move(tick);
+    }
+    void stopTicks() override { m_tick = nullptr; }
+
+    // Moves time on, calling the tick at every interval passed on the way.
+    void advance(uint64_t ms)
+    {
+        const uint64_t end = m_now + ms;
+        while (m_tick && m_nextTick <= end) {
+            m_now = m_nextTick;
+            m_nextTick += m_interval;
+            m_tick();
+        }
+        m_now = end;
+    }
+
+private:
+    uint64_t m_now;
+    uint64_t m_interval = 0;
+    uint64_t m_nextTick = 0;
+    std::function<void()> m_tick;
+};
+
+// Opens discovery and the node-protocol sockets on the loopback interface only: tests send no
+// traffic anywhere else.
+void useLoopbackOnly(NodeController &controller);
+int loopbackIndex();
+
+} // namespace NodeTesting
