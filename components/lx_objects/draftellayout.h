@@ -17,4 +17,5 @@ constexpr quint32 FrameArray = 9;
 constexpr quint32 Cuelist = 15;
 constexpr quint32 Controller = 19;
 constexpr quint32 UserInterfaceState = 35;
+constexpr quint32 Composition = 36;
 } // namespace DraftelArray

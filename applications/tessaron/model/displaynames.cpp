@@ -3,10 +3,17 @@
 #include "mediaclip.h"
 #include "objectfolder.h"
 #include "panorama.h"
+#include "panoramacontentinstance.h"
 #include "playlist.h"
 #include "project.h"
 #include "showdatabaselayout.h"
 #include "user.h"
+
+#include "composition.h"
+#include "contenttarget.h"
+#include "draftellayout.h"
+#include "pixelmatrix.h"
+#include "trigger.h"
 
 #include "archive/objectaccess.h"
 
@@ -90,6 +97,48 @@ QString userName(qint32 userId, qint32 databaseId)
     if (!user.isValid())
         return QString();
     return user->name().isEmpty() ? tr("User") + QLatin1Char(' ') + QString::number(user->number()) : user->name();
+}
+
+QString compositionName(qint32 compositionId, bool withNumber, bool *defaultUsed, qint32 databaseId)
+{
+    if (defaultUsed)
+        *defaultUsed = false;
+    if (databaseId == -1)
+        return QString();
+    const Archive::ObjectPtr<Composition> composition =
+        find<Composition>(DraftelArray::Composition, compositionId, databaseId);
+    if (!composition.isValid())
+        return QString();
+    const bool unnamed = composition->name.isEmpty();
+    if (defaultUsed)
+        *defaultUsed = unnamed;
+    const QString number = QString::number(composition->number);
+    const QString name = unnamed ? tr("Composition") + QLatin1Char(' ') + number : composition->name;
+    return withNumber ? number + QStringLiteral(": ") + name : name;
+}
+
+QString triggerName(const Trigger &trigger, bool *defaultUsed)
+{
+    if (defaultUsed)
+        *defaultUsed = trigger.name.isEmpty();
+    return trigger.displayName();
+}
+
+QString panoramaContentName(qint32 contentInstanceId, qint32 importedDatabaseId)
+{
+    if (importedDatabaseId == -1)
+        return QString();
+    const Archive::ObjectPtr<PanoramaContentInstance> instance =
+        find<PanoramaContentInstance>(ShowArray::PanoramaContent, contentInstanceId);
+    if (!instance.isValid())
+        return QString();
+    const quint8 kind = instance->contentKind();
+    if (kind <= 7)
+        return compositionName(qint32(instance->compositionId()), false, nullptr, importedDatabaseId)
+               + QStringLiteral(" - ") + contentTargetName(kind);
+    if (kind == PanoramaContentInstance::PixelMatrixKind)
+        return pixelMatrixDisplayName(int(instance->pixelMatrixId()), nullptr, importedDatabaseId);
+    return QString();
 }
 
 } // namespace Vesk

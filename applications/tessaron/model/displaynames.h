@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Trigger;
+
 // The one place where each kind of show object gets the name it is shown by, with the translated
 // default when the user left the name empty. An object that is not found gives an empty text.
 namespace Vesk {
@@ -19,6 +21,14 @@ QString projectName(qint32 projectId);
 QString panoramaName(qint32 panoramaId);
 // "User" and the number when the user has no name.
 QString userName(qint32 userId, qint32 databaseId = 0);
+// A composition of the imported project in databaseId: its name, else "Composition" and its
+// number; withNumber puts "<number>: " in front. defaultUsed tells whether the name was empty.
+QString compositionName(qint32 compositionId, bool withNumber, bool *defaultUsed, qint32 databaseId);
+// The trigger's name, else "Trigger" and its number. defaultUsed tells whether the name was empty.
+QString triggerName(const Trigger &trigger, bool *defaultUsed = nullptr);
+// What a panorama content instance shows, read in the imported project's database: a composition's
+// target as "<composition> - <target>", or a pixel matrix by its name. Empty for other kinds.
+QString panoramaContentName(qint32 contentInstanceId, qint32 importedDatabaseId);
 
 // The file name (after the last "/" or "\") of a path stored by this or another system.
 QString fileNameOfPath(const QString &path);

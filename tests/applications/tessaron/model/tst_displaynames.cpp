@@ -13,7 +13,15 @@
 #include "summaryvisitor.h"
 #include "timelineplayaction.h"
 #include "triggerplayaction.h"
+#include "panoramacontentinstance.h"
 #include "user.h"
+
+#include "composition.h"
+#include "draftellayout.h"
+#include "importedprojectdatabase.h"
+#include "lxobjectsregistry.h"
+#include "pixelmatrix.h"
+#include "trigger.h"
 
 #include "archive/archive.h"
 
@@ -32,6 +40,12 @@ private Q_SLOTS:
     void cleanupTestCase();
     void mediaClipNames_data();
     void mediaClipNames();
+    void compositionNames_data();
+    void compositionNames();
+    void triggerNames_data();
+    void triggerNames();
+    void panoramaContentNames_data();
+    void panoramaContentNames();
     void defaultNames();
     void absentObjectsHaveNoName();
     void summaries();
@@ -47,6 +61,7 @@ private:
     }
 
     int m_db = -1;
+    int m_project = -1;
     Archive::ObjectId m_named = 0, m_byFile = 0, m_byNumber = 0, m_backslash = 0;
 };
 
@@ -55,6 +70,31 @@ void tst_DisplayNames::initTestCase()
     // The first database is the default one the names read.
     m_db = ShowDatabase::create();
     QCOMPARE(Archive::defaultDatabase(), m_db);
+    registerLxObjectClasses();
+    m_project = ImportedProjectDatabase::create();
+    QCOMPARE(Archive::defaultDatabase(), m_db);
+    {
+        // Compositions 0 "Facade" (number 4) and 1 unnamed (number 9); pixel matrices 0 "Canopy"
+        // and 1 unnamed (number 7).
+        Archive::EditTransaction transaction(m_project);
+        auto addTo = [this](Archive::ArrayId array, Archive::ObjectBase *object) {
+            Archive::ObjectId id = Archive::NoObject;
+            Archive::addObject(array, id, Archive::ObjectPtr<>(object), m_project);
+        };
+        for (const auto &[name, number] : {std::pair<QString, quint32>(QStringLiteral("Facade"), 4), {QString(), 9}}) {
+            auto *composition = new Composition;
+            composition->name = name;
+            composition->number = number;
+            addTo(DraftelArray::Composition, composition);
+        }
+        for (const auto &[name, number] : {std::pair<QString, quint32>(QStringLiteral("Canopy"), 2), {QString(), 7}}) {
+            auto *matrix = new PixelMatrix;
+            matrix->name = name;
+            matrix->number = number;
+            addTo(8, matrix);
+        }
+        transaction.commit();
+    }
     ShowDatabase::ensureFixedObjects(m_db);
     Archive::EditTransaction transaction(m_db);
     auto clip = [](const QString &name, quint32 number, const QString &path) {
@@ -85,6 +125,7 @@ void tst_DisplayNames::initTestCase()
 
 void tst_DisplayNames::cleanupTestCase()
 {
+    Archive::deleteDatabase(m_project);
     Archive::deleteDatabase(m_db);
 }
 
@@ -113,6 +154,103 @@ void tst_DisplayNames::mediaClipNames()
     MediaPlayAction action;
     action.setMediaClipId(id);
     QCOMPARE(PlayActionSummary::mediaText(action), summary);
+}
+
+void tst_DisplayNames::compositionNames_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("withNumber");
+    QTest::addColumn<bool>("inProject");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("defaultUsed");
+    QTest::newRow("named") << 0 << false << true << "Facade" << false;
+    QTest::newRow("named with number") << 0 << true << true << "4: Facade" << false;
+    QTest::newRow("unnamed") << 1 << false << true << "Composition 9" << true;
+    QTest::newRow("unnamed with number") << 1 << true << true << "9: Composition 9" << true;
+    QTest::newRow("absent") << 2 << true << true << "" << false;
+    QTest::newRow("no id") << -1 << true << true << "" << false;
+    QTest::newRow("no project") << 1 << true << false << "" << false;
+}
+
+void tst_DisplayNames::compositionNames()
+{
+    QFETCH(int, id);
+    QFETCH(bool, withNumber);
+    QFETCH(bool, inProject);
+    QFETCH(QString, name);
+    QFETCH(bool, defaultUsed);
+    bool used = !defaultUsed;
+    QCOMPARE(compositionName(id, withNumber, &used, inProject ? m_project : -1), name);
+    QCOMPARE(used, defaultUsed);
+    QCOMPARE(compositionName(id, withNumber, nullptr, inProject ? m_project : -1), name);
+}
+
+void tst_DisplayNames::triggerNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("defaultUsed");
+    QTest::newRow("named") << "Doorbell" << "Doorbell" << false;
+    QTest::newRow("unnamed") << "" << "Trigger 12" << true;
+}
+
+void tst_DisplayNames::triggerNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(bool, defaultUsed);
+    Trigger trigger;
+    trigger.name = name;
+    trigger.number = 12;
+    bool used = !defaultUsed;
+    QCOMPARE(triggerName(trigger, &used), shown);
+    QCOMPARE(used, defaultUsed);
+    QCOMPARE(triggerName(trigger), shown);
+}
+
+void tst_DisplayNames::panoramaContentNames_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("compositionId");
+    QTest::addColumn<int>("matrixId");
+    QTest::addColumn<bool>("inProject");
+    QTest::addColumn<QString>("name");
+    const int pixelMatrix = PanoramaContentInstance::PixelMatrixKind;
+    QTest::newRow("primary") << 0 << 0 << -1 << true << "Facade - Primary";
+    QTest::newRow("secondary") << 1 << 0 << -1 << true << "Facade - Secondary";
+    QTest::newRow("third target") << 2 << 0 << -1 << true << "Facade - Target 3";
+    QTest::newRow("eighth target") << 7 << 0 << -1 << true << "Facade - Target 8";
+    QTest::newRow("unnamed composition") << 1 << 1 << -1 << true << "Composition 9 - Secondary";
+    // The name of a missing composition is empty; the target's name stays.
+    QTest::newRow("absent composition") << 1 << 5 << -1 << true << " - Secondary";
+    QTest::newRow("pixel matrix") << pixelMatrix << 0 << 0 << true << "Canopy";
+    QTest::newRow("unnamed pixel matrix") << pixelMatrix << 0 << 1 << true << "Pixel Matrix 7";
+    QTest::newRow("absent pixel matrix") << pixelMatrix << 0 << 6 << true << "";
+    QTest::newRow("no content") << int(PanoramaContentInstance::NoContentKind) << 0 << 0 << true << "";
+    QTest::newRow("kind 8") << 8 << 0 << 0 << true << "";
+    QTest::newRow("no project") << 1 << 0 << 0 << false << "";
+}
+
+void tst_DisplayNames::panoramaContentNames()
+{
+    QFETCH(int, kind);
+    QFETCH(int, compositionId);
+    QFETCH(int, matrixId);
+    QFETCH(bool, inProject);
+    QFETCH(QString, name);
+    auto *instance = new PanoramaContentInstance;
+    instance->setContentKind(quint8(kind));
+    instance->setCompositionId(quint32(compositionId));
+    instance->setPixelMatrixId(quint32(matrixId));
+    Archive::ObjectId id = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(m_db);
+        Archive::addObject(ShowArray::PanoramaContent, id, Archive::ObjectPtr<>(instance), m_db);
+        transaction.commit();
+    }
+    QCOMPARE(panoramaContentName(qint32(id), inProject ? m_project : -1), name);
+    QVERIFY(panoramaContentName(qint32(id) + 1, m_project).isEmpty());
+    QVERIFY(panoramaContentName(-1, m_project).isEmpty());
 }
 
 void tst_DisplayNames::defaultNames()
