@@ -12,13 +12,13 @@
 #include "scheduleoperations.h"
 #include "showdatabaselayout.h"
 #include "undocontroller.h"
+#include "undostackactions.h"
 #include "usagetracking.h"
 
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QUndoStack>
 
 namespace {
@@ -236,21 +236,15 @@ void DialogUndoController::clearStackLater()
 
 QAction *DialogUndoController::undoAction()
 {
-    if (!m_undoAction) {
-        m_undoAction = m_stack->createUndoAction(m_stack, QString());
-        m_undoAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
-        m_undoAction->setIcon(QIcon(QStringLiteral("vlmr:/icons/undo.svg")));
-    }
+    if (!m_undoAction)
+        m_undoAction = createUndoStackUndoAction(m_stack, QStringLiteral("vlmr:/icons/undo.svg"));
     return m_undoAction;
 }
 
 QAction *DialogUndoController::redoAction()
 {
-    if (!m_redoAction) {
-        m_redoAction = m_stack->createRedoAction(m_stack, QString());
-        m_redoAction->setShortcuts({QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)});
-        m_redoAction->setIcon(QIcon(QStringLiteral("vlmr:/icons/redo.svg")));
-    }
+    if (!m_redoAction)
+        m_redoAction = createUndoStackRedoAction(m_stack, QStringLiteral("vlmr:/icons/redo.svg"));
     return m_redoAction;
 }
 

@@ -28,8 +28,9 @@ RelayMediaCommand::~RelayMediaCommand() = default;
 void RelayMediaCommand::redo()
 {
     QUndoStack *stack = UndoController::instance()->stack();
-    if (!m_mediaCommand) {
+    if (!m_pushed) {
         // First push: the media command has just run and sits on top of the main stack.
+        m_pushed = true;
         m_mediaIndex = stack->index() - 1;
         m_mediaCommand = m_mediaIndex >= 0 ? stack->command(m_mediaIndex) : nullptr;
     } else if (mainStackIsWhereLeft(false)) {

@@ -35,4 +35,5 @@ private:
     // Where the media command sits on the main stack, and the command itself.
     int m_mediaIndex = -1;
     const QUndoCommand *m_mediaCommand = nullptr;
+    bool m_pushed = false;
 };

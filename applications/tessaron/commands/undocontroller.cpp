@@ -1,12 +1,12 @@
 #include "undocontroller.h"
 
 #include "clearundostackevent.h"
+#include "undostackactions.h"
 
 #include "actiontooltip.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QUndoStack>
 
 UndoController *UndoController::instance()
@@ -24,21 +24,15 @@ UndoController::UndoController() : m_stack(new QUndoStack(this))
 
 QAction *UndoController::undoAction()
 {
-    if (!m_undoAction) {
-        m_undoAction = m_stack->createUndoAction(m_stack, QString());
-        m_undoAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
-        m_undoAction->setIcon(QIcon(QStringLiteral(":/icons/undo.svg")));
-    }
+    if (!m_undoAction)
+        m_undoAction = createUndoStackUndoAction(m_stack, QStringLiteral(":/icons/undo.svg"));
     return m_undoAction;
 }
 
 QAction *UndoController::redoAction()
 {
-    if (!m_redoAction) {
-        m_redoAction = m_stack->createRedoAction(m_stack, QString());
-        m_redoAction->setShortcuts({QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)});
-        m_redoAction->setIcon(QIcon(QStringLiteral(":/icons/redo.svg")));
-    }
+    if (!m_redoAction)
+        m_redoAction = createUndoStackRedoAction(m_stack, QStringLiteral(":/icons/redo.svg"));
     return m_redoAction;
 }
 
