@@ -281,11 +281,25 @@ void tst_DialogUndoController::failedApplyKeepsTheUnsavedWork()
         Archive::removeObject(ShowArray::Playlist, Archive::findObject(ShowArray::Playlist, m_show.playlistA, 0), 0);
     });
     QVERIFY(!m_dialog->apply());
-    ArchiveCommand::archiveExceptionHook = nullptr;
     QCOMPARE(reported, QStringList{"12"});
     QCOMPARE(mainStack()->count(), 0);
     QCOMPARE(m_dialog->pendingPlaylistChanges(), 1);
     QCOMPARE(m_dialog->stack()->count(), 1);
+
+    // A new playlist saved with a schedule that went: the playlist the failed step added was
+    // rolled back, so the dialog keeps editing it as new.
+    const auto playlists = Archive::objectCount(ShowArray::Playlist, 0);
+    m_dialog->setEditedObject(Archive::ObjectTag(0, ShowArray::Schedule, m_show.schedule));
+    QVERIFY(m_dialog->newPlaylist());
+    ShowTest::edit([&] {
+        Archive::removeObject(ShowArray::Schedule, Archive::findObject(ShowArray::Schedule, m_show.schedule, 0), 0);
+    });
+    QVERIFY(!m_dialog->apply());
+    ArchiveCommand::archiveExceptionHook = nullptr;
+    QCOMPARE(reported, (QStringList{"12", "12"}));
+    QCOMPARE(m_dialog->editedPlaylistId(), DialogUndoController::NewObject);
+    QCOMPARE(Archive::objectCount(ShowArray::Playlist, 0), playlists);
+    QCOMPARE(mainStack()->count(), 0);
 }
 
 // Deleting a clip from inside the dialog clears it from the working copy's actions and counts
