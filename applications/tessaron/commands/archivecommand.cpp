@@ -2,27 +2,47 @@
 
 #include "archive/archive_exception.h"
 #include "archive/edittransaction.h"
+#include "clearundostackevent.h"
+#include "undocontroller.h"
+
+#include <QCoreApplication>
 
 std::function<void(ArchiveCommand *)> ArchiveCommand::afterCommandHook;
 std::function<void(ArchiveCommand *, const Archive::archive_exception &)> ArchiveCommand::archiveExceptionHook;
 std::function<void(ArchiveCommand *)> ArchiveCommand::otherExceptionHook;
 
-ArchiveCommand::ArchiveCommand(QUndoCommand *parent) : QUndoCommand(parent) {}
+ArchiveCommand::ArchiveCommand(QUndoCommand *parent) : QUndoCommand(parent), m_isChild(parent != nullptr) {}
 
-ArchiveCommand::ArchiveCommand(const QString &text, QUndoCommand *parent) : QUndoCommand(text, parent) {}
+ArchiveCommand::ArchiveCommand(const QString &text, QUndoCommand *parent)
+    : QUndoCommand(text, parent), m_isChild(parent != nullptr)
+{
+}
 
 ArchiveCommand::~ArchiveCommand() = default;
 
 void ArchiveCommand::undo()
 {
-    execute(&ArchiveCommand::doUndo);
+    m_failed = !execute(&ArchiveCommand::doUndo);
     m_state = Undone;
+    if (m_failed && !m_isChild)
+        UndoController::keepFailureOffRecord(this, false);
 }
 
 void ArchiveCommand::redo()
 {
-    execute(&ArchiveCommand::doRedo);
+    const bool first = m_state == NeverExecuted;
+    m_failed = !execute(&ArchiveCommand::doRedo);
     m_state = Redone;
+    if (m_failed && !m_isChild)
+        UndoController::keepFailureOffRecord(this, first);
+}
+
+void ArchiveCommand::postOnFirstExecution(QEvent *event) const
+{
+    if (m_state == NeverExecuted)
+        QCoreApplication::postEvent(QCoreApplication::instance(), event);
+    else
+        delete event;
 }
 
 bool ArchiveCommand::canExecute() const
@@ -43,7 +63,7 @@ void ArchiveCommand::onFailure() {}
 
 void ArchiveCommand::afterExecute() {}
 
-void ArchiveCommand::execute(void (ArchiveCommand::*step)())
+bool ArchiveCommand::execute(void (ArchiveCommand::*step)())
 {
     beforeExecute();
     bool failed = false;
@@ -69,4 +89,5 @@ void ArchiveCommand::execute(void (ArchiveCommand::*step)())
     if (failed)
         onFailure();
     afterExecute();
+    return !failed;
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QEvent;
+
 namespace Archive {
 class archive_exception;
 }
@@ -13,7 +15,10 @@ class archive_exception;
 // remove objects in the calling thread's edit context, and the executor here commits the whole
 // change or rolls it back. A failure is reported once through the shell's hooks and never
 // escapes into the undo stack. Callers ask canExecute once, push the command when it says true
-// and delete it otherwise. GUI thread only.
+// and delete it otherwise. A failed step stays off the record: a command whose first redo
+// failed marks itself obsolete so that the stack drops it, and a later failed step empties the
+// main stack once the step has returned (its neighbours no longer match the location). A child
+// of a compound command leaves that to its parent. GUI thread only.
 class ArchiveCommand : public QUndoCommand
 {
 public:
@@ -33,6 +38,8 @@ public:
     virtual bool isSkippable() const;
 
     qint32 state() const { return m_state; }
+    // Whether the last redo or undo failed.
+    bool lastExecutionFailed() const { return m_failed; }
 
     // Installed by the application shell at start-up and cleared when it goes; unset is skipped.
     static std::function<void(ArchiveCommand *)> afterCommandHook;
@@ -51,8 +58,14 @@ protected:
     // Last, after success and after failure.
     virtual void afterExecute();
 
+    // Posts event to the application on the first execution only (afterSuccess with state 0),
+    // and drops it otherwise.
+    void postOnFirstExecution(QEvent *event) const;
+
 private:
-    void execute(void (ArchiveCommand::*step)());
+    bool execute(void (ArchiveCommand::*step)());
 
     qint32 m_state = NeverExecuted;
+    bool m_failed = false;
+    bool m_isChild;
 };

@@ -1,5 +1,12 @@
 #include "undocontroller.h"
 
+#include "clearundostackevent.h"
+#include "undostackactions.h"
+
+#include "actiontooltip.h"
+
+#include <QAction>
+#include <QCoreApplication>
 #include <QUndoStack>
 
 UndoController *UndoController::instance()
@@ -11,9 +18,55 @@ UndoController *UndoController::instance()
 UndoController::UndoController() : m_stack(new QUndoStack(this))
 {
     m_stack->setUndoLimit(UndoLimit);
+    connect(m_stack, &QUndoStack::undoTextChanged, this, &UndoController::undoTextChanged);
+    connect(m_stack, &QUndoStack::redoTextChanged, this, &UndoController::redoTextChanged);
+}
+
+QAction *UndoController::undoAction()
+{
+    if (!m_undoAction)
+        m_undoAction = createUndoStackUndoAction(m_stack, QStringLiteral(":/icons/undo.svg"));
+    return m_undoAction;
+}
+
+QAction *UndoController::redoAction()
+{
+    if (!m_redoAction)
+        m_redoAction = createUndoStackRedoAction(m_stack, QStringLiteral(":/icons/redo.svg"));
+    return m_redoAction;
 }
 
 void UndoController::clear()
 {
     m_stack->clear();
+}
+
+void UndoController::keepFailureOffRecord(QUndoCommand *command, bool firstExecution)
+{
+    if (firstExecution)
+        command->setObsolete(true);
+    else
+        QCoreApplication::postEvent(instance(), new ClearUndoStackEvent);
+}
+
+bool UndoController::event(QEvent *event)
+{
+    if (event->type() == ClearUndoStackEvent::eventType()) {
+        clear();
+        event->accept();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void UndoController::undoTextChanged(const QString &text)
+{
+    if (m_undoAction)
+        setActionToolTip(m_undoAction, QKeySequence(), tr("Undo ") + text);
+}
+
+void UndoController::redoTextChanged(const QString &text)
+{
+    if (m_redoAction)
+        setActionToolTip(m_redoAction, QKeySequence(), tr("Redo ") + text);
 }

@@ -37,18 +37,16 @@ public:
 
     const std::vector<Archive::ObjectId> &ids()
     {
-        if (m_ids.empty() && m_panoramaId != Archive::NoObject) {
-            Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
-                Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0));
-            while (it.next())
-                if (it.current()->panoramaId() == m_panoramaId)
-                    m_ids.push_back(it.current()->objectId());
+        if (!m_read) {
+            m_ids = panoramaContentInstances(m_panoramaId);
+            m_read = true;
         }
         return m_ids;
     }
 
 private:
     Archive::ObjectId m_panoramaId;
+    bool m_read = false;
     std::vector<Archive::ObjectId> m_ids;
 };
 
@@ -102,20 +100,9 @@ std::pair<Archive::ObjectId, double> addPlaylist(const Archive::ObjectPtr<Vesk::
 
 void addPlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
 {
-    const qint32 playlistId = qint32(playlist.objectId());
     PanoramaInstances instances(playlist.panoramaId());
     forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId clipId) {
-        if (!resourcesOnly)
-            editMediaClipUsage().count(playlistId, qint32(clipId), true);
-        for (const Archive::ObjectId instanceId : instances.ids()) {
-            const Vesk::MediaResourceKey key{playlist.objectId(), actionId, instanceId};
-            Archive::ObjectId resourceId = Archive::NoObject;
-            Archive::addObject(Vesk::ShowArray::MediaResources, resourceId,
-                               Archive::ObjectPtr<>(new Vesk::MediaResource(key, qint32(clipId), qint32(instanceId),
-                                                                            clipDuration(clipId))),
-                               0);
-            MediaResourceUsage::insert(editMediaResourceUsage(), key, qint32(resourceId), qint32(clipId));
-        }
+        addMediaActionUsage(playlist.objectId(), actionId, qint32(clipId), instances.ids(), resourcesOnly);
     });
 }
 
@@ -124,20 +111,61 @@ void removePlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
     if (!resourcesOnly)
         editMediaClipUsage().removePlaylist(qint32(playlist.objectId()));
     PanoramaInstances instances(playlist.panoramaId());
-    forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId) {
-        for (const Archive::ObjectId instanceId : instances.ids()) {
-            const Vesk::MediaResourceKey key{playlist.objectId(), actionId, instanceId};
-            Vesk::MediaResourceUsage &table = editMediaResourceUsage();
-            const qint32 resourceId = MediaResourceUsage::find(table, key);
-            if (resourceId < 0)
-                continue;
-            Archive::removeObject(Vesk::ShowArray::MediaResources,
-                                  Archive::findObjectInContext(Vesk::ShowArray::MediaResources,
-                                                               Archive::ObjectId(resourceId), 0),
-                                  0);
-            MediaResourceUsage::erase(table, key);
-        }
+    forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId clipId) {
+        removeMediaActionUsage(playlist.objectId(), actionId, qint32(clipId), instances.ids(), true);
     });
+}
+
+std::vector<Archive::ObjectId> panoramaContentInstances(Archive::ObjectId panoramaId)
+{
+    std::vector<Archive::ObjectId> ids;
+    if (panoramaId == Archive::NoObject)
+        return ids;
+    Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
+        Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0));
+    while (it.next())
+        if (it.current()->panoramaId() == panoramaId)
+            ids.push_back(it.current()->objectId());
+    return ids;
+}
+
+void addMediaActionUsage(Archive::ObjectId playlistId, quint32 actionId, qint32 clipId,
+                         const std::vector<Archive::ObjectId> &instances, bool resourcesOnly)
+{
+    if (clipId < 0)
+        return;
+    if (!resourcesOnly)
+        editMediaClipUsage().count(qint32(playlistId), clipId, true);
+    for (const Archive::ObjectId instanceId : instances) {
+        const Vesk::MediaResourceKey key{playlistId, actionId, instanceId};
+        Archive::ObjectId resourceId = Archive::NoObject;
+        Archive::addObject(Vesk::ShowArray::MediaResources, resourceId,
+                           Archive::ObjectPtr<>(new Vesk::MediaResource(key, clipId, qint32(instanceId),
+                                                                        clipDuration(quint32(clipId)))),
+                           0);
+        MediaResourceUsage::insert(editMediaResourceUsage(), key, qint32(resourceId), clipId);
+    }
+}
+
+void removeMediaActionUsage(Archive::ObjectId playlistId, quint32 actionId, qint32 clipId,
+                            const std::vector<Archive::ObjectId> &instances, bool resourcesOnly)
+{
+    if (clipId < 0)
+        return;
+    if (!resourcesOnly)
+        editMediaClipUsage().count(qint32(playlistId), clipId, false);
+    for (const Archive::ObjectId instanceId : instances) {
+        const Vesk::MediaResourceKey key{playlistId, actionId, instanceId};
+        Vesk::MediaResourceUsage &table = editMediaResourceUsage();
+        const qint32 resourceId = MediaResourceUsage::find(table, key);
+        if (resourceId < 0)
+            continue;
+        Archive::removeObject(Vesk::ShowArray::MediaResources,
+                              Archive::findObjectInContext(Vesk::ShowArray::MediaResources,
+                                                           Archive::ObjectId(resourceId), 0),
+                              0);
+        MediaResourceUsage::erase(table, key);
+    }
 }
 
 qint32 playlistLength(const Vesk::Playlist &playlist)

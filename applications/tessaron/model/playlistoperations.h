@@ -3,6 +3,7 @@
 #include "archive/objectptr.h"
 
 #include <utility>
+#include <vector>
 
 namespace Vesk {
 class Playlist;
@@ -26,6 +27,17 @@ std::pair<Archive::ObjectId, double> addPlaylist(const Archive::ObjectPtr<Vesk::
 void addPlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly);
 // The reverse: the playlist's clip usage (unless resourcesOnly) and its media resources go.
 void removePlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly);
+// The content instances of a panorama in array order, as the calling thread's edit context
+// sees them; none for -1.
+std::vector<Archive::ObjectId> panoramaContentInstances(Archive::ObjectId panoramaId);
+// One media action's clip use (unless resourcesOnly) and a media resource for each of
+// instances; nothing for clip -1.
+void addMediaActionUsage(Archive::ObjectId playlistId, quint32 actionId, qint32 clipId,
+                         const std::vector<Archive::ObjectId> &instances, bool resourcesOnly);
+// The reverse: one use less (unless resourcesOnly) and the action's resources go.
+void removeMediaActionUsage(Archive::ObjectId playlistId, quint32 actionId, qint32 clipId,
+                            const std::vector<Archive::ObjectId> &instances, bool resourcesOnly);
+
 // The main section's playing time in whole seconds, with the clips' analysed durations.
 qint32 playlistLength(const Vesk::Playlist &playlist);
 

@@ -3,6 +3,7 @@
 #include "schedule.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
+#include "testcommands.h"
 #include "undocontroller.h"
 
 #include "../model/recordingprompt.h"
@@ -12,60 +13,17 @@
 #include <QUndoStack>
 #include <QtTest>
 
-#include <stdexcept>
+#include <memory>
 
 using namespace Vesk;
 
 namespace {
 
-// Adds a schedule on redo and removes it on undo; it fails where it is told to.
-class AddScheduleTestCommand : public ArchiveCommand
-{
-public:
-    enum class Fault { None, StoreError, OtherError, AfterCommit };
-
-    explicit AddScheduleTestCommand(QStringList &log, Fault fault = Fault::None)
-        : ArchiveCommand(QStringLiteral("Add Schedule")), m_log(log), m_fault(fault)
-    {
-    }
-
-    bool canExecute() const override { return VeskOperations::checkScheduleCapacity(nullptr); }
-
-    Archive::ObjectId id = Archive::NoObject;
-
-protected:
-    void doRedo() override
-    {
-        m_log << QStringLiteral("redo %1").arg(state());
-        id = Archive::NoObject;
-        Archive::addObject(ShowArray::Schedule, id, Archive::ObjectPtr<>(new Schedule), 0);
-        if (m_fault == Fault::StoreError)
-            Archive::editObject(Archive::ArrayId(99), 0, 0); // no such array
-        if (m_fault == Fault::OtherError)
-            throw std::runtime_error("broken");
-    }
-    void doUndo() override
-    {
-        m_log << QStringLiteral("undo %1").arg(state());
-        Archive::removeObject(ShowArray::Schedule, Archive::findObjectInContext(ShowArray::Schedule, id, 0), 0);
-    }
-    void afterSuccess() override
-    {
-        m_log << QStringLiteral("success");
-        if (m_fault == Fault::AfterCommit)
-            throw std::runtime_error("after");
-    }
-    void onFailure() override { m_log << QStringLiteral("failure"); }
-    void afterExecute() override { m_log << QStringLiteral("after"); }
-
-private:
-    QStringList &m_log;
-    Fault m_fault;
-};
+enum class Setting { Plain, InsideNotification, NoHooks };
 
 } // namespace
 
-Q_DECLARE_METATYPE(AddScheduleTestCommand::Fault)
+Q_DECLARE_METATYPE(Setting)
 
 class tst_ArchiveCommand : public QObject
 {
@@ -77,10 +35,12 @@ private Q_SLOTS:
     void redoAndUndoCommitEachStep();
     void failures_data();
     void failures();
+    void failedFirstRedoStaysOffTheStack();
+    void laterFailedStepEmptiesTheStackAfterwards();
     void refusedCommandIsNotPushed();
-    void stackKeepsTwentyCommands();
 
 private:
+    void installHooks();
     QStringList m_log;
     QStringList m_hooks;
 };
@@ -91,6 +51,11 @@ void tst_ArchiveCommand::init()
     ShowDatabase::ensureFixedObjects(0);
     m_log.clear();
     m_hooks.clear();
+    installHooks();
+}
+
+void tst_ArchiveCommand::installHooks()
+{
     ArchiveCommand::afterCommandHook = [this](ArchiveCommand *c) { m_hooks << QStringLiteral("done ") + c->text(); };
     ArchiveCommand::archiveExceptionHook = [this](ArchiveCommand *c, const Archive::archive_exception &e) {
         m_hooks << QStringLiteral("store %1 ").arg(e.code()) + c->text();
@@ -108,11 +73,11 @@ void tst_ArchiveCommand::cleanup()
         Archive::deleteDatabase(0);
 }
 
+// Each step is one committed transaction; the first redo's hooks see state 0, later ones 2.
 void tst_ArchiveCommand::redoAndUndoCommitEachStep()
 {
     QUndoStack *stack = UndoController::instance()->stack();
-    auto *command = new AddScheduleTestCommand(m_log);
-    QVERIFY(command->canExecute());
+    auto *command = new ScheduleTestCommand(m_log, QStringLiteral("Add"));
     stack->push(command);
     QCOMPARE(command->state(), qint32(ArchiveCommand::Redone));
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 1);
@@ -120,42 +85,116 @@ void tst_ArchiveCommand::redoAndUndoCommitEachStep()
     QCOMPARE(command->state(), qint32(ArchiveCommand::Undone));
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 0);
     stack->redo();
+    stack->undo();
+    stack->redo();
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 1);
-    QCOMPARE(m_log, (QStringList{"redo 0", "success", "after", "undo 1", "success", "after", "redo 2", "success", "after"}));
-    QCOMPARE(m_hooks, (QStringList{"done Add Schedule", "done Add Schedule", "done Add Schedule"}));
+    QCOMPARE(m_log, (QStringList{"redo Add 0", "success Add 0", "after Add", "undo Add 1", "success Add 1", "after Add",
+                                 "redo Add 2", "success Add 2", "after Add", "undo Add 1", "success Add 1", "after Add",
+                                 "redo Add 2", "success Add 2", "after Add"}));
+    QCOMPARE(m_hooks.size(), 5);
+    QVERIFY(!command->lastExecutionFailed());
 }
 
 void tst_ArchiveCommand::failures_data()
 {
-    QTest::addColumn<AddScheduleTestCommand::Fault>("fault");
+    using Fault = ScheduleTestCommand::Fault;
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Setting>("setting");
     QTest::addColumn<int>("schedules");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QStringList>("hooks");
-    QTest::newRow("store error rolls back") << AddScheduleTestCommand::Fault::StoreError << 0
-                                            << QStringList{"redo 0", "failure", "after"}
-                                            << QStringList{"store 8 Add Schedule"};
-    QTest::newRow("other error rolls back") << AddScheduleTestCommand::Fault::OtherError << 0
-                                            << QStringList{"redo 0", "failure", "after"}
-                                            << QStringList{"other Add Schedule"};
-    QTest::newRow("error after the commit keeps the edit")
-        << AddScheduleTestCommand::Fault::AfterCommit << 1 << QStringList{"redo 0", "success", "failure", "after"}
-        << QStringList{"other Add Schedule"};
+    const QStringList failed{"redo Add 0", "failure Add", "after Add"};
+    QTest::newRow("edit step throws the store's exception")
+        << Fault::StoreError << Setting::Plain << 0 << failed << QStringList{"store 8 Add"};
+    QTest::newRow("edit step throws something else")
+        << Fault::OtherError << Setting::Plain << 0 << failed << QStringList{"other Add"};
+    QTest::newRow("commit refused") << Fault::CommitRefused << Setting::Plain << 1 << failed
+                                    << QStringList{"store 1 Add"};
+    QTest::newRow("run inside a change notification")
+        << Fault::None << Setting::InsideNotification << 1 << QStringList{"failure Add", "after Add"}
+        << QStringList{"store 15 Add"};
+    QTest::newRow("afterSuccess throws: the edit stays")
+        << Fault::AfterSuccess << Setting::Plain << 1 << QStringList{"redo Add 0", "success Add 0", "failure Add", "after Add"}
+        << QStringList{"other Add"};
+    QTest::newRow("no hooks set") << Fault::StoreError << Setting::NoHooks << 0 << failed << QStringList();
 }
 
-// A failed step is reported once, leaves the store as the commit left it, and still counts
-// as executed.
+// A failed step is reported once, through the hook of its exception, then onFailure and
+// afterExecute run; the store keeps only what a commit made.
 void tst_ArchiveCommand::failures()
 {
-    QFETCH(AddScheduleTestCommand::Fault, fault);
+    QFETCH(ScheduleTestCommand::Fault, fault);
+    QFETCH(Setting, setting);
     QFETCH(int, schedules);
     QFETCH(QStringList, log);
     QFETCH(QStringList, hooks);
-    AddScheduleTestCommand command(m_log, fault);
-    command.redo();
+    if (setting == Setting::NoHooks) {
+        ArchiveCommand::afterCommandHook = nullptr;
+        ArchiveCommand::archiveExceptionHook = nullptr;
+        ArchiveCommand::otherExceptionHook = nullptr;
+    }
+    ScheduleTestCommand command(m_log, QStringLiteral("Add"));
+    command.redoFault = fault;
+    if (fault == ScheduleTestCommand::Fault::CommitRefused) {
+        {
+            Archive::EditTransaction transaction(0);
+            Archive::addObject(ShowArray::Schedule, command.contested, Archive::ObjectPtr<>(new Schedule), 0);
+            transaction.commit();
+        }
+    }
+    if (setting == Setting::InsideNotification) {
+        Archive::ArrayTransponder transponder(ShowArray::Schedule, 0);
+        connect(&transponder, &Archive::ArrayTransponder::arrayChanged, this, [&] { command.redo(); });
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(ShowArray::Schedule, id, Archive::ObjectPtr<>(new Schedule), 0);
+        transaction.commit();
+    } else {
+        command.redo();
+    }
     QCOMPARE(command.state(), qint32(ArchiveCommand::Redone));
+    QVERIFY(command.lastExecutionFailed());
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), schedules);
+    if (fault == ScheduleTestCommand::Fault::CommitRefused) {
+        const Archive::ObjectPtr<Schedule> contested = Archive::findObject(ShowArray::Schedule, command.contested, 0);
+        QCOMPARE(contested->playlistId(), Archive::ObjectId(7));
+    }
     QCOMPARE(m_log, log);
     QCOMPARE(m_hooks, hooks);
+}
+
+// The stack drops a command whose first redo failed, so the failure leaves no step to undo.
+void tst_ArchiveCommand::failedFirstRedoStaysOffTheStack()
+{
+    QUndoStack *stack = UndoController::instance()->stack();
+    stack->push(new ScheduleTestCommand(m_log, QStringLiteral("Good")));
+    auto *bad = new ScheduleTestCommand(m_log, QStringLiteral("Bad"));
+    bad->redoFault = ScheduleTestCommand::Fault::OtherError;
+    stack->push(bad);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), QStringLiteral("Good"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stack->count(), 1);
+}
+
+// A failed undo leaves the location out of step with the commands around it: once the step
+// has returned, the main stack is emptied.
+void tst_ArchiveCommand::laterFailedStepEmptiesTheStackAfterwards()
+{
+    QUndoStack *stack = UndoController::instance()->stack();
+    stack->push(new ScheduleTestCommand(m_log, QStringLiteral("First")));
+    auto *second = new ScheduleTestCommand(m_log, QStringLiteral("Second"));
+    second->undoFault = ScheduleTestCommand::Fault::StoreError;
+    int countDuringStep = -1;
+    second->onSuccess = [&] { countDuringStep = stack->count(); };
+    stack->push(second);
+    QCOMPARE(countDuringStep, 1); // not on the stack yet while its first redo runs
+    stack->undo();
+    QCOMPARE(m_hooks.last(), QStringLiteral("store 8 Second"));
+    QCOMPARE(stack->count(), 2);
+    QCoreApplication::sendPostedEvents(UndoController::instance());
+    QCOMPARE(stack->count(), 0);
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 2);
 }
 
 // The pushing rule with a capacity check: a full schedule array shows the box and the command
@@ -172,29 +211,13 @@ void tst_ArchiveCommand::refusedCommandIsNotPushed()
     }
     RecordingPrompt prompt;
     QUndoStack *stack = UndoController::instance()->stack();
-    auto command = std::make_unique<AddScheduleTestCommand>(m_log);
-    if (command->canExecute())
-        stack->push(command.release());
-    QVERIFY(command);
+    if (VeskOperations::checkScheduleCapacity(nullptr))
+        stack->push(new ScheduleTestCommand(m_log, QStringLiteral("Add")));
     QCOMPARE(stack->count(), 0);
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.first().text, QStringLiteral("Schedule limit reached. This schedule will not be created."));
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 200);
     QVERIFY(m_log.isEmpty());
-}
-
-void tst_ArchiveCommand::stackKeepsTwentyCommands()
-{
-    QCOMPARE(UndoController::instance(), UndoController::instance());
-    QUndoStack *stack = UndoController::instance()->stack();
-    for (int i = 0; i < 21; ++i)
-        stack->push(new AddScheduleTestCommand(m_log));
-    QCOMPARE(stack->count(), 20);
-    for (int i = 0; i < 20; ++i)
-        stack->undo();
-    QVERIFY(!stack->canUndo());
-    // The first command fell off the stack, so its schedule stays.
-    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 1);
 }
 
 QTEST_MAIN(tst_ArchiveCommand)

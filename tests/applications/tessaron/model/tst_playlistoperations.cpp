@@ -203,7 +203,7 @@ void tst_PlaylistOperations::deletingWithSchedulesAndUndo()
         QCOMPARE(Archive::objectCount(ShowArray::MediaResources, 0), 0);
         QVERIFY(!VeskOperations::isMediaClipUsed(7));
         QCOMPARE(VeskOperations::peekNumber(ShowArray::Playlist), 2u);
-        const auto usage = LocationSnapshot::table<PlaylistUsage>(FixedObject::PlaylistUsage);
+        const auto usage = ShowSnapshot::table<PlaylistUsage>(FixedObject::PlaylistUsage);
         QVERIFY(usage->numbers().isFree(5));
         QVERIFY(!usage->hasEntry(qint32(id)));
         edit([&] { record.restore(); });
@@ -250,7 +250,7 @@ void tst_PlaylistOperations::panoramaChangeMovesResources()
         VeskOperations::addPlaylistUsage(*p, true);
     });
     QCOMPARE(Archive::objectCount(ShowArray::MediaResources, 0), 3);
-    const Archive::ObjectPtr<MediaClipUsage> clips = LocationSnapshot::table<MediaClipUsage>(FixedObject::MediaClipUsage);
+    const Archive::ObjectPtr<MediaClipUsage> clips = ShowSnapshot::table<MediaClipUsage>(FixedObject::MediaClipUsage);
     QCOMPARE(clips->countOf(8, qint32(id)), 2);
     QCOMPARE(clips->countOf(7, qint32(id)), 1);
 }

@@ -1,0 +1,21 @@
+#include "undostackactions.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QUndoStack>
+
+QAction *createUndoStackUndoAction(QUndoStack *stack, const QString &iconPath)
+{
+    QAction *action = stack->createUndoAction(stack, QString());
+    action->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    action->setIcon(QIcon(iconPath));
+    return action;
+}
+
+QAction *createUndoStackRedoAction(QUndoStack *stack, const QString &iconPath)
+{
+    QAction *action = stack->createRedoAction(stack, QString());
+    action->setShortcuts({QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)});
+    action->setIcon(QIcon(iconPath));
+    return action;
+}

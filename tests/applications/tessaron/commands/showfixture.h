@@ -1,0 +1,75 @@
+#pragma once
+
+// A small location for the command tests: two panoramas (two content instances on the first,
+// one on the second), playlist A numbered 1 on the first panorama playing clip 7, a delay and
+// clip 8, playlist B numbered 2 playing clip 8, and a schedule starting A. The clips need not
+// exist: resources of a missing clip keep their defaults.
+
+#include "delayplayaction.h"
+#include "mediaplayaction.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "playlist.h"
+#include "playlistoperations.h"
+#include "schedule.h"
+#include "scheduleoperations.h"
+#include "showdatabase.h"
+#include "showdatabaselayout.h"
+#include "usagetracking.h"
+
+#include "../model/showtesthelpers.h"
+
+struct ShowFixture
+{
+    Archive::ObjectId firstPanorama = Archive::NoObject;
+    Archive::ObjectId secondPanorama = Archive::NoObject;
+    Archive::ObjectId playlistA = Archive::NoObject;
+    Archive::ObjectId playlistB = Archive::NoObject;
+    Archive::ObjectId schedule = Archive::NoObject;
+
+    void build()
+    {
+        using namespace Vesk;
+        ShowTest::edit([&] {
+            firstPanorama = ShowTest::add(ShowArray::Panorama, new Panorama);
+            secondPanorama = ShowTest::add(ShowArray::Panorama, new Panorama);
+            for (const Archive::ObjectId panorama : {firstPanorama, firstPanorama, secondPanorama}) {
+                auto *instance = new PanoramaContentInstance;
+                instance->setPanoramaId(panorama);
+                ShowTest::add(ShowArray::PanoramaContent, instance);
+            }
+            playlistA = addPlaylist(1, {7, -1, 8});
+            playlistB = addPlaylist(2, {8});
+            auto s = VeskOperations::newSchedule(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), 60);
+            s->setPlaylistId(playlistA);
+            VeskOperations::addSchedule(s, schedule);
+        });
+    }
+
+    // Clips in order; -1 stands for a delay.
+    Archive::ObjectId addPlaylist(quint32 number, const QList<qint32> &clips)
+    {
+        using namespace Vesk;
+        Archive::ObjectPtr<Playlist> p(new Playlist);
+        p->setPanoramaId(firstPanorama);
+        p->setNumber(number);
+        for (const qint32 clip : clips) {
+            if (clip < 0)
+                p->insertAction(DelayPlayAction(), Playlist::Main, quint32(-1));
+            else
+                p->insertAction(ShowTest::mediaAction(Archive::ObjectId(clip)), Playlist::Main, quint32(-1));
+        }
+        VeskOperations::claimNumber(ShowArray::Playlist, number, false);
+        return VeskOperations::addPlaylist(p).first;
+    }
+
+    // A clone of a stored object that carries its version, as an editor dialog holds it.
+    template <typename T>
+    static Archive::ObjectPtr<T> copyOf(Archive::ArrayId array, Archive::ObjectId id)
+    {
+        const Archive::ObjectPtr<T> stored = Archive::findObject(array, id, 0);
+        Archive::ObjectPtr<T> copy(static_cast<T *>(stored->clone()));
+        copy.setSequence(stored.sequence());
+        return copy;
+    }
+};

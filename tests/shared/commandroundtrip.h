@@ -1,0 +1,58 @@
+#pragma once
+
+// The round trip every command test runs: do, undo, redo on an undo stack, with a snapshot of the
+// open location after each step, and the checks that undo gives the location back and redo the
+// state after the first do. Include from tests that link tessaron_commands.
+
+#include "showsnapshot.h"
+
+#include <QUndoStack>
+#include <QtTest>
+
+#include <functional>
+
+namespace ShowSnapshot {
+
+struct RoundTrip
+{
+    Snapshot before;
+    Snapshot afterDo;
+    Snapshot afterUndo;
+    Snapshot afterRedo;
+};
+
+// Snapshots around doIt (which pushes the command on stack), stack's undo and its redo.
+inline RoundTrip roundTrip(QUndoStack *stack, const std::function<void()> &doIt)
+{
+    RoundTrip r;
+    r.before = take();
+    doIt();
+    r.afterDo = take();
+    stack->undo();
+    r.afterUndo = take();
+    stack->redo();
+    r.afterRedo = take();
+    return r;
+}
+
+// After undo the location is as before, after redo as after the first do (same ids, keys and
+// contents); objects the command did not change keep their sequence numbers throughout.
+inline void verifyRoundTrip(const RoundTrip &r, bool withCounters = true)
+{
+    QVERIFY2(r.afterDo.content(withCounters) != r.before.content(withCounters), "the command changed nothing");
+    QCOMPARE(r.afterUndo.content(withCounters), r.before.content(withCounters));
+    QCOMPARE(r.afterRedo.content(withCounters), r.afterDo.content(withCounters));
+    for (const auto &[where, bytes] : r.before.objects) {
+        const auto after = r.afterDo.objects.find(where);
+        if (after == r.afterDo.objects.end() || after->second != bytes)
+            continue;
+        const quint32 sequence = r.before.sequences.at(where);
+        for (const Snapshot *s : {&r.afterDo, &r.afterUndo, &r.afterRedo}) {
+            const auto found = s->sequences.find(where);
+            QVERIFY2(found != s->sequences.end(), qPrintable(where));
+            QVERIFY2(found->second == sequence, qPrintable(where + QStringLiteral(" was rewritten")));
+        }
+    }
+}
+
+} // namespace ShowSnapshot
