@@ -112,6 +112,17 @@ int32_t adapterIndexOf(int32_t interfaceIndex)
     return -1;
 }
 
+int32_t findAdapterPosition(int32_t interfaceIndex)
+{
+    enumerateNetworkAdapters(false);
+    int32_t position = adapterIndexOf(interfaceIndex);
+    if (position < 0) {
+        enumerateNetworkAdapters(true);
+        position = adapterIndexOf(interfaceIndex);
+    }
+    return position;
+}
+
 uint32_t adapterAddress(uint32_t position)
 {
     std::vector<NetworkAdapter> &adapters = adapterList();

@@ -35,6 +35,8 @@ const std::vector<NetworkAdapter> &networkAdapters();
 
 // Position of the adapter with that interface index, -1 when it is not listed.
 int32_t adapterIndexOf(int32_t interfaceIndex);
+// The same, listing the adapters first and scanning again when the interface is not listed yet.
+int32_t findAdapterPosition(int32_t interfaceIndex);
 
 // Refreshes the adapter at that position and returns its IPv4 address; 0 outside the list.
 uint32_t adapterAddress(uint32_t position);

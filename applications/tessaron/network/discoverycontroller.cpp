@@ -15,17 +15,6 @@ constexpr int replyTextOffset = 4;
 constexpr int multicastTtl = 16;
 constexpr int receiveBufferSize = 0x80000;
 
-int adapterPositionOf(int interfaceIndex)
-{
-    enumerateNetworkAdapters(false);
-    int position = adapterIndexOf(interfaceIndex);
-    if (position < 0) {
-        enumerateNetworkAdapters(true);
-        position = adapterIndexOf(interfaceIndex);
-    }
-    return position;
-}
-
 } // namespace
 
 QByteArray discoveryRequest()
@@ -100,7 +89,7 @@ bool DiscoveryController::addInterface(int interfaceIndex, const QHostAddress &i
     if (!isIpv4)
         return false;
 
-    const int position = adapterPositionOf(interfaceIndex);
+    const int position = findAdapterPosition(interfaceIndex);
     if (position < 0)
         return false;
     InterfaceSocket entry;

@@ -5,13 +5,12 @@
 #include "nodeframing.h"
 #include "passworddigest.h"
 
-#include "net/socket.h"
+#include "net/networkadapter.h"
 #include "utils/debugoutput.h"
 
-#include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
 #include <QThread>
-#include <QUdpSocket>
 
 #include <algorithm>
 #include <set>
@@ -35,7 +34,7 @@ const QString keyWheel = QStringLiteral("wheel");
 
 constexpr uint16_t defaultHttpPort = 80;
 constexpr uint16_t defaultHttpsPort = 443;
-const QHostAddress nodeGroup(QStringLiteral("239.192.38.8"));
+constexpr uint32_t nodeGroupAddress = 0xEFC02608; // 239.192.38.8
 constexpr int multicastTtl = 16;
 
 QNetworkAddressEntry addressEntry(const QHostAddress &ip, int prefixLength)
@@ -201,24 +200,40 @@ bool NodeController::onInterfaceChanged(NetworkInterfaceMonitor::InterfaceState 
 
 bool NodeController::openUdpSocket(int interfaceIndex, const QHostAddress &address)
 {
-    auto *socket = new QUdpSocket(this);
-    bool bound = false;
-    for (uint16_t port = firstUdpPort; port <= lastUdpPort && !bound; ++port)
-        bound = socket->bind(address, port, QAbstractSocket::DontShareAddress);
-    if (!bound) {
+    bool isIpv4 = false;
+    const uint32_t interfaceAddress = address.toIPv4Address(&isIpv4);
+    const int position = isIpv4 ? findAdapterPosition(interfaceIndex) : -1;
+    UdpSocket entry;
+    if (position < 0 || !entry.socket.create(false, 0)) {
         debugPrint("failed to bind pUdpSocket");
-        delete socket;
         return false;
     }
-    const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(interfaceIndex);
-    joinMulticastGroup(*socket, nodeGroup, interface);
+    // Bound to every address, the only way to hear the group here. Address reuse comes only after
+    // the bind, so that a port any other socket holds, this program's on another interface
+    // included, is passed over; later receivers of the group may still share it.
+    bool bound = false;
+    for (uint16_t port = firstUdpPort; port <= lastUdpPort && !bound; ++port)
+        bound = entry.socket.bind(SocketAddress(0, port), position);
+    if (!bound) {
+        debugPrint("failed to bind pUdpSocket");
+        entry.socket.close();
+        return false;
+    }
     // Multicast over the loopback interface reaches the local listeners only with the loop on.
-    socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption, address.isLoopback() ? 1 : 0);
-    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, multicastTtl);
-    socket->setMulticastInterface(interface);
-    connect(socket, &QUdpSocket::readyRead, this, [this, socket] { onUdpReadyRead(socket); });
+    const bool ready = entry.socket.setOptions(Socket::optionReuseAddress, 1)
+        && entry.socket.setOptions(Socket::optionMulticastTtl, multicastTtl)
+        && entry.socket.setOptions(Socket::optionMulticastLoopback, address.isLoopback() ? 1 : 0)
+        && entry.socket.setMulticastMembership(SocketAddress(nodeGroupAddress, 0), true, position)
+        && entry.socket.setMulticastInterface(interfaceAddress);
+    if (!ready) {
+        debugPrint("failed to join the node group on pUdpSocket");
+        entry.socket.close();
+        return false;
+    }
+    entry.notifier = new QSocketNotifier(entry.socket.handle(), QSocketNotifier::Read, this);
+    connect(entry.notifier, &QSocketNotifier::activated, this, [this, interfaceIndex] { onUdpReadable(interfaceIndex); });
     closeUdpSocket(interfaceIndex);
-    m_udpSockets[interfaceIndex] = socket;
+    m_udpSockets[interfaceIndex] = entry;
     return true;
 }
 
@@ -227,25 +242,38 @@ void NodeController::closeUdpSocket(int interfaceIndex)
     const auto it = m_udpSockets.find(interfaceIndex);
     if (it == m_udpSockets.end())
         return;
-    QUdpSocket *socket = it->second;
+    UdpSocket entry = it->second;
     m_udpSockets.erase(it);
-    socket->disconnect(this);
-    socket->close();
-    socket->deleteLater(); // its read handler may be on the stack
+    // Its read handler may be on the stack: the event loop deletes the notifier.
+    entry.notifier->setEnabled(false);
+    entry.notifier->deleteLater();
+    entry.socket.close();
 }
 
-void NodeController::onUdpReadyRead(QUdpSocket *socket)
+void NodeController::onUdpReadable(int interfaceIndex)
 {
     assertOwnThread();
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket->receiveDatagram(NodeProtocol::maxMessageSize);
-        const QByteArray data = datagram.data();
-        if (!isNodeDatagram(data.constData(), data.size()))
+    const auto it = m_udpSockets.find(interfaceIndex);
+    if (it == m_udpSockets.end())
+        return;
+    Socket socket = it->second.socket;
+    const QSocketNotifier *notifier = it->second.notifier;
+    // A handler may close this socket, and a socket opened meanwhile may reuse its descriptor.
+    auto stillServed = [&] {
+        const auto found = m_udpSockets.find(interfaceIndex);
+        return found != m_udpSockets.end() && found->second.notifier == notifier;
+    };
+    char buffer[NodeProtocol::maxMessageSize];
+    while (stillServed() && socket.waitReadable(0) > 0) {
+        SocketAddress from;
+        int32_t arrivedOn = -1;
+        const int32_t received = socket.receiveFrom(buffer, sizeof buffer, from, &arrivedOn);
+        if (received < 0)
+            break;
+        // The socket hears every interface at its port; another interface has a socket of its own.
+        if (arrivedOn != interfaceIndex || !isNodeDatagram(buffer, received))
             continue;
-        routeDatagram(data, datagram.senderAddress(), static_cast<uint16_t>(datagram.senderPort()));
-        if (m_udpSockets.end() == std::find_if(m_udpSockets.begin(), m_udpSockets.end(),
-                                               [socket](const auto &row) { return row.second == socket; }))
-            return; // a handler closed it
+        routeDatagram(QByteArray(buffer, received), QHostAddress(from.address), from.port);
     }
 }
 
@@ -695,9 +723,11 @@ bool NodeController::login(const NodeKey &key, const QString &password)
             return false;
         const QByteArray digest = Vesk::loginDigestForHash(hash, entry->multicastKey);
         const auto socket = m_udpSockets.find(entry->info.interfaceIndex);
-        if (socket != m_udpSockets.end())
-            socket->second->writeDatagram(buildAuthenticateResponse(digest, key.type, key.serial), nodeGroup,
-                                          entry->info.port);
+        if (socket != m_udpSockets.end()) {
+            const QByteArray datagram = buildAuthenticateResponse(digest, key.type, key.serial);
+            socket->second.socket.sendTo(datagram.constData(), datagram.size(),
+                                         SocketAddress(nodeGroupAddress, entry->info.port));
+        }
     }
     if (!waitForMessage(int(NodeMessageType::Authenticate), *entry))
         return false;

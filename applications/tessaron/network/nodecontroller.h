@@ -7,6 +7,8 @@
 #include "nodemessages.h"
 #include "networkinterfacemonitor.h"
 
+#include "net/socket.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QEventLoop>
@@ -23,7 +25,7 @@
 class NodeClock;
 class NodeControllerTestAccess;
 class NodeEntry;
-class QUdpSocket;
+class QSocketNotifier;
 
 // The program's single point of contact with the nodes on the network.
 //
@@ -132,7 +134,7 @@ private:
     void handleNodeStatus(const QByteArray &message, NodeEntry &entry);
     void handleSyncStatus(const QByteArray &message, const NodeKey *key);
     void updateDirectNode(const NodeKey &key, const DiscoveredNodeInfo &info, NodeEntry &entry);
-    void onUdpReadyRead(QUdpSocket *socket);
+    void onUdpReadable(int interfaceIndex);
     void routeDatagram(const QByteArray &message, const QHostAddress &source, uint16_t sourcePort);
     bool openUdpSocket(int interfaceIndex, const QHostAddress &address);
     void closeUdpSocket(int interfaceIndex);
@@ -184,7 +186,14 @@ private:
     bool m_ticking = false;
     std::map<NodeKey, NodeEntry *> m_nodes;
     std::map<const NodeEntry *, NodeKey> m_keysByEntry; // the same rows by entry
-    std::map<int, QUdpSocket *> m_udpSockets;
+    // Each interface's node-protocol socket: bound to every address at its own port, it hears the
+    // group joined on that interface and keeps only what arrived there.
+    struct UdpSocket
+    {
+        Socket socket;
+        QSocketNotifier *notifier = nullptr;
+    };
+    std::map<int, UdpSocket> m_udpSockets;
     std::map<DirectAddress, DirectConnectData> m_direct;
     std::map<NodeKey, StoredLogin> m_logins;
 

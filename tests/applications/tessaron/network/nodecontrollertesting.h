@@ -4,6 +4,7 @@
 #include "nodecontroller.h"
 #include "nodeentry.h"
 
+#include <QSocketNotifier>
 #include <QUdpSocket>
 
 #include <functional>
@@ -22,7 +23,28 @@ public:
     static uint16_t udpPort(const NodeController &controller, int interfaceIndex)
     {
         const auto it = controller.m_udpSockets.find(interfaceIndex);
-        return it == controller.m_udpSockets.end() ? 0 : it->second->localPort();
+        return it == controller.m_udpSockets.end() ? 0 : it->second.socket.localAddress().port;
+    }
+
+    // Stops or restarts the reading of the interface's node-protocol socket.
+    static void holdUdp(NodeController &controller, int interfaceIndex, bool held)
+    {
+        controller.m_udpSockets.at(interfaceIndex).notifier->setEnabled(!held);
+    }
+
+    // Reads what waits on the interface's node-protocol socket as if that socket served another
+    // interface. False when nothing arrived within the limit.
+    static bool readUdpAs(NodeController &controller, int interfaceIndex, int asIndex, int milliseconds)
+    {
+        const auto node = controller.m_udpSockets.extract(interfaceIndex);
+        Socket socket = node.mapped().socket;
+        controller.m_udpSockets.insert({asIndex, node.mapped()});
+        const bool arrived = socket.waitReadable(milliseconds) > 0;
+        if (arrived)
+            controller.onUdpReadable(asIndex);
+        const auto moved = controller.m_udpSockets.extract(asIndex);
+        controller.m_udpSockets.insert({interfaceIndex, moved.mapped()});
+        return arrived;
     }
 
     // How often a configured address was tried; 0 when it is not configured.

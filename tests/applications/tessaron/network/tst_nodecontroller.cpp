@@ -74,6 +74,8 @@ private Q_SLOTS:
     void silentNodesAreForgotten_data();
     void silentNodesAreForgotten();
     void applicationStartsAndStopsTheController();
+    void udpPortsAreNeverShared_data();
+    void udpPortsAreNeverShared();
     void directConnections();
     void directConnectionRetries();
 };
@@ -582,6 +584,48 @@ void tst_NodeController::applicationStartsAndStopsTheController()
     QVERIFY(!NodeController::instance());
     QUdpSocket after;
     QVERIFY(after.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+}
+
+void tst_NodeController::udpPortsAreNeverShared_data()
+{
+    QTest::addColumn<QString>("holderAddress");
+    QTest::addColumn<bool>("holderShares");
+    QTest::newRow("exclusive, loopback address") << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("shared, loopback address") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("shared, every address") << QStringLiteral("0.0.0.0") << true;
+    QTest::newRow("shared, another loopback address") << QStringLiteral("127.0.0.91") << true;
+}
+
+// Another program's socket on a port, even one that allows sharing, and the socket the program
+// has on another interface (played by a second controller's) keep their ports to themselves.
+void tst_NodeController::udpPortsAreNeverShared()
+{
+    QFETCH(QString, holderAddress);
+    QFETCH(bool, holderShares);
+    QUdpSocket holder;
+    uint16_t held = 0;
+    for (uint16_t port = NodeController::firstUdpPort; port <= NodeController::lastUdpPort && !held; ++port) {
+        if (holder.bind(QHostAddress(holderAddress), port,
+                        holderShares ? QAbstractSocket::ShareAddress : QAbstractSocket::DontShareAddress))
+            held = port;
+    }
+    QVERIFY(held != 0);
+
+    NodeController first;
+    useLoopbackOnly(first);
+    first.start();
+    NodeController second;
+    useLoopbackOnly(second);
+    second.start();
+    const uint16_t firstPort = NodeControllerTestAccess::udpPort(first, loopbackIndex());
+    const uint16_t secondPort = NodeControllerTestAccess::udpPort(second, loopbackIndex());
+    QVERIFY(firstPort >= NodeController::firstUdpPort && firstPort <= NodeController::lastUdpPort);
+    QVERIFY(secondPort >= NodeController::firstUdpPort && secondPort <= NodeController::lastUdpPort);
+    QVERIFY(firstPort != held);
+    QVERIFY(secondPort != held);
+    QVERIFY(firstPort != secondPort);
+    second.stop();
+    first.stop();
 }
 
 void tst_NodeController::directConnections()

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void nodeClockIsTheNodesWallClock();
     void messagesRaiseSignals();
     void datagramsReachTheirNode();
+    void groupDatagramsReachTheirNode();
+    void datagramsOfAnotherInterfaceAreDropped();
     void sendOperations();
     void sendsToUnconnectedNodesFail();
     void nodeInfoReplyOfADiscoveredNodeIsIgnored();
@@ -228,6 +230,35 @@ void tst_NodeMessageHandling::datagramsReachTheirNode()
     QVERIFY(m_sim.run(QStringLiteral("udp 0 %1 log [\"after\"]").arg(port)));
     QTRY_COMPARE(ours("nodeLogMessage").count(), 2);
     QCOMPARE(ours("nodeLogMessage").last().at(1).toByteArray(), QByteArray("after"));
+}
+
+void tst_NodeMessageHandling::groupDatagramsReachTheirNode()
+{
+    // Nodes also multicast to the group at the program's port; the socket hears that as well.
+    const uint16_t port = NodeControllerTestAccess::udpPort(*m_controller, loopbackIndex());
+    QVERIFY(port >= NodeController::firstUdpPort && port <= NodeController::lastUdpPort);
+    QSignalSpy &log = spy("nodeLogMessage");
+    log.clear();
+    QVERIFY(m_sim.run(QStringLiteral("mcast 0 %1 log [\"to the group\"]").arg(port)));
+    QTRY_COMPARE(ours("nodeLogMessage").count(), 1);
+    QCOMPARE(ours("nodeLogMessage").first().at(0).value<NodeKey>(), key);
+    QCOMPARE(ours("nodeLogMessage").first().at(1).toByteArray(), QByteArray("to the group"));
+}
+
+void tst_NodeMessageHandling::datagramsOfAnotherInterfaceAreDropped()
+{
+    // Every interface's socket hears all of them at its port: one keeps only its own interface's.
+    const uint16_t port = NodeControllerTestAccess::udpPort(*m_controller, loopbackIndex());
+    QSignalSpy &log = spy("nodeLogMessage");
+    log.clear();
+    NodeControllerTestAccess::holdUdp(*m_controller, loopbackIndex(), true);
+    QVERIFY(m_sim.run(QStringLiteral("udp 0 %1 log [\"elsewhere\"]").arg(port)));
+    const int otherIndex = loopbackIndex() + 1000;
+    QVERIFY(NodeControllerTestAccess::readUdpAs(*m_controller, loopbackIndex(), otherIndex, 5000));
+    NodeControllerTestAccess::holdUdp(*m_controller, loopbackIndex(), false);
+    QVERIFY(m_sim.run(QStringLiteral("mcast 0 %1 log [\"here\"]").arg(port)));
+    QTRY_COMPARE(ours("nodeLogMessage").count(), 1);
+    QCOMPARE(ours("nodeLogMessage").first().at(1).toByteArray(), QByteArray("here"));
 }
 
 void tst_NodeMessageHandling::sendOperations()

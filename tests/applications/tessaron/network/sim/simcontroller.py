@@ -41,6 +41,8 @@ Commands on standard input, one per line, each answered by "ok" once done:
                                               info [], raw [hex]
   udp <node number> <port> <kind> <JSON list> the same as a datagram from the node's address and
                                               port to 127.0.0.1:<port>
+  mcast <node number> <port> <kind> <JSON list> the same, multicast to 239.192.38.8:<port> out of
+                                              the loopback interface
   drop <node number>                         close the node's TCP connections
   release <node number>                      send the login answers held so far, and answer
                                               later logins at once
@@ -314,6 +316,11 @@ def run_command(line, nodes, selector, framers):
     elif words[0] == "udp":
         port, kind, arguments = words[2].split(None, 2)
         node.udp.sendto(build(kind, json.loads(arguments), node), ("127.0.0.1", int(port)))
+    elif words[0] == "mcast":
+        port, kind, arguments = words[2].split(None, 2)
+        node.udp.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(node.address))
+        node.udp.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_LOOP, 1)
+        node.udp.sendto(build(kind, json.loads(arguments), node), (NODE_GROUP, int(port)))
     elif words[0] == "release":
         node.tcp["hold"] = False
         for send in node.held:
