@@ -1,0 +1,78 @@
+#include "fuzzsupport.h"
+
+#include "draftellayout.h"
+#include "lxobjectsregistry.h"
+
+#include "archive/archive_exception.h"
+#include "archive/databaseinfo.h"
+#include "archive/databases.h"
+#include "files/loadparameters.h"
+#include "streams/productconstants.h"
+#include "streams/version_exception.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Never destroyed: at exit Qt's own globals may be gone before it.
+QCoreApplication *application = nullptr;
+std::unique_ptr<QTemporaryDir> root;
+
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+} // namespace
+
+namespace FuzzSupport {
+
+void initialise(int *argc, char ***argv)
+{
+    qInstallMessageHandler(dropMessage);
+    application = new QCoreApplication(*argc, *argv);
+    root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));
+    if (!root->isValid())
+        std::abort();
+}
+
+QString temporaryRoot()
+{
+    return root->path();
+}
+
+void writeFile(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    if (file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        std::abort();
+}
+
+void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &scratch)
+{
+    registerLxObjectClasses();
+    const int id = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+    Archive::LoadParameters parameters;
+    parameters.path = path;
+    try {
+        Archive::loadDatabase(parameters, id);
+    } catch (const Archive::archive_exception &) {
+        Archive::deleteDatabase(id);
+        return;
+    } catch (const version_exception &) {
+        Archive::deleteDatabase(id);
+        return;
+    }
+    // Whatever loaded must save again.
+    Archive::saveDatabaseAs(scratch + QStringLiteral("/saved.") + Product::binaryStreamSuffix(),
+                            Archive::currentFormatVersion, 1, 1, QUuid(), id);
+    Archive::deleteDatabase(id);
+}
+
+} // namespace FuzzSupport
