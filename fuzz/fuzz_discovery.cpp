@@ -6,6 +6,8 @@
 #include "discoverycontroller.h"
 #include "nodecontroller.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -29,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     controller.onDiscoveryReply(pairs, source, 38008, noInterface);
     for (const NodeKey &key : controller.nodeKeys())
         controller.nodeInfo(key);
+    // What the event loop would do between datagrams.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test. Exits non-zero on a failure or when no test ran.
+# and runs every test, then every fuzz target over its seeds (scripts/fuzz.sh --check).
+# Exits non-zero on a failure or when no test ran.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,5 +40,9 @@ set -e
 if grep -q "No tests were found" "$log"; then
   echo "test.sh: no test was run" >&2
   exit 1
+fi
+
+if ! bash scripts/fuzz.sh --check; then
+  status=1
 fi
 exit "$status"
