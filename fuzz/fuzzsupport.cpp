@@ -5,6 +5,7 @@
 
 #include "archive/archive_exception.h"
 #include "archive/databaseinfo.h"
+#include "archive/database.h"
 #include "archive/databases.h"
 #include "files/loadparameters.h"
 #include "streams/productconstants.h"
@@ -69,9 +70,22 @@ void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &
         Archive::deleteDatabase(id);
         return;
     }
-    // Whatever loaded must save again.
-    Archive::saveDatabaseAs(scratch + QStringLiteral("/saved.") + Product::binaryStreamSuffix(),
-                            Archive::currentFormatVersion, 1, 1, QUuid(), id);
+
+    // Whatever loaded must save, in both forms, and read back with the same objects.
+    for (const bool binary : {true, false}) {
+        const QString saved = scratch + QStringLiteral("/saved.")
+            + (binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix());
+        Archive::saveDatabaseAs(saved, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), id);
+        const int copy = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+        Archive::LoadParameters again;
+        again.path = saved;
+        Archive::loadDatabase(again, copy);
+        for (const Archive::ArrayId array : Archive::database(id)->arrayOrder()) {
+            if (Archive::objectCount(array, id) != Archive::objectCount(array, copy))
+                std::abort();
+        }
+        Archive::deleteDatabase(copy);
+    }
     Archive::deleteDatabase(id);
 }
 
