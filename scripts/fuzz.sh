@@ -18,7 +18,7 @@ build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
 targets=(binarystream textstream location packagearchive nodemessages nodeframing discovery)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
-check_runs=300
+check_runs=1000
 
 usage() {
   sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
