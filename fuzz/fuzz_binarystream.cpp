@@ -2,12 +2,6 @@
 // registry, into an imported-project database.
 #include "fuzzsupport.h"
 
-#include "archive/databaseinfo.h"
-
-#include "streams/productconstants.h"
-
-#include <QTemporaryDir>
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::initialise(argc, argv);
@@ -16,10 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QTemporaryDir run(FuzzSupport::temporaryRoot() + QStringLiteral("/run-XXXXXX"));
-    const QString path = run.filePath(QStringLiteral("project.") + Product::binaryStreamSuffix());
-    FuzzSupport::writeFile(path, data, size);
-    FuzzSupport::loadDatabase(path, DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never),
-                              run.path());
+    FuzzSupport::loadStreamFile(data, size, true);
     return 0;
 }

@@ -1,32 +1,12 @@
 // The input is a location file: the show header and the archive are opened into a working
 // folder below a fresh temporary root, and the database folder found there is loaded.
 #include "fuzzsupport.h"
+#include "scratchlocation.h"
 
 #include "archive/databaseinfo.h"
 
-#include "tessaronproject.h"
-
-#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
-
-namespace {
-
-// A location whose working folders lie below the run's own folder.
-class ScratchLocation final : public TessaronProject
-{
-public:
-    explicit ScratchLocation(const QString &root)
-        : TessaronProject(false)
-        , m_root(root)
-    {
-    }
-    QString cacheRoot() const override { return m_root; }
-
-private:
-    QString m_root;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

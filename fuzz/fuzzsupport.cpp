@@ -4,8 +4,8 @@
 #include "lxobjectsregistry.h"
 
 #include "archive/archive_exception.h"
-#include "archive/databaseinfo.h"
 #include "archive/database.h"
+#include "archive/databaseinfo.h"
 #include "archive/databases.h"
 #include "files/loadparameters.h"
 #include "streams/productconstants.h"
@@ -87,6 +87,15 @@ void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &
         Archive::deleteDatabase(copy);
     }
     Archive::deleteDatabase(id);
+}
+
+void loadStreamFile(const uint8_t *data, size_t size, bool binary)
+{
+    QTemporaryDir run(temporaryRoot() + QStringLiteral("/run-XXXXXX"));
+    const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
+    const QString path = run.filePath(QStringLiteral("project.") + suffix);
+    writeFile(path, data, size);
+    loadDatabase(path, DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never), run.path());
 }
 
 } // namespace FuzzSupport

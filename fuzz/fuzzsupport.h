@@ -22,6 +22,10 @@ QString temporaryRoot();
 // then every later run would test nothing.
 void writeFile(const QString &path, const uint8_t *data, size_t size);
 
+// Writes the bytes to a stream file of the given form in a fresh folder and loads it with
+// loadDatabase as an imported project.
+void loadStreamFile(const uint8_t *data, size_t size, bool binary);
+
 // Loads the file or folder as a whole database of the imported-project layout with the given
 // identity (single stream file or database folder) through the class registry, saves what was
 // loaded into scratch, and deletes the database. The errors a damaged file is reported with are

@@ -5,8 +5,8 @@
 #include "framearray.h"
 #include "lxobjectsregistry.h"
 #include "nodemessages.h"
+#include "scratchlocation.h"
 #include "showprojectheader.h"
-#include "tessaronproject.h"
 
 #include "archive/archive.h"
 #include "archive/databaseinfo.h"
@@ -104,25 +104,11 @@ void streamSeeds()
     }
 }
 
-class SeedLocation final : public TessaronProject
-{
-public:
-    explicit SeedLocation(const QString &root)
-        : TessaronProject(false)
-        , m_root(root)
-    {
-    }
-    QString cacheRoot() const override { return m_root; }
-
-private:
-    QString m_root;
-};
-
 void locationSeeds()
 {
     const DatabaseInfo info = DatabaseInfo::forShowProject(DatabaseInfo::Never, DatabaseInfo::Never);
     for (const int objects : {0, 2}) {
-        SeedLocation location(scratch->filePath(QStringLiteral("locations")));
+        ScratchLocation location(scratch->filePath(QStringLiteral("locations")));
         location.setUuid(QUuid::createUuid());
         const QString path = scratch->filePath(QStringLiteral("seed.tsn"));
         if (!location.create(location.uuid(), path))
