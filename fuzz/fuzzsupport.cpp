@@ -12,6 +12,7 @@
 #include "streams/version_exception.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -63,10 +63,11 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
-dictionary() {
-  local file="$root/fuzz/dict/$1.dict"
-  if [ -f "$file" ]; then
-    echo "-dict=$file"
+# The target's dictionary option, in the array dictionary_option.
+set_dictionary() {
+  dictionary_option=()
+  if [ -f "$root/fuzz/dict/$1.dict" ]; then
+    dictionary_option=("-dict=$root/fuzz/dict/$1.dict")
   fi
 }
 
@@ -76,13 +77,14 @@ run_target() {
   local seeds="$root/fuzz/corpus/$name"
   local crashes="$build/crashes/$name"
   mkdir -p "$crashes"
+  set_dictionary "$name"
   if [ "$mode" = check ]; then
     echo "fuzz.sh: $name: seeds and $check_runs runs"
     # A scratch corpus keeps the seed folder untouched.
     local scratch
     scratch=$(mktemp -d)
     set +e
-    "$binary" "${limits[@]}" $(dictionary "$name") -seed=1 -runs="$check_runs" \
+    "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
       -artifact_prefix="$crashes/" -print_final_stats=0 "$scratch" "$seeds" >"$scratch.log" 2>&1
     local status=$?
     set -e
@@ -99,7 +101,7 @@ run_target() {
   local corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   echo "fuzz.sh: fuzzing $name for $seconds s; new inputs in $corpus, crashes in $crashes/"
-  "$binary" "${limits[@]}" $(dictionary "$name") -max_total_time="$seconds" -print_final_stats=1 \
+  "$binary" "${limits[@]}" "${dictionary_option[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds"
 }
 
