@@ -4,6 +4,7 @@
 #include "lxobjectsregistry.h"
 
 #include "archive/archive_exception.h"
+#include "archive/archivearray.h"
 #include "archive/database.h"
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 namespace {
+
+constexpr Archive::ObjectId RoundTripSlotLimit = 2048;
 
 // Never destroyed: at exit Qt's own globals may be gone before it.
 QCoreApplication *application = nullptr;
@@ -72,7 +75,15 @@ void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &
         return;
     }
 
-    // Whatever loaded must save, in both forms, and read back with the same objects.
+    // Whatever loaded must save, in both forms, and read back with the same objects. Saving
+    // writes a record for every slot up to the highest id, and a few bytes can name id 60000:
+    // bigger databases are left out to keep a run within its time.
+    for (const Archive::ArrayId array : Archive::database(id)->arrayOrder()) {
+        if (Archive::findArray(array, id)->slotCount() > RoundTripSlotLimit) {
+            Archive::deleteDatabase(id);
+            return;
+        }
+    }
     for (const bool binary : {true, false}) {
         const QString saved = scratch + QStringLiteral("/saved.")
             + (binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix());
