@@ -1,6 +1,5 @@
 // Writes the seed corpora and the text-form dictionary of the fuzz targets with the program's
 // own writers: fuzz_make_seeds <fuzz folder>. Run it again when a format changes.
-#include "discoverycontroller.h"
 #include "draftellayout.h"
 #include "framearray.h"
 #include "lxobjectsregistry.h"
