@@ -9,7 +9,7 @@ if [ "$(id -u)" -eq 0 ] && ! id -u strell-test >/dev/null 2>&1; then
 fi
 
 packages=(
-  g++ cmake ninja-build ccache pkg-config git
+  g++ clang cmake ninja-build ccache pkg-config git
   qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools
   libqt5svg5-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev

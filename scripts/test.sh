@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: with AddressSanitizer and
 # UndefinedBehaviorSanitizer (memory errors, leaks, undefined behaviour), and with
 # ThreadSanitizer (data races, lock-order inversions), each in its own build folder through
-# ccache. Exits non-zero on a failure, on any sanitizer report, or when no test ran.
+# ccache; then every fuzz target over its seeds (scripts/fuzz.sh --check). Exits non-zero on a
+# failure, on any sanitizer report, or when no test ran.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -64,3 +65,5 @@ run_tests "$build" "$@"
 build_in "$tsan_build" -DSTRELL_SANITIZE_THREAD=ON -DSTRELL_BUILD_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$root/tests/tsan.supp"
 run_tests "$tsan_build" "$@"
+
+bash scripts/fuzz.sh --check

@@ -68,14 +68,14 @@ void InStream::throwReadError() const
     throw std::runtime_error("Error reading from file");
 }
 
-QByteArray InStream::openAndReadAll(QFile &file, const QString &path) const
+QByteArray InStream::openAndReadAll(QFile &file, const QString &path, qint64 maximumSize) const
 {
     file.setFileName(path);
     if (!file.exists())
         throw std::runtime_error("Unable to open file, file doesn't exist");
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Unable to open file");
-    if (file.size() > qint64(INT_MAX) - 1)
+    if (file.size() > qMin(maximumSize, qint64(INT_MAX) - 1))
         throwReadError();
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <climits>
 #include <memory>
 #include <type_traits>
 
@@ -131,8 +132,8 @@ protected:
     void setVersion(quint16 version) { m_version = version; }
     // Opens path in file, which stays open, and returns all its bytes. Throws the streams' texts
     // for a file that is missing or cannot be opened, and the read error for one that cannot be
-    // read whole.
-    QByteArray openAndReadAll(QFile &file, const QString &path) const;
+    // read whole or is larger than maximumSize bytes (checked before anything is read).
+    QByteArray openAndReadAll(QFile &file, const QString &path, qint64 maximumSize = qint64(INT_MAX) - 1) const;
     [[noreturn]] void throwTagMismatch(quint32 expectedCode) const;
 
 private:

@@ -10,12 +10,16 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 namespace {
 constexpr quint32 NoCode = quint32(-1);
+// The decoded text must fit in one QString (about 2^30 characters); a bigger file is refused
+// before it is read rather than failing the allocation.
+constexpr qint64 MaximumFileSize = qint64(INT_MAX) / 2 - 64;
 const QString streamDataStart = QStringLiteral("<StreamData version=\"");
 
 bool isNumberChar(QChar c)
@@ -33,7 +37,7 @@ TextInStream::~TextInStream()
 
 void TextInStream::open(const QString &path, quint16 maximumVersion, QByteArray *header)
 {
-    const QByteArray bytes = openAndReadAll(m_file, path);
+    const QByteArray bytes = openAndReadAll(m_file, path, MaximumFileSize);
     // A byte-order mark chooses UTF-16 or UTF-32; otherwise the text is UTF-8.
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
     m_text = codec->toUnicode(bytes);

@@ -212,6 +212,22 @@ private Q_SLOTS:
         QCOMPARE(errorReading<TextInStream>(reader), error);
     }
 
+    // A text file whose decoded text cannot fit in one string is refused before it is read: the
+    // decoding would otherwise fail its allocation. The file is sparse, so this costs no space.
+    void textFileTooLargeToDecode()
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(text(QString())) > 0);
+        QVERIFY(file.resize(qint64(INT_MAX) / 2));
+        file.close();
+        QCOMPARE(errorOf([&] {
+                     TextInStream in;
+                     in.open(m_path, 275);
+                 }),
+                 QStringLiteral("Error reading from file"));
+    }
+
     // Whatever a file's damage, reading either succeeds or throws; it never crashes or hangs.
     void randomDamage_data()
     {

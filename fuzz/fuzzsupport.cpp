@@ -1,0 +1,113 @@
+#include "fuzzsupport.h"
+
+#include "draftellayout.h"
+#include "lxobjectsregistry.h"
+
+#include "archive/archive_exception.h"
+#include "archive/archivearray.h"
+#include "archive/database.h"
+#include "archive/databaseinfo.h"
+#include "archive/databases.h"
+#include "files/loadparameters.h"
+#include "streams/productconstants.h"
+#include "streams/version_exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr Archive::ObjectId RoundTripSlotLimit = 2048;
+
+// Never destroyed: at exit Qt's own globals may be gone before it.
+QCoreApplication *application = nullptr;
+std::unique_ptr<QTemporaryDir> root;
+
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+} // namespace
+
+namespace FuzzSupport {
+
+void initialise(int *argc, char ***argv)
+{
+    qInstallMessageHandler(dropMessage);
+    application = new QCoreApplication(*argc, *argv);
+    root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));
+    if (!root->isValid())
+        std::abort();
+}
+
+QString temporaryRoot()
+{
+    return root->path();
+}
+
+void writeFile(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    if (file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        std::abort();
+}
+
+void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &scratch)
+{
+    registerLxObjectClasses();
+    const int id = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+    Archive::LoadParameters parameters;
+    parameters.path = path;
+    try {
+        Archive::loadDatabase(parameters, id);
+    } catch (const Archive::archive_exception &) {
+        Archive::deleteDatabase(id);
+        return;
+    } catch (const version_exception &) {
+        Archive::deleteDatabase(id);
+        return;
+    }
+
+    // Whatever loaded must save, in both forms, and read back with the same objects. Saving
+    // writes a record for every slot up to the highest id, and a few bytes can name id 60000:
+    // bigger databases are left out to keep a run within its time.
+    for (const Archive::ArrayId array : Archive::database(id)->arrayOrder()) {
+        if (Archive::findArray(array, id)->slotCount() > RoundTripSlotLimit) {
+            Archive::deleteDatabase(id);
+            return;
+        }
+    }
+    for (const bool binary : {true, false}) {
+        const QString saved = scratch + QStringLiteral("/saved.")
+            + (binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix());
+        Archive::saveDatabaseAs(saved, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), id);
+        const int copy = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+        Archive::LoadParameters again;
+        again.path = saved;
+        Archive::loadDatabase(again, copy);
+        for (const Archive::ArrayId array : Archive::database(id)->arrayOrder()) {
+            if (Archive::objectCount(array, id) != Archive::objectCount(array, copy))
+                std::abort();
+        }
+        Archive::deleteDatabase(copy);
+    }
+    Archive::deleteDatabase(id);
+}
+
+void loadStreamFile(const uint8_t *data, size_t size, bool binary)
+{
+    QTemporaryDir run(temporaryRoot() + QStringLiteral("/run-XXXXXX"));
+    const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
+    const QString path = run.filePath(QStringLiteral("project.") + suffix);
+    writeFile(path, data, size);
+    loadDatabase(path, DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never), run.path());
+}
+
+} // namespace FuzzSupport

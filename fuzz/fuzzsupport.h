@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+struct DatabaseInfo;
+
+#include <cstddef>
+#include <cstdint>
+
+// What the fuzz targets share: a quiet Qt application for the whole run and scratch folders
+// below one private temporary folder, so that no target ever writes into the user's folders.
+namespace FuzzSupport {
+
+// Called from LLVMFuzzerInitialize: makes the application object, silences Qt's messages (a
+// damaged input may warn on every run) and creates the process's temporary folder.
+void initialise(int *argc, char ***argv);
+
+// The process's temporary folder; each run makes its own folder below it and removes it after.
+QString temporaryRoot();
+
+// Writes the bytes to the file, replacing it; aborts when the file cannot be written, because
+// then every later run would test nothing.
+void writeFile(const QString &path, const uint8_t *data, size_t size);
+
+// Writes the bytes to a stream file of the given form in a fresh folder and loads it with
+// loadDatabase as an imported project.
+void loadStreamFile(const uint8_t *data, size_t size, bool binary);
+
+// Loads the file or folder as a whole database of the imported-project layout with the given
+// identity (single stream file or database folder) through the class registry, saves what was
+// loaded into scratch, and deletes the database. The errors a damaged file is reported with are
+// caught; anything else escapes and is a finding.
+void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &scratch);
+
+} // namespace FuzzSupport

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang in build-fuzz and runs them.
+#
+#   scripts/fuzz.sh [TARGET|all] [SECONDS]   fuzz one target or each in turn (default all, 60 s each)
+#   scripts/fuzz.sh --check                  every target over its seeds plus a fixed short run
+#   scripts/fuzz.sh --list                   the target names
+#
+# New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
+# build-fuzz/crashes/TARGET/; the seeds in fuzz/corpus are only read. Limits: 1 s per input,
+# 256 MB per allocation, 2048 MB in all. STRELL_FUZZ_BUILD_DIR and STRELL_JOBS override the
+# build folder and the job count.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+jobs="${STRELL_JOBS:-$(nproc)}"
+targets=(binarystream textstream location packagearchive nodemessages nodeframing discovery)
+limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
+check_runs=1000
+
+usage() {
+  sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+mode=fuzz
+target=all
+seconds=60
+case "${1:-}" in
+  --check) mode=check ;;
+  --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
+  -h|--help) usage ;;
+  "") ;;
+  *) target="${1#fuzz_}"; seconds="${2:-60}" ;;
+esac
+if [ "$target" != all ] && [[ ! " ${targets[*]} " =~ " $target " ]]; then
+  echo "fuzz.sh: unknown target '$target' (one of: ${targets[*]})" >&2
+  exit 2
+fi
+[[ "$seconds" =~ ^[0-9]+$ ]] || usage
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# Debug at -O1: assertions stay on, and they are the fuzzer's best oracle.
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  "${launcher[@]}" \
+  -DSTRELL_FUZZ=ON \
+  -DSTRELL_BUILD_TESTS=OFF \
+  -DSTRELL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target strell_fuzzers
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
+export QT_QPA_PLATFORM=offscreen
+
+# The target's dictionary option, in the array dictionary_option.
+set_dictionary() {
+  dictionary_option=()
+  if [ -f "$root/fuzz/dict/$1.dict" ]; then
+    dictionary_option=("-dict=$root/fuzz/dict/$1.dict")
+  fi
+}
+
+run_target() {
+  local name=$1
+  local binary="$build/fuzz/fuzz_$name"
+  local seeds="$root/fuzz/corpus/$name"
+  local crashes="$build/crashes/$name"
+  mkdir -p "$crashes"
+  set_dictionary "$name"
+  if [ "$mode" = check ]; then
+    echo "fuzz.sh: $name: seeds and $check_runs runs"
+    # A scratch corpus keeps the seed folder untouched.
+    local scratch
+    scratch=$(mktemp -d)
+    set +e
+    "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
+      -artifact_prefix="$crashes/" -print_final_stats=0 "$scratch" "$seeds" >"$scratch.log" 2>&1
+    local status=$?
+    set -e
+    rm -rf "$scratch"
+    if [ "$status" -ne 0 ]; then
+      cat "$scratch.log" >&2
+      rm -f "$scratch.log"
+      echo "fuzz.sh: $name failed; the input is in $crashes/" >&2
+      return 1
+    fi
+    rm -f "$scratch.log"
+    return 0
+  fi
+  local corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  echo "fuzz.sh: fuzzing $name for $seconds s; new inputs in $corpus, crashes in $crashes/"
+  "$binary" "${limits[@]}" "${dictionary_option[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$crashes/" "$corpus" "$seeds"
+}
+
+status=0
+if [ "$target" = all ]; then
+  for name in "${targets[@]}"; do
+    run_target "$name" || status=1
+  done
+else
+  run_target "$target" || status=1
+fi
+exit "$status"
