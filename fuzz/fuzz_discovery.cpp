@@ -4,7 +4,7 @@
 #include "fuzzsupport.h"
 
 #include "discoverycontroller.h"
-#include "nodecontroller.h"
+#include "nodecontrollertesting.h"
 
 #include <QCoreApplication>
 
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     constexpr int noInterface = 0;
     NodeController controller;
     const QHostAddress source(QStringLiteral("192.0.2.1"));
-    controller.onDiscoveryReply(pairs, source, 38008, noInterface);
-    controller.onDiscoveryReply(pairs, source, 38008, noInterface);
+    NodeControllerTestAccess::reply(controller, pairs, source, 38008, noInterface);
+    NodeControllerTestAccess::reply(controller, pairs, source, 38008, noInterface);
     for (const NodeKey &key : controller.nodeKeys())
         controller.nodeInfo(key);
     // What the event loop would do between datagrams.
