@@ -1,10 +1,15 @@
 #include "planscene.h"
 
+#include "backgroundimagecache.h"
 #include "graphicssceneenterevent.h"
 
 #include "utils/timing.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -28,7 +33,9 @@ bool isBuiltIn(int state)
 
 } // namespace
 
-PlanScene::PlanScene(QObject *parent) : QGraphicsScene(parent), m_band(new QGraphicsRectItem)
+PlanScene::PlanScene(QObject *parent)
+    : QGraphicsScene(parent), m_outsideBrush(QApplication::palette().brush(QPalette::Midlight)),
+      m_band(new QGraphicsRectItem)
 {
     m_band->setZValue(DBL_MAX);
     setSelectionColour(m_selectionColour);
@@ -40,6 +47,239 @@ PlanScene::~PlanScene()
     if (m_band->scene())
         removeItem(m_band);
     delete m_band;
+    if (!m_image.key.isEmpty())
+        BackgroundImageCache::release(m_image.key);
+}
+
+void PlanScene::repaintBackground()
+{
+    invalidate(sceneRect(), BackgroundLayer);
+}
+
+void PlanScene::setBackgroundColour(const QColor &colour)
+{
+    if (colour == m_backgroundColour)
+        return;
+    m_backgroundColour = colour;
+    setBackgroundBrush(QBrush(colour));
+    if (colour != m_image.tintColour) {
+        m_image.tintColour = colour;
+        loadBackgroundImage();
+    }
+    repaintBackground();
+}
+
+void PlanScene::setBackgroundImage(const QString &path)
+{
+    if (path == m_imagePath)
+        return;
+    const QRect old = backgroundImageRect();
+    m_imagePath = path;
+    if (m_image.path != path) {
+        m_image.path = path;
+        loadBackgroundImage();
+    }
+    m_naturalImageRect = QRect(0, 0, m_image.pixmap.width() * m_image.scale, m_image.pixmap.height() * m_image.scale);
+    invalidate(QRectF(old.united(backgroundImageRect())), BackgroundLayer);
+}
+
+void PlanScene::setTintBackgroundImage(bool tint)
+{
+    if (tint == m_tintImage)
+        return;
+    m_tintImage = tint;
+    m_image.tint = tint;
+    loadBackgroundImage();
+    repaintBackground();
+}
+
+void PlanScene::setBackgroundImagePlacement(int placement)
+{
+    if (placement == m_placement)
+        return;
+    const QRect old = backgroundImageRect();
+    m_placement = placement;
+    if (!m_image.pixmap.isNull())
+        invalidate(QRectF(old.united(backgroundImageRect())), BackgroundLayer);
+}
+
+void PlanScene::setGridColour(const QColor &colour)
+{
+    if (colour == m_gridColour)
+        return;
+    m_gridColour = colour;
+    repaintBackground();
+}
+
+QRect PlanScene::placeRect(const QRect &bounds, int mode, const QRect &r)
+{
+    if (bounds.isEmpty() || r.isEmpty() || mode < Fit || mode > Stretch)
+        return r;
+    if (mode == Stretch)
+        return bounds;
+    const double a = double(r.width()) / r.height();
+    const double b = double(bounds.width()) / bounds.height();
+    const bool fullWidth = mode == Fit ? a > b : a <= b;
+    int width;
+    int height;
+    if (fullWidth) {
+        width = bounds.width();
+        height = int(qint64(bounds.width()) * r.height() / r.width());
+    } else {
+        height = bounds.height();
+        width = int(qint64(bounds.height()) * r.width() / r.height());
+    }
+    return QRect(int(bounds.x() + (bounds.width() - width) * 0.5), int(bounds.y() + (bounds.height() - height) * 0.5),
+                 width, height);
+}
+
+QRect PlanScene::backgroundImageRect() const
+{
+    if (m_image.pixmap.isNull())
+        return QRect();
+    if (m_placement == AsIs)
+        return m_naturalImageRect;
+    if (m_placement < Fit || m_placement > Stretch)
+        return QRect();
+    const QRect natural(0, 0, m_image.pixmap.width() * m_image.scale, m_image.pixmap.height() * m_image.scale);
+    return placeRect(sceneRect().toRect(), m_placement, natural);
+}
+
+void PlanScene::loadBackgroundImage()
+{
+    // The new entry is taken before the old one goes, so a reload of the same key comes from
+    // the cache instead of dropping the last use and decoding again.
+    const QString oldKey = m_image.key;
+    const auto releaseOld = [&] {
+        if (!oldKey.isEmpty())
+            BackgroundImageCache::release(oldKey);
+    };
+    m_image.key.clear();
+    m_image.pixmap = QPixmap();
+    m_image.scale = 1;
+    if (m_image.path.isEmpty() || !QFileInfo::exists(m_image.path)) {
+        releaseOld();
+        return;
+    }
+    const QString key = BackgroundImageCache::key(m_image.path, m_image.tint, m_image.tintColour);
+    if (BackgroundImageCache::take(key, m_image.pixmap, m_image.scale)) {
+        m_image.key = key;
+        releaseOld();
+        return;
+    }
+    releaseOld();
+    QImageReader reader(m_image.path);
+    const bool knowsSize = reader.supportsOption(QImageIOHandler::Size);
+    QSize size = knowsSize ? reader.size() : QSize();
+    // A reported side beyond any real plan image is a damaged or hostile file: not decoded.
+    if (knowsSize && (size.width() > MaximumImageSide || size.height() > MaximumImageSide))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int scale = 1;
+    const auto reduce = [&scale](QSize &s) {
+        while (s.width() > MaximumStoredSide || s.height() > MaximumStoredSide) {
+            s = QSize(s.width() / 2, s.height() / 2);
+            scale *= 2;
+        }
+    };
+    if (knowsSize) {
+        reduce(size);
+        if (scale != 1)
+            reader.setScaledSize(size);
+    }
+    QImage image = reader.read();
+    if (!image.isNull() && !knowsSize) {
+        QSize own = image.size();
+        reduce(own);
+        if (scale != 1)
+            image = image.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (!image.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(image);
+        if (m_image.tint && m_image.tintColour.isValid()) {
+            QPainter painter(&pixmap);
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            painter.fillRect(pixmap.rect(), m_image.tintColour);
+        }
+        m_image.pixmap = pixmap;
+        m_image.scale = scale;
+        BackgroundImageCache::insert(key, pixmap, scale);
+        m_image.key = key;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void PlanScene::drawBackground(QPainter *painter, const QRectF &exposed)
+{
+    const QRectF scene = sceneRect();
+    QPainterPath outside;
+    outside.addRect(exposed);
+    QPainterPath inside;
+    inside.addRect(scene);
+    painter->fillPath(outside.subtracted(inside), m_outsideBrush);
+    const QRectF clip = exposed & scene;
+    painter->fillRect(clip, backgroundBrush());
+    if (!m_image.pixmap.isNull()) {
+        painter->setClipRect(clip);
+        painter->drawPixmap(backgroundImageRect(), m_image.pixmap);
+        painter->setClipping(false);
+    }
+    drawUnderlay(painter, exposed);
+    if (m_gridSpacing > 0)
+        drawGrid(painter, clip);
+}
+
+void PlanScene::drawGrid(QPainter *painter, const QRectF &c) const
+{
+    const double s = m_gridSpacing * Unit;
+    if (m_gridStyle == GridDots) {
+        QVector<QPointF> dots;
+        for (double i = std::floor(c.left() / s); i <= std::floor(c.right() / s); ++i)
+            for (double j = std::floor(c.top() / s); j <= std::floor(c.bottom() / s); ++j)
+                dots << QPointF(i * s, j * s);
+        QPen pen(m_gridColour, 0);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->drawPoints(dots.constData(), dots.size());
+        return;
+    }
+    if (m_gridStyle != GridLines)
+        return;
+    const double k = views().isEmpty() ? 1.0 : views().first()->transform().m11();
+    const bool minorVisible = k * s >= SnapPixels;
+    const bool majorVisible = k * s * m_gridSubdivisions >= SnapPixels;
+    if (!minorVisible && !majorVisible)
+        return;
+    QVector<QLineF> major;
+    QVector<QLineF> minor;
+    const auto positions = [s](double from, double to) {
+        QVector<int> out;
+        double first = (std::floor((from - 1) / s) + 1) * s;
+        double last = std::floor(to / s) * s;
+        if (first == from)
+            first += s;
+        if (last == to)
+            last -= s;
+        for (double p = first; p <= last; p += s)
+            out << int(p);
+        return out;
+    };
+    const auto isMajor = [this, s](int p) { return (int(std::abs(p) / s) % int(m_gridSubdivisions)) == 0; };
+    for (const int x : positions(c.left(), c.right()))
+        (isMajor(x) ? major : minor) << QLineF(x, c.top(), x, c.bottom());
+    for (const int y : positions(c.top(), c.bottom()))
+        (isMajor(y) ? major : minor) << QLineF(c.left(), y, c.right(), y);
+    QColor faint = m_gridColour;
+    faint.setAlpha(128);
+    QPen pen(minorVisible ? m_gridColour : faint, 0);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->drawLines(major);
+    if (minorVisible) {
+        pen.setColor(faint);
+        painter->setPen(pen);
+        painter->drawLines(minor);
+    }
 }
 
 void PlanScene::setSelectionColour(const QColor &colour)

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QGraphicsScene>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -18,7 +19,10 @@ class QGraphicsRectItem;
 // What selecting, moving, deleting or duplicating means is the subclass's: the scene calls the
 // virtual hooks below at fixed points, and their base versions do nothing or the least possible.
 // QGraphicsScene's own mouse handling is not called, so items see mouse events only when a
-// subclass forwards them. GUI thread only.
+// subclass forwards them. The scene also paints the plan's background: the area outside the
+// scene rectangle, the background colour, an optional background image (decoded once, reduced to
+// at most 4096 px a side, optionally tinted, and shared between scenes through
+// BackgroundImageCache), the subclass's underlay and a grid of lines or dots. GUI thread only.
 class PlanScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -36,6 +40,12 @@ public:
     };
     enum SelectionPhase { SelectionLive = 0, SelectionFinal = 1, SelectionCancelled = 2 };
     enum GridStyle { NoGrid = 0, GridLines = 1, GridDots = 2 };
+    enum BackgroundPlacement { AsIs = 0, Fit = 1, Fill = 2, Stretch = 3 };
+
+    // The largest stored background image side, and the largest side an image may report to be
+    // read at all.
+    static constexpr int MaximumStoredSide = 4096;
+    static constexpr int MaximumImageSide = 32768;
 
     static constexpr double Unit = 1.0;
     static constexpr int CommitInterval = 250;
@@ -61,6 +71,20 @@ public:
     void setGridSpacing(uint spacing);
     // 0 is stored as 1.
     void setGridSubdivisions(uint subdivisions);
+
+    void setBackgroundColour(const QColor &colour);
+    void setBackgroundImage(const QString &path);
+    void setTintBackgroundImage(bool tint);
+    void setBackgroundImagePlacement(int placement);
+    void setGridColour(const QColor &colour);
+    const QPixmap &backgroundPixmap() const { return m_image.pixmap; }
+    int backgroundImageScale() const { return m_image.scale; }
+    QString backgroundCacheKey() const { return m_image.key; }
+    // Where the image is drawn for the current placement; empty without one.
+    QRect backgroundImageRect() const;
+    // r placed into bounds: 1 fit, 2 fill (both keeping the aspect ratio, centred), 3 stretch;
+    // unchanged for other modes or when either is empty.
+    static QRect placeRect(const QRect &bounds, int mode, const QRect &r);
 
     int interactionState() const { return m_state; }
     int moveSerial() const { return m_moveSerial; }
@@ -103,6 +127,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &exposed) override;
 
     virtual void drawUnderlay(QPainter *painter, const QRectF &exposed);
     virtual void finishInteraction();
@@ -134,6 +159,9 @@ private:
     void hideBand();
     void invalidateSelectionRect();
     void applyCursor(QWidget *view, bool set);
+    void loadBackgroundImage();
+    void repaintBackground();
+    void drawGrid(QPainter *painter, const QRectF &clip) const;
 
     bool m_snapToGrid = false;
     bool m_rubberBand = true;
@@ -142,6 +170,22 @@ private:
     int m_gridStyle = NoGrid;
     uint m_gridSpacing = 10;
     uint m_gridSubdivisions = 1;
+    QColor m_gridColour{Qt::black};
+    QColor m_backgroundColour;
+    QBrush m_outsideBrush;
+    QString m_imagePath;
+    bool m_tintImage = false;
+    int m_placement = AsIs;
+    struct BackgroundImageRecord
+    {
+        QString path;
+        bool tint = false;
+        QColor tintColour;
+        QPixmap pixmap;
+        int scale = 1;
+        QString key;
+    } m_image;
+    QRect m_naturalImageRect;
 
     int m_state = Idle;
     Qt::MouseButton m_pressedButton = Qt::NoButton;
