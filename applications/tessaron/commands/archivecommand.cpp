@@ -45,6 +45,12 @@ void ArchiveCommand::postOnFirstExecution(QEvent *event) const
         delete event;
 }
 
+int ArchiveCommand::drawMergeId()
+{
+    static int next = 0;
+    return next++;
+}
+
 bool ArchiveCommand::canExecute() const
 {
     return true;

@@ -41,6 +41,10 @@ public:
     // Whether the last redo or undo failed.
     bool lastExecutionFailed() const { return m_failed; }
 
+    // The next number of the process-wide merge counter (0, 1, 2, ...); a merging class draws
+    // one on the first call of its id() and keeps it for the run.
+    static int drawMergeId();
+
     // Installed by the application shell at start-up and cleared when it goes; unset is skipped.
     static std::function<void(ArchiveCommand *)> afterCommandHook;
     static std::function<void(ArchiveCommand *, const Archive::archive_exception &)> archiveExceptionHook;

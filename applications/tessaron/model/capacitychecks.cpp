@@ -51,6 +51,16 @@ bool checkFolderCapacity(int count)
     return false;
 }
 
+bool checkContentInstanceCapacity(int count)
+{
+    const qint64 free = freeCount(Vesk::ShowArray::PanoramaContent);
+    if (free >= count)
+        return true;
+    refuse(nullptr, tr("There is insufficient capacity to create these panorama content instances."),
+           tr("You can only create %n more panorama content instance(s) in this location file.", int(free)));
+    return false;
+}
+
 bool checkPlaylistCapacity(int count, bool report)
 {
     if (count <= 0)

@@ -76,6 +76,11 @@ void MediaResource::setMediaClip(qint32 clipId, qint64 durationMs, int databaseI
     m_resourceUuid = QUuid::createUuid();
 }
 
+void MediaResource::renewUuid()
+{
+    m_resourceUuid = QUuid::createUuid();
+}
+
 QString MediaResource::suffixOf(const QString &fileName)
 {
     QString name = fileName;

@@ -35,6 +35,8 @@ public:
     // Points the resource at another clip: new duration, the suffix taken again (not for pixel
     // matrices), and a new uuid.
     void setMediaClip(qint32 clipId, qint64 durationMs, int databaseId = 0);
+    // A new random uuid, so that the prepared output is made again.
+    void renewUuid();
 
     const MediaResourceKey &key() const { return m_key; }
     quint32 mediaClipId() const { return m_mediaClipId; }

@@ -10,6 +10,11 @@ MessagePrompt *installed = nullptr;
 
 MessagePrompt::~MessagePrompt() = default;
 
+bool MessagePrompt::askWarning(QObject *, const QString &, const QString &, const QString &)
+{
+    return false;
+}
+
 MessagePrompt *MessagePrompt::instance()
 {
     return installed;
@@ -27,4 +32,12 @@ void MessagePrompt::show(QObject *parent, const QString &title, const QString &t
         return;
     }
     debugPrint("%s: %s %s\n", qUtf8Printable(title), qUtf8Printable(text), qUtf8Printable(informativeText));
+}
+
+bool MessagePrompt::ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText)
+{
+    if (installed)
+        return installed->askWarning(parent, title, text, acceptText);
+    debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
+    return false;
 }

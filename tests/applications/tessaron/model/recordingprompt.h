@@ -6,7 +6,8 @@
 #include <QObject>
 #include <QString>
 
-// Installs itself as the message prompt for its lifetime and records every message shown.
+// Installs itself as the message prompt for its lifetime, records every message shown and
+// every question asked, and answers questions from answers (Cancel when it runs out).
 class RecordingPrompt : public MessagePrompt
 {
 public:
@@ -27,5 +28,14 @@ public:
         shown.append({parent, title, text, informativeText});
     }
 
+    bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText) override
+    {
+        asked.append({parent, title, text, acceptText});
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+
     QList<Shown> shown;
+    // The accept button's text stands in informativeText.
+    QList<Shown> asked;
+    QList<bool> answers;
 };

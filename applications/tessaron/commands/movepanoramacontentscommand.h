@@ -1,0 +1,34 @@
+#pragma once
+
+#include "archivecommand.h"
+
+#include "archive/objectptr.h"
+#include "utils/bitvector.h"
+
+#include <QPoint>
+
+#include <map>
+
+// Moves a selection of content instances by an offset; each step exchanges the recorded
+// positions with the stored ones and renews the instances' media resources. Moves of the same
+// instances on one panorama merge, so a drag is one undo step.
+class MovePanoramaContentsCommand : public ArchiveCommand
+{
+public:
+    MovePanoramaContentsCommand(const bitvector &selection, const QPoint &offset, qint32 panoramaId,
+                                QUndoCommand *parent = nullptr);
+    ~MovePanoramaContentsCommand() override;
+
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    void exchange();
+
+    std::map<Archive::ObjectId, QPoint> m_positions;
+    qint32 m_panoramaId;
+};

@@ -1,0 +1,166 @@
+#include "undodialog.h"
+
+#include "dialogundocontroller.h"
+#include "messageprompt.h"
+#include "playlist.h"
+#include "schedule.h"
+#include "screenscaling.h"
+#include "shellservices.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+constexpr Archive::ObjectId NewObject = DialogUndoController::NewObject;
+
+} // namespace
+
+UndoDialog::UndoDialog(QWidget *parent)
+    : QDialog(parent), m_buttonRow(new QHBoxLayout), m_mainLayout(new QVBoxLayout(this)),
+      m_controller(new DialogUndoController(this)), m_save(new QPushButton(tr("Save"), this)),
+      m_apply(new QPushButton(tr("Apply"), this)), m_cancel(new QPushButton(tr("Cancel"), this))
+{
+    addAction(m_controller->redoAction());
+    addAction(m_controller->undoAction());
+
+    // Return in an editor field presses this hidden, disabled button: nothing.
+    auto *sink = new QPushButton(this);
+    sink->setDefault(true);
+    sink->setAutoDefault(true);
+    sink->setEnabled(false);
+    sink->hide();
+
+    for (QPushButton *button : {m_save, m_apply, m_cancel}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+    }
+    m_save->setEnabled(false);
+    m_apply->setEnabled(false);
+    connect(m_save, &QPushButton::clicked, this, &UndoDialog::save);
+    connect(m_apply, &QPushButton::clicked, this, &UndoDialog::applyEdits);
+    connect(m_cancel, &QPushButton::clicked, this, &UndoDialog::reject);
+    connect(m_controller, &DialogUndoController::playlistChanged, this, &UndoDialog::updateButtons);
+    connect(m_controller, &DialogUndoController::scheduleChanged, this, &UndoDialog::updateButtons);
+
+    m_buttonRow->addStretch();
+    m_buttonRow->addWidget(m_save);
+    m_buttonRow->addWidget(m_apply);
+    m_buttonRow->addWidget(m_cancel);
+    m_buttonRow->addStrut(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    // Qt 5 has no default layout spacing metric any more; the horizontal layout spacing stands in.
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    m_buttonRow->setSpacing(spacing);
+    m_buttonRow->setContentsMargins(spacing, spacing, spacing, spacing);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setForegroundRole(QPalette::Button);
+    line->setLineWidth(1);
+    m_mainLayout->addWidget(line);
+    m_mainLayout->addLayout(m_buttonRow);
+    m_mainLayout->setSpacing(0);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+}
+
+UndoDialog::~UndoDialog() = default;
+
+void UndoDialog::setContentWidget(QWidget *widget)
+{
+    m_content = widget;
+    m_mainLayout->insertWidget(0, widget, 1);
+}
+
+void UndoDialog::addButtonRowWidget(QWidget *widget)
+{
+    m_buttonRow->insertWidget(1, widget);
+}
+
+void UndoDialog::updateButtons()
+{
+    const bool unsaved = m_controller->editedPlaylistId() == NewObject || m_controller->editedScheduleId() == NewObject
+                         || m_controller->pendingPlaylistChanges() != 0 || m_controller->pendingScheduleChanges() != 0;
+    bool savable = unsaved;
+    // A schedule needs a playlist.
+    const auto schedule = m_controller->currentSchedule();
+    if (!m_controller->playlist() && schedule
+        && (schedule->playlistId() == NewObject || schedule->playlistId() == Archive::NoObject))
+        savable = false;
+    m_save->setEnabled(savable);
+    m_apply->setEnabled(savable);
+    m_cancel->setText(savable ? tr("Cancel") : tr("Close"));
+}
+
+void UndoDialog::updateTitle()
+{
+    const auto playlist = m_controller->playlist();
+    setWindowTitle(playlist ? playlist->displayName() : QString());
+}
+
+int UndoDialog::execModal()
+{
+    ShellServices *shell = ShellServices::instance();
+    shell->setWindowsDimmed(true);
+    const QRect defaultRect(0, 0, int(dpiScaled(800)), int(dpiScaled(500)));
+    shell->restoreWidgetGeometry(this, QStringLiteral("PlaylistDialog"), defaultRect, parentWidget());
+    updateTitle();
+    updateButtons();
+    const int result = exec();
+    shell->saveWidgetGeometry(this, QStringLiteral("PlaylistDialog"));
+    if (m_content) {
+        m_mainLayout->removeWidget(m_content);
+        m_content->setParent(nullptr);
+        m_content = nullptr;
+    }
+    return result;
+}
+
+void UndoDialog::reject()
+{
+    if (!mayDiscard())
+        return;
+    m_controller->discard();
+    QDialog::reject();
+}
+
+bool UndoDialog::mayDiscard()
+{
+    if (m_controller->pendingPlaylistChanges() == 0 && m_controller->pendingScheduleChanges() == 0)
+        return true;
+    return MessagePrompt::ask(this, QString(), tr("Are you sure you want to discard your changes?"), tr("Discard"));
+}
+
+void UndoDialog::save()
+{
+    // A failed save keeps the dialog open with its copies (the executor has reported it).
+    if (!m_controller->apply()) {
+        updateButtons();
+        return;
+    }
+    m_controller->discard();
+    updateButtons();
+    accept();
+}
+
+void UndoDialog::applyEdits()
+{
+    m_controller->applyAndReload();
+    updateButtons();
+    updateTitle();
+}
+
+void UndoDialog::closeEvent(QCloseEvent *event)
+{
+    reject();
+    event->ignore();
+}
+
+void UndoDialog::hideEvent(QHideEvent *event)
+{
+    ShellServices::instance()->setWindowsDimmed(false);
+    QDialog::hideEvent(event);
+}

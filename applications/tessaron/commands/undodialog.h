@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+
+class DialogUndoController;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// The modal dialog in which the playlist and schedule editors run. It owns the editors' undo
+// controller, shows the editor above a row of Save, Apply and Cancel, offers the controller's
+// undo and redo shortcuts, asks before unsaved edits are thrown away, dims the main windows
+// while it is open and remembers its geometry. A view prepares the controller (new, duplicate
+// or existing object), sets the editor with setContentWidget, and runs execModal; the editor
+// outlives the dialog.
+class UndoDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit UndoDialog(QWidget *parent = nullptr);
+    ~UndoDialog() override;
+
+    DialogUndoController *controller() const { return m_controller; }
+    void setContentWidget(QWidget *widget);
+    // Between the leading stretch and Save.
+    void addButtonRowWidget(QWidget *widget);
+    int execModal();
+
+    void updateButtons();
+    void updateTitle();
+
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *applyButton() const { return m_apply; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+public Q_SLOTS:
+    // Asks before unsaved edits go; closes only when they may.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void save();
+    void applyEdits();
+    bool mayDiscard();
+
+    QHBoxLayout *m_buttonRow;
+    QVBoxLayout *m_mainLayout;
+    DialogUndoController *m_controller;
+    QWidget *m_content = nullptr;
+    QPushButton *m_save;
+    QPushButton *m_apply;
+    QPushButton *m_cancel;
+};

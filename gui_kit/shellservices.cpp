@@ -1,0 +1,56 @@
+#include "shellservices.h"
+
+#include "settings/versionedsettings.h"
+
+#include <QWidget>
+
+namespace {
+
+ShellServices *installed = nullptr;
+
+QString key(const QString &name, const char *field)
+{
+    return QStringLiteral("Geometry/%1/%2").arg(name, QLatin1String(field));
+}
+
+} // namespace
+
+ShellServices::~ShellServices() = default;
+
+void ShellServices::setWindowsDimmed(bool) {}
+
+void ShellServices::restoreWidgetGeometry(QWidget *widget, const QString &name, const QRect &defaultRect,
+                                          QWidget *reference)
+{
+    QRect rect = defaultRect;
+    if (!rect.isEmpty() && reference)
+        rect.moveCenter(reference->window()->geometry().center());
+    VersionedSettings *settings = VersionedSettings::instance();
+    const QPoint position = settings->value(key(name, "Position"), rect.topLeft()).toPoint();
+    const QSize size = settings->value(key(name, "Size"), rect.size()).toSize();
+    if (size.isValid() && !size.isEmpty()) {
+        widget->move(position);
+        widget->resize(size);
+    }
+    if (settings->value(key(name, "Maximised"), false).toBool())
+        widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+}
+
+void ShellServices::saveWidgetGeometry(QWidget *widget, const QString &name)
+{
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->setValue(key(name, "Position"), widget->pos());
+    settings->setValue(key(name, "Size"), widget->size());
+    settings->setValue(key(name, "Maximised"), widget->isMaximized());
+}
+
+ShellServices *ShellServices::instance()
+{
+    static ShellServices plain;
+    return installed ? installed : &plain;
+}
+
+void ShellServices::setInstance(ShellServices *services)
+{
+    installed = services;
+}

@@ -1,0 +1,173 @@
+#include "backgroundimagecache.h"
+#include "planscene.h"
+
+#include "filetesthelpers.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+#include <zlib.h>
+
+class tst_PlanSceneBackground : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void largeImageIsStoredReduced();
+    void placements_data();
+    void placements();
+    void scenesShareOneCacheEntry();
+    void reloadOfTheSameKeyComesFromTheCache();
+    void tintedImagesHaveTheirOwnEntry();
+    void imageReportingAHugeSideIsNotRead();
+    void missingImageLeavesNone();
+
+private:
+    QString image(const QString &name, int width, int height);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_PlanSceneBackground::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+QString tst_PlanSceneBackground::image(const QString &name, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_Mono);
+    picture.fill(1);
+    const QString path = m_dir->filePath(name);
+    if (!picture.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_PlanSceneBackground::largeImageIsStoredReduced()
+{
+    PlanScene scene;
+    scene.setSceneRect(0, 0, 1000, 1000);
+    scene.setBackgroundImage(image(QStringLiteral("wide.png"), 10000, 3000));
+    QCOMPARE(scene.backgroundPixmap().size(), QSize(2500, 750));
+    QCOMPARE(scene.backgroundImageScale(), 4);
+    QCOMPARE(scene.backgroundImageRect(), QRect(0, 0, 10000, 3000));
+}
+
+void tst_PlanSceneBackground::placements_data()
+{
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("as is") << int(PlanScene::AsIs) << QRect(0, 0, 200, 100);
+    QTest::newRow("fit") << int(PlanScene::Fit) << QRect(0, 250, 1000, 500);
+    QTest::newRow("fill") << int(PlanScene::Fill) << QRect(-500, 0, 2000, 1000);
+    QTest::newRow("stretch") << int(PlanScene::Stretch) << QRect(0, 0, 1000, 1000);
+    QTest::newRow("unknown") << 7 << QRect();
+}
+
+void tst_PlanSceneBackground::placements()
+{
+    QFETCH(int, placement);
+    QFETCH(QRect, expected);
+    PlanScene scene;
+    scene.setSceneRect(0, 0, 1000, 1000);
+    scene.setBackgroundImage(image(QStringLiteral("small.png"), 200, 100));
+    scene.setBackgroundImagePlacement(placement);
+    QCOMPARE(scene.backgroundImageRect(), expected);
+}
+
+void tst_PlanSceneBackground::scenesShareOneCacheEntry()
+{
+    const QString path = image(QStringLiteral("shared.png"), 64, 32);
+    auto first = std::make_unique<PlanScene>();
+    PlanScene second;
+    first->setBackgroundImage(path);
+    second.setBackgroundImage(path);
+    const QString key = second.backgroundCacheKey();
+    QCOMPARE(key, QStringLiteral("PlanBackgroundPixmap@") + path);
+    QCOMPARE(first->backgroundCacheKey(), key);
+    QCOMPARE(BackgroundImageCache::useCount(key), 2);
+    QCOMPARE(first->backgroundPixmap().cacheKey(), second.backgroundPixmap().cacheKey());
+    first.reset();
+    QCOMPARE(BackgroundImageCache::useCount(key), 1);
+    second.setBackgroundImage(QString());
+    QCOMPARE(BackgroundImageCache::useCount(key), 0);
+}
+
+// Without tinting the key stays the same: a new background colour reloads from the cache,
+// although this scene held the only use.
+void tst_PlanSceneBackground::reloadOfTheSameKeyComesFromTheCache()
+{
+    PlanScene scene;
+    scene.setBackgroundImage(image(QStringLiteral("plan.png"), 64, 32));
+    const qint64 decoded = scene.backgroundPixmap().cacheKey();
+    scene.setBackgroundColour(Qt::red);
+    QCOMPARE(scene.backgroundPixmap().cacheKey(), decoded);
+    QCOMPARE(BackgroundImageCache::useCount(scene.backgroundCacheKey()), 1);
+}
+
+void tst_PlanSceneBackground::tintedImagesHaveTheirOwnEntry()
+{
+    const QString path = image(QStringLiteral("tinted.png"), 8, 8);
+    PlanScene scene;
+    scene.setBackgroundColour(QColor(255, 0, 0));
+    scene.setBackgroundImage(path);
+    const QString plain = scene.backgroundCacheKey();
+    scene.setTintBackgroundImage(true);
+    QCOMPARE(scene.backgroundCacheKey(), QStringLiteral("PlanBackgroundPixmap@") + path + QStringLiteral("#ff0000"));
+    QCOMPARE(BackgroundImageCache::useCount(plain), 0);
+    QCOMPARE(scene.backgroundPixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
+}
+
+// A PNG whose header claims 40000 x 10 px: refused before anything is decoded.
+void tst_PlanSceneBackground::imageReportingAHugeSideIsNotRead()
+{
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray out;
+        uchar word[4];
+        qToBigEndian<quint32>(quint32(data.size()), word);
+        out.append(reinterpret_cast<const char *>(word), 4);
+        const QByteArray body = type + data;
+        out.append(body);
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), word);
+        out.append(reinterpret_cast<const char *>(word), 4);
+        return out;
+    };
+    uchar dims[8];
+    qToBigEndian<quint32>(40000, dims);
+    qToBigEndian<quint32>(10, dims + 4);
+    const QByteArray ihdr = QByteArray(reinterpret_cast<const char *>(dims), 8) + QByteArray::fromHex("0800000000");
+    // The header and an empty compressed stream: no pixel data behind the claimed size.
+    const QByteArray header = QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", ihdr)
+                              + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", QByteArray());
+    const QString path = m_dir->filePath(QStringLiteral("huge.png"));
+    FileTest::writeFile(path, header);
+    QCOMPARE(QImageReader(path).size(), QSize(40000, 10));
+    PlanScene scene;
+    scene.setBackgroundImage(path);
+    QVERIFY(scene.backgroundPixmap().isNull());
+    QVERIFY(scene.backgroundCacheKey().isEmpty());
+    QCOMPARE(BackgroundImageCache::useCount(BackgroundImageCache::key(path, false, QColor())), 0);
+
+    // A readable image over the limit is refused too; one at the limit is read (and reduced).
+    scene.setBackgroundImage(image(QStringLiteral("over.png"), 32769, 16));
+    QVERIFY(scene.backgroundPixmap().isNull());
+    scene.setBackgroundImage(image(QStringLiteral("at.png"), 32768, 16));
+    QCOMPARE(scene.backgroundPixmap().size(), QSize(4096, 2));
+    QCOMPARE(scene.backgroundImageScale(), 8);
+}
+
+void tst_PlanSceneBackground::missingImageLeavesNone()
+{
+    PlanScene scene;
+    scene.setBackgroundImage(m_dir->filePath(QStringLiteral("none.png")));
+    QVERIFY(scene.backgroundPixmap().isNull());
+    QCOMPARE(scene.backgroundImageScale(), 1);
+    QVERIFY(scene.backgroundImageRect().isEmpty());
+}
+
+QTEST_MAIN(tst_PlanSceneBackground)
+#include "tst_planscenebackground.moc"
