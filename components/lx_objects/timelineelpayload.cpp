@@ -79,8 +79,9 @@ std::map<qint32, Items> makeTable()
     t[14] = {m(M::NamedValues)};
     t[100] = vs({U32});
     t[200] = join({vs({U32, B, U32, I32, I32, U8, U16, U8, U8}),
-                   {{M::OldWords, U32, 105, 108}, from(U32, 109, 0), from(U32, 109, 0), from(U32, 109, 0),
-                    from(U32, 109, 0), from(U16, 120, 0), from(U8, 183, 0)}});
+                   // the old words come after the absent w1-w4, which set their fallbacks first
+                   {from(U32, 109, 0), from(U32, 109, 0), from(U32, 109, 0), from(U32, 109, 0),
+                    {M::OldWords, U32, 105, 108}, from(U16, 120, 0), from(U8, 183, 0)}});
     t[201] = join({vs({B, U32}), {m(M::Contour)}, vs({U8})});
     t[202] = {m(M::Gradient), m(M::Contour)};
     t[203] = join({vs({U16, U16}), {from(U16, 86, 12345), from(U8, 90, 0), from(F32, 90, Payload::fromFloat(1.0f))}});
