@@ -82,9 +82,7 @@ void CueMacro::save(OutStream &out) const
 {
     out << quint16(m_macroType);
     if (m_address) {
-        out.writeOpeningTag(DeviceAddress::TypeCode, true);
-        m_address->write(out);
-        out.writeClosingTag(DeviceAddress::TypeCode);
+        writeEmbeddedDeviceAddress(out, *m_address);
     } else {
         out << quint32(macroValue);
     }
