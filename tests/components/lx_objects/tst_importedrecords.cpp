@@ -151,6 +151,10 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
     for (const Placement &p : placements()) {
         const Archive::ObjectPtr<> before = Archive::findObject(p.array, p.objectId, db);
         const Archive::ObjectPtr<> after = Archive::findObject(p.array, p.objectId, loaded);
+        if (!p.persistent) {
+            QVERIFY(!after.isValid());
+            continue;
+        }
         QVERIFY2(after.isValid(), qPrintable(QStringLiteral("array %1 object %2").arg(p.array).arg(p.objectId)));
         QCOMPARE(after->typeId(), before->typeId());
     }
