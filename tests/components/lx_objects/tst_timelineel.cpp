@@ -33,9 +33,7 @@ TimelineEl readOldElement(quint16 v, quint32 kind, const PayloadWriter &payload,
 TimelineEl readCurrent(const QByteArray &bytes)
 {
     TimelineEl el;
-    OldStreams::readValueAt(
-        Current, [&](OutStream &out) { out.writeRaw(bytes.constData(), bytes.size()); },
-        [&](InStream &in) { Archive::readRecord(in, el); });
+    OldStreams::readBytes(bytes, [&](InStream &in) { Archive::readRecord(in, el); });
     return el;
 }
 
@@ -605,8 +603,7 @@ void tst_TimelineEl::contours()
     ContourParameters back;
     const QByteArray bytes = writtenBytes([&](OutStream &out) { plain.save(out); });
     QCOMPARE(bytes.size(), 2 + 2 + 2 + 4 + 2);
-    OldStreams::readValueAt(Current, [&](OutStream &out) { out.writeRaw(bytes.constData(), bytes.size()); },
-                            [&](InStream &in) { back.load(in); });
+    OldStreams::readBytes(bytes, [&](InStream &in) { back.load(in); });
     QCOMPARE(back.values, plain.values);
 }
 
@@ -671,8 +668,7 @@ void tst_TimelineEl::particleImages()
         QCOMPARE(particles.image.pixels.data()[i], quint8(i < storedBytes ? 7 : 0));
     ParticleSystem back;
     const QByteArray bytes = writtenBytes([&](OutStream &out) { particles.save(out); });
-    OldStreams::readValueAt(Current, [&](OutStream &out) { out.writeRaw(bytes.constData(), bytes.size()); },
-                            [&](InStream &in) { back.load(in); });
+    OldStreams::readBytes(bytes, [&](InStream &in) { back.load(in); });
     QCOMPARE(back.image.height, 2);
     QCOMPARE(back.image.format, quint32(format));
     QCOMPARE(writtenBytes([&](OutStream &out) { back.save(out); }), bytes);
@@ -715,8 +711,7 @@ void tst_TimelineEl::presetValues()
     map.values[QStringLiteral("d")] = doubles;
     const QByteArray bytes = writtenBytes([&](OutStream &out) { map.save(out); });
     PresetParameterMap back;
-    OldStreams::readValueAt(Current, [&](OutStream &out) { out.writeRaw(bytes.constData(), bytes.size()); },
-                            [&](InStream &in) { back.load(in); });
+    OldStreams::readBytes(bytes, [&](InStream &in) { back.load(in); });
     QCOMPARE(back.values.size(), size_t(3));
     QCOMPARE(back.values.at(QStringLiteral("g")).gradient()->stops().size(), size_t(1));
     QVERIFY(!back.values.at(QStringLiteral("s")).gradient());
