@@ -13,6 +13,7 @@ class ColourGradient
 {
 public:
     static constexpr quint32 TypeCode = 185;
+    static quint32 typeId() { return TypeCode; }
 
     struct Stop
     {

@@ -12,6 +12,7 @@ struct DaliEl
 {
     static constexpr quint32 TypeCode = 275;
     static constexpr quint32 OldElementCode = 408; // the element form of version-194 streams
+    static quint32 typeId() { return TypeCode; }
 
     std::map<quint8, quint8> values;
     quint8 byteValue = 255;

@@ -23,5 +23,10 @@ struct FixOrGroupKey
     void load(InStream &in);
     void save(OutStream &out) const;
 
+    // Byte 1 high, byte 2 low: the object number of the kinds that name one that way.
+    quint16 number() const { return quint16((bytes[1] << 8) | bytes[2]); }
+
     friend bool operator==(const FixOrGroupKey &a, const FixOrGroupKey &b) { return a.bytes == b.bytes; }
+    // Byte by byte, the kind first, so that keys of one kind sort together.
+    friend bool operator<(const FixOrGroupKey &a, const FixOrGroupKey &b) { return a.bytes < b.bytes; }
 };

@@ -6,6 +6,10 @@
 #include "composition.h"
 #include "contenttarget.h"
 #include "controller.h"
+#include "crossfadepath.h"
+#include "cue.h"
+#include "cuelist.h"
+#include "custompreset.h"
 #include "customproperties.h"
 #include "daliel.h"
 #include "daliinterface.h"
@@ -14,6 +18,7 @@
 #include "daliscene.h"
 #include "datetimemask.h"
 #include "deviceaddress.h"
+#include "dimmercurve.h"
 #include "ethernetsources.h"
 #include "fixorgroupkey.h"
 #include "fixture.h"
@@ -24,6 +29,7 @@
 #include "fixturemodelspec.h"
 #include "framearray.h"
 #include "function.h"
+#include "fxtable.h"
 #include "group.h"
 #include "iominstance.h"
 #include "iomodule.h"
@@ -36,6 +42,7 @@
 #include "objectfolder.h"
 #include "orvik.h"
 #include "outputmask.h"
+#include "particlesystem.h"
 #include "patchmapentry.h"
 #include "patchrecord.h"
 #include "pixelmatrix.h"
@@ -47,8 +54,10 @@
 #include "rdmkey.h"
 #include "remotedevice.h"
 #include "resourcekeys.h"
+#include "scene.h"
 #include "serialstring.h"
 #include "sourcecodeeditordata.h"
+#include "timeline.h"
 #include "trigger.h"
 #include "triggeraction.h"
 #include "triggercondition.h"
@@ -89,11 +98,15 @@ void registerLxObjectClasses()
         registerRecord<Adjustment>();
         registerRecord<AudioBuses>();
         registerRecord<Composition>();
+        registerRecord<CrossfadePath>();
+        registerRecord<Cuelist>();
+        registerRecord<CustomPreset>();
         registerRecord<Controller>();
         registerRecord<CustomProperties>();
         registerRecord<DaliInterface>();
         registerRecord<DaliProjectProperties>();
         registerRecord<DaliScene>();
+        registerRecord<DimmerCurve>();
         registerRecord<DaliSceneDirectory>(ArchiveDirectoryCode<DaliScene, 13>::value);
         registerRecord<EthernetSources>();
         registerRecord<Fixture>();
@@ -101,6 +114,7 @@ void registerLxObjectClasses()
         registerRecord<FixtureInstance>();
         registerRecord<FixtureModel>();
         registerRecord<Function>();
+        registerRecord<FxTable>();
         registerRecord<Group>();
         registerRecord<IoMInstance>();
         registerRecord<IoModule>();
@@ -113,6 +127,8 @@ void registerLxObjectClasses()
         registerRecord<PixtureGroup>();
         registerRecord<RemoteDevice>();
         registerRecord<ResourceKeys>();
+        registerRecord<Scene>();
+        registerRecord<Timeline>();
         registerRecord<Trigger>();
         registerRecord<TriggerAction>();
         registerRecord<TriggerCondition>();
@@ -169,6 +185,28 @@ void registerLxObjectClasses()
         registerValue<DaliMonitoring::BusRecord>();
         registerRecord<DaliMonitoring::BallastData, DaliMonitoring::AbstractBallastData>();
         registerRecord<DaliMonitoring::EmergencyBallastData, DaliMonitoring::AbstractBallastData>();
+
+        registerValue<ContourParameters>();
+        registerValue<Cue>();
+        registerValue<CueMacro>();
+        registerValue<DynamicText>();
+        registerValue<DynamicTextPart>();
+        registerValue<Lkel>();
+        registerValue<Look>();
+        registerValue<LookFragment>();
+        registerValue<LookKeyMap>();
+        registerValue<LookSequence>();
+        registerValue<ParticleSystem>();
+        registerValue<PresetParameterMap>();
+        registerValue<PresetValue>();
+        registerValue<TextProperties>();
+        registerValue<TimelineEl>();
+        registerValue<TimelineFragment>();
+        registerValue<TimelineOptions>();
+        registerValue<TimelineProperties>();
+        registerValue<WaypointPoint>();
+        registerValue<WaypointSection>();
+        TimelineEl::registerKindCategories();
 
         registerIoModuleMetaTypes();
     });

@@ -1,21 +1,13 @@
 #include "outputmask.h"
 
+#include "imagecopy.h"
+
 #include "streams/instream.h"
 #include "streams/outstream.h"
 
 #include <cstring>
 
 namespace {
-
-Image copyImage(const Image &source)
-{
-    if (source.isNull())
-        return Image();
-    Image copy(source.width(), source.height(), source.format());
-    if (!copy.isNull())
-        std::memcpy(copy.data(), source.data(), size_t(source.byteCount()));
-    return copy;
-}
 
 Image filledMask(const QSize &size)
 {

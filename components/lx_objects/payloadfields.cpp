@@ -3,6 +3,8 @@
 #include "streams/instream.h"
 #include "streams/outstream.h"
 
+#include <cstring>
+
 namespace Payload {
 
 quint32 readValue(InStream &in, Op op)
@@ -33,6 +35,11 @@ quint32 readValue(InStream &in, Op op)
         in >> v;
         return v ? 1 : 0;
     }
+    case Op::F32: {
+        float v = 0;
+        in >> v;
+        return fromFloat(v);
+    }
     case Op::U32:
         break;
     }
@@ -50,7 +57,22 @@ void writeValue(OutStream &out, Op op, quint32 value)
     case Op::U32: out << value; break;
     case Op::I32: out << qint32(value); break;
     case Op::Bool: out << (value != 0); break;
+    case Op::F32: out << toFloat(value); break;
     }
+}
+
+float toFloat(quint32 bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+quint32 fromFloat(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 void read(InStream &in, const Fields &fields, quint32 *values)

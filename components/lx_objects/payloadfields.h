@@ -13,7 +13,8 @@ class OutStream;
 // type's stream form as a list of fields, so a type is one table row.
 namespace Payload {
 
-enum class Op : quint8 { U8, U16, I16, U32, I32, Bool };
+// F32 keeps the float's bit pattern.
+enum class Op : quint8 { U8, U16, I16, U32, I32, Bool, F32 };
 
 struct Field
 {
@@ -26,6 +27,8 @@ struct Field
 using Fields = std::vector<Field>;
 
 quint32 readValue(InStream &in, Op op);
+float toFloat(quint32 bits);
+quint32 fromFloat(float value);
 void writeValue(OutStream &out, Op op, quint32 value);
 
 // Reads the fields in order into values (which must hold every slot named); a field absent at

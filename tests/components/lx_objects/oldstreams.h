@@ -73,6 +73,14 @@ void readValueAt(quint16 version, const Fields &fields, Read &&read, quint32 obj
         throw std::logic_error("the value did not read what was written");
 }
 
+// Reads back what writtenBytes() gave, the way readValueAt() does, at the current version.
+template <typename Read>
+void readBytes(const QByteArray &bytes, Read &&read)
+{
+    readValueAt(
+        Current, [&](OutStream &out) { out.writeRaw(bytes.constData(), bytes.size()); }, std::forward<Read>(read));
+}
+
 // Writes the object at the current version in the binary or the text form and reads it back.
 template <typename T>
 std::unique_ptr<T> roundTrip(T &object, bool binary, quint32 objectId = 0)

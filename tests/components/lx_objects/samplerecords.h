@@ -7,20 +7,25 @@
 #include "audiobuses.h"
 #include "composition.h"
 #include "controller.h"
+#include "crossfadepath.h"
+#include "cuelist.h"
+#include "custompreset.h"
 #include "customproperties.h"
 #include "daliinterface.h"
 #include "daliprojectproperties.h"
 #include "daliscene.h"
+#include "dimmercurve.h"
 #include "ethernetsources.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixtureinstance.h"
 #include "fixturemodel.h"
 #include "function.h"
+#include "fxtable.h"
 #include "group.h"
 #include "iominstance.h"
-#include "iomodulemetatypes.h"
 #include "iomodule.h"
+#include "iomodulemetatypes.h"
 #include "iomtypetracker.h"
 #include "kinetpowersupply.h"
 #include "layout.h"
@@ -30,6 +35,8 @@
 #include "pixturegroup.h"
 #include "remotedevice.h"
 #include "resourcekeys.h"
+#include "scene.h"
+#include "timeline.h"
 #include "trigger.h"
 #include "triggeraction.h"
 #include "triggercondition.h"
@@ -47,7 +54,58 @@ struct Placement
     quint32 array;
     quint32 objectId;
     std::function<Archive::ObjectBase *()> make;
+    bool persistent = true; // false in the transient arrays, which a save leaves out
 };
+
+// Elements of the kinds whose payloads embed records, each changed from its defaults.
+inline void addSampleFragments(Timeline &timeline)
+{
+    for (qint32 kind : {0, 8, 9, 14, 200, 203, 206, 208, 209, 210, 211, 216, 218, 250}) {
+        auto fragment = std::make_unique<TimelineFragment>();
+        TimelineEl &el = fragment->el;
+        el.targets.insert(FixOrGroupKey{{{4, 0, 7, 0, 0, 0, 0, 0}}});
+        el.part.colours = {RGBData{1, 2, 3, 4, 5, 31}, RGBData{6, 7, 8, 9, 10, 1}};
+        el.part.setKind(kind);
+        if (TimelineElPayload *p = el.part.payload()) {
+            for (quint32 &value : p->values)
+                value = 2;
+            p->contour.type = 4;
+            p->namedValues = {{QStringLiteral("n"), 1}};
+            PresetValue value;
+            value.setValueType(4);
+            p->parameters.values[QStringLiteral("g")] = value;
+            p->text.parts = {{1, QStringLiteral("part")}};
+            p->particles.image.width = 2;
+            p->particles.image.height = 2;
+            p->particles.image.format = Image::FormatARGB32;
+            p->particles.image.pixels = Image(2, 2, Image::FormatARGB32);
+        }
+        fragment->frameArray = 3;
+        timeline.insertFragment(fragment);
+    }
+    timeline.pairIndexA.insert(1, 2);
+    timeline.texts[4] = QStringLiteral("t");
+    timeline.waypoints[2].points[3] = WaypointPoint();
+}
+
+inline Look sampleLook()
+{
+    Look look;
+    look.setPackedCode(Look::SceneCode);
+    for (quint8 variant : {4, 6, 11}) {
+        Lkel element;
+        element.variant = variant;
+        element.lastValue = 300;
+        look.elements.push_back(element);
+    }
+    look.keyMaps[1].entries[2] = {{3, bitvector(9, 1)}};
+    look.sequences.resize(1);
+    look.sequences[0].steps[1] = {2, 3};
+    LookFragment fragment;
+    fragment.el.part.setKind(203);
+    look.appendFragment(fragment);
+    return look;
+}
 
 // One record of every class in its array (misc records under their fixed ids).
 inline QList<Placement> placements()
@@ -89,6 +147,25 @@ inline QList<Placement> placements()
              return r;
          }},
         {41, 11, [] { return new IoMInstance; }},
+        {6, 12, [] { auto *r = new Scene; r->look = sampleLook(); r->daliElements[3].values[1] = 2; return r; }},
+        {10, 13, [] {
+             auto *r = new CustomPreset;
+             r->parameters.values[QStringLiteral("b")].setValueType(2);
+             return r;
+         }},
+        {14, 14, [] { auto *r = new Timeline; addSampleFragments(*r); return r; }},
+        {15, 14, [] {
+             auto *r = new Cuelist;
+             Cue cue;
+             cue.look = sampleLook();
+             cue.macros.resize(2);
+             cue.macros[1].setMacroType(CueMacro::AddressType);
+             r->cues = {cue, Cue()};
+             return r;
+         }, false},
+        {31, 5, [] { return DimmerCurve::makeBuiltIn(5); }},
+        {32, 7, [] { return CrossfadePath::makeBuiltIn(7); }},
+        {33, 17, [] { return FxTable::makeBuiltIn(17); }},
     };
 }
 

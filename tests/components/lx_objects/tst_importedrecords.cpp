@@ -68,7 +68,8 @@ void tst_ImportedRecords::registryMakesEveryClass_data()
         {133, "DaliScene"}, {134, "DaliInterface"}, {166, "RemoteDevice"}, {170, "TriggerDirectory"},
         {181, "DaliProjectProperties"}, {187, "TriggerScript"}, {200, "KinetPowerSupply"},
         {201, "DaliSceneDirectory"}, {211, "ResourceKeys"}, {276, "IoModule"}, {281, "IoMInstance"},
-        {284, "IoMTypeTracker"},
+        {284, "IoMTypeTracker"}, {110, "Timeline"}, {176, "Cuelist"}, {182, "CustomPreset"}, {191, "Scene"},
+        {208, "CrossfadePath"}, {209, "FxTable"}, {210, "DimmerCurve"},
     };
     for (const auto &row : rows)
         QTest::newRow(row.second) << row.first << QString::fromLatin1(row.second);
@@ -107,6 +108,11 @@ void tst_ImportedRecords::valueRecordsHaveFactories_data()
         {279, "IoMTriggerConditionActionTemplate"}, {280, "IoMConfiguration"}, {282, "IoMContributor"},
         {283, "IoMPackage"}, {285, "SourceCodeEditorData"}, {299, "DuplicateChanInfo"}, {331, "IoMTypeKey"},
         {400, "DaliPatchRecord"}, {403, "DaliMacro"}, {420, "IoMInstanceStatusVariable"},
+        {102, "TimelineProperties"}, {171, "Lkel"}, {172, "LookSequence"}, {173, "Look"}, {174, "Cue"},
+        {175, "TimelineOptions"}, {183, "CustomPreset"}, {184, "CustomPreset"}, {193, "TimelineEl"},
+        {194, "ContourParameters"}, {195, "TextProperties"}, {196, "TimelineFragment"}, {197, "DynamicText"},
+        {198, "DynamicTextPart"}, {251, "LookFragment"}, {273, "ParticleSystem"}, {274, "CueMacro"},
+        {298, "Look"}, {332, "WaypointSection"}, {333, "WaypointSection"},
     };
     for (const auto &row : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.first).arg(row.second)))
@@ -145,6 +151,10 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
     for (const Placement &p : placements()) {
         const Archive::ObjectPtr<> before = Archive::findObject(p.array, p.objectId, db);
         const Archive::ObjectPtr<> after = Archive::findObject(p.array, p.objectId, loaded);
+        if (!p.persistent) {
+            QVERIFY(!after.isValid());
+            continue;
+        }
         QVERIFY2(after.isValid(), qPrintable(QStringLiteral("array %1 object %2").arg(p.array).arg(p.objectId)));
         QCOMPARE(after->typeId(), before->typeId());
     }
