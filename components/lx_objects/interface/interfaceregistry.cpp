@@ -1,7 +1,13 @@
 #include "interfaceregistry.h"
 
+#include "interfacebutton.h"
+#include "interfaceclock.h"
+#include "interfacecolourpicker.h"
 #include "interfaceconfiguration.h"
+#include "interfacekeypad.h"
+#include "interfacelabel.h"
 #include "interfacepage.h"
+#include "interfaceslider.h"
 #include "newinterfacedata.h"
 
 #include "streams/registry.h"
@@ -30,8 +36,14 @@ void registerInterfaceClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerRecord<InterfaceButton>();
+        registerRecord<InterfaceClock>();
+        registerRecord<InterfaceColourPicker>();
         registerRecord<InterfaceConfiguration>();
+        registerRecord<InterfaceKeypad>();
+        registerRecord<InterfaceLabel>();
         registerRecord<InterfacePage>();
+        registerRecord<InterfaceSlider>();
         registerValue<InterfaceConfigurationHeader>();
         registerValue<NavigationButtonData>();
         registerValue<NavigationButtons>();
