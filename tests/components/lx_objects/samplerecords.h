@@ -24,6 +24,14 @@
 #include "fxtable.h"
 #include "group.h"
 #include "guifeatures.h"
+#include "interfacebutton.h"
+#include "interfaceclock.h"
+#include "interfacecolourpicker.h"
+#include "interfaceconfiguration.h"
+#include "interfacekeypad.h"
+#include "interfacelabel.h"
+#include "interfacepage.h"
+#include "interfaceslider.h"
 #include "iominstance.h"
 #include "iomodule.h"
 #include "iomodulemetatypes.h"
@@ -180,6 +188,20 @@ inline QList<Placement> placements()
         {0, 11, [] { auto *r = new TextSlotValues; r->values[QStringLiteral("s")] = QStringLiteral("v"); return r; }},
         {0, 15, [] { auto *r = new ProjectProvenance; r->entries[1].textA = QStringLiteral("t"); return r; }},
         {42, 0, [] { auto *r = new ProjectReplication; r->uuid = QUuid::createUuid(); return r; }},
+        {22, 1, [] {
+             auto *r = new InterfaceConfiguration;
+             r->header.fontIds[2] = 3;
+             r->pageIds = {1};
+             return r;
+         }},
+        {24, 1, [] { auto *r = new InterfacePage; r->controlIds = {1, 2}; r->navigationButtons.buttons = {1}; return r; }},
+        {26, 1, [] { auto *r = new InterfaceButton; r->actionKind = 3; return r; }},
+        {26, 2, [] { auto *r = new InterfaceSlider; r->rangeMode = 0; return r; }},
+        {26, 3, [] { return new InterfaceColourPicker; }},
+        {26, 4, [] { return new InterfaceKeypad; }},
+        {26, 5, [] { return new InterfaceLabel; }},
+        {26, 6, [] { auto *r = new InterfaceButton; r->actionKind = 6; r->actionWord = 50; return r; }},
+        {26, 7, [] { return new InterfaceClock; }},
     };
 }
 
