@@ -57,6 +57,7 @@
 #include "projectreplication.h"
 #include "rdkey.h"
 #include "rdmkey.h"
+#include "registryhelpers.h"
 #include "remotedevice.h"
 #include "resourcekeys.h"
 #include "scene.h"
@@ -77,21 +78,10 @@
 
 #include <mutex>
 
+using RegistryHelpers::registerRecord;
+using RegistryHelpers::registerValue;
+
 namespace {
-
-template <typename T, typename Family = Archive::ObjectBase>
-void registerRecord(quint32 code = T::TypeCode)
-{
-    if (!Archive::Registry::hasFactory(code))
-        Archive::Registry::registerFactory<T, Family>(code);
-}
-
-// Value records that the registry can make on their own, each its own family.
-template <typename T>
-void registerValue(quint32 code = T::TypeCode)
-{
-    registerRecord<T, T>(code);
-}
 
 constexpr quint32 RGBDataCode = 186;
 constexpr quint32 GeoCoordCode = 118;

@@ -9,28 +9,12 @@
 #include "interfacepage.h"
 #include "interfaceslider.h"
 #include "newinterfacedata.h"
-
-#include "streams/registry.h"
+#include "registryhelpers.h"
 
 #include <mutex>
 
-namespace {
-
-template <typename T, typename Family = Archive::ObjectBase>
-void registerRecord(quint32 code = T::TypeCode)
-{
-    if (!Archive::Registry::hasFactory(code))
-        Archive::Registry::registerFactory<T, Family>(code);
-}
-
-// Value records that the registry can make on their own, each its own family.
-template <typename T>
-void registerValue()
-{
-    registerRecord<T, T>();
-}
-
-} // namespace
+using RegistryHelpers::registerRecord;
+using RegistryHelpers::registerValue;
 
 void registerInterfaceClasses()
 {
