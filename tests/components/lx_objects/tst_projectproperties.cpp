@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using OldStreams::readAt;
+using OldStreams::writtenBytes;
 
 namespace {
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void featureDefaults();
     void featureLoad_data();
     void featureLoad();
+    void featureCountBeyondOneByte();
     void timecodeBuses_data();
     void timecodeBuses();
     void webInterfaceForms_data();
@@ -348,6 +350,22 @@ void tst_ProjectProperties::featureLoad()
     QCOMPARE(features->features().size(), size_t(id < 40 ? 40 : 41));
     const auto none = readAt<GuiFeatures>(275, [](OutStream &out) { out << quint8(0); });
     QCOMPARE(none->features(), GuiFeatures().features());
+}
+
+void tst_ProjectProperties::featureCountBeyondOneByte()
+{
+    // Every one-byte id: 256 features, whose count a byte cannot hold. Saving refuses instead of
+    // writing a file that cannot be read back.
+    const auto features = readAt<GuiFeatures>(275, [](OutStream &out) {
+        out << quint8(216);
+        for (int id = 40; id < 256; ++id)
+            out << quint8(id) << quint8(1);
+    });
+    QCOMPARE(features->features().size(), size_t(256));
+    const QString error = OldStreams::streamError([&] { writtenBytes([&](OutStream &out) { features->save(out); }); });
+    QCOMPARE(error, QStringLiteral("Too many feature switches"));
+    features->setFeature(255, 0);
+    QCOMPARE(features->feature(255), 0);
 }
 
 void tst_ProjectProperties::timecodeBuses_data()
