@@ -31,12 +31,14 @@
 #include "function.h"
 #include "fxtable.h"
 #include "group.h"
+#include "guifeatures.h"
 #include "iominstance.h"
 #include "iomodule.h"
 #include "iomodulemetatypes.h"
 #include "iomtypetracker.h"
 #include "kinetpowersupply.h"
 #include "layout.h"
+#include "locationdata.h"
 #include "midimessage.h"
 #include "nonlocalcontrolleraddresses.h"
 #include "objectfolder.h"
@@ -50,13 +52,19 @@
 #include "pixture.h"
 #include "pixturecontainer.h"
 #include "pixturegroup.h"
+#include "projectproperties.h"
+#include "projectprovenance.h"
+#include "projectreplication.h"
 #include "rdkey.h"
 #include "rdmkey.h"
+#include "registryhelpers.h"
 #include "remotedevice.h"
 #include "resourcekeys.h"
 #include "scene.h"
 #include "serialstring.h"
 #include "sourcecodeeditordata.h"
+#include "textslotvalues.h"
+#include "timecodebuses.h"
 #include "timeline.h"
 #include "trigger.h"
 #include "triggeraction.h"
@@ -64,28 +72,20 @@
 #include "triggerscript.h"
 #include "universe.h"
 #include "universekey.h"
+#include "webinterfaceproperties.h"
 
 #include "streams/registry.h"
 
 #include <mutex>
 
+using RegistryHelpers::registerRecord;
+using RegistryHelpers::registerValue;
+
 namespace {
 
-template <typename T, typename Family = Archive::ObjectBase>
-void registerRecord(quint32 code = T::TypeCode)
-{
-    if (!Archive::Registry::hasFactory(code))
-        Archive::Registry::registerFactory<T, Family>(code);
-}
-
-// Value records that the registry can make on their own, each its own family.
-template <typename T>
-void registerValue(quint32 code = T::TypeCode)
-{
-    registerRecord<T, T>(code);
-}
-
 constexpr quint32 RGBDataCode = 186;
+constexpr quint32 GeoCoordCode = 118;
+constexpr quint32 DaylightSavingRuleCode = 119;
 
 } // namespace
 
@@ -116,6 +116,7 @@ void registerLxObjectClasses()
         registerRecord<Function>();
         registerRecord<FxTable>();
         registerRecord<Group>();
+        registerRecord<GuiFeatures>();
         registerRecord<IoMInstance>();
         registerRecord<IoModule>();
         registerRecord<IoMTypeTracker>();
@@ -125,9 +126,14 @@ void registerLxObjectClasses()
         registerRecord<PixelMatrix>();
         registerRecord<PixtureContainer>();
         registerRecord<PixtureGroup>();
+        registerRecord<ProjectProperties>();
+        registerRecord<ProjectProvenance>();
+        registerRecord<ProjectReplication>();
         registerRecord<RemoteDevice>();
         registerRecord<ResourceKeys>();
         registerRecord<Scene>();
+        registerRecord<TextSlotValues>();
+        registerRecord<TimecodeBuses>();
         registerRecord<Timeline>();
         registerRecord<Trigger>();
         registerRecord<TriggerAction>();
@@ -135,6 +141,7 @@ void registerLxObjectClasses()
         registerRecord<TriggerDirectory>(ArchiveDirectoryCode<Trigger, 16>::value);
         registerRecord<TriggerScript>();
         registerRecord<Universe>();
+        registerRecord<WebInterfaceProperties>();
 
         registerValue<ColourGradient>();
         registerValue<ConstChanInfo>();
@@ -206,6 +213,10 @@ void registerLxObjectClasses()
         registerValue<TimelineProperties>();
         registerValue<WaypointPoint>();
         registerValue<WaypointSection>();
+        registerValue<GeoCoord>(GeoCoordCode);
+        registerValue<DaylightSavingRule>(DaylightSavingRuleCode);
+        registerValue<ProvenanceRecord>();
+        registerValue<TimecodeBus>();
         TimelineEl::registerKindCategories();
 
         registerIoModuleMetaTypes();

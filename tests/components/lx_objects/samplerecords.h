@@ -23,6 +23,15 @@
 #include "function.h"
 #include "fxtable.h"
 #include "group.h"
+#include "guifeatures.h"
+#include "interfacebutton.h"
+#include "interfaceclock.h"
+#include "interfacecolourpicker.h"
+#include "interfaceconfiguration.h"
+#include "interfacekeypad.h"
+#include "interfacelabel.h"
+#include "interfacepage.h"
+#include "interfaceslider.h"
 #include "iominstance.h"
 #include "iomodule.h"
 #include "iomodulemetatypes.h"
@@ -33,15 +42,21 @@
 #include "pixelmatrix.h"
 #include "pixturecontainer.h"
 #include "pixturegroup.h"
+#include "projectproperties.h"
+#include "projectprovenance.h"
+#include "projectreplication.h"
 #include "remotedevice.h"
 #include "resourcekeys.h"
 #include "scene.h"
+#include "textslotvalues.h"
+#include "timecodebuses.h"
 #include "timeline.h"
 #include "trigger.h"
 #include "triggeraction.h"
 #include "triggercondition.h"
 #include "triggerscript.h"
 #include "universe.h"
+#include "webinterfaceproperties.h"
 
 #include <QList>
 
@@ -166,6 +181,27 @@ inline QList<Placement> placements()
         {31, 5, [] { return DimmerCurve::makeBuiltIn(5); }},
         {32, 7, [] { return CrossfadePath::makeBuiltIn(7); }},
         {33, 17, [] { return FxTable::makeBuiltIn(17); }},
+        {0, 0, [] { auto *r = new ProjectProperties; r->textF = QStringLiteral("f"); r->location.gmtOffset = -60; return r; }},
+        {0, 2, [] { auto *r = new GuiFeatures; r->setFeature(36, 1); return r; }},
+        {0, 3, [] { auto *r = new TimecodeBuses; r->buses[1].valueA = 3; return r; }},
+        {0, 6, [] { auto *r = new WebInterfaceProperties; r->entries[QStringLiteral("a")].data = "b"; return r; }},
+        {0, 11, [] { auto *r = new TextSlotValues; r->values[QStringLiteral("s")] = QStringLiteral("v"); return r; }},
+        {0, 15, [] { auto *r = new ProjectProvenance; r->entries[1].textA = QStringLiteral("t"); return r; }},
+        {42, 0, [] { auto *r = new ProjectReplication; r->uuid = QUuid::createUuid(); return r; }},
+        {22, 1, [] {
+             auto *r = new InterfaceConfiguration;
+             r->header.fontIds[2] = 3;
+             r->pageIds = {1};
+             return r;
+         }},
+        {24, 1, [] { auto *r = new InterfacePage; r->controlIds = {1, 2}; r->navigationButtons.buttons = {1}; return r; }},
+        {26, 1, [] { auto *r = new InterfaceButton; r->actionKind = 3; return r; }},
+        {26, 2, [] { auto *r = new InterfaceSlider; r->rangeMode = 0; return r; }},
+        {26, 3, [] { return new InterfaceColourPicker; }},
+        {26, 4, [] { return new InterfaceKeypad; }},
+        {26, 5, [] { return new InterfaceLabel; }},
+        {26, 6, [] { auto *r = new InterfaceButton; r->actionKind = 6; r->actionWord = 50; return r; }},
+        {26, 7, [] { return new InterfaceClock; }},
     };
 }
 

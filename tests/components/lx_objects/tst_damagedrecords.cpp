@@ -1,4 +1,5 @@
 #include "carryovertables.h"
+#include "interfaceregistry.h"
 #include "lxobjectsregistry.h"
 #include "samplerecords.h"
 
@@ -29,6 +30,7 @@ private Q_SLOTS:
 void tst_DamagedRecords::initTestCase()
 {
     registerLxObjectClasses();
+    registerInterfaceClasses();
 }
 
 void tst_DamagedRecords::cleanup()

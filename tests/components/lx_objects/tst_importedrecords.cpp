@@ -6,6 +6,7 @@
 #include "importedprojectdatabase.h"
 #include "iomodule.h"
 #include "iomodulemetatypes.h"
+#include "interfaceregistry.h"
 #include "lxobjectsregistry.h"
 #include "remotedevice.h"
 #include "samplerecords.h"
@@ -44,6 +45,7 @@ private:
 void tst_ImportedRecords::initTestCase()
 {
     registerLxObjectClasses();
+    registerInterfaceClasses();
 }
 
 void tst_ImportedRecords::cleanup()

@@ -1,0 +1,35 @@
+#include "interfacelabel.h"
+
+#include "interfacerenderer.h"
+
+#include "streams/instream.h"
+#include "streams/outstream.h"
+
+quint32 InterfaceLabel::typeId() const
+{
+    return TypeCode;
+}
+
+InterfaceLabel *InterfaceLabel::clone() const
+{
+    return new InterfaceLabel(*this);
+}
+
+void InterfaceLabel::render(InterfaceRenderer &renderer)
+{
+    renderer.renderLabel(*this);
+}
+
+void InterfaceLabel::load(InStream &in)
+{
+    loadCommon(in);
+    in >> fontSize >> wordWrap;
+    loadAlignment(in, captionTextHorizontalAlignment, captionTextVerticalAlignment);
+}
+
+void InterfaceLabel::save(OutStream &out)
+{
+    saveCommon(out);
+    out << fontSize << wordWrap;
+    saveAlignment(out, captionTextHorizontalAlignment, captionTextVerticalAlignment);
+}
