@@ -42,6 +42,9 @@ private:
 
 void tst_OrvikStyle::initTestCase()
 {
+    // The second run on a 192-dpi screen checks that it really is one.
+    if (const int expected = qEnvironmentVariableIntValue("STRELL_EXPECTED_DPI"))
+        QCOMPARE(screenDpi(), expected);
     installTheme();
     style = dynamic_cast<OrvikStyle *>(QApplication::style());
     QVERIFY(style);
@@ -230,8 +233,8 @@ void tst_OrvikStyle::specialValueSelector()
 
 void tst_OrvikStyle::animationRegistry()
 {
-    QWidget bar;
-    bar.show();
+    // Not a widget, so the animations never stop by themselves.
+    QObject bar;
     auto *first = new ProgressStyleAnimation(60, &bar);
     style->startAnimation(first);
     QCOMPARE(style->animation(&bar), first);
@@ -245,5 +248,12 @@ void tst_OrvikStyle::animationRegistry()
     QCOMPARE(second->state(), QAbstractAnimation::Stopped);
 }
 
-QTEST_MAIN(tst_OrvikStyle)
+// Without QTEST_MAIN, which would fix the density at 96 dpi.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    tst_OrvikStyle test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_orvikstyle.moc"
