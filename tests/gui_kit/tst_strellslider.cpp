@@ -22,6 +22,16 @@ QRect handleRect(StrellSlider &slider)
     return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
 }
 
+// A horizontal slider from 20 to 400 at value, 400 px wide.
+void setUp(StrellSlider &slider, int value, int defaultValue)
+{
+    slider.setOrientation(Qt::Horizontal);
+    slider.setRange(20, 400);
+    slider.setValue(value);
+    slider.setDefaultValue(defaultValue);
+    slider.resize(400, 30);
+}
+
 } // namespace
 
 class tst_StrellSlider : public QObject
@@ -64,11 +74,7 @@ void tst_StrellSlider::snapping()
     QFETCH(bool, alt);
     QFETCH(bool, snaps);
     StrellSlider slider;
-    slider.setOrientation(Qt::Horizontal);
-    slider.setRange(20, 400);
-    slider.setValue(300);
-    slider.setDefaultValue(100);
-    slider.resize(400, 30);
+    setUp(slider, 300, 100);
     slider.show();
     QVERIFY(QTest::qWaitForWindowExposed(&slider));
     const int target = slider.defaultPixelPosition();
@@ -97,11 +103,7 @@ void tst_StrellSlider::doubleClick()
 {
     QFETCH(bool, onHandle);
     StrellSlider slider;
-    slider.setOrientation(Qt::Horizontal);
-    slider.setRange(20, 400);
-    slider.setValue(20);
-    slider.setDefaultValue(100);
-    slider.resize(400, 30);
+    setUp(slider, 20, 100);
     const QRect handle = handleRect(slider);
     const QPoint at = onHandle ? handle.center() : QPoint(390, handle.center().y());
     QTest::mouseDClick(&slider, Qt::LeftButton, Qt::NoModifier, at);
@@ -132,10 +134,7 @@ void tst_StrellSlider::emptyRangeIgnoresPresses()
 void tst_StrellSlider::defaultOutsideRange()
 {
     StrellSlider slider;
-    slider.setOrientation(Qt::Horizontal);
-    slider.setRange(20, 400);
-    slider.setDefaultValue(500);
-    slider.resize(400, 30);
+    setUp(slider, 20, 500);
     QCOMPARE(slider.defaultPixelPosition(), -1);
 }
 
