@@ -1,5 +1,6 @@
 #include "shellservices.h"
 
+#include "screenplacement.h"
 #include "settings/versionedsettings.h"
 
 #include <QWidget>
@@ -11,6 +12,15 @@ ShellServices *installed = nullptr;
 QString key(const QString &name, const char *field)
 {
     return QStringLiteral("Geometry/%1/%2").arg(name, QLatin1String(field));
+}
+
+// A default larger than its screen is shrunk to it and centred there.
+void fitDefaultRect(QRect &rect, const QWidget *reference)
+{
+    QRect fitted = rect;
+    fitRectOnScreen(fitted, reference);
+    if (fitted.size() != rect.size())
+        rect = fitted;
 }
 
 } // namespace
@@ -26,11 +36,16 @@ void ShellServices::restoreWidgetGeometry(QWidget *widget, const QString &name, 
     if (!rect.isEmpty() && reference)
         rect.moveCenter(reference->window()->geometry().center());
     VersionedSettings *settings = VersionedSettings::instance();
+    if (!settings->contains(key(name, "Size")) && !rect.isEmpty())
+        fitDefaultRect(rect, reference);
     const QPoint position = settings->value(key(name, "Position"), rect.topLeft()).toPoint();
     const QSize size = settings->value(key(name, "Size"), rect.size()).toSize();
     if (size.isValid() && !size.isEmpty()) {
-        widget->move(position);
-        widget->resize(size);
+        // A monitor that showed the window may be gone since.
+        QRect placed(position, size);
+        ensureRectOnScreen(placed);
+        widget->move(placed.topLeft());
+        widget->resize(placed.size());
     }
     if (settings->value(key(name, "Maximised"), false).toBool())
         widget->setWindowState(widget->windowState() | Qt::WindowMaximized);

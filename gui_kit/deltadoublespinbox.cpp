@@ -1,0 +1,3 @@
+#include "deltadoublespinbox.h"
+
+DeltaDoubleSpinBox::DeltaDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent) {}

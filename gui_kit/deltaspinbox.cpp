@@ -1,0 +1,63 @@
+#include "deltaspinbox.h"
+
+#include <QLineEdit>
+
+#include <climits>
+
+DeltaSpinBox::DeltaSpinBox(QWidget *parent) : QSpinBox(parent)
+{
+    setKeyboardTracking(false);
+}
+
+bool DeltaSpinBox::isDeltaMode() const
+{
+    return deltaMode;
+}
+
+void DeltaSpinBox::setDeltaMode(bool on)
+{
+    if (on == deltaMode)
+        return;
+    const bool wasBlocked = blockSignals(true);
+    deltaMode = on;
+    if (on) {
+        savedSuffix = suffix();
+        setSuffix(QString());
+        setValue(INT_MAX);
+        lineEdit()->clear();
+    } else {
+        setSuffix(savedSuffix);
+        savedSuffix.clear();
+        lineEdit()->setText(text());
+    }
+    blockSignals(wasBlocked);
+}
+
+void DeltaSpinBox::stepBy(int steps)
+{
+    if (deltaMode)
+        Q_EMIT valueStepped(steps);
+    else
+        QSpinBox::stepBy(steps);
+}
+
+QSize DeltaSpinBox::sizeHint() const
+{
+    // The hint measures the range's texts, which delta mode would otherwise leave empty.
+    sizing = true;
+    const QSize hint = QSpinBox::sizeHint();
+    sizing = false;
+    return hint;
+}
+
+QAbstractSpinBox::StepEnabled DeltaSpinBox::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}
+
+QString DeltaSpinBox::textFromValue(int value) const
+{
+    if (deltaMode && !sizing)
+        return QString();
+    return QSpinBox::textFromValue(value);
+}

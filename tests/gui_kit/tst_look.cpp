@@ -1,0 +1,136 @@
+#include "actiongrouplabel.h"
+#include "autoraisecombobox.h"
+#include "orvikstyle.h"
+#include "screenscaling.h"
+#include "strellslider.h"
+#include "themeinstallation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QtTest>
+
+// Renders the standard controls as a sheet and compares it with the committed reference. With
+// STRELL_UPDATE_REFERENCE_IMAGES=1 the references are rewritten instead (for an intended change
+// of the look). Runs under Xvfb at 96 dpi with DejaVu Sans, so that text renders alike
+// everywhere.
+class tst_Look : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sheet_data();
+    void sheet();
+};
+
+namespace {
+
+QImage renderSheet()
+{
+    QWidget sheet;
+    auto *grid = new QGridLayout(&sheet);
+    int row = 0;
+    grid->addWidget(new ActionGroupLabel("Group label"), row++, 0, 1, 2);
+    grid->addWidget(new QPushButton("Push button"), row, 0);
+    auto *disabled = new QPushButton("Disabled");
+    disabled->setEnabled(false);
+    grid->addWidget(disabled, row++, 1);
+    auto *check = new QCheckBox("Check box");
+    check->setChecked(true);
+    grid->addWidget(check, row, 0);
+    grid->addWidget(new QRadioButton("Radio button"), row++, 1);
+    auto *combo = new QComboBox;
+    combo->addItem("Combo box");
+    grid->addWidget(combo, row, 0);
+    auto *raising = new AutoRaiseComboBox;
+    raising->addItem("Auto-raising");
+    grid->addWidget(raising, row++, 1);
+    grid->addWidget(new QLineEdit("Line edit"), row, 0);
+    auto *spin = new QSpinBox;
+    spin->setValue(42);
+    grid->addWidget(spin, row++, 1);
+    auto *slider = new StrellSlider;
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(20, 400);
+    slider->setValue(300);
+    slider->setDefaultValue(100);
+    grid->addWidget(slider, row, 0);
+    auto *progress = new QProgressBar;
+    progress->setValue(60);
+    grid->addWidget(progress, row++, 1);
+    auto *scroll = new QScrollBar(Qt::Horizontal);
+    scroll->setRange(0, 100);
+    scroll->setValue(30);
+    grid->addWidget(scroll, row, 0);
+    auto *group = new QGroupBox("Group box");
+    auto *inner = new QVBoxLayout(group);
+    inner->addWidget(new QCheckBox("Inside"));
+    grid->addWidget(group, row++, 1);
+    sheet.setFixedSize(360, 280);
+    sheet.ensurePolished();
+    return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void tst_Look::initTestCase()
+{
+    QFont font("DejaVu Sans");
+    QVERIFY2(QFontInfo(font).family() == "DejaVu Sans", "the font DejaVu Sans is not installed");
+    QApplication::setFont(font);
+    QCOMPARE(screenDpi(), 96);
+}
+
+void tst_Look::sheet_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void tst_Look::sheet()
+{
+    QFETCH(bool, dark);
+    installTheme(dark);
+    const QImage rendered = renderSheet();
+    const QString name = QString("look_%1.png").arg(dark ? "dark" : "light");
+    const QString referencePath = QString(STRELL_TEST_DATA_DIR) + "/" + name;
+    if (qEnvironmentVariableIntValue("STRELL_UPDATE_REFERENCE_IMAGES")) {
+        QVERIFY(rendered.save(referencePath));
+        return;
+    }
+    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!reference.isNull(), qPrintable("no reference image " + referencePath));
+    QCOMPARE(rendered.size(), reference.size());
+    QImage difference(rendered.size(), QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < rendered.height(); ++y) {
+        for (int x = 0; x < rendered.width(); ++x) {
+            const QRgb a = rendered.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            differing += most > 16;
+            difference.setPixel(x, y, most > 16 ? qRgb(255, 0, 0) : qRgb(most * 8, most * 8, most * 8));
+        }
+    }
+    const qint64 total = qint64(rendered.width()) * rendered.height();
+    if (differing * 1000 > total * 5) {
+        const QString folder = QCoreApplication::applicationDirPath();
+        rendered.save(folder + "/rendered_" + name);
+        difference.save(folder + "/difference_" + name);
+        QFAIL(qPrintable(QString("%1 of %2 pixels differ; see %3").arg(differing).arg(total).arg(folder)));
+    }
+}
+
+QTEST_MAIN(tst_Look)
+#include "tst_look.moc"

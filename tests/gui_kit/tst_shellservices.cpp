@@ -1,0 +1,73 @@
+#include "settings/versionedsettings.h"
+#include "shellservices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QtTest>
+
+// The plain services keep restored windows on a screen.
+class tst_ShellServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void storedOnADetachedMonitor();
+    void storedOverlappingTheScreen();
+    void defaultLargerThanTheScreen();
+};
+
+void tst_ShellServices::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_shellservices"));
+}
+
+void tst_ShellServices::cleanup()
+{
+    VersionedSettings::instance()->remove(QStringLiteral("Geometry/Test"));
+    VersionedSettings::instance()->sync();
+}
+
+void tst_ShellServices::storedOnADetachedMonitor()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->setValue("Geometry/Test/Position", area.bottomRight() + QPoint(3000, 3000));
+    settings->setValue("Geometry/Test/Size", QSize(200, 100));
+    QWidget widget;
+    ShellServices::instance()->restoreWidgetGeometry(&widget, "Test", QRect(), nullptr);
+    QCOMPARE(widget.size(), QSize(200, 100));
+    QRect expected(QPoint(), QSize(200, 100));
+    expected.moveCenter(area.center());
+    QCOMPARE(widget.pos(), expected.topLeft());
+}
+
+void tst_ShellServices::storedOverlappingTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint position = area.bottomRight() - QPoint(50, 50);
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->setValue("Geometry/Test/Position", position);
+    settings->setValue("Geometry/Test/Size", QSize(200, 100));
+    QWidget widget;
+    ShellServices::instance()->restoreWidgetGeometry(&widget, "Test", QRect(), nullptr);
+    QCOMPARE(widget.pos(), position);
+}
+
+void tst_ShellServices::defaultLargerThanTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget widget;
+    ShellServices::instance()->restoreWidgetGeometry(&widget, "Test", QRect(0, 0, area.width() + 500, 100),
+                                                     nullptr);
+    QCOMPARE(widget.size(), QSize(area.width(), 100));
+    QCOMPARE(widget.pos().x(), area.left());
+}
+
+QTEST_MAIN(tst_ShellServices)
+#include "tst_shellservices.moc"
