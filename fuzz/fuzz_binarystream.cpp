@@ -1,5 +1,5 @@
 // The input is a database stream file in the binary form: it is loaded whole, through the class
-// registry, into an imported-project database.
+// registry, into an imported-project database and into a location's database.
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)

@@ -3,8 +3,6 @@
 #include "fuzzsupport.h"
 #include "scratchlocation.h"
 
-#include "archive/databaseinfo.h"
-
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -22,11 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ScratchLocation location(run.filePath(QStringLiteral("locations")));
     if (location.open(path) != WorkingFolder::OpenResult::Opened)
         return 0;
-    // The show model's own layout is not there yet; the imported-project layout reads the
-    // same folder form.
     const QString database = location.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
     if (QFileInfo(database).isDir())
-        FuzzSupport::loadDatabase(database, DatabaseInfo::forShowProject(DatabaseInfo::Never, DatabaseInfo::Never),
-                                  run.path());
+        FuzzSupport::loadDatabase(database, &FuzzSupport::makeShowDatabase, run.path());
     return 0;
 }

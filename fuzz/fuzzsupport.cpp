@@ -2,6 +2,7 @@
 
 #include "draftellayout.h"
 #include "lxobjectsregistry.h"
+#include "showdatabase.h"
 
 #include "archive/archive_exception.h"
 #include "archive/archivearray.h"
@@ -59,10 +60,21 @@ void writeFile(const QString &path, const uint8_t *data, size_t size)
         std::abort();
 }
 
-void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &scratch)
+int makeImportedDatabase()
 {
     registerLxObjectClasses();
-    const int id = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+    return Archive::createDatabase(DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never),
+                                   draftelDatabaseLayout, -1);
+}
+
+int makeShowDatabase()
+{
+    return Vesk::ShowDatabase::create();
+}
+
+void loadDatabase(const QString &path, DatabaseMaker make, const QString &scratch)
+{
+    const int id = make();
     Archive::LoadParameters parameters;
     parameters.path = path;
     try {
@@ -88,7 +100,7 @@ void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &
         const QString saved = scratch + QStringLiteral("/saved.")
             + (binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix());
         Archive::saveDatabaseAs(saved, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), id);
-        const int copy = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+        const int copy = make();
         Archive::LoadParameters again;
         again.path = saved;
         Archive::loadDatabase(again, copy);
@@ -107,7 +119,8 @@ void loadStreamFile(const uint8_t *data, size_t size, bool binary)
     const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
     const QString path = run.filePath(QStringLiteral("project.") + suffix);
     writeFile(path, data, size);
-    loadDatabase(path, DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never), run.path());
+    for (const DatabaseMaker make : {&makeImportedDatabase, &makeShowDatabase})
+        loadDatabase(path, make, run.path());
 }
 
 } // namespace FuzzSupport

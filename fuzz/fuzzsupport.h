@@ -2,8 +2,6 @@
 
 #include <QString>
 
-struct DatabaseInfo;
-
 #include <cstddef>
 #include <cstdint>
 
@@ -22,14 +20,23 @@ QString temporaryRoot();
 // then every later run would test nothing.
 void writeFile(const QString &path, const uint8_t *data, size_t size);
 
+// Makes an empty database to load into, with its classes registered; returns its id.
+using DatabaseMaker = int (*)();
+
+// An imported project's database (its layout and identity, the record classes registered).
+int makeImportedDatabase();
+// A location's database, made as the program makes it (the show layout and the show model's
+// classes, which include the record classes).
+int makeShowDatabase();
+
 // Writes the bytes to a stream file of the given form in a fresh folder and loads it with
-// loadDatabase as an imported project.
+// loadDatabase twice: as an imported project and as a location's database.
 void loadStreamFile(const uint8_t *data, size_t size, bool binary);
 
-// Loads the file or folder as a whole database of the imported-project layout with the given
-// identity (single stream file or database folder) through the class registry, saves what was
-// loaded into scratch, and deletes the database. The errors a damaged file is reported with are
-// caught; anything else escapes and is a finding.
-void loadDatabase(const QString &path, const DatabaseInfo &info, const QString &scratch);
+// Loads the file or folder (single stream file or database folder) as a whole database made by
+// make, through the class registry, saves what was loaded into scratch, and deletes the
+// database. The errors a damaged file is reported with are caught; anything else escapes and is
+// a finding.
+void loadDatabase(const QString &path, DatabaseMaker make, const QString &scratch);
 
 } // namespace FuzzSupport

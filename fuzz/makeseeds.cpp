@@ -1,11 +1,30 @@
 // Writes the seed corpora and the text-form dictionary of the fuzz targets with the program's
 // own writers: fuzz_make_seeds <fuzz folder>. Run it again when a format changes.
+#include "composition.h"
+#include "controller.h"
+#include "delayplayaction.h"
 #include "draftellayout.h"
+#include "fixture.h"
 #include "framearray.h"
+#include "fuzzsupport.h"
+#include "intensityplayaction.h"
+#include "jumpplayaction.h"
 #include "lxobjectsregistry.h"
+#include "mediaclip.h"
+#include "mediaplayaction.h"
 #include "nodemessages.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "pixelmatrix.h"
+#include "playlist.h"
+#include "schedule.h"
 #include "scratchlocation.h"
+#include "showdatabase.h"
+#include "showdatabaselayout.h"
 #include "showprojectheader.h"
+#include "trigger.h"
+#include "universe.h"
+#include "user.h"
 
 #include "archive/archive.h"
 #include "archive/databaseinfo.h"
@@ -59,44 +78,162 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-// A database of the imported-project layout with a few stored objects, started at path.
-int makeDatabase(const DatabaseInfo &info, const QString &path, int frameArrays)
+// Starts the database made by make as a new one at path.
+int startDatabase(int (*make)(), const QString &path)
 {
-    registerLxObjectClasses();
-    const int db = Archive::createDatabase(info, draftelDatabaseLayout, -1);
+    const int db = make();
     Archive::LoadParameters start;
     start.path = path;
     start.openExisting = false;
     writeVersionHeader(start.header);
     Archive::loadDatabase(start, db);
+    return db;
+}
+
+Archive::ObjectId add(int db, Archive::ArrayId array, Archive::ObjectBase *object)
+{
+    Archive::ObjectId id = Archive::NoObject;
+    Archive::addObject(array, id, Archive::ObjectPtr<>(object), db);
+    return id;
+}
+
+// A few frame arrays (every other one in the controller array) and a plain object.
+void addFrameArrays(int db, int count)
+{
     Archive::EditTransaction transaction(db);
-    for (int i = 0; i < frameArrays; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *record = new FrameArray;
         record->setTargetId(10 + i);
         record->setUuid(2, QUuid::createUuid());
-        Archive::ObjectId id = Archive::NoObject;
-        Archive::addObject(i % 2 ? DraftelArray::Controller : DraftelArray::FrameArray, id,
-                           Archive::ObjectPtr<>(record), db);
+        add(db, i % 2 ? DraftelArray::Controller : DraftelArray::FrameArray, record);
     }
-    if (frameArrays > 0) {
-        Archive::ObjectId id = Archive::NoObject;
-        Archive::addObject(DraftelArray::Misc, id, Archive::ObjectPtr<>(new Archive::ObjectBase), db);
+    if (count > 0)
+        add(db, DraftelArray::Misc, new Archive::ObjectBase);
+    transaction.commit();
+}
+
+// One record of several imported-project classes, each in its own array.
+void addRecords(int db)
+{
+    Archive::EditTransaction transaction(db);
+    auto *controller = new Controller;
+    controller->setNumber(1);
+    controller->setName(QStringLiteral("Controller 1"));
+    const Archive::ObjectId controllerId = add(db, DraftelArray::Controller, controller);
+    auto *universe = new Universe;
+    universe->controllerId = controllerId;
+    add(db, 30, universe);
+    auto *fixture = new Fixture;
+    fixture->number = 1;
+    fixture->name = QStringLiteral("Fixture 1");
+    fixture->elementIds = {0, 1, 2};
+    const Archive::ObjectId fixtureId = add(db, DraftelArray::Fixture, fixture);
+    auto *matrix = new PixelMatrix;
+    matrix->name = QStringLiteral("Matrix");
+    matrix->number = 1;
+    PixmatFixtureInfo placement;
+    placement.fixtureId = fixtureId;
+    placement.elementId = 1;
+    matrix->addPlacement(placement);
+    add(db, 8, matrix);
+    auto *composition = new Composition;
+    composition->addInstance(0, QSize(8, 4), QPointF(1.5, 2));
+    add(db, DraftelArray::Composition, composition);
+    auto *trigger = new Trigger;
+    trigger->name = QStringLiteral("At dusk");
+    trigger->number = 1;
+    trigger->conditionIds = {0};
+    trigger->actionIds = {0, 1};
+    add(db, 16, trigger);
+    transaction.commit();
+}
+
+// The fixed objects and one of each kind of show object: a playlist with actions in its three
+// sections, a schedule that plays it, a panorama with content, a media clip and two users.
+void addShowObjects(int db)
+{
+    using namespace Vesk;
+    ShowDatabase::ensureFixedObjects(db);
+    Archive::EditTransaction transaction(db);
+    auto *panorama = new Panorama;
+    panorama->setName(QStringLiteral("Facade"));
+    panorama->setNumber(1);
+    panorama->setSize(QSize(640, 480));
+    const Archive::ObjectId panoramaId = add(db, ShowArray::Panorama, panorama);
+    auto *content = new PanoramaContentInstance;
+    content->setPanoramaId(panoramaId);
+    content->setProjectUuid(QUuid::createUuid());
+    content->setPosition(QPoint(10, 20));
+    content->setSize(100, 50);
+    add(db, ShowArray::PanoramaContent, content);
+    auto *clip = new MediaClip;
+    clip->setName(QStringLiteral("Intro"));
+    clip->setNumber(1);
+    clip->setPath(QStringLiteral("media/intro.mp4"));
+    const Archive::ObjectId clipId = add(db, ShowArray::MediaClip, clip);
+
+    auto *playlist = new Playlist;
+    playlist->setName(QStringLiteral("Evening"));
+    playlist->setNumber(1);
+    playlist->setPanoramaId(panoramaId);
+    playlist->enableSection(Playlist::Start);
+    playlist->enableSection(Playlist::End);
+    MediaPlayAction media;
+    media.setMediaClipId(clipId);
+    playlist->insertAction(media, Playlist::Main, 0);
+    DelayPlayAction delay;
+    delay.setDelay(1500);
+    playlist->insertAction(delay, Playlist::Main, 1);
+    JumpPlayAction jump;
+    jump.setTarget(0);
+    playlist->insertAction(jump, Playlist::Main, 2);
+    IntensityPlayAction intensity;
+    intensity.setLevel(40);
+    playlist->insertAction(intensity, Playlist::Start, 0);
+    playlist->insertAction(delay, Playlist::End, 0);
+    const Archive::ObjectId playlistId = add(db, ShowArray::Playlist, playlist);
+
+    auto *schedule = new Schedule;
+    schedule->setPlaylistId(playlistId);
+    schedule->setStartDate(QDate(2026, 3, 1));
+    schedule->setStartTime(QTime(19, 30));
+    schedule->setDurationSeconds(3600);
+    schedule->setRecurrence(ScheduleRecurrence::weekly(0x3e));
+    add(db, ShowArray::Schedule, schedule);
+    for (const User::AccessLevel level : {User::Admin, User::Schedule}) {
+        auto *user = new User;
+        user->setName(level == User::Admin ? QStringLiteral("admin") : QStringLiteral("operator"));
+        user->setNumber(quint8(level));
+        user->setAccessLevel(level);
+        user->setPasswordHash(QByteArray(32, '\x5a'));
+        add(db, ShowArray::User, user);
     }
     transaction.commit();
-    return db;
 }
 
 void streamSeeds()
 {
-    const DatabaseInfo info = DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never);
-    for (const int objects : {0, 3}) {
-        const int db = makeDatabase(info, scratch->filePath(QStringLiteral("start")), objects);
+    struct Seed
+    {
+        const char *name;
+        int (*make)();
+        void (*fill)(int db);
+    };
+    const Seed seeds[] = {
+        {"objects-0", &FuzzSupport::makeImportedDatabase, [](int) {}},
+        {"objects-3", &FuzzSupport::makeImportedDatabase, [](int db) { addFrameArrays(db, 3); }},
+        {"records", &FuzzSupport::makeImportedDatabase, &addRecords},
+        {"show", &FuzzSupport::makeShowDatabase, &addShowObjects},
+    };
+    for (const Seed &seed : seeds) {
+        const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
+        seed.fill(db);
         for (const bool binary : {true, false}) {
             const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
             const QString path = scratch->filePath(QStringLiteral("seed.") + suffix);
             Archive::saveDatabaseAs(path, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), db);
             writeSeed(binary ? QStringLiteral("binarystream") : QStringLiteral("textstream"),
-                      QStringLiteral("objects-%1").arg(objects), readAll(path));
+                      QString::fromLatin1(seed.name), readAll(path));
             QFile::remove(path);
         }
         Archive::deleteDatabase(db);
@@ -105,20 +242,24 @@ void streamSeeds()
 
 void locationSeeds()
 {
-    const DatabaseInfo info = DatabaseInfo::forShowProject(DatabaseInfo::Never, DatabaseInfo::Never);
-    for (const int objects : {0, 2}) {
+    for (const bool objects : {false, true}) {
+        const QString name = objects ? QStringLiteral("show") : QStringLiteral("fixed");
         ScratchLocation location(scratch->filePath(QStringLiteral("locations")));
         location.setUuid(QUuid::createUuid());
         const QString path = scratch->filePath(QStringLiteral("seed.tsn"));
         if (!location.create(location.uuid(), path))
             fail(location.lastError());
         const QString folder = location.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
-        const int db = makeDatabase(info, folder, objects);
+        const int db = startDatabase(&FuzzSupport::makeShowDatabase, folder);
+        if (objects)
+            addShowObjects(db);
+        else
+            Vesk::ShowDatabase::ensureFixedObjects(db);
         Archive::saveDatabase(db, 1);
         Archive::deleteDatabase(db);
         if (!location.save(path))
             fail(location.lastError());
-        writeSeed(QStringLiteral("location"), QStringLiteral("gzip-objects-%1").arg(objects), readAll(path));
+        writeSeed(QStringLiteral("location"), QStringLiteral("gzip-") + name, readAll(path));
 
         // The reader takes plain tar as well; unpacked, the fuzzer reaches the entries sooner.
         QBuffer plain;
@@ -128,7 +269,7 @@ void locationSeeds()
         if (!archive.open(PackageArchive::Mode::Write, &plain, PackageArchive::Format::Tar)
             || !archive.addPath(folder) || !archive.close())
             fail(archive.errorString());
-        writeSeed(QStringLiteral("location"), QStringLiteral("tar-objects-%1").arg(objects), plain.data());
+        writeSeed(QStringLiteral("location"), QStringLiteral("tar-") + name, plain.data());
     }
 }
 
@@ -279,6 +420,13 @@ void textDictionary()
             continue;
         seen.append(name);
         out << "\"<" << name << ">\"\n\"</" << name << ">\"\n";
+    }
+    // Classes whose name is not unique are written with their code.
+    for (quint32 code = 0; code < 1000; ++code) {
+        if (!Archive::Registry::isRegistered(code) || TextStreamNames::codeAttribute(code).isEmpty())
+            continue;
+        out << "\"<" << TextStreamNames::elementName(code)
+            << TextStreamNames::codeAttribute(code).replace(QLatin1Char('"'), QStringLiteral("\\\"")) << ">\"\n";
     }
 }
 
