@@ -20,8 +20,8 @@ QMap<int, const SkinSchema *> &lookupTable()
 void SkinSchemaRegistry::add(int kind, const SkinSchema *schema)
 {
     QMap<int, const SkinSchema *> &lookup = lookupTable();
-    const auto iElements = lookup.constFind(kind);
-    STRELL_ASSERT(iElements == lookup.constEnd());
+    const auto iElements = lookup.find(kind);
+    STRELL_ASSERT(iElements == lookup.end());
     lookup.insert(kind, schema);
 }
 

@@ -86,8 +86,9 @@ void registerInterfaceMetaTypes()
     std::call_once(once, [] {
         qRegisterMetaType<Interface::TextStyle>("Interface::TextStyle");
         qRegisterMetaTypeStreamOperators<Interface::TextStyle>("Interface::TextStyle");
-        QMetaType::registerConverter<Interface::TextStyle, int>([](Interface::TextStyle style) { return int(style); });
-        QMetaType::registerConverter<Interface::TextStyle, uint>([](Interface::TextStyle style) { return uint(style); });
+        using Interface::TextStyle;
+        QMetaType::registerConverter<TextStyle, int>([](TextStyle style) { return int(style); });
+        QMetaType::registerConverter<TextStyle, uint>([](TextStyle style) { return uint(style); });
         Gradient::registerMetaType();
     });
 }

@@ -277,12 +277,23 @@ inline QList<Placement> placements()
         {35, 0, [] { auto *r = new ColourDataState; r->listA = {1}; return r; }},
         {35, 1, [] { auto *r = new BrowserState; r->paths.insert(BrowserModelPath{QByteArray(8, 1)}); return r; }},
         {35, 2, [] { auto *r = new LayoutManagerState; r->setTabs({8}); r->setViewZoom(8, 50); return r; }},
-        {35, 3, [] { auto *r = new InterfaceManagerState; r->setTabs({1}); r->newPages[3].name = QStringLiteral("p"); return r; }},
+        {35, 3, [] {
+             auto *r = new InterfaceManagerState;
+             r->setTabs({1});
+             r->newPages[3].name = QStringLiteral("p");
+             return r;
+         }},
         {35, 4, [] { auto *r = new ReportWidgetState; r->tables.resize(1); r->tables[0][1] = {2, 3}; return r; }},
         {35, 5, [] { auto *r = new ExportWizardState; r->selections[2] = {QStringLiteral("x")}; return r; }},
         {35, 6, [] { auto *r = new PixelMatrixViewState; r->setViewPosition(2, QPointF(1, 2)); return r; }},
         {35, 7, [] { auto *r = new DaliViewState; r->setTabs({1}); r->setCurrentTab(1); return r; }},
-        {35, 8, [] { auto *r = new TimelineViewState; r->transforms[14] = {}; r->listA = {5}; r->listB = {6}; return r; }},
+        {35, 8, [] {
+             auto *r = new TimelineViewState;
+             r->transforms[14] = {};
+             r->listA = {5};
+             r->listB = {6};
+             return r;
+         }},
         {35, 9, [] { auto *r = new TriggerViewState; r->listA = {-1}; r->editors[9] = {}; return r; }},
         {35, 10, [] { auto *r = new IoMManagerState; r->setTabs({3}); return r; }},
         {35, 11, [] { return new PatchViewState; }},

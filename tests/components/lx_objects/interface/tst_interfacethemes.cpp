@@ -10,6 +10,8 @@
 #include "skinschemaregistry.h"
 #include "themeapplier.h"
 
+#include "platform/debuggeroutput.h"
+
 #include "../oldstreams.h"
 #include "../samplerecords.h"
 
@@ -18,10 +20,22 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using OldStreams::readAt;
 using OldStreams::writtenBytes;
 
 namespace {
+
+int g_pipeWrite = -1;
+void toPipe(const char *text)
+{
+    const ssize_t ignored = ::write(g_pipeWrite, text, strlen(text));
+    Q_UNUSED(ignored);
+}
 
 QByteArray themeBytes(InterfaceTheme &theme)
 {
@@ -53,6 +67,7 @@ private Q_SLOTS:
     void schemasOfEveryKind();
     void schemaRows();
     void firstPropertyOfAKeyStays();
+    void secondSchemaOfAKindStops();
     void themeRoundTrip_data();
     void themeRoundTrip();
     void emptyDigestIsComputed();
@@ -140,7 +155,8 @@ void tst_InterfaceThemes::copyThroughFactorySetsFlag()
 
 void tst_InterfaceThemes::intPropertyStoredForm()
 {
-    IntSkinProperty width(QStringLiteral("borderWidth"), QStringLiteral("Border width"), 1, QStringLiteral("px"), 0, 99);
+    IntSkinProperty width(QStringLiteral("borderWidth"), QStringLiteral("Border width"), 1, QStringLiteral("px"), 0,
+                          99);
     const QByteArray saved = writtenBytes([&](OutStream &out) { width.save(out); });
     const QByteArray expected = writtenBytes([](OutStream &out) {
         out << QStringLiteral("borderWidth") << QStringLiteral("Border width") << QVariant(1) << QStringLiteral("px")
@@ -197,11 +213,39 @@ void tst_InterfaceThemes::schemaRows()
 
 void tst_InterfaceThemes::firstPropertyOfAKeyStays()
 {
-    SkinSchema schema(90);
+    static SkinSchema schema(90);
     schema.insert(std::make_unique<BoolSkinProperty>(QStringLiteral("k"), QStringLiteral("first"), true));
     schema.insert(std::make_unique<BoolSkinProperty>(QStringLiteral("k"), QStringLiteral("second"), false));
     QCOMPARE(schema.property(QStringLiteral("k"))->caption, QStringLiteral("first"));
     QCOMPARE(SkinSchemaRegistry::schema(90), &schema);
+}
+
+void tst_InterfaceThemes::secondSchemaOfAKindStops()
+{
+    SkinSchemaRegistry::schemas();
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        g_pipeWrite = fds[1];
+        Platform::setDebuggerOutputSink(toPipe);
+        static SkinSchema second(1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, int(n));
+    ::close(fds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QVERIFY2(out.contains("Assert: 'iElements == lookup.end()' is FALSE"), out.constData());
 }
 
 void tst_InterfaceThemes::themeRoundTrip_data()
@@ -213,13 +257,15 @@ void tst_InterfaceThemes::themeRoundTrip()
 {
     QFETCH(bool, binary);
     std::unique_ptr<InterfaceTheme> theme(SampleRecords::sampleTheme());
-    theme->values[5][QStringLiteral("backgroundGradient")] = QVariant::fromValue(InterfacePageSwitcher::defaultBackground());
+    theme->values[5][QStringLiteral("backgroundGradient")] =
+        QVariant::fromValue(InterfacePageSwitcher::defaultBackground());
     theme->values[4][QStringLiteral("displayTextStyle")] = QVariant::fromValue(Interface::TextStyle(3));
     const std::unique_ptr<InterfaceTheme> loaded = OldStreams::roundTrip(*theme, binary);
     QCOMPARE(themeBytes(*loaded), themeBytes(*theme));
     QCOMPARE(loaded->skin(3, QStringLiteral("Default"))->properties.at(QStringLiteral("borderWidth"))->value,
              QVariant(2));
-    QCOMPARE(loaded->value(4, QStringLiteral("displayTextStyle")).value<Interface::TextStyle>(), Interface::TextStyle(3));
+    QCOMPARE(loaded->value(4, QStringLiteral("displayTextStyle")).value<Interface::TextStyle>(),
+             Interface::TextStyle(3));
     QCOMPARE(loaded->imageMap4.at(2)->data, QByteArray("map"));
 }
 
@@ -242,7 +288,8 @@ void tst_InterfaceThemes::skinKeepsOnlyCommonFields()
     set->skins[QString()] = std::move(skin);
     theme.skinSets[0] = set;
     const std::unique_ptr<InterfaceTheme> loaded = OldStreams::roundTrip(theme, true);
-    const auto *read = dynamic_cast<const IntSkinProperty *>(loaded->skin(0, QString())->properties.at(QStringLiteral("p")).get());
+    const SkinProperty *stored = loaded->skin(0, QString())->properties.at(QStringLiteral("p")).get();
+    const auto *read = dynamic_cast<const IntSkinProperty *>(stored);
     QVERIFY(read);
     QCOMPARE(read->caption, QStringLiteral("P"));
     QCOMPARE(read->value, QVariant(5));
