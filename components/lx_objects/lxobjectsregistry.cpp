@@ -2,6 +2,9 @@
 
 #include "adjustment.h"
 #include "audiobuses.h"
+#include "browsermodelpath.h"
+#include "browserstate.h"
+#include "colourdatastate.h"
 #include "colourgradient.h"
 #include "composition.h"
 #include "contenttarget.h"
@@ -16,10 +19,12 @@
 #include "dalimonitoring.h"
 #include "daliprojectproperties.h"
 #include "daliscene.h"
+#include "daliviewstate.h"
 #include "datetimemask.h"
 #include "deviceaddress.h"
 #include "dimmercurve.h"
 #include "ethernetsources.h"
+#include "exportwizardstate.h"
 #include "fixorgroupkey.h"
 #include "fixture.h"
 #include "fixtureelement.h"
@@ -33,11 +38,13 @@
 #include "group.h"
 #include "guifeatures.h"
 #include "iominstance.h"
+#include "iommanagerstate.h"
 #include "iomodule.h"
 #include "iomodulemetatypes.h"
 #include "iomtypetracker.h"
 #include "kinetpowersupply.h"
 #include "layout.h"
+#include "layoutmanagerstate.h"
 #include "locationdata.h"
 #include "midimessage.h"
 #include "nonlocalcontrolleraddresses.h"
@@ -47,7 +54,9 @@
 #include "particlesystem.h"
 #include "patchmapentry.h"
 #include "patchrecord.h"
+#include "patchviewstate.h"
 #include "pixelmatrix.h"
+#include "pixelmatrixviewstate.h"
 #include "pixmatfixtureinfo.h"
 #include "pixture.h"
 #include "pixturecontainer.h"
@@ -59,19 +68,25 @@
 #include "rdmkey.h"
 #include "registryhelpers.h"
 #include "remotedevice.h"
+#include "reportwidgetstate.h"
 #include "resourcekeys.h"
 #include "scene.h"
 #include "serialstring.h"
 #include "sourcecodeeditordata.h"
+#include "streams/registry.h"
 #include "textslotvalues.h"
 #include "timecodebuses.h"
 #include "timeline.h"
+#include "timelinetransformdata.h"
+#include "timelineviewstate.h"
 #include "trigger.h"
 #include "triggeraction.h"
 #include "triggercondition.h"
 #include "triggerscript.h"
+#include "triggerviewstate.h"
 #include "universe.h"
 #include "universekey.h"
+#include "userinterfacestate.h"
 #include "webinterfaceproperties.h"
 
 #include "streams/registry.h"
@@ -97,6 +112,8 @@ void registerLxObjectClasses()
         ObjectFolder::registerClass();
         registerRecord<Adjustment>();
         registerRecord<AudioBuses>();
+        registerRecord<BrowserState>();
+        registerRecord<ColourDataState>();
         registerRecord<Composition>();
         registerRecord<CrossfadePath>();
         registerRecord<Cuelist>();
@@ -106,9 +123,11 @@ void registerLxObjectClasses()
         registerRecord<DaliInterface>();
         registerRecord<DaliProjectProperties>();
         registerRecord<DaliScene>();
+        registerRecord<DaliViewState>();
         registerRecord<DimmerCurve>();
         registerRecord<DaliSceneDirectory>(ArchiveDirectoryCode<DaliScene, 13>::value);
         registerRecord<EthernetSources>();
+        registerRecord<ExportWizardState>();
         registerRecord<Fixture>();
         registerRecord<FixtureElement>();
         registerRecord<FixtureInstance>();
@@ -118,31 +137,40 @@ void registerLxObjectClasses()
         registerRecord<Group>();
         registerRecord<GuiFeatures>();
         registerRecord<IoMInstance>();
+        registerRecord<IoMManagerState>();
         registerRecord<IoModule>();
         registerRecord<IoMTypeTracker>();
         registerRecord<KinetPowerSupply>();
         registerRecord<Layout>();
+        registerRecord<LayoutManagerState>();
         registerRecord<NonLocalControllerAddresses>();
+        registerRecord<PatchViewState>();
         registerRecord<PixelMatrix>();
+        registerRecord<PixelMatrixViewState>();
         registerRecord<PixtureContainer>();
         registerRecord<PixtureGroup>();
         registerRecord<ProjectProperties>();
         registerRecord<ProjectProvenance>();
         registerRecord<ProjectReplication>();
         registerRecord<RemoteDevice>();
+        registerRecord<ReportWidgetState>();
         registerRecord<ResourceKeys>();
         registerRecord<Scene>();
         registerRecord<TextSlotValues>();
         registerRecord<TimecodeBuses>();
         registerRecord<Timeline>();
+        registerRecord<TimelineViewState>();
         registerRecord<Trigger>();
         registerRecord<TriggerAction>();
         registerRecord<TriggerCondition>();
         registerRecord<TriggerDirectory>(ArchiveDirectoryCode<Trigger, 16>::value);
         registerRecord<TriggerScript>();
+        registerRecord<TriggerViewState>();
         registerRecord<Universe>();
+        registerRecord<UserInterfaceState>();
         registerRecord<WebInterfaceProperties>();
 
+        registerValue<BrowserModelPath>();
         registerValue<ColourGradient>();
         registerValue<ConstChanInfo>();
         registerValue<ContentTarget>();
@@ -180,6 +208,7 @@ void registerLxObjectClasses()
         registerValue<RGBData>(RGBDataCode);
         registerValue<SerialString>();
         registerValue<SourceCodeEditorData>();
+        registerValue<TimelineTransformData>();
         registerValue<TriggerWildcard>();
         registerValue<UniverseKey>();
         registerValue<IoMConfiguration>();

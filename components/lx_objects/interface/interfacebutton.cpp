@@ -1,6 +1,7 @@
 #include "interfacebutton.h"
 
 #include "interfacerenderer.h"
+#include "themeapplier.h"
 #include "recordstreaming.h"
 
 #include "streams/instream.h"
@@ -103,4 +104,13 @@ void InterfaceButton::setByteAttribute(int index, quint8 value)
 {
     if (index == 1)
         byteAttribute1 = value;
+}
+
+void InterfaceButton::applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme)
+{
+    ThemeApplier apply(newTheme, oldTheme, ThemeControlKind::Button);
+    apply(QStringLiteral("fontSize"), fontSize);
+    apply(QStringLiteral("captionTextHorizontalAlignment"), captionTextHorizontalAlignment);
+    apply(QStringLiteral("captionTextVerticalAlignment"), captionTextVerticalAlignment);
+    apply(QStringLiteral("wordWrap"), wordWrap);
 }

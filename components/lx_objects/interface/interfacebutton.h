@@ -14,6 +14,7 @@ public:
     InterfaceButton *clone() const override;
     ControlType controlType() const override { return ControlType::Button; }
     void render(InterfaceRenderer &renderer) override;
+    void applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme) override;
 
     InterfaceButton *duplicate() const override;
     quint8 byteAttribute(int index) const override;

@@ -1,6 +1,7 @@
 #include "interfaceclock.h"
 
 #include "interfacerenderer.h"
+#include "themeapplier.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"
@@ -32,4 +33,13 @@ void InterfaceClock::save(OutStream &out)
     saveCommon(out);
     out << setting2 << captionFontSize << spacing;
     saveAlignment(out, captionTextHorizontalAlignment, captionTextVerticalAlignment);
+}
+
+void InterfaceClock::applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme)
+{
+    ThemeApplier apply(newTheme, oldTheme, ThemeControlKind::Clock);
+    apply(QStringLiteral("captionFontSize"), captionFontSize);
+    apply(QStringLiteral("captionTextHorizontalAlignment"), captionTextHorizontalAlignment);
+    apply(QStringLiteral("captionTextVerticalAlignment"), captionTextVerticalAlignment);
+    apply(QStringLiteral("spacing"), spacing);
 }

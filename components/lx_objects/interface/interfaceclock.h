@@ -14,6 +14,7 @@ public:
     InterfaceClock *clone() const override;
     ControlType controlType() const override { return ControlType::Clock; }
     void render(InterfaceRenderer &renderer) override;
+    void applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme) override;
 
     quint32 setting2 = 0;
     quint32 captionFontSize = 11;

@@ -1,6 +1,7 @@
 #include "interfacecolourpicker.h"
 
 #include "interfacerenderer.h"
+#include "themeapplier.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"
@@ -35,4 +36,14 @@ void InterfaceColourPicker::save(OutStream &out)
     saveCommon(out);
     out << text4 << colour << captionFontSize << wordWrap << spacing;
     saveAlignment(out, captionTextHorizontalAlignment, captionTextVerticalAlignment);
+}
+
+void InterfaceColourPicker::applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme)
+{
+    ThemeApplier apply(newTheme, oldTheme, ThemeControlKind::ColourPicker);
+    apply(QStringLiteral("captionFontSize"), captionFontSize);
+    apply(QStringLiteral("captionTextHorizontalAlignment"), captionTextHorizontalAlignment);
+    apply(QStringLiteral("captionTextVerticalAlignment"), captionTextVerticalAlignment);
+    apply(QStringLiteral("wordWrap"), wordWrap);
+    apply(QStringLiteral("spacing"), spacing);
 }

@@ -14,6 +14,7 @@ public:
     InterfaceColourPicker *clone() const override;
     ControlType controlType() const override { return ControlType::ColourPicker; }
     void render(InterfaceRenderer &renderer) override;
+    void applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme) override;
 
     QString text4;
     QString colour = QStringLiteral("#ffffff");

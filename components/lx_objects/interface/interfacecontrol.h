@@ -30,9 +30,6 @@ public:
     virtual quint8 byteAttribute(int index) const;
     virtual void setByteAttribute(int index, quint8 value);
 
-    // Themes are applied by the theme records, which this library does not hold yet.
-    void applyTheme(const InterfaceTheme *, const InterfaceTheme *) override {}
-
     quint32 setting1 = 0xFFFFFFFF;
     QRect geometry;
     QString text1;

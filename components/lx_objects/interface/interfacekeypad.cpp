@@ -1,6 +1,7 @@
 #include "interfacekeypad.h"
 
 #include "interfacerenderer.h"
+#include "themeapplier.h"
 #include "recordstreaming.h"
 
 #include "streams/instream.h"
@@ -40,4 +41,13 @@ void InterfaceKeypad::save(OutStream &out)
     writeIntAsByte(out, displayTextStyle);
     writeIntAsByte(out, buttonTextStyle);
     saveAlignment(out, captionTextHorizontalAlignment, captionTextVerticalAlignment);
+}
+
+void InterfaceKeypad::applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme)
+{
+    ThemeApplier apply(newTheme, oldTheme, ThemeControlKind::Keypad);
+    apply(QStringLiteral("displayTextStyle"), displayTextStyle);
+    apply(QStringLiteral("buttonTextStyle"), buttonTextStyle);
+    apply(QStringLiteral("captionTextHorizontalAlignment"), captionTextHorizontalAlignment);
+    apply(QStringLiteral("captionTextVerticalAlignment"), captionTextVerticalAlignment);
 }

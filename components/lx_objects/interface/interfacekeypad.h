@@ -14,6 +14,7 @@ public:
     InterfaceKeypad *clone() const override;
     ControlType controlType() const override { return ControlType::Keypad; }
     void render(InterfaceRenderer &renderer) override;
+    void applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme) override;
 
     qint32 setting2 = 4;
     bool flag1 = true;

@@ -1,6 +1,7 @@
 #include "interfacelabel.h"
 
 #include "interfacerenderer.h"
+#include "themeapplier.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"
@@ -32,4 +33,13 @@ void InterfaceLabel::save(OutStream &out)
     saveCommon(out);
     out << fontSize << wordWrap;
     saveAlignment(out, captionTextHorizontalAlignment, captionTextVerticalAlignment);
+}
+
+void InterfaceLabel::applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme)
+{
+    ThemeApplier apply(newTheme, oldTheme, ThemeControlKind::Label);
+    apply(QStringLiteral("fontSize"), fontSize);
+    apply(QStringLiteral("captionTextHorizontalAlignment"), captionTextHorizontalAlignment);
+    apply(QStringLiteral("captionTextVerticalAlignment"), captionTextVerticalAlignment);
+    apply(QStringLiteral("wordWrap"), wordWrap);
 }

@@ -14,6 +14,7 @@ public:
     InterfaceLabel *clone() const override;
     ControlType controlType() const override { return ControlType::Label; }
     void render(InterfaceRenderer &renderer) override;
+    void applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme) override;
 
     quint32 fontSize = 16;
     bool wordWrap = false;

@@ -1,6 +1,7 @@
 #include "interfaceslider.h"
 
 #include "interfacerenderer.h"
+#include "themeapplier.h"
 #include "recordstreaming.h"
 
 #include "streams/instream.h"
@@ -84,4 +85,18 @@ void InterfaceSlider::setByteAttribute(int index, quint8 value)
         byteAttribute2 = value;
     else if (index == 3)
         byteAttribute3 = value;
+}
+
+void InterfaceSlider::applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme)
+{
+    ThemeApplier apply(newTheme, oldTheme, ThemeControlKind::Slider);
+    apply(QStringLiteral("captionFontSize"), captionFontSize);
+    apply(QStringLiteral("valueFontSize"), valueFontSize);
+    apply(QStringLiteral("wordWrap"), wordWrap);
+    apply(QStringLiteral("handleSize"), handleSize);
+    apply(QStringLiteral("spacing"), spacing);
+    apply(QStringLiteral("captionTextHorizontalAlignment"), captionTextHorizontalAlignment);
+    apply(QStringLiteral("captionTextVerticalAlignment"), captionTextVerticalAlignment);
+    apply(QStringLiteral("valueTextHorizontalAlignment"), valueTextHorizontalAlignment);
+    apply(QStringLiteral("valueTextVerticalAlignment"), valueTextVerticalAlignment);
 }

@@ -14,6 +14,7 @@ public:
     InterfaceSlider *clone() const override;
     ControlType controlType() const override { return ControlType::Slider; }
     void render(InterfaceRenderer &renderer) override;
+    void applyTheme(const InterfaceTheme *newTheme, const InterfaceTheme *oldTheme) override;
 
     InterfaceSlider *duplicate() const override;
     quint8 byteAttribute(int index) const override;

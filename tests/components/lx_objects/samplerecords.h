@@ -4,6 +4,23 @@
 // id it lives under, for tests that store, load or damage them all.
 
 #include "adjustment.h"
+#include "browserstate.h"
+#include "colourdatastate.h"
+#include "daliviewstate.h"
+#include "exportwizardstate.h"
+#include "fontdata.h"
+#include "interfacefont.h"
+#include "interfacemanagerstate.h"
+#include "interfacepageswitcher.h"
+#include "interfacetheme.h"
+#include "iommanagerstate.h"
+#include "layoutmanagerstate.h"
+#include "patchviewstate.h"
+#include "pixelmatrixviewstate.h"
+#include "reportwidgetstate.h"
+#include "timelineviewstate.h"
+#include "triggerviewstate.h"
+#include "userinterfacestate.h"
 #include "audiobuses.h"
 #include "composition.h"
 #include "controller.h"
@@ -122,6 +139,34 @@ inline Look sampleLook()
     return look;
 }
 
+// A theme with a value of every stored part.
+inline InterfaceTheme *sampleTheme()
+{
+    auto *theme = new InterfaceTheme;
+    theme->name = QStringLiteral("Dark");
+    theme->image1->setData("png");
+    theme->image2->setData("");
+    auto image = std::make_shared<ImageData>();
+    image->setData("map");
+    theme->imageMap1[1] = image;
+    theme->imageMap4[2] = image;
+    theme->keyIdSets[SkinPropertyKey{1, QStringLiteral("k")}] = {4, 5};
+    auto set = std::make_shared<InterfaceSkinSet>();
+    set->id = 3;
+    auto skin = std::make_unique<InterfaceSkin>();
+    skin->name = QStringLiteral("Default");
+    auto property = SkinProperty::make(SkinProperty::Int);
+    property->key = QStringLiteral("borderWidth");
+    property->caption = QStringLiteral("Border width");
+    property->value = 2;
+    skin->properties[property->key] = std::move(property);
+    set->skins[skin->name] = std::move(skin);
+    theme->skinSets[3] = set;
+    theme->texts[1] = QStringLiteral("t");
+    theme->values[1][QStringLiteral("fontSize")] = 20;
+    return theme;
+}
+
 // One record of every class in its array (misc records under their fixed ids).
 inline QList<Placement> placements()
 {
@@ -202,6 +247,56 @@ inline QList<Placement> placements()
         {26, 5, [] { return new InterfaceLabel; }},
         {26, 6, [] { auto *r = new InterfaceButton; r->actionKind = 6; r->actionWord = 50; return r; }},
         {26, 7, [] { return new InterfaceClock; }},
+        {25, 1, [] {
+             auto *r = new InterfacePageSwitcher;
+             r->name = QStringLiteral("Bar");
+             r->pageIds = {1};
+             r->configurationId = 1;
+             return r;
+         }},
+        {27, 1, [] { return sampleTheme(); }},
+        {39, 1, [] { auto *r = new InterfaceFont; r->slot = 2; r->uuid = QUuid::createUuid(); return r; }},
+        {11, 1, [] {
+             auto *r = new FontData;
+             BitmapGlyph glyph;
+             glyph.width = 2;
+             glyph.mask = bitvector(4);
+             glyph.mask.set(1);
+             glyph.levels = {9};
+             r->bitmap.glyphs[65] = glyph;
+             r->bitmap.height = 2;
+             return r;
+         }},
+        {0, 1, [] {
+             auto *r = new UserInterfaceState;
+             r->keyFlags.push_back({FixOrGroupKey::group(2), true});
+             r->layoutTabs.tabs = {1};
+             r->exportSelections[1] = {QStringLiteral("s")};
+             return r;
+         }},
+        {35, 0, [] { auto *r = new ColourDataState; r->listA = {1}; return r; }},
+        {35, 1, [] { auto *r = new BrowserState; r->paths.insert(BrowserModelPath{QByteArray(8, 1)}); return r; }},
+        {35, 2, [] { auto *r = new LayoutManagerState; r->setTabs({8}); r->setViewZoom(8, 50); return r; }},
+        {35, 3, [] {
+             auto *r = new InterfaceManagerState;
+             r->setTabs({1});
+             r->newPages[3].name = QStringLiteral("p");
+             return r;
+         }},
+        {35, 4, [] { auto *r = new ReportWidgetState; r->tables.resize(1); r->tables[0][1] = {2, 3}; return r; }},
+        {35, 5, [] { auto *r = new ExportWizardState; r->selections[2] = {QStringLiteral("x")}; return r; }},
+        {35, 6, [] { auto *r = new PixelMatrixViewState; r->setViewPosition(2, QPointF(1, 2)); return r; }},
+        {35, 7, [] { auto *r = new DaliViewState; r->setTabs({1}); r->setCurrentTab(1); return r; }},
+        {35, 8, [] {
+             auto *r = new TimelineViewState;
+             r->transforms[14] = {};
+             r->listA = {5};
+             r->listB = {6};
+             return r;
+         }},
+        {35, 9, [] { auto *r = new TriggerViewState; r->listA = {-1}; r->editors[9] = {}; return r; }},
+        {35, 10, [] { auto *r = new IoMManagerState; r->setTabs({3}); return r; }},
+        {35, 11, [] { return new PatchViewState; }},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "iomodulemetatypes.h"
 #include "interfaceregistry.h"
 #include "lxobjectsregistry.h"
+#include "oldstreams.h"
 #include "remotedevice.h"
 #include "samplerecords.h"
 #include "trigger.h"
@@ -24,6 +25,16 @@
 
 using SampleRecords::Placement;
 using SampleRecords::placements;
+
+namespace {
+
+// What a record writes, to compare a loaded record with the one saved.
+QByteArray savedBytes(const Archive::ObjectBase &record)
+{
+    return OldStreams::writtenBytes([&](OutStream &out) { const_cast<Archive::ObjectBase &>(record).save(out); });
+}
+
+} // namespace
 
 class tst_ImportedRecords : public QObject
 {
@@ -71,7 +82,12 @@ void tst_ImportedRecords::registryMakesEveryClass_data()
         {181, "DaliProjectProperties"}, {187, "TriggerScript"}, {200, "KinetPowerSupply"},
         {201, "DaliSceneDirectory"}, {211, "ResourceKeys"}, {276, "IoModule"}, {281, "IoMInstance"},
         {284, "IoMTypeTracker"}, {110, "Timeline"}, {176, "Cuelist"}, {182, "CustomPreset"}, {191, "Scene"},
-        {208, "CrossfadePath"}, {209, "FxTable"}, {210, "DimmerCurve"},
+        {208, "CrossfadePath"}, {209, "FxTable"}, {210, "DimmerCurve"}, {103, "UserInterfaceState"},
+        {259, "ColourDataState"}, {260, "BrowserState"}, {261, "LayoutManagerState"},
+        {262, "InterfaceManagerState"}, {263, "ReportWidgetState"}, {264, "ExportWizardState"},
+        {265, "PixelMatrixViewState"}, {266, "DaliViewState"}, {267, "TimelineViewState"},
+        {268, "TriggerViewState"}, {330, "IoMManagerState"}, {334, "PatchViewState"},
+        {146, "InterfacePageSwitcher"}, {160, "InterfaceTheme"}, {202, "FontData"}, {295, "InterfaceFont"},
     };
     for (const auto &row : rows)
         QTest::newRow(row.second) << row.first << QString::fromLatin1(row.second);
@@ -115,6 +131,8 @@ void tst_ImportedRecords::valueRecordsHaveFactories_data()
         {194, "ContourParameters"}, {195, "TextProperties"}, {196, "TimelineFragment"}, {197, "DynamicText"},
         {198, "DynamicTextPart"}, {251, "LookFragment"}, {273, "ParticleSystem"}, {274, "CueMacro"},
         {298, "Look"}, {332, "WaypointSection"}, {333, "WaypointSection"},
+        {150, "SkinPropertyKey"}, {192, "TimelineTransformData"}, {204, "BitmapFont"}, {269, "BrowserModelPath"},
+        {335, "BitmapFont"},
     };
     for (const auto &row : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.first).arg(row.second)))
@@ -159,6 +177,12 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
         }
         QVERIFY2(after.isValid(), qPrintable(QStringLiteral("array %1 object %2").arg(p.array).arg(p.objectId)));
         QCOMPARE(after->typeId(), before->typeId());
+        // Records the load completes from the rest of the project (a controller's pixture
+        // container, a remote device's entries, timeline fragments, a slider's range mode) are
+        // checked field by field below; every other record reads back as it was written.
+        const QSet<QPair<quint32, quint32>> completedOnLoad{{19, 39}, {20, 6}, {14, 14}, {26, 2}};
+        if (!completedOnLoad.contains(qMakePair(p.array, p.objectId)))
+            QCOMPARE(savedBytes(*after), savedBytes(*before));
     }
     // A few fields that depend on the store's reader: the function id in the stream context,
     // the kind blocks and the masks sized by their owners.
