@@ -73,6 +73,8 @@ private Q_SLOTS:
     void destroyedControllerCountsAsNone();
 
 private:
+    PlanMinimap *showWithMinimap();
+
     RecordingScene *m_scene = nullptr;
     PlanTransformController *m_controller = nullptr;
     TestView *m_view = nullptr;
@@ -93,6 +95,17 @@ void tst_PlanView::cleanup()
     delete m_view;
     delete m_controller;
     delete m_scene;
+}
+
+// Null when the view could not be shown.
+PlanMinimap *tst_PlanView::showWithMinimap()
+{
+    m_view->resize(800, 600);
+    auto *minimap = new PlanMinimap;
+    m_view->setMinimap(minimap);
+    m_view->showMinimapAction()->setChecked(true);
+    m_view->show();
+    return QTest::qWaitForWindowExposed(m_view) ? minimap : nullptr;
 }
 
 void tst_PlanView::ctrlWheel()
@@ -226,12 +239,8 @@ void tst_PlanView::minimapCorners()
     QFETCH(int, corner);
     QFETCH(bool, right);
     QFETCH(bool, bottom);
-    m_view->resize(800, 600);
-    auto *minimap = new PlanMinimap;
-    m_view->setMinimap(minimap);
-    m_view->showMinimapAction()->setChecked(true);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    PlanMinimap *minimap = showWithMinimap();
+    QVERIFY(minimap);
     QVERIFY(minimap->isVisible());
     QCOMPARE(minimap->parentWidget(), m_view);
     QCOMPARE(minimap->scene(), m_scene);
@@ -247,12 +256,8 @@ void tst_PlanView::minimapCorners()
 
 void tst_PlanView::minimapMenuOpensOnTheMinimapOnly()
 {
-    m_view->resize(800, 600);
-    auto *minimap = new PlanMinimap;
-    m_view->setMinimap(minimap);
-    m_view->showMinimapAction()->setChecked(true);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    PlanMinimap *minimap = showWithMinimap();
+    QVERIFY(minimap);
     int menus = 0;
     int entries = 0;
     auto closeMenu = [&] {
