@@ -1,6 +1,7 @@
 #include "planview.h"
 
 #include "actiontooltip.h"
+#include "cursorposition.h"
 #include "graphicssceneenterevent.h"
 #include "planminimap.h"
 #include "planscene.h"
@@ -116,9 +117,9 @@ void PlanView::retranslate()
 
 void PlanView::sendEnter()
 {
-    if (!m_scene || !underMouse())
+    if (!m_scene)
         return;
-    GraphicsSceneEnterEvent enter(this, mapToScene(viewport()->mapFromGlobal(QCursor::pos())));
+    GraphicsSceneEnterEvent enter(this, mapToScene(viewport()->mapFromGlobal(CursorPosition::instance()->pos())));
     QApplication::sendEvent(m_scene, &enter);
 }
 
@@ -145,7 +146,8 @@ void PlanView::setScene(PlanScene *scene)
                                            scaleFor(m_controller ? m_controller->zoomLevel() : 100u)));
         if (m_controller)
             centreOn(m_controller->center());
-        sendEnter();
+        if (underMouse())
+            sendEnter();
         setTransformationAnchor(AnchorUnderMouse);
         m_sceneConnections << connect(scene, &QGraphicsScene::sceneRectChanged, this, &PlanView::updateSceneRect);
     } else {
@@ -478,10 +480,7 @@ bool PlanView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Enter:
-        if (m_scene) {
-            GraphicsSceneEnterEvent enter(this, mapToScene(viewport()->mapFromGlobal(QCursor::pos())));
-            QApplication::sendEvent(m_scene, &enter);
-        }
+        sendEnter();
         break;
     case QEvent::Leave:
         if (m_scene) {
