@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QProxyStyle>
 
+class QStyleOptionComboBox;
+class QStyleOptionProgressBar;
+class QStyleOptionTab;
 class StyleAnimation;
 
 // The program's look over Fusion: the theme palette, the fonts (fontApplication, fontSmall and
@@ -30,6 +33,20 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget = nullptr) const override;
+
+    // An empty pixmap of a logical size at the application's device pixel ratio.
+    static QPixmap styleCachePixmap(const QSize &size);
+    // The pixmap-cache key of a control's look in one state.
+    static QString uniqueName(const QString &key, const QStyleOption *option, const QSize &size);
 
     // Greyed text for secondary labels.
     static QPalette dimTextPalette;
@@ -47,6 +64,14 @@ public:
     StyleAnimation *animation(const QObject *target) const;
 
 private:
+    void drawArrow(const QStyleOption *option, QPainter *painter, int rotation) const;
+    void drawTabShape(const QStyleOptionTab *tab, QPainter *painter) const;
+    void drawTabLabel(const QStyleOptionTab *tab, QPainter *painter, const QWidget *widget) const;
+    void drawProgressContents(const QStyleOptionProgressBar *bar, QPainter *painter) const;
+    void drawComboBox(const QStyleOptionComboBox *combo, QPainter *painter, const QWidget *widget) const;
+    // Text and icon rectangles of a tab, without the pointer's room.
+    void tabLayout(const QStyleOptionTab *tab, const QWidget *widget, QRect *textRect, QRect *iconRect) const;
+
     QPalette palette;
     QMap<const QObject *, QPointer<StyleAnimation>> animations;
 };

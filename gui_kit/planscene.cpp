@@ -2,6 +2,7 @@
 
 #include "backgroundimagecache.h"
 #include "graphicssceneenterevent.h"
+#include "planview.h"
 
 #include "utils/timing.h"
 
@@ -712,8 +713,9 @@ void PlanScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     case ZoomRectDragging:
         if (event->button() != Qt::MiddleButton)
             return;
-        // The plan view that performs the zoom is not part of the toolkit yet: nothing zooms.
         hideBand();
+        if (auto *view = qobject_cast<PlanView *>(event->widget() ? event->widget()->parentWidget() : nullptr))
+            view->zoomToRect(QRectF(m_anchor, m_current).normalized());
         changeState(Idle);
         return;
     case Moving:

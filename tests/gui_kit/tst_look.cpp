@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QtTest>
 
 // Renders the standard controls as a sheet and compares it with the committed reference. With
@@ -33,6 +36,34 @@ private Q_SLOTS:
 };
 
 namespace {
+
+// Keyboard focus as the style draws it, without needing an active window.
+class FocusSample : public QWidget
+{
+public:
+    QSize sizeHint() const override { return QSize(120, 22); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        painter.drawText(rect(), Qt::AlignCenter, "Keyboard focus");
+    }
+};
+
+QProgressBar *progressBar(int minimum, int maximum, int value)
+{
+    auto *bar = new QProgressBar;
+    bar->setRange(minimum, maximum);
+    bar->setValue(value);
+    bar->setTextVisible(false);
+    return bar;
+}
 
 QImage renderSheet()
 {
@@ -75,7 +106,32 @@ QImage renderSheet()
     auto *inner = new QVBoxLayout(group);
     inner->addWidget(new QCheckBox("Inside"));
     grid->addWidget(group, row++, 1);
-    sheet.setFixedSize(360, 280);
+    auto *tabs = new QTabBar;
+    tabs->addTab("First");
+    tabs->addTab("Second");
+    tabs->addTab("Third");
+    tabs->setCurrentIndex(1);
+    grid->addWidget(tabs, row++, 0, 1, 2);
+    grid->addWidget(progressBar(0, 100, 0), row, 0);
+    grid->addWidget(progressBar(0, 100, 50), row++, 1);
+    grid->addWidget(progressBar(0, 100, 100), row, 0);
+    // Busy: drawn right away, at the animation's first step.
+    grid->addWidget(progressBar(0, 0, 0), row++, 1);
+    auto *vertical = new QScrollBar(Qt::Vertical);
+    vertical->setRange(0, 90);
+    vertical->setPageStep(10);
+    vertical->setFixedHeight(60);
+    grid->addWidget(vertical, row, 0);
+    auto *editable = new QComboBox;
+    editable->setEditable(true);
+    editable->addItem("Editable");
+    grid->addWidget(editable, row++, 1);
+    auto *flat = new QComboBox;
+    flat->addItem("Frameless");
+    flat->setFrame(false);
+    grid->addWidget(flat, row, 0);
+    grid->addWidget(new FocusSample, row++, 1);
+    sheet.setFixedSize(360, 480);
     sheet.ensurePolished();
     return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

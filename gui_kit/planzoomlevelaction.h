@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidgetAction>
+
+class PlanTransformController;
+
+// Puts an editable zoom box ("zoomComboBox") for a plan's zoom controller into toolbars.
+class PlanZoomLevelAction : public QWidgetAction
+{
+    Q_OBJECT
+
+public:
+    explicit PlanZoomLevelAction(PlanTransformController *controller);
+
+public Q_SLOTS:
+    void onZoomChange(uint zoom);
+    void onZoomChange(const QString &text);
+    void onZoomChange();
+
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+
+private:
+    PlanTransformController *m_controller;
+};

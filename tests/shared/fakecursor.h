@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cursorposition.h"
+
+// A cursor that tests place by hand; installed for its lifetime.
+class FakeCursor : public CursorPosition
+{
+public:
+    FakeCursor() { CursorPosition::setInstance(this); }
+    ~FakeCursor() override { CursorPosition::setInstance(nullptr); }
+
+    QPoint pos() const override { return position; }
+    void setPos(const QPoint &p) override { position = p; }
+
+    QPoint position;
+};
