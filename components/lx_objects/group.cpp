@@ -18,6 +18,12 @@ Group *Group::clone() const
     return new Group(*this);
 }
 
+void Group::setName(const QString &newName)
+{
+    name = newName;
+    name.remove(QLatin1Char('\n'));
+}
+
 bool Group::insertMember(const FixOrGroupKey &key, int index)
 {
     if (index < 0 || size_t(index) >= members.size())

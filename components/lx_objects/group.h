@@ -22,6 +22,9 @@ public:
     quint32 typeId() const override;
     Group *clone() const override;
 
+    // Line feeds are dropped from the stored name.
+    void setName(const QString &newName);
+
     // Index -1 or at least the member count appends; otherwise inserts before that position.
     bool insertMember(const FixOrGroupKey &key, int index);
     // Removes the first equal member and returns its former position; -1 when absent.

@@ -1,0 +1,160 @@
+#include "projectdefaultobjects.h"
+
+#include "audiobuses.h"
+#include "browserstate.h"
+#include "colourdatastate.h"
+#include "crossfadepath.h"
+#include "cuelist.h"
+#include "customproperties.h"
+#include "daliprojectproperties.h"
+#include "daliscene.h"
+#include "daliviewstate.h"
+#include "dimmercurve.h"
+#include "ethernetsources.h"
+#include "exportwizardstate.h"
+#include "fxtable.h"
+#include "group.h"
+#include "guifeatures.h"
+#include "iomtypetracker.h"
+#include "layoutmanagerstate.h"
+#include "nonlocalcontrolleraddresses.h"
+#include "objectfolder.h"
+#include "patchviewstate.h"
+#include "pixelmatrixviewstate.h"
+#include "projectproperties.h"
+#include "projectprovenance.h"
+#include "projectreplication.h"
+#include "reportwidgetstate.h"
+#include "textslotvalues.h"
+#include "timecodebuses.h"
+#include "timeline.h"
+#include "timelineviewstate.h"
+#include "trigger.h"
+#include "triggerviewstate.h"
+#include "webinterfaceproperties.h"
+
+#include "archive/databases.h"
+#include "archive/objectiterator.h"
+#include "streams/registry.h"
+
+#include <QObject>
+
+namespace {
+
+constexpr Archive::ArrayId MiscArray = 0;
+constexpr Archive::ArrayId GroupArray = 5;
+constexpr Archive::ArrayId TimelineArray = 14;
+constexpr Archive::ArrayId CuelistArray = 15;
+constexpr Archive::ArrayId FolderArray = 28;
+constexpr Archive::ArrayId GuiStateArray = 35;
+constexpr qint32 NewProjectFeature = 36;
+// The interface library sits above this one and registers the class's factory.
+constexpr quint32 InterfaceManagerStateCode = 262;
+
+void addUnder(Archive::ArrayId arrayId, Archive::ObjectId objectId, Archive::ObjectBase *object, int database)
+{
+    Archive::ObjectId id = objectId;
+    Archive::addObject(arrayId, id, Archive::ObjectPtr<>(object), database);
+}
+
+// ensureObject for a class this library cannot name: judged and made by its type code.
+void ensureRegisteredObject(Archive::ArrayId arrayId, Archive::ObjectId objectId, quint32 code, int database)
+{
+    const Archive::ObjectPtr<> existing = Archive::findObject(arrayId, objectId, database);
+    if (existing && existing->typeId() == code)
+        return;
+    addUnder(arrayId, objectId, Archive::Registry::makeAs<Archive::ObjectBase>(code).release(), database);
+}
+
+// A group is made only when its id is free; says whether it was.
+bool ensureGroup(Archive::ObjectId id, const QString &name, int database)
+{
+    const Archive::ObjectPtr<Group> existing = Archive::findObject(GroupArray, id, database);
+    if (existing)
+        return false;
+    auto *group = new Group;
+    group->setName(name);
+    addUnder(GroupArray, id, group, database);
+    return true;
+}
+
+} // namespace
+
+namespace ProjectDefaultObjects {
+
+void ensureObjectFolder(Archive::ArrayId arrayId, Archive::ObjectId objectId, int database)
+{
+    ensureObject<ObjectFolder>(arrayId, objectId, database);
+}
+
+} // namespace ProjectDefaultObjects
+
+void createProjectDefaultObjects(int database)
+{
+    using ProjectDefaultObjects::ensureObject;
+
+    ensureObject<ProjectProperties>(MiscArray, 0, database);
+    ensureObject<TimecodeBuses>(MiscArray, 3, database);
+    ensureObject<AudioBuses>(MiscArray, 4, database);
+    ensureObject<EthernetSources>(MiscArray, 5, database);
+    ensureObject<WebInterfaceProperties>(MiscArray, 6, database);
+    ensureObject<TriggerDirectory>(MiscArray, 7, database);
+    ensureObject<DaliSceneDirectory>(MiscArray, 8, database);
+    ensureObject<DaliProjectProperties>(MiscArray, 9, database);
+    ensureObject<CustomProperties>(MiscArray, 10, database);
+    ensureObject<TextSlotValues>(MiscArray, 11, database);
+    ensureObject<NonLocalControllerAddresses>(MiscArray, 13, database);
+    ensureObject<IoMTypeTracker>(MiscArray, 14, database);
+    ensureObject<ProjectProvenance>(MiscArray, 15, database);
+
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(MiscArray, 2, database);
+    if (!features) {
+        auto *made = new GuiFeatures;
+        made->setFeature(NewProjectFeature, 1);
+        addUnder(MiscArray, 2, made, database);
+    }
+
+    const Archive::ObjectPtr<ProjectReplication> replication =
+        Archive::findObject(ProjectReplication::ArrayId, 0, database);
+    if (!replication) {
+        auto *made = new ProjectReplication;
+        made->uuid = Archive::databaseUuid(database);
+        addUnder(ProjectReplication::ArrayId, 0, made, database);
+    }
+
+    ensureGroup(0, QObject::tr("All Groups"), database);
+    if (ensureGroup(1, QObject::tr("All Fixtures"), database)) {
+        // Group 0 may be new in this context too, so it is edited, not read committed.
+        const Archive::ObjectPtr<Group> allGroups = Archive::editObject(GroupArray, 0, database);
+        if (allGroups)
+            allGroups->members.push_back(FixOrGroupKey::group(1));
+    }
+    ensureGroup(2, QObject::tr("All Pixel Matrices"), database);
+    ensureGroup(3, QObject::tr("Unpatched DALI Fixtures"), database);
+
+    for (Archive::ObjectId id = 0; id < 3; ++id)
+        ProjectDefaultObjects::ensureObjectFolder(FolderArray, id, database);
+
+    ensureObject<ColourDataState>(GuiStateArray, 0, database);
+    ensureObject<BrowserState>(GuiStateArray, 1, database);
+    ensureObject<LayoutManagerState>(GuiStateArray, 2, database);
+    ensureRegisteredObject(GuiStateArray, 3, InterfaceManagerStateCode, database);
+    ensureObject<ReportWidgetState>(GuiStateArray, 4, database);
+    ensureObject<ExportWizardState>(GuiStateArray, 5, database);
+    ensureObject<PixelMatrixViewState>(GuiStateArray, 6, database);
+    ensureObject<DaliViewState>(GuiStateArray, 7, database);
+    ensureObject<TimelineViewState>(GuiStateArray, 8, database);
+    ensureObject<TriggerViewState>(GuiStateArray, 9, database);
+    ensureObject<PatchViewState>(GuiStateArray, 11, database);
+
+    Archive::ObjectIterator timelines = Archive::objectIterator(TimelineArray, database);
+    while (timelines.next()) {
+        const Archive::ObjectPtr<Timeline> timeline = timelines.current();
+        if (timeline)
+            ensureObject<Cuelist>(CuelistArray, timeline->objectId(), database);
+    }
+
+    ensureBuiltinCrossfadePaths(database);
+    ensureBuiltinFxTables(database);
+    ensureBuiltinDimmerCurves(database);
+}
