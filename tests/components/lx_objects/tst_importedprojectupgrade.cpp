@@ -1,0 +1,166 @@
+#include "carryovertables.h"
+#include "composition.h"
+#include "group.h"
+#include "guifeatures.h"
+#include "importedprojectdatabase.h"
+#include "importedprojectupgrade.h"
+#include "interfaceregistry.h"
+#include "iommanagerstate.h"
+#include "lxobjectsregistry.h"
+#include "projectdefaultobjects.h"
+
+#include "archive/archive.h"
+
+#include <QtTest>
+
+class tst_ImportedProjectUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void removedObjects_data();
+    void removedObjects();
+    void features_data();
+    void features();
+    void currentProjectUntouched();
+    void failedImportLeavesNoCarryOver();
+
+private:
+    void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
+    void setFeature(qint32 id, qint32 value);
+
+    int m_db = -1;
+};
+
+namespace {
+constexpr Archive::ArrayId Misc = 0;
+constexpr Archive::ArrayId Groups = 5;
+constexpr Archive::ArrayId GuiStates = 35;
+constexpr Archive::ArrayId Compositions = 36;
+} // namespace
+
+void tst_ImportedProjectUpgrade::initTestCase()
+{
+    registerLxObjectClasses();
+    registerInterfaceClasses();
+}
+
+void tst_ImportedProjectUpgrade::init()
+{
+    m_db = ImportedProjectDatabase::create();
+}
+
+void tst_ImportedProjectUpgrade::cleanup()
+{
+    Archive::deleteDatabase(m_db);
+    CarryOver::clearAll();
+}
+
+void tst_ImportedProjectUpgrade::add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object)
+{
+    Archive::EditTransaction transaction(m_db);
+    Archive::addObject(arrayId, id, Archive::ObjectPtr<>(object), m_db);
+    transaction.commit();
+}
+
+void tst_ImportedProjectUpgrade::setFeature(qint32 id, qint32 value)
+{
+    Archive::EditTransaction transaction(m_db);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::editObject(Misc, 2, m_db);
+    features->setFeature(id, value);
+    transaction.commit();
+}
+
+void tst_ImportedProjectUpgrade::removedObjects_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::addColumn<bool>("groupFourKept");
+    QTest::addColumn<bool>("stateTenKept");
+
+    QTest::newRow("26") << quint16(26) << false << false;
+    QTest::newRow("27") << quint16(27) << true << false;
+    QTest::newRow("140") << quint16(140) << true << false;
+    QTest::newRow("141") << quint16(141) << true << true;
+}
+
+void tst_ImportedProjectUpgrade::removedObjects()
+{
+    QFETCH(quint16, version);
+    QFETCH(bool, groupFourKept);
+    QFETCH(bool, stateTenKept);
+
+    add(Groups, 4, new Group);
+    add(GuiStates, 10, new IoMManagerState);
+    ImportedProjectUpgrade::finishImportedProject(m_db, version);
+    QCOMPARE(Archive::findObject(Groups, 4, m_db).isValid(), groupFourKept);
+    QCOMPARE(Archive::findObject(GuiStates, 10, m_db).isValid(), stateTenKept);
+    // The default objects came in the same transaction.
+    QVERIFY(Archive::findObject(Groups, 3, m_db).isValid());
+}
+
+void tst_ImportedProjectUpgrade::features_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::addColumn<qint32>("feature");
+    QTest::addColumn<qint32>("before");
+    QTest::addColumn<bool>("contentTargets");
+    QTest::addColumn<qint32>("after");
+
+    QTest::newRow("32 held 0 below 190") << quint16(189) << 32 << 0 << false << 1;
+    QTest::newRow("32 held 0 at 190") << quint16(190) << 32 << 0 << false << 0;
+    QTest::newRow("32 held 2 stays") << quint16(100) << 32 << 2 << false << 2;
+    QTest::newRow("37 below 259") << quint16(258) << 37 << 0 << false << 1;
+    QTest::newRow("37 at 259") << quint16(259) << 37 << 0 << false << 0;
+    QTest::newRow("35 content target below 200") << quint16(199) << 35 << 0 << true << 2;
+    QTest::newRow("35 content target at 200") << quint16(200) << 35 << 0 << true << 0;
+    QTest::newRow("35 without content target") << quint16(199) << 35 << 0 << false << 0;
+}
+
+void tst_ImportedProjectUpgrade::features()
+{
+    QFETCH(quint16, version);
+    QFETCH(qint32, feature);
+    QFETCH(qint32, before);
+    QFETCH(bool, contentTargets);
+    QFETCH(qint32, after);
+
+    add(Misc, 2, new GuiFeatures);
+    setFeature(feature, before);
+    auto *composition = new Composition;
+    composition->contentTargets[quint8(contentTargets ? 4 : 1)];
+    add(Compositions, 0, composition);
+
+    ImportedProjectUpgrade::finishImportedProject(m_db, version);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(Misc, 2, m_db);
+    QCOMPARE(features->feature(feature), after);
+}
+
+void tst_ImportedProjectUpgrade::currentProjectUntouched()
+{
+    ImportedProjectUpgrade::finishImportedProject(m_db, 275);
+    Archive::database(m_db)->setModified(false);
+    ImportedProjectUpgrade::finishImportedProject(m_db, 275);
+    QVERIFY(!Archive::database(m_db)->isModified());
+}
+
+void tst_ImportedProjectUpgrade::failedImportLeavesNoCarryOver()
+{
+    // Misc object 2 of the wrong class makes the defaults fail half-way.
+    add(Misc, 2, new Group);
+    CarryOver::legacyFixtureSpecs().insert(7, FixtureModelSpec());
+    QVERIFY_EXCEPTION_THROWN(ImportedProjectUpgrade::finishImportedProject(m_db, 40), Archive::archive_exception);
+    QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
+    QVERIFY(!Archive::findObject(Groups, 0, m_db).isValid());
+
+    const int other = ImportedProjectDatabase::create();
+    ImportedProjectUpgrade::finishImportedProject(other, 40);
+    QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
+    Archive::deleteDatabase(other);
+}
+
+QTEST_GUILESS_MAIN(tst_ImportedProjectUpgrade)
+#include "tst_importedprojectupgrade.moc"
