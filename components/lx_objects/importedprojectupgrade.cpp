@@ -2,6 +2,7 @@
 
 #include "carryovertables.h"
 #include "composition.h"
+#include "fixtureupgrade.h"
 #include "group.h"
 #include "guifeatures.h"
 #include "importedprojectdatabase.h"
@@ -62,6 +63,21 @@ void removeIoMManagerState(Upgrade &u)
         removeIfPresent<IoMManagerState>(GuiStateArray, 10, u.database);
 }
 
+void fixtureModels(Upgrade &u)
+{
+    FixtureUpgrade::upgradeFixtureModels(u.version, u.database);
+}
+
+void groupModelKeys(Upgrade &u)
+{
+    FixtureUpgrade::upgradeGroupModelKeys(u.version, u.database);
+}
+
+void colourFunctions(Upgrade &u)
+{
+    FixtureUpgrade::addColourFunctions(u.version, u.database, u.messages);
+}
+
 // Steps whose work is not in this library yet keep their place in the order.
 void notYetBuilt(Upgrade &) {}
 
@@ -102,13 +118,13 @@ using Step = void (*)(Upgrade &);
 const Step Steps[] = {
     removeGroupFour,               // 1
     removeIoMManagerState,         // 2
-    notYetBuilt,                   // 3 fixture models from the old fixtures
-    notYetBuilt,                   // 4 group fixture-model keys
+    fixtureModels,                 // 3
+    groupModelKeys,                // 4
     notYetBuilt,                   // 5 pixel-matrix cells pruned
     notYetBuilt,                   // 6 patches pruned to the universe size
     notYetBuilt,                   // 7 pixel matrices rebuild their cell lookup
     notYetBuilt,                   // 8 project controller repaired
-    notYetBuilt,                   // 9 colour functions
+    colourFunctions,               // 9
     notYetBuilt,                   // 10 scene levels of functions with flag 0x80
     notYetBuilt,                   // 11 pixture containers
     notYetBuilt,                   // 12 DALI groups

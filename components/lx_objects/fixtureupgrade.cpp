@@ -1,0 +1,150 @@
+#include "fixtureupgrade.h"
+
+#include "carryovertables.h"
+#include "fixture.h"
+#include "fixtureelement.h"
+#include "fixturemodel.h"
+#include "function.h"
+#include "group.h"
+
+#include "archive/archive.h"
+
+#include <QObject>
+
+#include <map>
+
+namespace {
+
+constexpr Archive::ArrayId FunctionArray = 1;
+constexpr Archive::ArrayId FixtureArray = 2;
+constexpr Archive::ArrayId ElementArray = 3;
+constexpr Archive::ArrayId GroupArray = 5;
+constexpr Archive::ArrayId ModelArray = 34;
+constexpr qint32 CreatedFunctionFlags = 0x80;
+constexpr quint16 HueElementFlag = 0x200;
+
+void addMissingFunctions(const QList<QPair<quint32, QString>> &functions, int database)
+{
+    for (const auto &[id, name] : functions) {
+        if (Archive::findObject(FunctionArray, id, database).isValid())
+            continue;
+        auto *function = new Function;
+        function->name = name;
+        function->functionFlags = CreatedFunctionFlags;
+        Archive::ObjectId objectId = id;
+        Archive::addObject(FunctionArray, objectId, Archive::ObjectPtr<>(function), database);
+    }
+}
+
+} // namespace
+
+namespace FixtureUpgrade {
+
+void upgradeFixtureModels(quint16 version, int database)
+{
+    if (version > 61)
+        return;
+    const auto specs = CarryOver::legacyFixtureSpecs().takeAll();
+    const auto texts = CarryOver::legacyFixtureTexts().takeAll();
+    const auto elements = CarryOver::legacyElementRecords().takeAll();
+
+    std::map<quint32, Archive::ObjectId> modelByKey;
+    for (const auto &[fixtureId, spec] : specs) {
+        const Archive::ObjectPtr<Fixture> committed = Archive::findObject(FixtureArray, fixtureId, database);
+        if (!committed)
+            continue;
+        const Archive::ObjectPtr<Fixture> fixture = Archive::editObject(FixtureArray, fixtureId, database);
+
+        auto known = modelByKey.find(spec.modelKey.value);
+        if (known == modelByKey.end()) {
+            auto *model = new FixtureModel;
+            model->spec = spec;
+            for (const quint32 elementId : committed->elementIds) {
+                // A damaged project may lack an element's record; the others still count.
+                const auto element = elements.find(elementId);
+                if (element != elements.end())
+                    model->elements.push_back(element->second);
+            }
+            model->patchMap = committed->patchMap;
+            const auto fixtureTexts = texts.find(fixtureId);
+            if (fixtureTexts != texts.end()) {
+                for (auto it = fixtureTexts->second.cbegin(); it != fixtureTexts->second.cend(); ++it)
+                    model->texts[quint32(it.key())] = it.value();
+            }
+            Archive::ObjectId modelId = Archive::NoObject;
+            Archive::addObject(ModelArray, modelId, Archive::ObjectPtr<>(model), database);
+            known = modelByKey.emplace(spec.modelKey.value, modelId).first;
+        }
+        fixture->fixtureModelId = known->second;
+
+        const Archive::ObjectPtr<FixtureModel> model = Archive::editObject(ModelArray, known->second, database);
+        const size_t count = std::min(committed->elementIds.size(), model->elements.size());
+        for (size_t i = 0; i < count; ++i) {
+            const Archive::ObjectPtr<FixtureElement> element =
+                Archive::editObject(ElementArray, committed->elementIds[i], database);
+            if (element)
+                element->elementNumber = quint16(i);
+            model->elements[i].position = quint16(i);
+        }
+    }
+}
+
+void upgradeGroupModelKeys(quint16 version, int database)
+{
+    if (version > 272)
+        return;
+    Archive::ObjectIterator groups = Archive::objectIterator(GroupArray, database);
+    while (groups.next()) {
+        const Archive::ObjectPtr<Group> group = groups.current();
+        if (!group || (group->modelKey.value & 0x7FFF) == 0x7FFF)
+            continue;
+        quint32 converted = 0;
+        if (!remapLegacyFixtureModelKey(group->modelKey.value, converted) || converted == group->modelKey.value)
+            continue;
+        const Archive::ObjectPtr<Group> edited = Archive::editObject(GroupArray, group->objectId(), database);
+        edited->modelKey.value = converted;
+    }
+}
+
+void addColourFunctions(quint16 version, int database, const ImportedProjectUpgrade::MessageHandler &messages)
+{
+    if (version >= 36)
+        return;
+    bool hue = false;
+    bool white = false;
+    Archive::ObjectIterator fixtures = Archive::contextObjectIterator(FixtureArray, database);
+    while (fixtures.next()) {
+        const Archive::ObjectPtr<Fixture> fixture = fixtures.current();
+        if (!fixture)
+            continue;
+        const Archive::ObjectPtr<FixtureModel> model =
+            Archive::findObjectInContext(ModelArray, fixture->fixtureModelId, database);
+        if (!model)
+            continue;
+        for (const FixtureModelElement &element : model->elements) {
+            if (!element.hasFunction(23) && !element.hasFunction(24) && !element.hasFunction(25)
+                && !element.hasFunction(26))
+                continue;
+            if (element.flags & HueElementFlag)
+                hue = true;
+            else
+                white = true;
+            break;
+        }
+    }
+    if (!hue && !white)
+        return;
+    if (messages) {
+        messages(QObject::tr("Unsupported fixture types"),
+                 QObject::tr("This project contains fixture types that have changed during beta testing and may now "
+                             "not work correctly.\nPlease contact support if you need to continue using this project."));
+    }
+    if (hue) {
+        addMissingFunctions({{25, QObject::tr("Hue")}, {26, QObject::tr("Saturation")}, {27, QObject::tr("Brightness")}},
+                            database);
+    }
+    if (white)
+        addMissingFunctions({{23, QObject::tr("Warm White")}, {24, QObject::tr("Cool White")}}, database);
+}
+
+} // namespace FixtureUpgrade

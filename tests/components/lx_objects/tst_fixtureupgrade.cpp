@@ -1,0 +1,244 @@
+#include "carryovertables.h"
+#include "fixture.h"
+#include "fixtureelement.h"
+#include "fixturemodel.h"
+#include "function.h"
+#include "group.h"
+#include "importedprojectdatabase.h"
+#include "importedprojectupgrade.h"
+#include "interfaceregistry.h"
+#include "lxobjectsregistry.h"
+
+#include "archive/archive.h"
+
+#include <QtTest>
+
+class tst_FixtureUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void oldFixturesShareOneModel();
+    void newProjectIgnoresParkedTypes();
+    void groupKeys_data();
+    void groupKeys();
+    void colourFunctions_data();
+    void colourFunctions();
+    void existingFunctionKept();
+
+private:
+    void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
+    void addOldFixture(quint32 fixtureId, quint32 key, const std::vector<quint32> &elementIds, bool parkElements);
+    void addModelFixture(quint32 fixtureId, quint16 elementFlags, quint32 functionId);
+    void finish(quint16 version);
+    template <typename T>
+    Archive::ObjectPtr<T> find(Archive::ArrayId arrayId, Archive::ObjectId id) const
+    {
+        return Archive::findObject(arrayId, id, m_db);
+    }
+
+    int m_db = -1;
+    QStringList m_messages;
+};
+
+namespace {
+constexpr Archive::ArrayId Functions = 1;
+constexpr Archive::ArrayId Fixtures = 2;
+constexpr Archive::ArrayId Elements = 3;
+constexpr Archive::ArrayId Groups = 5;
+constexpr Archive::ArrayId Models = 34;
+
+quint32 builtInKey(quint32 manufacturer, quint32 model)
+{
+    return (manufacturer << 15) | (model << 25);
+}
+} // namespace
+
+void tst_FixtureUpgrade::initTestCase()
+{
+    registerLxObjectClasses();
+    registerInterfaceClasses();
+}
+
+void tst_FixtureUpgrade::init()
+{
+    m_db = ImportedProjectDatabase::create();
+    m_messages.clear();
+}
+
+void tst_FixtureUpgrade::cleanup()
+{
+    Archive::deleteDatabase(m_db);
+    CarryOver::clearAll();
+}
+
+void tst_FixtureUpgrade::add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object)
+{
+    Archive::EditTransaction transaction(m_db);
+    Archive::addObject(arrayId, id, Archive::ObjectPtr<>(object), m_db);
+    transaction.commit();
+}
+
+// A fixture as an old project's reader leaves it: the type parked, each element's record too.
+void tst_FixtureUpgrade::addOldFixture(quint32 fixtureId, quint32 key, const std::vector<quint32> &elementIds,
+                                       bool parkElements)
+{
+    auto *fixture = new Fixture;
+    fixture->elementIds = elementIds;
+    fixture->patchMap.resize(fixtureId);
+    add(Fixtures, fixtureId, fixture);
+    FixtureModelSpec spec;
+    spec.modelKey.value = key;
+    CarryOver::legacyFixtureSpecs().insert(fixtureId, spec);
+    CarryOver::legacyFixtureTexts().insert(fixtureId, {{1, QStringLiteral("fixture %1").arg(fixtureId)}});
+    for (const quint32 elementId : elementIds) {
+        auto *element = new FixtureElement;
+        element->fixtureId = fixtureId;
+        element->elementNumber = 99;
+        add(Elements, elementId, element);
+        if (!parkElements)
+            continue;
+        FixtureModelElement record;
+        record.name = QStringLiteral("element %1").arg(elementId);
+        record.position = 77;
+        CarryOver::legacyElementRecords().insert(elementId, record);
+    }
+}
+
+void tst_FixtureUpgrade::addModelFixture(quint32 fixtureId, quint16 elementFlags, quint32 functionId)
+{
+    auto *model = new FixtureModel;
+    model->elements.resize(2);
+    model->elements[1].flags = elementFlags;
+    model->elements[1].parameters[functionId];
+    add(Models, fixtureId, model);
+    auto *fixture = new Fixture;
+    fixture->fixtureModelId = fixtureId;
+    add(Fixtures, fixtureId, fixture);
+}
+
+void tst_FixtureUpgrade::finish(quint16 version)
+{
+    ImportedProjectUpgrade::finishImportedProject(m_db, version,
+                                                  [this](const QString &title, const QString &) { m_messages << title; });
+}
+
+void tst_FixtureUpgrade::oldFixturesShareOneModel()
+{
+    addOldFixture(5, 40, {20}, true);
+    addOldFixture(3, 40, {10, 12, 11}, true);
+    addOldFixture(4, 41, {30, 31}, false);
+    CarryOver::legacyElementRecords().insert(31, FixtureModelElement());
+    finish(61);
+
+    const auto first = find<Fixture>(Fixtures, 3);
+    QCOMPARE(find<Fixture>(Fixtures, 5)->fixtureModelId, first->fixtureModelId);
+    const auto model = find<FixtureModel>(Models, first->fixtureModelId);
+    QVERIFY(model);
+    QCOMPARE(model->spec.modelKey.value, 40u);
+    QCOMPARE(model->elements.size(), size_t(3));
+    QCOMPARE(model->elements[1].name, QStringLiteral("element 12"));
+    QCOMPARE(model->patchMap.size(), size_t(3));
+    QCOMPARE(model->texts.at(1), QStringLiteral("fixture 3"));
+    for (quint16 i = 0; i < 3; ++i) {
+        QCOMPARE(model->elements[i].position, i);
+        QCOMPARE(find<FixtureElement>(Elements, first->elementIds[i])->elementNumber, i);
+    }
+    QCOMPARE(find<FixtureElement>(Elements, 20)->elementNumber, quint16(0));
+
+    // Element 30 has no parked record: the model holds the one of element 31 at position 0.
+    const auto other = find<FixtureModel>(Models, find<Fixture>(Fixtures, 4)->fixtureModelId);
+    QVERIFY(other && other != model);
+    QCOMPARE(other->elements.size(), size_t(1));
+    QCOMPARE(find<FixtureElement>(Elements, 30)->elementNumber, quint16(0));
+    QCOMPARE(find<FixtureElement>(Elements, 31)->elementNumber, quint16(99));
+
+    QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
+    QCOMPARE(CarryOver::legacyElementRecords().size(), size_t(0));
+}
+
+void tst_FixtureUpgrade::newProjectIgnoresParkedTypes()
+{
+    addOldFixture(3, 40, {10}, true);
+    finish(62);
+    QCOMPARE(find<Fixture>(Fixtures, 3)->fixtureModelId, quint32(-1));
+    QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
+}
+
+void tst_FixtureUpgrade::groupKeys_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::addColumn<quint32>("key");
+    QTest::addColumn<quint32>("expected");
+
+    QTest::newRow("272: 12/7 becomes 65") << quint16(272) << builtInKey(12, 7) << builtInKey(12, 65);
+    QTest::newRow("273: 12/7 stays") << quint16(273) << builtInKey(12, 7) << builtInKey(12, 7);
+    QTest::newRow("272: 12/10 stays") << quint16(272) << builtInKey(12, 10) << builtInKey(12, 10);
+    QTest::newRow("272: none stays") << quint16(272) << quint32(-1) << quint32(-1);
+}
+
+void tst_FixtureUpgrade::groupKeys()
+{
+    QFETCH(quint16, version);
+    QFETCH(quint32, key);
+    QFETCH(quint32, expected);
+
+    auto *group = new Group;
+    group->modelKey.value = key;
+    add(Groups, 7, group);
+    finish(version);
+    QCOMPARE(find<Group>(Groups, 7)->modelKey.value, expected);
+}
+
+void tst_FixtureUpgrade::colourFunctions_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::addColumn<quint16>("flags");
+    QTest::addColumn<quint32>("function");
+    QTest::addColumn<QList<int>>("made");
+
+    QTest::newRow("35: hue without 0x200 gets whites") << quint16(35) << quint16(0) << 25u << QList<int>{23, 24};
+    QTest::newRow("35: 0x200 gets hue") << quint16(35) << quint16(0x200) << 23u << QList<int>{25, 26, 27};
+    QTest::newRow("35: no colour function") << quint16(35) << quint16(0x200) << 22u << QList<int>{};
+    QTest::newRow("36: nothing") << quint16(36) << quint16(0x200) << 25u << QList<int>{};
+}
+
+void tst_FixtureUpgrade::colourFunctions()
+{
+    QFETCH(quint16, version);
+    QFETCH(quint16, flags);
+    QFETCH(quint32, function);
+    QFETCH(QList<int>, made);
+
+    addModelFixture(1, flags, function);
+    addModelFixture(2, flags, function);
+    finish(version);
+    for (int id = 22; id < 29; ++id) {
+        const auto created = find<Function>(Functions, id);
+        QCOMPARE(bool(created), made.contains(id));
+        if (created)
+            QCOMPARE(created->functionFlags, 0x80);
+    }
+    const QStringList expected = made.isEmpty() ? QStringList() : QStringList{"Unsupported fixture types"};
+    QCOMPARE(m_messages, expected);
+}
+
+void tst_FixtureUpgrade::existingFunctionKept()
+{
+    auto *hue = new Function;
+    hue->name = QStringLiteral("Mine");
+    hue->functionFlags = 3;
+    add(Functions, 25, hue);
+    addModelFixture(1, 0x200, 25);
+    finish(35);
+    QCOMPARE(find<Function>(Functions, 25)->name, QStringLiteral("Mine"));
+    QCOMPARE(find<Function>(Functions, 25)->functionFlags, 3);
+    QCOMPARE(find<Function>(Functions, 26)->name, QStringLiteral("Saturation"));
+}
+
+QTEST_GUILESS_MAIN(tst_FixtureUpgrade)
+#include "tst_fixtureupgrade.moc"
