@@ -1,4 +1,5 @@
 #include "fixturemodel.h"
+#include "look.h"
 #include "lxobjectsregistry.h"
 
 #include "oldstreams.h"
@@ -158,6 +159,8 @@ private Q_SLOTS:
     void thirdValues();
     void colourMixing_data();
     void colourMixing();
+    void cloneEqualsSourceButId();
+    void lookSelfAssignment();
 };
 
 void tst_FixtureModel::initTestCase()
@@ -437,6 +440,52 @@ void tst_FixtureModel::colourMixing()
     QCOMPARE(e.hasFunction(5), !converted);
     QCOMPARE(e.hasFunction(6), !converted);
     QCOMPARE(int(e.flags), converted ? 0x1004 : flags);
+}
+
+void tst_FixtureModel::cloneEqualsSourceButId()
+{
+    FixtureModel m;
+    m.setObjectId(12);
+    m.spec.name = QStringLiteral("Spot");
+    m.spec.modelKey.value = 0x02000001;
+    FixtureModelElement e;
+    e.name = QStringLiteral("Head");
+    e.flags = 0x1005;
+    e.parameters[4].valueC = 7;
+    m.elements = {e, FixtureModelElement()};
+    m.patchMap = {PatchMapEntry{1, 2}};
+    m.texts = {{3, QStringLiteral("three")}};
+    HueTable hue;
+    hue.id = 25;
+    for (int i = 0; i < HueTable::Size; ++i)
+        hue.table[i] = quint8(i * 7);
+    m.hueTables = {hue};
+
+    std::unique_ptr<FixtureModel> copy(m.clone());
+    QCOMPARE(copy->objectId(), Archive::NoObject);
+    const QByteArray source = OldStreams::writtenBytes([&](OutStream &out) { m.save(out); });
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(OldStreams::writtenBytes([&](OutStream &out) { copy->save(out); }), source);
+    QVERIFY(copy->hueTables.front().table == hue.table);
+}
+
+void tst_FixtureModel::lookSelfAssignment()
+{
+    Look look;
+    look.elements.resize(2);
+    look.elements[1].field1 = 9;
+    look.lookValue3 = 4;
+    look.keyMaps[3];
+    look.lookFragments.push_back(LookFragment{});
+    const QByteArray before = OldStreams::writtenBytes([&](OutStream &out) { look.save(out); });
+    const Look &same = look;
+    look = same;
+    QCOMPARE(OldStreams::writtenBytes([&](OutStream &out) { look.save(out); }), before);
+
+    const Look fresh;
+    QCOMPARE(fresh.packedCode, quint16(0xFFFF));
+    QCOMPARE(fresh.lookValue4, quint16(1));
+    QCOMPARE(fresh.lookValue5, quint16(1));
 }
 
 QTEST_GUILESS_MAIN(tst_FixtureModel)
