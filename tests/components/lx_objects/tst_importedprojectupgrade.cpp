@@ -10,6 +10,7 @@
 #include "projectdefaultobjects.h"
 
 #include "archive/archive.h"
+#include "files/loadparameters.h"
 
 #include <QtTest>
 
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void features();
     void currentProjectUntouched();
     void failedImportLeavesNoCarryOver();
+    void openProjectFolder();
+    void openMissingProjectFolder();
 
 private:
     void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
@@ -160,6 +163,35 @@ void tst_ImportedProjectUpgrade::failedImportLeavesNoCarryOver()
     ImportedProjectUpgrade::finishImportedProject(other, 40);
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
     Archive::deleteDatabase(other);
+}
+
+void tst_ImportedProjectUpgrade::openProjectFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("project"));
+    Archive::LoadParameters start;
+    start.path = folder;
+    start.openExisting = false;
+    Archive::loadDatabase(start, m_db);
+    add(Groups, 4, new Group);
+    Archive::saveDatabase(m_db);
+
+    CarryOver::legacyFixtureSpecs().insert(7, FixtureModelSpec());
+    const int opened = ImportedProjectUpgrade::openImportedProject(folder);
+    QVERIFY(Archive::findObject(Groups, 4, opened).isValid());
+    QVERIFY(Archive::findObject(Groups, 0, opened).isValid());
+    QVERIFY(Archive::findObject(Misc, 2, opened).isValid());
+    QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
+    Archive::deleteDatabase(opened);
+}
+
+void tst_ImportedProjectUpgrade::openMissingProjectFolder()
+{
+    QTemporaryDir dir;
+    CarryOver::legacyFixtureSpecs().insert(7, FixtureModelSpec());
+    QVERIFY_EXCEPTION_THROWN(ImportedProjectUpgrade::openImportedProject(dir.filePath(QStringLiteral("missing"))),
+                             Archive::archive_exception);
+    QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(tst_ImportedProjectUpgrade)
