@@ -243,6 +243,8 @@ void Timeline::load(InStream &in)
     std::vector<quint32> stored;
     Archive::readElement(in, stored);
     numbers.assign(stored.begin(), stored.end());
+    // The list always ends with the number to hand out next, so an empty one starts it at 0;
+    // a list saved empty therefore writes back as {0}.
     if (numbers.empty())
         nextNumber();
 }

@@ -113,6 +113,8 @@ void TimelineEl::convertOldForms(quint16 version)
     std::vector<RGBData> &colours = part.colours;
     switch (part.kind()) {
     case 0:
+        // Kind 0 has no payload and no form of its own any more: in files of every version it
+        // stands for kind 11 with these fixed values, so it is saved back as kind 11.
         part.setKind(11);
         part.payload()->values = {1, 1000, 0, 128, 128, 0, 0, 1, 1};
         break;

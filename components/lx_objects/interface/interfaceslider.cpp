@@ -57,7 +57,8 @@ void InterfaceSlider::convertRangeMode(quint16 version)
 {
     if (version < 83 && rangeMode == PercentRange)
         suffix = QStringLiteral("%");
-    // Free ranges that match a fixed one are that one.
+    // A free range equal to a fixed one is that fixed range, in files of every version; a save
+    // then writes the fixed mode.
     if (rangeMode != FreeRange || minimum != 0)
         return;
     if (maximum == 100 && suffix == QLatin1String("%"))

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "function.h"
 #include "importedprojectdatabase.h"
+#include "interfaceslider.h"
 #include "iomodule.h"
 #include "iomodulemetatypes.h"
 #include "interfaceregistry.h"
@@ -11,6 +12,7 @@
 #include "oldstreams.h"
 #include "remotedevice.h"
 #include "samplerecords.h"
+#include "timeline.h"
 #include "trigger.h"
 #include "universe.h"
 
@@ -32,6 +34,33 @@ namespace {
 QByteArray savedBytes(const Archive::ObjectBase &record)
 {
     return OldStreams::writtenBytes([&](OutStream &out) { const_cast<Archive::ObjectBase &>(record).save(out); });
+}
+
+// The fixed payload an element of kind 0 takes when it loads as kind 11.
+std::vector<quint32> kind11Values()
+{
+    return {1, 1000, 0, 128, 128, 0, 0, 1, 1};
+}
+
+// The changes a load makes to the sample records it normalises.
+void normaliseAsLoaded(quint32 array, quint32 objectId, Archive::ObjectBase &record)
+{
+    if (array == 14 && objectId == 14) {
+        // The sample timeline: its kind 0 element (the first) becomes kind 11, and its empty
+        // number list gets the first number.
+        auto &timeline = static_cast<Timeline &>(record);
+        TimelineElPart &part = timeline.element(0).part;
+        QCOMPARE(part.kind(), 0);
+        part.setKind(11);
+        part.payload()->values = kind11Values();
+        QVERIFY(timeline.numbers.empty());
+        timeline.numbers = {0};
+    } else if (array == 26 && objectId == 2) {
+        // The sample slider: a free range of 0 to 100 with suffix "%" is the percent range.
+        auto &slider = static_cast<InterfaceSlider &>(record);
+        QCOMPARE(slider.rangeMode, qint32(InterfaceSlider::FreeRange));
+        slider.rangeMode = InterfaceSlider::PercentRange;
+    }
 }
 
 } // namespace
@@ -178,12 +207,21 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
         QVERIFY2(after.isValid(), qPrintable(QStringLiteral("array %1 object %2").arg(p.array).arg(p.objectId)));
         QCOMPARE(after->typeId(), before->typeId());
         // Records the load completes from the rest of the project (a controller's pixture
-        // container, a remote device's entries, timeline fragments, a slider's range mode) are
-        // checked field by field below; every other record reads back as it was written.
-        const QSet<QPair<quint32, quint32>> completedOnLoad{{19, 39}, {20, 6}, {14, 14}, {26, 2}};
-        if (!completedOnLoad.contains(qMakePair(p.array, p.objectId)))
-            QCOMPARE(savedBytes(*after), savedBytes(*before));
+        // container, a remote device's entries) are checked field by field below; every other
+        // record reads back as it was written, after the normalisations of the load.
+        const QSet<QPair<quint32, quint32>> completedOnLoad{{19, 39}, {20, 6}};
+        if (!completedOnLoad.contains(qMakePair(p.array, p.objectId))) {
+            const std::unique_ptr<Archive::ObjectBase> expected(before->clone());
+            normaliseAsLoaded(p.array, p.objectId, *expected);
+            QCOMPARE(savedBytes(*after), savedBytes(*expected));
+        }
     }
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(14, 14, loaded);
+    QCOMPARE(timeline->element(0).part.kind(), 11);
+    QCOMPARE(timeline->element(0).part.payload()->values, kind11Values());
+    QCOMPARE(timeline->numbers, std::vector<qint32>{0});
+    QCOMPARE(Archive::ObjectPtr<InterfaceSlider>(Archive::findObject(26, 2, loaded))->rangeMode,
+             qint32(InterfaceSlider::PercentRange));
     // A few fields that depend on the store's reader: the function id in the stream context,
     // the kind blocks and the masks sized by their owners.
     QCOMPARE(Archive::ObjectPtr<Function>(Archive::findObject(1, 0, loaded))->functionFlags, 9);
