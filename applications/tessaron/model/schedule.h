@@ -40,6 +40,12 @@ public:
     {
         quint8 event = ClockTime;
         qint32 offsetMinutes = 0;
+
+        bool operator==(const AstroTime &other) const
+        {
+            return event == other.event && offsetMinutes == other.offsetMinutes;
+        }
+        bool operator!=(const AstroTime &other) const { return !(*this == other); }
     };
 
     Schedule();
