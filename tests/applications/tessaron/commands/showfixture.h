@@ -19,6 +19,13 @@
 
 #include "../model/showtesthelpers.h"
 
+#include "archivecommand.h"
+#include "undocontroller.h"
+
+#include <QUndoStack>
+
+#include <memory>
+
 struct ShowFixture
 {
     Archive::ObjectId firstPanorama = Archive::NoObject;
@@ -73,3 +80,18 @@ struct ShowFixture
         return copy;
     }
 };
+
+namespace ShowTest {
+
+// The pushing rule of the views: a command goes on the main stack only when it says it can
+// execute; otherwise it is dropped and the location stays as it was.
+inline bool pushIfExecutable(ArchiveCommand *command)
+{
+    std::unique_ptr<ArchiveCommand> owned(command);
+    if (!owned->canExecute())
+        return false;
+    UndoController::instance()->stack()->push(owned.release());
+    return true;
+}
+
+} // namespace ShowTest

@@ -96,14 +96,9 @@ void tst_PanoramaContentCommands::cleanup()
     ShowTest::closeLocation();
 }
 
-// The pushing rule.
 bool tst_PanoramaContentCommands::push(ArchiveCommand *command)
 {
-    std::unique_ptr<ArchiveCommand> owned(command);
-    if (!owned->canExecute())
-        return false;
-    stack()->push(owned.release());
-    return true;
+    return ShowTest::pushIfExecutable(command);
 }
 
 void tst_PanoramaContentCommands::roundTrip_data()

@@ -99,11 +99,7 @@ void tst_SetPropertyCommand::cleanup()
 
 bool tst_SetPropertyCommand::push(ArchiveCommand *command)
 {
-    std::unique_ptr<ArchiveCommand> owned(command);
-    if (!owned->canExecute())
-        return false;
-    stack()->push(owned.release());
-    return true;
+    return ShowTest::pushIfExecutable(command);
 }
 
 // One row per property; the dialog form where the property is edited in an editor dialog too.
