@@ -30,6 +30,7 @@ private Q_SLOTS:
     void closeButton();
     void wheel_data();
     void wheel();
+    void noCurrentTabKeepsScroll();
     void renameEndsOnce();
     void renameEscapeKeepsText();
 };
@@ -296,6 +297,18 @@ void tst_OrvikTabBar::wheel()
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&fixture.bar, &event);
     QCOMPARE(fixture.bar.scrollOffset(), offset);
+}
+
+void tst_OrvikTabBar::noCurrentTabKeepsScroll()
+{
+    Fixture fixture(150);
+    const QPointF pos(75, 20);
+    QWheelEvent event(pos, QPointF(fixture.bar.mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&fixture.bar, &event);
+    QCOMPARE(fixture.bar.scrollOffset(), 30);
+    fixture.model.setCurrentIndex(-1);
+    QCOMPARE(fixture.bar.scrollOffset(), 30);
 }
 
 namespace {
