@@ -5,6 +5,7 @@
 #include "specialvaluetextselector.h"
 #include "styleanimation.h"
 #include "theme.h"
+#include "themeicons.h"
 #include "themepalette.h"
 
 #include <QAbstractSpinBox>
@@ -513,13 +514,7 @@ void OrvikStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
         return;
     }
     case PE_IndicatorTabClose: {
-        static const QIcon closeIcon = [] {
-            QIcon icon;
-            icon.addFile(QStringLiteral("vlmr:/theme/images/close_tab_normal.svg"), QSize(), QIcon::Normal, QIcon::Off);
-            icon.addFile(QStringLiteral("vlmr:/theme/images/close_tab_down.svg"), QSize(), QIcon::Normal, QIcon::On);
-            icon.addFile(QStringLiteral("vlmr:/theme/images/close_tab_hover.svg"), QSize(), QIcon::Active, QIcon::Off);
-            return icon;
-        }();
+        const QIcon &closeIcon = closeTabIcon();
         const int size = std::min({proxy()->pixelMetric(PM_SmallIconSize, option, widget), option->rect.width(),
                                    option->rect.height()});
         QIcon::Mode mode = !(option->state & State_Enabled) ? QIcon::Disabled

@@ -1,0 +1,3 @@
+#include "retranslationhook.h"
+
+RetranslationHook::~RetranslationHook() = default;
