@@ -17,25 +17,16 @@
 
 #include "streams/streamcontainers.h"
 
+#include "abortingchild.h"
+
 #include <QCryptographicHash>
 #include <QtTest>
 
-#include <csignal>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using OldStreams::readAt;
 using OldStreams::writtenBytes;
 
 namespace {
-
-int g_pipeWrite = -1;
-void toPipe(const char *text)
-{
-    const ssize_t ignored = ::write(g_pipeWrite, text, strlen(text));
-    Q_UNUSED(ignored);
-}
 
 QByteArray themeBytes(InterfaceTheme &theme)
 {
@@ -223,29 +214,10 @@ void tst_InterfaceThemes::firstPropertyOfAKeyStays()
 void tst_InterfaceThemes::secondSchemaOfAKindStops()
 {
     SkinSchemaRegistry::schemas();
-    int fds[2];
-    QVERIFY(::pipe(fds) == 0);
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        g_pipeWrite = fds[1];
-        Platform::setDebuggerOutputSink(toPipe);
-        static SkinSchema second(1);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, int(n));
-    ::close(fds[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(pid, &status, 0), pid);
-    QVERIFY(WIFSIGNALED(status));
-    QCOMPARE(WTERMSIG(status), SIGABRT);
-    QVERIFY2(out.contains("Assert: 'iElements == lookup.end()' is FALSE"), out.constData());
+    const AbortingChild::Outcome outcome = AbortingChild::run([] { static SkinSchema second(1); });
+    QVERIFY(outcome.started);
+    QVERIFY(outcome.aborted());
+    QVERIFY2(outcome.output.contains("Assert: 'iElements == lookup.end()' is FALSE"), outcome.output.constData());
 }
 
 void tst_InterfaceThemes::themeRoundTrip_data()
