@@ -6,6 +6,7 @@
 #include "fixturemodel.h"
 #include "function.h"
 #include "group.h"
+#include "scene.h"
 
 #include "archive/archive.h"
 
@@ -19,9 +20,11 @@ constexpr Archive::ArrayId FunctionArray = 1;
 constexpr Archive::ArrayId FixtureArray = 2;
 constexpr Archive::ArrayId ElementArray = 3;
 constexpr Archive::ArrayId GroupArray = 5;
+constexpr Archive::ArrayId SceneArray = 6;
 constexpr Archive::ArrayId ModelArray = 34;
 constexpr qint32 CreatedFunctionFlags = 0x80;
 constexpr quint16 HueElementFlag = 0x200;
+constexpr quint32 MarkedLevelFlag = 0x10;
 
 void addMissingFunctions(const QList<QPair<quint32, QString>> &functions, int database)
 {
@@ -34,6 +37,42 @@ void addMissingFunctions(const QList<QPair<quint32, QString>> &functions, int da
         Archive::ObjectId objectId = id;
         Archive::addObject(FunctionArray, objectId, Archive::ObjectPtr<>(function), database);
     }
+}
+
+// Whether the type of an element's fixture has hue tables; asks the store once per run of
+// elements of one fixture.
+class HueTableLookup
+{
+public:
+    explicit HueTableLookup(int database) : m_database(database) {}
+
+    bool forFixture(quint32 fixtureId)
+    {
+        if (m_known && fixtureId == m_fixtureId)
+            return m_hasHueTables;
+        m_known = true;
+        m_fixtureId = fixtureId;
+        m_hasHueTables = false;
+        const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(FixtureArray, fixtureId, m_database);
+        if (!fixture)
+            return false;
+        const Archive::ObjectPtr<FixtureModel> model =
+            Archive::findObjectInContext(ModelArray, fixture->fixtureModelId, m_database);
+        m_hasHueTables = model && !model->hueTables.empty();
+        return m_hasHueTables;
+    }
+
+private:
+    int m_database;
+    bool m_known = false;
+    quint32 m_fixtureId = 0;
+    bool m_hasHueTables = false;
+};
+
+bool isMarkedFunction(quint32 functionId, int database)
+{
+    const Archive::ObjectPtr<Function> function = Archive::findObject(FunctionArray, functionId, database);
+    return function && (function->functionFlags & CreatedFunctionFlags);
 }
 
 } // namespace
@@ -145,6 +184,43 @@ void addColourFunctions(quint16 version, int database, const ImportedProjectUpgr
     }
     if (white)
         addMissingFunctions({{23, QObject::tr("Warm White")}, {24, QObject::tr("Cool White")}}, database);
+}
+
+void upgradeSceneLevels(quint16 version, int database)
+{
+    if (version > 261)
+        return;
+    Archive::ObjectIterator scenes = Archive::contextObjectIterator(SceneArray, database);
+    while (scenes.next()) {
+        const Archive::ObjectPtr<Scene> scene = scenes.current();
+        if (!scene)
+            continue;
+        HueTableLookup hueTables(database);
+        std::vector<Lkel> levels;
+        levels.reserve(scene->look.elements.size());
+        bool changed = false;
+        for (const Lkel &level : scene->look.elements) {
+            const Archive::ObjectPtr<FixtureElement> element =
+                Archive::findObject(ElementArray, level.elementId(), database);
+            if (!element) {
+                changed = true;
+                continue;
+            }
+            levels.push_back(level);
+            if (!hueTables.forFixture(element->fixtureId) || level.codeKind() == 1
+                || !isMarkedFunction(level.functionId(), database))
+                continue;
+            const quint32 flags = level.levelFlags();
+            if (flags & MarkedLevelFlag)
+                continue;
+            levels.back().setLevelFlags(flags | MarkedLevelFlag);
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        const Archive::ObjectPtr<Scene> edited = Archive::editObject(SceneArray, scene->objectId(), database);
+        edited->look.elements = std::move(levels);
+    }
 }
 
 } // namespace FixtureUpgrade

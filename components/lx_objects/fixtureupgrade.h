@@ -19,4 +19,8 @@ void upgradeGroupModelKeys(quint16 version, int database);
 // Adds the colour functions that early fixture types rely on, telling the user once.
 void addColourFunctions(quint16 version, int database, const ImportedProjectUpgrade::MessageHandler &messages);
 
+// Scene levels lose the entries whose fixture element is gone; on fixtures whose type has hue
+// tables, levels of functions flagged 0x80 are marked.
+void upgradeSceneLevels(quint16 version, int database);
+
 } // namespace FixtureUpgrade

@@ -2,11 +2,14 @@
 
 #include "carryovertables.h"
 #include "composition.h"
+#include "controllerupgrade.h"
 #include "fixtureupgrade.h"
 #include "group.h"
 #include "guifeatures.h"
 #include "importedprojectdatabase.h"
 #include "iommanagerstate.h"
+#include "patchupgrade.h"
+#include "pixelmatrix.h"
 #include "projectdefaultobjects.h"
 
 #include "archive/archive.h"
@@ -78,6 +81,51 @@ void colourFunctions(Upgrade &u)
     FixtureUpgrade::addColourFunctions(u.version, u.database, u.messages);
 }
 
+void pixelMatrixCells(Upgrade &u)
+{
+    PatchUpgrade::prunePixelMatrixCells(u.version, u.database);
+}
+
+void patchesToUniverseSize(Upgrade &u)
+{
+    PatchUpgrade::prunePatchesToUniverseSize(u.database);
+}
+
+void pixelMatrixMaps(Upgrade &u)
+{
+    refreshPixelMatrices(u.database);
+}
+
+void projectController(Upgrade &u)
+{
+    ControllerUpgrade::repairProjectController(u.database);
+}
+
+void sceneLevels(Upgrade &u)
+{
+    FixtureUpgrade::upgradeSceneLevels(u.version, u.database);
+}
+
+void pixtureContainers(Upgrade &u)
+{
+    PatchUpgrade::upgradePixtureContainers(u.version, u.database);
+}
+
+void controllerCompositions(Upgrade &u)
+{
+    ControllerUpgrade::createControllerCompositions(u.version, u.database);
+}
+
+void legacyAdjustments(Upgrade &u)
+{
+    ControllerUpgrade::createLegacyAdjustments(u.version, u.database);
+}
+
+void controllerUniverses(Upgrade &u)
+{
+    ControllerUpgrade::addControllerUniverses(u.version, u.database, u.controllersWithUniverse);
+}
+
 // Steps whose work is not in this library yet keep their place in the order.
 void notYetBuilt(Upgrade &) {}
 
@@ -120,13 +168,13 @@ const Step Steps[] = {
     removeIoMManagerState,         // 2
     fixtureModels,                 // 3
     groupModelKeys,                // 4
-    notYetBuilt,                   // 5 pixel-matrix cells pruned
-    notYetBuilt,                   // 6 patches pruned to the universe size
-    notYetBuilt,                   // 7 pixel matrices rebuild their cell lookup
-    notYetBuilt,                   // 8 project controller repaired
+    pixelMatrixCells,              // 5
+    patchesToUniverseSize,         // 6
+    pixelMatrixMaps,               // 7
+    projectController,             // 8
     colourFunctions,               // 9
-    notYetBuilt,                   // 10 scene levels of functions with flag 0x80
-    notYetBuilt,                   // 11 pixture containers
+    sceneLevels,                   // 10
+    pixtureContainers,             // 11
     notYetBuilt,                   // 12 DALI groups
     notYetBuilt,                   // 13 GUI states
     notYetBuilt,                   // 14 page switchers
@@ -135,14 +183,14 @@ const Step Steps[] = {
     notYetBuilt,                   // 17 interface themes
     notYetBuilt,                   // 18 interface fonts
     notYetBuilt,                   // 19 fixture references, timeline content targets
-    notYetBuilt,                   // 20 controller compositions
-    notYetBuilt,                   // 21 adjustments from controllers
+    controllerCompositions,        // 20
+    legacyAdjustments,             // 21
     notYetBuilt,                   // 22 frame-array targets of timelines
     scanCompositionContentTargets, // 23
     notYetBuilt,                   // 24 trigger repair, trigger sources
     notYetBuilt,                   // 25 action scan
     adjustGuiFeatures,             // 26
-    notYetBuilt,                   // 27 universes for controllers that lack one
+    controllerUniverses,           // 27
 };
 static_assert(sizeof(Steps) / sizeof(Steps[0]) == 27, "the upgrade has 27 steps");
 

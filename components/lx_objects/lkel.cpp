@@ -101,3 +101,17 @@ void Lkel::save(OutStream &out) const
     out << quint8(field10 & 0x07) << quint8(field11 & 0x07) << quint8(field12 & 0x0F) << quint8(field13 & 0x0F)
         << field14 << lastValue;
 }
+
+quint32 Lkel::levelFlags() const
+{
+    return quint32(packedValue) | quint32(field6 & 0x0F) << 16 | quint32(field7 & 0x1F) << 20
+           | quint32(field8 & 0x1F) << 25;
+}
+
+void Lkel::setLevelFlags(quint32 flags)
+{
+    packedValue = quint16(flags);
+    field6 = quint8((flags >> 16) & 0x0F);
+    field7 = quint8((flags >> 20) & 0x1F);
+    field8 = quint8((flags >> 25) & 0x1F);
+}

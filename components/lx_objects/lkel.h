@@ -32,6 +32,15 @@ struct Lkel
     quint16 field14 = 0;
     quint16 lastValue = 0;
 
+    // Read as a level: the fixture element it sets, the function (low 8 bits of the function
+    // code) and the code kind (bits 8 to 11), and the word of level flags that fields 5 to 8
+    // make up.
+    quint32 elementId() const { return field1; }
+    quint8 functionId() const { return field2; }
+    quint8 codeKind() const { return quint8(field3 & 0x0F); }
+    quint32 levelFlags() const;
+    void setLevelFlags(quint32 flags);
+
     void load(InStream &in);
     void save(OutStream &out) const;
 

@@ -4,6 +4,7 @@
 #include "fixturemodel.h"
 #include "recordstreaming.h"
 
+#include "archive/editing.h"
 #include "archive/objectaccess.h"
 #include "archive/typediterator.h"
 #include "utils/bitvector.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -136,6 +138,12 @@ void PixelMatrix::mapElement(const ElementRef &element, const QPoint &cell, bool
         ++m_flaggedCount;
 }
 
+bool PixelMatrix::hasSameMap(const PixelMatrix &other) const
+{
+    return m_mapSize == other.m_mapSize && m_flaggedCount == other.m_flaggedCount
+           && m_insideCells == other.m_insideCells && m_outsideCells == other.m_outsideCells;
+}
+
 void PixelMatrix::addElementsToMask(bitvector &mask)
 {
     if (m_mapSize != size)
@@ -232,5 +240,21 @@ void rebuildAllPixelMaps(int database, const PixelMatrix::ElementFilter &filter)
         Archive::ObjectPtr<PixelMatrix> matrix = it.edit();
         if (matrix)
             matrix->rebuildMap(database, filter);
+    }
+}
+
+void refreshPixelMatrices(int database)
+{
+    Archive::ObjectIterator it = Archive::contextObjectIterator(PixelMatrixArray, database);
+    while (it.next()) {
+        const Archive::ObjectPtr<PixelMatrix> matrix = it.current();
+        if (!matrix)
+            continue;
+        std::unique_ptr<PixelMatrix> rebuilt(matrix->clone());
+        rebuilt->rebuildMap(database);
+        if (rebuilt->hasSameMap(*matrix))
+            continue;
+        const Archive::ObjectPtr<PixelMatrix> edited = Archive::editObject(PixelMatrixArray, matrix->objectId(), database);
+        edited->rebuildMap(database);
     }
 }

@@ -69,6 +69,8 @@ public:
     const CellMap &outsideCells() const { return m_outsideCells; }
     QSize mapSize() const { return m_mapSize; }
     int flaggedCount() const { return m_flaggedCount; }
+    // Whether both matrices hold the same cell map, built for the same size.
+    bool hasSameMap(const PixelMatrix &other) const;
 
     QString name;
     quint32 number = 0;
@@ -90,6 +92,11 @@ private:
 // The name users see for a pixel matrix: its name, or "Pixel Matrix N" when it has none. Empty
 // for -1 or a missing matrix; usedDefaultName (may be null) tells whether the name was empty.
 QString pixelMatrixDisplayName(int matrixId, bool *usedDefaultName, int database);
+
+// Rebuilds the cell map of every pixel matrix of the project database, inside the caller's edit
+// context; a matrix whose map is current already is left alone, so a project whose maps are all
+// current has nothing to commit.
+void refreshPixelMatrices(int database);
 
 // rebuildMap() on every pixel matrix of the database, inside the caller's edit context.
 void rebuildAllPixelMaps(int database, const PixelMatrix::ElementFilter &filter = PixelMatrix::ElementFilter());

@@ -8,6 +8,7 @@
 #include "importedprojectupgrade.h"
 #include "interfaceregistry.h"
 #include "lxobjectsregistry.h"
+#include "scene.h"
 
 #include "archive/archive.h"
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void colourFunctions_data();
     void colourFunctions();
     void existingFunctionKept();
+    void sceneLevels_data();
+    void sceneLevels();
 
 private:
     void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
@@ -50,7 +53,19 @@ constexpr Archive::ArrayId Functions = 1;
 constexpr Archive::ArrayId Fixtures = 2;
 constexpr Archive::ArrayId Elements = 3;
 constexpr Archive::ArrayId Groups = 5;
+constexpr Archive::ArrayId Scenes = 6;
 constexpr Archive::ArrayId Models = 34;
+
+// A level of the element on the function; codeKind goes to bits 8 to 11 of the function code.
+Lkel level(quint16 elementId, quint8 functionId, quint8 codeKind = 0)
+{
+    Lkel l;
+    l.field1 = elementId;
+    l.field2 = functionId;
+    l.field3 = quint16(0x120 | codeKind);
+    l.setLevelFlags(0x0201);
+    return l;
+}
 
 quint32 builtInKey(quint32 manufacturer, quint32 model)
 {
@@ -238,6 +253,67 @@ void tst_FixtureUpgrade::existingFunctionKept()
     QCOMPARE(find<Function>(Functions, 25)->name, QStringLiteral("Mine"));
     QCOMPARE(find<Function>(Functions, 25)->functionFlags, 3);
     QCOMPARE(find<Function>(Functions, 26)->name, QStringLiteral("Saturation"));
+}
+
+void tst_FixtureUpgrade::sceneLevels_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::addColumn<bool>("upgraded");
+
+    QTest::newRow("35") << quint16(35) << true;
+    QTest::newRow("261") << quint16(261) << true;
+    QTest::newRow("262") << quint16(262) << false;
+    QTest::newRow("275") << quint16(275) << false;
+}
+
+void tst_FixtureUpgrade::sceneLevels()
+{
+    QFETCH(quint16, version);
+    QFETCH(bool, upgraded);
+
+    constexpr quint8 Flagged = 30;
+    constexpr quint8 Plain = 31;
+    for (const auto &[id, flags] : {std::pair<quint32, qint32>{Flagged, 0x80}, {Plain, 0x01}}) {
+        auto *function = new Function;
+        function->functionFlags = flags;
+        add(Functions, id, function);
+    }
+    auto *hueModel = new FixtureModel;
+    hueModel->hueTables.resize(1);
+    add(Models, 0, hueModel);
+    add(Models, 1, new FixtureModel);
+    for (const quint32 fixtureId : {0u, 1u}) {
+        auto *fixture = new Fixture;
+        fixture->fixtureModelId = fixtureId;
+        add(Fixtures, fixtureId, fixture);
+    }
+    for (const auto &[elementId, fixtureId] : {std::pair<quint32, quint32>{10, 0}, {11, 1}, {12, 0}}) {
+        auto *element = new FixtureElement;
+        element->fixtureId = fixtureId;
+        add(Elements, elementId, element);
+    }
+    // Element 13 is gone; function 99 does not exist.
+    const std::vector<Lkel> levels{level(10, Flagged), level(13, Flagged), level(11, Flagged),
+                                   level(10, Plain),   level(12, Flagged, 1), level(10, 99)};
+    auto *scene = new Scene;
+    scene->look.elements = levels;
+    scene->look.lookValue2 = 9;
+    add(Scenes, 0, scene);
+
+    finish(version);
+    const auto after = find<Scene>(Scenes, 0);
+    QCOMPARE(after->look.lookValue2, quint16(9));
+    std::vector<std::pair<quint32, quint32>> expected;
+    for (const Lkel &l : levels)
+        expected.emplace_back(l.elementId(), l.levelFlags());
+    if (upgraded) {
+        expected.erase(expected.begin() + 1);
+        expected.front().second |= 0x10;
+    }
+    std::vector<std::pair<quint32, quint32>> actual;
+    for (const Lkel &l : after->look.elements)
+        actual.emplace_back(l.elementId(), l.levelFlags());
+    QCOMPARE(actual, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_FixtureUpgrade)

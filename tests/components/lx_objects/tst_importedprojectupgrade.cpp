@@ -1,5 +1,7 @@
 #include "carryovertables.h"
 #include "composition.h"
+#include "fixture.h"
+#include "fixtureelement.h"
 #include "group.h"
 #include "guifeatures.h"
 #include "importedprojectdatabase.h"
@@ -7,6 +9,7 @@
 #include "interfaceregistry.h"
 #include "iommanagerstate.h"
 #include "lxobjectsregistry.h"
+#include "pixelmatrix.h"
 #include "projectdefaultobjects.h"
 
 #include "archive/archive.h"
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void features_data();
     void features();
     void currentProjectUntouched();
+    void pixelMatrixMaps_data();
+    void pixelMatrixMaps();
     void failedImportLeavesNoCarryOver();
     void openProjectFolder();
     void openMissingProjectFolder();
@@ -41,7 +46,10 @@ private:
 
 namespace {
 constexpr Archive::ArrayId Misc = 0;
+constexpr Archive::ArrayId Fixtures = 2;
+constexpr Archive::ArrayId Elements = 3;
 constexpr Archive::ArrayId Groups = 5;
+constexpr Archive::ArrayId PixelMatrices = 8;
 constexpr Archive::ArrayId GuiStates = 35;
 constexpr Archive::ArrayId Compositions = 36;
 } // namespace
@@ -148,6 +156,45 @@ void tst_ImportedProjectUpgrade::currentProjectUntouched()
     Archive::database(m_db)->setModified(false);
     ImportedProjectUpgrade::finishImportedProject(m_db, 275);
     QVERIFY(!Archive::database(m_db)->isModified());
+}
+
+void tst_ImportedProjectUpgrade::pixelMatrixMaps_data()
+{
+    QTest::addColumn<quint16>("version");
+
+    QTest::newRow("26") << quint16(26);
+    QTest::newRow("273") << quint16(273);
+    QTest::newRow("275") << quint16(275);
+}
+
+void tst_ImportedProjectUpgrade::pixelMatrixMaps()
+{
+    QFETCH(quint16, version);
+
+    add(Fixtures, 4, new Fixture);
+    auto *element = new FixtureElement;
+    element->fixtureId = 4;
+    add(Elements, 40, element);
+    // As loaded: placements, but no cell map yet.
+    auto *matrix = new PixelMatrix;
+    PixmatFixtureInfo placement;
+    placement.fixtureId = 4;
+    placement.elementId = 40;
+    placement.position = QPoint(2, 3);
+    matrix->addPlacement(placement);
+    add(PixelMatrices, 0, matrix);
+    add(PixelMatrices, 1, new PixelMatrix);
+
+    ImportedProjectUpgrade::finishImportedProject(m_db, version);
+    const Archive::ObjectPtr<PixelMatrix> upgraded = Archive::findObject(PixelMatrices, 0, m_db);
+    QCOMPARE(upgraded->insideCells().size(), size_t(1));
+    QCOMPARE(upgraded->insideCells().at(QPoint(2, 3)), (QList<PixelMatrix::ElementRef>{{4, 40}}));
+
+    // Maps that are current already are not touched again.
+    const Archive::ObjectPtr<PixelMatrix> empty = Archive::findObject(PixelMatrices, 1, m_db);
+    ImportedProjectUpgrade::finishImportedProject(m_db, version);
+    QCOMPARE(Archive::findObject(PixelMatrices, 0, m_db).get(), upgraded.get());
+    QCOMPARE(Archive::findObject(PixelMatrices, 1, m_db).get(), empty.get());
 }
 
 void tst_ImportedProjectUpgrade::failedImportLeavesNoCarryOver()
