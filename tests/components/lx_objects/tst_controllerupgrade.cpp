@@ -61,6 +61,7 @@ constexpr quint32 PixelMatrixController = 4;
 constexpr quint32 VideoController = 5;
 constexpr quint32 SilentVideoController = 6;
 constexpr quint32 CoveredVideoController = 8;
+constexpr quint32 BeyondControllers = 45;
 constexpr quint32 WideLayout = 10;
 constexpr qint32 OldComposition = 40;
 
@@ -166,6 +167,8 @@ void tst_ControllerUpgrade::buildProject()
     video.kind = 32;
     video.number = 7;
     add(Universes, 0, new Universe(CoveredVideoController, video));
+    // Names no controller: passed over, the import goes on.
+    add(Universes, 1, new Universe(BeyondControllers, video));
     // Controller 7 was deleted.
     designate(7);
 
@@ -246,7 +249,7 @@ void tst_ControllerUpgrade::upgrade()
     QCOMPARE(adjustmentsMade, adjustments ? expectedAdjustments : Made());
     QCOMPARE(CarryOver::legacyControllerPlacements().size(), size_t(0));
 
-    std::map<quint32, std::vector<qint32>> universes{{CoveredVideoController, {7}}};
+    std::map<quint32, std::vector<qint32>> universes{{CoveredVideoController, {7}}, {BeyondControllers, {7}}};
     if (pixelMatrixUniverse)
         universes[PixelMatrixController] = {0};
     if (videoUniverse)
