@@ -2,7 +2,6 @@
 #include "carryovertables.h"
 #include "composition.h"
 #include "controller.h"
-#include "importedprojectdatabase.h"
 #include "importedprojectupgrade.h"
 #include "interfaceregistry.h"
 #include "layout.h"
@@ -12,6 +11,7 @@
 #include "timeline.h"
 #include "timelinefragment.h"
 #include "universe.h"
+#include "upgradeproject.h"
 
 #include "archive/archive.h"
 
@@ -32,13 +32,17 @@ private Q_SLOTS:
     void designatedController();
 
 private:
-    void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
+    void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object)
+    {
+        m_project->add(arrayId, id, object);
+    }
     void designate(qint32 controllerId);
     qint32 designated() const;
     void buildProject();
     // The sub-values of the video universes of each controller.
     std::map<quint32, std::vector<qint32>> videoUniverses() const;
 
+    std::unique_ptr<UpgradeProject> m_project;
     int m_db = -1;
 };
 
@@ -107,7 +111,8 @@ void tst_ControllerUpgrade::initTestCase()
 
 void tst_ControllerUpgrade::init()
 {
-    m_db = ImportedProjectDatabase::create();
+    m_project = std::make_unique<UpgradeProject>();
+    m_db = m_project->database();
     Archive::EditTransaction transaction(m_db);
     createProjectDefaultObjects(m_db);
     transaction.commit();
@@ -115,15 +120,7 @@ void tst_ControllerUpgrade::init()
 
 void tst_ControllerUpgrade::cleanup()
 {
-    Archive::deleteDatabase(m_db);
-    CarryOver::clearAll();
-}
-
-void tst_ControllerUpgrade::add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object)
-{
-    Archive::EditTransaction transaction(m_db);
-    Archive::addObject(arrayId, id, Archive::ObjectPtr<>(object), m_db);
-    transaction.commit();
+    m_project.reset();
 }
 
 void tst_ControllerUpgrade::designate(qint32 controllerId)

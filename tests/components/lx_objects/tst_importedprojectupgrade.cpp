@@ -11,6 +11,7 @@
 #include "lxobjectsregistry.h"
 #include "pixelmatrix.h"
 #include "projectdefaultobjects.h"
+#include "upgradeproject.h"
 
 #include "archive/archive.h"
 #include "files/loadparameters.h"
@@ -177,11 +178,7 @@ void tst_ImportedProjectUpgrade::pixelMatrixMaps()
     add(Elements, 40, element);
     // As loaded: placements, but no cell map yet.
     auto *matrix = new PixelMatrix;
-    PixmatFixtureInfo placement;
-    placement.fixtureId = 4;
-    placement.elementId = 40;
-    placement.position = QPoint(2, 3);
-    matrix->addPlacement(placement);
+    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
     add(PixelMatrices, 0, matrix);
     add(PixelMatrices, 1, new PixelMatrix);
 

@@ -3,13 +3,13 @@
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
-#include "importedprojectdatabase.h"
 #include "importedprojectupgrade.h"
 #include "interfaceregistry.h"
 #include "lxobjectsregistry.h"
 #include "pixelmatrix.h"
 #include "pixturecontainer.h"
 #include "universe.h"
+#include "upgradeproject.h"
 
 #include "archive/archive.h"
 
@@ -28,15 +28,18 @@ private Q_SLOTS:
     void upgrade();
 
 private:
-    void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
     void buildProject(quint16 version);
+    void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object)
+    {
+        m_project->add(arrayId, id, object);
+    }
     template <typename T>
     Archive::ObjectPtr<T> find(Archive::ArrayId arrayId, Archive::ObjectId id) const
     {
-        return Archive::findObject(arrayId, id, m_db);
+        return m_project->find<T>(arrayId, id);
     }
 
-    int m_db = -1;
+    std::unique_ptr<UpgradeProject> m_project;
 };
 
 namespace {
@@ -68,14 +71,6 @@ Range range(quint32 target, quint16 start, quint16 count)
     return r;
 }
 
-PixmatFixtureInfo placement(quint32 fixtureId, quint32 elementId)
-{
-    PixmatFixtureInfo p;
-    p.fixtureId = fixtureId;
-    p.elementId = elementId;
-    return p;
-}
-
 Controller *videoController(quint8 kind, quint32 containerId)
 {
     auto *controller = new Controller;
@@ -104,20 +99,12 @@ void tst_PatchUpgrade::initTestCase()
 
 void tst_PatchUpgrade::init()
 {
-    m_db = ImportedProjectDatabase::create();
+    m_project = std::make_unique<UpgradeProject>();
 }
 
 void tst_PatchUpgrade::cleanup()
 {
-    Archive::deleteDatabase(m_db);
-    CarryOver::clearAll();
-}
-
-void tst_PatchUpgrade::add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object)
-{
-    Archive::EditTransaction transaction(m_db);
-    Archive::addObject(arrayId, id, Archive::ObjectPtr<>(object), m_db);
-    transaction.commit();
+    m_project.reset();
 }
 
 // Universes, patches, a pixel matrix and pixture containers as a project of the version holds
@@ -151,7 +138,7 @@ void tst_PatchUpgrade::buildProject(quint16 version)
     auto *matrix = new PixelMatrix;
     for (const auto &[fixtureId, elementId] : std::vector<std::pair<quint32, quint32>>{
              {0, PixmatFixtureInfo::WholeFixture}, {0, 0}, {5, PixmatFixtureInfo::WholeFixture}, {0, 2}, {0, 77}})
-        matrix->addPlacement(placement(fixtureId, elementId));
+        matrix->addPlacement(matrixPlacement(fixtureId, elementId));
     add(PixelMatrices, 0, matrix);
 
     auto *model = new FixtureModel;
@@ -196,7 +183,7 @@ void tst_PatchUpgrade::upgrade()
     QFETCH(bool, renumbered);
 
     buildProject(version);
-    ImportedProjectUpgrade::finishImportedProject(m_db, version);
+    ImportedProjectUpgrade::finishImportedProject(m_project->database(), version);
 
     // Patches are held to their universe's size at every version.
     QCOMPARE(targetsOf(find<Universe>(Universes, SmallUniverse)->gvjPatches), Keys({5}));
