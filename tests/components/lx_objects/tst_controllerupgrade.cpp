@@ -177,6 +177,8 @@ void tst_ControllerUpgrade::buildProject()
 
     CarryOver::legacyControllerPlacements().insert({WideLayoutController, 3}, placement(16777217, 1));
     CarryOver::legacyControllerPlacements().insert({NoLayoutController, 0}, placement(90, 0));
+    // Rounds up to 2^31 in single precision, beyond what comes back.
+    CarryOver::legacyControllerPlacements().insert({NoLayoutController, 1}, placement(2147483647, 0));
 }
 
 void tst_ControllerUpgrade::upgrade_data()
@@ -242,7 +244,9 @@ void tst_ControllerUpgrade::upgrade()
         adjustmentsMade.emplace_back(a->number, a->controllerId, a->rotation, a->mask.hasImage());
     }
     // In key order; the value passes through single precision; a mask parameter fills the mask.
-    const Made expectedAdjustments{{4, WideLayoutController, 16777216, true}, {1, NoLayoutController, 90, false}};
+    const Made expectedAdjustments{{4, WideLayoutController, 16777216, true},
+                                   {1, NoLayoutController, 90, false},
+                                   {2, NoLayoutController, 2147483647, false}};
     QCOMPARE(adjustmentsMade, adjustments ? expectedAdjustments : Made());
     QCOMPARE(CarryOver::legacyControllerPlacements().size(), size_t(0));
 
