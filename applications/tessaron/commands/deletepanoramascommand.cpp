@@ -3,6 +3,7 @@
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "panoramacontentoperations.h"
+#include "panoramaoperations.h"
 #include "playlist.h"
 #include "showdatabaselayout.h"
 
@@ -76,6 +77,7 @@ bool DeletePanoramasCommand::canExecute() const
 
 void DeletePanoramasCommand::doRedo()
 {
+    m_currentTab = PanoramaOperations::currentPanoramaTab();
     m_savedContent.clear();
     PanoramaContent::removeContentInstances(m_contentIds, m_savedContent);
     for (RemovedPanorama &record : m_removed) {
@@ -96,10 +98,12 @@ void DeletePanoramasCommand::doRedo()
 
 void DeletePanoramasCommand::doUndo()
 {
-    for (RemovedPanorama &record : m_removed) {
-        record.restore();
-        for (const qint32 playlistId : record.playlistIds)
-            editPlaylist(playlistId).setPanoramaId(Archive::ObjectId(record.panoramaId));
+    // Newest first, so that every tab goes back to the index it was taken from.
+    for (auto record = m_removed.rbegin(); record != m_removed.rend(); ++record) {
+        record->restore();
+        for (const qint32 playlistId : record->playlistIds)
+            editPlaylist(playlistId).setPanoramaId(Archive::ObjectId(record->panoramaId));
     }
+    PanoramaOperations::setCurrentPanoramaTab(m_currentTab);
     PanoramaContent::restoreContentInstances(m_savedContent);
 }

@@ -11,8 +11,8 @@
 
 // Takes panoramas out of the location with their content instances (and those instances' media
 // resources) and their tabs, and clears the panorama reference of the playlists that named
-// them. Undo puts every one of them back under its id, the tabs where they stood, and gives
-// exactly those playlists their reference again.
+// them. Undo puts every one of them back under its id, the tabs where they stood with the
+// current tab as it was, and gives exactly those playlists their reference again.
 class DeletePanoramasCommand : public ArchiveCommand
 {
 public:
@@ -35,4 +35,6 @@ private:
     bitvector m_panoramaIds;
     QList<Archive::ObjectPtr<>> m_savedContent;
     std::vector<RemovedPanorama> m_removed;
+    // The current panorama tab before the redo.
+    qint32 m_currentTab = -1;
 };

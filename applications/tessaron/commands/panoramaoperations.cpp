@@ -29,6 +29,11 @@ constexpr int FindError = 12;
 // Enough pixels to prove that an image decodes; its size comes from the reader.
 constexpr int ProbeSide = 64;
 
+Archive::ObjectPtr<Vesk::PanoramaViewState> tabState()
+{
+    return Archive::findObjectInContext(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
+}
+
 AbstractTabBarState &editTabs()
 {
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state =
@@ -95,8 +100,7 @@ void openPanoramaTab(Archive::ObjectId panoramaId)
 
 qint32 closePanoramaTab(Archive::ObjectId panoramaId)
 {
-    const Archive::ObjectPtr<Vesk::PanoramaViewState> state =
-        Archive::findObjectInContext(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = tabState();
     // An unopened panorama leaves the view state untouched, so that it keeps its version.
     const qint32 index = state ? qint32(state->tabs().indexOf(qint32(panoramaId))) : -1;
     if (index >= 0)
@@ -111,6 +115,19 @@ void reopenPanoramaTab(Archive::ObjectId panoramaId, qint32 index)
     AbstractTabBarState &tabs = editTabs();
     tabs.insertTab(quint32(index), qint32(panoramaId));
     tabs.setCurrentTab(qint32(panoramaId));
+}
+
+qint32 currentPanoramaTab()
+{
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = tabState();
+    return state ? state->currentTab() : -1;
+}
+
+void setCurrentPanoramaTab(qint32 panoramaId)
+{
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = tabState();
+    if (state && state->currentTab() != panoramaId && state->tabs().contains(panoramaId))
+        editTabs().setCurrentTab(panoramaId);
 }
 
 QSize clampSizeToContent(Archive::ObjectId panoramaId, const QSize &size)

@@ -33,6 +33,11 @@ qint32 closePanoramaTab(Archive::ObjectId panoramaId);
 // Puts the tab back at index (clamped to the tab count) and makes it current; nothing for -1.
 void reopenPanoramaTab(Archive::ObjectId panoramaId, qint32 index);
 
+// The current panorama tab as the edit context sees it (-1: none).
+qint32 currentPanoramaTab();
+// Makes panoramaId the current tab when it is open and not current already.
+void setCurrentPanoramaTab(qint32 panoramaId);
+
 // size grown to the right and bottom edges of the panorama's committed content.
 QSize clampSizeToContent(Archive::ObjectId panoramaId, const QSize &size);
 // Whether size fits MaximumSide on both sides; otherwise shows the refusal box under title.
