@@ -1,7 +1,6 @@
 #include "resizepanoramatocontentscommand.h"
 
 #include "panorama.h"
-#include "panoramacontentinstance.h"
 #include "panoramacontentoperations.h"
 #include "showdatabaselayout.h"
 
@@ -24,12 +23,7 @@ ResizePanoramaToContentsCommand::ResizePanoramaToContentsCommand(qint32 panorama
         return;
     // Recorded even when only the offset moves, so that the command has a size to exchange.
     recordSize(Archive::ObjectId(panoramaId), QSize(), size);
-    for (auto bit = contents.find_first(); bit != bitvector::npos; bit = contents.find_next(bit)) {
-        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
-            Archive::findObject(Vesk::ShowArray::PanoramaContent, Archive::ObjectId(bit), 0);
-        if (instance)
-            m_positions.emplace(Archive::ObjectId(bit), instance->position() + offset);
-    }
+    m_positions = PanoramaContent::offsetPositions(contents, offset);
 }
 
 ResizePanoramaToContentsCommand::~ResizePanoramaToContentsCommand() = default;
@@ -51,11 +45,5 @@ bool ResizePanoramaToContentsCommand::mergeWith(const QUndoCommand *other)
 void ResizePanoramaToContentsCommand::applySizes()
 {
     AbstractSetPanoramaSizeCommand::applySizes();
-    for (auto &[instanceId, position] : m_positions) {
-        Vesk::PanoramaContentInstance &instance = PanoramaContent::editInstance(instanceId);
-        const QPoint old = instance.position();
-        instance.setPosition(position);
-        position = old;
-        PanoramaContent::updateMediaResources(instance, PanoramaContent::ResourceMode::Renew);
-    }
+    PanoramaContent::exchangePositions(m_positions);
 }

@@ -53,18 +53,12 @@ struct Files
 
 bitvector panoramas(std::initializer_list<Archive::ObjectId> list)
 {
-    bitvector set(50);
-    for (const Archive::ObjectId id : list)
-        set.set(id);
-    return set;
+    return ShowTest::idSet(50, list);
 }
 
 bitvector contents(std::initializer_list<Archive::ObjectId> list)
 {
-    bitvector set(5000);
-    for (const Archive::ObjectId id : list)
-        set.set(id);
-    return set;
+    return ShowTest::idSet(5000, list);
 }
 
 Archive::ObjectPtr<Panorama> panorama(Archive::ObjectId id)
@@ -465,6 +459,8 @@ void tst_PanoramaCommands::copyOfContent()
     QVERIFY(push(command));
     const Archive::ObjectId copyId = Archive::ObjectId(command->panoramaId());
     QVERIFY(copyId != m_show.firstPanorama);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_created, QList<Archive::ObjectId>{copyId});
     const Archive::ObjectPtr<Panorama> copy = panorama(copyId);
     QCOMPARE(copy->name(), QStringLiteral("Hall (2)"));
     QCOMPARE(copy->size(), source->size());
@@ -512,6 +508,8 @@ void tst_PanoramaCommands::copyOfContent()
     QVERIFY(tabState()->tabs().isEmpty());
     QCOMPARE(tabState()->currentTab(), -1);
     stack()->redo();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_created.size(), 1);
     QCOMPARE(panorama(copyId)->name(), QStringLiteral("Hall (2)"));
     QCOMPARE(instance(3)->position(), QPoint(1, 1));
     QCOMPARE(instance(4)->panoramaId(), copyId);
