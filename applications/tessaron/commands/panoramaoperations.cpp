@@ -14,6 +14,7 @@
 #include "archive/typediterator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QRectF>
@@ -52,7 +53,8 @@ QString storedImagePath(const QUuid &uuid)
         Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
     if (!store || store->folderPath().isEmpty() || uuid.isNull())
         return QString();
-    const QString folder = store->folderPath();
+    // Stored paths are kept cleaned.
+    const QString folder = QDir::cleanPath(store->folderPath());
     QString name = store->fileName(uuid);
     const QString prefix = folder + QLatin1Char('/');
     if (name.startsWith(prefix))

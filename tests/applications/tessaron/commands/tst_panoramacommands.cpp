@@ -832,6 +832,24 @@ void tst_PanoramaCommands::backgroundSize_data()
             return uuid;
         });
     }) << QSize() << false;
+    // Loadable files whose names the rule refuses.
+    const auto named = [=](const QString &resources, const QString &name) {
+        FileTest::writeFile(resources + QLatin1Char('/') + name, png(QSize(10, 10)));
+        return registered([&](Vesk::ResourceManager &store) {
+            const QUuid uuid = QUuid::createUuid();
+            store.insert(PanoramaBackgroundResource, uuid, resources + QLatin1Char('/') + name);
+            return uuid;
+        });
+    };
+    QTest::newRow("a backslash in the name") << Image([=](const Files &, const QString &resources) {
+        return named(resources, QStringLiteral("plan\\a.png"));
+    }) << QSize() << false;
+    QTest::newRow("two dots in the name") << Image([=](const Files &, const QString &resources) {
+        return named(resources, QStringLiteral("plan..png"));
+    }) << QSize() << false;
+    QTest::newRow("an allowed name") << Image([=](const Files &, const QString &resources) {
+        return named(resources, QStringLiteral("plan.png"));
+    }) << QSize(10, 10) << false;
     QTest::newRow("no image") << Image([](const Files &, const QString &) { return QUuid(); }) << QSize() << false;
     QTest::newRow("an unknown uuid") << Image([](const Files &, const QString &) { return QUuid::createUuid(); })
                                      << QSize() << false;
