@@ -1,10 +1,10 @@
 #include "createpanoramacontentinstancecommand.h"
 
 #include "capacitychecks.h"
-#include "messageprompt.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "panoramacontentoperations.h"
+#include "panoramaoperations.h"
 #include "project.h"
 #include "showdatabaselayout.h"
 
@@ -43,15 +43,7 @@ bool CreatePanoramaContentInstanceCommand::canExecute() const
         m_position.setY(0);
         m_panoramaSize.setHeight(m_size.height());
     }
-    if (m_panoramaSize.width() > MaximumSide || m_panoramaSize.height() > MaximumSide) {
-        MessagePrompt::show(nullptr, text(),
-                            QCoreApplication::translate("PanoramaContent", "The new panorama dimensions are too large."),
-                            QCoreApplication::translate("PanoramaContent", "The maximum panorama dimensions are %1 x %2")
-                                .arg(MaximumSide)
-                                .arg(MaximumSide));
-        return false;
-    }
-    return true;
+    return PanoramaOperations::checkPanoramaSize(m_panoramaSize, text());
 }
 
 void CreatePanoramaContentInstanceCommand::exchangePanoramaSize()

@@ -13,14 +13,11 @@
 class CreatePanoramaContentInstanceCommand : public ArchiveCommand
 {
 public:
-    // The largest panorama side.
-    static constexpr int MaximumSide = 16384;
-
     CreatePanoramaContentInstanceCommand(qint32 panoramaId, qint32 projectId, qint32 contentId, const QPoint &position,
                                          const QSize &nativeSize, quint8 kind, QUndoCommand *parent = nullptr);
     ~CreatePanoramaContentInstanceCommand() override;
 
-    // The capacity for one instance, and room on the panorama (which may not pass MaximumSide).
+    // The capacity for one instance, and room on the panorama (which may not pass the largest panorama side).
     bool canExecute() const override;
 
     Archive::ObjectId instanceId() const { return m_instanceId; }

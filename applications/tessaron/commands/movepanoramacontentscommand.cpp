@@ -1,10 +1,6 @@
 #include "movepanoramacontentscommand.h"
 
-#include "panoramacontentinstance.h"
 #include "panoramacontentoperations.h"
-#include "showdatabaselayout.h"
-
-#include "archive/objectaccess.h"
 
 #include <QCoreApplication>
 
@@ -13,12 +9,7 @@ MovePanoramaContentsCommand::MovePanoramaContentsCommand(const bitvector &select
     : ArchiveCommand(QCoreApplication::translate("PanoramaContent", "Move Panoram Content Instance"), parent),
       m_panoramaId(panoramaId)
 {
-    for (auto bit = selection.find_first(); bit != bitvector::npos; bit = selection.find_next(bit)) {
-        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
-            Archive::findObject(Vesk::ShowArray::PanoramaContent, Archive::ObjectId(bit), 0);
-        if (instance)
-            m_positions.emplace(Archive::ObjectId(bit), instance->position() + offset);
-    }
+    m_positions = PanoramaContent::offsetPositions(selection, offset);
 }
 
 MovePanoramaContentsCommand::~MovePanoramaContentsCommand() = default;
@@ -50,11 +41,5 @@ void MovePanoramaContentsCommand::doUndo()
 
 void MovePanoramaContentsCommand::exchange()
 {
-    for (auto &[instanceId, position] : m_positions) {
-        Vesk::PanoramaContentInstance &instance = PanoramaContent::editInstance(instanceId);
-        const QPoint old = instance.position();
-        instance.setPosition(position);
-        position = old;
-        PanoramaContent::updateMediaResources(instance, PanoramaContent::ResourceMode::Renew);
-    }
+    PanoramaContent::exchangePositions(m_positions);
 }

@@ -135,6 +135,29 @@ void restoreContentInstances(QList<Archive::ObjectPtr<>> &saved)
     saved.clear();
 }
 
+std::map<Archive::ObjectId, QPoint> offsetPositions(const bitvector &ids, const QPoint &offset)
+{
+    std::map<Archive::ObjectId, QPoint> positions;
+    for (auto bit = ids.find_first(); bit != bitvector::npos; bit = ids.find_next(bit)) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+            Archive::findObject(Vesk::ShowArray::PanoramaContent, Archive::ObjectId(bit), 0);
+        if (instance)
+            positions.emplace(Archive::ObjectId(bit), instance->position() + offset);
+    }
+    return positions;
+}
+
+void exchangePositions(std::map<Archive::ObjectId, QPoint> &positions)
+{
+    for (auto &[instanceId, position] : positions) {
+        Vesk::PanoramaContentInstance &instance = editInstance(instanceId);
+        const QPoint old = instance.position();
+        instance.setPosition(position);
+        position = old;
+        updateMediaResources(instance, ResourceMode::Renew);
+    }
+}
+
 Vesk::PanoramaContentInstance &editInstance(Archive::ObjectId id)
 {
     const Archive::ObjectPtr<Vesk::PanoramaContentInstance> copy =

@@ -4,6 +4,9 @@
 #include "utils/bitvector.h"
 
 #include <QList>
+#include <QPoint>
+
+#include <map>
 
 namespace Vesk {
 class PanoramaContentInstance;
@@ -33,6 +36,11 @@ void removeContentInstances(const bitvector &ids);
 void removeContentInstances(const bitvector &ids, QList<Archive::ObjectPtr<>> &saved);
 // Puts the saved instances back under their ids with their resources, and empties saved.
 void restoreContentInstances(QList<Archive::ObjectPtr<>> &saved);
+
+// The committed positions of the set instances, moved by offset; missing instances are left out.
+std::map<Archive::ObjectId, QPoint> offsetPositions(const bitvector &ids, const QPoint &offset);
+// Exchanges each instance's position with the recorded one and renews its media resources.
+void exchangePositions(std::map<Archive::ObjectId, QPoint> &positions);
 
 // A writable copy of a stored instance; store error 12 when it is missing.
 Vesk::PanoramaContentInstance &editInstance(Archive::ObjectId id);

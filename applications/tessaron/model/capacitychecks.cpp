@@ -51,6 +51,16 @@ bool checkFolderCapacity(int count)
     return false;
 }
 
+bool checkPanoramaCapacity(int count, QObject *parent)
+{
+    const qint64 free = freeCount(Vesk::ShowArray::Panorama);
+    if (free >= count)
+        return true;
+    refuse(parent, tr("There is insufficient capacity to create panorama."),
+           tr("You can only create %n more panorama(s).", int(free)));
+    return false;
+}
+
 bool checkContentInstanceCapacity(int count)
 {
     const qint64 free = freeCount(Vesk::ShowArray::PanoramaContent);

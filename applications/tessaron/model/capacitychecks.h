@@ -13,6 +13,8 @@ bool checkFolderCapacity(int count);
 // A count of 0 or less fails silently; report false shows no box.
 bool checkPlaylistCapacity(int count, bool report);
 bool checkImportCapacity(int count, QObject *parent);
+// Whether count more panoramas fit.
+bool checkPanoramaCapacity(int count, QObject *parent);
 // Whether count more panorama content instances fit.
 bool checkContentInstanceCapacity(int count);
 // Whether one more schedule fits.

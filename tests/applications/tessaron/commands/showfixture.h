@@ -19,11 +19,14 @@
 
 #include "../model/showtesthelpers.h"
 
+#include "utils/bitvector.h"
+
 #include "archivecommand.h"
 #include "undocontroller.h"
 
 #include <QUndoStack>
 
+#include <initializer_list>
 #include <memory>
 
 struct ShowFixture
@@ -82,6 +85,15 @@ struct ShowFixture
 };
 
 namespace ShowTest {
+
+// A set of size bits with the listed ids set.
+inline bitvector idSet(uint64_t size, std::initializer_list<Archive::ObjectId> ids)
+{
+    bitvector set(size);
+    for (const Archive::ObjectId id : ids)
+        set.set(id);
+    return set;
+}
 
 // The pushing rule of the views: a command goes on the main stack only when it says it can
 // execute; otherwise it is dropped and the location stays as it was.

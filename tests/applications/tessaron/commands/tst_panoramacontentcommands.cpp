@@ -45,10 +45,7 @@ QStringList resourcesOf(Archive::ObjectId instanceId)
 
 bitvector ids(std::initializer_list<Archive::ObjectId> list)
 {
-    bitvector set(5000);
-    for (const Archive::ObjectId id : list)
-        set.set(id);
-    return set;
+    return ShowTest::idSet(5000, list);
 }
 
 } // namespace

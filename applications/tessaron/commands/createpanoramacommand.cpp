@@ -1,0 +1,62 @@
+#include "createpanoramacommand.h"
+
+#include "capacitychecks.h"
+#include "objectcreatedevent.h"
+#include "panorama.h"
+#include "panoramaoperations.h"
+#include "showdatabaselayout.h"
+#include "usagetracking.h"
+
+#include "archive/editing.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// A new panorama's grid differs from the class defaults.
+constexpr quint32 GridSpacing = 10;
+constexpr quint32 GridSubdivisions = 10;
+constexpr quint32 GridColour = 0xffa0a0a4;
+
+} // namespace
+
+CreatePanoramaCommand::CreatePanoramaCommand(const QSize &size, QUndoCommand *parent)
+    : ArchiveCommand(QCoreApplication::translate("PanoramaCommands", "New Panorama"), parent), m_size(size)
+{
+}
+
+CreatePanoramaCommand::~CreatePanoramaCommand() = default;
+
+bool CreatePanoramaCommand::canExecute() const
+{
+    return VeskOperations::checkPanoramaCapacity(1, nullptr);
+}
+
+void CreatePanoramaCommand::doRedo()
+{
+    if (state() != NeverExecuted) {
+        m_removed.restore();
+        return;
+    }
+    Archive::ObjectPtr<Vesk::Panorama> panorama(new Vesk::Panorama);
+    panorama->setNumber(VeskOperations::takePanoramaNumber());
+    panorama->setSize(m_size);
+    panorama->setGridSpacing(GridSpacing);
+    panorama->setGridSubdivisions(GridSubdivisions);
+    panorama->setGridColour(GridColour);
+    panorama->setGridVisible(true);
+    Archive::ObjectId id = Archive::NoObject;
+    Archive::addObject(Vesk::ShowArray::Panorama, id, panorama, 0);
+    m_removed.panoramaId = qint32(id);
+    PanoramaOperations::openPanoramaTab(id);
+}
+
+void CreatePanoramaCommand::doUndo()
+{
+    m_removed.remove();
+}
+
+void CreatePanoramaCommand::afterSuccess()
+{
+    postOnFirstExecution(new ObjectCreatedEvent(int(Vesk::ShowArray::Panorama), Archive::ObjectId(m_removed.panoramaId)));
+}

@@ -1,0 +1,26 @@
+#include "removedpanorama.h"
+
+#include "panoramaoperations.h"
+#include "showdatabaselayout.h"
+
+#include "archive/archive_exception.h"
+#include "archive/editing.h"
+#include "archive/objectaccess.h"
+
+void RemovedPanorama::remove()
+{
+    const Archive::ObjectPtr<> panorama =
+        Archive::findObjectInContext(Vesk::ShowArray::Panorama, Archive::ObjectId(panoramaId), 0);
+    if (!panorama)
+        throw Archive::archive_exception(12, panoramaId, qint32(Vesk::ShowArray::Panorama), 0);
+    saved = panorama;
+    tabIndex = PanoramaOperations::closePanoramaTab(Archive::ObjectId(panoramaId));
+    Archive::removeObject(Vesk::ShowArray::Panorama, panorama, 0);
+}
+
+void RemovedPanorama::restore()
+{
+    Archive::restoreObject(Vesk::ShowArray::Panorama, saved, quint32(-1), 0);
+    PanoramaOperations::reopenPanoramaTab(Archive::ObjectId(panoramaId), tabIndex);
+    saved = Archive::ObjectPtr<>();
+}
