@@ -2,6 +2,9 @@
 
 AbstractPropertyModel::AbstractPropertyModel(QObject *parent) : QObject(parent)
 {
+    // For queued connections and spies on flagsChanged.
+    static const int flagsType = qRegisterMetaType<AbstractPropertyModel::Flags>();
+    Q_UNUSED(flagsType)
 }
 
 QString AbstractPropertyModel::propertyText(int) const

@@ -48,3 +48,4 @@ protected:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AbstractPropertyModel::Flags)
+Q_DECLARE_METATYPE(AbstractPropertyModel::Flags)

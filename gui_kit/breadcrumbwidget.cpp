@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVector>
 
 #include <algorithm>

@@ -198,7 +198,11 @@ void tst_AbstractPropertiesWidget::proxyRelaysFlags()
     panel.setModel(&model);
     panel.calls.clear();
     model.disable(0);
+    QSignalSpy flagsChanged(&model, &AbstractPropertyModel::flagsChanged);
     model.emitFlagsChanged(0);
+    QCOMPARE(flagsChanged.count(), 1);
+    QCOMPARE(flagsChanged.at(0).at(1).value<AbstractPropertyModel::Flags>(),
+             AbstractPropertyModel::Flags(AbstractPropertyModel::Visible));
     QCOMPARE(panel.calls, QStringList{"flags 0 2"});
     QVERIFY(!panel.boxes.at(0)->isEnabled());
     model.values[0] = -7;
