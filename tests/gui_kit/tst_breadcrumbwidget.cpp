@@ -1,5 +1,6 @@
 #include "breadcrumbwidget.h"
 #include "breadcrumbwidgetdelegate.h"
+#include "dragevents.h"
 #include "screenscaling.h"
 
 #include <QApplication>
@@ -101,13 +102,6 @@ void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButto
 {
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-// Straight to the widget: the application would route drag events to the target of a real
-// drag in progress, which a test has not got.
-void deliverDrag(QWidget *widget, QEvent *event)
-{
-    static_cast<QObject *>(widget)->event(event);
 }
 
 QMimeData *mimeData(const QString &format)

@@ -1,4 +1,5 @@
 #include "breadcrumbwidget.h"
+#include "dragevents.h"
 #include "orvikbreadcrumbdelegate.h"
 #include "screenscaling.h"
 
@@ -32,13 +33,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Straight to the widget: the application would route drag events to the target of a real
-// drag in progress, which a test has not got.
-void deliverDrag(QWidget *widget, QEvent *event)
-{
-    static_cast<QObject *>(widget)->event(event);
-}
 
 const char *const Format = "application/x-test-crumbs";
 const int Bound = 10000;
