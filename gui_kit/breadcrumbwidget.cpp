@@ -378,7 +378,8 @@ void BreadcrumbWidget::dragLeaveEvent(QDragLeaveEvent *)
 }
 
 // A drag rests on the bar only to travel up the trail; dropping on it does nothing, so the drop
-// is refused (a source must not take a move as done) and the resting drag ends here.
+// stays refused. No drag leave follows a drop: the rest must end here, or it would change the
+// trail a second after the drag is over.
 void BreadcrumbWidget::dropEvent(QDropEvent *event)
 {
     event->ignore();

@@ -456,7 +456,8 @@ void tst_BreadcrumbWidget::dragLeaveAndDrop()
     QDragLeaveEvent leave;
     deliverDrag(widget.get(), &leave);
     QCOMPARE(delegate.leaves, 1);
-    // A drop on the bar does nothing, so it is refused: the source must not take it as a move.
+    // A drop on the bar does nothing: it stays refused, whatever came before, and it ends the
+    // drag's rest, for no drag leave follows a drop.
     std::unique_ptr<QMimeData> data(mimeData(Format));
     QDropEvent drop(widget->breadcrumbRect(1).center(), Qt::MoveAction, data.get(), Qt::LeftButton,
                     Qt::NoModifier);

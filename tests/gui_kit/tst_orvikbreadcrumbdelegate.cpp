@@ -135,24 +135,32 @@ void tst_OrvikBreadcrumbDelegate::movingRestartsTheRest()
 
 void tst_OrvikBreadcrumbDelegate::lastCrumbOrLeavingClicksNothing_data()
 {
-    QTest::addColumn<bool>("leave");
-    QTest::newRow("rest moves on to the last crumb") << false;
-    QTest::newRow("drag leaves the bar") << true;
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("hoverIndex");
+    QTest::newRow("rest moves on to the last crumb") << "last" << 3;
+    QTest::newRow("drag leaves the bar") << "leave" << -1;
+    QTest::newRow("drop on the bar") << "drop" << -1;
 }
 
 void tst_OrvikBreadcrumbDelegate::lastCrumbOrLeavingClicksNothing()
 {
-    QFETCH(bool, leave);
+    QFETCH(QString, end);
+    QFETCH(int, hoverIndex);
     Fixture f;
     QSignalSpy clicked(&f.bar, &BreadcrumbWidget::breadcrumbClicked);
     f.dragOver(1);
     QVERIFY(f.delegate.isResting());
-    if (leave)
+    if (end == "leave") {
         f.leave();
-    else
+    } else if (end == "drop") {
+        QDropEvent drop(f.bar.breadcrumbRect(1).center(), Qt::CopyAction, &f.data, Qt::LeftButton,
+                        Qt::NoModifier);
+        deliverDrag(&f.bar, &drop);
+    } else {
         f.dragOver(3);
+    }
     QVERIFY(!f.delegate.isResting());
-    QCOMPARE(f.delegate.hoverIndex(), leave ? -1 : 3);
+    QCOMPARE(f.delegate.hoverIndex(), hoverIndex);
     // Well past the second that the rest on crumb 1 would have taken.
     QVERIFY(runFor(1500));
     QCOMPARE(clicked.count(), 0);
