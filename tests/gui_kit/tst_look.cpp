@@ -69,7 +69,7 @@ QProgressBar *progressBar(int minimum, int maximum, int value)
     return bar;
 }
 
-QImage renderControls()
+QImage renderSheet()
 {
     QWidget sheet;
     auto *grid = new QGridLayout(&sheet);
@@ -201,7 +201,7 @@ void tst_Look::sheet()
     QFETCH(bool, dark);
     QFETCH(QString, page);
     installTheme(dark);
-    const QImage rendered = page.isEmpty() ? renderControls() : renderBreadcrumbs();
+    const QImage rendered = page.isEmpty() ? renderSheet() : renderBreadcrumbs();
     const QString name = QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light");
     const QString referencePath = QString(STRELL_TEST_DATA_DIR) + "/" + name;
     if (qEnvironmentVariableIntValue("STRELL_UPDATE_REFERENCE_IMAGES")) {
