@@ -1,5 +1,7 @@
 #include "actiongrouplabel.h"
 #include "autoraisecombobox.h"
+#include "breadcrumbwidget.h"
+#include "orvikbreadcrumbdelegate.h"
 #include "orvikstyle.h"
 #include "screenscaling.h"
 #include "strellslider.h"
@@ -10,7 +12,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,6 +140,42 @@ QImage renderSheet()
     return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+BreadcrumbWidget *breadcrumbs(BreadcrumbWidgetDelegate *delegate, int width)
+{
+    auto *bar = new BreadcrumbWidget;
+    if (delegate)
+        bar->setDelegate(delegate);
+    bar->setFixedWidth(width);
+    for (const char *name : {"Media", "Videos", "Outdoor", "Facade", "Winter"})
+        bar->addBreadcrumb(name);
+    return bar;
+}
+
+QImage renderBreadcrumbs()
+{
+    OrvikBreadcrumbDelegate delegate;
+    QWidget sheet;
+    auto *grid = new QGridLayout(&sheet);
+    int row = 0;
+    grid->addWidget(new QLabel("Themed"), row, 0);
+    grid->addWidget(breadcrumbs(&delegate, 300), row++, 1);
+    grid->addWidget(new QLabel("Elided"), row, 0);
+    grid->addWidget(breadcrumbs(&delegate, 230), row++, 1);
+    grid->addWidget(new QLabel("Hovered"), row, 0);
+    BreadcrumbWidget *hovered = breadcrumbs(&delegate, 230);
+    grid->addWidget(hovered, row++, 1);
+    grid->addWidget(new QLabel("Plain"), row, 0);
+    grid->addWidget(breadcrumbs(nullptr, 300), row++, 1);
+    sheet.setFixedSize(360, 140);
+    sheet.ensurePolished();
+    sheet.grab();
+    // The crumb next to the last one under the pointer, after the layout gave the bar its width.
+    const QPoint pos = hovered->breadcrumbRect(hovered->count() - 2).center();
+    QMouseEvent move(QEvent::MouseMove, pos, hovered->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hovered, &move);
+    return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -149,16 +189,20 @@ void tst_Look::initTestCase()
 void tst_Look::sheet_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    QTest::addColumn<QString>("page");
+    QTest::newRow("light") << false << "";
+    QTest::newRow("dark") << true << "";
+    QTest::newRow("breadcrumbs, light") << false << "breadcrumbs";
+    QTest::newRow("breadcrumbs, dark") << true << "breadcrumbs";
 }
 
 void tst_Look::sheet()
 {
     QFETCH(bool, dark);
+    QFETCH(QString, page);
     installTheme(dark);
-    const QImage rendered = renderSheet();
-    const QString name = QString("look_%1.png").arg(dark ? "dark" : "light");
+    const QImage rendered = page.isEmpty() ? renderSheet() : renderBreadcrumbs();
+    const QString name = QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light");
     const QString referencePath = QString(STRELL_TEST_DATA_DIR) + "/" + name;
     if (qEnvironmentVariableIntValue("STRELL_UPDATE_REFERENCE_IMAGES")) {
         QVERIFY(rendered.save(referencePath));
