@@ -87,13 +87,8 @@ private:
 template <typename T>
 bool placeOperation(DialogUndoController *controller, qint32 objectId, AbstractOperation<T> *operation)
 {
-    if (controller) {
-        std::unique_ptr<DialogCommand> command(new DialogOperationCommand<T>(controller, operation));
-        if (!controller->push(command.get()))
-            return false;
-        command.release();
-        return true;
-    }
+    if (controller)
+        return controller->push(new DialogOperationCommand<T>(controller, operation));
     if (objectId == -1) {
         delete operation;
         return false;

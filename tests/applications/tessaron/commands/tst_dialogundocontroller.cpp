@@ -50,6 +50,26 @@ private:
     QString m_name;
 };
 
+// Counts its deletions; executable as asked.
+class CountedTestDCommand : public DialogCommand
+{
+public:
+    CountedTestDCommand(DialogUndoController *controller, bool executable, int *deleted)
+        : DialogCommand(controller, ShowArray::Playlist, QString()), m_executable(executable), m_deleted(deleted)
+    {
+    }
+    ~CountedTestDCommand() override { ++*m_deleted; }
+    bool canExecute() const override { return m_executable; }
+
+protected:
+    void doRedo() override {}
+    void doUndo() override {}
+
+private:
+    bool m_executable;
+    int *m_deleted;
+};
+
 // Stands in for the media library's commands: takes one clip out of the location and puts it
 // back, and announces its first execution with the clips it changed.
 class DeleteClipTestCommand : public ArchiveCommand
@@ -123,6 +143,7 @@ private Q_SLOTS:
     void createdEventComesOnceOnly();
     void undoActionTooltips();
     void capacityRefusalOpensNothing();
+    void pushTakesTheCommandEitherWay();
 
 private:
     QUndoStack *mainStack() const { return UndoController::instance()->stack(); }
@@ -439,6 +460,23 @@ void tst_DialogUndoController::capacityRefusalOpensNothing()
     QCOMPARE(prompt.shown.size(), 2);
     QVERIFY(!m_dialog->currentSchedule() && !m_dialog->playlist());
     QCOMPARE(m_dialog->editedScheduleId(), Archive::NoObject);
+}
+
+// A refused command is deleted by push, an accepted one belongs to the stack; the caller keeps
+// neither.
+void tst_DialogUndoController::pushTakesTheCommandEitherWay()
+{
+    m_dialog->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
+    int deleted = 0;
+    QVERIFY(!m_dialog->push(new CountedTestDCommand(m_dialog.get(), false, &deleted)));
+    QCOMPARE(deleted, 1);
+    QCOMPARE(m_dialog->stack()->count(), 0);
+    QCOMPARE(m_dialog->pendingPlaylistChanges(), 0);
+    QVERIFY(m_dialog->push(new CountedTestDCommand(m_dialog.get(), true, &deleted)));
+    QCOMPARE(deleted, 1);
+    QCOMPARE(m_dialog->stack()->count(), 1);
+    m_dialog->stack()->clear();
+    QCOMPARE(deleted, 2);
 }
 
 QTEST_MAIN(tst_DialogUndoController)

@@ -277,9 +277,8 @@ void tst_SetPropertyCommand::currentValuePushesNothing()
     QCOMPARE(stack()->count(), 0);
     DialogUndoController controller;
     controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
-    std::unique_ptr<DialogCommand> same(makeSetPropertyDialogCommand(
-        &controller, controller.editedPlaylist()->fade(), &playlistFade, &setPlaylistFade, "Set playlist fade", true));
-    QVERIFY(!controller.push(same.get()));
+    QVERIFY(!controller.push(makeSetPropertyDialogCommand(&controller, controller.editedPlaylist()->fade(), &playlistFade,
+                                                          &setPlaylistFade, "Set playlist fade", true)));
     QCOMPARE(controller.stack()->count(), 0);
 }
 
