@@ -23,6 +23,7 @@ namespace {
 
 using MainBuild = std::function<ArchiveCommand *(const ShowFixture &)>;
 using DialogBuild = std::function<DialogCommand *(DialogUndoController *)>;
+using PrepareSchedule = std::function<void(Schedule *)>;
 
 bitvector ids(std::initializer_list<Archive::ObjectId> list)
 {
@@ -60,6 +61,7 @@ Archive::ObjectPtr<Playlist> playlist(Archive::ObjectId id)
 
 Q_DECLARE_METATYPE(MainBuild)
 Q_DECLARE_METATYPE(DialogBuild)
+Q_DECLARE_METATYPE(PrepareSchedule)
 
 class tst_SetPropertyCommand : public QObject
 {
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void renamesStayTwoSteps();
     void dialogAndMainIdsDiffer();
     void scheduleEndSettersSwitchTheEndMode();
+    void undoRestoresTheWholeEnd_data();
+    void undoRestoresTheWholeEnd();
 
 private:
     bool push(ArchiveCommand *command);
@@ -108,8 +112,8 @@ void tst_SetPropertyCommand::roundTrip_data()
     QTest::addColumn<MainBuild>("main");
     QTest::addColumn<DialogBuild>("dialog");
     // Whether undo gives back the stored form exactly. It does not where the setter does more
-    // than the getter reads back: the loop's jump takes a new action id each time, the end
-    // setters switch the end mode, and the until date is stored only for a repeating schedule.
+    // than the getter reads back: the loop's jump takes a new action id each time, and the until
+    // date is stored only for a repeating schedule.
     QTest::addColumn<bool>("exact");
     const DialogBuild none;
     using OP = OverrideProperties;
@@ -188,7 +192,7 @@ void tst_SetPropertyCommand::roundTrip_data()
         return makeSetPropertyCommand(s.schedule, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
-    }) << false;
+    }) << true;
     const QDate until(2027, 1, 31);
     QTest::newRow("until date") << MainBuild([until](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, until, &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date", true);
@@ -200,7 +204,7 @@ void tst_SetPropertyCommand::roundTrip_data()
         return makeSetPropertyCommand(s.schedule, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
     }) << DialogBuild([end](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
-    }) << false;
+    }) << true;
     QTest::newRow("schedule playlist") << MainBuild() << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 1u, &schedulePlaylist, &setSchedulePlaylist, "", false);
     }) << true;
@@ -346,18 +350,98 @@ void tst_SetPropertyCommand::scheduleEndSettersSwitchTheEndMode()
     s.setEndMode(Schedule::FixedEnd);
     s.setFixedEnd(QDateTime(QDate(2026, 1, 1), QTime(1, 0), Qt::UTC));
     s.setDurationSeconds(99);
-    QCOMPARE(scheduleDuration(&s), 0u);
-    QCOMPARE(scheduleAstronomicalEnd(&s).event, quint8(Schedule::ClockTime));
-    QCOMPARE(scheduleAstronomicalEnd(&s).offsetMinutes, 0);
+    QCOMPARE(scheduleDuration(&s).value, 0u);
+    QCOMPARE(scheduleAstronomicalEnd(&s).value.event, quint8(Schedule::ClockTime));
+    QCOMPARE(scheduleAstronomicalEnd(&s).value.offsetMinutes, 0);
     setScheduleAstronomicalEnd(&s, sunset(-10));
     QCOMPARE(s.endMode(), quint8(Schedule::AstronomicalEnd));
     QVERIFY(!s.fixedEnd().isValid());
-    QVERIFY(scheduleAstronomicalEnd(&s) == sunset(-10));
+    QVERIFY(scheduleAstronomicalEnd(&s).value == sunset(-10));
     setScheduleDuration(&s, 45);
     QCOMPARE(s.endMode(), quint8(Schedule::Duration));
-    QCOMPARE(scheduleDuration(&s), 45u);
+    QCOMPARE(scheduleDuration(&s).value, 45u);
     setScheduleEndTime(&s, QDateTime(QDate(2026, 1, 2), QTime(3, 0), Qt::UTC));
     QCOMPARE(s.endMode(), quint8(Schedule::FixedEnd));
+}
+
+// Each end setter switches the end mode; undo on either stack puts back the whole end the
+// schedule had, its mode, fixed end, duration and astronomical end.
+void tst_SetPropertyCommand::undoRestoresTheWholeEnd_data()
+{
+    QTest::addColumn<PrepareSchedule>("prepare");
+    QTest::addColumn<MainBuild>("main");
+    QTest::addColumn<DialogBuild>("dialog");
+    QTest::addColumn<int>("mode");
+    const PrepareSchedule byDuration = [](Schedule *s) {
+        s->setEndMode(Schedule::Duration);
+        s->setDurationSeconds(90);
+        s->setEnd(sunset(5));
+    };
+    const PrepareSchedule byFixedEnd = [](Schedule *s) {
+        s->setEndMode(Schedule::FixedEnd);
+        s->setFixedEnd(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+        s->setDurationSeconds(77);
+    };
+    const PrepareSchedule byAstronomicalEnd = [](Schedule *s) {
+        s->setEndMode(Schedule::AstronomicalEnd);
+        s->setEnd(sunset(-20));
+        s->setFixedEnd(QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC));
+    };
+    const QDateTime end(QDate(2026, 3, 1), QTime(11, 30), Qt::UTC);
+    const MainBuild astronomical = [](const ShowFixture &f) {
+        return makeSetPropertyCommand(f.schedule, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
+    };
+    const DialogBuild astronomicalD = [](DialogUndoController *c) {
+        return makeSetPropertyDialogCommand(c, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
+    };
+    const MainBuild endTime = [end](const ShowFixture &f) {
+        return makeSetPropertyCommand(f.schedule, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
+    };
+    const DialogBuild endTimeD = [end](DialogUndoController *c) {
+        return makeSetPropertyDialogCommand(c, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
+    };
+    const MainBuild duration = [](const ShowFixture &f) {
+        return makeSetPropertyCommand(f.schedule, 300u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
+    };
+    const DialogBuild durationD = [](DialogUndoController *c) {
+        return makeSetPropertyDialogCommand(c, 300u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
+    };
+    QTest::newRow("astronomical end on a duration") << byDuration << astronomical << astronomicalD << int(Schedule::AstronomicalEnd);
+    QTest::newRow("end time on a duration") << byDuration << endTime << endTimeD << int(Schedule::FixedEnd);
+    QTest::newRow("end time on an astronomical end") << byAstronomicalEnd << endTime << endTimeD << int(Schedule::FixedEnd);
+    QTest::newRow("duration on a fixed end") << byFixedEnd << duration << durationD << int(Schedule::Duration);
+    QTest::newRow("astronomical end on a fixed end") << byFixedEnd << astronomical << astronomicalD << int(Schedule::AstronomicalEnd);
+}
+
+void tst_SetPropertyCommand::undoRestoresTheWholeEnd()
+{
+    QFETCH(PrepareSchedule, prepare);
+    QFETCH(MainBuild, main);
+    QFETCH(DialogBuild, dialog);
+    QFETCH(int, mode);
+    const auto stored = [&] {
+        return Archive::ObjectPtr<Schedule>(Archive::findObject(ShowArray::Schedule, m_show.schedule, 0));
+    };
+    ShowTest::edit([&] { prepare(Archive::ObjectPtr<Schedule>(Archive::editObject(ShowArray::Schedule, m_show.schedule, 0)).get()); });
+    const ScheduleEndState before = ScheduleEndState::of(stored().get());
+
+    DialogUndoController controller;
+    controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Schedule, m_show.schedule));
+    QVERIFY(controller.push(dialog(&controller)));
+    QCOMPARE(int(controller.editedSchedule()->endMode()), mode);
+    const ScheduleEndState dialogAfter = ScheduleEndState::of(controller.editedSchedule());
+    controller.stack()->undo();
+    QVERIFY(ScheduleEndState::of(controller.editedSchedule()) == before);
+    controller.stack()->redo();
+    QVERIFY(ScheduleEndState::of(controller.editedSchedule()) == dialogAfter);
+
+    QVERIFY(push(main(m_show)));
+    QCOMPARE(int(stored()->endMode()), mode);
+    QVERIFY(ScheduleEndState::of(stored().get()) == dialogAfter);
+    stack()->undo();
+    QVERIFY(ScheduleEndState::of(stored().get()) == before);
+    stack()->redo();
+    QVERIFY(ScheduleEndState::of(stored().get()) == dialogAfter);
 }
 
 QTEST_MAIN(tst_SetPropertyCommand)
