@@ -156,9 +156,7 @@ private:
 
 void tst_DialogUndoController::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
     m_dir = std::make_unique<QTemporaryDir>();
     m_dialog = std::make_unique<DialogUndoController>();
 }
@@ -166,9 +164,7 @@ void tst_DialogUndoController::init()
 void tst_DialogUndoController::cleanup()
 {
     m_dialog.reset();
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 Archive::ObjectId tst_DialogUndoController::makeClip(const QString &name)

@@ -119,16 +119,12 @@ private:
 
 void tst_PlaylistEditOperations::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
 }
 
 void tst_PlaylistEditOperations::cleanup()
 {
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 // One row per operation and dialog command of the playlist editor. An operation runs on the

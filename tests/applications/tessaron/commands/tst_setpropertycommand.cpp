@@ -89,16 +89,12 @@ private:
 
 void tst_SetPropertyCommand::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
 }
 
 void tst_SetPropertyCommand::cleanup()
 {
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 bool tst_SetPropertyCommand::push(ArchiveCommand *command)
