@@ -24,6 +24,7 @@ namespace {
 using MainBuild = std::function<ArchiveCommand *(const ShowFixture &)>;
 using DialogBuild = std::function<DialogCommand *(DialogUndoController *)>;
 using PrepareSchedule = std::function<void(Schedule *)>;
+using Observe = std::function<QString(const Archive::ObjectBase *)>;
 
 bitvector ids(std::initializer_list<Archive::ObjectId> list)
 {
@@ -62,6 +63,7 @@ Archive::ObjectPtr<Playlist> playlist(Archive::ObjectId id)
 Q_DECLARE_METATYPE(MainBuild)
 Q_DECLARE_METATYPE(DialogBuild)
 Q_DECLARE_METATYPE(PrepareSchedule)
+Q_DECLARE_METATYPE(Observe)
 
 class tst_SetPropertyCommand : public QObject
 {
@@ -107,117 +109,126 @@ void tst_SetPropertyCommand::roundTrip_data()
 {
     QTest::addColumn<MainBuild>("main");
     QTest::addColumn<DialogBuild>("dialog");
-    // Whether undo gives back the stored form exactly. It does not where the setter does more
-    // than the getter reads back: the loop's jump takes a new action id each time, and the until
-    // date is stored only for a repeating schedule.
-    QTest::addColumn<bool>("exact");
+    // Where undo does not give back the stored form byte for byte, what must come back instead:
+    // undoing the loop leaves the closing jump's slot free at the end of the slots, and the
+    // until date is stored only for a repeating schedule. Empty: the stored form.
+    QTest::addColumn<Observe>("observe");
     const DialogBuild none;
     using OP = OverrideProperties;
 
     QTest::newRow("folder name") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(FixedObject::MediaLibraryRoot, QString("Clips"), &folderName, &setFolderName, "Set Folder Name", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("panorama name") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.firstPanorama, QString("Hall"), &panoramaName, &setPanoramaName, "Set Panorama Name", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("playlist background") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(ids({s.playlistA, s.playlistB}), 0xff102030u, &playlistBackgroundColour, &setPlaylistBackgroundColour, "Set Playlist Background Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("playlist text colour") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(ids({s.playlistA, s.playlistB}), 0xff405060u, &playlistTextColour, &setPlaylistTextColour, "Set Playlist Text Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override columns") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, (unsigned char)7, &overrideColumnCount, &setOverrideColumnCount, "Set Override View Column Count", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override spacing") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, (unsigned char)9, &overrideGridSpacing, &setOverrideGridSpacing, "Set Override View Grid Spacing", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override rows") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, (unsigned char)11, &overrideRowCount, &setOverrideRowCount, "Set Override View Row Count", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override background") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 0xff010203u, &overrideBackgroundColour, &setOverrideBackgroundColour, "Set Override View Background Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override background text") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 0xff040506u, &overrideBackgroundTextColour, &setOverrideBackgroundTextColour, "Set Override View Background Text Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override font size") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 31u, &overrideFontSize, &setOverrideFontSize, "Set Override View Font Size", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override footer font size") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 29u, &overrideFooterFontSize, &setOverrideFooterFontSize, "Set Override View Footer Font Size", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override sort") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, OP::User, &overridePlaylistSort, &setOverridePlaylistSort, "Set Playlist Sort", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override master status") << MainBuild([](const ShowFixture &) {
         const bool shown = Archive::ObjectPtr<OP>(Archive::findObject(ShowArray::Misc, Override, 0))->isMasterStatusVisible();
         return makeSetPropertyCommand(Override, !shown, &overrideMasterStatusVisible, &setOverrideMasterStatusVisible, "Set Override View Master Status Visibility", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("loop") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, true, &playlistLoop, &setPlaylistLoop, "Set loop behaviour", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, true, &playlistLoop, &setPlaylistLoop, "Set loop behaviour", true);
-    }) << false;
+    }) << Observe([](const Archive::ObjectBase *o) {
+        const auto *p = static_cast<const Playlist *>(o);
+        QStringList kinds;
+        for (const quint32 id : p->actionIds(Playlist::All))
+            kinds << QString::number(int(p->action(id)->kind()));
+        return QStringLiteral("loop %1 plays %2").arg(p->isLooping()).arg(kinds.join(' '));
+    });
     QTest::newRow("override visibility") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, true, &playlistShownOnOverride, &setPlaylistShownOnOverride, "Set playlist override visibility", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, true, &playlistShownOnOverride, &setPlaylistShownOnOverride, "Set playlist override visibility", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("priority") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, Playlist::AboveNormal, &playlistPriority, &setPlaylistPriority, "Set playlist priority", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, Playlist::AboveNormal, &playlistPriority, &setPlaylistPriority, "Set playlist priority", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("playlist colour") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, 5u, &playlistColour, &setPlaylistColour, "Set playlist colour", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 5u, &playlistColour, &setPlaylistColour, "Set playlist colour", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("fade") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, 750, &playlistFade, &setPlaylistFade, "Set playlist fade", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 750, &playlistFade, &setPlaylistFade, "Set playlist fade", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("schedule duration") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, 120u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 120u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("astronomical end") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
-    }) << true;
+    }) << Observe();
     const QDate until(2027, 1, 31);
     QTest::newRow("until date") << MainBuild([until](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, until, &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date", true);
     }) << DialogBuild([until](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, until, &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date", true);
-    }) << false;
+    }) << Observe([](const Archive::ObjectBase *o) {
+        return static_cast<const Schedule *>(o)->untilDate().toString(Qt::ISODate);
+    });
     const QDateTime end(QDate(2026, 3, 1), QTime(11, 30), Qt::UTC);
     QTest::newRow("end time") << MainBuild([end](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
     }) << DialogBuild([end](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("schedule playlist") << MainBuild() << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 1u, &schedulePlaylist, &setSchedulePlaylist, "", false);
-    }) << true;
+    }) << Observe();
     QTest::newRow("preview location") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(ViewState, elsewhere(), &previewLocation, &setPreviewLocation, "Set Preview Locale", true);
-    }) << none << true;
+    }) << none << Observe();
 }
 
 void tst_SetPropertyCommand::roundTrip()
 {
     QFETCH(MainBuild, main);
     QFETCH(DialogBuild, dialog);
-    QFETCH(bool, exact);
+    QFETCH(Observe, observe);
+    const bool exact = !observe;
+    const QString tag = QTest::currentDataTag();
+    const bool isSchedule = tag.startsWith("schedule") || tag.contains("end") || tag.startsWith("until");
     // The dialog form first: it must leave the location alone.
     if (dialog) {
-        const QString tag = QTest::currentDataTag();
-        const bool isSchedule = tag.startsWith("schedule") || tag.contains("end") || tag.startsWith("until");
         DialogUndoController controller;
         if (isSchedule)
             controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Schedule, m_show.schedule));
@@ -230,24 +241,36 @@ void tst_SetPropertyCommand::roundTrip()
             return ShowSnapshot::storedBytes(*copy, dir.filePath("copy"));
         };
         const ShowSnapshot::Snapshot location = ShowSnapshot::take();
-        const QString before = copyBytes();
+        const auto copyState = [&] {
+            return exact ? copyBytes()
+                         : observe(isSchedule ? static_cast<Archive::ObjectBase *>(controller.editedSchedule())
+                                              : controller.editedPlaylist());
+        };
+        const QString before = copyState();
         QVERIFY(controller.push(dialog(&controller)));
-        const QString afterDo = copyBytes();
-        QVERIFY(!exact || afterDo != before);
+        const QString afterDo = copyState();
+        QVERIFY(afterDo != before);
         controller.stack()->undo();
-        if (exact) {
-            QCOMPARE(copyBytes(), before);
-            controller.stack()->redo();
-            QCOMPARE(copyBytes(), afterDo);
-        }
+        QCOMPARE(copyState(), before);
+        controller.stack()->redo();
+        QCOMPARE(copyState(), afterDo);
         QCOMPARE(ShowSnapshot::take().content(), location.content());
     }
-    if (main) {
-        const ShowSnapshot::RoundTrip r = ShowSnapshot::roundTrip(stack(), [&] { QVERIFY(push(main(m_show))); });
-        if (exact)
-            ShowSnapshot::verifyRoundTrip(r);
-        else if (QTest::currentDataTag() != QLatin1String("loop"))
-            QCOMPARE(r.afterRedo.content(), r.afterDo.content());
+    if (main && exact) {
+        ShowSnapshot::verifyRoundTrip(ShowSnapshot::roundTrip(stack(), [&] { QVERIFY(push(main(m_show))); }));
+    } else if (main) {
+        const auto state = [&] {
+            return observe(isSchedule ? Archive::findObject(ShowArray::Schedule, m_show.schedule, 0).get()
+                                      : Archive::findObject(ShowArray::Playlist, m_show.playlistA, 0).get());
+        };
+        const QString before = state();
+        QVERIFY(push(main(m_show)));
+        const QString afterDo = state();
+        QVERIFY(afterDo != before);
+        stack()->undo();
+        QCOMPARE(state(), before);
+        stack()->redo();
+        QCOMPARE(state(), afterDo);
     }
 }
 
