@@ -21,8 +21,6 @@ public:
     // Removes the action now at the position.
     void unapply(Vesk::Playlist *playlist) override;
 
-    qint64 position() const { return m_position; }
-
 private:
     std::unique_ptr<Vesk::PlayAction> m_action;
     qint32 m_section;

@@ -85,6 +85,7 @@ struct ScheduleEndState
 template <typename Value>
 struct ScheduleEnd
 {
+    // Implicit, so that callers of the end commands pass the plain value.
     ScheduleEnd(const Value &endValue) : value(endValue) {}
     ScheduleEnd(const Value &endValue, const ScheduleEndState &state) : value(endValue), whole(state) {}
 
