@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QUndoStack>
 
+#include <memory>
+
 namespace {
 
 // A clone of the stored object that carries the version it was cloned from; null when the
@@ -142,9 +144,10 @@ void DialogUndoController::clearPlaylist()
 
 bool DialogUndoController::push(DialogCommand *command)
 {
-    if (!command->canExecute())
+    std::unique_ptr<DialogCommand> owned(command);
+    if (!owned->canExecute())
         return false;
-    m_stack->push(command);
+    m_stack->push(owned.release());
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     bool duplicateSchedule(Archive::ObjectId id);
     void clearPlaylist();
 
-    // Pushes command when it can execute and takes it; otherwise false and the caller keeps it.
+    // Takes command: pushes it when it can execute, deletes it and answers false otherwise.
     bool push(DialogCommand *command);
     void notifyChange(Archive::ArrayId arrayId, bool undo);
 

@@ -3,6 +3,7 @@
 #include "abstractoperation.h"
 #include "archivecommand.h"
 #include "dialogcommand.h"
+#include "playlistusageupdate.h"
 #include "setpropertycommand.h"
 #include "setpropertydialogcommand.h"
 #include "undocontroller.h"
@@ -10,6 +11,22 @@
 #include <QUndoStack>
 
 #include <memory>
+
+// Runs one step of an operation on a stored object. A playlist's clip usage and media resources
+// follow the step, since operations may add, remove or retype media actions.
+template <typename T, typename Step>
+void runOperationStep(const Archive::ObjectPtr<T> &object, Step step)
+{
+    step(object.get());
+}
+
+template <typename Step>
+void runOperationStep(const Archive::ObjectPtr<Vesk::Playlist> &playlist, Step step)
+{
+    const Archive::ObjectPtr<Vesk::Playlist> before(playlist->clone());
+    step(playlist.get());
+    PlaylistUsageUpdate(playlist, before).run();
+}
 
 // Applies an operation to the stored object with the given id; the object is fetched anew at
 // every step, so undo takes the edit back from its current version. Answers no merge
@@ -34,20 +51,26 @@ public:
     qint32 objectId() const { return m_objectId; }
 
 protected:
-    void doRedo() override { m_operation->apply(edit()); }
-    void doUndo() override { m_operation->unapply(edit()); }
+    void doRedo() override
+    {
+        runOperationStep(edit(), [this](T *object) { m_operation->apply(object); });
+    }
+    void doUndo() override
+    {
+        runOperationStep(edit(), [this](T *object) { m_operation->unapply(object); });
+    }
 
 private:
     static constexpr int FindError = 12;
 
     static Archive::ArrayId array() { return propertyArray(static_cast<const T *>(nullptr)); }
 
-    T *edit()
+    Archive::ObjectPtr<T> edit()
     {
         const Archive::ObjectPtr<T> object = Archive::editObject(array(), Archive::ObjectId(m_objectId), 0);
         if (!object)
             throw Archive::archive_exception(FindError, m_objectId, qint32(array()), 0);
-        return object.get();
+        return object;
     }
 
     qint32 m_objectId;
@@ -87,13 +110,8 @@ private:
 template <typename T>
 bool placeOperation(DialogUndoController *controller, qint32 objectId, AbstractOperation<T> *operation)
 {
-    if (controller) {
-        std::unique_ptr<DialogCommand> command(new DialogOperationCommand<T>(controller, operation));
-        if (!controller->push(command.get()))
-            return false;
-        command.release();
-        return true;
-    }
+    if (controller)
+        return controller->push(new DialogOperationCommand<T>(controller, operation));
     if (objectId == -1) {
         delete operation;
         return false;

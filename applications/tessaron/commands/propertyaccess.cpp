@@ -88,37 +88,63 @@ void setOverrideMasterStatusVisible(Vesk::OverrideProperties *properties, bool v
     properties->setMasterStatusVisible(visible);
 }
 
-unsigned int scheduleDuration(const Vesk::Schedule *schedule)
+ScheduleEndState ScheduleEndState::of(const Vesk::Schedule *schedule)
 {
-    return schedule->endMode() == Vesk::Schedule::Duration ? schedule->durationSeconds() : 0;
+    return ScheduleEndState{schedule->endMode(), schedule->fixedEnd(), schedule->durationSeconds(), schedule->end()};
 }
-void setScheduleDuration(Vesk::Schedule *schedule, unsigned int seconds)
+void ScheduleEndState::restore(Vesk::Schedule *schedule) const
 {
-    schedule->setDurationSeconds(seconds);
+    schedule->setEndMode(mode);
+    schedule->setFixedEnd(fixedEnd);
+    schedule->setDurationSeconds(durationSeconds);
+    schedule->setEnd(astronomical);
+}
+bool ScheduleEndState::operator==(const ScheduleEndState &other) const
+{
+    return mode == other.mode && fixedEnd == other.fixedEnd && durationSeconds == other.durationSeconds
+           && astronomical == other.astronomical;
+}
+
+ScheduleEnd<unsigned int> scheduleDuration(const Vesk::Schedule *schedule)
+{
+    return {schedule->endMode() == Vesk::Schedule::Duration ? schedule->durationSeconds() : 0,
+            ScheduleEndState::of(schedule)};
+}
+void setScheduleDuration(Vesk::Schedule *schedule, const ScheduleEnd<unsigned int> &seconds)
+{
+    if (seconds.whole)
+        return seconds.whole->restore(schedule);
+    schedule->setDurationSeconds(seconds.value);
     schedule->setFixedEnd(QDateTime());
     schedule->setEndMode(Vesk::Schedule::Duration);
 }
-Vesk::Schedule::AstroTime scheduleAstronomicalEnd(const Vesk::Schedule *schedule)
+ScheduleEnd<Vesk::Schedule::AstroTime> scheduleAstronomicalEnd(const Vesk::Schedule *schedule)
 {
+    // A default AstroTime is the clock-time event with offset 0.
+    Vesk::Schedule::AstroTime end;
     if (schedule->endMode() == Vesk::Schedule::AstronomicalEnd)
-        return schedule->end();
-    Vesk::Schedule::AstroTime none;
-    none.event = Vesk::Schedule::ClockTime;
-    none.offsetMinutes = 0;
-    return none;
+        end = schedule->end();
+    return {end, ScheduleEndState::of(schedule)};
 }
-void setScheduleAstronomicalEnd(Vesk::Schedule *schedule, Vesk::Schedule::AstroTime end)
+void setScheduleAstronomicalEnd(Vesk::Schedule *schedule, const ScheduleEnd<Vesk::Schedule::AstroTime> &end)
 {
-    schedule->setEnd(end);
+    if (end.whole)
+        return end.whole->restore(schedule);
+    schedule->setEnd(end.value);
     schedule->setFixedEnd(QDateTime());
     schedule->setEndMode(Vesk::Schedule::AstronomicalEnd);
 }
 QDate scheduleUntilDate(const Vesk::Schedule *schedule) { return schedule->untilDate(); }
 void setScheduleUntilDate(Vesk::Schedule *schedule, const QDate &date) { schedule->setUntilDate(date); }
-QDateTime scheduleEndTime(const Vesk::Schedule *schedule) { return schedule->fixedEnd(); }
-void setScheduleEndTime(Vesk::Schedule *schedule, const QDateTime &end)
+ScheduleEnd<QDateTime> scheduleEndTime(const Vesk::Schedule *schedule)
 {
-    schedule->setFixedEnd(end);
+    return {schedule->fixedEnd(), ScheduleEndState::of(schedule)};
+}
+void setScheduleEndTime(Vesk::Schedule *schedule, const ScheduleEnd<QDateTime> &end)
+{
+    if (end.whole)
+        return end.whole->restore(schedule);
+    schedule->setFixedEnd(end.value);
     schedule->setEndMode(Vesk::Schedule::FixedEnd);
 }
 unsigned int schedulePlaylist(const Vesk::Schedule *schedule) { return schedule->playlistId(); }

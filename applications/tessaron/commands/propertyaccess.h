@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class ObjectFolder;
 struct LocationData;
 
@@ -62,17 +64,53 @@ void setOverridePlaylistSort(Vesk::OverrideProperties *properties, Vesk::Overrid
 bool overrideMasterStatusVisible(const Vesk::OverrideProperties *properties);
 void setOverrideMasterStatusVisible(Vesk::OverrideProperties *properties, bool visible);
 
+// The whole end of a schedule. Setting one end value switches the end mode and may clear the
+// fixed end, so the end commands keep all of it to put back.
+struct ScheduleEndState
+{
+    quint8 mode = Vesk::Schedule::Duration;
+    QDateTime fixedEnd;
+    quint32 durationSeconds = 0;
+    Vesk::Schedule::AstroTime astronomical;
+
+    static ScheduleEndState of(const Vesk::Schedule *schedule);
+    void restore(Vesk::Schedule *schedule) const;
+    bool operator==(const ScheduleEndState &other) const;
+};
+
+// One end value as an end command sets it or, read from a schedule, that value with the
+// schedule's whole end, which is what the command's undo puts back. Two read values are equal
+// when their whole ends are; otherwise only the values count, so a schedule that already has the
+// value records nothing.
+template <typename Value>
+struct ScheduleEnd
+{
+    // Implicit, so that callers of the end commands pass the plain value.
+    ScheduleEnd(const Value &endValue) : value(endValue) {}
+    ScheduleEnd(const Value &endValue, const ScheduleEndState &state) : value(endValue), whole(state) {}
+
+    bool operator==(const ScheduleEnd &other) const
+    {
+        if (whole && other.whole)
+            return *whole == *other.whole;
+        return value == other.value;
+    }
+
+    Value value;
+    std::optional<ScheduleEndState> whole;
+};
+
 // 0 unless the schedule ends after a duration; setting it makes it end so.
-unsigned int scheduleDuration(const Vesk::Schedule *schedule);
-void setScheduleDuration(Vesk::Schedule *schedule, unsigned int seconds);
+ScheduleEnd<unsigned int> scheduleDuration(const Vesk::Schedule *schedule);
+void setScheduleDuration(Vesk::Schedule *schedule, const ScheduleEnd<unsigned int> &seconds);
 // Event 6 with offset 0 unless the schedule ends at an astronomical time; setting it makes it end so.
-Vesk::Schedule::AstroTime scheduleAstronomicalEnd(const Vesk::Schedule *schedule);
-void setScheduleAstronomicalEnd(Vesk::Schedule *schedule, Vesk::Schedule::AstroTime end);
+ScheduleEnd<Vesk::Schedule::AstroTime> scheduleAstronomicalEnd(const Vesk::Schedule *schedule);
+void setScheduleAstronomicalEnd(Vesk::Schedule *schedule, const ScheduleEnd<Vesk::Schedule::AstroTime> &end);
 QDate scheduleUntilDate(const Vesk::Schedule *schedule);
 void setScheduleUntilDate(Vesk::Schedule *schedule, const QDate &date);
 // Setting it makes the schedule end at that time.
-QDateTime scheduleEndTime(const Vesk::Schedule *schedule);
-void setScheduleEndTime(Vesk::Schedule *schedule, const QDateTime &end);
+ScheduleEnd<QDateTime> scheduleEndTime(const Vesk::Schedule *schedule);
+void setScheduleEndTime(Vesk::Schedule *schedule, const ScheduleEnd<QDateTime> &end);
 unsigned int schedulePlaylist(const Vesk::Schedule *schedule);
 void setSchedulePlaylist(Vesk::Schedule *schedule, unsigned int playlistId);
 

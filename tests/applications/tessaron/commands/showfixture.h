@@ -24,6 +24,7 @@
 #include "archivecommand.h"
 #include "undocontroller.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 #include <initializer_list>
@@ -36,6 +37,22 @@ struct ShowFixture
     Archive::ObjectId playlistA = Archive::NoObject;
     Archive::ObjectId playlistB = Archive::NoObject;
     Archive::ObjectId schedule = Archive::NoObject;
+
+    // Opens an empty location and builds the fixture in it.
+    void open()
+    {
+        ShowTest::openLocation();
+        *this = ShowFixture();
+        build();
+    }
+
+    // Empties the main stack, delivers what its commands posted, and closes the location.
+    static void close()
+    {
+        UndoController::instance()->clear();
+        QCoreApplication::sendPostedEvents();
+        ShowTest::closeLocation();
+    }
 
     void build()
     {

@@ -61,15 +61,12 @@ private:
 
 void tst_ApplyCommand::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
 }
 
 void tst_ApplyCommand::cleanup()
 {
-    UndoController::instance()->clear();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 void tst_ApplyCommand::push(ApplyCommand *command)

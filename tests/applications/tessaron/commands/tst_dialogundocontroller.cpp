@@ -50,6 +50,26 @@ private:
     QString m_name;
 };
 
+// Counts its deletions; executable as asked.
+class CountedTestDCommand : public DialogCommand
+{
+public:
+    CountedTestDCommand(DialogUndoController *controller, bool executable, int *deleted)
+        : DialogCommand(controller, ShowArray::Playlist, QString()), m_executable(executable), m_deleted(deleted)
+    {
+    }
+    ~CountedTestDCommand() override { ++*m_deleted; }
+    bool canExecute() const override { return m_executable; }
+
+protected:
+    void doRedo() override {}
+    void doUndo() override {}
+
+private:
+    bool m_executable;
+    int *m_deleted;
+};
+
 // Stands in for the media library's commands: takes one clip out of the location and puts it
 // back, and announces its first execution with the clips it changed.
 class DeleteClipTestCommand : public ArchiveCommand
@@ -123,6 +143,7 @@ private Q_SLOTS:
     void createdEventComesOnceOnly();
     void undoActionTooltips();
     void capacityRefusalOpensNothing();
+    void pushTakesTheCommandEitherWay();
 
 private:
     QUndoStack *mainStack() const { return UndoController::instance()->stack(); }
@@ -135,9 +156,7 @@ private:
 
 void tst_DialogUndoController::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
     m_dir = std::make_unique<QTemporaryDir>();
     m_dialog = std::make_unique<DialogUndoController>();
 }
@@ -145,9 +164,7 @@ void tst_DialogUndoController::init()
 void tst_DialogUndoController::cleanup()
 {
     m_dialog.reset();
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 Archive::ObjectId tst_DialogUndoController::makeClip(const QString &name)
@@ -439,6 +456,23 @@ void tst_DialogUndoController::capacityRefusalOpensNothing()
     QCOMPARE(prompt.shown.size(), 2);
     QVERIFY(!m_dialog->currentSchedule() && !m_dialog->playlist());
     QCOMPARE(m_dialog->editedScheduleId(), Archive::NoObject);
+}
+
+// A refused command is deleted by push, an accepted one belongs to the stack; the caller keeps
+// neither.
+void tst_DialogUndoController::pushTakesTheCommandEitherWay()
+{
+    m_dialog->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
+    int deleted = 0;
+    QVERIFY(!m_dialog->push(new CountedTestDCommand(m_dialog.get(), false, &deleted)));
+    QCOMPARE(deleted, 1);
+    QCOMPARE(m_dialog->stack()->count(), 0);
+    QCOMPARE(m_dialog->pendingPlaylistChanges(), 0);
+    QVERIFY(m_dialog->push(new CountedTestDCommand(m_dialog.get(), true, &deleted)));
+    QCOMPARE(deleted, 1);
+    QCOMPARE(m_dialog->stack()->count(), 1);
+    m_dialog->stack()->clear();
+    QCOMPARE(deleted, 2);
 }
 
 QTEST_MAIN(tst_DialogUndoController)

@@ -72,16 +72,12 @@ private:
 
 void tst_OperationCommand::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
 }
 
 void tst_OperationCommand::cleanup()
 {
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 void tst_OperationCommand::roundTrip_data()

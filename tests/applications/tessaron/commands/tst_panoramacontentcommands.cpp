@@ -80,17 +80,13 @@ private:
 
 void tst_PanoramaContentCommands::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
     PanoramaContent::resetContentCounters();
 }
 
 void tst_PanoramaContentCommands::cleanup()
 {
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 bool tst_PanoramaContentCommands::push(ArchiveCommand *command)

@@ -23,6 +23,8 @@ namespace {
 
 using MainBuild = std::function<ArchiveCommand *(const ShowFixture &)>;
 using DialogBuild = std::function<DialogCommand *(DialogUndoController *)>;
+using PrepareSchedule = std::function<void(Schedule *)>;
+using Observe = std::function<QString(const Archive::ObjectBase *)>;
 
 bitvector ids(std::initializer_list<Archive::ObjectId> list)
 {
@@ -60,6 +62,8 @@ Archive::ObjectPtr<Playlist> playlist(Archive::ObjectId id)
 
 Q_DECLARE_METATYPE(MainBuild)
 Q_DECLARE_METATYPE(DialogBuild)
+Q_DECLARE_METATYPE(PrepareSchedule)
+Q_DECLARE_METATYPE(Observe)
 
 class tst_SetPropertyCommand : public QObject
 {
@@ -76,6 +80,8 @@ private Q_SLOTS:
     void renamesStayTwoSteps();
     void dialogAndMainIdsDiffer();
     void scheduleEndSettersSwitchTheEndMode();
+    void undoRestoresTheWholeEnd_data();
+    void undoRestoresTheWholeEnd();
 
 private:
     bool push(ArchiveCommand *command);
@@ -85,16 +91,12 @@ private:
 
 void tst_SetPropertyCommand::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
 }
 
 void tst_SetPropertyCommand::cleanup()
 {
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 bool tst_SetPropertyCommand::push(ArchiveCommand *command)
@@ -107,117 +109,126 @@ void tst_SetPropertyCommand::roundTrip_data()
 {
     QTest::addColumn<MainBuild>("main");
     QTest::addColumn<DialogBuild>("dialog");
-    // Whether undo gives back the stored form exactly. It does not where the setter does more
-    // than the getter reads back: the loop's jump takes a new action id each time, the end
-    // setters switch the end mode, and the until date is stored only for a repeating schedule.
-    QTest::addColumn<bool>("exact");
+    // Where undo does not give back the stored form byte for byte, what must come back instead:
+    // undoing the loop leaves the closing jump's slot free at the end of the slots, and the
+    // until date is stored only for a repeating schedule. Empty: the stored form.
+    QTest::addColumn<Observe>("observe");
     const DialogBuild none;
     using OP = OverrideProperties;
 
     QTest::newRow("folder name") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(FixedObject::MediaLibraryRoot, QString("Clips"), &folderName, &setFolderName, "Set Folder Name", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("panorama name") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.firstPanorama, QString("Hall"), &panoramaName, &setPanoramaName, "Set Panorama Name", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("playlist background") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(ids({s.playlistA, s.playlistB}), 0xff102030u, &playlistBackgroundColour, &setPlaylistBackgroundColour, "Set Playlist Background Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("playlist text colour") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(ids({s.playlistA, s.playlistB}), 0xff405060u, &playlistTextColour, &setPlaylistTextColour, "Set Playlist Text Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override columns") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, (unsigned char)7, &overrideColumnCount, &setOverrideColumnCount, "Set Override View Column Count", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override spacing") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, (unsigned char)9, &overrideGridSpacing, &setOverrideGridSpacing, "Set Override View Grid Spacing", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override rows") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, (unsigned char)11, &overrideRowCount, &setOverrideRowCount, "Set Override View Row Count", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override background") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 0xff010203u, &overrideBackgroundColour, &setOverrideBackgroundColour, "Set Override View Background Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override background text") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 0xff040506u, &overrideBackgroundTextColour, &setOverrideBackgroundTextColour, "Set Override View Background Text Colour", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override font size") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 31u, &overrideFontSize, &setOverrideFontSize, "Set Override View Font Size", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override footer font size") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, 29u, &overrideFooterFontSize, &setOverrideFooterFontSize, "Set Override View Footer Font Size", true);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override sort") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(Override, OP::User, &overridePlaylistSort, &setOverridePlaylistSort, "Set Playlist Sort", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("override master status") << MainBuild([](const ShowFixture &) {
         const bool shown = Archive::ObjectPtr<OP>(Archive::findObject(ShowArray::Misc, Override, 0))->isMasterStatusVisible();
         return makeSetPropertyCommand(Override, !shown, &overrideMasterStatusVisible, &setOverrideMasterStatusVisible, "Set Override View Master Status Visibility", false);
-    }) << none << true;
+    }) << none << Observe();
     QTest::newRow("loop") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, true, &playlistLoop, &setPlaylistLoop, "Set loop behaviour", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, true, &playlistLoop, &setPlaylistLoop, "Set loop behaviour", true);
-    }) << false;
+    }) << Observe([](const Archive::ObjectBase *o) {
+        const auto *p = static_cast<const Playlist *>(o);
+        QStringList kinds;
+        for (const quint32 id : p->actionIds(Playlist::All))
+            kinds << QString::number(int(p->action(id)->kind()));
+        return QStringLiteral("loop %1 plays %2").arg(p->isLooping()).arg(kinds.join(' '));
+    });
     QTest::newRow("override visibility") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, true, &playlistShownOnOverride, &setPlaylistShownOnOverride, "Set playlist override visibility", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, true, &playlistShownOnOverride, &setPlaylistShownOnOverride, "Set playlist override visibility", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("priority") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, Playlist::AboveNormal, &playlistPriority, &setPlaylistPriority, "Set playlist priority", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, Playlist::AboveNormal, &playlistPriority, &setPlaylistPriority, "Set playlist priority", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("playlist colour") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, 5u, &playlistColour, &setPlaylistColour, "Set playlist colour", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 5u, &playlistColour, &setPlaylistColour, "Set playlist colour", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("fade") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.playlistA, 750, &playlistFade, &setPlaylistFade, "Set playlist fade", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 750, &playlistFade, &setPlaylistFade, "Set playlist fade", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("schedule duration") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, 120u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 120u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
-    }) << true;
+    }) << Observe();
     QTest::newRow("astronomical end") << MainBuild([](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
     }) << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
-    }) << false;
+    }) << Observe();
     const QDate until(2027, 1, 31);
     QTest::newRow("until date") << MainBuild([until](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, until, &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date", true);
     }) << DialogBuild([until](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, until, &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date", true);
-    }) << false;
+    }) << Observe([](const Archive::ObjectBase *o) {
+        return static_cast<const Schedule *>(o)->untilDate().toString(Qt::ISODate);
+    });
     const QDateTime end(QDate(2026, 3, 1), QTime(11, 30), Qt::UTC);
     QTest::newRow("end time") << MainBuild([end](const ShowFixture &s) {
         return makeSetPropertyCommand(s.schedule, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
     }) << DialogBuild([end](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
-    }) << false;
+    }) << Observe();
     QTest::newRow("schedule playlist") << MainBuild() << DialogBuild([](DialogUndoController *c) {
         return makeSetPropertyDialogCommand(c, 1u, &schedulePlaylist, &setSchedulePlaylist, "", false);
-    }) << true;
+    }) << Observe();
     QTest::newRow("preview location") << MainBuild([](const ShowFixture &) {
         return makeSetPropertyCommand(ViewState, elsewhere(), &previewLocation, &setPreviewLocation, "Set Preview Locale", true);
-    }) << none << true;
+    }) << none << Observe();
 }
 
 void tst_SetPropertyCommand::roundTrip()
 {
     QFETCH(MainBuild, main);
     QFETCH(DialogBuild, dialog);
-    QFETCH(bool, exact);
+    QFETCH(Observe, observe);
+    const bool exact = !observe;
+    const QString tag = QTest::currentDataTag();
+    const bool isSchedule = tag.startsWith("schedule") || tag.contains("end") || tag.startsWith("until");
     // The dialog form first: it must leave the location alone.
     if (dialog) {
-        const QString tag = QTest::currentDataTag();
-        const bool isSchedule = tag.startsWith("schedule") || tag.contains("end") || tag.startsWith("until");
         DialogUndoController controller;
         if (isSchedule)
             controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Schedule, m_show.schedule));
@@ -230,24 +241,36 @@ void tst_SetPropertyCommand::roundTrip()
             return ShowSnapshot::storedBytes(*copy, dir.filePath("copy"));
         };
         const ShowSnapshot::Snapshot location = ShowSnapshot::take();
-        const QString before = copyBytes();
+        const auto copyState = [&] {
+            return exact ? copyBytes()
+                         : observe(isSchedule ? static_cast<Archive::ObjectBase *>(controller.editedSchedule())
+                                              : controller.editedPlaylist());
+        };
+        const QString before = copyState();
         QVERIFY(controller.push(dialog(&controller)));
-        const QString afterDo = copyBytes();
-        QVERIFY(!exact || afterDo != before);
+        const QString afterDo = copyState();
+        QVERIFY(afterDo != before);
         controller.stack()->undo();
-        if (exact) {
-            QCOMPARE(copyBytes(), before);
-            controller.stack()->redo();
-            QCOMPARE(copyBytes(), afterDo);
-        }
+        QCOMPARE(copyState(), before);
+        controller.stack()->redo();
+        QCOMPARE(copyState(), afterDo);
         QCOMPARE(ShowSnapshot::take().content(), location.content());
     }
-    if (main) {
-        const ShowSnapshot::RoundTrip r = ShowSnapshot::roundTrip(stack(), [&] { QVERIFY(push(main(m_show))); });
-        if (exact)
-            ShowSnapshot::verifyRoundTrip(r);
-        else if (QTest::currentDataTag() != QLatin1String("loop"))
-            QCOMPARE(r.afterRedo.content(), r.afterDo.content());
+    if (main && exact) {
+        ShowSnapshot::verifyRoundTrip(ShowSnapshot::roundTrip(stack(), [&] { QVERIFY(push(main(m_show))); }));
+    } else if (main) {
+        const auto state = [&] {
+            return observe(isSchedule ? Archive::findObject(ShowArray::Schedule, m_show.schedule, 0).get()
+                                      : Archive::findObject(ShowArray::Playlist, m_show.playlistA, 0).get());
+        };
+        const QString before = state();
+        QVERIFY(push(main(m_show)));
+        const QString afterDo = state();
+        QVERIFY(afterDo != before);
+        stack()->undo();
+        QCOMPARE(state(), before);
+        stack()->redo();
+        QCOMPARE(state(), afterDo);
     }
 }
 
@@ -277,9 +300,8 @@ void tst_SetPropertyCommand::currentValuePushesNothing()
     QCOMPARE(stack()->count(), 0);
     DialogUndoController controller;
     controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
-    std::unique_ptr<DialogCommand> same(makeSetPropertyDialogCommand(
-        &controller, controller.editedPlaylist()->fade(), &playlistFade, &setPlaylistFade, "Set playlist fade", true));
-    QVERIFY(!controller.push(same.get()));
+    QVERIFY(!controller.push(makeSetPropertyDialogCommand(&controller, controller.editedPlaylist()->fade(), &playlistFade,
+                                                          &setPlaylistFade, "Set playlist fade", true)));
     QCOMPARE(controller.stack()->count(), 0);
 }
 
@@ -347,18 +369,98 @@ void tst_SetPropertyCommand::scheduleEndSettersSwitchTheEndMode()
     s.setEndMode(Schedule::FixedEnd);
     s.setFixedEnd(QDateTime(QDate(2026, 1, 1), QTime(1, 0), Qt::UTC));
     s.setDurationSeconds(99);
-    QCOMPARE(scheduleDuration(&s), 0u);
-    QCOMPARE(scheduleAstronomicalEnd(&s).event, quint8(Schedule::ClockTime));
-    QCOMPARE(scheduleAstronomicalEnd(&s).offsetMinutes, 0);
+    QCOMPARE(scheduleDuration(&s).value, 0u);
+    QCOMPARE(scheduleAstronomicalEnd(&s).value.event, quint8(Schedule::ClockTime));
+    QCOMPARE(scheduleAstronomicalEnd(&s).value.offsetMinutes, 0);
     setScheduleAstronomicalEnd(&s, sunset(-10));
     QCOMPARE(s.endMode(), quint8(Schedule::AstronomicalEnd));
     QVERIFY(!s.fixedEnd().isValid());
-    QVERIFY(scheduleAstronomicalEnd(&s) == sunset(-10));
+    QVERIFY(scheduleAstronomicalEnd(&s).value == sunset(-10));
     setScheduleDuration(&s, 45);
     QCOMPARE(s.endMode(), quint8(Schedule::Duration));
-    QCOMPARE(scheduleDuration(&s), 45u);
+    QCOMPARE(scheduleDuration(&s).value, 45u);
     setScheduleEndTime(&s, QDateTime(QDate(2026, 1, 2), QTime(3, 0), Qt::UTC));
     QCOMPARE(s.endMode(), quint8(Schedule::FixedEnd));
+}
+
+// Each end setter switches the end mode; undo on either stack puts back the whole end the
+// schedule had, its mode, fixed end, duration and astronomical end.
+void tst_SetPropertyCommand::undoRestoresTheWholeEnd_data()
+{
+    QTest::addColumn<PrepareSchedule>("prepare");
+    QTest::addColumn<MainBuild>("main");
+    QTest::addColumn<DialogBuild>("dialog");
+    QTest::addColumn<int>("mode");
+    const PrepareSchedule byDuration = [](Schedule *s) {
+        s->setEndMode(Schedule::Duration);
+        s->setDurationSeconds(90);
+        s->setEnd(sunset(5));
+    };
+    const PrepareSchedule byFixedEnd = [](Schedule *s) {
+        s->setEndMode(Schedule::FixedEnd);
+        s->setFixedEnd(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
+        s->setDurationSeconds(77);
+    };
+    const PrepareSchedule byAstronomicalEnd = [](Schedule *s) {
+        s->setEndMode(Schedule::AstronomicalEnd);
+        s->setEnd(sunset(-20));
+        s->setFixedEnd(QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC));
+    };
+    const QDateTime end(QDate(2026, 3, 1), QTime(11, 30), Qt::UTC);
+    const MainBuild astronomical = [](const ShowFixture &f) {
+        return makeSetPropertyCommand(f.schedule, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
+    };
+    const DialogBuild astronomicalD = [](DialogUndoController *c) {
+        return makeSetPropertyDialogCommand(c, sunset(15), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd, "Set schedule astronomical end", true);
+    };
+    const MainBuild endTime = [end](const ShowFixture &f) {
+        return makeSetPropertyCommand(f.schedule, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
+    };
+    const DialogBuild endTimeD = [end](DialogUndoController *c) {
+        return makeSetPropertyDialogCommand(c, end, &scheduleEndTime, &setScheduleEndTime, "Set schedule end time", true);
+    };
+    const MainBuild duration = [](const ShowFixture &f) {
+        return makeSetPropertyCommand(f.schedule, 300u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
+    };
+    const DialogBuild durationD = [](DialogUndoController *c) {
+        return makeSetPropertyDialogCommand(c, 300u, &scheduleDuration, &setScheduleDuration, "Set schedule duration", true);
+    };
+    QTest::newRow("astronomical end on a duration") << byDuration << astronomical << astronomicalD << int(Schedule::AstronomicalEnd);
+    QTest::newRow("end time on a duration") << byDuration << endTime << endTimeD << int(Schedule::FixedEnd);
+    QTest::newRow("end time on an astronomical end") << byAstronomicalEnd << endTime << endTimeD << int(Schedule::FixedEnd);
+    QTest::newRow("duration on a fixed end") << byFixedEnd << duration << durationD << int(Schedule::Duration);
+    QTest::newRow("astronomical end on a fixed end") << byFixedEnd << astronomical << astronomicalD << int(Schedule::AstronomicalEnd);
+}
+
+void tst_SetPropertyCommand::undoRestoresTheWholeEnd()
+{
+    QFETCH(PrepareSchedule, prepare);
+    QFETCH(MainBuild, main);
+    QFETCH(DialogBuild, dialog);
+    QFETCH(int, mode);
+    const auto stored = [&] {
+        return Archive::ObjectPtr<Schedule>(Archive::findObject(ShowArray::Schedule, m_show.schedule, 0));
+    };
+    ShowTest::edit([&] { prepare(Archive::ObjectPtr<Schedule>(Archive::editObject(ShowArray::Schedule, m_show.schedule, 0)).get()); });
+    const ScheduleEndState before = ScheduleEndState::of(stored().get());
+
+    DialogUndoController controller;
+    controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Schedule, m_show.schedule));
+    QVERIFY(controller.push(dialog(&controller)));
+    QCOMPARE(int(controller.editedSchedule()->endMode()), mode);
+    const ScheduleEndState dialogAfter = ScheduleEndState::of(controller.editedSchedule());
+    controller.stack()->undo();
+    QVERIFY(ScheduleEndState::of(controller.editedSchedule()) == before);
+    controller.stack()->redo();
+    QVERIFY(ScheduleEndState::of(controller.editedSchedule()) == dialogAfter);
+
+    QVERIFY(push(main(m_show)));
+    QCOMPARE(int(stored()->endMode()), mode);
+    QVERIFY(ScheduleEndState::of(stored().get()) == dialogAfter);
+    stack()->undo();
+    QVERIFY(ScheduleEndState::of(stored().get()) == before);
+    stack()->redo();
+    QVERIFY(ScheduleEndState::of(stored().get()) == dialogAfter);
 }
 
 QTEST_MAIN(tst_SetPropertyCommand)

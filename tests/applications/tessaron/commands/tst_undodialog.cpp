@@ -86,9 +86,7 @@ private:
 
 void tst_UndoDialog::init()
 {
-    ShowTest::openLocation();
-    m_show = ShowFixture();
-    m_show.build();
+    m_show.open();
     m_prompt = std::make_unique<RecordingPrompt>();
     m_shell = std::make_unique<RecordingShell>();
     m_dialog = std::make_unique<UndoDialog>();
@@ -99,8 +97,7 @@ void tst_UndoDialog::cleanup()
     m_dialog.reset();
     m_shell.reset();
     m_prompt.reset();
-    UndoController::instance()->clear();
-    ShowTest::closeLocation();
+    ShowFixture::close();
 }
 
 void tst_UndoDialog::untouchedClosesUnasked()
