@@ -28,6 +28,7 @@ class tst_ReferenceUpgrade : public QObject
 private Q_SLOTS:
     void groupMembers_data();
     void groupMembers();
+    void classFromModelMadeInSameUpgrade();
     void looksRewritten_data();
     void looksRewritten();
     void timelineTargets_data();
@@ -152,6 +153,27 @@ void tst_ReferenceUpgrade::groupMembers()
     project.upgrade(version);
     const std::vector<FixOrGroupKey> members{FixOrGroupKey::group(1), expected, FixOrGroupKey::group(2)};
     QCOMPARE(project.find<Group>(Groups, 8)->members, members);
+}
+
+void tst_ReferenceUpgrade::classFromModelMadeInSameUpgrade()
+{
+    // Fixtures of old projects get their type from the carried-over records earlier in the same
+    // upgrade; the class byte is taken from that type, not from the state before the upgrade.
+    UpgradeProject project;
+    auto *fixture = new Fixture;
+    fixture->isDali = true;
+    fixture->elementIds = {10};
+    project.add(Fixtures, 5, fixture);
+    FixtureModelElement element;
+    element.parameters[4];
+    CarryOver::legacyFixtureSpecs().insert(5, FixtureModelSpec());
+    CarryOver::legacyElementRecords().insert(10, element);
+    auto *group = new Group;
+    group->members = {OldFixtureFive};
+    project.add(Groups, 8, group);
+
+    project.upgrade(40);
+    QCOMPARE(project.find<Group>(Groups, 8)->members, std::vector<FixOrGroupKey>{CurrentFixtureFive});
 }
 
 void tst_ReferenceUpgrade::looksRewritten_data()
