@@ -27,6 +27,7 @@ private Q_SLOTS:
     void layoutViewsPruned();
     void newInterfaceTemplate_data();
     void newInterfaceTemplate();
+    void secondUpgradeChangesNothing();
 };
 
 namespace {
@@ -210,6 +211,26 @@ void tst_GuiStateUpgrade::newInterfaceTemplate()
     // The rest of the template stays.
     QCOMPARE(upgraded->newInterface().name, QStringLiteral("Template"));
     QCOMPARE(upgraded->newInterface().pages.size(), size_t(2));
+}
+
+void tst_GuiStateUpgrade::secondUpgradeChangesNothing()
+{
+    // The steps that run at every version find nothing more to do in a project they upgraded.
+    UpgradeProject project;
+    project.add(Timelines, 0, new Timeline);
+    auto *timelines = new TimelineViewState;
+    timelines->setTabs({0, 1});
+    timelines->setCurrentTab(1);
+    timelines->setListAValues({5});
+    project.add(GuiStates, 8, timelines);
+    auto *old = new UserInterfaceState;
+    old->layoutTabs.tabs = {3};
+    project.add(Misc, 1, old);
+    project.upgrade(26);
+
+    Archive::database(project.database())->setModified(false);
+    project.upgrade(275);
+    QVERIFY(!Archive::database(project.database())->isModified());
 }
 
 QTEST_GUILESS_MAIN(tst_GuiStateUpgrade)
