@@ -17,7 +17,6 @@
 #include "archive/archive.h"
 
 #include <set>
-#include <vector>
 
 namespace {
 
@@ -35,7 +34,6 @@ constexpr Archive::ArrayId CompositionArray = 36;
 
 constexpr quint8 FixtureKind = 7;
 constexpr quint8 CompositionKind = 13;
-constexpr quint8 FrameArrayTargetKind = 4;
 constexpr quint8 TouchDeviceKind = 6;
 constexpr quint8 SourceEventType = 16;
 constexpr quint8 AddressActionType = 26;

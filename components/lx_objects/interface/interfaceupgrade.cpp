@@ -18,8 +18,6 @@
 #include <QImage>
 #include <QImageReader>
 
-#include <vector>
-
 namespace {
 
 constexpr Archive::ArrayId ActionArray = 18;
