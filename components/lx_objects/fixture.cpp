@@ -33,12 +33,25 @@ int Fixture::daliDeviceClass(int database) const
 {
     if (!isDali)
         return 255;
+    const Archive::ObjectPtr<FixtureModel> model = Archive::findObject(FixtureModelArray, fixtureModelId, database);
+    return deviceClassOf(model.get());
+}
+
+quint8 Fixture::classByte(int database) const
+{
+    if (!isDali)
+        return 255;
+    const Archive::ObjectPtr<FixtureModel> model =
+        Archive::findObjectInContext(FixtureModelArray, fixtureModelId, database);
+    return quint8(deviceClassOf(model.get()));
+}
+
+int Fixture::deviceClassOf(const FixtureModel *model)
+{
     bool colourMixing = false;
     bool has4 = false, has5 = false, has6 = false;
-    const Archive::ObjectPtr<FixtureModel> model =
-        Archive::findObject(FixtureModelArray, fixtureModelId, database);
     if (!model) {
-        colourMixing = true; // a missing type counts as colour mixing without functions
+        colourMixing = true;
     } else {
         for (const FixtureModelElement &element : model->elements) {
             colourMixing = colourMixing || (element.flags & 1);

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class FixtureModel;
+
 // A patched fixture of an imported project, array 2 "fixture": its number and name, its fixture
 // type (array 34), its elements (array 3) and, for a DALI device, its DALI settings.
 //
@@ -32,6 +34,9 @@ public:
     // functions of its fixture type's elements (array 34 of the database): 1 colour mixing
     // without amber or white, 2 with function 4, 3 colour mixing or amber or white, else 0.
     int daliDeviceClass(int database = 0) const;
+    // The same class as the calling thread's edit context sees the fixture type: the byte that
+    // fixture references carry, so a type made earlier in the same edit counts.
+    quint8 classByte(int database = 0) const;
 
     quint16 number = 0;
     QString name;
@@ -48,5 +53,7 @@ public:
     DaliFixtureProperties daliProperties;
 
 private:
+    // A null model counts as colour mixing without functions.
+    static int deviceClassOf(const FixtureModel *model);
     void readLegacyType(InStream &in);
 };

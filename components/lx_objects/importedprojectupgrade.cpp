@@ -6,11 +6,14 @@
 #include "fixtureupgrade.h"
 #include "group.h"
 #include "guifeatures.h"
+#include "guistateupgrade.h"
 #include "importedprojectdatabase.h"
+#include "interfaceupgradesteps.h"
 #include "iommanagerstate.h"
 #include "patchupgrade.h"
 #include "pixelmatrix.h"
 #include "projectdefaultobjects.h"
+#include "referenceupgrade.h"
 
 #include "archive/archive.h"
 
@@ -129,6 +132,73 @@ void controllerUniverses(Upgrade &u)
 // Steps whose work is not in this library yet keep their place in the order.
 void notYetBuilt(Upgrade &) {}
 
+void daliGroups(Upgrade &u)
+{
+    GuiStateUpgrade::upgradeDaliGroups(u.version, u.database);
+}
+
+void guiStates(Upgrade &u)
+{
+    GuiStateUpgrade::upgradeGuiStates(u.version, u.database);
+}
+
+// Without the interface library no interface record loads, so there is nothing to change.
+void interfaceStep(InterfaceUpgradeSteps::Step InterfaceUpgradeSteps::*step, Upgrade &u)
+{
+    const InterfaceUpgradeSteps steps = interfaceUpgradeSteps();
+    if (steps.*step)
+        (steps.*step)(u.version, u.database);
+}
+
+void pageSwitchers(Upgrade &u)
+{
+    interfaceStep(&InterfaceUpgradeSteps::pageSwitchers, u);
+}
+
+void actionPages(Upgrade &u)
+{
+    interfaceStep(&InterfaceUpgradeSteps::actionPages, u);
+}
+
+void actionCompositions(Upgrade &u)
+{
+    ReferenceUpgrade::applyLegacyActionCompositions(u.version, u.database);
+}
+
+void interfaceThemes(Upgrade &u)
+{
+    interfaceStep(&InterfaceUpgradeSteps::themes, u);
+}
+
+void interfaceFonts(Upgrade &u)
+{
+    interfaceStep(&InterfaceUpgradeSteps::fonts, u);
+}
+
+void fixtureReferences(Upgrade &u)
+{
+    if (ReferenceUpgrade::convertFixtureReferences(u.version, u.database))
+        u.contentTargets = true;
+}
+
+void frameArrayTargets(Upgrade &u)
+{
+    ReferenceUpgrade::linkFrameArraysToTargets(u.version, u.database);
+}
+
+void triggers(Upgrade &u)
+{
+    if (ReferenceUpgrade::upgradeTriggers(u.version, u.database))
+        u.triggerSources = true;
+}
+
+void triggerActions(Upgrade &u)
+{
+    const ReferenceUpgrade::ScanResult found = ReferenceUpgrade::scanTriggerActions(u.version, u.database);
+    u.contentTargets = u.contentTargets || found.contentTargets;
+    u.triggerSources = u.triggerSources || found.triggerSources;
+}
+
 void scanCompositionContentTargets(Upgrade &u)
 {
     if (u.version >= 200 || u.contentTargets)
@@ -175,20 +245,20 @@ const Step Steps[] = {
     colourFunctions,               // 9
     sceneLevels,                   // 10
     pixtureContainers,             // 11
-    notYetBuilt,                   // 12 DALI groups
-    notYetBuilt,                   // 13 GUI states
-    notYetBuilt,                   // 14 page switchers
-    notYetBuilt,                   // 15 action pages
-    notYetBuilt,                   // 16 action compositions
-    notYetBuilt,                   // 17 interface themes
-    notYetBuilt,                   // 18 interface fonts
-    notYetBuilt,                   // 19 fixture references, timeline content targets
+    daliGroups,                    // 12
+    guiStates,                     // 13
+    pageSwitchers,                 // 14
+    actionPages,                   // 15
+    actionCompositions,            // 16
+    interfaceThemes,               // 17
+    interfaceFonts,                // 18
+    fixtureReferences,             // 19
     controllerCompositions,        // 20
     legacyAdjustments,             // 21
-    notYetBuilt,                   // 22 frame-array targets of timelines
+    frameArrayTargets,             // 22
     scanCompositionContentTargets, // 23
-    notYetBuilt,                   // 24 trigger repair, trigger sources
-    notYetBuilt,                   // 25 action scan
+    triggers,                      // 24
+    triggerActions,                // 25
     adjustGuiFeatures,             // 26
     controllerUniverses,           // 27
 };

@@ -15,6 +15,7 @@
 #include "interfacepageswitcher.h"
 #include "interfaceslider.h"
 #include "interfacetheme.h"
+#include "interfaceupgrade.h"
 #include "intskinproperty.h"
 #include "newinterfacedata.h"
 #include "registryhelpers.h"
@@ -31,6 +32,7 @@ void registerInterfaceClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         registerInterfaceMetaTypes();
+        InterfaceUpgrade::installUpgradeSteps();
         registerRecord<FontData>();
         registerRecord<InterfaceButton>();
         registerRecord<InterfaceClock>();

@@ -1,5 +1,5 @@
 #pragma once
 
-// Gives the touch-panel interface records their factories in the registry; safe to call more
-// than once, from any thread.
+// Gives the touch-panel interface records their factories in the registry and the upgrade of
+// imported projects its interface steps; safe to call more than once, from any thread.
 void registerInterfaceClasses();

@@ -72,6 +72,14 @@ const QVariant &InterfaceTheme::value(int kind, const QString &key) const
     return found == byKind->second.end() ? none : found->second;
 }
 
+void InterfaceTheme::setImage(quint32 key, const QByteArray &bytes)
+{
+    SharedImageData &image = imageMap1[key];
+    auto own = image ? std::make_shared<ImageData>(*image) : std::make_shared<ImageData>();
+    own->setData(bytes);
+    image = std::move(own);
+}
+
 InterfaceSkin *InterfaceTheme::skin(int setId, const QString &skinName) const
 {
     const auto set = skinSets.find(setId);

@@ -47,6 +47,10 @@ public:
     // The value under (kind, key); a value-less QVariant when there is none.
     const QVariant &value(int kind, const QString &key) const;
     InterfaceSkin *skin(int setId, const QString &skinName) const;
+    // Gives the image under key in imageMap1 the encoded bytes, adding the entry when there is
+    // none. Copies of a theme share their images, so the entry gets an image of its own and
+    // the other copies keep theirs.
+    void setImage(quint32 key, const QByteArray &bytes);
 
     QString name;
     SharedImageData image1;

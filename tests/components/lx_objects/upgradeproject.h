@@ -1,10 +1,14 @@
 #pragma once
 
-// A small imported project for the upgrade tests: a database of the imported-project layout
-// whose objects are added one committed transaction each, as a load leaves them.
+// A small imported project for the upgrade tests: records are committed one transaction each,
+// as a load leaves them; `upgrade` then finishes the project (default objects and upgrade) at a
+// saved version in one transaction, as an import does.
 
 #include "carryovertables.h"
 #include "importedprojectdatabase.h"
+#include "importedprojectupgrade.h"
+#include "interfaceregistry.h"
+#include "lxobjectsregistry.h"
 #include "pixmatfixtureinfo.h"
 
 #include "archive/archive.h"
@@ -12,7 +16,12 @@
 class UpgradeProject
 {
 public:
-    UpgradeProject() : m_db(ImportedProjectDatabase::create()) {}
+    UpgradeProject()
+    {
+        registerLxObjectClasses();
+        registerInterfaceClasses();
+        m_db = ImportedProjectDatabase::create();
+    }
     // Whatever a test parked and the upgrade did not take goes too.
     ~UpgradeProject()
     {
@@ -24,12 +33,15 @@ public:
 
     int database() const { return m_db; }
 
+    // Takes ownership of the object and commits it under the id.
     void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object) const
     {
         Archive::EditTransaction transaction(m_db);
         Archive::addObject(arrayId, id, Archive::ObjectPtr<>(object), m_db);
         transaction.commit();
     }
+
+    void upgrade(quint16 savedVersion) { ImportedProjectUpgrade::finishImportedProject(m_db, savedVersion); }
 
     template <typename T>
     Archive::ObjectPtr<T> find(Archive::ArrayId arrayId, Archive::ObjectId id) const
@@ -38,7 +50,7 @@ public:
     }
 
 private:
-    int m_db;
+    int m_db = -1;
 };
 
 // A placement on a pixel matrix of a fixture's element, or of the whole fixture.
