@@ -98,6 +98,7 @@ private Q_SLOTS:
     void unloadRemovesFolderAndEntry();
     void refusedProjects_data();
     void refusedProjects();
+    void headerRefused();
     void newerProject();
     void sameProjectTwice();
     void workingFolderCannotBeMade();
@@ -295,6 +296,19 @@ void tst_DraftelProjectStore::refusedProjects()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x"))));
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/x")));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/abs")));
+}
+
+void tst_DraftelProjectStore::headerRefused()
+{
+    // The header reader's reason comes first, then the store's.
+    const QString path = m_dir->filePath(QStringLiteral("other.wq2"));
+    FileTest::writeFile(path, QByteArray("PK\x03\x04 a zip file"));
+    ConcatenatingMessageHandler messages;
+    QCOMPARE(m_store->loadProject(path, nullptr, messages), -1);
+    QCOMPARE(messages, (QStringList{QStringLiteral("The project header is not valid: Unrecognised file format"),
+                                    QStringLiteral("Failed to open %1").arg(path)}));
+    QVERIFY(!QFileInfo::exists(m_root));
+    QVERIFY(!Archive::databaseExists(m_nextDatabase));
 }
 
 void tst_DraftelProjectStore::newerProject()
