@@ -102,6 +102,9 @@ private Q_SLOTS:
     void newerProject();
     void sameProjectTwice();
     void workingFolderCannotBeMade();
+    void workingFolderCannotBeCleaned();
+    void commonFolderRefused_data();
+    void commonFolderRefused();
     void controllerFolderCannotBeMade();
     void unloadWithStuckFolder();
     void projectsShareFolderWatch();
@@ -348,6 +351,49 @@ void tst_DraftelProjectStore::workingFolderCannotBeMade()
     QCOMPARE(m_store->loadProject(path, nullptr, messages), -1);
     QCOMPARE(messages, QStringList{QStringLiteral("Failed to create the working folder %1").arg(uuid.toString())});
     verifyNothingLeft(uuid);
+}
+
+void tst_DraftelProjectStore::workingFolderCannotBeCleaned()
+{
+    STRELL_REQUIRE_UNPRIVILEGED();
+    const QUuid uuid = QUuid::createUuid();
+    const QString path = makeProject(QStringLiteral("p"), uuid);
+    // Left from an earlier run, with a folder whose file cannot be removed.
+    const QString locked = m_store->workingPath(uuid) + QStringLiteral("/locked");
+    FileTest::writeFile(locked + QStringLiteral("/file"), "x");
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    ConcatenatingMessageHandler messages;
+    QCOMPARE(m_store->loadProject(path, nullptr, messages), -1);
+    QCOMPARE(messages, QStringList{QStringLiteral("Failed to clean the working folder %1").arg(uuid.toString())});
+    QVERIFY(!Archive::databaseExists(m_nextDatabase));
+}
+
+void tst_DraftelProjectStore::commonFolderRefused_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("cannot clean") << true << QStringLiteral("Failed to clean the common folder");
+    QTest::newRow("cannot create") << false << QStringLiteral("Failed to create the common folder");
+}
+
+void tst_DraftelProjectStore::commonFolderRefused()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, message);
+
+    STRELL_REQUIRE_UNPRIVILEGED();
+    QVERIFY(QDir().mkpath(m_store->contentPath()));
+    if (existing) {
+        const QString locked = m_store->commonPath() + QStringLiteral("/locked");
+        FileTest::writeFile(locked + QStringLiteral("/file"), "x");
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(m_store->contentPath(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    ConcatenatingMessageHandler messages;
+    QVERIFY(!m_store->prepareCommonFolder(messages));
+    QCOMPARE(messages, QStringList{message});
 }
 
 void tst_DraftelProjectStore::controllerFolderCannotBeMade()
