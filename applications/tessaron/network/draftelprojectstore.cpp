@@ -78,10 +78,56 @@ QString requiredVersion(const version_exception &error)
     return stamp.version.toString();
 }
 
-// Removes a folder a failed load made; what cannot be removed stays, the load has failed anyway.
-void removeFolder(const QString &path)
+// A fresh, empty working folder for the project.
+bool makeEmptyFolder(const QString &working, const QUuid &uuid, MessageHandler &messages)
 {
-    QDir(path).removeRecursively();
+    QDir folder(working);
+    if (folder.exists() && !folder.removeRecursively()) {
+        messages.message(tr("Failed to clean the working folder %1").arg(uuidText(uuid)));
+        return false;
+    }
+    if (!QDir().mkpath(working)) {
+        messages.message(tr("Failed to create the working folder %1").arg(uuidText(uuid)));
+        return false;
+    }
+    return true;
+}
+
+// Extracts the archive that follows the header on the same device.
+bool extractProject(QFile &file, const QString &working, ProgressReporter *progress, MessageHandler &messages)
+{
+    PackageArchive archive;
+    archive.setProgress(progress);
+    if (!archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)) {
+        messages.message(tr("Failed to extract the project contents"));
+        return false;
+    }
+    if (!archive.extractAll(QFileInfo(working).absoluteFilePath())) {
+        messages.message(tr("Failed to read the project contents"));
+        return false;
+    }
+    return true;
+}
+
+// Loads, finishes and upgrades the extracted database in one transaction; -1 on failure.
+qint32 openProjectDatabase(const QString &path, const QString &working, ProgressReporter *progress,
+                           MessageHandler &messages)
+{
+    const ImportedProjectUpgrade::MessageHandler notices = [&messages](const QString &, const QString &text) {
+        messages.message(text);
+    };
+    try {
+        return ImportedProjectUpgrade::openImportedProject(working + QStringLiteral("/archive.tolm"), notices,
+                                                           progress);
+    } catch (const version_exception &error) {
+        messages.message(tr("The project %1 was saved in a newer version of %2. You must use version %3 or later "
+                            "to open it.")
+                             .arg(path, Product::authoringToolName(), requiredVersion(error)));
+    } catch (const std::exception &) {
+        // Damaged contents: the store's and the streams' own errors say nothing a user can act on.
+        messages.message(tr("Failed to open %1").arg(path));
+    }
+    return -1;
 }
 
 } // namespace
@@ -141,12 +187,10 @@ QString DraftelProjectStore::workingPath(const QUuid &projectUuid) const
 
 qint32 DraftelProjectStore::loadProject(const QString &path, ProgressReporter *progress, MessageHandler &messages)
 {
-    const QString failedToOpen = tr("Failed to open %1").arg(path);
     QFile file(path);
-    const ProjectHeader header = VeskOperations::readProjectHeader(file, messages);
-    const QUuid uuid = header.projectUuid;
+    const QUuid uuid = VeskOperations::readProjectHeader(file, messages).projectUuid;
     if (uuid.isNull()) {
-        messages.message(failedToOpen);
+        messages.message(tr("Failed to open %1").arg(path));
         return -1;
     }
     // A second load of the same project would take the first one's working folder from under it.
@@ -154,77 +198,47 @@ qint32 DraftelProjectStore::loadProject(const QString &path, ProgressReporter *p
         messages.message(tr("The project %1 is already open").arg(path));
         return -1;
     }
-
     const QString working = workingPath(uuid);
-    QDir workingFolder(working);
-    if (workingFolder.exists() && !workingFolder.removeRecursively()) {
-        messages.message(tr("Failed to clean the working folder %1").arg(uuidText(uuid)));
+    if (!makeEmptyFolder(working, uuid, messages))
         return -1;
-    }
-    if (!QDir().mkpath(working)) {
-        messages.message(tr("Failed to create the working folder %1").arg(uuidText(uuid)));
-        return -1;
-    }
 
     LoadStages stages(progress);
-    {
-        // The archive follows the header on the same device.
-        PackageArchive archive;
-        archive.setProgress(progress);
-        if (!archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)) {
-            messages.message(tr("Failed to extract the project contents"));
-            removeFolder(working);
-            return -1;
-        }
-        if (!archive.extractAll(QFileInfo(working).absoluteFilePath())) {
-            messages.message(tr("Failed to read the project contents"));
-            removeFolder(working);
-            return -1;
-        }
-    }
+    const bool extracted = extractProject(file, working, progress, messages);
     file.close();
     stages.advance();
-
-    qint32 database = -1;
-    try {
-        const ImportedProjectUpgrade::MessageHandler notices = [&messages](const QString &, const QString &text) {
-            messages.message(text);
-        };
-        database = ImportedProjectUpgrade::openImportedProject(working + QStringLiteral("/archive.tolm"), notices,
-                                                               progress);
-    } catch (const version_exception &error) {
-        messages.message(tr("The project %1 was saved in a newer version of %2. You must use version %3 or later "
-                            "to open it.")
-                             .arg(path, Product::authoringToolName(), requiredVersion(error)));
-        removeFolder(working);
-        return -1;
-    } catch (const std::exception &) {
-        // Damaged contents: the store's and the streams' own errors say nothing a user can act on.
-        messages.message(failedToOpen);
-        removeFolder(working);
+    const qint32 database = extracted ? openProjectDatabase(path, working, progress, messages) : -1;
+    if (database == -1 || !makeControllerFolders(uuid, database, messages)) {
+        if (database != -1)
+            Archive::deleteDatabase(database);
+        QDir(working).removeRecursively();
         return -1;
     }
+    addToIndex(uuid, database);
+    m_watcher->watch(database, path);
+    return database;
+}
 
-    std::vector<QString> madeFolders;
+bool DraftelProjectStore::makeControllerFolders(const QUuid &projectUuid, qint32 database, MessageHandler &messages)
+{
+    const QString projectFolder = controllerPath(projectUuid, -1);
+    const bool hadProjectFolder = QFileInfo::exists(projectFolder);
+    std::vector<QString> made;
     Archive::ObjectIterator controllers = Archive::objectIterator(ControllerArray, database);
     while (controllers.next()) {
-        const QString folder = controllerPath(uuid, qint32(controllers.current()->objectId()));
+        const QString folder = controllerPath(projectUuid, qint32(controllers.current()->objectId()));
         if (QFileInfo::exists(folder))
             continue;
         if (!QDir().mkpath(folder)) {
             messages.message(tr("Failed to create the controller folder"));
-            Archive::deleteDatabase(database);
-            for (const QString &made : madeFolders)
-                QDir().rmdir(made);
-            removeFolder(working);
-            return -1;
+            for (const QString &path : made)
+                QDir().rmdir(path);
+            if (!hadProjectFolder)
+                QDir().rmdir(projectFolder);
+            return false;
         }
-        madeFolders.push_back(folder);
+        made.push_back(folder);
     }
-
-    addToIndex(uuid, database);
-    m_watcher->watch(database, path);
-    return database;
+    return true;
 }
 
 bool DraftelProjectStore::unloadProject(qint32 database)

@@ -68,6 +68,8 @@ public:
 
 private:
     void addToIndex(const QUuid &projectUuid, qint32 database);
+    // A folder per controller of the database; on failure none of those it made stays.
+    bool makeControllerFolders(const QUuid &projectUuid, qint32 database, MessageHandler &messages);
 
     const QString m_root;
     std::unique_ptr<DraftelProjectWatcher> m_watcher;
