@@ -259,7 +259,20 @@ bool DraftelProjectStore::closeProject(qint32 database, const QUuid &projectUuid
     m_watcher->unwatch(database);
     // The database is gone whatever becomes of its folder: the entry must not name it any more.
     forgetProject(database);
+    if (m_foldersLeft.contains(projectUuid))
+        return true;
     return QDir(workingPath(projectUuid)).removeRecursively();
+}
+
+void DraftelProjectStore::leaveSharedFoldersTo(const DraftelProjectStore &successor)
+{
+    if (&successor == this || QDir(successor.root()) != QDir(m_root))
+        return;
+    QMutexLocker locker(&m_lock);
+    for (auto it = m_databases.cbegin(); it != m_databases.cend(); ++it) {
+        if (successor.projectIndex(it.key()) != -1)
+            m_foldersLeft.insert(it.key());
+    }
 }
 
 bool DraftelProjectStore::prepareCommonFolder(MessageHandler &messages)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -53,6 +54,10 @@ public:
     // the database could not be released or the folder not removed.
     bool closeProject(qint32 database, const QUuid &projectUuid);
 
+    // The successor (the next store of the same location) extracted some of this store's projects
+    // into the same working folders: closing them here must leave those folders to it.
+    void leaveSharedFoldersTo(const DraftelProjectStore &successor);
+
     // Empties R/content/common and starts the watcher once the folder is there again.
     bool prepareCommonFolder(MessageHandler &messages);
 
@@ -76,4 +81,5 @@ private:
     mutable QMutex m_lock;
     QHash<QUuid, qint32> m_databases;
     QHash<qint32, QUuid> m_uuids;
+    QSet<QUuid> m_foldersLeft;
 };

@@ -42,6 +42,9 @@ bool DraftelProjectStoreHolder::replaceEntry(ProgressReporter *, MessageHandler 
         old = std::exchange(m_current, std::move(m_pending));
         store = m_current.get();
     }
+    // The same location opened again: its projects were extracted into the same folders.
+    if (old && store)
+        old->leaveSharedFoldersTo(*store);
     // Closed outside the lock: closing the old projects takes the store's own lock.
     old.reset();
     return store && store->prepareCommonFolder(messages);

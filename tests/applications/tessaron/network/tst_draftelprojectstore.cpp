@@ -112,6 +112,7 @@ private Q_SLOTS:
     void changeEvents();
     void noEventWithoutNewerTime();
     void holderReplacesStores();
+    void sameLocationOpenedAgain();
 
 private:
     // A project file of the uuid whose database holds kind-1 controllers under the ids, saved at
@@ -546,6 +547,34 @@ void tst_DraftelProjectStore::holderReplacesStores()
     QVERIFY(holder->current() == nullptr);
     QVERIFY(holder->contentPath().isEmpty());
     QCOMPARE(messages.size(), 1);
+}
+
+void tst_DraftelProjectStore::sameLocationOpenedAgain()
+{
+    DraftelProjectStoreHolder *holder = DraftelProjectStore::instance();
+    const QUuid uuid = QUuid::createUuid();
+    const QString path = makeProject(QStringLiteral("p"), uuid);
+    const QString root = m_dir->filePath(QStringLiteral("location"));
+    ConcatenatingMessageHandler messages;
+    holder->setPending(std::make_unique<DraftelProjectStore>(root));
+    QVERIFY(holder->replaceEntry(nullptr, messages));
+    const qint32 first = holder->loadProject(path, nullptr, messages);
+    QVERIFY(first > 0);
+
+    // The next store of the same location loads the project again while the first is current...
+    auto next = std::make_unique<DraftelProjectStore>(root + QStringLiteral("/"));
+    const qint32 second = next->loadProject(path, nullptr, messages);
+    QVERIFY(second > 0);
+    holder->setPending(std::move(next));
+    QVERIFY(holder->replaceEntry(nullptr, messages));
+    // ...and closing the first must not take the extracted files from the second.
+    QVERIFY(!Archive::databaseExists(first));
+    QCOMPARE(holder->projectIndex(uuid), second);
+    QVERIFY(QFileInfo(holder->workingPath(uuid) + QStringLiteral("/archive.tolm/.orvik_project")).isFile());
+
+    holder->deleteEntry();
+    QVERIFY(!QFileInfo::exists(QDir(root).filePath(QStringLiteral("draftel_projects/") + uuid.toString())));
+    QCOMPARE(messages, QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_DraftelProjectStore)
