@@ -396,6 +396,20 @@ void networkSeeds()
     }
 }
 
+// Project file headers of each known format, followed by a version stamp.
+void projectHeaderSeeds()
+{
+    QByteArray stamp;
+    writeVersionHeader(stamp);
+    const QByteArray uuid = QUuid(QStringLiteral("{0b7e2a55-1c3d-4e5f-8a9b-0c1d2e3f4a5b}")).toRfc4122();
+    const QByteArray magic("Tolm");
+    writeSeed(QStringLiteral("projectheader"), QStringLiteral("format-0"), magic + big16(0) + uuid);
+    writeSeed(QStringLiteral("projectheader"), QStringLiteral("format-1"), magic + big16(1) + uuid + '\x05');
+    writeSeed(QStringLiteral("projectheader"), QStringLiteral("format-2"),
+              magic + big16(2) + uuid + '\x05' + big32(12) + stamp);
+    writeSeed(QStringLiteral("projectheader"), QStringLiteral("too-new"), magic + big16(3) + uuid);
+}
+
 // Every element name the text form uses, opening and closing.
 void textDictionary()
 {
@@ -444,6 +458,7 @@ int main(int argc, char **argv)
     locationSeeds();
     packageSeeds();
     networkSeeds();
+    projectHeaderSeeds();
     textDictionary();
     return 0;
 }

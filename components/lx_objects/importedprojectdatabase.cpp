@@ -6,6 +6,7 @@
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
 #include "files/loadparameters.h"
+#include "streams/productconstants.h"
 
 namespace ImportedProjectDatabase {
 
@@ -22,6 +23,8 @@ int load(const QString &path, ProgressReporter *progress, quint16 *versionRead)
     Archive::LoadParameters parameters;
     parameters.path = path;
     parameters.progress = progress;
+    // What the project's arrays are written with when they go into a controller's sync folder.
+    writeVersionHeader(parameters.header);
     try {
         Archive::loadDatabase(parameters, id);
     } catch (...) {

@@ -289,13 +289,13 @@ void finishImportedProject(int database, quint16 savedVersion, const MessageHand
     transaction.commit();
 }
 
-int openImportedProject(const QString &path, const MessageHandler &messages)
+int openImportedProject(const QString &path, const MessageHandler &messages, ProgressReporter *progress)
 {
     CarryOverGuard guard;
     // Whatever an earlier import left behind must not reach this one.
     CarryOver::clearAll();
     quint16 savedVersion = 0;
-    const int database = ImportedProjectDatabase::load(path, nullptr, &savedVersion);
+    const int database = ImportedProjectDatabase::load(path, progress, &savedVersion);
     try {
         finishImportedProject(database, savedVersion, messages);
     } catch (...) {

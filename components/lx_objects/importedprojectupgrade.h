@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class ProgressReporter;
+
 // Brings a loaded imported project into the shape of the current format version. Everything
 // runs in the calling thread's open edit context on the database, so the whole upgrade is
 // committed or dropped as one change set. Store failures leave as Archive::archive_exception.
@@ -30,7 +32,8 @@ void finishImportedProject(int database, quint16 savedVersion, const MessageHand
 
 // Loads a project folder or stream file into a new database and finishes it as above. Returns
 // the database; on failure the database is deleted again and the exception passes on.
-int openImportedProject(const QString &path, const MessageHandler &messages = {});
+int openImportedProject(const QString &path, const MessageHandler &messages = {},
+                        ProgressReporter *progress = nullptr);
 
 } // namespace ImportedProjectUpgrade
 

@@ -512,8 +512,12 @@ void Database::load(LoadParameters &parameters)
                 }
                 stream.readClosingTag(recordCode);
             }
-        } catch (const version_exception &) {
-            throw;
+        } catch (const version_exception &error) {
+            // Array files carry no stamp of their own: the one that tells which software wrote the
+            // folder is the index file's.
+            if (!error.fileHeader().isEmpty() || parameters.header.isEmpty())
+                throw;
+            throw version_exception(error.what(), error.supportedVersion(), error.fileVersion(), parameters.header);
         } catch (const std::runtime_error &) {
             throw archive_exception(5, -1, -1, m_databaseId);
         }

@@ -23,3 +23,13 @@ void writeVersionHeader(QByteArray &header)
     QDataStream out(&header, QIODevice::WriteOnly);
     out << qint32(1) << Product::softwareVersion().toByteArray() << buildNumber();
 }
+
+QDataStream &readVersionHeader(QDataStream &in, VersionStamp &stamp)
+{
+    QByteArray version;
+    in >> stamp.flag >> version;
+    stamp.version = SoftwareVersion::fromByteArray(version);
+    if (stamp.flag != 0)
+        in >> stamp.buildNumber;
+    return in;
+}

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QDataStream;
+
 namespace Archive {
 // The archive format version this program writes and the newest it reads.
 constexpr quint16 currentFormatVersion = 275;
@@ -46,3 +48,16 @@ QString buildNumber();
 // Replaces header with the version stamp that the program's own stream files carry as their
 // header block: int32 1, the running version's four bytes as a byte array, the build number.
 void writeVersionHeader(QByteArray &header);
+
+// What writeVersionHeader puts into a header block.
+struct VersionStamp
+{
+    // The writer puts 1; with 0 the build number is absent.
+    qint32 flag = 0;
+    SoftwareVersion version;
+    QString buildNumber;
+};
+
+// Reads a stamp that writeVersionHeader wrote; the stream's status tells of truncation, and a
+// damaged version field gives whatever version its bytes make.
+QDataStream &readVersionHeader(QDataStream &in, VersionStamp &stamp);

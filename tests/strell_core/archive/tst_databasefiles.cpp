@@ -838,6 +838,8 @@ void tst_DatabaseFiles::newerFilesAreRefusedWithTheirVersion()
     } catch (const version_exception &e) {
         QCOMPARE(e.supportedVersion(), Version);
         QCOMPARE(e.fileVersion(), quint16(Version + 1));
+        // The folder's stamp, from its index file, names the software that wrote it.
+        QCOMPARE(e.fileHeader(), QByteArray("header block"));
     }
 
     // Older arrays load; the version read is the highest over the arrays.

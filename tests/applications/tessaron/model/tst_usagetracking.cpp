@@ -25,6 +25,7 @@
 
 #include <QtTest>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Vesk;
@@ -99,6 +100,10 @@ void tst_UsageTracking::emptyLocationNumbersStartAtOne()
 void tst_UsageTracking::rebuildFillsEveryTable()
 {
     const QUuid openUuid = QUuid::createUuid();
+    QTemporaryDir syncRoot;
+    DraftelProjectStore::instance()->setPending(std::make_unique<DraftelProjectStore>(syncRoot.path()));
+    ConcatenatingMessageHandler storeMessages;
+    QVERIFY(DraftelProjectStore::instance()->replaceEntry(nullptr, storeMessages));
     DraftelProjectStore::instance()->registerProject(openUuid, 7);
     Archive::ObjectId projectId = 0, clipA = 0, clipB = 0, clipC = 0, playlistId = 0, folderX = 0, folderY = 0;
     Archive::ObjectId scheduleId = 0, resourceId = 0;
@@ -176,6 +181,7 @@ void tst_UsageTracking::rebuildFillsEveryTable()
     QCOMPARE(resources->idsForClip(qint32(clipA)), QList<qint32>{qint32(resourceId)});
     QCOMPARE(table<UserUsage>(FixedObject::UserUsage)->nextNumber(), 42u);
     DraftelProjectStore::instance()->forgetProject(7);
+    DraftelProjectStore::instance()->deleteEntry();
 }
 
 void tst_UsageTracking::playlistNumbersAreClaimedSoTheNextIsFree()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <QMutex>
+
+#include <memory>
+
+class DraftelProjectStore;
+class MessageHandler;
+class ProgressReporter;
+
+// The two slots of DraftelProjectStore::instance(): the current store, which the rest of the
+// program uses, and the pending one, which the opening of a location fills and replaceEntry()
+// makes current once the whole location has opened. The operations below act on the current
+// store; without one they find nothing.
+//
+// Slots change on the GUI thread only; m_lock makes reading them from the workers safe, and the
+// application stops the workers that read a store before it replaces or deletes it.
+class DraftelProjectStoreHolder
+{
+public:
+    DraftelProjectStoreHolder();
+    ~DraftelProjectStoreHolder();
+
+    DraftelProjectStore *current() const;
+    DraftelProjectStore *pending() const;
+    // Replaces the pending store (deleting one that was pending).
+    void setPending(std::unique_ptr<DraftelProjectStore> store);
+
+    // Makes the pending store current, deletes the one that was, and prepares the new common folder.
+    bool replaceEntry(ProgressReporter *progress, MessageHandler &messages);
+    // Deletes the current store (the location closed).
+    void deleteEntry();
+
+    qint32 loadProject(const QString &path, ProgressReporter *progress, MessageHandler &messages);
+    bool unloadProject(qint32 database);
+    qint32 projectIndex(const QUuid &projectUuid) const;
+
+    // Empty without a current store.
+    QString contentPath() const;
+    QString commonPath() const;
+    QString controllerPath(const QUuid &projectUuid, qint32 controllerId) const;
+    QString workingPath(const QUuid &projectUuid) const;
+
+    void registerProject(const QUuid &projectUuid, qint32 databaseNumber);
+    void forgetProject(qint32 databaseNumber);
+
+private:
+    mutable QMutex m_lock;
+    std::unique_ptr<DraftelProjectStore> m_current;
+    std::unique_ptr<DraftelProjectStore> m_pending;
+};
