@@ -32,6 +32,15 @@ public:
             Form::setupUi(this);
     }
 
+    // For bases whose constructor takes more than the parent.
+    template <class First, class Second, class... Rest>
+    TranslatableWidget(First &&first, Second &&second, Rest &&...rest)
+        : Base(std::forward<First>(first), std::forward<Second>(second), std::forward<Rest>(rest)...)
+    {
+        if constexpr (!std::is_same_v<Form, Ui::NoForm>)
+            Form::setupUi(this);
+    }
+
     ~TranslatableWidget() override
     {
         for (std::unique_ptr<RetranslationHook> &hook : m_retranslationHooks)
