@@ -1,16 +1,22 @@
+#include "abstractviewtabbar.h"
 #include "actiongrouplabel.h"
 #include "autoraisecombobox.h"
+#include "orvikpopoverwidgetdelegate.h"
 #include "orvikstyle.h"
 #include "screenscaling.h"
 #include "strellslider.h"
 #include "themeinstallation.h"
+#include "viewtabbarpopupbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,7 +25,11 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 // Renders the standard controls as a sheet and compares it with the committed reference. With
 // STRELL_UPDATE_REFERENCE_IMAGES=1 the references are rewritten instead (for an intended change
@@ -33,6 +43,11 @@ private Q_SLOTS:
     void initTestCase();
     void sheet_data();
     void sheet();
+    void viewTabsAndPopovers_data();
+    void viewTabsAndPopovers();
+
+private:
+    void compareWithReference(const QImage &rendered, const QString &name);
 };
 
 namespace {
@@ -136,6 +151,71 @@ QImage renderSheet()
     return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+class LookViewTabBar : public AbstractViewTabBar
+{
+public:
+    explicit LookViewTabBar(QWidget *parent) : AbstractViewTabBar(4, parent) {}
+
+protected:
+    void initTabs() override
+    {
+        const char *const captions[] = {"Media", "Panoramas", "Playlists", "Schedules"};
+        const char *const icons[] = {"zoom_in", "zoom_out", "zoom_fit", "minimap"};
+        for (int i = 0; i < 4; ++i) {
+            tab(i)->text = captions[i];
+            tab(i)->icon = QIcon(QString("vlmr:/icons/%1.svg").arg(icons[i]));
+        }
+    }
+};
+
+// The view tab column with its pop-out button shown beside the second tab (the third is open in
+// another window), and a popover on each side of its anchor, two of them closable.
+QImage renderViewTabsAndPopovers()
+{
+    QWidget window;
+    window.setFixedSize(480, 400);
+    window.setAutoFillBackground(true);
+    auto *bar = new LookViewTabBar(&window);
+    bar->finishTabs();
+    bar->setTabsAvailable(15, true);
+    bar->setVisibleTabs(15);
+    bar->setCurrentIndex(0);
+    bar->setPopOutEnabled(true);
+    bar->setTabAvailable(2, false);
+    bar->setFixedHeight(400);
+    const QPoint second(bar->width() / 2, 12 + bar->rowHeight() + bar->rowHeight() / 2);
+    QMouseEvent move(QEvent::MouseMove, second, bar->mapToGlobal(second), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTimerEvent rest(bar->showTimer()->timerId());
+    QApplication::sendEvent(bar->showTimer(), &rest);
+    if (ViewTabBarPopupButton *button = bar->popupButton())
+        button->fadeAnimation()->setCurrentTime(button->fadeAnimation()->duration());
+
+    OrvikPopoverWidgetDelegate delegate;
+    const struct
+    {
+        const char *text;
+        QRect anchor;
+        int edge;
+        bool closable;
+    } popovers[] = {
+        {"Below", QRect(150, 20, 20, 20), Qt::BottomEdge, true},
+        {"Right of", QRect(100, 200, 20, 20), Qt::RightEdge, false},
+        {"Left of", QRect(450, 200, 20, 20), Qt::LeftEdge, true},
+        {"Above", QRect(150, 370, 20, 20), Qt::TopEdge, false},
+    };
+    std::vector<std::unique_ptr<QLabel>> contents;
+    for (const auto &popover : popovers) {
+        contents.push_back(std::make_unique<QLabel>(popover.text));
+        Popover::showPopover(contents.back().get(), &window, popover.anchor, popover.edge, popover.closable, &delegate);
+    }
+    window.ensurePolished();
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Popover::closeAllPopovers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return image;
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -158,7 +238,23 @@ void tst_Look::sheet()
     QFETCH(bool, dark);
     installTheme(dark);
     const QImage rendered = renderSheet();
-    const QString name = QString("look_%1.png").arg(dark ? "dark" : "light");
+    compareWithReference(rendered, QString("look_%1.png").arg(dark ? "dark" : "light"));
+}
+
+void tst_Look::viewTabsAndPopovers_data()
+{
+    sheet_data();
+}
+
+void tst_Look::viewTabsAndPopovers()
+{
+    QFETCH(bool, dark);
+    installTheme(dark);
+    compareWithReference(renderViewTabsAndPopovers(), QString("look_viewtabs_%1.png").arg(dark ? "dark" : "light"));
+}
+
+void tst_Look::compareWithReference(const QImage &rendered, const QString &name)
+{
     const QString referencePath = QString(STRELL_TEST_DATA_DIR) + "/" + name;
     if (qEnvironmentVariableIntValue("STRELL_UPDATE_REFERENCE_IMAGES")) {
         QVERIFY(rendered.save(referencePath));
