@@ -13,8 +13,9 @@
 namespace {
 
 // The column keeps plain-pixel margins: 12 above the first tab, 18 each side of icon and caption,
-// and 24 in all beside and below the tabs.
+// and 24 in all beside and below the tabs. The leftmost 12 pixels hit no tab.
 constexpr int TopMargin = 12;
+constexpr int DeadLeftMargin = 12;
 constexpr int Padding = 24;
 constexpr int SideMargin = 18;
 constexpr int RestMs = 500;
@@ -187,7 +188,7 @@ void AbstractViewTabBar::setPopOutEnabled(bool enabled)
 
 int AbstractViewTabBar::tabAt(const QPoint &pos) const
 {
-    if (pos.x() < TopMargin || m_rowHeight <= 0)
+    if (pos.x() < DeadLeftMargin || m_rowHeight <= 0)
         return -1;
     // Integer division toward zero: the top margin belongs to the first row.
     const int row = (pos.y() - TopMargin) / m_rowHeight;
