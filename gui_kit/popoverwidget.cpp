@@ -57,6 +57,12 @@ void PopoverWidget::setArrowSide(int newSide)
     if (newSide == side)
         return;
     side = newSide;
+    applyMargins();
+}
+
+// The delegate may be shared by popovers on other sides: it hears this one's side before every call.
+void PopoverWidget::applyMargins()
+{
     delegate->setArrowSide(side);
     layout()->setContentsMargins(delegate->contentsMargins(closable));
 }
@@ -72,7 +78,7 @@ void PopoverWidget::setClosable(bool on)
         return;
     closable = on;
     setMouseTracking(on);
-    layout()->setContentsMargins(delegate->contentsMargins(closable));
+    applyMargins();
     update();
 }
 
@@ -252,8 +258,11 @@ bool PopoverWidget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         if (!closable)
             return false;
-        const bool hovered = watched == this
-                             && delegate->closeButtonContains(rect(), static_cast<QMouseEvent *>(event)->pos());
+        bool hovered = false;
+        if (watched == this) {
+            delegate->setArrowSide(side);
+            hovered = delegate->closeButtonContains(rect(), static_cast<QMouseEvent *>(event)->pos());
+        }
         if (hovered != closeHovered) {
             closeHovered = hovered;
             update();
@@ -286,6 +295,7 @@ bool PopoverWidget::event(QEvent *event)
 void PopoverWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    delegate->setArrowSide(side);
     delegate->paint(&painter, rect(), side, offset, closable, closeHovered);
 }
 

@@ -33,6 +33,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void applyMargins();
     void returnContents();
     bool containsGlobal(const QPoint &global) const;
 

@@ -26,10 +26,14 @@ template <class Base, class Form>
 class TranslatableWidget : public Base, public Form
 {
 public:
-    explicit TranslatableWidget(QWidget *parent = nullptr) : Base(parent)
+    explicit TranslatableWidget(QWidget *parent = nullptr) : Base(parent) { setUpForm(); }
+
+    // For bases whose constructor takes more than the parent.
+    template <class First, class Second, class... Rest>
+    TranslatableWidget(First &&first, Second &&second, Rest &&...rest)
+        : Base(std::forward<First>(first), std::forward<Second>(second), std::forward<Rest>(rest)...)
     {
-        if constexpr (!std::is_same_v<Form, Ui::NoForm>)
-            Form::setupUi(this);
+        setUpForm();
     }
 
     ~TranslatableWidget() override
@@ -66,5 +70,11 @@ protected:
     }
 
 private:
+    void setUpForm()
+    {
+        if constexpr (!std::is_same_v<Form, Ui::NoForm>)
+            Form::setupUi(this);
+    }
+
     std::vector<std::unique_ptr<RetranslationHook>> m_retranslationHooks;
 };

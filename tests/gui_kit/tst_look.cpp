@@ -1,11 +1,14 @@
+#include "abstractviewtabbar.h"
 #include "actiongrouplabel.h"
 #include "autoraisecombobox.h"
 #include "breadcrumbwidget.h"
 #include "orvikbreadcrumbdelegate.h"
+#include "orvikpopoverwidgetdelegate.h"
 #include "orvikstyle.h"
 #include "screenscaling.h"
 #include "strellslider.h"
 #include "themeinstallation.h"
+#include "viewtabbarpopupbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +27,11 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 // Renders the standard controls as a sheet and compares it with the committed reference. With
 // STRELL_UPDATE_REFERENCE_IMAGES=1 the references are rewritten instead (for an intended change
@@ -37,6 +45,9 @@ private Q_SLOTS:
     void initTestCase();
     void sheet_data();
     void sheet();
+
+private:
+    void compareWithReference(const QImage &rendered, const QString &name);
 };
 
 namespace {
@@ -176,6 +187,71 @@ QImage renderBreadcrumbs()
     return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+class LookViewTabBar : public AbstractViewTabBar
+{
+public:
+    explicit LookViewTabBar(QWidget *parent) : AbstractViewTabBar(4, parent) {}
+
+protected:
+    void initTabs() override
+    {
+        const char *const captions[] = {"Media", "Panoramas", "Playlists", "Schedules"};
+        const char *const icons[] = {"zoom_in", "zoom_out", "zoom_fit", "minimap"};
+        for (int i = 0; i < 4; ++i) {
+            tab(i)->text = captions[i];
+            tab(i)->icon = QIcon(QString("vlmr:/icons/%1.svg").arg(icons[i]));
+        }
+    }
+};
+
+// The view tab column with its pop-out button shown beside the second tab (the third is open in
+// another window), and a popover on each side of its anchor, two of them closable.
+QImage renderViewTabsAndPopovers()
+{
+    QWidget window;
+    window.setFixedSize(480, 400);
+    window.setAutoFillBackground(true);
+    auto *bar = new LookViewTabBar(&window);
+    bar->finishTabs();
+    bar->setTabsAvailable(15, true);
+    bar->setVisibleTabs(15);
+    bar->setCurrentIndex(0);
+    bar->setPopOutEnabled(true);
+    bar->setTabAvailable(2, false);
+    bar->setFixedHeight(400);
+    const QPoint second(bar->width() / 2, 12 + bar->rowHeight() + bar->rowHeight() / 2);
+    QMouseEvent move(QEvent::MouseMove, second, bar->mapToGlobal(second), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTimerEvent rest(bar->showTimer()->timerId());
+    QApplication::sendEvent(bar->showTimer(), &rest);
+    if (ViewTabBarPopupButton *button = bar->popupButton())
+        button->fadeAnimation()->setCurrentTime(button->fadeAnimation()->duration());
+
+    OrvikPopoverWidgetDelegate delegate;
+    const struct
+    {
+        const char *text;
+        QRect anchor;
+        int edge;
+        bool closable;
+    } popovers[] = {
+        {"Below", QRect(150, 20, 20, 20), Qt::BottomEdge, true},
+        {"Right of", QRect(100, 200, 20, 20), Qt::RightEdge, false},
+        {"Left of", QRect(450, 200, 20, 20), Qt::LeftEdge, true},
+        {"Above", QRect(150, 370, 20, 20), Qt::TopEdge, false},
+    };
+    std::vector<std::unique_ptr<QLabel>> contents;
+    for (const auto &popover : popovers) {
+        contents.push_back(std::make_unique<QLabel>(popover.text));
+        Popover::showPopover(contents.back().get(), &window, popover.anchor, popover.edge, popover.closable, &delegate);
+    }
+    window.ensurePolished();
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Popover::closeAllPopovers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return image;
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -194,6 +270,8 @@ void tst_Look::sheet_data()
     QTest::newRow("dark") << true << "";
     QTest::newRow("breadcrumbs, light") << false << "breadcrumbs";
     QTest::newRow("breadcrumbs, dark") << true << "breadcrumbs";
+    QTest::newRow("view tabs and popovers, light") << false << "viewtabs";
+    QTest::newRow("view tabs and popovers, dark") << true << "viewtabs";
 }
 
 void tst_Look::sheet()
@@ -201,8 +279,18 @@ void tst_Look::sheet()
     QFETCH(bool, dark);
     QFETCH(QString, page);
     installTheme(dark);
-    const QImage rendered = page.isEmpty() ? renderSheet() : renderBreadcrumbs();
-    const QString name = QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light");
+    QImage rendered;
+    if (page.isEmpty())
+        rendered = renderSheet();
+    else if (page == "breadcrumbs")
+        rendered = renderBreadcrumbs();
+    else
+        rendered = renderViewTabsAndPopovers();
+    compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));
+}
+
+void tst_Look::compareWithReference(const QImage &rendered, const QString &name)
+{
     const QString referencePath = QString(STRELL_TEST_DATA_DIR) + "/" + name;
     if (qEnvironmentVariableIntValue("STRELL_UPDATE_REFERENCE_IMAGES")) {
         QVERIFY(rendered.save(referencePath));
