@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,22 +24,19 @@ constexpr qint64 pieceLength = 1 << 20;
 constexpr int rsumLength = 4;
 constexpr int md4Length = 16;
 
-// Hashes the pieces it is handed on its own thread, at most a few pieces behind the reader.
-// The reader and the worker share only the queue and the done flag, under the mutex; the hash
-// belongs to the worker until finish() has joined it.
-class Sha1Worker
+// Hands every piece to its consumer on a thread of its own, at most a few pieces behind the
+// reader. The reader and the worker share only the queue and the done flag, under the mutex;
+// the consumer and what it holds belong to the worker until finish() has joined it.
+class PieceWorker
 {
 public:
-    Sha1Worker()
-        : m_thread([this] { run(); })
+    explicit PieceWorker(std::function<void(const QByteArray &)> consumer)
+        : m_consumer(std::move(consumer))
+        , m_thread([this] { run(); })
     {
     }
 
-    ~Sha1Worker()
-    {
-        if (m_thread.joinable())
-            finish();
-    }
+    ~PieceWorker() { finish(); }
 
     void add(const QByteArray &piece)
     {
@@ -48,15 +46,17 @@ public:
         m_changed.notify_all();
     }
 
-    QByteArray finish()
+    // Returns once every piece added has been consumed.
+    void finish()
     {
+        if (!m_thread.joinable())
+            return;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_done = true;
         }
         m_changed.notify_all();
         m_thread.join();
-        return m_hash.result();
     }
 
 private:
@@ -75,28 +75,30 @@ private:
                 m_queue.pop_front();
             }
             m_changed.notify_all();
-            m_hash.addData(piece);
+            m_consumer(piece);
         }
     }
 
+    std::function<void(const QByteArray &)> m_consumer;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_queue;
     bool m_done = false;
-    QCryptographicHash m_hash{QCryptographicHash::Sha1};
     std::thread m_thread;
 };
 
 // The 4-byte rolling checksum of one full (padded) block: a, then b, big-endian.
 void appendRsum(QByteArray &table, const uchar *block, int length)
 {
+    // b = sum of (length - i) * x[i] = length * a - sum of i * x[i]; both sums vectorise. Only
+    // the low 16 bits are kept, so the 32-bit sums may wrap.
     quint32 a = 0;
-    quint32 b = 0;
-    // b = sum of (length - i) * x[i]: each byte is counted once per prefix sum that holds it.
+    quint32 weighted = 0;
     for (int i = 0; i < length; ++i) {
         a += block[i];
-        b += a;
+        weighted += quint32(i) * block[i];
     }
+    const quint32 b = quint32(length) * a - weighted;
     const char bytes[rsumLength] = {char((a >> 8) & 0xff), char(a & 0xff), char((b >> 8) & 0xff), char(b & 0xff)};
     table.append(bytes, rsumLength);
 }
@@ -243,10 +245,16 @@ int writeZsyncControlFile(const QByteArray &filePath, const QByteArray &targetNa
     const int blockSize = Zsync::blockSize(size);
 
     BlockHasher blocks(blockSize);
-    QCryptographicHash inlineSha1(QCryptographicHash::Sha1);
-    std::unique_ptr<Sha1Worker> sha1Worker;
-    if (size > pieceLength)
-        sha1Worker = std::make_unique<Sha1Worker>();
+    QCryptographicHash sha1(QCryptographicHash::Sha1);
+    const auto hashBlocks = [&blocks](const QByteArray &piece) { blocks.add(piece); };
+    const auto hashWhole = [&sha1](const QByteArray &piece) { sha1.addData(piece); };
+    // Beyond one piece the block checksums and the SHA-1 run on two threads beside the reads.
+    std::unique_ptr<PieceWorker> blockWorker;
+    std::unique_ptr<PieceWorker> sha1Worker;
+    if (size > pieceLength) {
+        blockWorker = std::make_unique<PieceWorker>(hashBlocks);
+        sha1Worker = std::make_unique<PieceWorker>(hashWhole);
+    }
     qint64 length = 0;
     for (;;) {
         const QByteArray piece = input.read(pieceLength);
@@ -255,23 +263,28 @@ int writeZsyncControlFile(const QByteArray &filePath, const QByteArray &targetNa
                 return Zsync::ReadFailed;
             break;
         }
-        if (sha1Worker)
+        if (sha1Worker) {
+            blockWorker->add(piece);
             sha1Worker->add(piece);
-        else
-            inlineSha1.addData(piece);
-        blocks.add(piece);
+        } else {
+            hashBlocks(piece);
+            hashWhole(piece);
+        }
         length += piece.size();
     }
     input.close();
+    if (sha1Worker) {
+        blockWorker->finish();
+        sha1Worker->finish();
+    }
     blocks.finish();
-    const QByteArray sha1 = sha1Worker ? sha1Worker->finish() : inlineSha1.result();
 
     QSaveFile output(QString::fromUtf8(filePath + ".zsync"));
     if (!output.open(QIODevice::WriteOnly)) {
         fprintf(stderr, "open: %s\n", qPrintable(output.errorString()));
         return Zsync::ControlFileNotCreated;
     }
-    const QByteArray text = header(targetName, modified, blockSize, length, urls, sha1);
+    const QByteArray text = header(targetName, modified, blockSize, length, urls, sha1.result());
     const QByteArray table = storedTable(blocks.table(), Zsync::hashLengths(length, blockSize));
     if (output.write(text) != text.size() || output.write(table) != table.size() || !output.commit())
         return Zsync::WriteFailed;
