@@ -38,12 +38,12 @@ public:
     void addHandler(const std::string &uriPattern, std::unique_ptr<CivetHandler> handler);
     int handlerCount() const { return int(m_handlers.size()); }
 
-    // The options start() passes to civetweb, name and value in turn.
-    static std::vector<std::string> options(const QString &contentFolder);
-
 private:
     SyncServer();
     ~SyncServer();
+
+    // The options start() passes to civetweb, name and value in turn.
+    static std::vector<std::string> options(const QString &contentFolder);
 
     std::unique_ptr<CivetServer> m_server;
     std::vector<std::unique_ptr<CivetHandler>> m_handlers;

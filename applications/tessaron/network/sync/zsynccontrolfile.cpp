@@ -19,7 +19,7 @@
 namespace {
 
 constexpr qint64 largeFileLength = 100000000;
-// A read piece: many blocks, so the SHA-1 thread is handed few pieces.
+// A read piece: many blocks, so the worker threads are handed few pieces.
 constexpr qint64 pieceLength = 1 << 20;
 constexpr int rsumLength = 4;
 constexpr int md4Length = 16;

@@ -6,7 +6,6 @@
 #include "filetesthelpers.h"
 
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -45,15 +44,6 @@ Reply curl(quint16 port, const QString &path)
     reply.headers = head.mid(reply.statusLine.size() + 2) + "\r\n";
     reply.body = end < 0 ? QByteArray() : output.mid(end + 4);
     return reply;
-}
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
 }
 
 // A port no one listens on just now.
@@ -261,12 +251,12 @@ void tst_SyncServer::zsyncClientFetches()
     QTemporaryDir client;
     QVERIFY(client.isValid());
     const QString served = contentFolder() + QStringLiteral("/common/x.tolm");
-    QByteArray content = randomBytes(5 * 1000 * 1000, 25);
+    QByteArray content = FileTest::randomBytes(5 * 1000 * 1000, 25);
     const QString older = client.filePath(QStringLiteral("older.tolm"));
     FileTest::writeFile(older, content);
     if (changeTwoBlocks) {
-        content.replace(2048 * 3 + 100, 2048, randomBytes(2048, 1));
-        content.replace(2048 * 1500, 2048, randomBytes(2048, 2));
+        content.replace(2048 * 3, 2048, FileTest::randomBytes(2048, 1));
+        content.replace(2048 * 1500, 2048, FileTest::randomBytes(2048, 2));
     } else {
         FileTest::writeFile(older, content.left(100000));
     }

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,15 +43,6 @@ ControlFile readControlFile(const QString &path)
         control.checksumBytes = lengths.at(2).toInt();
     }
     return control;
-}
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
 }
 
 // Debian's zsyncmake on the same file, in the C locale; the control file's path, empty on failure.
@@ -178,7 +168,7 @@ void tst_ZsyncControlFile::agreesWithZsyncmake()
     QFETCH(int, size);
 
     const QString path = m_dir.filePath(QStringLiteral("input_%1.tolm").arg(size));
-    const QByteArray content = randomBytes(size, quint32(size) + 1);
+    const QByteArray content = FileTest::randomBytes(size, quint32(size) + 1);
     FileTest::writeFile(path, content);
     const QString url = QStringLiteral("common/input_%1.tolm").arg(size);
     const QString name = QStringLiteral("archive.tolm/input_%1.tolm").arg(size);
@@ -211,7 +201,7 @@ void tst_ZsyncControlFile::agreesWithZsyncmake()
 // bytes, while the SHA-1 covers the 2049 bytes only.
 void tst_ZsyncControlFile::lastBlockIsPaddedForBlockChecksumsOnly()
 {
-    const QByteArray content = randomBytes(2049, 7);
+    const QByteArray content = FileTest::randomBytes(2049, 7);
     const QString path = m_dir.filePath(QStringLiteral("padded"));
     FileTest::writeFile(path, content);
     QVERIFY(makeZsyncFile(path, QStringLiteral("media/padded"), {"padded"}));
