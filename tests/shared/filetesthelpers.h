@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QString>
 #include <QtTest>
 
@@ -58,6 +59,16 @@ inline QByteArray craftTar(const QString &script)
         "t.close()\n"
         "sys.stdout.buffer.write(buf.getvalue())\n").arg(script);
     return pythonOutput(program);
+}
+
+// size bytes that stay the same for a seed.
+inline QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
 }
 
 } // namespace FileTest

@@ -1,0 +1,17 @@
+#include "veskpreferences.h"
+
+#include "streams/softwareversion.h"
+
+VeskPreferences *VeskPreferences::instance()
+{
+    static VeskPreferences *preferences = new VeskPreferences;
+    return preferences;
+}
+
+VeskPreferences::VeskPreferences()
+    : Preferences(SoftwareVersion::current())
+{
+    define(WebServerAddress, QStringLiteral("Preference/Network/WebServerAddress"), QString());
+    define(WebServerPort, QStringLiteral("Preference/Network/WebServerPort"), 20080);
+    define(SimultaneousSyncNum, QStringLiteral("Preference/Network/SimultaneousSyncNum"), 4);
+}
