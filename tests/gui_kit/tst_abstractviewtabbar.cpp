@@ -428,6 +428,7 @@ void tst_AbstractViewTabBar::guardedShortcutsAndButton()
 {
     FourViewTabBar *tabs = bar(window.get());
     delete tabs->shortcuts[1];
+    tabs->shortcuts[1] = nullptr; // the subclass hands its tabs only shortcuts that live
     QVERIFY(!tabs->tab(1)->shortcut);
     tabs->finishTabs();
 
