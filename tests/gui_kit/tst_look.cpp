@@ -1,5 +1,9 @@
 #include "actiongrouplabel.h"
 #include "autoraisecombobox.h"
+#include "checkerboardbrush.h"
+#include "colourslider.h"
+#include "colourvalues.h"
+#include "hspicker.h"
 #include "orvikstyle.h"
 #include "screenscaling.h"
 #include "strellslider.h"
@@ -33,6 +37,8 @@ private Q_SLOTS:
     void initTestCase();
     void sheet_data();
     void sheet();
+    void colourPage_data();
+    void colourPage();
 };
 
 namespace {
@@ -136,29 +142,67 @@ QImage renderSheet()
     return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-} // namespace
-
-void tst_Look::initTestCase()
+// Half-transparent red over the checkerboard that colour controls paint under it.
+class TransparencySample : public QWidget
 {
-    QFont font("DejaVu Sans");
-    QVERIFY2(QFontInfo(font).family() == "DejaVu Sans", "the font DejaVu Sans is not installed");
-    QApplication::setFont(font);
-    QCOMPARE(screenDpi(), 96);
+public:
+    QSize sizeHint() const override { return QSize(60, 40); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), CheckerboardBrush(10));
+        painter.fillRect(rect().adjusted(0, 0, -width() / 2, 0), QColor(255, 0, 0, 128));
+    }
+};
+
+ColourSlider *colourSlider(ColourSlider::Component component, Qt::Orientation orientation, float level)
+{
+    auto *slider = new ColourSlider(component, orientation);
+    if (component == ColourSlider::Temperature)
+        slider->setGradient(temperatureGradient());
+    slider->setReferenceColour(QColor(200, 100, 50, 180));
+    slider->setLevel(level);
+    return slider;
 }
 
-void tst_Look::sheet_data()
+// The wheel with its marker, the vertical sliders beside it, then one horizontal slider per
+// component, as the colour picker lays them out.
+QImage renderColourPage()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    auto *wheel = new HSPicker;
+    wheel->setHueSaturation(200, 180);
+    grid->addWidget(wheel, 0, 0, 1, 2);
+    auto *verticals = new QHBoxLayout;
+    verticals->addWidget(colourSlider(ColourSlider::Intensity, Qt::Vertical, 0.8f));
+    verticals->addWidget(colourSlider(ColourSlider::Temperature, Qt::Vertical, 0.5f));
+    verticals->addWidget(colourSlider(ColourSlider::Alpha, Qt::Vertical, 0.7f));
+    grid->addLayout(verticals, 0, 2);
+    const ColourSlider::Component components[] = {
+        ColourSlider::Red, ColourSlider::Green, ColourSlider::Blue, ColourSlider::Hue,
+        ColourSlider::Saturation, ColourSlider::Intensity, ColourSlider::Cyan, ColourSlider::Magenta,
+        ColourSlider::Yellow, ColourSlider::Alpha, ColourSlider::Temperature};
+    int row = 1;
+    for (ColourSlider::Component component : components) {
+        grid->addWidget(colourSlider(component, Qt::Horizontal, 0.09f * float(row)), row, 0, 1, 3);
+        ++row;
+    }
+    auto *cleared = colourSlider(ColourSlider::Red, Qt::Horizontal, 0.5f);
+    cleared->clearLevel();
+    grid->addWidget(cleared, row, 0, 1, 2);
+    grid->addWidget(new TransparencySample, row++, 2);
+    page.setFixedSize(360, 480);
+    page.ensurePolished();
+    return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void tst_Look::sheet()
+// Compares with the committed reference of that name, or rewrites it with
+// STRELL_UPDATE_REFERENCE_IMAGES=1.
+void compareWithReference(const QImage &rendered, const QString &name)
 {
-    QFETCH(bool, dark);
-    installTheme(dark);
-    const QImage rendered = renderSheet();
-    const QString name = QString("look_%1.png").arg(dark ? "dark" : "light");
     const QString referencePath = QString(STRELL_TEST_DATA_DIR) + "/" + name;
     if (qEnvironmentVariableIntValue("STRELL_UPDATE_REFERENCE_IMAGES")) {
         QVERIFY(rendered.save(referencePath));
@@ -186,6 +230,42 @@ void tst_Look::sheet()
         difference.save(folder + "/difference_" + name);
         QFAIL(qPrintable(QString("%1 of %2 pixels differ; see %3").arg(differing).arg(total).arg(folder)));
     }
+}
+
+} // namespace
+
+void tst_Look::initTestCase()
+{
+    QFont font("DejaVu Sans");
+    QVERIFY2(QFontInfo(font).family() == "DejaVu Sans", "the font DejaVu Sans is not installed");
+    QApplication::setFont(font);
+    QCOMPARE(screenDpi(), 96);
+}
+
+void tst_Look::sheet_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void tst_Look::sheet()
+{
+    QFETCH(bool, dark);
+    installTheme(dark);
+    compareWithReference(renderSheet(), QString("look_%1.png").arg(dark ? "dark" : "light"));
+}
+
+void tst_Look::colourPage_data()
+{
+    sheet_data();
+}
+
+void tst_Look::colourPage()
+{
+    QFETCH(bool, dark);
+    installTheme(dark);
+    compareWithReference(renderColourPage(), QString("look_colours_%1.png").arg(dark ? "dark" : "light"));
 }
 
 QTEST_MAIN(tst_Look)
