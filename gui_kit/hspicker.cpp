@@ -2,7 +2,6 @@
 
 #include "colourvalues.h"
 #include "cursorposition.h"
-#include "hspickeroverlay.h"
 #include "screenscaling.h"
 
 #include <QImage>
@@ -134,8 +133,10 @@ void HSPicker::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter));
     }
-    for (HSPickerOverlay *overlay : qAsConst(m_overlays))
-        overlay->paint(&painter, this);
+    for (const QPointer<HSPickerOverlay> &overlay : qAsConst(m_overlays)) {
+        if (overlay)
+            overlay->paint(&painter, this);
+    }
     m_painting = false;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "hspickeroverlay.h"
+
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
-
-class HSPickerOverlay;
 
 // A disc on which angle is hue and distance from the centre is saturation, at full intensity:
 // hue 0 (red) points up and grows clockwise, saturation 0 at the centre and 1 on the rim. The
@@ -54,5 +55,6 @@ private:
     bool m_cursorWarped = false;
     float m_hue = -1;
     float m_saturation = 0;
-    QList<HSPickerOverlay *> m_overlays;
+    // Not owned; one destroyed before the wheel drops out.
+    QList<QPointer<HSPickerOverlay>> m_overlays;
 };

@@ -271,6 +271,11 @@ void tst_HSPicker::overlayCircles()
     QVERIFY(darkPixelsAround(grabbed, green, 5) > 0);
     // An incomplete colour lands at the centre.
     QVERIFY(darkPixelsAround(grabbed, QPoint(100, 100), 5) > 0);
+    // An overlay destroyed first is no longer painted.
+    auto gone = std::make_unique<MultipleHSOverlay>();
+    picker->addOverlay(gone.get());
+    gone.reset();
+    QCOMPARE(picker->grab().toImage(), grabbed);
 }
 
 QTEST_MAIN(tst_HSPicker)
