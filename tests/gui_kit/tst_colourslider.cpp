@@ -1,5 +1,6 @@
 #include "colourslider.h"
 #include "colourvalues.h"
+#include "mouseevents.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -31,12 +32,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 void wheel(QWidget *widget, int delta)
 {

@@ -1,6 +1,7 @@
 #include "colourvalues.h"
 #include "fakecursor.h"
 #include "hspicker.h"
+#include "mouseevents.h"
 #include "multiplehsoverlay.h"
 
 #include <QMouseEvent>
@@ -32,27 +33,6 @@ private:
 };
 
 namespace {
-
-void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void press(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(widget, QEvent::MouseButtonPress, pos, button, button);
-}
-
-void drag(QWidget *widget, const QPoint &pos)
-{
-    mouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
-}
-
-void release(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(widget, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
-}
 
 QList<uint> values(const QList<QVariant> &arguments)
 {
@@ -150,7 +130,7 @@ void tst_HSPicker::pressOutsidePicksNothing()
     ::press(picker.get(), QPoint(5, 5));
     QCOMPARE(progress.count(), 0);
     // Dragging into the disc picks as usual.
-    drag(picker.get(), QPoint(100, 50));
+    dragTo(picker.get(), QPoint(100, 50));
     QCOMPARE(progress.count(), 1);
     QCOMPARE(values(progress.at(0)), QList<uint>({0u, 127u}));
     release(picker.get(), QPoint(100, 50));
@@ -164,20 +144,20 @@ void tst_HSPicker::dragOutStaysOnTheRim()
     QVERIFY(picker);
     QSignalSpy progress(picker.get(), &HSPicker::colourSelectInProgress);
     ::press(picker.get(), QPoint(100, 100));
-    drag(picker.get(), QPoint(400, 100));
+    dragTo(picker.get(), QPoint(400, 100));
     QCOMPARE(progress.count(), 2);
     QCOMPARE(values(progress.at(1)), QList<uint>({90u, 255u}));
     QCOMPARE(cursor.position, picker->mapToGlobal(QPoint(200, 100)));
     // The next move is the echo of that warp and is ignored.
-    drag(picker.get(), QPoint(200, 100));
+    dragTo(picker.get(), QPoint(200, 100));
     QCOMPARE(progress.count(), 2);
     // Out below and to the left: pulled back along the same line, in whole pixels.
-    drag(picker.get(), QPoint(-200, 400));
+    dragTo(picker.get(), QPoint(-200, 400));
     QCOMPARE(progress.count(), 3);
     QCOMPARE(values(progress.at(2)), QList<uint>({225u, 255u}));
     QCOMPARE(cursor.position, picker->mapToGlobal(QPoint(100 - 70, 100 + 70)));
-    drag(picker.get(), QPoint(30, 170));
-    drag(picker.get(), QPoint(100, 120));
+    dragTo(picker.get(), QPoint(30, 170));
+    dragTo(picker.get(), QPoint(100, 120));
     QCOMPARE(progress.count(), 4);
     QCOMPARE(values(progress.at(3)), QList<uint>({180u, 51u}));
     QCOMPARE(cursor.position, picker->mapToGlobal(QPoint(30, 170)));
