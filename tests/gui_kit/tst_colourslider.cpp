@@ -78,7 +78,7 @@ void tst_ColourSlider::horizontalPress()
     ColourSlider slider(ColourSlider::Red, Qt::Horizontal);
     slider.setFixedSize(256, 12);
     QSignalSpy changed(&slider, qOverload<float>(&ColourSlider::levelChanged));
-    mouse(&slider, QEvent::MouseButtonPress, QPoint(x, 6), Qt::LeftButton, Qt::LeftButton);
+    QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, 6));
     QCOMPARE(slider.level(), level);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toFloat(), level);
@@ -100,7 +100,7 @@ void tst_ColourSlider::verticalPress()
     QFETCH(float, level);
     ColourSlider slider(ColourSlider::Alpha, Qt::Vertical);
     slider.setFixedSize(12, 100);
-    mouse(&slider, QEvent::MouseButtonPress, QPoint(6, y), Qt::LeftButton, Qt::LeftButton);
+    QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(6, y));
     QCOMPARE(slider.level(), level);
 }
 

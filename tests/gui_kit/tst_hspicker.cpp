@@ -110,11 +110,11 @@ void tst_HSPicker::press()
     QVERIFY(picker);
     QSignalSpy progress(picker.get(), &HSPicker::colourSelectInProgress);
     QSignalSpy finished(picker.get(), &HSPicker::colourSelectFinished);
-    ::press(picker.get(), position);
+    QTest::mousePress(picker.get(), Qt::LeftButton, Qt::NoModifier, position);
     QCOMPARE(progress.count(), 1);
     QCOMPARE(values(progress.at(0)), QList<uint>({hue, saturation}));
     QCOMPARE(picker->cursor().shape(), Qt::BlankCursor);
-    release(picker.get(), position);
+    QTest::mouseRelease(picker.get(), Qt::LeftButton, Qt::NoModifier, position);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(values(finished.at(0)), QList<uint>({hue, saturation}));
     QCOMPARE(picker->cursor().shape(), Qt::ArrowCursor);
