@@ -24,6 +24,7 @@ private Q_SLOTS:
     void dragOutStaysOnTheRim();
     void otherButtonsOnlyHideTheCursor();
     void setHueSaturationClamps();
+    void releaseWithoutMarker();
     void markerAtTheTop();
     void discCentredInAWideWidget();
     void overlayCircles();
@@ -188,6 +189,18 @@ void tst_HSPicker::setHueSaturationClamps()
     ::press(picker.get(), QPoint(5, 5));
     release(picker.get(), QPoint(5, 5));
     QCOMPARE(values(finished.at(0)), QList<uint>({360u, 255u}));
+}
+
+// Without a marker the hue is -1: the release still reports it, wrapped as an int would be.
+void tst_HSPicker::releaseWithoutMarker()
+{
+    const auto picker = shownPicker(QSize(200, 200));
+    QVERIFY(picker);
+    QSignalSpy finished(picker.get(), &HSPicker::colourSelectFinished);
+    ::press(picker.get(), QPoint(5, 5));
+    release(picker.get(), QPoint(5, 5));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(values(finished.at(0)), QList<uint>({uint(-360), 0u}));
 }
 
 void tst_HSPicker::markerAtTheTop()
