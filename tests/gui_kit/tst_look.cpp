@@ -2,6 +2,10 @@
 #include "actiongrouplabel.h"
 #include "autoraisecombobox.h"
 #include "breadcrumbwidget.h"
+#include "checkerboardbrush.h"
+#include "colourslider.h"
+#include "colourvalues.h"
+#include "hspicker.h"
 #include "orvikbreadcrumbdelegate.h"
 #include "orvikpopoverwidgetdelegate.h"
 #include "orvikstyle.h"
@@ -252,6 +256,63 @@ QImage renderViewTabsAndPopovers()
     return image;
 }
 
+// Half-transparent red over the checkerboard that colour controls paint under it.
+class TransparencySample : public QWidget
+{
+public:
+    QSize sizeHint() const override { return QSize(60, 40); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), CheckerboardBrush(10));
+        painter.fillRect(rect().adjusted(0, 0, -width() / 2, 0), QColor(255, 0, 0, 128));
+    }
+};
+
+ColourSlider *colourSlider(ColourSlider::Component component, Qt::Orientation orientation, float level)
+{
+    auto *slider = new ColourSlider(component, orientation);
+    if (component == ColourSlider::Temperature)
+        slider->setGradient(temperatureGradient());
+    slider->setReferenceColour(QColor(200, 100, 50, 180));
+    slider->setLevel(level);
+    return slider;
+}
+
+// The wheel with its marker, the vertical sliders beside it, then one horizontal slider per
+// component, as the colour picker lays them out.
+QImage renderColourPage()
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    auto *wheel = new HSPicker;
+    wheel->setHueSaturation(200, 180);
+    grid->addWidget(wheel, 0, 0, 1, 2);
+    auto *verticals = new QHBoxLayout;
+    verticals->addWidget(colourSlider(ColourSlider::Intensity, Qt::Vertical, 0.8f));
+    verticals->addWidget(colourSlider(ColourSlider::Temperature, Qt::Vertical, 0.5f));
+    verticals->addWidget(colourSlider(ColourSlider::Alpha, Qt::Vertical, 0.7f));
+    grid->addLayout(verticals, 0, 2);
+    const ColourSlider::Component components[] = {
+        ColourSlider::Red, ColourSlider::Green, ColourSlider::Blue, ColourSlider::Hue,
+        ColourSlider::Saturation, ColourSlider::Intensity, ColourSlider::Cyan, ColourSlider::Magenta,
+        ColourSlider::Yellow, ColourSlider::Alpha, ColourSlider::Temperature};
+    int row = 1;
+    for (ColourSlider::Component component : components) {
+        grid->addWidget(colourSlider(component, Qt::Horizontal, 0.09f * float(row)), row, 0, 1, 3);
+        ++row;
+    }
+    auto *cleared = colourSlider(ColourSlider::Red, Qt::Horizontal, 0.5f);
+    cleared->clearLevel();
+    grid->addWidget(cleared, row, 0, 1, 2);
+    grid->addWidget(new TransparencySample, row++, 2);
+    page.setFixedSize(360, 480);
+    page.ensurePolished();
+    return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -272,6 +333,8 @@ void tst_Look::sheet_data()
     QTest::newRow("breadcrumbs, dark") << true << "breadcrumbs";
     QTest::newRow("view tabs and popovers, light") << false << "viewtabs";
     QTest::newRow("view tabs and popovers, dark") << true << "viewtabs";
+    QTest::newRow("colour controls, light") << false << "colours";
+    QTest::newRow("colour controls, dark") << true << "colours";
 }
 
 void tst_Look::sheet()
@@ -284,8 +347,10 @@ void tst_Look::sheet()
         rendered = renderSheet();
     else if (page == "breadcrumbs")
         rendered = renderBreadcrumbs();
-    else
+    else if (page == "viewtabs")
         rendered = renderViewTabsAndPopovers();
+    else
+        rendered = renderColourPage();
     compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));
 }
 

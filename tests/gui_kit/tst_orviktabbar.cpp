@@ -1,4 +1,5 @@
 #include "fakecursor.h"
+#include "mouseevents.h"
 #include "orviktabbar.h"
 #include "orviktabbarmodel.h"
 #include "themeinstallation.h"
@@ -36,27 +37,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void press(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(widget, QEvent::MouseButtonPress, pos, button, button);
-}
-
-void dragTo(QWidget *widget, const QPoint &pos)
-{
-    mouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
-}
-
-void release(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(widget, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
-}
 
 QStringList texts(const OrvikTabBarModel &model)
 {

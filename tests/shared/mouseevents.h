@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+// Mouse events sent straight to a widget, with the buttons held that a real mouse would report.
+
+inline void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                  Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void press(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    mouse(widget, QEvent::MouseButtonPress, pos, button, button);
+}
+
+// A move with the left button held.
+inline void dragTo(QWidget *widget, const QPoint &pos)
+{
+    mouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+}
+
+inline void release(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    mouse(widget, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+}
