@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Without driven cells there is nothing to compare, whatever the height.
     for (quint32 frame = 0; !selected.isEmpty() && frame < height; ++frame) {
         for (quint32 cell : selected) {
-            if (memcmp(to, master.constData() + 12 + (qint64(frame) * cellCount + cell) * 3, 3) != 0)
+            if (std::memcmp(to, master.constData() + 12 + (qint64(frame) * cellCount + cell) * 3, 3) != 0)
                 std::abort();
             to += 3;
         }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "pixelmatrix.h"
+
 #include <QString>
 #include <QUuid>
-
-#include "pixelmatrix.h"
 
 class FrameArrayWriter;
 class bitvector;

@@ -1,10 +1,11 @@
-#include "abstractissuetracker.h"
 #include "issuesaction.h"
 #include "issuesdelegate.h"
 #include "issuesmodel.h"
 #include "issueswidgetbase.h"
 #include "popoverwidgetaction.h"
 #include "themeinstallation.h"
+
+#include "issuetesthelpers.h"
 
 #include <QAction>
 #include <QImage>
@@ -14,17 +15,10 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+using IssueTest::NamingTracker;
+using IssueTest::issues;
+
 namespace {
-
-class NamingTracker : public Vesk::AbstractIssueTracker
-{
-public:
-    void publishNow() { rescanAll(); }
-
-protected:
-    void check(const Archive::ObjectTag &) override {}
-    QString objectName(const Archive::ObjectTag &) const override { return QStringLiteral("Facade playlist"); }
-};
 
 // Exposes the option set-up for inspection.
 class OpenDelegate : public IssuesDelegate
@@ -32,13 +26,6 @@ class OpenDelegate : public IssuesDelegate
 public:
     using IssuesDelegate::initStyleOption;
 };
-
-Vesk::IssueRecord issues(const QStringList &texts)
-{
-    Vesk::IssueRecord record;
-    record.issues = texts;
-    return record;
-}
 
 // Rows of the image holding a dark pixel.
 QList<int> inkedRows(const QImage &image)

@@ -1,32 +1,19 @@
-#include "abstractissuetracker.h"
 #include "issuesmodel.h"
+
+#include "issuetesthelpers.h"
 
 #include <QtTest>
 
 using Vesk::IssueRecord;
+using IssueTest::NamingTracker;
 using Vesk::IssuesModel;
 
 namespace {
 
-// Names objects after their ids and checks nothing: the entries come from setIssues alone.
-class NamingTracker : public Vesk::AbstractIssueTracker
+// The tracker names the entry itself: a name in the record is not kept.
+IssueRecord record(const QStringList &texts, const Archive::ObjectTag &target = Archive::ObjectTag())
 {
-public:
-    void publishNow() { rescanAll(); }
-
-protected:
-    void check(const Archive::ObjectTag &) override {}
-    QString objectName(const Archive::ObjectTag &tag) const override
-    {
-        return QStringLiteral("Object %1.%2").arg(tag.arrayId).arg(tag.objectId);
-    }
-};
-
-IssueRecord record(const QStringList &issues, const Archive::ObjectTag &target = Archive::ObjectTag())
-{
-    IssueRecord r;
-    r.issues = issues;
-    r.target = target;
+    IssueRecord r = IssueTest::issues(texts, target);
     r.name = QStringLiteral("ignored");
     return r;
 }
