@@ -2,6 +2,9 @@
 
 #include "issuesmodel.h"
 
+#include "utils/debugoutput.h"
+
+#include <QThread>
 #include <QTimerEvent>
 
 #include <utility>
@@ -67,6 +70,8 @@ IssueRecord AbstractIssueTracker::issueEntry(quint32 arrayId, quint32 objectId) 
 
 void AbstractIssueTracker::onArrayChange(const Archive::ArrayChangeSignal &change, bool notifyModified)
 {
+    // Commits of other threads reach the tracker queued, never directly.
+    STRELL_ASSERT(QThread::currentThread() == thread());
     if (!change.changes)
         return;
     const quint32 arrayId = quint32(change.arrayId);
