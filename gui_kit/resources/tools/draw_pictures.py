@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the view tab column and popover frame pictures of both themes.
+"""Draws the tab, view tab column and popover frame pictures of both themes.
 
 Run from this folder's parent (gui_kit/resources): python3 tools/draw_pictures.py
 The shapes are sampled 4 x 4 per pixel; colours follow each theme's palette file.
@@ -86,6 +86,15 @@ def transposed(rows):
 
 def draw_theme(name, c):
     base = os.path.join(name, 'theme', 'images')
+    # The tab bar: tabs open at the bottom into the page below; the strip behind the other tabs sits
+    # two pixels lower than the current tab, and the baseline runs ten pixels above the bottom.
+    write_png(os.path.join(base, 'orvik_tab_selected.png'), 74, 30,
+              render(74, 30, rounded_frame(0, 0, 74, 40, 5), c['window'], c['border']))
+    write_png(os.path.join(base, 'orvik_tab_unselected.png'), 74, 30,
+              render(74, 30, rounded_frame(0, 2, 74, 40, 5), c['column'], c['column_border']))
+    baseline = lambda x, y: 0 if y < 20 else (1 if y < 21 else 2)
+    write_png(os.path.join(base, 'orvik_tab_blank.png'), 12, 30,
+              render(12, 30, baseline, c['window'], c['border']))
     # The view tab column: open to the right, where the view lies; the current tab stands out two
     # pixels beyond the column at its top, left and bottom.
     write_png(os.path.join(base, 'orvik_header_tab_selected.png'), 48, 90,
