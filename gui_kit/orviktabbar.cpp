@@ -72,7 +72,6 @@ void OrvikTabBar::setModel(OrvikTabBarModel *model)
 {
     if (m_model == model)
         return;
-    cancelRename();
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
@@ -82,11 +81,23 @@ void OrvikTabBar::setModel(OrvikTabBarModel *model)
         connect(model, &OrvikTabBarModel::tabMoved, this, &OrvikTabBar::onTabMoved);
         connect(model, &OrvikTabBarModel::tabTextChanged, this,
                 [this](int index, const QString &) { onTabTextChanged(index); });
+        // The guarded pointer is already clear when this arrives: the bar empties itself.
+        connect(model, &QObject::destroyed, this, &OrvikTabBar::onModelReset);
     }
+    onModelReset();
+}
+
+void OrvikTabBar::onModelReset()
+{
+    cancelRename();
+    if (m_dragIndex != -1)
+        unsetCursor();
     m_hoverIndex = -1;
     m_closeHoverIndex = -1;
     m_dragIndex = -1;
     m_dragOffset = 0;
+    m_closePressIndex = -1;
+    m_closePressed = false;
     layoutTabs();
     updateGeometry();
     update();

@@ -78,6 +78,7 @@ private:
     void cancelRename();
     QLineEdit *detachRenameEditor();
 
+    void onModelReset();
     void onCurrentChanged();
     void onTabCountChanged();
     void onTabMoved(int from, int to);

@@ -1,6 +1,7 @@
 #include "orviktabtitle.h"
 #include "screenscaling.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -11,14 +12,22 @@ namespace {
 
 struct TitlePictures
 {
-    QPixmap selected{QStringLiteral("vlmr:/theme/images/orvik_tab_selected.png")};
-    QPixmap blank{QStringLiteral("vlmr:/theme/images/orvik_tab_blank.png")};
+    QStringList themePaths;
+    QPixmap selected;
+    QPixmap blank;
 };
 
-// Shared by all titles, loaded with the first.
+// Shared by all titles, loaded with the first and again after the theme changed, so that
+// titles always show the pictures of the current theme.
 const TitlePictures &pictures()
 {
-    static const TitlePictures shared;
+    static TitlePictures shared;
+    const QStringList themePaths = QDir::searchPaths(QStringLiteral("vlmr"));
+    if (shared.selected.isNull() || shared.themePaths != themePaths) {
+        shared.themePaths = themePaths;
+        shared.selected = QPixmap(QStringLiteral("vlmr:/theme/images/orvik_tab_selected.png"));
+        shared.blank = QPixmap(QStringLiteral("vlmr:/theme/images/orvik_tab_blank.png"));
+    }
     return shared;
 }
 

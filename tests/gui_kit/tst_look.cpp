@@ -9,6 +9,9 @@
 #include "orvikbreadcrumbdelegate.h"
 #include "orvikpopoverwidgetdelegate.h"
 #include "orvikstyle.h"
+#include "orviktabbar.h"
+#include "orviktabbarmodel.h"
+#include "orviktabtitle.h"
 #include "screenscaling.h"
 #include "strellslider.h"
 #include "themeinstallation.h"
@@ -34,6 +37,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -191,6 +195,65 @@ QImage renderBreadcrumbs()
     return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+void addTabs(OrvikTabBarModel &model, std::initializer_list<const char *> texts)
+{
+    for (const char *text : texts)
+        model.addTab(text);
+}
+
+// The themed tab bar in its states (a disabled tab, a hovered close button, scrolled behind its
+// arrows, the placeholder, a rename under way) and a page under a tab title.
+QImage renderTabs()
+{
+    OrvikTabBarModel plain;
+    addTabs(plain, {"Media", "Panoramas", "Disabled"});
+    plain.setCurrentIndex(1);
+    plain.setTabEnabled(2, false);
+    OrvikTabBarModel closable;
+    closable.closable = true;
+    addTabs(closable, {"Hall", "Foyer", "Facade"});
+    OrvikTabBarModel scrolled;
+    addTabs(scrolled, {"One", "Two", "Three", "Four", "Five"});
+    scrolled.setCurrentIndex(3);
+    OrvikTabBarModel empty;
+    empty.placeholderText = "No panorama selected";
+    OrvikTabBarModel renaming;
+    renaming.renamable = true;
+    addTabs(renaming, {"Hall", "Foyer"});
+
+    QWidget sheet;
+    auto *grid = new QGridLayout(&sheet);
+    int row = 0;
+    const auto addBar = [&](const char *label, OrvikTabBarModel &model) {
+        auto *bar = new OrvikTabBar;
+        bar->setModel(&model);
+        grid->addWidget(new QLabel(label), row, 0);
+        grid->addWidget(bar, row++, 1);
+        return bar;
+    };
+    addBar("Tabs", plain);
+    OrvikTabBar *closing = addBar("Closable", closable);
+    OrvikTabBar *narrow = addBar("Scrolled", scrolled);
+    narrow->setFixedWidth(200);
+    addBar("Empty", empty);
+    OrvikTabBar *renamingBar = addBar("Renaming", renaming);
+    auto *contents = new QLabel("Page contents");
+    contents->setAlignment(Qt::AlignCenter);
+    contents->setAutoFillBackground(true);
+    grid->addWidget(OrvikTabBar::createTabPage(contents, "Tab title", nullptr), row++, 0, 1, 2);
+    sheet.setFixedSize(360, 300);
+    sheet.ensurePolished();
+    sheet.grab();
+    // After the layout gave the bars their widths: the pointer on the second close button, and
+    // the second tab being renamed.
+    const QRect foyer = closing->tabScreenRect(1);
+    const QPoint close(foyer.right() - 13, 17);
+    QMouseEvent move(QEvent::MouseMove, close, closing->mapToGlobal(close), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(closing, &move);
+    renamingBar->startRename(1);
+    return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 class LookViewTabBar : public AbstractViewTabBar
 {
 public:
@@ -335,6 +398,8 @@ void tst_Look::sheet_data()
     QTest::newRow("view tabs and popovers, dark") << true << "viewtabs";
     QTest::newRow("colour controls, light") << false << "colours";
     QTest::newRow("colour controls, dark") << true << "colours";
+    QTest::newRow("tab bars, light") << false << "tabs";
+    QTest::newRow("tab bars, dark") << true << "tabs";
 }
 
 void tst_Look::sheet()
@@ -347,6 +412,8 @@ void tst_Look::sheet()
         rendered = renderSheet();
     else if (page == "breadcrumbs")
         rendered = renderBreadcrumbs();
+    else if (page == "tabs")
+        rendered = renderTabs();
     else if (page == "viewtabs")
         rendered = renderViewTabsAndPopovers();
     else

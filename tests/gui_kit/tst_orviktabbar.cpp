@@ -2,14 +2,18 @@
 #include "mouseevents.h"
 #include "orviktabbar.h"
 #include "orviktabbarmodel.h"
+#include "orviktabtitle.h"
 #include "themeinstallation.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <memory>
 
 class tst_OrvikTabBar : public QObject
 {
@@ -17,6 +21,9 @@ class tst_OrvikTabBar : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
+    void themePictures_data();
+    void themePictures();
     void widths_data();
     void widths();
     void placeholder_data();
@@ -32,8 +39,10 @@ private Q_SLOTS:
     void wheel_data();
     void wheel();
     void noCurrentTabKeepsScroll();
+    void renameEndsOnce_data();
     void renameEndsOnce();
     void renameEscapeKeepsText();
+    void destroyedModelEmptiesTheBar();
 };
 
 namespace {
@@ -82,6 +91,42 @@ struct Fixture
 void tst_OrvikTabBar::initTestCase()
 {
     installTheme(false);
+}
+
+void tst_OrvikTabBar::cleanup()
+{
+    installTheme(false);
+}
+
+void tst_OrvikTabBar::themePictures_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("current");
+    QTest::addColumn<QColor>("other");
+    // The light row first: the title must drop the light pictures it loaded for the dark ones.
+    QTest::newRow("light") << false << QColor(0xfd, 0xfd, 0xfd) << QColor(0xe0, 0xe0, 0xe0);
+    QTest::newRow("dark") << true << QColor(0x18, 0x18, 0x18) << QColor(0x38, 0x38, 0x38);
+}
+
+void tst_OrvikTabBar::themePictures()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, current);
+    QFETCH(QColor, other);
+
+    installTheme(dark);
+    Fixture fixture(400, false, 2);
+    const QImage image = fixture.render();
+    // Left of each text: the current tab's fill, then the strip behind the other tab.
+    const int middle = fixture.bar.height() / 2;
+    QCOMPARE(QColor(image.pixel(fixture.bar.tabScreenRect(0).left() + 7, middle)), current);
+    QCOMPARE(QColor(image.pixel(fixture.bar.tabScreenRect(1).left() + 7, middle)), other);
+
+    OrvikTabTitle title("Title");
+    title.resize(200, title.height());
+    QImage titleImage(title.size(), QImage::Format_ARGB32);
+    title.render(&titleImage);
+    QCOMPARE(QColor(titleImage.pixel(7, title.height() / 2)), current);
 }
 
 void tst_OrvikTabBar::widths_data()
@@ -308,8 +353,17 @@ public:
 
 } // namespace
 
+void tst_OrvikTabBar::renameEndsOnce_data()
+{
+    QTest::addColumn<bool>("byFocusLoss");
+    QTest::newRow("Return") << false;
+    QTest::newRow("focus loss") << true;
+}
+
 void tst_OrvikTabBar::renameEndsOnce()
 {
+    QFETCH(bool, byFocusLoss);
+
     ClosingModel model;
     model.renamable = true;
     model.addTab("A");
@@ -324,13 +378,17 @@ void tst_OrvikTabBar::renameEndsOnce()
     QVERIFY(editor);
     QCOMPARE(editor->text(), QString("B"));
     editor->setText("Beta");
-    QTest::keyClick(editor, Qt::Key_Return);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    if (byFocusLoss)
+        QApplication::sendEvent(editor, &focusOut);
+    else
+        QTest::keyClick(editor, Qt::Key_Return);
     QVERIFY(!bar.isRenaming());
     QCOMPARE(model.renames, 1);
     QCOMPARE(texts(model), QStringList{"A"});
-    // A focus loss after the end does not rename again.
-    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    // A focus loss or Return after the end does not rename again.
     QApplication::sendEvent(editor, &focusOut);
+    QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(model.renames, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!bar.findChild<QLineEdit *>());
@@ -358,6 +416,46 @@ void tst_OrvikTabBar::renameEscapeKeepsText()
     bar.startRename(0);
     QTest::keyClick(bar.findChildren<QLineEdit *>().last(), Qt::Key_Return);
     QCOMPARE(changed.count(), 0);
+}
+
+void tst_OrvikTabBar::destroyedModelEmptiesTheBar()
+{
+    FakeCursor cursor;
+    auto model = std::make_unique<OrvikTabBarModel>();
+    model->renamable = true;
+    model->closable = true;
+    model->addTab("A");
+    model->addTab("B");
+    OrvikTabBar bar;
+    bar.resize(400, bar.sizeHint().height());
+    bar.show();
+    bar.setModel(model.get());
+    const QPoint onB = bar.tabScreenRect(1).center();
+    bar.startRename(1);
+    QPointer<QLineEdit> editor = bar.findChild<QLineEdit *>();
+    QVERIFY(editor);
+
+    model.reset();
+    QCOMPARE(bar.model(), nullptr);
+    QVERIFY(!bar.isRenaming());
+    QCOMPARE(bar.tabAt(onB.x()), -1);
+    QVERIFY(bar.tabRect(0).isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+    // Everything the user can still do reaches no model.
+    press(&bar, onB);
+    dragTo(&bar, onB + QPoint(40, 0));
+    release(&bar, onB + QPoint(40, 0));
+    mouse(&bar, QEvent::MouseButtonDblClick, onB, Qt::LeftButton, Qt::LeftButton);
+    press(&bar, onB, Qt::MiddleButton);
+    release(&bar, onB, Qt::MiddleButton);
+    bar.nextTab();
+    bar.previousTab();
+    bar.closeAll();
+    bar.closeOthers();
+    QVERIFY(!bar.isRenaming());
+    const QImage image(bar.grab().toImage());
+    QCOMPARE(image.pixel(onB), bar.palette().color(QPalette::AlternateBase).rgb());
 }
 
 QTEST_MAIN(tst_OrvikTabBar)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the view tab column and popover frame pictures of both themes.
+"""Draws the tab, view tab column and popover frame pictures of both themes.
 
 Run from this folder's parent (gui_kit/resources): python3 tools/draw_pictures.py
 The shapes are sampled 4 x 4 per pixel; colours follow each theme's palette file.
@@ -84,22 +84,32 @@ def transposed(rows):
     return [list(column) for column in zip(*rows)]
 
 
+def draw(path, width, height, classify, fill, border):
+    write_png(path, width, height, render(width, height, classify, fill, border))
+
+
+def draw_tab_set(base, prefix, c, size, selected, unselected, blank_size, blank):
+    """The current tab, the strip or column behind the others, and the line toward the page."""
+    draw(os.path.join(base, prefix + '_selected.png'), *size, selected, c['window'], c['border'])
+    draw(os.path.join(base, prefix + '_unselected.png'), *size, unselected, c['column'],
+         c['column_border'])
+    draw(os.path.join(base, prefix + '_blank.png'), *blank_size, blank, c['window'], c['border'])
+
+
 def draw_theme(name, c):
     base = os.path.join(name, 'theme', 'images')
+    # The tab bar: tabs open at the bottom into the page below; the strip behind the other tabs sits
+    # two pixels lower than the current tab, and the baseline runs ten pixels above the bottom.
+    draw_tab_set(base, 'orvik_tab', c, (74, 30), rounded_frame(0, 0, 74, 40, 5),
+                 rounded_frame(0, 2, 74, 40, 5), (12, 30), lambda x, y: 0 if y < 20 else (1 if y < 21 else 2))
     # The view tab column: open to the right, where the view lies; the current tab stands out two
-    # pixels beyond the column at its top, left and bottom.
-    write_png(os.path.join(base, 'orvik_header_tab_selected.png'), 48, 90,
-              render(48, 90, rounded_frame(0, 10, 60, 80, 5), c['window'], c['border']))
-    write_png(os.path.join(base, 'orvik_header_tab_unselected.png'), 48, 90,
-              render(48, 90, rounded_frame(2, 12, 60, 78, 5), c['column'], c['column_border']))
-    # The line between column and view, six pixels in from the right edge.
-    blank = lambda x, y: 0 if x < 42 else (1 if x < 43 else 2)
-    write_png(os.path.join(base, 'orvik_header_tab_blank.png'), 48, 12,
-              render(48, 12, blank, c['window'], c['border']))
+    # pixels beyond the column at its top, left and bottom; the line between column and view runs
+    # six pixels in from the right edge.
+    draw_tab_set(base, 'orvik_header_tab', c, (48, 90), rounded_frame(0, 10, 60, 80, 5),
+                 rounded_frame(2, 12, 60, 78, 5), (48, 12), lambda x, y: 0 if x < 42 else (1 if x < 43 else 2))
 
     popover = os.path.join(name, 'popover')
-    write_png(os.path.join(popover, 'border.png'), 39, 39,
-              render(39, 39, rounded_frame(1, 1, 38, 38, 6), c['window'], c['border']))
+    draw(os.path.join(popover, 'border.png'), 39, 39, rounded_frame(1, 1, 38, 38, 6), c['window'], c['border'])
     up = render(29, 19, up_arrow, c['window'], c['border'])
     write_png(os.path.join(popover, 'up_arrow.png'), 29, 19, up)
     write_png(os.path.join(popover, 'down_arrow.png'), 29, 19, up[::-1])
