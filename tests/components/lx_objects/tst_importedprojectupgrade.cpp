@@ -14,6 +14,7 @@
 #include "upgradeproject.h"
 
 #include "archive/archive.h"
+#include "archive/database.h"
 #include "files/loadparameters.h"
 
 #include <QtTest>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void currentProjectUntouched();
     void pixelMatrixMaps_data();
     void pixelMatrixMaps();
+    void reopenedPixelMatrixUntouched();
     void failedImportLeavesNoCarryOver();
     void openProjectFolder();
     void openMissingProjectFolder();
@@ -192,6 +194,33 @@ void tst_ImportedProjectUpgrade::pixelMatrixMaps()
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
     QCOMPARE(Archive::findObject(PixelMatrices, 0, m_db).get(), upgraded.get());
     QCOMPARE(Archive::findObject(PixelMatrices, 1, m_db).get(), empty.get());
+}
+
+void tst_ImportedProjectUpgrade::reopenedPixelMatrixUntouched()
+{
+    QTemporaryDir dir;
+    Archive::LoadParameters start;
+    start.path = dir.filePath(QStringLiteral("project"));
+    start.openExisting = false;
+    Archive::loadDatabase(start, m_db);
+    add(Fixtures, 4, new Fixture);
+    auto *element = new FixtureElement;
+    element->fixtureId = 4;
+    add(Elements, 40, element);
+    auto *matrix = new PixelMatrix;
+    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
+    add(PixelMatrices, 0, matrix);
+    ImportedProjectUpgrade::finishImportedProject(m_db, 275);
+    Archive::saveDatabase(m_db);
+
+    // The map is not stored: the load builds it, so the upgrade finds it current.
+    const int loaded = ImportedProjectDatabase::load(start.path);
+    const Archive::ObjectPtr<PixelMatrix> before = Archive::findObject(PixelMatrices, 0, loaded);
+    QCOMPARE(before->insideCells().size(), size_t(1));
+    ImportedProjectUpgrade::finishImportedProject(loaded, 275);
+    QVERIFY(!Archive::database(loaded)->isModified());
+    QCOMPARE(Archive::findObject(PixelMatrices, 0, loaded).get(), before.get());
+    Archive::deleteDatabase(loaded);
 }
 
 void tst_ImportedProjectUpgrade::failedImportLeavesNoCarryOver()
