@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "group.h"
+#include "guifeatures.h"
 #include "importedprojectdatabase.h"
 #include "importedprojectupgrade.h"
 #include "interfaceconfiguration.h"
@@ -14,6 +15,7 @@
 #include "pixelmatrix.h"
 #include "projectproperties.h"
 #include "timeline.h"
+#include "timelineviewstate.h"
 #include "trigger.h"
 #include "universe.h"
 #include "userinterfacestate.h"
@@ -53,6 +55,7 @@ constexpr Archive::ArrayId Controllers = 19;
 constexpr Archive::ArrayId Configurations = 22;
 constexpr Archive::ArrayId Switchers = 25;
 constexpr Archive::ArrayId Universes = 30;
+constexpr Archive::ArrayId GuiStates = 35;
 constexpr Archive::ArrayId Compositions = 36;
 
 constexpr quint32 ArrayRecord = 51;
@@ -389,6 +392,10 @@ void tst_OldProject::upgradesOnceAndSettles()
     QCOMPARE(Archive::ObjectPtr<InterfaceConfiguration>(Archive::findObject(Configurations, 0, db))->pageSwitcherIds,
              (std::set<quint32>{0}));
     QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(Triggers, 0, db))->conditionIds.empty());
+    const Archive::ObjectPtr<TimelineViewState> timelineTabs = Archive::findObject(GuiStates, 8, db);
+    QCOMPARE(timelineTabs->tabs(), QVector<qint32>{0});
+    QCOMPARE(timelineTabs->currentTab(), 0);
+    QCOMPARE(Archive::ObjectPtr<GuiFeatures>(Archive::findObject(Misc, 2, db))->feature(37), 1);
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
 
     // Saved as the store saves a project: every file carries the current version.
