@@ -14,9 +14,8 @@ namespace OldFixtures {
 
 using Positions = QList<QPair<int, int>>; // whole cells
 
-// A fixture-type description in the layout of version v.
-inline void writeSpec(OutStream &out, quint16 v, const QString &name, quint8 modelType = 1, quint8 byte3 = 0,
-                      const Positions &cells = {{0, 0}})
+// Fixture-model key 5/6/7 (custom number, manufacturer, model) in the layout of version v.
+inline void writeModelKey(OutStream &out, quint16 v)
 {
     if (v >= 264)
         out.writeOpeningTag(421, true);
@@ -26,6 +25,13 @@ inline void writeSpec(OutStream &out, quint16 v, const QString &name, quint8 mod
         out << quint16(5) << quint16((6 << 6) | 7);
     if (v >= 264)
         out.writeClosingTag(421);
+}
+
+// A fixture-type description in the layout of version v.
+inline void writeSpec(OutStream &out, quint16 v, const QString &name, quint8 modelType = 1, quint8 byte3 = 0,
+                      const Positions &cells = {{0, 0}})
+{
+    writeModelKey(out, v);
     if (v >= 110) {
         out.writeOpeningTag(9, true);
         out << quint32(1);

@@ -422,14 +422,7 @@ void tst_Fixture::groupKeyForms()
     const quint16 v = quint16(version);
     const auto g = readAt<Group>(v, [&](OutStream &out) {
         out << quint32(1) << QStringLiteral("G");
-        if (v >= 264)
-            out.writeOpeningTag(421, true);
-        if (v >= 266)
-            out << quint16(5) << quint16(6) << quint16(7);
-        else
-            out << quint16(5) << quint16((6 << 6) | 7);
-        if (v >= 264)
-            out.writeClosingTag(421);
+        OldFixtures::writeModelKey(out, v);
         out.writeOpeningTag(6, true);
         out << quint32(1);
         out.writeOpeningTag(127, true);

@@ -43,6 +43,7 @@ private Q_SLOTS:
 private:
     void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
     void setFeature(qint32 id, qint32 value);
+    void addMatrixOfOneElement();
 
     int m_db = -1;
 };
@@ -87,6 +88,18 @@ void tst_ImportedProjectUpgrade::setFeature(qint32 id, qint32 value)
     const Archive::ObjectPtr<GuiFeatures> features = Archive::editObject(Misc, 2, m_db);
     features->setFeature(id, value);
     transaction.commit();
+}
+
+// Pixel matrix 0 with element 40 of fixture 4 placed in cell (2, 3).
+void tst_ImportedProjectUpgrade::addMatrixOfOneElement()
+{
+    add(Fixtures, 4, new Fixture);
+    auto *element = new FixtureElement;
+    element->fixtureId = 4;
+    add(Elements, 40, element);
+    auto *matrix = new PixelMatrix;
+    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
+    add(PixelMatrices, 0, matrix);
 }
 
 void tst_ImportedProjectUpgrade::removedObjects_data()
@@ -174,14 +187,8 @@ void tst_ImportedProjectUpgrade::pixelMatrixMaps()
 {
     QFETCH(quint16, version);
 
-    add(Fixtures, 4, new Fixture);
-    auto *element = new FixtureElement;
-    element->fixtureId = 4;
-    add(Elements, 40, element);
     // As loaded: placements, but no cell map yet.
-    auto *matrix = new PixelMatrix;
-    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
-    add(PixelMatrices, 0, matrix);
+    addMatrixOfOneElement();
     add(PixelMatrices, 1, new PixelMatrix);
 
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
@@ -203,13 +210,7 @@ void tst_ImportedProjectUpgrade::reopenedPixelMatrixUntouched()
     start.path = dir.filePath(QStringLiteral("project"));
     start.openExisting = false;
     Archive::loadDatabase(start, m_db);
-    add(Fixtures, 4, new Fixture);
-    auto *element = new FixtureElement;
-    element->fixtureId = 4;
-    add(Elements, 40, element);
-    auto *matrix = new PixelMatrix;
-    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
-    add(PixelMatrices, 0, matrix);
+    addMatrixOfOneElement();
     ImportedProjectUpgrade::finishImportedProject(m_db, 275);
     Archive::saveDatabase(m_db);
 

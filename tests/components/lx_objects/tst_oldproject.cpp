@@ -138,7 +138,8 @@ OldStreams::Fields oldElement(quint32 fixtureId, quint16 start, quint16 count)
 OldStreams::Fields oldGroup(const std::vector<Bytes> &members)
 {
     return [=](OutStream &out) {
-        out << quint32(0) << QStringLiteral("Group") << quint16(0xFFFF) << quint16(0xFFFF);
+        out << quint32(0) << QStringLiteral("Group");
+        OldFixtures::writeModelKey(out, Old);
         std::vector<FixOrGroupKey> keys;
         for (const Bytes &bytes : members) {
             keys.emplace_back();
