@@ -93,7 +93,8 @@ inline void writeFragment(OutStream &out, const OldFragment &f)
 
 // A timeline in the layout of the stream's version; numbers are written from 27 on.
 inline void writeTimeline(OutStream &out, const std::vector<OldFragment> &fragments,
-                          const std::vector<std::pair<qint32, quint32>> &pairs = {}, const std::vector<quint32> &numbers = {})
+                          const std::vector<std::pair<qint32, quint32>> &pairs = {},
+                          const std::vector<quint32> &numbers = {})
 {
     const quint16 v = out.version();
     out << QStringLiteral("Show") << quint16(4);

@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <list>
+#include <memory>
 
 // A whole project written by the tests in the record layouts of version 26, in the folder form
 // an imported project's database takes: loaded, upgraded and saved, then loaded and upgraded
@@ -50,10 +51,9 @@ constexpr Archive::ArrayId Elements = 3;
 constexpr Archive::ArrayId Groups = 5;
 constexpr Archive::ArrayId PixelMatrices = 8;
 constexpr Archive::ArrayId Timelines = 14;
+constexpr Archive::ArrayId Cuelists = 15;
 constexpr Archive::ArrayId Triggers = 16;
-constexpr Archive::ArrayId Controllers = 19;
 constexpr Archive::ArrayId Configurations = 22;
-constexpr Archive::ArrayId Switchers = 25;
 constexpr Archive::ArrayId Universes = 30;
 constexpr Archive::ArrayId GuiStates = 35;
 constexpr Archive::ArrayId Compositions = 36;
@@ -304,7 +304,8 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
     return files;
 }
 
-// Loads the project and finishes it as the store does; counts the commits of the finish.
+// Loads the project and finishes it as the store does; counts the commits of the finish. The
+// database goes into the list for the cleanup as soon as it exists.
 struct Opened
 {
     int database = -1;
@@ -312,14 +313,17 @@ struct Opened
     int commits = 0;
 };
 
-Opened openAndFinish(const QString &folder)
+Opened openAndFinish(const QString &folder, QList<int> &databases)
 {
     Opened opened;
     ImportedProjectUpgrade::CarryOverGuard guard;
     opened.database = ImportedProjectDatabase::load(folder, nullptr, &opened.savedVersion);
-    Archive::database(opened.database)->setAfterCommitHook([&opened](qint32) { ++opened.commits; });
+    databases.append(opened.database);
+    const auto commits = std::make_shared<int>(0);
+    Archive::database(opened.database)->setAfterCommitHook([commits](qint32) { ++*commits; });
     ImportedProjectUpgrade::finishImportedProject(opened.database, opened.savedVersion);
     Archive::database(opened.database)->setAfterCommitHook({});
+    opened.commits = *commits;
     return opened;
 }
 
@@ -358,8 +362,7 @@ void tst_OldProject::upgradesOnceAndSettles()
     const QString old = dir.filePath(QStringLiteral("old/archive.tolm"));
     writeOldProject(old);
 
-    const Opened first = openAndFinish(old);
-    m_databases.append(first.database);
+    const Opened first = openAndFinish(old, m_databases);
     const int db = first.database;
     QCOMPARE(first.savedVersion, Old);
     QCOMPARE(first.commits, 1);
@@ -387,8 +390,10 @@ void tst_OldProject::upgradesOnceAndSettles()
     QCOMPARE(timeline->element(1).composition, 0);
     bool videoUniverse = false;
     Archive::TypedIterator<Universe> universes(Archive::objectIterator(Universes, db));
-    while (universes.next())
-        videoUniverse = videoUniverse || (universes.current()->key.kind == 32 && universes.current()->controllerId == 0);
+    while (universes.next()) {
+        const Archive::ObjectPtr<Universe> universe = universes.current();
+        videoUniverse = videoUniverse || (universe->key.kind == 32 && universe->controllerId == 0);
+    }
     QVERIFY(videoUniverse);
     QCOMPARE(Archive::ObjectPtr<InterfaceConfiguration>(Archive::findObject(Configurations, 0, db))->pageSwitcherIds,
              (std::set<quint32>{0}));
@@ -415,12 +420,12 @@ void tst_OldProject::upgradesOnceAndSettles()
     }
 
     // Opened again, there is nothing left to upgrade, and a full save writes the same bytes.
-    const Opened second = openAndFinish(saved);
-    m_databases.append(second.database);
+    const Opened second = openAndFinish(saved, m_databases);
     QCOMPARE(second.savedVersion, Archive::currentFormatVersion);
     // Its one commit only makes the cue lists, which are never stored.
     QCOMPARE(second.commits, 1);
     QVERIFY(!Archive::database(second.database)->isModified());
+    QVERIFY(Archive::findObject(Cuelists, 0, second.database).isValid());
     Archive::saveDatabase(second.database, 1);
     const QMap<QString, QByteArray> after = filesOf(saved);
     QCOMPARE(after.keys(), before.keys());
