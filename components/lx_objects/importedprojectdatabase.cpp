@@ -2,6 +2,7 @@
 
 #include "draftellayout.h"
 #include "lxobjectsregistry.h"
+#include "pixelmatrix.h"
 
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
@@ -27,6 +28,7 @@ int load(const QString &path, ProgressReporter *progress, quint16 *versionRead)
     writeVersionHeader(parameters.header);
     try {
         Archive::loadDatabase(parameters, id);
+        buildLoadedPixelMatrixMaps(id);
     } catch (...) {
         Archive::deleteDatabase(id);
         throw;

@@ -11,9 +11,10 @@ namespace ImportedProjectDatabase {
 // Creates an empty database under the lowest free id and returns the id.
 int create();
 
-// Creates a database and loads the project's database folder (or stream file) into it. A
-// failure deletes the database again and passes the exception on: version_exception for a
-// project saved by a newer version, Archive::archive_exception for anything else.
+// Creates a database and loads the project's database folder (or stream file) into it, with the
+// pixel matrices' cell maps built. A failure deletes the database again and passes the exception
+// on: version_exception for a project saved by a newer version, Archive::archive_exception for
+// anything else.
 int load(const QString &path, ProgressReporter *progress = nullptr, quint16 *versionRead = nullptr);
 
 } // namespace ImportedProjectDatabase

@@ -129,9 +129,6 @@ void controllerUniverses(Upgrade &u)
     ControllerUpgrade::addControllerUniverses(u.version, u.database, u.controllersWithUniverse);
 }
 
-// Steps whose work is not in this library yet keep their place in the order.
-void notYetBuilt(Upgrade &) {}
-
 void daliGroups(Upgrade &u)
 {
     GuiStateUpgrade::upgradeDaliGroups(u.version, u.database);

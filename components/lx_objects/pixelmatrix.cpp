@@ -233,6 +233,16 @@ QString pixelMatrixDisplayName(int matrixId, bool *usedDefaultName, int database
            + QString::number(matrix->number);
 }
 
+void buildLoadedPixelMatrixMaps(int database)
+{
+    Archive::ObjectIterator it = Archive::objectIterator(PixelMatrixArray, database);
+    while (it.next()) {
+        const Archive::ObjectPtr<PixelMatrix> matrix = it.current();
+        if (matrix)
+            matrix->rebuildMap(database);
+    }
+}
+
 void rebuildAllPixelMaps(int database, const PixelMatrix::ElementFilter &filter)
 {
     Archive::EditIterator it = Archive::editIterator(PixelMatrixArray, database);

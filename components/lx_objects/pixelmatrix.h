@@ -98,5 +98,10 @@ QString pixelMatrixDisplayName(int matrixId, bool *usedDefaultName, int database
 // current has nothing to commit.
 void refreshPixelMatrices(int database);
 
+// Builds the cell maps of the matrices a load has just placed, in the committed objects. The maps
+// are derived and never stored; only the loading thread, before it hands the database out, may
+// call this. Without it every opening would edit every matrix to fill in its map.
+void buildLoadedPixelMatrixMaps(int database);
+
 // rebuildMap() on every pixel matrix of the database, inside the caller's edit context.
 void rebuildAllPixelMaps(int database, const PixelMatrix::ElementFilter &filter = PixelMatrix::ElementFilter());

@@ -232,11 +232,16 @@ void tst_FixtureUpgrade::colourFunctions()
     addModelFixture(1, flags, function);
     addModelFixture(2, flags, function);
     finish(version);
+    const QMap<int, QString> names = {{23, QStringLiteral("Warm White")}, {24, QStringLiteral("Cool White")},
+                                      {25, QStringLiteral("Hue")},        {26, QStringLiteral("Saturation")},
+                                      {27, QStringLiteral("Brightness")}};
     for (int id = 22; id < 29; ++id) {
         const auto created = find<Function>(Functions, id);
         QCOMPARE(bool(created), made.contains(id));
-        if (created)
+        if (created) {
             QCOMPARE(created->functionFlags, 0x80);
+            QCOMPARE(created->name, names.value(id));
+        }
     }
     const QStringList expected = made.isEmpty() ? QStringList() : QStringList{"Unsupported fixture types"};
     QCOMPARE(m_messages, expected);

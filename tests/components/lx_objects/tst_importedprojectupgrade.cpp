@@ -14,6 +14,7 @@
 #include "upgradeproject.h"
 
 #include "archive/archive.h"
+#include "archive/database.h"
 #include "files/loadparameters.h"
 
 #include <QtTest>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void currentProjectUntouched();
     void pixelMatrixMaps_data();
     void pixelMatrixMaps();
+    void reopenedPixelMatrixUntouched();
     void failedImportLeavesNoCarryOver();
     void openProjectFolder();
     void openMissingProjectFolder();
@@ -41,6 +43,7 @@ private Q_SLOTS:
 private:
     void add(Archive::ArrayId arrayId, Archive::ObjectId id, Archive::ObjectBase *object);
     void setFeature(qint32 id, qint32 value);
+    void addMatrixOfOneElement();
 
     int m_db = -1;
 };
@@ -85,6 +88,18 @@ void tst_ImportedProjectUpgrade::setFeature(qint32 id, qint32 value)
     const Archive::ObjectPtr<GuiFeatures> features = Archive::editObject(Misc, 2, m_db);
     features->setFeature(id, value);
     transaction.commit();
+}
+
+// Pixel matrix 0 with element 40 of fixture 4 placed in cell (2, 3).
+void tst_ImportedProjectUpgrade::addMatrixOfOneElement()
+{
+    add(Fixtures, 4, new Fixture);
+    auto *element = new FixtureElement;
+    element->fixtureId = 4;
+    add(Elements, 40, element);
+    auto *matrix = new PixelMatrix;
+    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
+    add(PixelMatrices, 0, matrix);
 }
 
 void tst_ImportedProjectUpgrade::removedObjects_data()
@@ -172,14 +187,8 @@ void tst_ImportedProjectUpgrade::pixelMatrixMaps()
 {
     QFETCH(quint16, version);
 
-    add(Fixtures, 4, new Fixture);
-    auto *element = new FixtureElement;
-    element->fixtureId = 4;
-    add(Elements, 40, element);
     // As loaded: placements, but no cell map yet.
-    auto *matrix = new PixelMatrix;
-    matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
-    add(PixelMatrices, 0, matrix);
+    addMatrixOfOneElement();
     add(PixelMatrices, 1, new PixelMatrix);
 
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
@@ -192,6 +201,27 @@ void tst_ImportedProjectUpgrade::pixelMatrixMaps()
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
     QCOMPARE(Archive::findObject(PixelMatrices, 0, m_db).get(), upgraded.get());
     QCOMPARE(Archive::findObject(PixelMatrices, 1, m_db).get(), empty.get());
+}
+
+void tst_ImportedProjectUpgrade::reopenedPixelMatrixUntouched()
+{
+    QTemporaryDir dir;
+    Archive::LoadParameters start;
+    start.path = dir.filePath(QStringLiteral("project"));
+    start.openExisting = false;
+    Archive::loadDatabase(start, m_db);
+    addMatrixOfOneElement();
+    ImportedProjectUpgrade::finishImportedProject(m_db, 275);
+    Archive::saveDatabase(m_db);
+
+    // The map is not stored: the load builds it, so the upgrade finds it current.
+    const int loaded = ImportedProjectDatabase::load(start.path);
+    const Archive::ObjectPtr<PixelMatrix> before = Archive::findObject(PixelMatrices, 0, loaded);
+    QCOMPARE(before->insideCells().size(), size_t(1));
+    ImportedProjectUpgrade::finishImportedProject(loaded, 275);
+    QVERIFY(!Archive::database(loaded)->isModified());
+    QCOMPARE(Archive::findObject(PixelMatrices, 0, loaded).get(), before.get());
+    Archive::deleteDatabase(loaded);
 }
 
 void tst_ImportedProjectUpgrade::failedImportLeavesNoCarryOver()

@@ -9,67 +9,12 @@
 #include <stdexcept>
 
 using OldElements::Bytes;
+using OldElements::OldFragment;
+using OldElements::writeTimeline;
 using OldStreams::readAt;
 using OldStreams::writtenBytes;
 
 namespace {
-
-struct OldFragment
-{
-    qint32 value1 = 0;
-    quint32 kind = 13;
-    std::vector<Bytes> targets;
-    qint32 frameArray = -1;
-};
-
-void writeFragment(OutStream &out, const OldFragment &f)
-{
-    out.writeOpeningTag(TimelineFragment::TypeCode, true);
-    out << f.value1 << qint32(2) << qint32(3) << qint32(4);
-    const OldElements::PayloadWriter payload = [&](OutStream &o) {
-        if (f.kind == 100)
-            o << quint32(0);
-    };
-    OldElements::writeOldElement(out, out.version(), f.kind, f.targets, {}, payload);
-    out << quint32(f.frameArray) << quint32(30);
-    out.writeClosingTag(TimelineFragment::TypeCode);
-}
-
-// A timeline in the layout of the stream's version; numbers are written from 27 on.
-void writeTimeline(OutStream &out, const std::vector<OldFragment> &fragments,
-                   const std::vector<std::pair<qint32, quint32>> &pairs = {}, const std::vector<quint32> &numbers = {})
-{
-    const quint16 v = out.version();
-    out << QStringLiteral("Show") << quint16(4);
-    if (v > 10)
-        out << quint32(99);
-    Archive::writeRecord(out, TimelineProperties());
-    Archive::writeRecord(out, TimelineOptions());
-    out << true;
-    out << quint32(fragments.size());
-    for (const OldFragment &f : fragments)
-        writeFragment(out, f);
-    out << quint32(pairs.size());
-    for (const auto &[first, second] : pairs)
-        out << first << second;
-    out << quint32(1) << quint32(5) << QStringLiteral("five");
-    if (v > 119) {
-        out << quint32(0);
-        OldStreams::writeEmptyContainer(out, Archive::StreamCode::Map);
-    }
-    if (v < 39) {
-        out.writeOpeningTag(Archive::StreamCode::Map, true);
-        out << quint32(1) << quint16(1) << quint32(2);
-        out.writeClosingTag(Archive::StreamCode::Map);
-    }
-    if (v >= 27) {
-        out.writeOpeningTag(Archive::StreamCode::Vector, true);
-        out << quint32(numbers.size());
-        for (quint32 n : numbers)
-            out << n;
-        out.writeClosingTag(Archive::StreamCode::Vector);
-    }
-}
 
 std::unique_ptr<TimelineFragment> fragmentWith(qint32 value1, std::initializer_list<Bytes> targets = {})
 {
