@@ -107,7 +107,11 @@ public:
         m_builder->waitUntilIdle(&cancel);
         return !cancel;
     }
-    void setNodeState(const NodeKey &node, int state) override { states[node].append(state); }
+    void setNodeState(const NodeKey &node, int state) override
+    {
+        states[node].append(state);
+        sequence.append({node, state});
+    }
     void setNodeFailedFiles(const NodeKey &node, const QStringList &files) override { failedFiles[node] = files; }
     void showSyncFinished(unsigned synced) override { finished = int(synced); }
     bool activatesAtSend() const override { return atSend; }
@@ -120,6 +124,7 @@ public:
     QTime scheduledTime;
     QStringList statusTexts;
     std::map<NodeKey, QList<int>> states;
+    QList<QPair<NodeKey, int>> sequence; // every state set, in order
     std::map<NodeKey, QStringList> failedFiles;
     int finished = -1;
 
@@ -146,6 +151,7 @@ private Q_SLOTS:
     void cancelReachesOnlyTheOneInProgress();
     void failedBuildIsAFailedSync();
     void missingIndexFileStopsPreparation();
+    void unsavedShowArraysStopPreparation();
     void cancelledWaitStartsNothing();
     void serverAddress_data();
     void serverAddress();
@@ -399,9 +405,11 @@ void tst_ControllerSyncManager::oneAtATime()
 
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
     QTRY_COMPARE_WITH_TIMEOUT(linesFor(QStringLiteral("syncstart"), 1), second + 1, 60000);
-    QCOMPARE(m_reports->size(), 1); // started by the first one's report
     QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 2, 60000);
     QCOMPARE(m_dialog->finished, 2);
+    // The second started only once the first had reported.
+    const QList<QPair<NodeKey, int>> expected{{nodeOf(0), 8}, {nodeOf(0), 11}, {nodeOf(1), 8}, {nodeOf(1), 11}};
+    QCOMPARE(m_dialog->sequence, expected);
 }
 
 void tst_ControllerSyncManager::failedReportKeepsRunOpen()
@@ -490,6 +498,26 @@ void tst_ControllerSyncManager::missingIndexFileStopsPreparation()
     QVERIFY(m_manager->inProgress().isEmpty());
     QCOMPARE(m_dialog->finished, 0);
     QVERIFY(!QFileInfo::exists(folderOf(0) + QStringLiteral(".vesk_project")));
+}
+
+void tst_ControllerSyncManager::unsavedShowArraysStopPreparation()
+{
+    // A file where the common folder belongs: no array can be saved, also not as root.
+    RecordingPrompt prompt;
+    const QString common = DraftelProjectStore::instance()->commonPath();
+    const QString aside = common + QStringLiteral("-aside");
+    QVERIFY(QDir().rename(common, aside));
+    FileTest::writeFile(common, "in the way");
+    const int starts = linesFor(QStringLiteral("syncstart"), 0);
+    startRun();
+    QVERIFY(QFile::remove(common));
+    QVERIFY(QDir().rename(aside, common));
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.at(0).text, QStringLiteral("Failed to create required files."));
+    QVERIFY(m_manager->queue().isEmpty());
+    QVERIFY(m_manager->inProgress().isEmpty());
+    QCOMPARE(m_dialog->finished, 0);
+    QCOMPARE(linesFor(QStringLiteral("syncstart"), 0), starts);
 }
 
 void tst_ControllerSyncManager::cancelledWaitStartsNothing()
