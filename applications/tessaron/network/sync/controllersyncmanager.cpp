@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -183,8 +184,8 @@ void ControllerSyncManager::prepareFolders()
         const qint32 database = store->projectIndex(uuid);
         if (database < 0)
             continue;
-        const QString sourceIndexFile =
-            store->workingPath(uuid) + QLatin1Char('/') + archivePrefix + QLatin1Char('/') + Product::authoringProjectIndexFile();
+        const QString sourceIndexFile = store->workingPath(uuid) + QLatin1Char('/') + archivePrefix
+            + QLatin1Char('/') + Product::authoringProjectIndexFile();
 
         Archive::TypedIterator<Controller> controllers(Archive::objectIterator(ControllerArray, database));
         while (controllers.next()) {
@@ -204,8 +205,8 @@ void ControllerSyncManager::prepareFolders()
                 || !zsyncFolder(folder, {QStringLiteral("{*}.*")}, mediaPrefix))
                 return;
 
-            const QString manifestPath =
-                QLatin1Char('/') + QDir(m_contentFolder).relativeFilePath(QDir::cleanPath(folder + QStringLiteral("/sync_manifest")));
+            const QString manifestFile = QDir::cleanPath(folder + QStringLiteral("/sync_manifest"));
+            const QString manifestPath = QLatin1Char('/') + QDir(m_contentFolder).relativeFilePath(manifestFile);
             const QUrl manifestUrl(manifestPath, QUrl::TolerantMode);
             const QStringList failed = builder ? builder->failedOutputs(folder) : QStringList();
 

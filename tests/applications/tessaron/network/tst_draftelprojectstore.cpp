@@ -10,7 +10,6 @@
 #include "projectfiletesthelpers.h"
 
 #include "archive/archive.h"
-#include "files/loadparameters.h"
 #include "files/progressreporter.h"
 #include "streams/softwareversion.h"
 
@@ -129,7 +128,7 @@ QString tst_DraftelProjectStore::makeProject(const QString &name, const QUuid &u
                                              const QList<quint32> &controllers, const QByteArray &stamp)
 {
     const QString path = m_dir->filePath(QStringLiteral("projects/") + name + QStringLiteral(".wq2"));
-    const bool written = ProjectFileTest::writeProjectFile(path, m_dir->path(), name, uuid, 7, version, stamp, [&](int db) {
+    const auto fill = [&](int db) {
         auto *features = new GuiFeatures;
         features->setFeature(37, 0);
         Archive::ObjectId featuresId = 2;
@@ -140,7 +139,8 @@ QString tst_DraftelProjectStore::makeProject(const QString &name, const QUuid &u
             Archive::ObjectId given = id;
             Archive::addObject(19, given, Archive::ObjectPtr<>(controller), db);
         }
-    });
+    };
+    const bool written = ProjectFileTest::writeProjectFile(path, m_dir->path(), name, uuid, 7, version, stamp, fill);
     return written ? path : QString();
 }
 

@@ -307,8 +307,8 @@ class Node:
         """Fetches like a controller: the manifest, each control file, then zsync per file."""
         if self.tcp.get("syncHold"):
             self.sync_gate.wait()
-        folder = self.tcp["syncFolder"]
         try:
+            folder = self.tcp["syncFolder"]
             lines = [line for line in fetch(root + manifest).decode("utf-8").split("\n") if line]
             for number, line in enumerate(lines, 1):
                 control = fetch(root + "/" + urllib.parse.quote(line, safe="/"))

@@ -360,7 +360,8 @@ void tst_ControllerSyncManager::syncsMatchingControllers()
 {
     QFETCH(bool, atSend);
     queueMediaOutputs();
-    const int activations[] = {linesFor(QStringLiteral("syncactivate"), 0), linesFor(QStringLiteral("syncactivate"), 1)};
+    const int activations[] = {linesFor(QStringLiteral("syncactivate"), 0),
+                               linesFor(QStringLiteral("syncactivate"), 1)};
     const int starts = linesFor(QStringLiteral("syncstart"), 2);
 
     m_manager->startSync();
@@ -573,7 +574,8 @@ void tst_ControllerSyncManager::scheduledActivation_data()
     auto at = [](const QDate &date, int h, int m, int s) { return QDateTime(date, QTime(h, m, s)); };
     const QTime half(14, 30, 0);
     QTest::newRow("exact second") << half << false
-                                  << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59), at(day, 14, 30, 0)} << 2;
+                                  << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59), at(day, 14, 30, 0)}
+                                  << 2;
     QTest::newRow("second skipped") << half << false
                                     << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59), at(day, 14, 30, 1)}
                                     << 2;
