@@ -153,6 +153,7 @@ private Q_SLOTS:
     void missingIndexFileStopsPreparation();
     void unsavedShowArraysStopPreparation();
     void cancelledWaitStartsNothing();
+    void startThatCannotLeaveIsAFailedSync(); // leaves unit 1 disconnected: last of the network tests
     void serverAddress_data();
     void serverAddress();
     void scheduledActivation_data();
@@ -535,6 +536,29 @@ void tst_ControllerSyncManager::cancelledWaitStartsNothing()
     QTRY_VERIFY(m_dialog.isNull());
     QCOMPARE(m_builder.queueSize(), 4);
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 0), starts);
+}
+
+void tst_ControllerSyncManager::startThatCannotLeaveIsAFailedSync()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 1);
+    QVERIFY(m_sim.run(QStringLiteral("synchold 0")));
+    const int first = linesFor(QStringLiteral("syncstart"), 0);
+    const int second = linesFor(QStringLiteral("syncstart"), 1);
+    startRun();
+    m_dialog->atSend = true;
+    QTRY_COMPARE(linesFor(QStringLiteral("syncstart"), 0), first + 1);
+    // The queued unit goes away before its turn (no tick reconnects it).
+    QVERIFY(m_sim.run(QStringLiteral("drop 1")));
+    QTRY_VERIFY(!(m_nodes->nodeInfo(nodeOf(1)).flags & NodeInfo::flagConnected));
+
+    QVERIFY(m_sim.run(QStringLiteral("release 0")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 1, 60000);
+    QCOMPARE(m_dialog->states[nodeOf(1)], QList<int>{9});
+    QCOMPARE(m_manager->inProgress().size(), 1);
+    QVERIFY(m_manager->queue().isEmpty());
+    QVERIFY(m_dialog); // neither finished nor activated
+    QCOMPARE(m_dialog->finished, -1);
+    QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
 }
 
 void tst_ControllerSyncManager::serverAddress_data()
