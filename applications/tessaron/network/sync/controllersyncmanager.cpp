@@ -141,8 +141,8 @@ void ControllerSyncManager::startSync()
     if (!m_queue.isEmpty()) {
         if (ControllerSyncDialog *d = dialog())
             d->setStatusText(tr("Syncing..."));
-        const int n = int(VeskPreferences::instance()->value(VeskPreferences::SimultaneousSyncNum).toUInt());
-        while (m_inProgress.size() < n && !m_queue.isEmpty())
+        const uint n = VeskPreferences::instance()->value(VeskPreferences::SimultaneousSyncNum).toUInt();
+        while (uint(m_inProgress.size()) < n && !m_queue.isEmpty())
             sendNextRequest();
     } else if (m_buildFailed.isEmpty()) {
         m_inProgress.clear();
