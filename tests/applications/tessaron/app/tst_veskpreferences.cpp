@@ -42,6 +42,12 @@ void tst_VeskPreferences::keysAndDefaults_data()
                                  << QVariant(20080);
     QTest::newRow("simultaneous syncs") << quint32(VeskPreferences::SimultaneousSyncNum)
                                         << "Preference/Network/SimultaneousSyncNum" << QVariant(4);
+    QTest::newRow("sync at time") << quint32(VeskPreferences::SyncAtTime) << "Preference/Sync/AtTime"
+                                  << QVariant(false);
+    QTest::newRow("sync schedule time") << quint32(VeskPreferences::SyncScheduleTime)
+                                        << "Preference/Sync/ScheduleTime" << QVariant(QTime(0, 0));
+    QTest::newRow("sync at send") << quint32(VeskPreferences::SyncAtSend) << "Preferences/Sync/AtSend"
+                                  << QVariant(false);
 }
 
 void tst_VeskPreferences::keysAndDefaults()

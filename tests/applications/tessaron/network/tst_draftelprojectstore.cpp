@@ -7,9 +7,9 @@
 #include "guifeatures.h"
 #include "importedprojectdatabase.h"
 #include "privilegetesthelpers.h"
+#include "projectfiletesthelpers.h"
 
 #include "archive/archive.h"
-#include "files/loadparameters.h"
 #include "files/progressreporter.h"
 #include "streams/softwareversion.h"
 
@@ -51,34 +51,12 @@ protected:
     }
 };
 
-QByteArray projectHeader(const QUuid &uuid, qint32 revision)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.writeRawData("Tolm", 4);
-    out << qint16(2);
-    out.writeRawData(uuid.toRfc4122().constData(), 16);
-    out << qint8(0) << revision;
-    return bytes;
-}
-
 QByteArray stampOf(const SoftwareVersion &version)
 {
     QByteArray stamp;
     QDataStream out(&stamp, QIODevice::WriteOnly);
     out << qint32(1) << version.toByteArray() << QStringLiteral("31337");
     return stamp;
-}
-
-// The gzip tar the real tar makes of the folder's "archive.tolm".
-QByteArray tarOf(const QString &folder)
-{
-    QProcess tar;
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("-C"), folder,
-                                      QStringLiteral("archive.tolm")});
-    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
-        return QByteArray();
-    return tar.readAllStandardOutput();
 }
 
 } // namespace
@@ -149,17 +127,8 @@ void tst_DraftelProjectStore::cleanup()
 QString tst_DraftelProjectStore::makeProject(const QString &name, const QUuid &uuid, quint16 version,
                                              const QList<quint32> &controllers, const QByteArray &stamp)
 {
-    const QString staging = m_dir->filePath(QStringLiteral("staging-") + name);
-    const QString folder = staging + QStringLiteral("/archive.tolm");
-    QDir().mkpath(staging);
-    const int db = ImportedProjectDatabase::create();
-    Archive::LoadParameters start;
-    start.path = m_dir->filePath(QStringLiteral("start-") + name);
-    start.openExisting = false;
-    start.header = stamp;
-    Archive::loadDatabase(start, db);
-    {
-        Archive::EditTransaction transaction(db);
+    const QString path = m_dir->filePath(QStringLiteral("projects/") + name + QStringLiteral(".wq2"));
+    const auto fill = [&](int db) {
         auto *features = new GuiFeatures;
         features->setFeature(37, 0);
         Archive::ObjectId featuresId = 2;
@@ -170,17 +139,9 @@ QString tst_DraftelProjectStore::makeProject(const QString &name, const QUuid &u
             Archive::ObjectId given = id;
             Archive::addObject(19, given, Archive::ObjectPtr<>(controller), db);
         }
-        transaction.commit();
-    }
-    Archive::saveDatabaseAs(folder, version, 1, 2, QUuid(), db);
-    Archive::deleteDatabase(db);
-
-    const QByteArray tar = tarOf(staging);
-    if (tar.isEmpty())
-        return QString();
-    const QString path = m_dir->filePath(QStringLiteral("projects/") + name + QStringLiteral(".wq2"));
-    FileTest::writeFile(path, projectHeader(uuid, 7) + tar);
-    return path;
+    };
+    const bool written = ProjectFileTest::writeProjectFile(path, m_dir->path(), name, uuid, 7, version, stamp, fill);
+    return written ? path : QString();
 }
 
 void tst_DraftelProjectStore::verifyNothingLeft(const QUuid &uuid)
@@ -290,7 +251,7 @@ void tst_DraftelProjectStore::refusedProjects()
 
     const QUuid uuid = QUuid::createUuid();
     const QString path = m_dir->filePath(QStringLiteral("hostile.wq2"));
-    FileTest::writeFile(path, projectHeader(uuid, 3) + contents);
+    FileTest::writeFile(path, ProjectFileTest::projectHeader(uuid, 3) + contents);
     ConcatenatingMessageHandler messages;
     ProgressReporter progress([](qint64, qint64, void *) {});
     QCOMPARE(m_store->loadProject(path, &progress, messages), -1);

@@ -7,13 +7,19 @@ Each node is given as one JSON object with --node:
   tcp       optional {"port": n, "nodeType": t, "variant": v, "serial": s,
             "version": [a, b, c, d], "prefix": p, "http": h, "https": s2,
             "revision": r, "status": {...}, "password": text, "nonce": n,
-            "multicastKey": k, "refuse": bool, "hold": bool}: speak the node protocol on address:port,
+            "multicastKey": k, "refuse": bool, "hold": bool, "syncFolder": path,
+            "syncHold": bool}: speak the node protocol on address:port,
             over TCP and UDP. "status" holds the NodeStatus fields "flags", "utcOffset", "clock",
             "uuid", "text", "projectRevision", "lastLoadTime" and "trailing" (a list).
             With a password the node challenges every new TCP connection (state 0, its nonce)
             and checks logins over TCP (against that nonce) and over UDP (against its multicast
             key); without one it asks for none. "refuse" closes every connection at once; "hold" keeps
             each login's answer until the command "release".
+            A SyncCommand start makes the node fetch its manifest from the program's server (the
+            base URL's host, or the connection's peer when the base is empty, at the port given),
+            then each control file it lists, and run Debian's zsync on each into syncFolder, under
+            the control file's Filename; it reports SyncStatus progress after each file, then
+            complete, or failed as soon as a fetch fails. "syncHold" holds each sync until "release".
 --many N with --template JSON adds N nodes like the template on 127.0.0.2 and up; "{n}" in
 any text of the template becomes the node's number (0 and up).
 --salt-a and --salt-b give the two login salts in hexadecimal.
@@ -30,6 +36,10 @@ node's port reach the node they name. It prints one line per event on standard o
   tcp <node address> <hex of one framed message>
   udp <node address> <hex of one datagram>
   login <node address> ok|bad
+  syncstart <node address> <base URL> <manifest URL> <port>
+  synced <node address> complete|failed [reason]
+  syncactivate <node address>
+  synccancel <node address>
 Commands on standard input, one per line, each answered by "ok" once done:
   pairs <node number> <JSON list of pairs>   replace a node's reply pairs
   status <node number> <JSON object>         change status fields and send the status over TCP
@@ -45,7 +55,8 @@ Commands on standard input, one per line, each answered by "ok" once done:
                                               the loopback interface
   drop <node number>                         close the node's TCP connections
   release <node number>                      send the login answers held so far, and answer
-                                              later logins at once
+                                              later logins at once; start the syncs held
+  synchold <node number>                     hold the node's next syncs until "release"
   quit                                        stop (so does the end of input)
 
 Written from the wire description alone; it shares nothing with the program under test.
@@ -54,11 +65,17 @@ Written from the wire description alone; it shares nothing with the program unde
 import argparse
 import hashlib
 import json
+import os
+import queue
 import selectors
 import socket
 import struct
+import subprocess
 import sys
+import tempfile
 import threading
+import urllib.parse
+import urllib.request
 
 GROUP = "239.192.38.7"
 NODE_GROUP = "239.192.38.8"
@@ -70,6 +87,36 @@ MAGIC = bytes([0x93, 0x81, 0x7F, 0x5D])
 def say(*words):
     sys.stdout.write(" ".join(str(w) for w in words) + "\n")
     sys.stdout.flush()
+
+
+# What the sync threads hand to the main loop, which alone writes to connections and stdout:
+# (connection or None, message bytes or None, line words or None).
+OUTBOX = queue.Queue()
+WAKE = socket.socketpair()
+
+
+def post(connection, message, *words):
+    OUTBOX.put((connection, message, words))
+    WAKE[1].send(b"x")
+
+
+def sync_status(sub, file_progress, file_total, progress, total):
+    return with_sub(54, sub, struct.pack(">IIII", file_progress, file_total, progress, total))
+
+
+def control_filename(control):
+    """The Filename header of a zsync control file."""
+    for line in control.split(b"\n"):
+        if not line.strip():
+            break
+        if line.startswith(b"Filename: "):
+            return line[len(b"Filename: "):].decode("utf-8").strip()
+    raise ValueError("control file without Filename")
+
+
+def fetch(url):
+    with urllib.request.urlopen(url, timeout=60) as reply:
+        return reply.read()
 
 
 def checksum_byte(data):
@@ -198,6 +245,7 @@ class Node:
         self.udp = None
         self.connections = []
         self.held = []
+        self.sync_gate = threading.Event()
         if self.tcp:
             self.status = dict(self.tcp.get("status", {}))
             self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -237,6 +285,54 @@ class Node:
         elif msg_type == 10 and len(message) == 45 and message[12] == 1:
             self.answer_login(self.check_login(message[13:45], self.tcp.get("nonce", 1)),
                               lambda answer: connection.sendall(answer))
+        elif msg_type == 53 and len(message) >= 13:
+            self.handle_sync_command(connection, message)
+
+    def handle_sync_command(self, connection, message):
+        sub = message[12]
+        if sub == 1:
+            say("syncactivate", self.address)
+        elif sub == 2:
+            say("synccancel", self.address)
+        elif sub == 0 and len(message) >= 23:
+            base_length, manifest_length, port = struct.unpack(">IIH", message[13:23])
+            base = message[23:23 + base_length].decode("utf-8")
+            manifest = message[23 + base_length:23 + base_length + manifest_length].decode("utf-8")
+            say("syncstart", self.address, base or "-", manifest, port)
+            host = urllib.parse.urlsplit(base).hostname if base else connection.getpeername()[0]
+            root = "http://%s:%d" % (host, port)
+            threading.Thread(target=self.run_sync, args=(connection, root, manifest), daemon=True).start()
+
+    def run_sync(self, connection, root, manifest):
+        """Fetches like a controller: the manifest, each control file, then zsync per file."""
+        if self.tcp.get("syncHold"):
+            self.sync_gate.wait()
+        try:
+            folder = self.tcp["syncFolder"]
+            lines = [line for line in fetch(root + manifest).decode("utf-8").split("\n") if line]
+            for number, line in enumerate(lines, 1):
+                control = fetch(root + "/" + urllib.parse.quote(line, safe="/"))
+                target = control_filename(control)
+                if target.startswith("/") or ".." in target.split("/"):
+                    raise ValueError("unsafe target " + target)
+                output = os.path.join(folder, target)
+                os.makedirs(os.path.dirname(output), exist_ok=True)
+                with tempfile.NamedTemporaryFile(dir=folder, suffix=".zsync", delete=False) as saved:
+                    saved.write(control)
+                try:
+                    done = subprocess.run(["zsync", "-q", "-u", root + "/", "-o", output, saved.name], cwd=folder,
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT, timeout=120)
+                finally:
+                    os.unlink(saved.name)
+                if done.returncode != 0 or not os.path.exists(output):
+                    raise RuntimeError("zsync %s: %s" % (line, done.stdout.decode("utf-8", "replace").strip()))
+                size = os.path.getsize(output)
+                post(connection, sync_status(0, size, size, number, len(lines)))
+            post(connection, sync_status(1, 0, 0, len(lines), len(lines)), "synced", self.address, "complete")
+        except Exception as error:  # any failed fetch ends the sync failed
+            post(connection, sync_status(2, 0, 0, 0, 0), "synced", self.address, "failed",
+                 str(error).replace("\n", " "))
 
     def answer_login(self, answer, send):
         if self.tcp.get("hold"):
@@ -326,6 +422,11 @@ def run_command(line, nodes, selector, framers):
         for send in node.held:
             send()
         node.held = []
+        node.tcp["syncHold"] = False
+        node.sync_gate.set()
+    elif words[0] == "synchold":
+        node.tcp["syncHold"] = True
+        node.sync_gate.clear()
     elif words[0] == "drop":
         for connection in list(node.connections):
             close_connection(selector, framers, node, connection)
@@ -355,6 +456,8 @@ def main():
     commands, command_feed = socket.socketpair()
     commands.setblocking(False)
     selector.register(commands, selectors.EVENT_READ, ("command", None))
+    WAKE[0].setblocking(False)
+    selector.register(WAKE[0], selectors.EVENT_READ, ("wake", None))
     pending = b""
 
     def read_commands():
@@ -410,6 +513,17 @@ def main():
                     continue
                 for message in framers[connection].feed(data):
                     node.handle(connection, message)
+            elif kind == "wake":
+                try:
+                    WAKE[0].recv(4096)
+                except BlockingIOError:
+                    pass
+                while not OUTBOX.empty():
+                    connection, message, words = OUTBOX.get()
+                    if message is not None and connection in framers:
+                        connection.sendall(message)
+                    if words:
+                        say(*words)
             elif kind == "command":
                 pending += commands.recv(65536)
                 while b"\n" in pending:

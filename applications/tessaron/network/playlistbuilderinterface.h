@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// What the rest of the program asks of the playlist builder, the background transcoder that
+// fills the controllers' sync folders with media. The builder registers itself with
+// setInstance() when it is created and removes itself when it shuts down; tests install a double.
+// Called on the GUI thread only.
+class PlaylistBuilderInterface
+{
+public:
+    virtual ~PlaylistBuilderInterface();
+
+    // Jobs queued or being built, read without the builder's lock.
+    virtual int queueSize() const = 0;
+    // Processes events until the queue is empty, or returns early once *cancel is set. Without a
+    // flag it shows the wait cursor and leaves user input queued.
+    virtual void waitUntilIdle(const std::atomic_bool *cancel) = 0;
+    // Texts naming the outputs of the controller folder (R/content/{uuid}/<n>/, with its
+    // trailing "/") whose last build failed; empty when all were built.
+    virtual QStringList failedOutputs(const QString &controllerFolder) const = 0;
+
+    // The registered builder, or null. The caller keeps ownership.
+    static PlaylistBuilderInterface *instance();
+    static void setInstance(PlaylistBuilderInterface *builder);
+};

@@ -1,0 +1,3 @@
+#include "controllersyncdialog.h"
+
+ControllerSyncDialog::~ControllerSyncDialog() = default;

@@ -1,0 +1,416 @@
+#include "controllersyncmanager.h"
+
+#include "controller.h"
+#include "controllersyncdialog.h"
+#include "draftelprojectstore.h"
+#include "messageprompt.h"
+#include "nodecontroller.h"
+#include "playlistbuilderinterface.h"
+#include "project.h"
+#include "showdatabaselayout.h"
+#include "syncserver.h"
+#include "veskpreferences.h"
+#include "zsynccontrolfile.h"
+
+#include "archive/databases.h"
+#include "archive/typediterator.h"
+#include "streams/productconstants.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr quint32 ControllerArray = 19;
+const QString productName = QStringLiteral("Tessaron");
+const QString archivePrefix = QStringLiteral("archive.tolm");
+const QString mediaPrefix = QStringLiteral("media");
+const QString controlSuffix = QStringLiteral(".zsync");
+
+// The show arrays a controller needs, in the order they are written.
+const Archive::ArrayId showArrays[] = {Vesk::ShowArray::Playlist, Vesk::ShowArray::Schedule,
+                                       Vesk::ShowArray::MediaClip, Vesk::ShowArray::MediaResources,
+                                       Vesk::ShowArray::PanoramaContent, Vesk::ShowArray::Project};
+
+QDir::Filters fileFilters()
+{
+    return QDir::Files | QDir::Hidden | QDir::System;
+}
+
+// A time of day to the whole second, so that the poll compares what a clock face shows.
+QTime wholeSeconds(const QTime &time)
+{
+    return time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime();
+}
+
+} // namespace
+
+ControllerSyncManager::ControllerSyncManager(NodeController *nodes, QObject *parent)
+    : QObject(parent)
+    , m_nodes(nodes)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+    registerNodeKeyType();
+    if (NodeController *controller = this->nodes())
+        connect(controller, &NodeController::nodeTessaronSyncComplete, this, &ControllerSyncManager::onSyncComplete);
+    connect(VeskPreferences::instance(), &Preferences::valueChanged, this,
+            &ControllerSyncManager::onPreferenceChanged);
+    // Read now, not at the first change: an activation time set before a restart still holds.
+    readScheduledTime();
+}
+
+ControllerSyncManager::~ControllerSyncManager()
+{
+    stopPollTimer();
+}
+
+NodeController *ControllerSyncManager::nodes() const
+{
+    return m_nodes ? m_nodes : NodeController::instance();
+}
+
+ControllerSyncDialog *ControllerSyncManager::dialog() const
+{
+    return m_dialogObject ? m_dialog : nullptr;
+}
+
+void ControllerSyncManager::deleteDialog()
+{
+    if (m_dialogObject)
+        m_dialogObject->deleteLater();
+    m_dialogObject = nullptr;
+    m_dialog = nullptr;
+}
+
+void ControllerSyncManager::readScheduledTime()
+{
+    const VeskPreferences *preferences = VeskPreferences::instance();
+    m_scheduledTime = preferences->value(VeskPreferences::SyncAtTime).toBool()
+                          ? wholeSeconds(preferences->value(VeskPreferences::SyncScheduleTime).toTime())
+                          : QTime();
+}
+
+void ControllerSyncManager::startSync()
+{
+    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    m_contentFolder = store->contentPath();
+    if (m_contentFolder.isEmpty() || !m_dialogFactory)
+        return;
+    SyncServer *server = SyncServer::instance();
+    if (!server->isRunning() && !server->start(m_contentFolder))
+        return;
+
+    m_queue.clear();
+    m_inProgress.clear();
+    m_synced.clear();
+    m_buildFailed.clear();
+
+    const std::optional<QUrl> base = checkServerAddress();
+    if (!base)
+        return;
+    m_serverBaseUrl = *base;
+
+    deleteDialog();
+    m_dialog = m_dialogFactory();
+    if (!m_dialog)
+        return;
+    m_dialogObject = m_dialog->asObject();
+    const QPointer<ControllerSyncManager> self(this);
+    m_dialog->setActions([self] { if (self) self->activateAll(); }, [self] { if (self) self->cancelAll(); });
+    m_dialog->setScheduledTime(m_scheduledTime);
+    m_dialog->showModal();
+    m_dialog->setStatusText(tr("Preparing..."));
+    if (!m_dialog->waitForBackgroundTasks()) {
+        cancelAll();
+        return;
+    }
+
+    QDirIterator controlFiles(m_contentFolder, {QStringLiteral("*") + controlSuffix}, fileFilters(),
+                              QDirIterator::Subdirectories);
+    while (controlFiles.hasNext())
+        QFile::remove(controlFiles.next());
+
+    if (saveShowArrays(store->commonPath()))
+        prepareFolders();
+
+    if (!m_queue.isEmpty()) {
+        if (ControllerSyncDialog *d = dialog())
+            d->setStatusText(tr("Syncing..."));
+        const uint n = VeskPreferences::instance()->value(VeskPreferences::SimultaneousSyncNum).toUInt();
+        while (uint(m_inProgress.size()) < n && !m_queue.isEmpty())
+            sendNextRequest();
+    } else if (m_buildFailed.isEmpty()) {
+        m_inProgress.clear();
+        m_synced.clear();
+        if (ControllerSyncDialog *d = dialog())
+            d->showSyncFinished(0);
+    }
+}
+
+bool ControllerSyncManager::saveShowArrays(const QString &commonFolder)
+{
+    for (Archive::ArrayId array : showArrays) {
+        bool saved = false;
+        try {
+            saved = Archive::saveArray(array, commonFolder, 0);
+        } catch (const std::exception &) {
+            saved = false;
+        }
+        // A controller given the previous run's array would load stale data.
+        if (!saved) {
+            showFilesFailed();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ControllerSyncManager::prepareFolders()
+{
+    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    if (!zsyncFolder(store->commonPath(), {QStringLiteral("*.tolm")}, archivePrefix))
+        return;
+    const PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
+
+    Archive::TypedIterator<Vesk::Project> projects(Archive::objectIterator(Vesk::ShowArray::Project, 0));
+    while (projects.next()) {
+        const QUuid uuid = projects.current()->projectUuid();
+        const quint32 revision = projects.current()->revision();
+        const qint32 database = store->projectIndex(uuid);
+        if (database < 0)
+            continue;
+        const QString sourceIndexFile = store->workingPath(uuid) + QLatin1Char('/') + archivePrefix
+            + QLatin1Char('/') + Product::authoringProjectIndexFile();
+
+        Archive::TypedIterator<Controller> controllers(Archive::objectIterator(ControllerArray, database));
+        while (controllers.next()) {
+            const Controller &controller = *controllers.current();
+            const QString folder = store->controllerPath(uuid, qint32(controllers.current().objectId()));
+            if (!QFileInfo(folder).isDir())
+                continue;
+            const QString indexFile = folder + Product::showProjectIndexFile();
+            if (QFileInfo::exists(indexFile) && !QFile::remove(indexFile))
+                continue;
+            // Without its index file the controller would run the project it had before.
+            if (!QFile::copy(sourceIndexFile, indexFile)) {
+                showFilesFailed();
+                return;
+            }
+            if (!zsyncFolder(folder, {Product::showProjectIndexFile()}, archivePrefix)
+                || !zsyncFolder(folder, {QStringLiteral("{*}.*")}, mediaPrefix))
+                return;
+
+            const QString manifestFile = QDir::cleanPath(folder + QStringLiteral("/sync_manifest"));
+            const QString manifestPath = QLatin1Char('/') + QDir(m_contentFolder).relativeFilePath(manifestFile);
+            const QUrl manifestUrl(manifestPath, QUrl::TolerantMode);
+            const QStringList failed = builder ? builder->failedOutputs(folder) : QStringList();
+
+            const QMap<quint32, QString> entries = controller.replicationEntries();
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+                const NodeKey node(controller.kind(), it.value());
+                if (!nodeMatches(node, uuid, revision))
+                    continue;
+                if (failed.isEmpty()) {
+                    m_queue.append({node, manifestUrl});
+                    continue;
+                }
+                // Its data would be incomplete: it is not sent, and the run cannot complete.
+                m_buildFailed.append({node, manifestUrl});
+                if (ControllerSyncDialog *d = dialog()) {
+                    d->setNodeState(node, ControllerSyncDialog::SyncFailed);
+                    d->setNodeFailedFiles(node, failed);
+                }
+            }
+        }
+    }
+}
+
+bool ControllerSyncManager::nodeMatches(const NodeKey &node, const QUuid &project, quint32 revision) const
+{
+    NodeController *controller = nodes();
+    if (!controller)
+        return false;
+    const NodeInfo info = controller->nodeInfo(node);
+    return !info.replyAddress.ip().isNull()
+        && !(info.flags & (NodeInfo::flagOffSubnet | NodeInfo::flagWrongFirmware))
+        && info.status.projectUuid == project && info.status.projectRevision == revision
+        && controller->isAuthenticated(node);
+}
+
+bool ControllerSyncManager::zsyncFolder(const QString &folder, const QStringList &nameFilters,
+                                        const QString &targetPrefix)
+{
+    // Listed before anything is written, so that the control files written here are not walked;
+    // an earlier control file matching the filters is no file of the controller's.
+    QStringList files;
+    QDirIterator entries(folder, nameFilters, fileFilters());
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (!path.endsWith(controlSuffix))
+            files.append(path);
+    }
+    const QDir content(m_contentFolder);
+    for (const QString &path : files) {
+        const QString target = targetPrefix + QLatin1Char('/') + QFileInfo(path).fileName();
+        const QByteArray url = content.relativeFilePath(path).toLatin1();
+        if (!makeZsyncFile(path, target, {url})) {
+            showFilesFailed();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ControllerSyncManager::showFilesFailed()
+{
+    MessagePrompt::show(nullptr, QString(), tr("Failed to create required files."),
+                        tr("If this message appears again, please restart %1 and retry.").arg(productName));
+}
+
+void ControllerSyncManager::sendNextRequest()
+{
+    const int port = VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toInt();
+    while (!m_queue.isEmpty()) {
+        const SyncRequest request = m_queue.takeFirst();
+        m_inProgress.append(request);
+        NodeController *controller = nodes();
+        const bool sent = controller
+            && controller->sendSyncStart(request.node, m_serverBaseUrl.toString(),
+                                         request.manifestUrl.toString(QUrl::FullyEncoded), port);
+        if (sent) {
+            if (ControllerSyncDialog *d = dialog())
+                d->setNodeState(request.node, ControllerSyncDialog::Syncing);
+            return;
+        }
+        // A start that never left is a failed sync: no report will come for it, so its slot
+        // goes to the next controller at once.
+        if (ControllerSyncDialog *d = dialog())
+            d->setNodeState(request.node, ControllerSyncDialog::SyncFailed);
+    }
+}
+
+bool ControllerSyncManager::runFinished() const
+{
+    return m_queue.isEmpty() && m_inProgress.isEmpty() && m_buildFailed.isEmpty();
+}
+
+void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, int total)
+{
+    const auto found = std::find_if(m_inProgress.begin(), m_inProgress.end(),
+                                    [&](const SyncRequest &request) { return request.node == node; });
+    if (found == m_inProgress.end())
+        return;
+    if (progress == total) {
+        m_synced.append(*found);
+        m_inProgress.erase(found);
+        if (ControllerSyncDialog *d = dialog())
+            d->setNodeState(node, ControllerSyncDialog::SyncComplete);
+    } else if (ControllerSyncDialog *d = dialog()) {
+        d->setNodeState(node, ControllerSyncDialog::SyncFailed);
+    }
+
+    if (!m_queue.isEmpty()) {
+        sendNextRequest();
+        return;
+    }
+    if (!runFinished())
+        return;
+    if (ControllerSyncDialog *d = dialog()) {
+        if (d->activatesAtSend())
+            activateAll();
+        else
+            d->showSyncFinished(unsigned(m_synced.size()));
+    }
+}
+
+void ControllerSyncManager::activateAll()
+{
+    if (!dialog() || !runFinished())
+        return;
+    if (NodeController *controller = nodes()) {
+        for (const SyncRequest &request : qAsConst(m_synced))
+            controller->sendSyncActivate(request.node);
+    }
+    deleteDialog();
+}
+
+void ControllerSyncManager::cancelAll()
+{
+    if (NodeController *controller = nodes()) {
+        for (const SyncRequest &request : qAsConst(m_inProgress))
+            controller->sendSyncCancel(request.node);
+    }
+    m_queue.clear();
+    deleteDialog();
+}
+
+std::optional<QUrl> ControllerSyncManager::checkServerAddress()
+{
+    const QString text = VeskPreferences::instance()->value(VeskPreferences::WebServerAddress).toString();
+    if (text.isEmpty())
+        return QUrl();
+    const QUrl url = QUrl::fromUserInput(text);
+    if (url.isValid() && !url.host(QUrl::FullyDecoded).isEmpty())
+        return url;
+    MessagePrompt::show(nullptr, tr("Error"),
+                        tr("Invalid server address specified.\n\nPlease enter a valid address or controllers on a "
+                           "routed network will fail to sync.\nRemove the address if no controller is routed."),
+                        QString());
+    return std::nullopt;
+}
+
+void ControllerSyncManager::onPreferenceChanged(uint id, const QVariant &)
+{
+    if (id == VeskPreferences::WebServerAddress)
+        checkServerAddress();
+    else if (id == VeskPreferences::SyncAtTime || id == VeskPreferences::SyncScheduleTime)
+        readScheduledTime();
+}
+
+void ControllerSyncManager::startPollTimer()
+{
+    stopPollTimer();
+    const int id = startTimer(pollInterval, Qt::CoarseTimer);
+    m_pollTimer = id == 0 ? noTimer : id;
+    m_lastTick = m_clock();
+}
+
+void ControllerSyncManager::stopPollTimer()
+{
+    if (m_pollTimer != noTimer)
+        killTimer(m_pollTimer);
+    m_pollTimer = noTimer;
+}
+
+void ControllerSyncManager::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_pollTimer)
+        pollTick();
+}
+
+void ControllerSyncManager::pollTick()
+{
+    const QDateTime now = m_clock();
+    const QDateTime last = m_lastTick;
+    m_lastTick = now;
+    if (!m_scheduledTime.isValid())
+        return;
+    bool due = false;
+    if (last.isValid()) {
+        // Ticks may come late or skip a second, and may cross midnight: the activation falls due
+        // when its time of day lies after the previous tick and no later than this one.
+        QDateTime next(last.date(), m_scheduledTime, last.timeSpec());
+        if (next <= last)
+            next = next.addDays(1);
+        due = next <= now;
+    } else {
+        due = wholeSeconds(now.time()) == m_scheduledTime;
+    }
+    if (due)
+        activateAll();
+}

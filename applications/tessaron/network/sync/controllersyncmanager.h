@@ -1,0 +1,123 @@
+#pragma once
+
+#include "nodekey.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTime>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class ControllerSyncDialog;
+class DraftelProjectStoreHolder;
+class NodeController;
+class QTimerEvent;
+
+// Runs a sync of the open location to its controllers.
+//
+// A run (startSync) saves the show arrays into R/content/common, copies each controller's
+// project index file into its folder R/content/{uuid}/<n>/, writes a zsync control file beside
+// every file there, and queues every replication of every controller whose unit is online, on
+// the right network and firmware, logged in and running the project's revision. It then sends
+// up to preference 3 of them the sync start (server base URL, manifest URL /{uuid}/<n>/sync_manifest,
+// port), and one more for each completion report. A controller that reports failure, or whose
+// media could not all be built, keeps the run open: it cannot be activated and ends only when
+// cancelled. A finished run activates at once when the dialog's "activate at send" is on, else on
+// the dialog's button or at the scheduled time (preferences 6 and 7), checked by a one-second poll
+// timer that fires when that time of day was crossed since the previous tick.
+//
+// A request is in exactly one of: queue (not sent), in progress (sent, not completed with
+// success), synced, or build failed (never sent). All four are emptied when a run starts.
+//
+// One per program, GUI thread only; the node controller's reports, the preferences' changes and
+// the timer all arrive there. Entry points: startSync, startPollTimer/stopPollTimer, and the
+// dialog's activate and cancel actions.
+class ControllerSyncManager : public QObject
+{
+    Q_DECLARE_TR_FUNCTIONS(ControllerSyncManager)
+
+public:
+    struct SyncRequest
+    {
+        NodeKey node;
+        QUrl manifestUrl;
+    };
+    using DialogFactory = std::function<ControllerSyncDialog *()>;
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr int noTimer = 0x7fffffff;
+    static constexpr int pollInterval = 1000;
+
+    // Talks to the node controller given, or to NodeController::instance() when null. Reads the
+    // scheduled time from preferences 6 and 7.
+    explicit ControllerSyncManager(NodeController *nodes = nullptr, QObject *parent = nullptr);
+    ~ControllerSyncManager() override;
+
+    // Makes the dialog of each run; without one no run starts.
+    void setDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
+    // The local time the poll timer compares; the system clock unless replaced.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    void startSync();
+    void activateAll();
+    void cancelAll();
+
+    void startPollTimer();
+    void stopPollTimer();
+    bool isPolling() const { return m_pollTimer != noTimer; }
+    // One tick of the poll timer.
+    void pollTick();
+
+    void onSyncComplete(const NodeKey &node, int progress, int total);
+    void onPreferenceChanged(uint id, const QVariant &value);
+
+    // The server address of preference 1: empty when none is set, nothing (after the "Error"
+    // box) when it names no host.
+    static std::optional<QUrl> checkServerAddress();
+
+    QTime scheduledTime() const { return m_scheduledTime; }
+    const QList<SyncRequest> &queue() const { return m_queue; }
+    const QList<SyncRequest> &inProgress() const { return m_inProgress; }
+    const QList<SyncRequest> &synced() const { return m_synced; }
+    const QList<SyncRequest> &buildFailed() const { return m_buildFailed; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    NodeController *nodes() const;
+    ControllerSyncDialog *dialog() const;
+    void deleteDialog();
+    void readScheduledTime();
+    // Saves the show arrays; false (after the box) when one could not be written.
+    bool saveShowArrays(const QString &commonFolder);
+    void prepareFolders();
+    // Copies the index file and writes the folder's control files; false (after the box) when
+    // one could not be written.
+    bool prepareControllerFolder(const QString &folder, const QString &sourceIndexFile);
+    bool zsyncFolder(const QString &folder, const QStringList &nameFilters, const QString &targetPrefix);
+    bool nodeMatches(const NodeKey &node, const QUuid &project, quint32 revision) const;
+    void sendNextRequest();
+    bool runFinished() const;
+    static void showFilesFailed();
+
+    NodeController *m_nodes;
+    DialogFactory m_dialogFactory;
+    Clock m_clock;
+    QList<SyncRequest> m_queue;
+    QList<SyncRequest> m_inProgress;
+    QList<SyncRequest> m_synced;
+    QList<SyncRequest> m_buildFailed;
+    int m_pollTimer = noTimer;
+    QDateTime m_lastTick;
+    QTime m_scheduledTime;
+    QUrl m_serverBaseUrl;
+    QPointer<QObject> m_dialogObject;
+    ControllerSyncDialog *m_dialog = nullptr;
+    QString m_contentFolder;
+};
