@@ -1,6 +1,6 @@
 #include "concatenatingmessagehandler.h"
-#include "controller.h"
 #include "draftelprojectchangeevent.h"
+#include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "draftelprojectwatcher.h"
 #include "filetesthelpers.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr Archive::ArrayId Misc = 0;
-constexpr quint16 OldVersion = 258;
 
 // Counts the change events posted to the application and tells of each.
 class ChangeEventSpy : public QObject
@@ -51,35 +50,9 @@ protected:
     }
 };
 
-QByteArray projectHeader(const QUuid &uuid, qint32 revision)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.writeRawData("Tolm", 4);
-    out << qint16(2);
-    out.writeRawData(uuid.toRfc4122().constData(), 16);
-    out << qint8(0) << revision;
-    return bytes;
-}
-
-QByteArray stampOf(const SoftwareVersion &version)
-{
-    QByteArray stamp;
-    QDataStream out(&stamp, QIODevice::WriteOnly);
-    out << qint32(1) << version.toByteArray() << QStringLiteral("31337");
-    return stamp;
-}
-
-// The gzip tar the real tar makes of the folder's "archive.tolm".
-QByteArray tarOf(const QString &folder)
-{
-    QProcess tar;
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("-C"), folder,
-                                      QStringLiteral("archive.tolm")});
-    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
-        return QByteArray();
-    return tar.readAllStandardOutput();
-}
+using DraftelProjectFiles::OldVersion;
+using DraftelProjectFiles::projectHeader;
+using DraftelProjectFiles::stampOf;
 
 } // namespace
 
@@ -149,37 +122,12 @@ void tst_DraftelProjectStore::cleanup()
 QString tst_DraftelProjectStore::makeProject(const QString &name, const QUuid &uuid, quint16 version,
                                              const QList<quint32> &controllers, const QByteArray &stamp)
 {
-    const QString staging = m_dir->filePath(QStringLiteral("staging-") + name);
-    const QString folder = staging + QStringLiteral("/archive.tolm");
-    QDir().mkpath(staging);
-    const int db = ImportedProjectDatabase::create();
-    Archive::LoadParameters start;
-    start.path = m_dir->filePath(QStringLiteral("start-") + name);
-    start.openExisting = false;
-    start.header = stamp;
-    Archive::loadDatabase(start, db);
-    {
-        Archive::EditTransaction transaction(db);
-        auto *features = new GuiFeatures;
-        features->setFeature(37, 0);
-        Archive::ObjectId featuresId = 2;
-        Archive::addObject(Misc, featuresId, Archive::ObjectPtr<>(features), db);
-        for (quint32 id : controllers) {
-            auto *controller = new Controller;
-            controller->setKind(1);
-            Archive::ObjectId given = id;
-            Archive::addObject(19, given, Archive::ObjectPtr<>(controller), db);
-        }
-        transaction.commit();
-    }
-    Archive::saveDatabaseAs(folder, version, 1, 2, QUuid(), db);
-    Archive::deleteDatabase(db);
-
-    const QByteArray tar = tarOf(staging);
-    if (tar.isEmpty())
-        return QString();
+    DraftelProjectFiles::Contents contents;
+    contents.controllers = controllers;
     const QString path = m_dir->filePath(QStringLiteral("projects/") + name + QStringLiteral(".wq2"));
-    FileTest::writeFile(path, projectHeader(uuid, 7) + tar);
+    if (!DraftelProjectFiles::writeProject(path, m_dir->filePath(QStringLiteral("scratch-") + name), uuid, 7,
+                                           contents, version, stamp))
+        return QString();
     return path;
 }
 
