@@ -8,6 +8,7 @@
 #include "resourcereference.h"
 #include "showdatabaselayout.h"
 
+#include "archive/archive_exception.h"
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
@@ -201,12 +202,18 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
         LocationStage stage(progress, qint64(references.size()));
         Archive::EditTransaction transaction(showDatabase);
         LocationOpening opening{showDatabase, locationFilePath, *store, progress, messages, QString()};
-        for (const Archive::ObjectId id : references) {
-            if (!loadReference(opening, id))
-                return false;
-            stage.advance();
+        try {
+            for (const Archive::ObjectId id : references) {
+                if (!loadReference(opening, id))
+                    return false;
+                stage.advance();
+            }
+            transaction.commit();
+        } catch (const Archive::archive_exception &error) {
+            // A damaged location: the opening fails with the store's own text, and keeps nothing.
+            messages.message(QString::fromUtf8(error.what()));
+            return false;
         }
-        transaction.commit();
     }
     setPending(std::move(store));
     return true;
