@@ -28,15 +28,6 @@ namespace {
 constexpr int FindError = 12;
 constexpr size_t ContentInstanceCapacity = 5000;
 
-Vesk::Project &editProject(qint32 projectId)
-{
-    const Archive::ObjectPtr<Vesk::Project> copy =
-        Archive::editObject(Vesk::ShowArray::Project, Archive::ObjectId(projectId), 0);
-    if (!copy)
-        throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), 0);
-    return *copy;
-}
-
 void countProjectFileUse(const QUuid &uuid, bool add)
 {
     if (!uuid.isNull())
@@ -154,7 +145,7 @@ void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageH
         throw std::runtime_error("Failed to open new project");
     }
 
-    Vesk::Project &project = editProject(record.projectId);
+    Vesk::Project &project = Internal::editProject(record.projectId);
     removeProjectUsage(project);
     if (project.path() != record.path) {
         countProjectFileUse(project.resourceUuid(), false);
@@ -168,7 +159,7 @@ void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageH
     if (!changes.empty())
         removeStaleReferences(record.projectId, record.databaseNumber, changes);
     // The stale pass may have replaced the copy's address map: the same copy, edited again.
-    Vesk::Project &updated = editProject(record.projectId);
+    Vesk::Project &updated = Internal::editProject(record.projectId);
     updated.setSnapshot(snapshot);
     addProjectUsage(updated);
 }

@@ -13,7 +13,7 @@
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
-#include "files/progressreporter.h"
+#include "files/scopedprogressstage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,34 +29,6 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("DraftelProjectStore", text);
 }
-
-// The stage of one location's projects, popped however the loading ends.
-class LocationStage
-{
-public:
-    LocationStage(ProgressReporter *progress, qint64 range)
-        : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress->pushStage(range);
-    }
-    ~LocationStage()
-    {
-        if (m_progress)
-            m_progress->popStage();
-    }
-    LocationStage(const LocationStage &) = delete;
-    LocationStage &operator=(const LocationStage &) = delete;
-
-    void advance()
-    {
-        if (m_progress)
-            m_progress->advance(1);
-    }
-
-private:
-    ProgressReporter *m_progress;
-};
 
 // What the opening of one location carries from one reference to the next.
 struct LocationOpening
@@ -199,7 +171,7 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
         references.push_back(it.current()->objectId());
 
     if (!references.empty()) {
-        LocationStage stage(progress, qint64(references.size()));
+        ScopedProgressStage stage(progress, qint64(references.size()));
         Archive::EditTransaction transaction(showDatabase);
         LocationOpening opening{showDatabase, locationFilePath, *store, progress, messages, QString()};
         try {
