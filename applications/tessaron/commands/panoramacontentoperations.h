@@ -1,7 +1,5 @@
 #pragma once
 
-#include "contentmediaresources.h"
-
 #include "archive/objectptr.h"
 #include "utils/bitvector.h"
 
@@ -10,10 +8,20 @@
 
 #include <map>
 
+namespace Vesk {
+class PanoramaContentInstance;
+}
+
 // What the panorama content commands share: the media resources of one instance, the stacking
 // order counters, and taking a set of instances out of the location and back. These run inside
 // the calling command's edit transaction on the open location (database 0); GUI thread only.
 namespace PanoramaContent {
+
+enum class ResourceMode { Create = 0, Remove = 1, Renew = 2 };
+
+// For every media action with a clip of every playlist on the instance's panorama: makes the
+// action's resource for this instance, removes it, or gives it a new uuid.
+void updateMediaResources(const Vesk::PanoramaContentInstance &instance, ResourceMode mode);
 
 // The lowest z order in use, and one above the highest; set from the location after it opens.
 qint32 backValue();

@@ -1,14 +1,16 @@
 #include "projectoperations.h"
 
 #include "composition.h"
-#include "contentmediaresources.h"
 #include "lastmessagehandler.h"
 #include "messagehandler.h"
+#include "mediaresource.h"
+#include "mediaresourceusage.h"
 #include "messageprompt.h"
 #include "panoramacontentinstance.h"
 #include "projectproperties.h"
 #include "scheduleviewstate.h"
 #include "showdatabaselayout.h"
+#include "usagetracking.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"
@@ -17,6 +19,7 @@
 #include "archive/typediterator.h"
 #include "settings/filechooser.h"
 #include "streams/productconstants.h"
+#include "utils/bitvector.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +41,7 @@ constexpr quint32 ReplicationArray = 42;
 constexpr quint32 SnapshotArrays[] = {ControllerArray, ReplicationArray, PixelMatrixArray, CompositionArray};
 constexpr quint8 ContentTargetKinds = 8;
 constexpr quint32 GenerationMask = 0xff000000u;
+constexpr size_t ContentInstanceCapacity = 5000;
 
 QString tr(const char *text)
 {
@@ -245,16 +249,40 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
         return;
     // Collected first: the instances leave the array being walked.
     std::vector<Archive::ObjectPtr<>> stale;
+    bitvector marked(ContentInstanceCapacity);
     Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0);
     while (it.next()) {
         const auto &instance = static_cast<const Vesk::PanoramaContentInstance &>(*it.current());
-        if (instance.projectId() == id && isStale(instance, database, changes))
+        if (instance.projectId() == id && instance.objectId() < ContentInstanceCapacity
+            && isStale(instance, database, changes)) {
             stale.push_back(it.current());
+            marked.set(instance.objectId());
+        }
     }
-    for (const Archive::ObjectPtr<> &instance : stale) {
-        PanoramaContent::updateMediaResources(static_cast<const Vesk::PanoramaContentInstance &>(*instance),
-                                              PanoramaContent::ResourceMode::Remove);
+    if (stale.empty())
+        return;
+    removeResourcesOfInstances(marked, nullptr);
+    for (const Archive::ObjectPtr<> &instance : stale)
         Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, 0);
+}
+
+void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept)
+{
+    std::vector<Archive::ObjectPtr<Vesk::MediaResource>> found;
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, 0);
+    while (it.next()) {
+        const Archive::ObjectPtr<Vesk::MediaResource> resource = it.current();
+        if (instances.test(resource->key().contentInstanceId))
+            found.push_back(resource);
+    }
+    if (found.empty())
+        return;
+    Vesk::MediaResourceUsage &usage = editMediaResourceUsage();
+    for (const Archive::ObjectPtr<Vesk::MediaResource> &resource : found) {
+        MediaResourceUsage::erase(usage, resource->key());
+        Archive::removeObject(Vesk::ShowArray::MediaResources, resource, 0);
+        if (kept)
+            kept->append(resource);
     }
 }
 

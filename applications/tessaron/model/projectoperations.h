@@ -3,6 +3,9 @@
 #include "project.h"
 #include "projectheader.h"
 
+#include "archive/objectptr.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -13,6 +16,7 @@
 class MessageHandler;
 class QIODevice;
 class QObject;
+class bitvector;
 
 // Operations on the location's references to imported controller projects: reading a project
 // file's header, choosing and locating project files, recording what a project holds when it is
@@ -58,6 +62,12 @@ ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const V
 // media resources) that name what the change map removed, or a changed composition that lost
 // the instance's content target in database.
 void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes);
+
+// Removes every media resource made for one of the content instances set in instances, with
+// its entry in the media resource usage table, and appends it to kept when given. Found by
+// walking the resources, so that it also holds while the usage tables are still empty (a
+// location being opened).
+void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept);
 
 // Copies the location data of the imported project's settings into the schedule view state;
 // the default location data for database -1.

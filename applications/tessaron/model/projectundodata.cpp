@@ -65,20 +65,8 @@ void ProjectUndoData::remove()
     for (const Archive::ObjectPtr<> &instance : qAsConst(keptContentInstances))
         Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, 0);
 
-    if (marked.any()) {
-        Vesk::MediaResourceUsage &usage = editMediaResourceUsage();
-        Archive::ObjectIterator resources = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, 0);
-        while (resources.next()) {
-            const auto &resource = static_cast<const Vesk::MediaResource &>(*resources.current());
-            const Archive::ObjectId instanceId = resource.key().contentInstanceId;
-            if (instanceId < ContentInstanceCapacity && marked.test(instanceId))
-                keptMediaResources.append(resources.current());
-        }
-        for (const Archive::ObjectPtr<Vesk::MediaResource> resource : qAsConst(keptMediaResources)) {
-            MediaResourceUsage::erase(usage, resource->key());
-            Archive::removeObject(Vesk::ShowArray::MediaResources, resource, 0);
-        }
-    }
+    if (marked.any())
+        removeResourcesOfInstances(marked, &keptMediaResources);
 
     DraftelProjectStore::instance()->unloadProject(databaseNumber);
     databaseNumber = -1;

@@ -1,4 +1,3 @@
-#include "contentmediaresources.h"
 #include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "lastmessagehandler.h"
@@ -153,10 +152,6 @@ QList<Archive::ObjectId> tst_ImportedProjects::placeInstances(qint32 projectId,
     QList<Archive::ObjectId> ids;
     ShowTest::edit([&] {
         const Archive::ObjectId panorama = ShowTest::add(ShowArray::Panorama, new Panorama);
-        Archive::ObjectPtr<Playlist> playlist(new Playlist);
-        playlist->setPanoramaId(panorama);
-        playlist->insertAction(ShowTest::mediaAction(5), Playlist::Main, quint32(-1));
-        VeskOperations::addPlaylist(playlist);
         for (const auto &[kind, source] : kindsAndSources) {
             auto *instance = new PanoramaContentInstance;
             instance->setPanoramaId(panorama);
@@ -166,10 +161,13 @@ QList<Archive::ObjectId> tst_ImportedProjects::placeInstances(qint32 projectId,
                 instance->setPixelMatrixId(source);
             else
                 instance->setCompositionId(source);
-            const Archive::ObjectId id = ShowTest::add(ShowArray::PanoramaContent, instance);
-            PanoramaContent::updateMediaResources(*instance, PanoramaContent::ResourceMode::Create);
-            ids.append(id);
+            ids.append(ShowTest::add(ShowArray::PanoramaContent, instance));
         }
+        // Adding the playlist makes its media action's resource for every instance.
+        Archive::ObjectPtr<Playlist> playlist(new Playlist);
+        playlist->setPanoramaId(panorama);
+        playlist->insertAction(ShowTest::mediaAction(5), Playlist::Main, quint32(-1));
+        VeskOperations::addPlaylist(playlist);
     });
     return ids;
 }

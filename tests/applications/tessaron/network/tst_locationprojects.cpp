@@ -1,8 +1,8 @@
 #include "concatenatingmessagehandler.h"
-#include "contentmediaresources.h"
 #include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "lastmessagehandler.h"
+#include "mediaresource.h"
 #include "panoramacontentinstance.h"
 #include "project.h"
 #include "projectoperations.h"
@@ -286,7 +286,12 @@ void tst_LocationProjects::newerRevisionUpdatesTheReference()
             instance->setCompositionId(composition);
             (composition == 1 ? kept : dropped) = ShowTest::add(Vesk::ShowArray::PanoramaContent, instance);
         }
+        // While a location opens its usage tables are still empty: these resources are in none.
+        for (const Archive::ObjectId instance : {kept, dropped})
+            ShowTest::add(Vesk::ShowArray::MediaResources,
+                          new Vesk::MediaResource(Vesk::MediaResourceKey{0, 0, instance}, 5, qint32(instance), 0, 0));
     });
+    const QList<Archive::ObjectId> resources = {0, 1};
     Contents second;
     second.name = QStringLiteral("Hall B");
     second.compositions = {{1, {0}}};
@@ -301,6 +306,8 @@ void tst_LocationProjects::newerRevisionUpdatesTheReference()
     QCOMPARE(reference()->snapshot(), VeskOperations::projectSnapshot(database));
     QVERIFY(Archive::findObject(Vesk::ShowArray::PanoramaContent, kept, 0));
     QVERIFY(!Archive::findObject(Vesk::ShowArray::PanoramaContent, dropped, 0));
+    QVERIFY(Archive::findObject(Vesk::ShowArray::MediaResources, resources[0], 0));
+    QVERIFY(!Archive::findObject(Vesk::ShowArray::MediaResources, resources[1], 0));
 }
 
 QTEST_GUILESS_MAIN(tst_LocationProjects)
