@@ -2,7 +2,8 @@
 
 #include "objectfolder.h"
 #include "showdatabaselayout.h"
-#include "usagetracking.h"
+
+#include "archive/objectiterator.h"
 
 ObjectFolderFilterModel::ObjectFolderFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -14,15 +15,31 @@ void ObjectFolderFilterModel::setRootFolder(qint32 folderId)
     if (folderId == m_rootFolder)
         return;
     m_rootFolder = folderId;
+    m_acceptedFolders = {folderId};
+    const qint32 folders = qint32(Vesk::ShowArray::ObjectFolder);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::ObjectFolder, 0);
+    while (it.next()) {
+        const qint32 id = qint32(it.current()->objectId());
+        if (isFolderWithin(folders, folderId, id))
+            m_acceptedFolders.insert(id);
+    }
+    invalidateFilter();
+}
+
+void ObjectFolderFilterModel::setFilterEnabled(bool enabled)
+{
+    if (enabled == m_searching)
+        return;
+    m_searching = enabled;
     invalidateFilter();
 }
 
 bool ObjectFolderFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    const QVariant id = sourceModel()->index(sourceRow, 0, sourceParent).data(ObjectIdRole);
-    if (!id.isValid())
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
         return false;
-    const qint32 folder = VeskOperations::folderOfObject(id.toInt());
-    return folder != -1
-        && (folder == m_rootFolder || isFolderWithin(qint32(Vesk::ShowArray::ObjectFolder), m_rootFolder, folder));
+    const QVariant parent = sourceModel()->index(sourceRow, 0, sourceParent).data(ParentRole);
+    if (!parent.isValid())
+        return false;
+    return m_searching ? m_acceptedFolders.count(parent.toInt()) > 0 : parent.toInt() == m_rootFolder;
 }

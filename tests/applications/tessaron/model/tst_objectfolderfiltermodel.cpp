@@ -2,30 +2,37 @@
 #include "objectfolderfiltermodel.h"
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
-#include "usagetracking.h"
 
 #include <QAbstractListModel>
 #include <QtTest>
 
 namespace {
 
-// Rows naming media clips by id in role 257; -1 stands for a row without an id.
-class ClipRows : public QAbstractListModel
+// Rows of a folder list: a name and the id of the folder the row lies in (role 259).
+class FolderRows : public QAbstractListModel
 {
 public:
-    explicit ClipRows(const QList<qint32> &ids) : m_ids(ids) {}
+    struct Row
+    {
+        QString name;
+        qint32 parent;
+    };
 
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_ids.size(); }
+    explicit FolderRows(const QList<Row> &rows) : m_rows(rows) {}
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : m_rows.size(); }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        const qint32 id = m_ids.value(index.row(), -1);
-        if (role != ObjectFolderFilterModel::ObjectIdRole || id == -1)
-            return QVariant();
-        return id;
+        const Row &row = m_rows.at(index.row());
+        if (role == Qt::DisplayRole)
+            return row.name;
+        if (role == ObjectFolderFilterModel::ParentRole)
+            return row.parent;
+        return QVariant();
     }
 
 private:
-    QList<qint32> m_ids;
+    QList<Row> m_rows;
 };
 
 } // namespace
@@ -37,8 +44,8 @@ class tst_ObjectFolderFilterModel : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void showsTheSubtree_data();
-    void showsTheSubtree();
+    void showsTheFolder_data();
+    void showsTheFolder();
 
 private:
     // Folder name -> id: root, a (in root), b (in a), c (in root).
@@ -58,10 +65,6 @@ void tst_ObjectFolderFilterModel::initTestCase()
         m_folders.insert(QStringLiteral("a"), folder(m_folders.value(QStringLiteral("root"))));
         m_folders.insert(QStringLiteral("b"), folder(m_folders.value(QStringLiteral("a"))));
         m_folders.insert(QStringLiteral("c"), folder(m_folders.value(QStringLiteral("root"))));
-        // Clip 1 in root, 2 in a, 3 in b, 4 in c; clip 5 in no folder.
-        const QStringList places{QStringLiteral("root"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-        for (int clip = 1; clip <= 4; ++clip)
-            VeskOperations::setFolderOfObject(clip, m_folders.value(places[clip - 1]));
     });
 }
 
@@ -70,31 +73,54 @@ void tst_ObjectFolderFilterModel::cleanupTestCase()
     ShowTest::closeLocation();
 }
 
-void tst_ObjectFolderFilterModel::showsTheSubtree_data()
+void tst_ObjectFolderFilterModel::showsTheFolder_data()
 {
     QTest::addColumn<QString>("root");
-    QTest::addColumn<QList<qint32>>("shown");
+    QTest::addColumn<bool>("searching");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("library root") << QStringLiteral("root") << QList<qint32>{1, 2, 3, 4};
-    QTest::newRow("folder with a subfolder") << QStringLiteral("a") << QList<qint32>{2, 3};
-    QTest::newRow("innermost folder") << QStringLiteral("b") << QList<qint32>{3};
-    QTest::newRow("sibling") << QStringLiteral("c") << QList<qint32>{4};
+    QTest::newRow("library root") << QStringLiteral("root") << false << QString()
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("clip 1")};
+    QTest::newRow("folder lists its direct contents")
+        << QStringLiteral("a") << false << QString() << QStringList{QStringLiteral("b"), QStringLiteral("clip 2")};
+    QTest::newRow("search covers the subtree")
+        << QStringLiteral("a") << true << QString()
+        << QStringList{QStringLiteral("b"), QStringLiteral("clip 2"), QStringLiteral("clip 3")};
+    QTest::newRow("search text narrows it")
+        << QStringLiteral("root") << true << QStringLiteral("clip")
+        << QStringList{QStringLiteral("clip 1"), QStringLiteral("clip 2"), QStringLiteral("clip 3"),
+                       QStringLiteral("clip 4")};
+    QTest::newRow("search text outside search mode") << QStringLiteral("c") << false << QStringLiteral("clip")
+                                                     << QStringList{QStringLiteral("clip 4")};
 }
 
-void tst_ObjectFolderFilterModel::showsTheSubtree()
+void tst_ObjectFolderFilterModel::showsTheFolder()
 {
     QFETCH(QString, root);
-    QFETCH(QList<qint32>, shown);
+    QFETCH(bool, searching);
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
 
-    ClipRows rows({1, 2, -1, 3, 4, 5});
+    const auto in = [this](const char *folder) { return m_folders.value(QLatin1String(folder)); };
+    FolderRows rows({{QStringLiteral("a"), in("root")},
+                     {QStringLiteral("b"), in("a")},
+                     {QStringLiteral("c"), in("root")},
+                     {QStringLiteral("clip 1"), in("root")},
+                     {QStringLiteral("clip 2"), in("a")},
+                     {QStringLiteral("clip 3"), in("b")},
+                     {QStringLiteral("clip 4"), in("c")},
+                     {QStringLiteral("clip 5"), -1}});
     ObjectFolderFilterModel filter;
     filter.setSourceModel(&rows);
     filter.setRootFolder(m_folders.value(root));
+    filter.setFilterEnabled(searching);
+    filter.setFilterFixedString(text);
     QCOMPARE(filter.rootFolder(), m_folders.value(root));
-    QList<qint32> ids;
+    QStringList names;
     for (int row = 0; row < filter.rowCount(); ++row)
-        ids.append(filter.index(row, 0).data(ObjectFolderFilterModel::ObjectIdRole).toInt());
-    QCOMPARE(ids, shown);
+        names.append(filter.index(row, 0).data().toString());
+    QCOMPARE(names, shown);
 }
 
 QTEST_GUILESS_MAIN(tst_ObjectFolderFilterModel)
