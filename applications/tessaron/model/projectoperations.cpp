@@ -159,8 +159,8 @@ QString locateProject(QObject *parent, const QString &locationFilePath, const QS
     }
 
     const QString title = tr("Locate Project");
-    if (!MessagePrompt::ask(parent, title, tr("The project, %1, cannot be found. Do you want to locate it?").arg(fileName),
-                            tr("OK")))
+    const QString question = tr("The project, %1, cannot be found. Do you want to locate it?").arg(fileName);
+    if (!MessagePrompt::ask(parent, title, question, tr("OK")))
         return QString();
     const QStringList filters = projectFileFilters();
     for (;;) {

@@ -9,11 +9,9 @@
 #include "privilegetesthelpers.h"
 
 #include "archive/archive.h"
-#include "files/loadparameters.h"
 #include "files/progressreporter.h"
 #include "streams/softwareversion.h"
 
-#include <QDataStream>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>

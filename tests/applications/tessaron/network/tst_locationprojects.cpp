@@ -258,7 +258,8 @@ void tst_LocationProjects::refusedFiles()
     const QString path = projectFile(QStringLiteral("site/projects/hall.wq2"));
     importProject(path, Contents());
     if (otherProject)
-        QVERIFY(DraftelProjectFiles::writeProject(path, projectFile(QStringLiteral("scratch")), QUuid::createUuid(), 7));
+        QVERIFY(DraftelProjectFiles::writeProject(path, projectFile(QStringLiteral("scratch")),
+                                                  QUuid::createUuid(), 7));
     else
         FileTest::writeFile(path, DraftelProjectFiles::projectHeader(m_uuid, 0));
     ConcatenatingMessageHandler messages;
