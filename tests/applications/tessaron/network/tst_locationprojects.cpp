@@ -10,11 +10,13 @@
 #include "resourcemanager.h"
 #include "resourcereference.h"
 #include "scriptedfilechooser.h"
+#include "showdatabase.h"
 #include "showdatabaselayout.h"
 
 #include "../model/recordingprompt.h"
 #include "../model/showtesthelpers.h"
 
+#include "archive/databases.h"
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "files/progressreporter.h"
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void cleanup();
 
     void reopensFromTheStoredFile();
+    void savedLocationReopened_data();
+    void savedLocationReopened();
     void locationWithoutProjects();
     void foundBesideTheLocationFile_data();
     void foundBesideTheLocationFile();
@@ -129,6 +133,63 @@ void tst_LocationProjects::reopensFromTheStoredFile()
     QVERIFY(pending->projectIndex(m_uuid) != -1);
     QVERIFY(QFileInfo::exists(pending->workingPath(m_uuid) + QStringLiteral("/archive.tolm/.orvik_project")));
     QCOMPARE(reference()->path(), path);
+}
+
+void tst_LocationProjects::savedLocationReopened_data()
+{
+    QTest::addColumn<bool>("moveBesideLocation");
+
+    QTest::newRow("file in place") << false;
+    QTest::newRow("folder gone, file beside the location file") << true;
+}
+
+void tst_LocationProjects::savedLocationReopened()
+{
+    QFETCH(bool, moveBesideLocation);
+
+    QString path = projectFile(QStringLiteral("site/projects/hall.wq2"));
+    Contents contents;
+    contents.name = QStringLiteral("Hall");
+    importProject(path, contents);
+    const Vesk::Project::Snapshot snapshot = reference()->snapshot();
+    const QString working = projectFile(QStringLiteral("working"));
+    const QString folder = working + QStringLiteral("/archive.suld");
+    QVERIFY(QDir().mkpath(working));
+    Archive::saveDatabaseAs(folder, 275, 1, 2, QUuid::createUuid(), 0);
+    ShowTest::closeLocation();
+    if (moveBesideLocation) {
+        const QString beside = projectFile(QStringLiteral("site/hall.wq2"));
+        QVERIFY(QFile::rename(path, beside));
+        QVERIFY(QDir(projectFile(QStringLiteral("site/projects"))).removeRecursively());
+        path = beside;
+    }
+
+    // Opened as the shell opens a location: database, fixed objects, then the resource store.
+    QCOMPARE(Vesk::ShowDatabase::create(0), 0);
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    Archive::loadDatabase(parameters, 0);
+    Vesk::ShowDatabase::ensureFixedObjects(0);
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Vesk::ResourceManager> store =
+            Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+        store->initialise(working, 0);
+    });
+
+    RecordingPrompt prompt;
+    ConcatenatingMessageHandler messages;
+    QVERIFY(reopen(messages));
+    QCOMPARE(messages, QStringList());
+    QVERIFY(prompt.asked.isEmpty());
+    QCOMPARE(reference()->path(), path);
+    QCOMPARE(reference()->name(), QStringLiteral("Hall"));
+    QCOMPARE(reference()->revision(), 7u);
+    QCOMPARE(reference()->snapshot(), snapshot);
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    QCOMPARE(store->fileName(reference()->resourceUuid()), path);
+    QCOMPARE(store->usageCount(reference()->resourceUuid(), 0), 1);
+    QVERIFY(DraftelProjectStore::instance()->pending()->projectIndex(m_uuid) != -1);
 }
 
 void tst_LocationProjects::locationWithoutProjects()
