@@ -1,6 +1,7 @@
 #include "locationedits.h"
 
 #include "objectfolder.h"
+#include "project.h"
 #include "resourcemanager.h"
 #include "resourcereference.h"
 #include "schedule.h"
@@ -29,6 +30,11 @@ T &edit(Archive::ArrayId array, Archive::ObjectId id)
 ObjectFolder &editFolder(qint32 folderId)
 {
     return edit<ObjectFolder>(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(folderId));
+}
+
+Vesk::Project &editProject(qint32 projectId)
+{
+    return edit<Vesk::Project>(Vesk::ShowArray::Project, Archive::ObjectId(projectId));
 }
 
 Vesk::ResourceManager &editResourceStore()

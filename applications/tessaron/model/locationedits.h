@@ -6,6 +6,7 @@
 class ObjectFolder;
 
 namespace Vesk {
+class Project;
 class ResourceManager;
 class Schedule;
 } // namespace Vesk
@@ -16,6 +17,7 @@ class Schedule;
 namespace VeskOperations::Internal {
 
 ObjectFolder &editFolder(qint32 folderId);
+Vesk::Project &editProject(qint32 projectId);
 Vesk::ResourceManager &editResourceStore();
 Vesk::PlaylistDirectory &editPlaylistDirectory();
 Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId);

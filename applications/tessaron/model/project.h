@@ -46,6 +46,7 @@ public:
     const Snapshot &snapshot() const { return m_snapshot; }
     void setSnapshot(const Snapshot &snapshot) { m_snapshot = snapshot; }
     const ControllerTexts &controllerTexts() const { return m_controllerTexts; }
+    void setControllerTexts(const ControllerTexts &texts) { m_controllerTexts = texts; }
 
     // Empty when the pair has none.
     QString controllerText(quint32 controllerId, quint32 replicationId) const;

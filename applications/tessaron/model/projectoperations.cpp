@@ -1,17 +1,98 @@
 #include "projectoperations.h"
 
+#include "composition.h"
+#include "lastmessagehandler.h"
 #include "messagehandler.h"
+#include "mediaresource.h"
+#include "mediaresourceusage.h"
+#include "messageprompt.h"
+#include "panoramacontentinstance.h"
+#include "projectproperties.h"
+#include "scheduleviewstate.h"
+#include "showdatabaselayout.h"
+#include "usagetracking.h"
 
+#include "archive/archive_exception.h"
+#include "archive/editing.h"
+#include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
+#include "archive/typediterator.h"
+#include "settings/filechooser.h"
 #include "streams/productconstants.h"
+#include "utils/bitvector.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+constexpr int FindError = 12;
+constexpr quint32 PixelMatrixArray = 8;
+constexpr quint32 ControllerArray = 19;
+constexpr quint32 CompositionArray = 36;
+constexpr quint32 ReplicationArray = 42;
+// The arrays a snapshot covers, in its order.
+constexpr quint32 SnapshotArrays[] = {ControllerArray, ReplicationArray, PixelMatrixArray, CompositionArray};
+constexpr quint8 ContentTargetKinds = 8;
+constexpr quint32 GenerationMask = 0xff000000u;
+constexpr size_t ContentInstanceCapacity = 5000;
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("VeskOperations", text);
+}
+
+FileDialogSetting projectDialogSetting()
+{
+    return {QStringLiteral("File/LastDraftelPoject"), QStandardPaths::DocumentsLocation, QString()};
+}
+
+const std::set<quint32> &idsOf(const VeskOperations::ChangeMap &changes, quint32 array,
+                               std::set<quint32> VeskOperations::ArrayChanges::*which)
+{
+    static const std::set<quint32> none;
+    const auto it = changes.find(array);
+    return it == changes.end() ? none : it->second.*which;
+}
+
+// Whether the content instance shows something the change map took from the project.
+bool isStale(const Vesk::PanoramaContentInstance &instance, qint32 database, const VeskOperations::ChangeMap &changes)
+{
+    using VeskOperations::ArrayChanges;
+    const quint8 kind = instance.contentKind();
+    if (kind < ContentTargetKinds) {
+        const quint32 composition = instance.compositionId();
+        if (idsOf(changes, CompositionArray, &ArrayChanges::removed).count(composition))
+            return true;
+        if (!idsOf(changes, CompositionArray, &ArrayChanges::changed).count(composition))
+            return false;
+        const Archive::ObjectPtr<Composition> found = Archive::findObject(CompositionArray, composition, database);
+        return !found || !found->hasContentTarget(kind);
+    }
+    if (kind == Vesk::PanoramaContentInstance::PixelMatrixKind)
+        return idsOf(changes, PixelMatrixArray, &ArrayChanges::removed).count(instance.pixelMatrixId()) > 0;
+    return false;
+}
+
+// The project file named in folder, when its header names the expected project.
+QString projectFileIn(const QString &folder, const QString &fileName, const QUuid &expected, ProjectHeader &header)
+{
+    const QString candidate = QDir(folder).filePath(fileName);
+    if (!QFileInfo(candidate).isFile())
+        return QString();
+    QFile file(candidate);
+    LastMessageHandler ignored;
+    const ProjectHeader read = VeskOperations::readProjectHeader(file, ignored);
+    if (read.projectUuid.isNull() || read.projectUuid != expected)
+        return QString();
+    header = read;
+    return candidate;
 }
 
 } // namespace
@@ -36,6 +117,189 @@ ProjectHeader readProjectHeader(QIODevice &device, MessageHandler &messages)
         return {};
     }
     return header;
+}
+
+QStringList projectFileFilters()
+{
+    return {tr("%1 project (*.%2)").arg(Product::authoringToolName(), Product::projectExtension()),
+            tr("Other projects (*.%1 *.%2)").arg(QStringLiteral("tq2"), QStringLiteral("yq2"))};
+}
+
+QStringList selectProjectFiles(const QString &startFolder, QObject *parent)
+{
+    const QStringList filters = projectFileFilters();
+    return getOpenFileNamesRemembered(parent, projectDialogSetting(), startFolder, tr("Select a project to import"),
+                                      filters, filters.first());
+}
+
+QString normalisedProjectPath(const QString &path)
+{
+    QString normalised = path;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return normalised;
+}
+
+QString locateProject(QObject *parent, const QString &locationFilePath, const QString &storedPath,
+                      const QUuid &expectedUuid, const QString &searchFolder, ProjectHeader &header)
+{
+    const QString stored = normalisedProjectPath(storedPath);
+    const QString fileName = stored.section(QLatin1Char('/'), -1);
+    QString searchPlace = stored;
+    if (!searchFolder.isEmpty())
+        searchPlace = searchFolder;
+    else if (!QFileInfo(stored).absoluteDir().exists())
+        searchPlace = QFileInfo(locationFilePath).absoluteDir().filePath(fileName);
+
+    if (!searchPlace.isEmpty() && !fileName.isEmpty()) {
+        const QFileInfo place(searchPlace);
+        const QString folder = place.isFile() ? place.absolutePath() : searchPlace;
+        const QString found = projectFileIn(folder, fileName, expectedUuid, header);
+        if (!found.isEmpty())
+            return found;
+    }
+
+    const QString title = tr("Locate Project");
+    const QString question = tr("The project, %1, cannot be found. Do you want to locate it?").arg(fileName);
+    if (!MessagePrompt::ask(parent, title, question, tr("OK")))
+        return QString();
+    const QStringList filters = projectFileFilters();
+    for (;;) {
+        const QString chosen = getOpenFileNameRemembered(parent, projectDialogSetting(), searchPlace,
+                                                         tr("Locate %1").arg(fileName), filters, filters.first());
+        if (chosen.isEmpty())
+            return QString();
+        QFile file(chosen);
+        LastMessageHandler messages;
+        header = readProjectHeader(file, messages);
+        if (header.projectUuid.isNull())
+            MessagePrompt::show(parent, title, messages, QString());
+        else if (header.projectUuid == expectedUuid)
+            return chosen;
+        else
+            MessagePrompt::show(parent, title, tr("The selected project doesn't match the expected project"),
+                                QString());
+    }
+}
+
+QString projectName(qint32 database)
+{
+    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(0, 0, database);
+    return properties ? properties->shownName() : QString();
+}
+
+Vesk::Project::Snapshot projectSnapshot(qint32 database)
+{
+    Vesk::Project::Snapshot snapshot;
+    for (const quint32 array : SnapshotArrays) {
+        std::map<quint32, quint32> &ids = snapshot[array];
+        Archive::ObjectIterator it = Archive::objectIterator(array, database);
+        while (it.next())
+            ids.emplace(it.current()->objectId(), it.current().sequence());
+    }
+    return snapshot;
+}
+
+ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const Vesk::Project::Snapshot &after)
+{
+    static const std::map<quint32, quint32> none;
+    ChangeMap changes;
+    for (const quint32 array : SnapshotArrays) {
+        const auto old = before.find(array);
+        if (old == before.end() || old->second.empty())
+            continue;
+        const auto found = after.find(array);
+        const std::map<quint32, quint32> &now = found == after.end() ? none : found->second;
+        ArrayChanges entry;
+        for (const auto &[id, sequence] : old->second) {
+            const auto current = now.find(id);
+            if (current == now.end() || (current->second & GenerationMask) != (sequence & GenerationMask))
+                entry.removed.insert(id);
+            else if (current->second != sequence)
+                entry.changed.insert(id);
+        }
+        if (!entry.changed.empty() || !entry.removed.empty())
+            changes.emplace(array, std::move(entry));
+    }
+    return changes;
+}
+
+void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes)
+{
+    const Archive::ObjectId id = Archive::ObjectId(projectId);
+    const std::set<quint32> &controllers = idsOf(changes, ControllerArray, &ArrayChanges::removed);
+    const std::set<quint32> &replications = idsOf(changes, ReplicationArray, &ArrayChanges::removed);
+    if (!controllers.empty() || !replications.empty()) {
+        const Archive::ObjectPtr<Vesk::Project> project = Archive::findObjectInContext(Vesk::ShowArray::Project, id, 0);
+        if (!project)
+            throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), 0);
+        Vesk::Project::ControllerTexts kept;
+        for (const auto &[key, text] : project->controllerTexts()) {
+            if (!controllers.count(key.first) && !replications.count(key.second))
+                kept.emplace(key, text);
+        }
+        if (kept.size() < project->controllerTexts().size()) {
+            const Archive::ObjectPtr<Vesk::Project> copy = Archive::editObject(Vesk::ShowArray::Project, id, 0);
+            copy->setControllerTexts(kept);
+        }
+    }
+
+    if (idsOf(changes, PixelMatrixArray, &ArrayChanges::removed).empty()
+        && idsOf(changes, CompositionArray, &ArrayChanges::removed).empty()
+        && idsOf(changes, CompositionArray, &ArrayChanges::changed).empty())
+        return;
+    // Collected first: the instances leave the array being walked.
+    std::vector<Archive::ObjectPtr<>> stale;
+    bitvector marked(ContentInstanceCapacity);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0);
+    while (it.next()) {
+        const auto &instance = static_cast<const Vesk::PanoramaContentInstance &>(*it.current());
+        if (instance.projectId() == id && instance.objectId() < ContentInstanceCapacity
+            && isStale(instance, database, changes)) {
+            stale.push_back(it.current());
+            marked.set(instance.objectId());
+        }
+    }
+    if (stale.empty())
+        return;
+    removeResourcesOfInstances(marked, nullptr);
+    for (const Archive::ObjectPtr<> &instance : stale)
+        Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, 0);
+}
+
+void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept)
+{
+    std::vector<Archive::ObjectPtr<Vesk::MediaResource>> found;
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, 0);
+    while (it.next()) {
+        const Archive::ObjectPtr<Vesk::MediaResource> resource = it.current();
+        if (instances.test(resource->key().contentInstanceId))
+            found.push_back(resource);
+    }
+    if (found.empty())
+        return;
+    Vesk::MediaResourceUsage &usage = editMediaResourceUsage();
+    for (const Archive::ObjectPtr<Vesk::MediaResource> &resource : found) {
+        MediaResourceUsage::erase(usage, resource->key());
+        Archive::removeObject(Vesk::ShowArray::MediaResources, resource, 0);
+        if (kept)
+            kept->append(resource);
+    }
+}
+
+void copyProjectLocation(qint32 database)
+{
+    LocationData location;
+    if (database != -1) {
+        const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(0, 0, database);
+        if (properties)
+            location = properties->location;
+    }
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state =
+        Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+    if (!state)
+        throw Archive::archive_exception(FindError, qint32(Vesk::FixedObject::ScheduleViewState),
+                                         qint32(Vesk::ShowArray::UserInterfaceState), 0);
+    state->setLocationData(location);
 }
 
 } // namespace VeskOperations

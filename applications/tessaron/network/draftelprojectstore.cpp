@@ -14,6 +14,7 @@
 #include "archive/archive.h"
 #include "files/packagearchive.h"
 #include "files/progressreporter.h"
+#include "files/scopedprogressstage.h"
 #include "streams/productconstants.h"
 #include "streams/version_exception.h"
 
@@ -40,34 +41,6 @@ QString uuidText(const QUuid &uuid)
 {
     return uuid.toString(QUuid::WithBraces);
 }
-
-// The extraction and loading stages of one load, popped however the load ends.
-class LoadStages
-{
-public:
-    explicit LoadStages(ProgressReporter *progress)
-        : m_progress(progress)
-    {
-        if (m_progress)
-            m_progress->pushStage(std::vector<qint64>{1, 10});
-    }
-    ~LoadStages()
-    {
-        if (m_progress)
-            m_progress->popStage();
-    }
-    LoadStages(const LoadStages &) = delete;
-    LoadStages &operator=(const LoadStages &) = delete;
-
-    void advance()
-    {
-        if (m_progress)
-            m_progress->advance(1);
-    }
-
-private:
-    ProgressReporter *m_progress;
-};
 
 // The software version named by a too-new stream's header block.
 QString requiredVersion(const version_exception &error)
@@ -202,7 +175,8 @@ qint32 DraftelProjectStore::loadProject(const QString &path, ProgressReporter *p
     if (!makeEmptyFolder(working, uuid, messages))
         return -1;
 
-    LoadStages stages(progress);
+    // Extraction, then loading.
+    ScopedProgressStage stages(progress, std::vector<qint64>{1, 10});
     const bool extracted = extractProject(file, working, progress, messages);
     file.close();
     stages.advance();

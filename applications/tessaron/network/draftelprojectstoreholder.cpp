@@ -2,11 +2,112 @@
 
 #include "draftelprojectstore.h"
 #include "messagehandler.h"
+#include "project.h"
+#include "projectoperations.h"
+#include "resourcemanager.h"
+#include "resourcereference.h"
+#include "showdatabaselayout.h"
+
+#include "archive/archive_exception.h"
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
+#include "files/scopedprogressstage.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <utility>
+#include <vector>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DraftelProjectStore", text);
+}
+
+// What the opening of one location carries from one reference to the next.
+struct LocationOpening
+{
+    int showDatabase;
+    QString locationFilePath;
+    DraftelProjectStore &store;
+    ProgressReporter *progress;
+    MessageHandler &messages;
+    // The folder the last located project was found in.
+    QString searchFolder;
+};
+
+Vesk::ResourceManager *editResourceStore(int showDatabase)
+{
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, showDatabase);
+    return store.get();
+}
+
+// Loads the reference's project into the new store, locating its file when it is gone and
+// bringing the reference up to the file's revision; false when the location cannot open.
+bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
+{
+    const Archive::ObjectPtr<Vesk::Project> reference =
+        Archive::findObjectInContext(Vesk::ShowArray::Project, projectId, opening.showDatabase);
+    Vesk::ResourceManager *resources = editResourceStore(opening.showDatabase);
+    if (!reference || !resources)
+        return false;
+    QString path = resources->fileName(reference->resourceUuid());
+    ProjectHeader header;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        QFile file(path);
+        header = VeskOperations::readProjectHeader(file, opening.messages);
+        if (header.projectUuid.isNull()) {
+            opening.messages.message(tr("Failed to load %1").arg(path));
+            return false;
+        }
+        if (header.projectUuid != reference->projectUuid()) {
+            opening.messages.message(tr("The project at %1 doesn't match the expected project").arg(path));
+            return false;
+        }
+    } else {
+        const QString stored = reference->path().isEmpty() ? path : reference->path();
+        path = VeskOperations::locateProject(nullptr, opening.locationFilePath, stored,
+                                             reference->projectUuid(), opening.searchFolder, header);
+        if (path.isEmpty())
+            return false;
+        const Archive::ObjectPtr<Vesk::Project> edited =
+            Archive::editObject(Vesk::ShowArray::Project, projectId, opening.showDatabase);
+        const QUuid uuid = resources->uuidForFile(path);
+        // The use of the file moves with the reference.
+        resources->setUsage(edited->resourceUuid(), Vesk::ProjectFileResource, false);
+        resources->setUsage(uuid, Vesk::ProjectFileResource, true);
+        edited->setPath(path);
+        edited->setResourceUuid(uuid);
+        opening.searchFolder = QFileInfo(path).absolutePath();
+    }
+
+    const qint32 database = opening.store.loadProject(path, opening.progress, opening.messages);
+    if (database == -1)
+        return false;
+    if (quint32(header.revision) != reference->revision()) {
+        const Archive::ObjectPtr<Vesk::Project> edited =
+            Archive::editObject(Vesk::ShowArray::Project, projectId, opening.showDatabase);
+        edited->setRevision(quint32(header.revision));
+        edited->setName(VeskOperations::projectName(database));
+        const Vesk::Project::Snapshot snapshot = VeskOperations::projectSnapshot(database);
+        const VeskOperations::ChangeMap changes = VeskOperations::compareProjectSnapshots(edited->snapshot(), snapshot);
+        if (!changes.empty())
+            VeskOperations::removeStaleReferences(qint32(projectId), database, changes);
+        Archive::ObjectPtr<Vesk::Project>(Archive::editObject(Vesk::ShowArray::Project, projectId,
+                                                              opening.showDatabase))
+            ->setSnapshot(snapshot);
+    }
+    return true;
+}
+
+} // namespace
 
 DraftelProjectStoreHolder::DraftelProjectStoreHolder() = default;
 
@@ -57,6 +158,37 @@ void DraftelProjectStoreHolder::deleteEntry()
         QMutexLocker locker(&m_lock);
         old = std::move(m_current);
     }
+}
+
+bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const QString &locationFilePath,
+                                                       const QString &root, ProgressReporter *progress,
+                                                       MessageHandler &messages)
+{
+    auto store = std::make_unique<DraftelProjectStore>(root);
+    std::vector<Archive::ObjectId> references;
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Project, showDatabase);
+    while (it.next())
+        references.push_back(it.current()->objectId());
+
+    if (!references.empty()) {
+        ScopedProgressStage stage(progress, qint64(references.size()));
+        Archive::EditTransaction transaction(showDatabase);
+        LocationOpening opening{showDatabase, locationFilePath, *store, progress, messages, QString()};
+        try {
+            for (const Archive::ObjectId id : references) {
+                if (!loadReference(opening, id))
+                    return false;
+                stage.advance();
+            }
+            transaction.commit();
+        } catch (const Archive::archive_exception &error) {
+            // A damaged location: the opening fails with the store's own text, and keeps nothing.
+            messages.message(QString::fromUtf8(error.what()));
+            return false;
+        }
+    }
+    setPending(std::move(store));
+    return true;
 }
 
 qint32 DraftelProjectStoreHolder::loadProject(const QString &path, ProgressReporter *progress,

@@ -34,6 +34,14 @@ public:
     // Deletes the current store (the location closed).
     void deleteEntry();
 
+    // Builds the store of a location whose show database is open, loading every project it refers
+    // to (located when its file has moved), and makes it the pending store. The location's
+    // references follow moved files and newer revisions in one committed edit. False, with the
+    // reason given to messages, when a project cannot be loaded: then nothing is kept and the
+    // current store stays.
+    bool loadProjectsOfLocation(int showDatabase, const QString &locationFilePath, const QString &root,
+                                ProgressReporter *progress, MessageHandler &messages);
+
     qint32 loadProject(const QString &path, ProgressReporter *progress, MessageHandler &messages);
     bool unloadProject(qint32 database);
     qint32 projectIndex(const QUuid &projectUuid) const;

@@ -1,19 +1,17 @@
 #include "concatenatingmessagehandler.h"
-#include "controller.h"
 #include "draftelprojectchangeevent.h"
+#include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "draftelprojectwatcher.h"
 #include "filetesthelpers.h"
 #include "guifeatures.h"
 #include "importedprojectdatabase.h"
 #include "privilegetesthelpers.h"
-#include "projectfiletesthelpers.h"
 
 #include "archive/archive.h"
 #include "files/progressreporter.h"
 #include "streams/softwareversion.h"
 
-#include <QDataStream>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +21,6 @@
 namespace {
 
 constexpr Archive::ArrayId Misc = 0;
-constexpr quint16 OldVersion = 258;
 
 // Counts the change events posted to the application and tells of each.
 class ChangeEventSpy : public QObject
@@ -51,13 +48,9 @@ protected:
     }
 };
 
-QByteArray stampOf(const SoftwareVersion &version)
-{
-    QByteArray stamp;
-    QDataStream out(&stamp, QIODevice::WriteOnly);
-    out << qint32(1) << version.toByteArray() << QStringLiteral("31337");
-    return stamp;
-}
+using DraftelProjectFiles::OldVersion;
+using DraftelProjectFiles::projectHeader;
+using DraftelProjectFiles::stampOf;
 
 } // namespace
 
@@ -127,21 +120,13 @@ void tst_DraftelProjectStore::cleanup()
 QString tst_DraftelProjectStore::makeProject(const QString &name, const QUuid &uuid, quint16 version,
                                              const QList<quint32> &controllers, const QByteArray &stamp)
 {
+    DraftelProjectFiles::Contents contents;
+    contents.controllers = controllers;
     const QString path = m_dir->filePath(QStringLiteral("projects/") + name + QStringLiteral(".wq2"));
-    const auto fill = [&](int db) {
-        auto *features = new GuiFeatures;
-        features->setFeature(37, 0);
-        Archive::ObjectId featuresId = 2;
-        Archive::addObject(Misc, featuresId, Archive::ObjectPtr<>(features), db);
-        for (quint32 id : controllers) {
-            auto *controller = new Controller;
-            controller->setKind(1);
-            Archive::ObjectId given = id;
-            Archive::addObject(19, given, Archive::ObjectPtr<>(controller), db);
-        }
-    };
-    const bool written = ProjectFileTest::writeProjectFile(path, m_dir->path(), name, uuid, 7, version, stamp, fill);
-    return written ? path : QString();
+    if (!DraftelProjectFiles::writeProject(path, m_dir->filePath(QStringLiteral("scratch-") + name), uuid, 7,
+                                           contents, version, stamp))
+        return QString();
+    return path;
 }
 
 void tst_DraftelProjectStore::verifyNothingLeft(const QUuid &uuid)
@@ -251,7 +236,7 @@ void tst_DraftelProjectStore::refusedProjects()
 
     const QUuid uuid = QUuid::createUuid();
     const QString path = m_dir->filePath(QStringLiteral("hostile.wq2"));
-    FileTest::writeFile(path, ProjectFileTest::projectHeader(uuid, 3) + contents);
+    FileTest::writeFile(path, projectHeader(uuid, 3) + contents);
     ConcatenatingMessageHandler messages;
     ProgressReporter progress([](qint64, qint64, void *) {});
     QCOMPARE(m_store->loadProject(path, &progress, messages), -1);

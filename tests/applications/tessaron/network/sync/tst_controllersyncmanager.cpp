@@ -9,7 +9,7 @@
 #include "playlist.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"
-#include "projectfiletesthelpers.h"
+#include "draftelprojectfiles.h"
 #include "recordingprompt.h"
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
@@ -210,8 +210,9 @@ void tst_ControllerSyncManager::initTestCase()
     store->setPending(std::make_unique<DraftelProjectStore>(m_dir.filePath(QStringLiteral("sync"))));
     QVERIFY(store->replaceEntry(nullptr, messages));
     const QString projectFile = m_dir.filePath(QStringLiteral("site.wq2"));
-    QVERIFY(ProjectFileTest::writeProjectFile(projectFile, m_dir.path(), QStringLiteral("site"), projectUuid,
-                                              qint32(revision), 258, QByteArray(), [](int db) {
+    QVERIFY(DraftelProjectFiles::writeProjectWith(projectFile, m_dir.filePath(QStringLiteral("scratch")), projectUuid,
+                                                  qint32(revision), [](int db) {
+        Archive::EditTransaction transaction(db);
         auto *features = new GuiFeatures;
         features->setFeature(37, 0);
         Archive::ObjectId featuresId = 2;
@@ -223,7 +224,8 @@ void tst_ControllerSyncManager::initTestCase()
             Archive::ObjectId id = Archive::ObjectId(n);
             Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
         }
-    }));
+        transaction.commit();
+    }, DraftelProjectFiles::OldVersion));
     QVERIFY(store->loadProject(projectFile, nullptr, messages) > 0);
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     for (int n = 0; n < 3; ++n)

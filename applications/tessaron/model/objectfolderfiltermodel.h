@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+#include <set>
+
+// Shows the contents of one folder of the media library: the rows of the source model (one per
+// folder and per filed item, the parent folder's id in role 259) whose parent is the root folder,
+// or, while searching, any folder of the root's subtree; the search text itself is the base
+// class's filter. GUI thread only.
+class ObjectFolderFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ParentRole = 259;
+
+    explicit ObjectFolderFilterModel(QObject *parent = nullptr);
+
+    qint32 rootFolder() const { return m_rootFolder; }
+    // Takes the root's subtree from the open location's folders.
+    void setRootFolder(qint32 folderId);
+    void setFilterEnabled(bool enabled);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    qint32 m_rootFolder = -1;
+    std::set<qint32> m_acceptedFolders;
+    bool m_searching = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/filechooser.h"
+
+// The open-file dialogs shown with QFileDialog, over the parent when it is a widget and over
+// the active window otherwise. The application installs one at start (FileChooser::setInstance).
+class WidgetFileChooser : public FileChooser
+{
+public:
+    QStringList chooseFiles(QObject *parent, const QString &caption, const QString &startPath, const QString &filter,
+                            const QString &selectedFilter, bool multiple) override;
+};

@@ -1,0 +1,160 @@
+#pragma once
+
+// Draftel project files as the authoring tool writes them: the project header, then a gzip tar
+// made by the real tar of the folder "archive.tolm" holding a database saved by our own store.
+
+#include "filetesthelpers.h"
+
+#include "composition.h"
+#include "controller.h"
+#include "guifeatures.h"
+#include "importedprojectdatabase.h"
+#include "pixelmatrix.h"
+#include "projectproperties.h"
+#include "projectreplication.h"
+
+#include "archive/archive.h"
+#include "files/loadparameters.h"
+#include "streams/softwareversion.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QProcess>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+
+namespace DraftelProjectFiles {
+
+constexpr quint16 OldVersion = 258;
+// Records beyond controllers and features are written in the current form only.
+constexpr quint16 CurrentVersion = 275;
+
+// What the project's database holds. Ids are the objects' ids; each composition lists its
+// content targets, and edits[id] commits the composition that many times more (a changed one).
+struct Contents
+{
+    QList<quint32> controllers{0, 3};
+    QList<quint32> replications;
+    QList<quint32> pixelMatrices;
+    std::map<quint32, QList<quint8>> compositions;
+    std::map<quint32, int> edits;
+    // Without a name the project gets no settings object of its own.
+    QString name;
+    QString locationName;
+};
+
+inline QByteArray projectHeader(const QUuid &uuid, qint32 revision)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("Tolm", 4);
+    out << qint16(2);
+    out.writeRawData(uuid.toRfc4122().constData(), 16);
+    out << qint8(0) << revision;
+    return bytes;
+}
+
+inline QByteArray stampOf(const SoftwareVersion &version)
+{
+    QByteArray stamp;
+    QDataStream out(&stamp, QIODevice::WriteOnly);
+    out << qint32(1) << version.toByteArray() << QStringLiteral("31337");
+    return stamp;
+}
+
+// The gzip tar the real tar makes of the folder's "archive.tolm".
+inline QByteArray tarOf(const QString &folder)
+{
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("-C"), folder,
+                                      QStringLiteral("archive.tolm")});
+    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
+        return QByteArray();
+    return tar.readAllStandardOutput();
+}
+
+template <typename T>
+void addWithId(Archive::ArrayId array, quint32 id, T *object, int db)
+{
+    Archive::ObjectId given = id;
+    Archive::addObject(array, given, Archive::ObjectPtr<>(object), db);
+}
+
+inline void fillDatabase(const Contents &contents, int db)
+{
+    {
+        Archive::EditTransaction transaction(db);
+        auto *features = new GuiFeatures;
+        features->setFeature(37, 0);
+        addWithId(0, 2, features, db);
+        if (!contents.name.isEmpty()) {
+            auto *properties = new ProjectProperties;
+            properties->displayName = contents.name;
+            properties->location.name = contents.locationName;
+            addWithId(0, 0, properties, db);
+        }
+        for (quint32 id : contents.controllers) {
+            auto *controller = new Controller;
+            controller->setKind(1);
+            addWithId(19, id, controller, db);
+        }
+        for (quint32 id : contents.replications)
+            addWithId(42, id, new ProjectReplication, db);
+        for (quint32 id : contents.pixelMatrices)
+            addWithId(8, id, new PixelMatrix, db);
+        for (const auto &[id, targets] : contents.compositions) {
+            auto *composition = new Composition;
+            for (quint8 target : targets)
+                composition->contentTargets[target].size = QSize(16, 8);
+            addWithId(36, id, composition, db);
+        }
+        transaction.commit();
+    }
+    for (const auto &[id, count] : contents.edits) {
+        for (int i = 0; i < count; ++i) {
+            Archive::EditTransaction transaction(db);
+            Archive::ObjectPtr<Composition> copy = Archive::editObject(36, id, db);
+            copy->number += 1;
+            transaction.commit();
+        }
+    }
+}
+
+// Writes the project file at path (its folder made first) from a database built in scratch and
+// filled by fill; false when the real tar fails.
+inline bool writeProjectWith(const QString &path, const QString &scratch, const QUuid &uuid, qint32 revision,
+                             const std::function<void(int database)> &fill, quint16 version = CurrentVersion,
+                             const QByteArray &stamp = QByteArray())
+{
+    QDir(scratch).removeRecursively();
+    const QString staging = scratch + QStringLiteral("/staging");
+    QDir().mkpath(staging);
+    const int db = ImportedProjectDatabase::create();
+    Archive::LoadParameters start;
+    start.path = scratch + QStringLiteral("/start");
+    start.openExisting = false;
+    start.header = stamp;
+    Archive::loadDatabase(start, db);
+    fill(db);
+    Archive::saveDatabaseAs(staging + QStringLiteral("/archive.tolm"), version, 1, 2, QUuid(), db);
+    Archive::deleteDatabase(db);
+
+    const QByteArray tar = tarOf(staging);
+    QDir(scratch).removeRecursively();
+    if (tar.isEmpty())
+        return false;
+    FileTest::writeFile(path, projectHeader(uuid, revision) + tar);
+    return QFileInfo::exists(path);
+}
+
+// The same with the database holding contents.
+inline bool writeProject(const QString &path, const QString &scratch, const QUuid &uuid, qint32 revision,
+                         const Contents &contents = Contents(), quint16 version = CurrentVersion,
+                         const QByteArray &stamp = QByteArray())
+{
+    return writeProjectWith(path, scratch, uuid, revision, [&](int db) { fillDatabase(contents, db); }, version, stamp);
+}
+
+} // namespace DraftelProjectFiles

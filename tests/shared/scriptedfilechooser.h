@@ -1,0 +1,34 @@
+#pragma once
+
+#include "settings/filechooser.h"
+
+#include <QList>
+#include <QStringList>
+
+// Installs itself as the file chooser for its lifetime, records every dialog and answers from
+// answers in order (cancelled when it runs out).
+class ScriptedFileChooser : public FileChooser
+{
+public:
+    struct Shown
+    {
+        QString caption;
+        QString startPath;
+        QString filter;
+        QString selectedFilter;
+        bool multiple;
+    };
+
+    ScriptedFileChooser() { FileChooser::setInstance(this); }
+    ~ScriptedFileChooser() override { FileChooser::setInstance(nullptr); }
+
+    QStringList chooseFiles(QObject *, const QString &caption, const QString &startPath, const QString &filter,
+                            const QString &selectedFilter, bool multiple) override
+    {
+        shown.append({caption, startPath, filter, selectedFilter, multiple});
+        return answers.isEmpty() ? QStringList() : answers.takeFirst();
+    }
+
+    QList<Shown> shown;
+    QList<QStringList> answers;
+};
