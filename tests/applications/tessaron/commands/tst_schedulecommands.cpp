@@ -7,6 +7,7 @@
 #include "changeschedulestarttypeop.h"
 #include "createschedulecommand.h"
 #include "deleteschedulecommand.h"
+#include "dialogundocontroller.h"
 #include "movescheduleop.h"
 #include "objectcreatedevent.h"
 #include "operationcommand.h"
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void moves_data();
     void moves();
     void mergeAnswers();
+    void editsStayApart();
+    void editorDialogStack();
 
 private:
     QUndoStack *stack() const { return UndoController::instance()->stack(); }
@@ -548,6 +551,38 @@ void tst_ScheduleCommands::mergeAnswers()
     QVERIFY(end.mergeWith(&otherEnd));
     QVERIFY(!end.mergeWith(&date));
     QVERIFY(!exception.mergeWith(&otherException));
+}
+
+// Nothing here merges: each edit is its own undo step.
+void tst_ScheduleCommands::editsStayApart()
+{
+    QVERIFY(placeOn(m_show, new ChangeScheduleStartTimeOp(QTime(10, 0))));
+    QVERIFY(placeOn(m_show, new ChangeScheduleStartTimeOp(QTime(11, 0))));
+    QVERIFY(ShowTest::pushIfExecutable(new SetSchedulePlaylistCommand(qint32(m_show.schedule), qint32(m_show.playlistB))));
+    QVERIFY(ShowTest::pushIfExecutable(new SetSchedulePlaylistCommand(qint32(m_show.schedule), qint32(m_show.playlistA))));
+    QCOMPARE(stack()->count(), 4);
+    stack()->undo();
+    stack()->undo();
+    stack()->undo();
+    QCOMPARE(schedule(m_show.schedule)->startTime(), QTime(10, 0));
+}
+
+// The same operations edit an editor dialog's working copy and leave the location alone; the
+// refusals hold there too.
+void tst_ScheduleCommands::editorDialogStack()
+{
+    DialogUndoController controller;
+    controller.setEditedObject(Archive::ObjectTag(0, ShowArray::Schedule, m_show.schedule));
+    const ShowSnapshot::Snapshot location = ShowSnapshot::take();
+    QVERIFY(placeOperation<Schedule>(&controller, qint32(m_show.schedule), new ChangeScheduleEndTypeOp()));
+    QCOMPARE(controller.editedSchedule()->endMode(), quint8(Schedule::Automatic));
+    QVERIFY(!placeOperation<Schedule>(&controller, qint32(m_show.schedule), new ChangeScheduleExceptionOp(Day, false)));
+    QCOMPARE(controller.stack()->count(), 1);
+    controller.stack()->undo();
+    QCOMPARE(controller.editedSchedule()->endMode(), quint8(Schedule::Duration));
+    QCOMPARE(controller.editedSchedule()->durationSeconds(), 60u);
+    QCOMPARE(ShowSnapshot::take().content(), location.content());
+    QCOMPARE(stack()->count(), 0);
 }
 
 QTEST_MAIN(tst_ScheduleCommands)
