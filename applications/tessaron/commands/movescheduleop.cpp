@@ -71,7 +71,10 @@ void MoveScheduleOp::apply(Vesk::Schedule *schedule)
         m_time = time;
     }
 
-    VeskOperations::ScheduleDateMove dates{QDate(), m_until};
+    // A fixed end the start passed is kept for the way back, unless the end operation owns the
+    // end: it swaps the whole end, and a kept date would then land on its other value.
+    VeskOperations::ScheduleDateMove dates{m_endOp ? QDate() : m_savedEnd, m_until};
     VeskOperations::moveScheduleDates(*schedule, dates);
+    m_savedEnd = dates.savedEnd;
     m_until = dates.savedUntil;
 }

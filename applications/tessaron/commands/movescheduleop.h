@@ -30,6 +30,7 @@ private:
     QDate m_date;
     QTime m_time;
     QDate m_until;
+    QDate m_savedEnd;
     Vesk::Schedule::AstroTime m_astro;
     // Made by canApply, which the pushing rule asks once before the push.
     mutable std::unique_ptr<ChangeScheduleEndTypeOp> m_endOp;

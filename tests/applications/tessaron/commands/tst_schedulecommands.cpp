@@ -497,6 +497,13 @@ void tst_ScheduleCommands::moves_data()
     }) << at(Day.addDays(2), 12) << true << 0 << 5400u << QDateTime();
     QTest::newRow("start edge with a duration end")
         << Prepare([](Schedule &) {}) << at(Day, 8) << false << 1 << 60u << at(Day, 9, 1);
+    // The end moves a day on after the start, and undo must bring it back.
+    QTest::newRow("start edge past a fixed end") << Prepare([](Schedule &s) {
+        s.setEndMode(Schedule::FixedEnd);
+        s.setFixedEnd(at(Day, 10));
+    }) << at(Day, 11) << false << 1 << 60u << at(Day.addDays(1), 10);
+    QTest::newRow("start edge past a duration end")
+        << Prepare([](Schedule &) {}) << at(Day, 11) << false << 1 << 60u << at(Day.addDays(1), 9, 1);
     QTest::newRow("whole event with a duration end")
         << Prepare([](Schedule &) {}) << at(Day.addDays(2), 12) << true << 0 << 60u << QDateTime();
     QTest::newRow("astronomical start") << Prepare([](Schedule &s) {
@@ -529,6 +536,7 @@ void tst_ScheduleCommands::moves()
     s = schedule(m_show.schedule);
     QCOMPARE(s->startTime(), to.time());
     QCOMPARE(int(s->endMode()), mode);
+    QCOMPARE(s->fixedEnd(), fixedEnd);
 }
 
 // The stacks never ask, but the answers are those of the classes: the four mergeable
