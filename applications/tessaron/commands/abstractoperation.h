@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <typeinfo>
+
 // One edit of a playlist or schedule, written once for both the stored object (main stack) and
 // an editor dialog's working copy (dialog stack). An operation whose apply swaps stored and held
 // values is its own inverse and keeps the default unapply; any other overrides it and keeps,
@@ -23,6 +25,13 @@ public:
     virtual bool mergeWith(const AbstractOperation *) { return false; }
 
     bool isMergeable() const { return m_mergeable; }
+
+protected:
+    // The merge answer of a mergeable operation: other is mergeable and of exactly this class.
+    bool isMergeableLike(const AbstractOperation *other) const
+    {
+        return other && other->isMergeable() && typeid(*other) == typeid(*this);
+    }
 
 private:
     bool m_mergeable;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "archivecommand.h"
+#include "scheduleundodata.h"
+
+// Deletes a schedule; undo puts it back under its id.
+class DeleteScheduleCommand : public ArchiveCommand
+{
+public:
+    explicit DeleteScheduleCommand(qint32 scheduleId, QUndoCommand *parent = nullptr);
+    ~DeleteScheduleCommand() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    VeskOperations::ScheduleUndoData m_undo;
+};
