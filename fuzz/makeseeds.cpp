@@ -6,10 +6,12 @@
 #include "draftellayout.h"
 #include "fixture.h"
 #include "framearray.h"
+#include "framearrayfile.h"
 #include "fuzzsupport.h"
 #include "intensityplayaction.h"
 #include "jumpplayaction.h"
 #include "lxobjectsregistry.h"
+#include "mappedfile.h"
 #include "mediaclip.h"
 #include "mediaplayaction.h"
 #include "nodemessages.h"
@@ -444,6 +446,51 @@ void textDictionary()
     }
 }
 
+// Frame-array masters made by the file's own writer, with a patterned frame body, behind the
+// two bytes of the framearray target (cell count, driven cells).
+void frameArraySeeds()
+{
+    struct Seed
+    {
+        const char *name;
+        quint8 cells;
+        quint8 driven;
+        quint32 width;
+        quint32 height;
+        bool oneByteLong;
+    };
+    const Seed seeds[] = {
+        {"three-cells", 3, 0x05, 3, 2, false},
+        {"empty-map", 0, 0x00, 0, 1, false},
+        {"no-cells-driven", 4, 0x00, 4, 3, false},
+        {"one-byte-long", 2, 0x03, 2, 2, true},
+    };
+    const QString folder = scratch->path() + QStringLiteral("/framearray/");
+    QDir().mkpath(folder);
+    for (const Seed &seed : seeds) {
+        const QUuid uuid = QUuid::createUuid();
+        {
+            MappedFile file;
+            if (!file.create(folder, uuid, seed.width, seed.height))
+                fail(QStringLiteral("cannot make frame array %1").arg(QLatin1String(seed.name)));
+            uchar *cell = file.view() + MappedFile::HeaderSize;
+            for (quint32 f = 0; f < seed.height; ++f) {
+                for (quint32 c = 0; c < seed.width; ++c) {
+                    for (quint32 k = 0; k < 3; ++k)
+                        *cell++ = uchar(c * 16 + f * 4 + k);
+                }
+            }
+            file.release();
+        }
+        QByteArray bytes;
+        bytes.append(char(seed.cells)).append(char(seed.driven));
+        bytes.append(readAll(frameArrayFileName(folder, uuid)));
+        if (seed.oneByteLong)
+            bytes.append('\0');
+        writeSeed(QStringLiteral("framearray"), QLatin1String(seed.name), bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -457,6 +504,7 @@ int main(int argc, char **argv)
     streamSeeds();
     locationSeeds();
     packageSeeds();
+    frameArraySeeds();
     networkSeeds();
     projectHeaderSeeds();
     textDictionary();

@@ -1,0 +1,60 @@
+#include "issueswidgetbase.h"
+
+#include "abstractissuetracker.h"
+#include "issuesdelegate.h"
+#include "issuesmodel.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QVBoxLayout>
+
+IssuesWidgetBase::IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker)
+    : m_tracker(tracker), m_content(new QWidget(this)), m_list(new QListView(this))
+{
+    auto *explanation = new QLabel(tr("There are issues that may need resolving to ensure correct behaviour."));
+    explanation->setWordWrap(true);
+    auto *navigation = new QLabel(tr("Double-click on an issue to navigate to the affected object."));
+    navigation->setWordWrap(true);
+
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setWordWrap(true);
+    m_list->setSpacing(2);
+    m_list->setModel(tracker->model());
+    m_list->setItemDelegate(new IssuesDelegate(this));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT activated(index.row());
+    });
+
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(explanation);
+    contentLayout->addWidget(navigation);
+    contentLayout->addWidget(m_list);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_content);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    connect(tracker, &Vesk::AbstractIssueTracker::issuesChanged, this, [this] { updateContents(); });
+}
+
+IssuesWidgetBase::~IssuesWidgetBase() = default;
+
+void IssuesWidgetBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateContents();
+}
+
+void IssuesWidgetBase::updated() {}
+
+void IssuesWidgetBase::updateContents()
+{
+    m_content->setVisible(!m_tracker->entries().empty());
+    updated();
+}
