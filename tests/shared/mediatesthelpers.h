@@ -52,8 +52,13 @@ inline QStringList probeStreams(const QString &path, const QString &format = QSt
               << QStringLiteral("-of") << QStringLiteral("csv=p=0") << path;
     const QString text = QString::fromUtf8(runTool(QStringLiteral("ffprobe"), arguments));
     QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : lines)
+    for (QString &line : lines) {
         line = line.trimmed();
+        while (line.endsWith(QLatin1Char(',')))
+            line.chop(1);
+    }
+    // A transport stream lists its streams once more under its program.
+    lines.removeDuplicates();
     return lines;
 }
 

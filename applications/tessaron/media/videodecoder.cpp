@@ -114,6 +114,15 @@ bool VideoDecoder::open(const QString &path)
         close();
         return false;
     }
+    // A single picture probes as an image pipe, which knows no duration; the image demuxer
+    // reads it as one frame at its default rate.
+    if (QByteArray(m_format->iformat->name).endsWith("_pipe")) {
+        avformat_close_input(&m_format);
+        if (avformat_open_input(&m_format, name.constData(), av_find_input_format("image2"), nullptr) < 0) {
+            close();
+            return false;
+        }
+    }
     if (qstrcmp(m_format->iformat->name, "gif") == 0 || avformat_find_stream_info(m_format, nullptr) < 0
         || m_format->duration == AV_NOPTS_VALUE) {
         close();

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void refusedFiles_data();
     void refusedFiles();
     void closedDecoderReportsNothing();
+    void stillPictureIsOneFrame_data();
+    void stillPictureIsOneFrame();
     void filteredFramesAreCroppedAndComplete();
     void stopFlagSetBeforehandDeliversNothing();
     void refusedFilterChainFails();
@@ -115,6 +117,29 @@ void tst_VideoDecoder::closedDecoderReportsNothing()
     QCOMPARE(decoder.durationMs(), qint64(0));
     QCOMPARE(decoder.matrixCoefficients(), 0);
     QVERIFY(!decoder.decodeFiltered(QStringLiteral("null"), [](qint64, const Image &) {}, nullptr));
+}
+
+void tst_VideoDecoder::stillPictureIsOneFrame_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << "png";
+    QTest::newRow("jpg") << "jpg";
+    QTest::newRow("bmp") << "bmp";
+}
+
+// A picture probes as an image pipe without a duration, yet it is a clip of one frame.
+void tst_VideoDecoder::stillPictureIsOneFrame()
+{
+    QFETCH(QString, suffix);
+    const QString path = clip(QStringLiteral("still.") + suffix);
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240"), {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.frameSize(), QSize(320, 240));
+    QCOMPARE(qint64(decoder.frameRate() * double(decoder.durationMs()) / 1000.0), qint64(1));
+    int frames = 0;
+    QVERIFY(decoder.decodeFiltered(QStringLiteral("scale=4:3"), [&](qint64, const Image &) { ++frames; }, nullptr));
+    QCOMPARE(frames, 1);
 }
 
 // The decoder holds frames back until the end of input; they must come out too.
