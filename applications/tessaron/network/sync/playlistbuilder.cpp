@@ -294,7 +294,7 @@ void PlaylistBuilder::runWorker()
             }
         }
         if (!job) {
-            qDebug("BuildTask woken without anything in buildQueue");
+            qWarning("BuildTask woken without anything in buildQueue");
             m_semaphore.acquire();
             continue;
         }
@@ -323,13 +323,11 @@ void PlaylistBuilder::build(BuildJob &job, const Request &request)
     try {
         const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
             Archive::findObject(Vesk::ShowArray::PanoramaContent, job.key.contentInstanceId, 0);
-        if (!instance)
-            ok = true;
-        else if (request.clip == -1)
+        if (instance && request.clip == -1)
             removeOutputs(job, *instance);
-        else if (instance->contentKind() < 8)
+        else if (instance && instance->contentKind() < 8)
             ok = buildVideo(job, *instance, request, folder, source);
-        else if (instance->contentKind() == Vesk::PanoramaContentInstance::PixelMatrixKind)
+        else if (instance && instance->contentKind() == Vesk::PanoramaContentInstance::PixelMatrixKind)
             ok = buildFrameArray(job, *instance, request, folder, source);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("PlaylistBuilder: build of %1 failed: %2")
@@ -467,11 +465,17 @@ void PlaylistBuilder::removeOutputs(const BuildJob &job, const Vesk::PanoramaCon
 
 std::vector<bitvector> PlaylistBuilder::masksFor(int database)
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_masks.find(database);
+        if (found != m_masks.end())
+            return found->second;
+    }
+    // Built outside the mutex: a commit delivering its changes holds the archive's locks while
+    // it takes the mutex, so the mutex is never held while the archive is read.
+    std::vector<bitvector> built = ControllerMasks::build(database);
     QMutexLocker lock(&m_mutex);
-    auto found = m_masks.find(database);
-    if (found == m_masks.end())
-        found = m_masks.emplace(database, ControllerMasks::build(database)).first;
-    return found->second;
+    return m_masks.emplace(database, std::move(built)).first->second;
 }
 
 void PlaylistBuilder::recordResult(const BuildJobKey &key, bool failed, const QString &folder, const QString &source)

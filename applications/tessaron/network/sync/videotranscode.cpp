@@ -1,6 +1,7 @@
 #include "videotranscode.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 
@@ -30,7 +31,6 @@ QString muxerForSuffix(const QString &suffix)
 QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
                       const QString &output)
 {
-    const QString suffix = output.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), -1);
     return {QStringLiteral("-i"),
             source,
             QStringLiteral("-c:v"),
@@ -44,7 +44,7 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
             QStringLiteral("-an"),
             QStringLiteral("-y"),
             QStringLiteral("-f"),
-            muxerForSuffix(output.contains(QLatin1Char('.')) ? suffix : QString()),
+            muxerForSuffix(QFileInfo(output).suffix()),
             output};
 }
 

@@ -464,6 +464,13 @@ void tst_PlaylistBuilder::outputsAreMpeg2OfTheCropSize()
     const QString output = videoOutput(id, suffix);
     QVERIFY2(QFile::exists(output), qPrintable(output));
     QCOMPARE(MediaTest::probeStreams(output, muxer), QStringList{QStringLiteral("mpeg2video,video,100,60")});
+    bool playable = false;
+    MediaTest::runTool(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"), QStringLiteral("-f"),
+                        muxer, QStringLiteral("-i"), output, QStringLiteral("-f"), QStringLiteral("null"),
+                        QStringLiteral("-")},
+                       &playable);
+    QVERIFY(playable);
     QVERIFY(builder().failedSources(controllerFolder(VideoController)).isEmpty());
 }
 
