@@ -115,6 +115,9 @@ private:
     // Gives the resource a new uuid (or clip, unless -2) and announces the change.
     QUuid changeResource(Archive::ObjectId id, qint32 clip = -2);
     void removeResource(Archive::ObjectId id);
+    // Starts a build on an ffmpeg held at the gate folder's gate and queues a second behind it.
+    void startBehindGate(const QString &gateFolder, const QString &clipName, Archive::ObjectId &running,
+                         Archive::ObjectId &waiting);
     Archive::ObjectPtr<MediaResource> resource(Archive::ObjectId id) const
     {
         return Archive::findObject(ShowArray::MediaResources, id, 0);
@@ -581,19 +584,29 @@ QString gatedProgram(const QString &folder)
 
 } // namespace
 
+void tst_PlaylistBuilder::startBehindGate(const QString &gateFolder, const QString &clipName,
+                                          Archive::ObjectId &running, Archive::ObjectId &waiting)
+{
+    const QString clipFile = m_media.filePath(clipName);
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    builder().setFfmpegProgram(gatedProgram(gateFolder));
+    const Archive::ObjectId clip = addClip(clipFile);
+    const Archive::ObjectId instance = addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120));
+    running = addResource({0, 0, 0}, clip, instance);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gateFolder + QStringLiteral("/started")), 30000);
+    waiting = addResource({0, 1, 0}, clip, instance);
+    QCOMPARE(builder().queueSize(), 2);
+}
+
 void tst_PlaylistBuilder::changesWhileQueuedBuildOnce()
 {
     QTemporaryDir gate;
     QVERIFY(gate.isValid());
-    const QString clipFile = m_media.filePath(QStringLiteral("queued.mpg"));
-    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
-    builder().setFfmpegProgram(gatedProgram(gate.path()));
-    const Archive::ObjectId clip = addClip(clipFile);
-    const Archive::ObjectId instance = addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120));
-
-    const Archive::ObjectId running = addResource({0, 0, 0}, clip, instance);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gate.filePath(QStringLiteral("started"))), 30000);
-    const Archive::ObjectId waiting = addResource({0, 1, 0}, clip, instance);
+    Archive::ObjectId running = Archive::NoObject;
+    Archive::ObjectId waiting = Archive::NoObject;
+    startBehindGate(gate.path(), QStringLiteral("queued.mpg"), running, waiting);
+    if (QTest::currentTestFailed())
+        return;
     changeResource(waiting);
     const QUuid last = changeResource(waiting);
     QCOMPARE(builder().queueSize(), 2);
@@ -610,15 +623,11 @@ void tst_PlaylistBuilder::cancelAllEmptiesTheQueueAndStopsBuilds()
 {
     QTemporaryDir gate;
     QVERIFY(gate.isValid());
-    const QString clipFile = m_media.filePath(QStringLiteral("cancelled.mpg"));
-    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
-    builder().setFfmpegProgram(gatedProgram(gate.path()));
-    const Archive::ObjectId clip = addClip(clipFile);
-    const Archive::ObjectId instance = addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120));
-    const Archive::ObjectId running = addResource({0, 0, 0}, clip, instance);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gate.filePath(QStringLiteral("started"))), 30000);
-    const Archive::ObjectId waiting = addResource({0, 1, 0}, clip, instance);
-    QCOMPARE(builder().queueSize(), 2);
+    Archive::ObjectId running = Archive::NoObject;
+    Archive::ObjectId waiting = Archive::NoObject;
+    startBehindGate(gate.path(), QStringLiteral("cancelled.mpg"), running, waiting);
+    if (QTest::currentTestFailed())
+        return;
 
     int busy = 0;
     builder().setBusyHook([&](bool on) { busy += on ? 1 : -1; });
