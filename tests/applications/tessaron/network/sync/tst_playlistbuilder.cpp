@@ -99,6 +99,7 @@ private Q_SLOTS:
     void failedRunsLeaveNoFile();
     void unreadableSourceKeepsTheOldOutput();
     void stillGivesFrameArraysPerController();
+    void cancelledStillLeavesNoPartialMaster();
     void changesWhileQueuedBuildOnce();
     void cancelAllEmptiesTheQueueAndStopsBuilds();
     void removedResourceLosesItsOutput();
@@ -567,6 +568,30 @@ void tst_PlaylistBuilder::stillGivesFrameArraysPerController()
     QVERIFY(QFile::exists(frameArrayFileName(controllerFolder(PatchedController), renewed)));
     QVERIFY(!QFile::exists(frameArrayFileName(projectFolder(), uuid)));
     QVERIFY(!QFile::exists(frameArrayFileName(controllerFolder(PatchedController), uuid)));
+}
+
+// Whenever the cancel lands, a master is either whole or gone: a partial one would be taken as
+// made by the rebuild of the same output.
+void tst_PlaylistBuilder::cancelledStillLeavesNoPartialMaster()
+{
+    const QString clipFile = m_media.filePath(QStringLiteral("long-black.mkv"));
+    MediaTest::makeClip(clipFile, QStringLiteral("color=c=black:size=32x16:rate=25:duration=20"));
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(clipFile),
+                                             addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(32, 16),
+                                                         QRect(0, 0, 32, 16)));
+    const QString master = frameArrayFileName(projectFolder(), resource(id)->resourceUuid());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(master), 30000);
+    builder().cancelAll();
+
+    // Black inverted is 255: the top of each cell's range.
+    const QByteArray frame = QByteArray::fromHex("c8c8c8" "ffffff" "c8c8c8");
+    const QByteArray whole = frame.repeated(500);
+    if (QFile::exists(master))
+        QVERIFY(FileTest::readFile(master).mid(12) == whole);
+    builder().removeStaleOutputs();
+    waitIdle();
+    QVERIFY(FileTest::readFile(master).mid(12) == whole);
+    QVERIFY(builder().failedSources(controllerFolder(MatrixController)).isEmpty());
 }
 
 namespace {
