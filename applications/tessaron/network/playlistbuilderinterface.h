@@ -19,8 +19,8 @@ public:
     // Processes events until the queue is empty, or returns early once *cancel is set. Without a
     // flag it shows the wait cursor and leaves user input queued.
     virtual void waitUntilIdle(const std::atomic_bool *cancel) = 0;
-    // Texts naming the outputs of the controller folder (R/content/{uuid}/<n>/, with its
-    // trailing "/") whose last build failed; empty when all were built.
+    // The source files whose last build for the controller folder (R/content/{uuid}/<n>/, with
+    // its trailing "/") failed; empty when all were built.
     virtual QStringList failedOutputs(const QString &controllerFolder) const = 0;
 
     // The registered builder, or null. The caller keeps ownership.

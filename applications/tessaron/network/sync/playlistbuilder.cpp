@@ -1,0 +1,601 @@
+#include "playlistbuilder.h"
+
+#include "controllermasks.h"
+#include "videotranscode.h"
+
+#include "draftelprojectstore.h"
+#include "draftelprojectstoreholder.h"
+#include "mediaclip.h"
+#include "mediaresource.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "project.h"
+#include "resourcemanager.h"
+#include "showdatabaselayout.h"
+#include "videodecoder.h"
+
+#include "composition.h"
+#include "controller.h"
+#include "draftellayout.h"
+#include "framearrayfile.h"
+#include "framearraywriter.h"
+#include "pixelmatrix.h"
+
+#include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
+#include "archive/typediterator.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRunnable>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <exception>
+
+namespace {
+
+constexpr quint32 PixelMatrixArray = 8;
+// How often a running ffmpeg is checked for an interrupt.
+constexpr int TranscodeWaitSliceMs = 200;
+constexpr int LowestPriority = 19;
+
+PlaylistBuilder *s_instance = nullptr;
+
+// Files of folder named name + "." + anything.
+void removeNamedFiles(const QString &folder, const QUuid &name)
+{
+    if (name.isNull())
+        return;
+    QDir dir(folder);
+    const QStringList files = dir.entryList({name.toString() + QStringLiteral(".*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &file : files)
+        dir.remove(file);
+}
+
+// One line of debug output, whatever the text holds.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    return text;
+}
+
+// The imported project a content instance belongs to.
+struct ProjectRef
+{
+    QUuid uuid;
+    int database = -1;
+};
+
+ProjectRef projectOf(const Vesk::PanoramaContentInstance &instance)
+{
+    ProjectRef ref;
+    const Archive::ObjectPtr<Vesk::Project> project =
+        Archive::findObject(Vesk::ShowArray::Project, instance.projectId(), 0);
+    if (!project)
+        return ref;
+    ref.uuid = project->projectUuid();
+    ref.database = DraftelProjectStore::instance()->projectIndex(ref.uuid);
+    return ref;
+}
+
+// The file of the clip's resource, empty when the clip or its resource is unknown.
+QString sourceOfClip(int clipId)
+{
+    const Archive::ObjectPtr<MediaClip> clip =
+        Archive::findObject(Vesk::ShowArray::MediaClip, Archive::ObjectId(clipId), 0);
+    if (!clip || clip->resourceUuid().isNull())
+        return QString();
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    return store ? store->fileName(clip->resourceUuid()) : QString();
+}
+
+QSize panoramaSizeOf(const Vesk::PanoramaContentInstance &instance)
+{
+    const Archive::ObjectPtr<Vesk::Panorama> panorama =
+        Archive::findObject(Vesk::ShowArray::Panorama, instance.panoramaId(), 0);
+    return panorama ? panorama->size() : QSize();
+}
+
+bool openSource(VideoDecoder &decoder, const QString &source)
+{
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    if (!canonical.isEmpty() && decoder.open(canonical))
+        return true;
+    qDebug().noquote() << QStringLiteral("PlaylistBuilder: cannot open %1").arg(source);
+    return false;
+}
+
+std::vector<quint32> controllerIds(int database)
+{
+    std::vector<quint32> ids;
+    Archive::ObjectIterator controllers = Archive::objectIterator(DraftelArray::Controller, database);
+    while (controllers.next())
+        ids.push_back(controllers.current()->objectId());
+    return ids;
+}
+
+// Sets each inside cell of frame from the picture, one pixel per cell, inverted.
+void writeFrame(FrameArrayWriter &writer, const PixelMatrix::CellMap &cells, quint32 frame, const Image &image)
+{
+    quint32 index = 0;
+    for (const auto &cell : cells) {
+        const QPoint p = cell.first;
+        quint8 red = 0, green = 0, blue = 0;
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < image.width() && p.y() < image.height()) {
+            const quint8 *pixel = image.data() + qint64(p.y()) * image.stride() + qint64(p.x()) * 4;
+            blue = pixel[0];
+            green = pixel[1];
+            red = pixel[2];
+        }
+        writer.setPixel(index++, frame, quint8(255 - red), quint8(255 - green), quint8(255 - blue));
+    }
+}
+
+} // namespace
+
+class PlaylistBuilder::BuildTask : public QRunnable
+{
+public:
+    explicit BuildTask(PlaylistBuilder &builder) : m_builder(builder) {}
+    void run() override { m_builder.runWorker(); }
+
+private:
+    PlaylistBuilder &m_builder;
+};
+
+PlaylistBuilder *PlaylistBuilder::instance()
+{
+    return s_instance;
+}
+
+int PlaylistBuilder::workerCountFor(int idealThreadCount)
+{
+    return qMax(1, idealThreadCount - 1);
+}
+
+void PlaylistBuilder::create(int idealThreadCount)
+{
+    shutdown();
+    const int workers = workerCountFor(idealThreadCount < 0 ? QThread::idealThreadCount() : idealThreadCount);
+    s_instance = new PlaylistBuilder(workers);
+    PlaylistBuilderInterface::setInstance(s_instance);
+}
+
+PlaylistBuilder::PlaylistBuilder(int workerCount)
+    : m_workerCount(workerCount), m_pool(std::make_unique<QThreadPool>()),
+      m_ffmpeg(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")))
+{
+    m_pool->setMaxThreadCount(workerCount);
+    m_pool->setExpiryTimeout(-1);
+    for (int i = 0; i < workerCount; ++i)
+        m_pool->start(new BuildTask(*this));
+}
+
+void PlaylistBuilder::shutdown()
+{
+    PlaylistBuilder *builder = s_instance;
+    if (!builder)
+        return;
+    s_instance = nullptr;
+    if (PlaylistBuilderInterface::instance() == builder)
+        PlaylistBuilderInterface::setInstance(nullptr);
+    builder->m_stopping.store(true);
+    {
+        QMutexLocker lock(&builder->m_mutex);
+        for (const auto &job : builder->m_queue) {
+            if (job->running)
+                job->interrupt.store(1);
+        }
+    }
+    builder->m_semaphore.release(builder->m_workerCount);
+    builder->m_pool->waitForDone();
+    delete builder;
+}
+
+PlaylistBuilder::~PlaylistBuilder() = default;
+
+void PlaylistBuilder::setFfmpegProgram(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ffmpeg = path;
+}
+
+QString PlaylistBuilder::ffmpegProgram() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ffmpeg;
+}
+
+std::shared_ptr<BuildJob> PlaylistBuilder::jobFor(const BuildJobKey &key)
+{
+    QMutexLocker lock(&m_mutex);
+    std::shared_ptr<BuildJob> &job = m_jobs[key];
+    if (!job)
+        job = std::make_shared<BuildJob>(key, *this);
+    return job;
+}
+
+void PlaylistBuilder::enqueue(const std::shared_ptr<BuildJob> &job)
+{
+    job->queued = true;
+    m_queue.push_back(job);
+    updateQueueSize();
+    m_semaphore.release();
+}
+
+void PlaylistBuilder::updateQueueSize()
+{
+    m_queueSize.store(int(m_queue.size()));
+}
+
+PlaylistBuilder::Request PlaylistBuilder::takePending(BuildJob &job)
+{
+    Request request{job.pendingOutput, job.pendingClip};
+    job.pendingOutput = QUuid();
+    job.pendingClip = -1;
+    return request;
+}
+
+void PlaylistBuilder::onMediaResourcesChanged(const Archive::ArrayChangeSignal &change)
+{
+    if (change.arrayId != qint32(Vesk::ShowArray::MediaResources) || !change.changes)
+        return;
+    for (const Archive::ArrayObjectChange &objectChange : *change.changes) {
+        const Archive::ObjectPtr<Vesk::MediaResource> now = objectChange.newVersion;
+        const Archive::ObjectPtr<Vesk::MediaResource> before = objectChange.previousVersion;
+        if (now && !before) {
+            jobFor(now->key())->schedule(now->resourceUuid(), int(now->mediaClipId()));
+        } else if (now) {
+            QMutexLocker lock(&m_mutex);
+            const auto found = m_jobs.find(now->key());
+            const std::shared_ptr<BuildJob> job = found != m_jobs.end() ? found->second : nullptr;
+            lock.unlock();
+            if (job)
+                job->schedule(now->resourceUuid(), int(now->mediaClipId()));
+        } else if (before) {
+            QMutexLocker lock(&m_mutex);
+            const auto found = m_jobs.find(before->key());
+            const std::shared_ptr<BuildJob> job = found != m_jobs.end() ? found->second : nullptr;
+            lock.unlock();
+            if (job)
+                job->schedule(before->resourceUuid(), -1);
+        }
+    }
+}
+
+void PlaylistBuilder::runWorker()
+{
+    setpriority(PRIO_PROCESS, id_t(gettid()), LowestPriority);
+    m_semaphore.acquire();
+    while (!m_stopping.load()) {
+        std::shared_ptr<BuildJob> job;
+        Request request;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (const auto &queued : m_queue) {
+                if (!queued->running) {
+                    job = queued;
+                    break;
+                }
+            }
+            if (job) {
+                job->running = true;
+                request = takePending(*job);
+            }
+        }
+        if (!job) {
+            qWarning("BuildTask woken without anything in buildQueue");
+            m_semaphore.acquire();
+            continue;
+        }
+        while (true) {
+            build(*job, request);
+            QMutexLocker lock(&m_mutex);
+            if (job->interrupt.exchange(0) != 0 && !job->pendingOutput.isNull()) {
+                request = takePending(*job);
+                continue;
+            }
+            job->running = false;
+            job->queued = false;
+            m_queue.remove(job);
+            updateQueueSize();
+            break;
+        }
+        m_semaphore.acquire();
+    }
+}
+
+void PlaylistBuilder::build(BuildJob &job, const Request &request)
+{
+    QString folder;
+    QString source;
+    bool ok = true;
+    try {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+            Archive::findObject(Vesk::ShowArray::PanoramaContent, job.key.contentInstanceId, 0);
+        if (instance && request.clip == -1)
+            removeOutputs(job, *instance);
+        else if (instance && instance->contentKind() < 8)
+            ok = buildVideo(job, *instance, request, folder, source);
+        else if (instance && instance->contentKind() == Vesk::PanoramaContentInstance::PixelMatrixKind)
+            ok = buildFrameArray(job, *instance, request, folder, source);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("PlaylistBuilder: build of %1 failed: %2")
+                                  .arg(source, oneLine(QString::fromLocal8Bit(e.what())));
+        ok = false;
+    }
+    recordResult(job.key, !ok, folder, source);
+}
+
+bool PlaylistBuilder::buildVideo(BuildJob &job, const Vesk::PanoramaContentInstance &instance,
+                                 const Request &request, QString &folder, QString &source)
+{
+    source = sourceOfClip(request.clip);
+    const ProjectRef project = projectOf(instance);
+    if (source.isEmpty() || project.database < 0)
+        return true;
+    const Archive::ObjectPtr<Composition> composition =
+        Archive::findObject(DraftelArray::Composition, instance.compositionId(), project.database);
+    if (!composition)
+        return true;
+    folder = DraftelProjectStore::instance()->controllerPath(project.uuid, qint32(composition->compositionValue));
+
+    VideoDecoder decoder;
+    if (!openSource(decoder, source))
+        return false;
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    const QString filter = cropFilter(instance, panoramaSizeOf(instance), decoder.frameSize(), QSize());
+    const int matrix = decoder.matrixCoefficients();
+    decoder.close();
+
+    // The old output goes only once the new source has opened.
+    removeNamedFiles(folder, job.currentOutput);
+    job.currentOutput = request.output;
+    const QString output = folder + request.output.toString() + QLatin1Char('.') + Vesk::MediaResource::suffixOf(source);
+    const VideoTranscode::Result result =
+        VideoTranscode::run(ffmpegProgram(), VideoTranscode::arguments(canonical, filter, matrix, output), output,
+                            job.interrupt, TranscodeWaitSliceMs);
+    if (!result.ok && !result.interrupted)
+        qDebug().noquote() << QStringLiteral("PlaylistBuilder: transcoding %1 failed: %2").arg(source, oneLine(result.failure));
+    return result.ok;
+}
+
+bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContentInstance &instance,
+                                      const Request &request, QString &folder, QString &source)
+{
+    source = sourceOfClip(request.clip);
+    const ProjectRef project = projectOf(instance);
+    if (source.isEmpty() || project.database < 0)
+        return true;
+    const Archive::ObjectPtr<PixelMatrix> stored =
+        Archive::findObject(PixelMatrixArray, instance.pixelMatrixId(), project.database);
+    if (!stored)
+        return true;
+    // The committed matrix is shared with other threads; a copy may rebuild its map.
+    const std::unique_ptr<PixelMatrix> matrix(stored->clone());
+    if (matrix->mapSize() != matrix->size)
+        matrix->rebuildMap(project.database);
+    const PixelMatrix::CellMap &cells = matrix->insideCells();
+    const DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    folder = store->controllerPath(project.uuid, -1);
+
+    VideoDecoder decoder;
+    if (!openSource(decoder, source))
+        return false;
+    const qint64 counted = qint64(decoder.frameRate() * double(decoder.durationMs()) / 1000.0);
+    const quint32 frameCount = counted <= 0 ? 1u : quint32(qMin<qint64>(counted, 0x7FFFFFFF));
+    const QString filter = cropFilter(instance, panoramaSizeOf(instance), decoder.frameSize(), matrix->size);
+
+    const std::vector<quint32> controllers = controllerIds(project.database);
+    // The same output again (a location opened anew) keeps its files: a master is decoded only
+    // when it is missing.
+    if (!job.currentOutput.isNull() && job.currentOutput != request.output) {
+        for (const quint32 id : controllers)
+            removeFrameArrayFile(store->controllerPath(project.uuid, qint32(id)), job.currentOutput);
+        removeFrameArrayFile(folder, job.currentOutput);
+    }
+    job.currentOutput = request.output;
+
+    bool complete = true;
+    {
+        FrameArrayWriter writer;
+        const int created = writer.create(folder, request.output, cells, frameCount, project.database);
+        if (created < 0) {
+            qDebug().noquote() << QStringLiteral("PlaylistBuilder: cannot create the frame array of %1").arg(source);
+            return false;
+        }
+        if (created == 1) {
+            quint32 written = 0;
+            const bool decoded = decoder.decodeFiltered(
+                filter,
+                [&](qint64, const Image &image) {
+                    if (written < frameCount)
+                        writeFrame(writer, cells, written++, image);
+                },
+                &job.interrupt);
+            complete = decoded && job.interrupt.load() == 0;
+        }
+    }
+    if (!complete) {
+        // A partial master would be taken as made by the next build of the same output.
+        removeFrameArrayFile(folder, request.output);
+        if (job.interrupt.load() == 0)
+            qDebug().noquote() << QStringLiteral("PlaylistBuilder: decoding %1 failed").arg(source);
+        return false;
+    }
+
+    const std::vector<bitvector> masks = masksFor(project.database);
+    bool copied = true;
+    for (const quint32 id : controllers) {
+        const Archive::ObjectPtr<Controller> controller = Archive::findObject(DraftelArray::Controller, id, project.database);
+        if (!controller || controller->kind() < 1 || controller->kind() > 3)
+            continue;
+        const bitvector &mask = id < masks.size() ? masks[id] : bitvector();
+        if (!writeControllerFrameArray(folder, request.output, qint32(id), cells, mask)) {
+            qDebug().noquote() << QStringLiteral("PlaylistBuilder: cannot copy the frame array of %1 for controller %2")
+                                      .arg(source)
+                                      .arg(id);
+            copied = false;
+        }
+    }
+    return copied;
+}
+
+void PlaylistBuilder::removeOutputs(const BuildJob &job, const Vesk::PanoramaContentInstance &instance)
+{
+    const ProjectRef project = projectOf(instance);
+    if (project.database < 0)
+        return;
+    const Archive::ObjectPtr<Composition> composition =
+        Archive::findObject(DraftelArray::Composition, instance.compositionId(), project.database);
+    if (composition)
+        removeNamedFiles(DraftelProjectStore::instance()->controllerPath(project.uuid, qint32(composition->compositionValue)),
+                         job.currentOutput);
+}
+
+std::vector<bitvector> PlaylistBuilder::masksFor(int database)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_masks.find(database);
+        if (found != m_masks.end())
+            return found->second;
+    }
+    // Built outside the mutex: a commit delivering its changes holds the archive's locks while
+    // it takes the mutex, so the mutex is never held while the archive is read.
+    std::vector<bitvector> built = ControllerMasks::build(database);
+    QMutexLocker lock(&m_mutex);
+    return m_masks.emplace(database, std::move(built)).first->second;
+}
+
+void PlaylistBuilder::recordResult(const BuildJobKey &key, bool failed, const QString &folder, const QString &source)
+{
+    QMutexLocker lock(&m_mutex);
+    if (failed && !folder.isEmpty())
+        m_failures[key] = Failure{folder, source};
+    else
+        m_failures.erase(key);
+}
+
+QStringList PlaylistBuilder::failedOutputs(const QString &controllerFolder) const
+{
+    QStringList sources;
+    QMutexLocker lock(&m_mutex);
+    for (const auto &failure : m_failures) {
+        if (controllerFolder.startsWith(failure.second.folder))
+            sources << QFileInfo(failure.second.source).fileName();
+    }
+    return sources;
+}
+
+QString PlaylistBuilder::cropFilter(const Vesk::PanoramaContentInstance &instance, const QSize &panoramaSize,
+                                    const QSize &frameSize, const QSize &scale)
+{
+    const float xScale = panoramaSize.width() > 0 ? float(frameSize.width()) / float(panoramaSize.width()) : 0.0f;
+    const float yScale = panoramaSize.height() > 0 ? float(frameSize.height()) / float(panoramaSize.height()) : 0.0f;
+    const auto truncated = [](float value) { return int(value + 0.5f); };
+    QString filter = QStringLiteral("crop=%1:%2:%3:%4")
+                         .arg(truncated(xScale * float(instance.width())))
+                         .arg(truncated(yScale * float(instance.height())))
+                         .arg(truncated(xScale * float(instance.position().x())))
+                         .arg(truncated(yScale * float(instance.position().y())));
+    if (scale.isValid())
+        filter += QStringLiteral(",scale=%1:%2").arg(scale.width()).arg(scale.height());
+    return filter;
+}
+
+void PlaylistBuilder::removeStaleOutputs()
+{
+    QSet<QString> resourceNames;
+    std::vector<Archive::ObjectPtr<Vesk::MediaResource>> resources;
+    Archive::TypedIterator<Vesk::MediaResource> resourceWalk(Archive::objectIterator(Vesk::ShowArray::MediaResources, 0));
+    while (resourceWalk.next()) {
+        resources.push_back(resourceWalk.current());
+        resourceNames.insert(resourceWalk.current()->resourceUuid().toString());
+    }
+
+    const DraftelProjectStore *store = DraftelProjectStore::instance()->current();
+    Archive::TypedIterator<Vesk::Project> projects(Archive::objectIterator(Vesk::ShowArray::Project, 0));
+    while (store && projects.next()) {
+        const QUuid uuid = projects.current()->projectUuid();
+        const int database = store->projectIndex(uuid);
+        if (database < 0)
+            continue;
+        QSet<QString> controllerNames;
+        for (const quint32 id : controllerIds(database))
+            controllerNames.insert(QString::number(id));
+        const QString projectFolder = store->controllerPath(uuid, -1);
+        const QDir dir(projectFolder);
+        const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString &name : folders) {
+            if (!controllerNames.contains(name))
+                QDir(dir.filePath(name)).removeRecursively();
+        }
+        QDirIterator files(projectFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            if (file.suffix() != QLatin1String("fa") || !resourceNames.contains(file.completeBaseName()))
+                QFile::remove(file.filePath());
+        }
+    }
+
+    for (const auto &resource : resources)
+        jobFor(resource->key())->schedule(resource->resourceUuid(), int(resource->mediaClipId()));
+}
+
+void PlaylistBuilder::cancelAll()
+{
+    while (m_semaphore.tryAcquire())
+        ;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_queue.begin(); it != m_queue.end();) {
+            BuildJob &job = **it;
+            takePending(job);
+            if (job.running) {
+                job.interrupt.store(1);
+                ++it;
+            } else {
+                job.queued = false;
+                it = m_queue.erase(it);
+            }
+        }
+        updateQueueSize();
+    }
+    waitForQueue(true, nullptr, false);
+    QMutexLocker lock(&m_mutex);
+    m_masks.clear();
+}
+
+void PlaylistBuilder::waitUntilIdle(const std::atomic_bool *cancel)
+{
+    waitForQueue(cancel == nullptr, cancel, cancel != nullptr);
+}
+
+void PlaylistBuilder::waitForQueue(bool showBusy, const std::atomic_bool *cancel, bool allEvents)
+{
+    const bool busy = showBusy && m_busyHook;
+    if (busy)
+        m_busyHook(true);
+    while (queueSize() > 0) {
+        QCoreApplication::processEvents(allEvents ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (cancel && cancel->load())
+            break;
+        QThread::msleep(10);
+    }
+    if (busy)
+        m_busyHook(false);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "buildjob.h"
+#include "playlistbuilderinterface.h"
+
+#include "archive/arraychangesignal.h"
+#include "utils/bitvector.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QThreadPool;
+
+namespace Vesk {
+class PanoramaContentInstance;
+}
+
+// Makes the controllers' media outputs in the background: per media resource (show array 9) a
+// video cut to the controller's part of the panorama and transcoded by ffmpeg, or for a pixel
+// matrix a frame-array master and its per-controller copies.
+//
+// Owns one BuildJob per resource key (never dropped while the builder lives), the queue of jobs
+// waiting or running, and a pool of max(1, ideal threads - 1) workers that run at the lowest
+// priority until shutdown(). m_mutex guards the queue, the job table, every job's running,
+// queued and pending fields, the masks and the failure table; builds run outside it, and a
+// worker waits only on m_semaphore, which counts the queued jobs. Nothing else is locked.
+//
+// create() registers the builder as the PlaylistBuilderInterface instance, shutdown() removes it.
+// Entry points, all on the GUI thread: create() and shutdown(), onMediaResourcesChanged() for
+// every commit of array 9, removeStaleOutputs() after a location opened, cancelAll() and
+// waitUntilIdle(). Workers read the location and the imported projects through committed views.
+class PlaylistBuilder : public PlaylistBuilderInterface
+{
+public:
+    static PlaylistBuilder *instance();
+    // Replaces (and shuts down) any builder; idealThreadCount -1 asks the machine.
+    static void create(int idealThreadCount = -1);
+    static void shutdown();
+
+    static int workerCountFor(int idealThreadCount);
+
+    void onMediaResourcesChanged(const Archive::ArrayChangeSignal &change);
+    void removeStaleOutputs();
+    void cancelAll();
+    // Returns when the queue is empty, or at once when *cancel (may be null) becomes true.
+    void waitUntilIdle(const std::atomic_bool *cancel) override;
+    // Jobs waiting or running; read without the lock.
+    int queueSize() const override { return m_queueSize.load(); }
+    int workerCount() const { return m_workerCount; }
+
+    // The source files of the last builds that failed for the controller's folder (a failed
+    // frame array counts for every controller of its project). Empty when all were built.
+    QStringList failedOutputs(const QString &controllerFolder) const override;
+
+    // The ffmpeg program; by default the one on the search path. GUI thread.
+    void setFfmpegProgram(const QString &path);
+    // Called with true before and false after the GUI thread waits for the queue (a wait cursor).
+    void setBusyHook(std::function<void(bool)> hook) { m_busyHook = std::move(hook); }
+
+    // "crop=w:h:x:y", with ",scale=w:h" when scale is valid: the instance's part of the panorama
+    // in a frame of frameSize.
+    static QString cropFilter(const Vesk::PanoramaContentInstance &instance, const QSize &panoramaSize,
+                              const QSize &frameSize, const QSize &scale);
+
+    PlaylistBuilder(const PlaylistBuilder &) = delete;
+    PlaylistBuilder &operator=(const PlaylistBuilder &) = delete;
+    ~PlaylistBuilder() override;
+
+private:
+    friend class BuildJob;
+    class BuildTask;
+
+    struct Request
+    {
+        QUuid output;
+        int clip = -1;
+    };
+
+    explicit PlaylistBuilder(int workerCount);
+
+    std::shared_ptr<BuildJob> jobFor(const BuildJobKey &key);
+    // Under m_mutex.
+    void enqueue(const std::shared_ptr<BuildJob> &job);
+    void updateQueueSize();
+    static Request takePending(BuildJob &job);
+
+    void runWorker();
+    void build(BuildJob &job, const Request &request);
+    bool buildVideo(BuildJob &job, const Vesk::PanoramaContentInstance &instance, const Request &request,
+                    QString &folder, QString &source);
+    bool buildFrameArray(BuildJob &job, const Vesk::PanoramaContentInstance &instance, const Request &request,
+                         QString &folder, QString &source);
+    void removeOutputs(const BuildJob &job, const Vesk::PanoramaContentInstance &instance);
+    std::vector<bitvector> masksFor(int database);
+    void recordResult(const BuildJobKey &key, bool failed, const QString &folder, const QString &source);
+    void waitForQueue(bool showBusy, const std::atomic_bool *cancel, bool allEvents);
+    QString ffmpegProgram() const;
+
+    const int m_workerCount;
+    std::unique_ptr<QThreadPool> m_pool;
+    std::atomic_bool m_stopping{false};
+    mutable QMutex m_mutex;
+    QSemaphore m_semaphore;
+    std::list<std::shared_ptr<BuildJob>> m_queue;
+    std::map<BuildJobKey, std::shared_ptr<BuildJob>> m_jobs;
+    std::map<int, std::vector<bitvector>> m_masks;
+    struct Failure
+    {
+        QString folder;
+        QString source;
+    };
+    std::map<BuildJobKey, Failure> m_failures;
+    QString m_ffmpeg;
+    std::atomic_int m_queueSize{0};
+    std::function<void(bool)> m_busyHook;
+};

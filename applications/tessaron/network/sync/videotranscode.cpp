@@ -1,0 +1,101 @@
+#include "videotranscode.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+
+namespace VideoTranscode {
+
+namespace {
+
+// How much of the program's output a failure keeps.
+constexpr int OutputTail = 400;
+
+} // namespace
+
+QString muxerForSuffix(const QString &suffix)
+{
+    // Containers that carry MPEG-2 video under the names ffmpeg gives their muxers.
+    static const QHash<QString, QString> ownContainers{
+        {QStringLiteral("mpg"), QStringLiteral("mpeg")},     {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
+        {QStringLiteral("vob"), QStringLiteral("vob")},      {QStringLiteral("m2v"), QStringLiteral("mpeg2video")},
+        {QStringLiteral("ts"), QStringLiteral("mpegts")},    {QStringLiteral("m2ts"), QStringLiteral("mpegts")},
+        {QStringLiteral("mts"), QStringLiteral("mpegts")},   {QStringLiteral("mkv"), QStringLiteral("matroska")},
+        {QStringLiteral("mov"), QStringLiteral("mov")},      {QStringLiteral("mp4"), QStringLiteral("mp4")},
+        {QStringLiteral("avi"), QStringLiteral("avi")},      {QStringLiteral("nut"), QStringLiteral("nut")},
+    };
+    return ownContainers.value(suffix.toLower(), QStringLiteral("mpeg"));
+}
+
+QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
+                      const QString &output)
+{
+    return {QStringLiteral("-i"),
+            source,
+            QStringLiteral("-c:v"),
+            QStringLiteral("mpeg2video"),
+            QStringLiteral("-qscale:v"),
+            QStringLiteral("4"),
+            QStringLiteral("-vf"),
+            cropFilter,
+            QStringLiteral("-bsf"),
+            QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrixCoefficients),
+            QStringLiteral("-an"),
+            QStringLiteral("-y"),
+            QStringLiteral("-f"),
+            muxerForSuffix(QFileInfo(output).suffix()),
+            output};
+}
+
+Result run(const QString &program, const QStringList &arguments, const QString &output,
+           const std::atomic_int &interrupt, int sliceMs)
+{
+    Result result;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    QByteArray text;
+    if (!program.isEmpty()) {
+        process.start(program, arguments, QIODevice::ReadOnly);
+        if (process.waitForStarted()) {
+            while (!process.waitForFinished(sliceMs)) {
+                text += process.readAll();
+                text = text.right(OutputTail * 4);
+                if (process.state() == QProcess::NotRunning)
+                    break;
+                if (interrupt.load() != 0) {
+                    result.interrupted = true;
+                    process.kill();
+                    process.waitForFinished(-1);
+                    break;
+                }
+            }
+        }
+    }
+    text += process.readAll();
+    const QString tail = QString::fromLocal8Bit(text.right(OutputTail)).trimmed();
+
+    if (program.isEmpty())
+        result.failure = QStringLiteral("ffmpeg not found");
+    else if (process.error() == QProcess::FailedToStart)
+        result.failure = QStringLiteral("ffmpeg did not start");
+    else if (result.interrupted)
+        result.failure = QStringLiteral("interrupted");
+    else if (process.exitStatus() != QProcess::NormalExit)
+        result.failure = QStringLiteral("ffmpeg crashed");
+    else if (process.exitCode() != 0)
+        result.failure = QStringLiteral("ffmpeg exited with %1").arg(process.exitCode());
+    else if (!QFile::exists(output))
+        result.failure = QStringLiteral("ffmpeg wrote no file");
+    if (result.failure.isEmpty()) {
+        result.ok = true;
+        return result;
+    }
+    QFile::remove(output);
+    if (!tail.isEmpty())
+        result.failure += QStringLiteral(": ") + tail;
+    return result;
+}
+
+} // namespace VideoTranscode

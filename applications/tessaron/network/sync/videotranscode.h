@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// One run of the ffmpeg program that turns a source into the MPEG-2 video a controller plays:
+// cropped, at a fixed quantiser, without audio, written under the output's own name.
+//
+// The output keeps its name whatever the source was, so the muxer is named rather than guessed
+// from the suffix: the suffix's own container where it holds MPEG-2 video, the MPEG program
+// stream otherwise. The program gets an argument list (never a shell) and no standard input.
+namespace VideoTranscode {
+
+// The container ffmpeg writes for an output suffix (compared without case).
+QString muxerForSuffix(const QString &suffix);
+
+// The ffmpeg arguments, in order: the input, the codec, quantiser, filter and colour-matrix
+// settings, no audio, overwrite, the muxer, the output.
+QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
+                      const QString &output);
+
+struct Result
+{
+    bool ok = false;
+    bool interrupted = false;
+    // The reason and the end of the program's output; empty when ok.
+    QString failure;
+};
+
+// Runs program and waits for it in slices of sliceMs, killing it once *interrupt is non-zero.
+// A run that does not start, crashes, exits non-zero, is interrupted or leaves no output
+// removes the output and says why.
+Result run(const QString &program, const QStringList &arguments, const QString &output,
+           const std::atomic_int &interrupt, int sliceMs);
+
+} // namespace VideoTranscode

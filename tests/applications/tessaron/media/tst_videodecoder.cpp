@@ -1,0 +1,198 @@
+#include "videodecoder.h"
+
+#include "../../../shared/mediatesthelpers.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_VideoDecoder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void properties_data();
+    void properties();
+    void refusedFiles_data();
+    void refusedFiles();
+    void closedDecoderReportsNothing();
+    void stillPictureIsOneFrame_data();
+    void stillPictureIsOneFrame();
+    void filteredFramesAreCroppedAndComplete();
+    void stopFlagSetBeforehandDeliversNothing();
+    void refusedFilterChainFails();
+
+private:
+    QString clip(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+void tst_VideoDecoder::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_VideoDecoder::properties_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<int>("matrix");
+
+    const QStringList ffv1{QStringLiteral("-c:v"), QStringLiteral("ffv1")};
+    QTest::newRow("unspecified 720x576 is BT.470 BG")
+        << "testsrc2=size=720x576:rate=25:duration=1" << ffv1 << QSize(720, 576) << 25.0 << qint64(1000) << 5;
+    QTest::newRow("unspecified 720x480 is SMPTE 170M")
+        << "testsrc2=size=720x480:rate=25:duration=1" << ffv1 << QSize(720, 480) << 25.0 << qint64(1000) << 6;
+    QTest::newRow("unspecified 1920x1080 is BT.709")
+        << "testsrc2=size=1920x1080:rate=30:duration=0.5" << ffv1 << QSize(1920, 1080) << 30.0 << qint64(500) << 1;
+    QTest::newRow("unspecified 640x360 is BT.470 BG")
+        << "testsrc2=size=640x360:rate=25:duration=2" << ffv1 << QSize(640, 360) << 25.0 << qint64(2000) << 5;
+    QTest::newRow("specified FCC is kept") << "testsrc2=size=720x576:rate=25:duration=1"
+                                          << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("fcc")})
+                                          << QSize(720, 576) << 25.0 << qint64(1000) << 4;
+    QTest::newRow("specified beyond MPEG-2 is 2")
+        << "testsrc2=size=720x576:rate=25:duration=1"
+        << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("ycgco")}) << QSize(720, 576) << 25.0
+        << qint64(1000) << 2;
+}
+
+void tst_VideoDecoder::properties()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    QFETCH(double, rate);
+    QFETCH(qint64, durationMs);
+    QFETCH(int, matrix);
+
+    const QString path = clip(QStringLiteral("%1.mkv").arg(QTest::currentDataTag()));
+    MediaTest::makeClip(path, source, options);
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.frameSize(), size);
+    QCOMPARE(decoder.frameRate(), rate);
+    QCOMPARE(decoder.durationMs(), durationMs);
+    QCOMPARE(decoder.matrixCoefficients(), matrix);
+}
+
+void tst_VideoDecoder::refusedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+
+    MediaTest::makeClip(clip(QStringLiteral("animated.gif")), QStringLiteral("testsrc2=size=64x48:rate=10:duration=0.5"));
+    MediaTest::makeClip(clip(QStringLiteral("audio.wav")), QStringLiteral("sine=duration=0.5"));
+    QFile text(clip(QStringLiteral("notes.mpg")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a video at all\n");
+    text.close();
+
+    QTest::newRow("animated GIF") << "animated.gif";
+    QTest::newRow("audio only") << "audio.wav";
+    QTest::newRow("text under a video suffix") << "notes.mpg";
+    QTest::newRow("missing file") << "missing.mkv";
+}
+
+void tst_VideoDecoder::refusedFiles()
+{
+    QFETCH(QString, name);
+    VideoDecoder decoder;
+    QVERIFY(!decoder.open(clip(name)));
+    QVERIFY(!decoder.isOpen());
+    QCOMPARE(decoder.frameSize(), QSize(0, 0));
+}
+
+void tst_VideoDecoder::closedDecoderReportsNothing()
+{
+    const QString path = clip(QStringLiteral("closed.mkv"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.2"));
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    decoder.close();
+    QCOMPARE(decoder.frameSize(), QSize(0, 0));
+    QCOMPARE(decoder.frameRate(), 0.0);
+    QCOMPARE(decoder.durationMs(), qint64(0));
+    QCOMPARE(decoder.matrixCoefficients(), 0);
+    QVERIFY(!decoder.decodeFiltered(QStringLiteral("null"), [](qint64, const Image &) {}, nullptr));
+}
+
+void tst_VideoDecoder::stillPictureIsOneFrame_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << "png";
+    QTest::newRow("jpg") << "jpg";
+    QTest::newRow("bmp") << "bmp";
+}
+
+// A picture probes as an image pipe without a duration, yet it is a clip of one frame.
+void tst_VideoDecoder::stillPictureIsOneFrame()
+{
+    QFETCH(QString, suffix);
+    const QString path = clip(QStringLiteral("still.") + suffix);
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240"), {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.frameSize(), QSize(320, 240));
+    QCOMPARE(qint64(decoder.frameRate() * double(decoder.durationMs()) / 1000.0), qint64(1));
+    int frames = 0;
+    QVERIFY(decoder.decodeFiltered(QStringLiteral("scale=4:3"), [&](qint64, const Image &) { ++frames; }, nullptr));
+    QCOMPARE(frames, 1);
+}
+
+// The decoder holds frames back until the end of input; they must come out too.
+void tst_VideoDecoder::filteredFramesAreCroppedAndComplete()
+{
+    const QString path = clip(QStringLiteral("ten.mp4"));
+    MediaTest::makeClip(path, QStringLiteral("color=c=0x204060:size=320x240:rate=25:duration=0.4"),
+                        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-bf"), QStringLiteral("2")});
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    int frames = 0;
+    bool allCropped = true;
+    QByteArray firstPixel;
+    QVERIFY(decoder.decodeFiltered(
+        QStringLiteral("crop=100:100:0:0"),
+        [&](qint64, const Image &image) {
+            allCropped = allCropped && image.width() == 100 && image.height() == 100
+                         && image.format() == Image::FormatRGB32;
+            if (frames++ == 0)
+                firstPixel = QByteArray(reinterpret_cast<const char *>(image.data()), 4);
+        },
+        nullptr));
+    QCOMPARE(frames, 10);
+    QVERIFY(allCropped);
+    // B, G, R, A of 0x204060 after a round trip through YUV.
+    QVERIFY2(qAbs(quint8(firstPixel[0]) - 0x60) <= 3 && qAbs(quint8(firstPixel[1]) - 0x40) <= 3
+                 && qAbs(quint8(firstPixel[2]) - 0x20) <= 3 && quint8(firstPixel[3]) == 255,
+             firstPixel.toHex().constData());
+    QVERIFY(!decoder.decodeFiltered(QStringLiteral("null"), [](qint64, const Image &) {}, nullptr));
+}
+
+void tst_VideoDecoder::stopFlagSetBeforehandDeliversNothing()
+{
+    const QString path = clip(QStringLiteral("stopped.mkv"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.4"));
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    const std::atomic_int stop{1};
+    int frames = 0;
+    QVERIFY(decoder.decodeFiltered(QStringLiteral("crop=100:100:0:0"), [&](qint64, const Image &) { ++frames; }, &stop));
+    QCOMPARE(frames, 0);
+}
+
+void tst_VideoDecoder::refusedFilterChainFails()
+{
+    const QString path = clip(QStringLiteral("refused.mkv"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.2"));
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    int frames = 0;
+    QVERIFY(!decoder.decodeFiltered(QStringLiteral("nosuchfilter=1"), [&](qint64, const Image &) { ++frames; }, nullptr));
+    QCOMPARE(frames, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_VideoDecoder)
+#include "tst_videodecoder.moc"

@@ -1,0 +1,719 @@
+#include "playlistbuilder.h"
+#include "videotranscode.h"
+
+#include "concatenatingmessagehandler.h"
+#include "draftelprojectstore.h"
+#include "draftelprojectstoreholder.h"
+#include "mediaclip.h"
+#include "mediaresource.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "project.h"
+#include "resourcemanager.h"
+#include "showdatabaselayout.h"
+
+#include "composition.h"
+#include "controller.h"
+#include "draftellayout.h"
+#include "fixture.h"
+#include "fixtureelement.h"
+#include "fixturemodel.h"
+#include "framearrayfile.h"
+#include "importedprojectdatabase.h"
+#include "lxobjectsregistry.h"
+#include "pixelmatrix.h"
+#include "universe.h"
+
+#include "archive/databases.h"
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+
+#include "filetesthelpers.h"
+#include "mediatesthelpers.h"
+#include "showtesthelpers.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Vesk;
+
+namespace {
+
+const QUuid ProjectUuid(QStringLiteral("{5b0c6a4e-2f1d-4c3b-9a8e-7d6c5b4a3f21}"));
+// Controllers of the imported project: 0 drives the pixel matrix, 1 one patched element, 2 is a
+// touch panel (no frame arrays), 3 plays the composition's video.
+constexpr quint32 MatrixController = 0;
+constexpr quint32 PatchedController = 1;
+constexpr quint32 TouchController = 2;
+constexpr quint32 VideoController = 3;
+constexpr quint32 CompositionId = 0;
+constexpr quint32 MatrixId = 0;
+
+FixtureModelElement colourElement(quint16 low, quint16 high)
+{
+    FixtureModelElement element;
+    element.flags = 0x0001;
+    for (quint32 function = 1; function <= 3; ++function) {
+        ParamRange range;
+        range.low = low;
+        range.high = high;
+        element.parameters[function].ranges = {range};
+    }
+    return element;
+}
+
+QString makeScript(const QString &path, const QString &body)
+{
+    FileTest::writeFile(path, QStringLiteral("#!/bin/sh\n%1\n").arg(body).toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList lines(const QString &path)
+{
+    return QString::fromUtf8(FileTest::readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_PlaylistBuilder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void workerCount_data();
+    void workerCount();
+    void cropFilter_data();
+    void cropFilter();
+    void ffmpegGetsItsArguments_data();
+    void ffmpegGetsItsArguments();
+    void outputsAreMpeg2OfTheCropSize_data();
+    void outputsAreMpeg2OfTheCropSize();
+    void failedRunsLeaveNoFile_data();
+    void failedRunsLeaveNoFile();
+    void unreadableSourceKeepsTheOldOutput();
+    void stillGivesFrameArraysPerController();
+    void cancelledStillLeavesNoPartialMaster();
+    void changesWhileQueuedBuildOnce();
+    void cancelAllEmptiesTheQueueAndStopsBuilds();
+    void removedResourceLosesItsOutput();
+    void staleOutputsAreRemovedAndRebuilt();
+
+private:
+    void addImportedProject();
+    // A clip of the file, a panorama of panoramaSize, a content instance of kind on it at rect.
+    Archive::ObjectId addClip(const QString &file);
+    Archive::ObjectId addInstance(quint8 kind, const QSize &panoramaSize, const QRect &rect);
+    // Commits a resource for the key's playlist and action on the instance and announces it to
+    // the builder; returns its id.
+    Archive::ObjectId addResource(const MediaResourceKey &key, Archive::ObjectId clip, Archive::ObjectId instance);
+    // Gives the resource a new uuid (or clip, unless -2) and announces the change.
+    QUuid changeResource(Archive::ObjectId id, qint32 clip = -2);
+    void removeResource(Archive::ObjectId id);
+    // Starts a build on an ffmpeg held at the gate folder's gate and queues a second behind it.
+    void startBehindGate(const QString &gateFolder, const QString &clipName, Archive::ObjectId &running,
+                         Archive::ObjectId &waiting);
+    Archive::ObjectPtr<MediaResource> resource(Archive::ObjectId id) const
+    {
+        return Archive::findObject(ShowArray::MediaResources, id, 0);
+    }
+    QString controllerFolder(quint32 id) const
+    {
+        return DraftelProjectStore::instance()->controllerPath(ProjectUuid, qint32(id));
+    }
+    QString projectFolder() const { return DraftelProjectStore::instance()->controllerPath(ProjectUuid, -1); }
+    QString videoOutput(Archive::ObjectId id, const QString &suffix) const
+    {
+        return controllerFolder(VideoController) + resource(id)->resourceUuid().toString() + QLatin1Char('.') + suffix;
+    }
+    PlaylistBuilder &builder() const { return *PlaylistBuilder::instance(); }
+    void waitIdle()
+    {
+        builder().waitUntilIdle(nullptr);
+        QCOMPARE(builder().queueSize(), 0);
+    }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_media;
+    int m_db = -1;
+    Archive::ObjectId m_projectId = Archive::NoObject;
+    quint32 m_nextAction = 0;
+};
+
+void tst_PlaylistBuilder::initTestCase()
+{
+    QVERIFY(m_root.isValid() && m_media.isValid());
+    registerLxObjectClasses();
+    // The location takes database 0 before the imported project picks the lowest free one.
+    ShowTest::openLocation();
+    DraftelProjectStore::instance()->setPending(std::make_unique<DraftelProjectStore>(m_root.path()));
+    ConcatenatingMessageHandler messages;
+    QVERIFY(DraftelProjectStore::instance()->replaceEntry(nullptr, messages));
+    addImportedProject();
+    DraftelProjectStore::instance()->registerProject(ProjectUuid, m_db);
+    for (quint32 id : {MatrixController, PatchedController, TouchController, VideoController})
+        QVERIFY(QDir().mkpath(controllerFolder(id)));
+}
+
+void tst_PlaylistBuilder::cleanupTestCase()
+{
+    DraftelProjectStore::instance()->forgetProject(m_db);
+    DraftelProjectStore::instance()->deleteEntry();
+    if (m_db >= 0)
+        Archive::deleteDatabase(m_db);
+    ShowTest::closeLocation();
+}
+
+void tst_PlaylistBuilder::init()
+{
+    ShowTest::closeLocation();
+    ShowTest::openLocation();
+    ShowTest::edit([&] {
+        auto *project = new Project;
+        project->setProjectUuid(ProjectUuid);
+        m_projectId = ShowTest::add(ShowArray::Project, project);
+    });
+    PlaylistBuilder::create(2);
+}
+
+void tst_PlaylistBuilder::cleanup()
+{
+    PlaylistBuilder::shutdown();
+}
+
+// Matrix 0 of 3 x 1 cells holds elements 10, 11 and 12 of fixture 0; element 12 is also patched
+// on universe 0 of controller 1. Model element 0 and 2 scale into 10-200, element 1 into 0-255.
+void tst_PlaylistBuilder::addImportedProject()
+{
+    m_db = ImportedProjectDatabase::create();
+    Archive::EditTransaction transaction(m_db);
+    const auto add = [&](quint32 array, Archive::ObjectId id, Archive::ObjectBase *object) {
+        Archive::addObject(array, id, Archive::ObjectPtr<>(object), m_db);
+    };
+    auto *model = new FixtureModel;
+    model->elements = {colourElement(10, 200), colourElement(0, 255), colourElement(10, 200)};
+    add(34, 0, model);
+    auto *fixture = new Fixture;
+    fixture->fixtureModelId = 0;
+    add(DraftelArray::Fixture, 0, fixture);
+    for (quint16 n = 0; n < 3; ++n) {
+        auto *element = new FixtureElement;
+        element->fixtureId = 0;
+        element->elementNumber = n;
+        if (n == 2) {
+            PatchRecord patch;
+            patch.target = 0;
+            element->patches.insert(patch);
+        }
+        add(3, 10 + n, element);
+    }
+    auto *universe = new Universe;
+    universe->controllerId = PatchedController;
+    universe->key.kind = 1;
+    add(30, 0, universe);
+
+    const auto addController = [&](quint32 id, quint8 kind) {
+        auto *controller = new Controller;
+        controller->setKind(kind);
+        return std::make_pair(id, controller);
+    };
+    auto matrixController = addController(MatrixController, 2);
+    matrixController.second->setKindValue(9, MatrixId);
+    add(DraftelArray::Controller, matrixController.first, matrixController.second);
+    auto patched = addController(PatchedController, 3);
+    add(DraftelArray::Controller, patched.first, patched.second);
+    auto touch = addController(TouchController, 6);
+    add(DraftelArray::Controller, touch.first, touch.second);
+    auto video = addController(VideoController, 4);
+    add(DraftelArray::Controller, video.first, video.second);
+
+    auto *composition = new Composition;
+    composition->compositionValue = VideoController;
+    add(DraftelArray::Composition, CompositionId, composition);
+    transaction.commit();
+
+    Archive::EditTransaction matrixEdit(m_db);
+    auto *matrix = new PixelMatrix;
+    matrix->size = QSize(3, 1);
+    for (quint32 n = 0; n < 3; ++n) {
+        PixmatFixtureInfo placement;
+        placement.fixtureId = 0;
+        placement.elementId = 10 + n;
+        placement.position = QPoint(int(n), 0);
+        matrix->addPlacement(placement);
+    }
+    matrix->rebuildMap(m_db);
+    add(8, MatrixId, matrix);
+    matrixEdit.commit();
+}
+
+Archive::ObjectId tst_PlaylistBuilder::addClip(const QString &file)
+{
+    Archive::ObjectId id = Archive::NoObject;
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Vesk::ResourceManager> store = Archive::editObject(ShowArray::UsageTracker, 0, 0);
+        auto *clip = new MediaClip;
+        clip->setResourceUuid(store->uuidForFile(file));
+        id = ShowTest::add(ShowArray::MediaClip, clip);
+    });
+    return id;
+}
+
+Archive::ObjectId tst_PlaylistBuilder::addInstance(quint8 kind, const QSize &panoramaSize, const QRect &rect)
+{
+    Archive::ObjectId id = Archive::NoObject;
+    ShowTest::edit([&] {
+        auto *panorama = new Panorama;
+        panorama->setSize(panoramaSize);
+        const Archive::ObjectId panoramaId = ShowTest::add(ShowArray::Panorama, panorama);
+        auto *instance = new PanoramaContentInstance;
+        instance->setPanoramaId(panoramaId);
+        instance->setProjectId(m_projectId);
+        instance->setProjectUuid(ProjectUuid);
+        instance->setContentKind(kind);
+        instance->setCompositionId(CompositionId);
+        instance->setPixelMatrixId(MatrixId);
+        instance->setPosition(rect.topLeft());
+        instance->setSize(quint16(rect.width()), quint16(rect.height()));
+        id = ShowTest::add(ShowArray::PanoramaContent, instance);
+    });
+    return id;
+}
+
+Archive::ObjectId tst_PlaylistBuilder::addResource(const MediaResourceKey &key, Archive::ObjectId clip,
+                                                   Archive::ObjectId instance)
+{
+    MediaResourceKey onInstance = key;
+    onInstance.contentInstanceId = instance;
+    Archive::ObjectId id = Archive::NoObject;
+    ShowTest::edit([&] {
+        id = ShowTest::add(ShowArray::MediaResources, new MediaResource(onInstance, qint32(clip), qint32(instance), 1000));
+    });
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    changes->insert({id, resource(id), Archive::ObjectPtr<>()});
+    builder().onMediaResourcesChanged(Archive::ArrayChangeSignal(0, qint32(ShowArray::MediaResources), changes));
+    return id;
+}
+
+QUuid tst_PlaylistBuilder::changeResource(Archive::ObjectId id, qint32 clip)
+{
+    const Archive::ObjectPtr<> before = resource(id);
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<MediaResource> edited = Archive::editObject(ShowArray::MediaResources, id, 0);
+        if (clip == -2)
+            edited->renewUuid();
+        else
+            edited->setMediaClip(clip, 1000);
+    });
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    changes->insert({id, resource(id), before});
+    builder().onMediaResourcesChanged(Archive::ArrayChangeSignal(0, qint32(ShowArray::MediaResources), changes));
+    return resource(id)->resourceUuid();
+}
+
+void tst_PlaylistBuilder::removeResource(Archive::ObjectId id)
+{
+    const Archive::ObjectPtr<> before = resource(id);
+    ShowTest::edit([&] { Archive::removeObject(ShowArray::MediaResources, Archive::findObjectInContext(ShowArray::MediaResources, id, 0), 0); });
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    changes->insert({id, Archive::ObjectPtr<>(), before});
+    builder().onMediaResourcesChanged(Archive::ArrayChangeSignal(0, qint32(ShowArray::MediaResources), changes));
+}
+
+void tst_PlaylistBuilder::workerCount_data()
+{
+    QTest::addColumn<int>("ideal");
+    QTest::addColumn<int>("workers");
+    QTest::newRow("one processor") << 1 << 1;
+    QTest::newRow("two processors") << 2 << 1;
+    QTest::newRow("eight processors") << 8 << 7;
+}
+
+void tst_PlaylistBuilder::workerCount()
+{
+    QFETCH(int, ideal);
+    QFETCH(int, workers);
+    PlaylistBuilder::create(ideal);
+    QCOMPARE(builder().workerCount(), workers);
+    QCOMPARE(PlaylistBuilder::workerCountFor(ideal), workers);
+}
+
+void tst_PlaylistBuilder::cropFilter_data()
+{
+    QTest::addColumn<QSize>("panorama");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<QSize>("scale");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("a quarter of a 4K frame") << QSize(1920, 1080) << QSize(3840, 2160) << QRect(480, 270, 960, 540)
+                                            << QSize() << "crop=1920:1080:960:540";
+    QTest::newRow("halves round") << QSize(3, 3) << QSize(10, 10) << QRect(1, 1, 1, 1) << QSize()
+                                  << "crop=3:3:3:3";
+    QTest::newRow("scaled to the grid") << QSize(100, 50) << QSize(100, 50) << QRect(0, 0, 100, 50) << QSize(3, 1)
+                                        << "crop=100:50:0:0,scale=3:1";
+}
+
+void tst_PlaylistBuilder::cropFilter()
+{
+    QFETCH(QSize, panorama);
+    QFETCH(QSize, frame);
+    QFETCH(QRect, region);
+    QFETCH(QSize, scale);
+    QFETCH(QString, filter);
+    PanoramaContentInstance instance;
+    instance.setPosition(region.topLeft());
+    instance.setSize(quint16(region.width()), quint16(region.height()));
+    QCOMPARE(PlaylistBuilder::cropFilter(instance, panorama, frame, scale), filter);
+}
+
+void tst_PlaylistBuilder::ffmpegGetsItsArguments_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("panorama");
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("matrix");
+    QTest::newRow("4K source, BT.709") << QSize(3840, 2160) << QSize(1920, 1080) << QRect(480, 270, 960, 540)
+                                       << "crop=1920:1080:960:540" << 1;
+    QTest::newRow("PAL source, BT.470 BG") << QSize(720, 576) << QSize(720, 576) << QRect(0, 0, 720, 576)
+                                           << "crop=720:576:0:0" << 5;
+}
+
+void tst_PlaylistBuilder::ffmpegGetsItsArguments()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, panorama);
+    QFETCH(QRect, region);
+    QFETCH(QString, filter);
+    QFETCH(int, matrix);
+    const QString clipFile = m_media.filePath(QStringLiteral("args-%1.mpg").arg(source.width()));
+    MediaTest::makeClip(clipFile,
+                        QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=0.4").arg(source.width()).arg(source.height()),
+                        {QStringLiteral("-c:v"), QStringLiteral("mpeg2video")});
+    const QString log = m_media.filePath(QStringLiteral("arguments.txt"));
+    QFile::remove(log);
+    builder().setFfmpegProgram(makeScript(m_media.filePath(QStringLiteral("recording-ffmpeg")),
+                                          QStringLiteral("printf '%s\\n' \"$@\" > '%1'\nexec ffmpeg \"$@\"").arg(log)));
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(clipFile), addInstance(0, panorama, region));
+    waitIdle();
+
+    const QString output = videoOutput(id, QStringLiteral("mpg"));
+    const QStringList expected{QStringLiteral("-i"),
+                               QFileInfo(clipFile).canonicalFilePath(),
+                               QStringLiteral("-c:v"),
+                               QStringLiteral("mpeg2video"),
+                               QStringLiteral("-qscale:v"),
+                               QStringLiteral("4"),
+                               QStringLiteral("-vf"),
+                               filter,
+                               QStringLiteral("-bsf"),
+                               QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrix),
+                               QStringLiteral("-an"),
+                               QStringLiteral("-y"),
+                               QStringLiteral("-f"),
+                               QStringLiteral("mpeg"),
+                               output};
+    QCOMPARE(lines(log), expected);
+    QVERIFY(QFile::exists(output));
+    QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+}
+
+void tst_PlaylistBuilder::outputsAreMpeg2OfTheCropSize_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("muxer");
+
+    const QString video = QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.4");
+    const QStringList withAudio{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("sine=duration=0.4")};
+    QTest::newRow("mpg") << "mpg" << video << withAudio << "mpeg";
+    QTest::newRow("mp4") << "mp4" << video << withAudio << "mp4";
+    QTest::newRow("mkv") << "mkv" << video << withAudio << "matroska";
+    QTest::newRow("mov") << "mov" << video << withAudio << "mov";
+    QTest::newRow("avi") << "avi" << video << withAudio << "avi";
+    QTest::newRow("ts") << "ts" << video << withAudio << "mpegts";
+    QTest::newRow("flv") << "flv" << video << withAudio << "mpeg";
+    QTest::newRow("m4v") << "m4v" << video << QStringList() << "mpeg";
+    QTest::newRow("still png") << "png" << QStringLiteral("testsrc2=size=320x240") << QStringList{QStringLiteral("-frames:v"), QStringLiteral("1")} << "mpeg";
+    QTest::newRow("still jpg") << "jpg" << QStringLiteral("testsrc2=size=320x240") << QStringList{QStringLiteral("-frames:v"), QStringLiteral("1")} << "mpeg";
+}
+
+void tst_PlaylistBuilder::outputsAreMpeg2OfTheCropSize()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, source);
+    QFETCH(QStringList, options);
+    QFETCH(QString, muxer);
+    QCOMPARE(VideoTranscode::muxerForSuffix(suffix.toUpper()), muxer);
+
+    // The lavfi helper puts options after its own input, so a second input comes first here.
+    const QString clipFile = m_media.filePath(QStringLiteral("source.%1").arg(suffix));
+    QStringList arguments = options;
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("-f"))
+        arguments << QStringLiteral("-shortest");
+    MediaTest::makeClip(clipFile, source, arguments);
+    // 320 x 240 on a panorama of 640 x 480: the region (100, 60) of 200 x 120 is 100 x 60.
+    const Archive::ObjectId id =
+        addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(640, 480), QRect(100, 60, 200, 120)));
+    waitIdle();
+
+    const QString output = videoOutput(id, suffix);
+    QVERIFY2(QFile::exists(output), qPrintable(output));
+    QCOMPARE(MediaTest::probeStreams(output, muxer), QStringList{QStringLiteral("mpeg2video,video,100,60")});
+    bool playable = false;
+    MediaTest::runTool(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"), QStringLiteral("-f"),
+                        muxer, QStringLiteral("-i"), output, QStringLiteral("-f"), QStringLiteral("null"),
+                        QStringLiteral("-")},
+                       &playable);
+    QVERIFY(playable);
+    QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+}
+
+void tst_PlaylistBuilder::failedRunsLeaveNoFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QRect>("region");
+
+    const QRect inside(0, 0, 160, 120);
+    QTest::newRow("exits non-zero after writing") << "for a; do out=\"$a\"; done\necho partial > \"$out\"\nexit 3" << inside;
+    QTest::newRow("crashes after writing") << "for a; do out=\"$a\"; done\necho partial > \"$out\"\nkill -SEGV $$" << inside;
+    QTest::newRow("writes nothing") << "exit 0" << inside;
+    QTest::newRow("does not start") << QString() << inside;
+    QTest::newRow("real ffmpeg, crop beyond the frame") << "exec ffmpeg \"$@\"" << QRect(0, 0, 320, 240);
+}
+
+void tst_PlaylistBuilder::failedRunsLeaveNoFile()
+{
+    QFETCH(QString, program);
+    QFETCH(QRect, region);
+    const QString clipFile = m_media.filePath(QStringLiteral("failing.mkv"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    builder().setFfmpegProgram(program.isNull() ? m_media.filePath(QStringLiteral("no-such-program"))
+                                                : makeScript(m_media.filePath(QStringLiteral("failing-ffmpeg")), program));
+    // The region spans the whole 160 x 120 panorama, or twice the frame.
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(160, 120), region));
+    waitIdle();
+
+    QVERIFY(!QFile::exists(videoOutput(id, QStringLiteral("mkv"))));
+    QCOMPARE(builder().failedOutputs(controllerFolder(VideoController)), QStringList{QStringLiteral("failing.mkv")});
+    QVERIFY(builder().failedOutputs(controllerFolder(MatrixController)).isEmpty());
+
+    // A later build that succeeds clears the failure.
+    builder().setFfmpegProgram(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    changeResource(id);
+    waitIdle();
+    if (region == QRect(0, 0, 160, 120)) {
+        QVERIFY(QFile::exists(videoOutput(id, QStringLiteral("mkv"))));
+        QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+    }
+}
+
+void tst_PlaylistBuilder::unreadableSourceKeepsTheOldOutput()
+{
+    const QString good = m_media.filePath(QStringLiteral("good.mpg"));
+    MediaTest::makeClip(good, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    const QString bad = m_media.filePath(QStringLiteral("bad.mpg"));
+    FileTest::writeFile(bad, "this is no video\n");
+    const Archive::ObjectId instance = addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120));
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(good), instance);
+    waitIdle();
+    const QString oldOutput = videoOutput(id, QStringLiteral("mpg"));
+    QVERIFY(QFile::exists(oldOutput));
+
+    changeResource(id, qint32(addClip(bad)));
+    waitIdle();
+    QVERIFY(!QFile::exists(videoOutput(id, QStringLiteral("mpg"))));
+    QVERIFY(QFile::exists(oldOutput));
+    QCOMPARE(builder().failedOutputs(controllerFolder(VideoController)), QStringList{QStringLiteral("bad.mpg")});
+}
+
+void tst_PlaylistBuilder::stillGivesFrameArraysPerController()
+{
+    // One pixel per cell: red, (0x20, 0x40, 0x60) and blue.
+    const QString still = m_media.filePath(QStringLiteral("cells.png"));
+    MediaTest::makeClip(still, QStringLiteral("color=c=red:size=1x1,format=rgb24[a];color=c=0x204060:size=1x1,format=rgb24[b];"
+                                              "color=c=blue:size=1x1,format=rgb24[c];[a][b][c]hstack=inputs=3"),
+                        {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    const Archive::ObjectId id =
+        addResource({0, 0, 0}, addClip(still), addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(30, 10), QRect(0, 0, 30, 10)));
+    waitIdle();
+    QVERIFY(builder().failedOutputs(controllerFolder(MatrixController)).isEmpty());
+
+    const QUuid uuid = resource(id)->resourceUuid();
+    const QByteArray master = FileTest::readFile(frameArrayFileName(projectFolder(), uuid));
+    // 255 - r, g, b: cell 0 (0, 255, 255) and cell 2 (255, 255, 0) into 10-200, cell 1 into 0-255.
+    const QByteArray cells = QByteArray::fromHex("0ac8c8" "dfbf9f" "c8c80a");
+    QCOMPARE(master.mid(4, 8).toHex(), QByteArray("0000000300000001"));
+    QCOMPARE(master.mid(12).toHex(), cells.toHex());
+    QCOMPARE(FileTest::readFile(frameArrayFileName(controllerFolder(MatrixController), uuid)).mid(12).toHex(),
+             cells.toHex());
+    QCOMPARE(FileTest::readFile(frameArrayFileName(controllerFolder(PatchedController), uuid)).mid(12).toHex(),
+             cells.mid(6).toHex());
+    QVERIFY(!QFile::exists(frameArrayFileName(controllerFolder(TouchController), uuid)));
+    QVERIFY(!QFile::exists(frameArrayFileName(controllerFolder(VideoController), uuid)));
+
+    // A new output replaces the old one's files everywhere.
+    const QUuid renewed = changeResource(id);
+    waitIdle();
+    QVERIFY(QFile::exists(frameArrayFileName(projectFolder(), renewed)));
+    QVERIFY(QFile::exists(frameArrayFileName(controllerFolder(PatchedController), renewed)));
+    QVERIFY(!QFile::exists(frameArrayFileName(projectFolder(), uuid)));
+    QVERIFY(!QFile::exists(frameArrayFileName(controllerFolder(PatchedController), uuid)));
+}
+
+// Whenever the cancel lands, a master is either whole or gone: a partial one would be taken as
+// made by the rebuild of the same output.
+void tst_PlaylistBuilder::cancelledStillLeavesNoPartialMaster()
+{
+    const QString clipFile = m_media.filePath(QStringLiteral("long-black.mkv"));
+    MediaTest::makeClip(clipFile, QStringLiteral("color=c=black:size=32x16:rate=25:duration=20"));
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(clipFile),
+                                             addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(32, 16),
+                                                         QRect(0, 0, 32, 16)));
+    const QString master = frameArrayFileName(projectFolder(), resource(id)->resourceUuid());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(master), 30000);
+    builder().cancelAll();
+
+    // Black inverted is 255: the top of each cell's range.
+    const QByteArray frame = QByteArray::fromHex("c8c8c8" "ffffff" "c8c8c8");
+    const QByteArray whole = frame.repeated(500);
+    if (QFile::exists(master))
+        QVERIFY(FileTest::readFile(master).mid(12) == whole);
+    builder().removeStaleOutputs();
+    waitIdle();
+    QVERIFY(FileTest::readFile(master).mid(12) == whole);
+    QVERIFY(builder().failedOutputs(controllerFolder(MatrixController)).isEmpty());
+}
+
+namespace {
+
+// An ffmpeg that notes its output, says it started, and runs the real one only once the gate
+// file exists.
+QString gatedProgram(const QString &folder)
+{
+    return makeScript(folder + QStringLiteral("/gated-ffmpeg"),
+                      QStringLiteral("for a; do out=\"$a\"; done\necho \"$out\" >> '%1/runs.txt'\n"
+                                     "touch '%1/started'\n"
+                                     "while [ ! -e '%1/gate' ]; do sleep 0.02; done\nexec ffmpeg \"$@\"")
+                          .arg(folder));
+}
+
+} // namespace
+
+void tst_PlaylistBuilder::startBehindGate(const QString &gateFolder, const QString &clipName,
+                                          Archive::ObjectId &running, Archive::ObjectId &waiting)
+{
+    const QString clipFile = m_media.filePath(clipName);
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    builder().setFfmpegProgram(gatedProgram(gateFolder));
+    const Archive::ObjectId clip = addClip(clipFile);
+    const Archive::ObjectId instance = addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120));
+    running = addResource({0, 0, 0}, clip, instance);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gateFolder + QStringLiteral("/started")), 30000);
+    waiting = addResource({0, 1, 0}, clip, instance);
+    QCOMPARE(builder().queueSize(), 2);
+}
+
+void tst_PlaylistBuilder::changesWhileQueuedBuildOnce()
+{
+    QTemporaryDir gate;
+    QVERIFY(gate.isValid());
+    Archive::ObjectId running = Archive::NoObject;
+    Archive::ObjectId waiting = Archive::NoObject;
+    startBehindGate(gate.path(), QStringLiteral("queued.mpg"), running, waiting);
+    if (QTest::currentTestFailed())
+        return;
+    changeResource(waiting);
+    const QUuid last = changeResource(waiting);
+    QCOMPARE(builder().queueSize(), 2);
+    FileTest::writeFile(gate.filePath(QStringLiteral("gate")), QByteArray());
+    waitIdle();
+
+    QCOMPARE(lines(gate.filePath(QStringLiteral("runs.txt"))),
+             (QStringList{videoOutput(running, QStringLiteral("mpg")),
+                          controllerFolder(VideoController) + last.toString() + QStringLiteral(".mpg")}));
+    QVERIFY(QFile::exists(videoOutput(waiting, QStringLiteral("mpg"))));
+}
+
+void tst_PlaylistBuilder::cancelAllEmptiesTheQueueAndStopsBuilds()
+{
+    QTemporaryDir gate;
+    QVERIFY(gate.isValid());
+    Archive::ObjectId running = Archive::NoObject;
+    Archive::ObjectId waiting = Archive::NoObject;
+    startBehindGate(gate.path(), QStringLiteral("cancelled.mpg"), running, waiting);
+    if (QTest::currentTestFailed())
+        return;
+
+    int busy = 0;
+    builder().setBusyHook([&](bool on) { busy += on ? 1 : -1; });
+    builder().cancelAll();
+    QCOMPARE(busy, 0);
+    QCOMPARE(builder().queueSize(), 0);
+    QCOMPARE(lines(gate.filePath(QStringLiteral("runs.txt"))).size(), 1);
+    QVERIFY(!QFile::exists(videoOutput(running, QStringLiteral("mpg"))));
+    QVERIFY(!QFile::exists(videoOutput(waiting, QStringLiteral("mpg"))));
+    // A stopped build is not a made one.
+    QCOMPARE(builder().failedOutputs(controllerFolder(VideoController)), QStringList{QStringLiteral("cancelled.mpg")});
+}
+
+void tst_PlaylistBuilder::removedResourceLosesItsOutput()
+{
+    const QString clipFile = m_media.filePath(QStringLiteral("removed.mpg"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    const Archive::ObjectId id =
+        addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120)));
+    waitIdle();
+    const QString output = videoOutput(id, QStringLiteral("mpg"));
+    QVERIFY(QFile::exists(output));
+    removeResource(id);
+    waitIdle();
+    QVERIFY(!QFile::exists(output));
+}
+
+void tst_PlaylistBuilder::staleOutputsAreRemovedAndRebuilt()
+{
+    const QString clipFile = m_media.filePath(QStringLiteral("stale.mpg"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    const QString still = m_media.filePath(QStringLiteral("stale.png"));
+    MediaTest::makeClip(still, QStringLiteral("color=c=white:size=3x1,format=rgb24"), {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    const Archive::ObjectId video =
+        addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120)));
+    const Archive::ObjectId matrix = addResource(
+        {0, 1, 0}, addClip(still), addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(3, 1), QRect(0, 0, 3, 1)));
+    waitIdle();
+    const QUuid matrixUuid = resource(matrix)->resourceUuid();
+    QVERIFY(QFile::exists(frameArrayFileName(projectFolder(), matrixUuid)));
+
+    const QString strayFolder = projectFolder() + QStringLiteral("7/");
+    FileTest::writeFile(strayFolder + QStringLiteral(".hidden"), "x");
+    const QString text = controllerFolder(VideoController) + QStringLiteral("notes.txt");
+    FileTest::writeFile(text, "x");
+    const QString strayArray = frameArrayFileName(controllerFolder(MatrixController), QUuid::createUuid());
+    FileTest::writeFile(strayArray, "x");
+
+    builder().removeStaleOutputs();
+    QVERIFY(!QFileInfo::exists(strayFolder));
+    QVERIFY(!QFile::exists(text));
+    QVERIFY(!QFile::exists(strayArray));
+    QVERIFY(QFile::exists(frameArrayFileName(projectFolder(), matrixUuid)));
+    QVERIFY(QFile::exists(frameArrayFileName(controllerFolder(MatrixController), matrixUuid)));
+    for (quint32 id : {MatrixController, PatchedController, TouchController, VideoController})
+        QVERIFY(QFileInfo(controllerFolder(id)).isDir());
+
+    waitIdle();
+    QVERIFY(QFile::exists(videoOutput(video, QStringLiteral("mpg"))));
+    QVERIFY(QFile::exists(frameArrayFileName(projectFolder(), matrixUuid)));
+}
+
+QTEST_GUILESS_MAIN(tst_PlaylistBuilder)
+#include "tst_playlistbuilder.moc"
