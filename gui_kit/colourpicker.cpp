@@ -10,6 +10,7 @@
 #include "screenscaling.h"
 
 #include <QAction>
+#include <QFile>
 #include <QActionGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -149,7 +150,8 @@ void ColourPicker::buildControls()
 void ColourPicker::buildActions()
 {
     const auto modeAction = [this](const QString &text, const char *name, int mode, const char *icon) {
-        auto *action = new QAction(QIcon(icon), text, this);
+        // No icons ship at these paths: the buttons then show their texts.
+        auto *action = new QAction(QFile::exists(icon) ? QIcon(icon) : QIcon(), text, this);
         action->setObjectName(name);
         action->setCheckable(true);
         action->setData(mode);

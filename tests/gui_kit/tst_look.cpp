@@ -3,6 +3,14 @@
 #include "autoraisecombobox.h"
 #include "breadcrumbwidget.h"
 #include "checkerboardbrush.h"
+#include "colourbutton.h"
+#include "colourlabel.h"
+#include "colourpalette.h"
+#include "colourpaletteeditorwidget.h"
+#include "colourpalettemodel.h"
+#include "colourpicker.h"
+#include "colourswatch.h"
+#include "colourswatchwidget.h"
 #include "colourslider.h"
 #include "colourvalues.h"
 #include "hspicker.h"
@@ -14,6 +22,7 @@
 #include "themeinstallation.h"
 #include "viewtabbarpopupbutton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,6 +322,74 @@ QImage renderColourPage()
     return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+RGBData lookColour(quint8 r, quint8 g, quint8 b, quint8 a = 255, quint8 mask = RGBData::AllComponents)
+{
+    RGBData colour;
+    colour.r = r;
+    colour.g = g;
+    colour.b = b;
+    colour.a = a;
+    colour.temperature = 128;
+    colour.mask = mask;
+    return colour;
+}
+
+// Colour buttons (opaque, half transparent, incomplete), a label, a swatch row, a palette in edit
+// mode and the picker in its four modes, each at a fixed place.
+QImage renderColourPickerPage()
+{
+    ColourPalette palette;
+    for (const RGBData &colour :
+         {lookColour(230, 40, 40), lookColour(240, 200, 40), lookColour(40, 180, 90), lookColour(40, 120, 230),
+          lookColour(160, 60, 200, 128), lookColour(255, 255, 255), lookColour(20, 20, 20)})
+        palette.addColour(colour);
+    ColourPaletteModel::instance()->insertPalette(0, &palette);
+
+    QWidget page;
+    page.setFixedSize(760, 680);
+    page.setAutoFillBackground(true);
+    auto *opaque = new ColourButton(&page);
+    opaque->setGeometry(10, 10, 80, 32);
+    opaque->setColour(lookColour(40, 120, 230));
+    auto *translucent = new ColourButton(&page);
+    translucent->setGeometry(100, 10, 80, 32);
+    translucent->setColour(lookColour(255, 0, 0, 128));
+    auto *incomplete = new ColourButton(&page);
+    incomplete->setGeometry(190, 10, 80, 32);
+    incomplete->setColour(lookColour(255, 0, 0, 255, 0x1e));
+    auto *label = new ColourLabel(&page);
+    label->setGeometry(280, 6, 40, 40);
+    label->setColour(lookColour(0, 0, 255, 96));
+    ColourSwatch swatch;
+    swatch.recordColour(lookColour(240, 200, 40));
+    swatch.recordColour(lookColour(40, 180, 90));
+    auto *swatches = new ColourSwatchWidget(&page);
+    swatches->setSwatch(&swatch);
+    swatches->setGeometry(330, 10, 140, 32);
+    auto *editor = new ColourPaletteEditorWidget(&page);
+    editor->setPalette(&palette);
+    editor->setEditing(true);
+    editor->setGeometry(10, 60, 200, editor->heightForWidth(200));
+
+    const char *modes[] = {"hsAction", "rgbAction", "cmyAction", "paletteAction"};
+    for (int mode = 0; mode < 4; ++mode) {
+        auto *picker = new ColourPicker(&page);
+        picker->setOptionEnabled(ColourPicker::AlphaOption, mode < 2);
+        picker->setOptionEnabled(ColourPicker::TemperatureOption, mode == 1);
+        picker->setColour(lookColour(200, 100, 50, 180));
+        picker->findChild<QAction *>(modes[mode])->trigger();
+        picker->setGeometry(10 + (mode % 2) * 375, 170 + (mode / 2) * 255, 365, 245);
+    }
+    page.ensurePolished();
+    for (QWidget *child : page.findChildren<QWidget *>()) {
+        if (child->layout())
+            child->layout()->activate();
+    }
+    const QImage image = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ColourPaletteModel::instance()->removePalette(0);
+    return image;
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -335,6 +412,8 @@ void tst_Look::sheet_data()
     QTest::newRow("view tabs and popovers, dark") << true << "viewtabs";
     QTest::newRow("colour controls, light") << false << "colours";
     QTest::newRow("colour controls, dark") << true << "colours";
+    QTest::newRow("colour picker, light") << false << "colourpicker";
+    QTest::newRow("colour picker, dark") << true << "colourpicker";
 }
 
 void tst_Look::sheet()
@@ -349,6 +428,8 @@ void tst_Look::sheet()
         rendered = renderBreadcrumbs();
     else if (page == "viewtabs")
         rendered = renderViewTabsAndPopovers();
+    else if (page == "colourpicker")
+        rendered = renderColourPickerPage();
     else
         rendered = renderColourPage();
     compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));
