@@ -256,6 +256,15 @@ void ColourPicker::rgbFromHsv()
                  m_levels[Blue]);
 }
 
+void ColourPicker::rgbFromFilledHsv()
+{
+    // An edit of one of hue, saturation and intensity defines the other two as well.
+    m_levels[Hue] = definedOr(m_levels[Hue], 0);
+    m_levels[Saturation] = definedOr(m_levels[Saturation], 0);
+    m_levels[Intensity] = definedOr(m_levels[Intensity], 1);
+    rgbFromHsv();
+}
+
 void ColourPicker::commit()
 {
     const RGBData old = m_colour;
@@ -484,23 +493,17 @@ void ColourPicker::applyLevelChange(ColourSlider::Component component, float lev
                 m_levels[Intensity] = 1;
         }
         m_levels[Hue] = definedOr(level, 0);
-        m_levels[Saturation] = definedOr(m_levels[Saturation], 0);
-        m_levels[Intensity] = definedOr(m_levels[Intensity], 1);
-        rgbFromHsv();
+        rgbFromFilledHsv();
         set = colourSet & ~sliderBit(Hue);
         break;
     case ColourSlider::Saturation:
         m_levels[Saturation] = definedOr(level, 0);
-        m_levels[Hue] = definedOr(m_levels[Hue], 0);
-        m_levels[Intensity] = definedOr(m_levels[Intensity], 1);
-        rgbFromHsv();
+        rgbFromFilledHsv();
         set = colourSet & ~sliderBit(Saturation);
         break;
     case ColourSlider::Intensity:
         m_levels[Intensity] = definedOr(level, 1);
-        m_levels[Hue] = definedOr(m_levels[Hue], 0);
-        m_levels[Saturation] = definedOr(m_levels[Saturation], 0);
-        rgbFromHsv();
+        rgbFromFilledHsv();
         set = colourSet & ~(vertical ? verticalIntensityBit : sliderBit(Intensity));
         break;
     case ColourSlider::Alpha:
@@ -519,11 +522,6 @@ void ColourPicker::applyLevelChange(ColourSlider::Component component, float lev
 void ColourPicker::handleSpinBox(ColourSlider::Component component, int value)
 {
     quint32 set = colourSet;
-    const auto fillHsv = [this] {
-        m_levels[Hue] = definedOr(m_levels[Hue], 0);
-        m_levels[Saturation] = definedOr(m_levels[Saturation], 0);
-        m_levels[Intensity] = definedOr(m_levels[Intensity], 1);
-    };
     switch (component) {
     case ColourSlider::Red:
     case ColourSlider::Green:
@@ -536,8 +534,7 @@ void ColourPicker::handleSpinBox(ColourSlider::Component component, int value)
     case ColourSlider::Saturation:
     case ColourSlider::Intensity:
         m_levels[size_t(component)] = spinBoxValueToLevel(component, value);
-        fillHsv();
-        rgbFromHsv();
+        rgbFromFilledHsv();
         set = colourSet & ~spinBoxBit(component);
         break;
     case ColourSlider::Alpha:

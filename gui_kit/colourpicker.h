@@ -79,6 +79,7 @@ private:
     void applyLevelChange(ColourSlider::Component component, float level, bool vertical);
     void hsvFromRgb();
     void rgbFromHsv();
+    void rgbFromFilledHsv();
     void commit();
     void refresh(quint32 set);
     void refreshSlider(int level);

@@ -5,6 +5,7 @@
 #include "colourswatchwidget.h"
 #include "colourvalues.h"
 #include "mouseevents.h"
+#include "rgbdatahelpers.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -13,18 +14,6 @@
 #include <memory>
 
 namespace {
-
-RGBData rgba(quint8 r, quint8 g, quint8 b, quint8 a = 255, quint8 mask = RGBData::AllComponents)
-{
-    RGBData colour;
-    colour.r = r;
-    colour.g = g;
-    colour.b = b;
-    colour.a = a;
-    colour.temperature = 128;
-    colour.mask = mask;
-    return colour;
-}
 
 // Counts paint events, to tell a repaint from none.
 class CountingButton : public ColourButton
@@ -93,9 +82,9 @@ void tst_ColourButtons::buttonTooltip_data()
     QTest::addColumn<RGBData>("colour");
     QTest::addColumn<QString>("tooltip");
     QTest::newRow("complete") << rgba(10, 20, 30) << "rgb(10,20,30)";
-    QTest::newRow("temperature undefined still names the channels") << rgba(10, 20, 30, 255, 0x0f) << "rgb(10,20,30)";
+    QTest::newRow("temperature undefined still names the channels") << rgba(10, 20, 30, 255, 128, 0x0f) << "rgb(10,20,30)";
     QTest::newRow("half transparent") << rgba(10, 20, 30, 128) << "rgb(10,20,30)";
-    QTest::newRow("blue undefined paints nothing, names zeros") << rgba(10, 20, 30, 255, 0x1b) << "rgb(0,0,0)";
+    QTest::newRow("blue undefined paints nothing, names zeros") << rgba(10, 20, 30, 255, 128, 0x1b) << "rgb(0,0,0)";
 }
 
 void tst_ColourButtons::buttonTooltip()
@@ -153,7 +142,7 @@ void tst_ColourButtons::buttonPaintsOnlyCompleteColours()
 {
     ColourButton plain;
     plain.resize(60, 30);
-    plain.setColour(rgba(0, 200, 0, 255, 0x0f)); // temperature undefined
+    plain.setColour(rgba(0, 200, 0, 255, 128, 0x0f)); // temperature undefined
     const QImage image = grabbed(plain);
     QVERIFY(image.pixel(30, 15) != qRgb(0, 200, 0));
     ColourButton complete;
@@ -192,7 +181,7 @@ void tst_ColourButtons::labelRelease_data()
     QTest::newRow("inside, complete") << rgba(10, 20, 30) << QPoint(20, 10) << true;
     QTest::newRow("released outside") << rgba(10, 20, 30) << QPoint(80, 10) << false;
     QTest::newRow("released left of it") << rgba(10, 20, 30) << QPoint(-1, 10) << false;
-    QTest::newRow("incomplete colour") << rgba(10, 20, 30, 255, 0x1e) << QPoint(20, 10) << false;
+    QTest::newRow("incomplete colour") << rgba(10, 20, 30, 255, 128, 0x1e) << QPoint(20, 10) << false;
     QTest::newRow("blank colour") << blankColour() << QPoint(20, 10) << false;
 }
 
@@ -219,7 +208,7 @@ void tst_ColourButtons::labelPaintsTheCheckerboardForIncomplete()
     QCOMPARE(label.frameShape(), QFrame::StyledPanel);
     QCOMPARE(label.frameShadow(), QFrame::Sunken);
     label.resize(60, 30);
-    label.setColour(rgba(0, 0, 255, 255, 0x1b));
+    label.setColour(rgba(0, 0, 255, 255, 128, 0x1b));
     const QImage image = grabbed(label);
     QVERIFY(image.pixel(8, 8) != image.pixel(18, 8));
     QCOMPARE(qRed(image.pixel(8, 8)), qBlue(image.pixel(8, 8)));

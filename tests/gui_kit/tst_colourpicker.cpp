@@ -11,6 +11,7 @@
 #include "hspicker.h"
 #include "mouseevents.h"
 #include "multiplehsoverlay.h"
+#include "rgbdatahelpers.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,19 +25,6 @@
 #include <vector>
 
 namespace {
-
-RGBData rgba(quint8 r, quint8 g, quint8 b, quint8 a = 255, quint8 temperature = 128,
-             quint8 mask = RGBData::AllComponents)
-{
-    RGBData colour;
-    colour.r = r;
-    colour.g = g;
-    colour.b = b;
-    colour.a = a;
-    colour.temperature = temperature;
-    colour.mask = mask;
-    return colour;
-}
 
 // The picker's refreshable controls, in the order of its update sets: the eight horizontal
 // sliders, the eight spin boxes, the wheel and the three vertical sliders.

@@ -9,6 +9,7 @@
 #include "hspicker.h"
 #include "mouseevents.h"
 #include "popover.h"
+#include "rgbdatahelpers.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,18 +17,6 @@
 #include <memory>
 
 namespace {
-
-RGBData rgba(quint8 r, quint8 g, quint8 b, quint8 a = 255)
-{
-    RGBData colour;
-    colour.r = r;
-    colour.g = g;
-    colour.b = b;
-    colour.a = a;
-    colour.temperature = 128;
-    colour.mask = RGBData::AllComponents;
-    return colour;
-}
 
 // One owner's view of the popover: every callback call, in order.
 struct Owner

@@ -9,14 +9,15 @@
 #include "colourpaletteeditorwidget.h"
 #include "colourpalettemodel.h"
 #include "colourpicker.h"
+#include "colourslider.h"
 #include "colourswatch.h"
 #include "colourswatchwidget.h"
-#include "colourslider.h"
 #include "colourvalues.h"
 #include "hspicker.h"
 #include "orvikbreadcrumbdelegate.h"
 #include "orvikpopoverwidgetdelegate.h"
 #include "orvikstyle.h"
+#include "rgbdatahelpers.h"
 #include "screenscaling.h"
 #include "strellslider.h"
 #include "themeinstallation.h"
@@ -322,26 +323,14 @@ QImage renderColourPage()
     return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-RGBData lookColour(quint8 r, quint8 g, quint8 b, quint8 a = 255, quint8 mask = RGBData::AllComponents)
-{
-    RGBData colour;
-    colour.r = r;
-    colour.g = g;
-    colour.b = b;
-    colour.a = a;
-    colour.temperature = 128;
-    colour.mask = mask;
-    return colour;
-}
-
 // Colour buttons (opaque, half transparent, incomplete), a label, a swatch row, a palette in edit
 // mode and the picker in its four modes, each at a fixed place.
 QImage renderColourPickerPage()
 {
     ColourPalette palette;
     for (const RGBData &colour :
-         {lookColour(230, 40, 40), lookColour(240, 200, 40), lookColour(40, 180, 90), lookColour(40, 120, 230),
-          lookColour(160, 60, 200, 128), lookColour(255, 255, 255), lookColour(20, 20, 20)})
+         {rgba(230, 40, 40), rgba(240, 200, 40), rgba(40, 180, 90), rgba(40, 120, 230),
+          rgba(160, 60, 200, 128), rgba(255, 255, 255), rgba(20, 20, 20)})
         palette.addColour(colour);
     ColourPaletteModel::instance()->insertPalette(0, &palette);
 
@@ -350,19 +339,19 @@ QImage renderColourPickerPage()
     page.setAutoFillBackground(true);
     auto *opaque = new ColourButton(&page);
     opaque->setGeometry(10, 10, 80, 32);
-    opaque->setColour(lookColour(40, 120, 230));
+    opaque->setColour(rgba(40, 120, 230));
     auto *translucent = new ColourButton(&page);
     translucent->setGeometry(100, 10, 80, 32);
-    translucent->setColour(lookColour(255, 0, 0, 128));
+    translucent->setColour(rgba(255, 0, 0, 128));
     auto *incomplete = new ColourButton(&page);
     incomplete->setGeometry(190, 10, 80, 32);
-    incomplete->setColour(lookColour(255, 0, 0, 255, 0x1e));
+    incomplete->setColour(rgba(255, 0, 0, 255, 128, 0x1e));
     auto *label = new ColourLabel(&page);
     label->setGeometry(280, 6, 40, 40);
-    label->setColour(lookColour(0, 0, 255, 96));
+    label->setColour(rgba(0, 0, 255, 96));
     ColourSwatch swatch;
-    swatch.recordColour(lookColour(240, 200, 40));
-    swatch.recordColour(lookColour(40, 180, 90));
+    swatch.recordColour(rgba(240, 200, 40));
+    swatch.recordColour(rgba(40, 180, 90));
     auto *swatches = new ColourSwatchWidget(&page);
     swatches->setSwatch(&swatch);
     swatches->setGeometry(330, 10, 140, 32);
@@ -376,7 +365,7 @@ QImage renderColourPickerPage()
         auto *picker = new ColourPicker(&page);
         picker->setOptionEnabled(ColourPicker::AlphaOption, mode < 2);
         picker->setOptionEnabled(ColourPicker::TemperatureOption, mode == 1);
-        picker->setColour(lookColour(200, 100, 50, 180));
+        picker->setColour(rgba(200, 100, 50, 180));
         picker->findChild<QAction *>(modes[mode])->trigger();
         picker->setGeometry(10 + (mode % 2) * 375, 170 + (mode / 2) * 255, 365, 245);
     }
