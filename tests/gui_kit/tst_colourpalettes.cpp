@@ -102,6 +102,7 @@ private Q_SLOTS:
     void heightForWidth();
     void dragPaintsTheNewOrder();
     void dragPastTheLastTargetsTheLast();
+    void paletteShrinksDuringADrag();
     void badgesDeleteInEditModeOnly();
     void clickSelects();
     void pressThenReleaseElsewhereStillSelects();
@@ -279,6 +280,23 @@ void tst_ColourPalettes::dragPastTheLastTargetsTheLast()
     dragTo(editor.get(), QPoint(editor->width() + 50, 5));
     release(editor.get(), QPoint(editor->width() + 50, 5));
     QCOMPARE(paletteOrder(*palette), rgbsOf({1, 2, 3, 4, 0}));
+}
+
+void tst_ColourPalettes::paletteShrinksDuringADrag()
+{
+    const auto palette = paletteOfSix();
+    const auto editor = threeColumns(palette.get());
+    editor->setEditing(true);
+    hover(editor.get(), editor->cellRect(5).center());
+    press(editor.get(), editor->cellRect(5).center());
+    dragTo(editor.get(), editor->cellRect(4).center());
+    palette->removeColour(5);
+    palette->removeColour(4);
+    // The dragged colour is gone: the drag ends and the release moves nothing.
+    QVERIFY(editor->cursor().shape() != Qt::ClosedHandCursor);
+    editor->grab();
+    release(editor.get(), editor->cellRect(0).center());
+    QCOMPARE(paletteOrder(*palette), rgbsOf({0, 1, 2, 3}));
 }
 
 void tst_ColourPalettes::badgesDeleteInEditModeOnly()

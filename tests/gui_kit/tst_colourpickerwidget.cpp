@@ -74,6 +74,7 @@ private Q_SLOTS:
     void sameColourKeepsChangedHere();
     void optionsFollowEachOpening();
     void recentColoursRecordWhatWasEdited();
+    void buttonDeletedWhileOpen();
 
 private:
     FakeCursor m_cursor;
@@ -274,6 +275,19 @@ void tst_ColourPickerWidget::recentColoursRecordWhatWasEdited()
     shared->swatchWidget()->widgetAt(0)->click();
     QCOMPARE(editor.second->colour(), rgba(77, 5, 5));
     handle.close();
+}
+
+void tst_ColourPickerWidget::buttonDeletedWhileOpen()
+{
+    Editor editor;
+    editor.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
+    ColourPickerWidget::showPopover(editor.second, Qt::BottomEdge, {}, {}, false, false);
+    delete editor.second;
+    editor.second = nullptr;
+    // The default owner was that button: edits now reach nobody.
+    typeInto(ColourPickerWidget::instance()->picker()->findChild<ColourSpinBox *>("redSpinBox"), 12);
+    QCOMPARE(ColourPickerWidget::instance()->colour().r, 12);
 }
 
 QTEST_MAIN(tst_ColourPickerWidget)
