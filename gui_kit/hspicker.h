@@ -22,6 +22,10 @@ public:
     // Hue in degrees (up to 360), saturation 0-255; larger values clamp. Repaints at once.
     virtual void setHueSaturation(uint hue, uint sat);
     void clearMarker();
+    bool hasMarker() const { return m_hue != -1; }
+    // The marker as a fraction of a turn and of the radius; meaningless without a marker.
+    float markerHue() const { return m_hue; }
+    float markerSaturation() const { return m_saturation; }
     void addOverlay(HSPickerOverlay *overlay);
 
     // Where a hue (fraction of a turn) and saturation (0-1) lie in widget coordinates.

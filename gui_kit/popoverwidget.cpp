@@ -97,8 +97,11 @@ void PopoverWidget::setContents(QWidget *widget)
     returnContents();
     borrowed = widget;
     borrowedParent = widget ? widget->parentWidget() : nullptr;
-    if (widget)
+    if (widget) {
         layout()->addWidget(widget);
+        // Contents given back by an earlier popover were hidden then; they open with this one.
+        widget->show();
+    }
 }
 
 void PopoverWidget::setAnchorRect(const QRect &rect)

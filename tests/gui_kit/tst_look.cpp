@@ -3,7 +3,15 @@
 #include "autoraisecombobox.h"
 #include "breadcrumbwidget.h"
 #include "checkerboardbrush.h"
+#include "colourbutton.h"
+#include "colourlabel.h"
+#include "colourpalette.h"
+#include "colourpaletteeditorwidget.h"
+#include "colourpalettemodel.h"
+#include "colourpicker.h"
 #include "colourslider.h"
+#include "colourswatch.h"
+#include "colourswatchwidget.h"
 #include "colourvalues.h"
 #include "hspicker.h"
 #include "orvikbreadcrumbdelegate.h"
@@ -12,11 +20,13 @@
 #include "orviktabbar.h"
 #include "orviktabbarmodel.h"
 #include "orviktabtitle.h"
+#include "rgbdatahelpers.h"
 #include "screenscaling.h"
 #include "strellslider.h"
 #include "themeinstallation.h"
 #include "viewtabbarpopupbutton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +386,62 @@ QImage renderColourPage()
     return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Colour buttons (opaque, half transparent, incomplete), a label, a swatch row, a palette in edit
+// mode and the picker in its four modes, each at a fixed place.
+QImage renderColourPickerPage()
+{
+    ColourPalette palette;
+    for (const RGBData &colour :
+         {rgba(230, 40, 40), rgba(240, 200, 40), rgba(40, 180, 90), rgba(40, 120, 230),
+          rgba(160, 60, 200, 128), rgba(255, 255, 255), rgba(20, 20, 20)})
+        palette.addColour(colour);
+    ColourPaletteModel::instance()->insertPalette(0, &palette);
+
+    QWidget page;
+    page.setFixedSize(760, 680);
+    page.setAutoFillBackground(true);
+    auto *opaque = new ColourButton(&page);
+    opaque->setGeometry(10, 10, 80, 32);
+    opaque->setColour(rgba(40, 120, 230));
+    auto *translucent = new ColourButton(&page);
+    translucent->setGeometry(100, 10, 80, 32);
+    translucent->setColour(rgba(255, 0, 0, 128));
+    auto *incomplete = new ColourButton(&page);
+    incomplete->setGeometry(190, 10, 80, 32);
+    incomplete->setColour(rgba(255, 0, 0, 255, 128, 0x1e));
+    auto *label = new ColourLabel(&page);
+    label->setGeometry(280, 6, 40, 40);
+    label->setColour(rgba(0, 0, 255, 96));
+    ColourSwatch swatch;
+    swatch.recordColour(rgba(240, 200, 40));
+    swatch.recordColour(rgba(40, 180, 90));
+    auto *swatches = new ColourSwatchWidget(&page);
+    swatches->setSwatch(&swatch);
+    swatches->setGeometry(330, 10, 140, 32);
+    auto *editor = new ColourPaletteEditorWidget(&page);
+    editor->setPalette(&palette);
+    editor->setEditing(true);
+    editor->setGeometry(10, 60, 200, editor->heightForWidth(200));
+
+    const char *modes[] = {"hsAction", "rgbAction", "cmyAction", "paletteAction"};
+    for (int mode = 0; mode < 4; ++mode) {
+        auto *picker = new ColourPicker(&page);
+        picker->setOptionEnabled(ColourPicker::AlphaOption, mode < 2);
+        picker->setOptionEnabled(ColourPicker::TemperatureOption, mode == 1);
+        picker->setColour(rgba(200, 100, 50, 180));
+        picker->findChild<QAction *>(modes[mode])->trigger();
+        picker->setGeometry(10 + (mode % 2) * 375, 170 + (mode / 2) * 255, 365, 245);
+    }
+    page.ensurePolished();
+    for (QWidget *child : page.findChildren<QWidget *>()) {
+        if (child->layout())
+            child->layout()->activate();
+    }
+    const QImage image = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ColourPaletteModel::instance()->removePalette(0);
+    return image;
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -400,6 +466,8 @@ void tst_Look::sheet_data()
     QTest::newRow("colour controls, dark") << true << "colours";
     QTest::newRow("tab bars, light") << false << "tabs";
     QTest::newRow("tab bars, dark") << true << "tabs";
+    QTest::newRow("colour picker, light") << false << "colourpicker";
+    QTest::newRow("colour picker, dark") << true << "colourpicker";
 }
 
 void tst_Look::sheet()
@@ -416,6 +484,8 @@ void tst_Look::sheet()
         rendered = renderTabs();
     else if (page == "viewtabs")
         rendered = renderViewTabsAndPopovers();
+    else if (page == "colourpicker")
+        rendered = renderColourPickerPage();
     else
         rendered = renderColourPage();
     compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));

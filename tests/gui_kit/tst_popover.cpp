@@ -90,6 +90,7 @@ private Q_SLOTS:
     void closeUpTo();
     void closeButtonHover();
     void deletedWindowReturnsContents();
+    void contentsOpenAgainAfterAClose();
 
 private:
     std::unique_ptr<QWidget> window;
@@ -338,6 +339,23 @@ void tst_Popover::deletedWindowReturnsContents()
     QCOMPARE(contents->parentWidget(), &owner);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!Popover::filterEvent(contents, &press));
+}
+
+void tst_Popover::contentsOpenAgainAfterAClose()
+{
+    QWidget contents;
+    contents.resize(100, 50);
+    Popover::Handle first = Popover::showPopover(&contents, window.get(), QRect(10, 10, 20, 20), Qt::BottomEdge, false);
+    QVERIFY(contents.isVisible());
+    first.close();
+    QVERIFY(!contents.isVisible());
+    QVERIFY(!contents.parentWidget());
+    // One shared panel serves many anchors, one after the other.
+    const Popover::Handle second =
+        Popover::showPopover(&contents, window.get(), QRect(200, 10, 20, 20), Qt::BottomEdge, false);
+    QVERIFY(!second.isEmpty());
+    QVERIFY(contents.isVisible());
+    QCOMPARE(second.contents(), &contents);
 }
 
 int main(int argc, char *argv[])
