@@ -2,11 +2,11 @@
 
 #include "playlistbuilder.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 void BuildJob::schedule(const QUuid &output, int clipId)
 {
-    QMutexLocker lock(&m_builder.m_mutex);
+    std::unique_lock<std::mutex> lock(m_builder.m_mutex);
     pendingOutput = output;
     pendingClip = clipId;
     if (running)

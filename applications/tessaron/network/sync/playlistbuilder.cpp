@@ -30,7 +30,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QMutexLocker>
+#include <mutex>
 #include <QRunnable>
 #include <QSet>
 #include <QStandardPaths>
@@ -194,7 +194,7 @@ void PlaylistBuilder::shutdown()
         PlaylistBuilderInterface::setInstance(nullptr);
     builder->m_stopping.store(true);
     {
-        QMutexLocker lock(&builder->m_mutex);
+        std::unique_lock<std::mutex> lock(builder->m_mutex);
         for (const auto &job : builder->m_queue) {
             if (job->running)
                 job->interrupt.store(1);
@@ -209,19 +209,19 @@ PlaylistBuilder::~PlaylistBuilder() = default;
 
 void PlaylistBuilder::setFfmpegProgram(const QString &path)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_ffmpeg = path;
 }
 
 QString PlaylistBuilder::ffmpegProgram() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_ffmpeg;
 }
 
 std::shared_ptr<BuildJob> PlaylistBuilder::jobFor(const BuildJobKey &key)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     std::shared_ptr<BuildJob> &job = m_jobs[key];
     if (!job)
         job = std::make_shared<BuildJob>(key, *this);
@@ -259,14 +259,14 @@ void PlaylistBuilder::onMediaResourcesChanged(const Archive::ArrayChangeSignal &
         if (now && !before) {
             jobFor(now->key())->schedule(now->resourceUuid(), int(now->mediaClipId()));
         } else if (now) {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             const auto found = m_jobs.find(now->key());
             const std::shared_ptr<BuildJob> job = found != m_jobs.end() ? found->second : nullptr;
             lock.unlock();
             if (job)
                 job->schedule(now->resourceUuid(), int(now->mediaClipId()));
         } else if (before) {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             const auto found = m_jobs.find(before->key());
             const std::shared_ptr<BuildJob> job = found != m_jobs.end() ? found->second : nullptr;
             lock.unlock();
@@ -284,7 +284,7 @@ void PlaylistBuilder::runWorker()
         std::shared_ptr<BuildJob> job;
         Request request;
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             for (const auto &queued : m_queue) {
                 if (!queued->running) {
                     job = queued;
@@ -303,7 +303,7 @@ void PlaylistBuilder::runWorker()
         }
         while (true) {
             build(*job, request);
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             if (job->interrupt.exchange(0) != 0 && !job->pendingOutput.isNull()) {
                 request = takePending(*job);
                 continue;
@@ -469,7 +469,7 @@ void PlaylistBuilder::removeOutputs(const BuildJob &job, const Vesk::PanoramaCon
 std::vector<bitvector> PlaylistBuilder::masksFor(int database)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         const auto found = m_masks.find(database);
         if (found != m_masks.end())
             return found->second;
@@ -477,13 +477,13 @@ std::vector<bitvector> PlaylistBuilder::masksFor(int database)
     // Built outside the mutex: a commit delivering its changes holds the archive's locks while
     // it takes the mutex, so the mutex is never held while the archive is read.
     std::vector<bitvector> built = ControllerMasks::build(database);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_masks.emplace(database, std::move(built)).first->second;
 }
 
 void PlaylistBuilder::recordResult(const BuildJobKey &key, bool failed, const QString &folder, const QString &source)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (failed && !folder.isEmpty())
         m_failures[key] = Failure{folder, source};
     else
@@ -493,7 +493,7 @@ void PlaylistBuilder::recordResult(const BuildJobKey &key, bool failed, const QS
 QStringList PlaylistBuilder::failedOutputs(const QString &controllerFolder) const
 {
     QStringList sources;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (const auto &failure : m_failures) {
         if (controllerFolder.startsWith(failure.second.folder))
             sources << QFileInfo(failure.second.source).fileName();
@@ -561,7 +561,7 @@ void PlaylistBuilder::cancelAll()
     while (m_semaphore.tryAcquire())
         ;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         for (auto it = m_queue.begin(); it != m_queue.end();) {
             BuildJob &job = **it;
             takePending(job);
@@ -576,7 +576,7 @@ void PlaylistBuilder::cancelAll()
         updateQueueSize();
     }
     waitForQueue(true, nullptr, false);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_masks.clear();
 }
 

@@ -4,11 +4,10 @@
 #include "playlistbuilderinterface.h"
 
 #include "archive/arraychangesignal.h"
+#include "utils/countingsemaphore.h"
 #include "utils/bitvector.h"
 
 #include <QHash>
-#include <QMutex>
-#include <QSemaphore>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -18,6 +17,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QThreadPool;
@@ -110,8 +110,8 @@ private:
     const int m_workerCount;
     std::unique_ptr<QThreadPool> m_pool;
     std::atomic_bool m_stopping{false};
-    mutable QMutex m_mutex;
-    QSemaphore m_semaphore;
+    mutable std::mutex m_mutex;
+    CountingSemaphore m_semaphore;
     std::list<std::shared_ptr<BuildJob>> m_queue;
     std::map<BuildJobKey, std::shared_ptr<BuildJob>> m_jobs;
     std::map<int, std::vector<bitvector>> m_masks;
