@@ -1,12 +1,12 @@
 #pragma once
 
 #include "archivecommand.h"
+#include "resourcereference.h"
 
 #include "archive/objectbase.h"
 #include "utils/bitvector.h"
 
 #include <QString>
-#include <QUuid>
 
 #include <map>
 
@@ -28,13 +28,7 @@ protected:
     void doUndo() override;
 
 private:
-    struct Image
-    {
-        QUuid uuid;
-        QString path;
-    };
-
     void exchange();
 
-    std::map<Archive::ObjectId, Image> m_images;
+    std::map<Archive::ObjectId, Vesk::ResourceReference> m_images;
 };

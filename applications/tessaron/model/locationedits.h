@@ -7,7 +7,9 @@ class ObjectFolder;
 
 namespace Vesk {
 class ResourceManager;
+class Playlist;
 class Schedule;
+class User;
 } // namespace Vesk
 
 // Steps the operations share: writable copies of the location's fixed objects and folders,
@@ -19,6 +21,8 @@ ObjectFolder &editFolder(qint32 folderId);
 Vesk::ResourceManager &editResourceStore();
 Vesk::PlaylistDirectory &editPlaylistDirectory();
 Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId);
+Vesk::Playlist &editPlaylist(Archive::ObjectId playlistId);
+Vesk::User &editUser(Archive::ObjectId userId);
 // Adds or removes one use of a media clip's file in the resource store; nothing for a null uuid.
 void countMediaFileUse(const QUuid &uuid, bool add);
 
