@@ -1,8 +1,8 @@
+#include "createdrecorder.h"
 #include "createplaylistcommand.h"
 #include "deleteplaylistcommand.h"
 #include "duplicateplaylistcommand.h"
 #include "locationedits.h"
-#include "objectcreatedevent.h"
 #include "playlistdirectory.h"
 #include "playlistundodata.h"
 #include "renameplaylistcommand.h"
@@ -142,29 +142,15 @@ private Q_SLOTS:
 private:
     bool push(ArchiveCommand *command) { return ShowTest::pushIfExecutable(command); }
     QUndoStack *stack() const { return UndoController::instance()->stack(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ShowFixture m_show;
-    QList<Archive::ObjectId> m_created;
+    std::unique_ptr<CreatedRecorder> m_created;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-bool tst_PlaylistCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == ObjectCreatedEvent::eventType()) {
-        const auto *created = static_cast<ObjectCreatedEvent *>(event);
-        if (created->arrayId() == int(ShowArray::Playlist))
-            for (auto bit = created->objectIds().find_first(); bit != bitvector::npos;
-                 bit = created->objectIds().find_next(bit))
-                m_created << Archive::ObjectId(bit);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void tst_PlaylistCommands::init()
 {
-    m_created.clear();
-    QCoreApplication::instance()->installEventFilter(this);
+    m_created = std::make_unique<CreatedRecorder>(int(ShowArray::Playlist));
     m_show.open();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -182,7 +168,7 @@ void tst_PlaylistCommands::init()
 
 void tst_PlaylistCommands::cleanup()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
+    m_created.reset();
     ShowFixture::close();
     QCoreApplication::removePostedEvents(nullptr);
     m_dir.reset();
@@ -286,7 +272,7 @@ void tst_PlaylistCommands::newPlaylist()
     QVERIFY(push(command));
     QCoreApplication::sendPostedEvents();
     const Archive::ObjectId id = Archive::ObjectId(command->playlistId());
-    QCOMPARE(m_created, QList<Archive::ObjectId>{id});
+    QCOMPARE(m_created->ids, QList<Archive::ObjectId>{id});
     QCOMPARE(playlist(id)->number(), number);
     QVERIFY(playlist(id)->name().isEmpty());
     QCOMPARE(playlist(id)->actionCount(Playlist::Main), 1);
@@ -299,7 +285,7 @@ void tst_PlaylistCommands::newPlaylist()
     stack()->redo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(playlist(id)->number(), number);
-    QCOMPARE(m_created.size(), 1);
+    QCOMPARE(m_created->ids.size(), 1);
 }
 
 // With the playlist array full neither a new playlist nor a copy fits: the box, nothing changed.
@@ -526,15 +512,10 @@ void tst_PlaylistCommands::failedFirstExecution()
 {
     QFETCH(Build, build);
     QFETCH(Prepare, interfere);
-    std::unique_ptr<ArchiveCommand> command(build(m_show));
-    QVERIFY(command->canExecute());
-    interfere(m_show);
-    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
-    stack()->push(command.release());
+    ShowSnapshot::verifyFailedFirstExecution(stack(), build(m_show), [&] { interfere(m_show); });
     QCOMPARE(stack()->count(), 0);
-    QCOMPARE(ShowSnapshot::take().content(), before.content());
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_created.isEmpty());
+    QVERIFY(m_created->ids.isEmpty());
 }
 
 QTEST_MAIN(tst_PlaylistCommands)

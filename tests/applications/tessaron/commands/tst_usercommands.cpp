@@ -1,8 +1,8 @@
+#include "createdrecorder.h"
 #include "createusercommand.h"
 #include "deleteandpromoteusercommand.h"
 #include "deleteusercommand.h"
 #include "editusercommand.h"
-#include "objectcreatedevent.h"
 #include "showfixture.h"
 #include "undocontroller.h"
 #include "user.h"
@@ -112,29 +112,15 @@ private Q_SLOTS:
 private:
     bool push(ArchiveCommand *command) { return ShowTest::pushIfExecutable(command); }
     QUndoStack *stack() const { return UndoController::instance()->stack(); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ShowFixture m_show;
     Users m_users;
-    QList<Archive::ObjectId> m_created;
+    std::unique_ptr<CreatedRecorder> m_created;
 };
-
-bool tst_UserCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == ObjectCreatedEvent::eventType()) {
-        const auto *created = static_cast<ObjectCreatedEvent *>(event);
-        if (created->arrayId() == int(ShowArray::User))
-            for (auto bit = created->objectIds().find_first(); bit != bitvector::npos;
-                 bit = created->objectIds().find_next(bit))
-                m_created << Archive::ObjectId(bit);
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 void tst_UserCommands::init()
 {
-    m_created.clear();
-    QCoreApplication::instance()->installEventFilter(this);
+    m_created = std::make_unique<CreatedRecorder>(int(ShowArray::User));
     m_show.open();
     m_users.admin = addUser(QStringLiteral("Ada"), User::Admin, AdminDigest);
     m_users.scheduler = addUser(QStringLiteral("Sam"), User::Schedule);
@@ -143,7 +129,7 @@ void tst_UserCommands::init()
 
 void tst_UserCommands::cleanup()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
+    m_created.reset();
     ShowFixture::close();
     QCoreApplication::removePostedEvents(nullptr);
 }
@@ -192,7 +178,7 @@ void tst_UserCommands::newUser()
     QVERIFY(push(command));
     QCoreApplication::sendPostedEvents();
     const Archive::ObjectId id = Archive::ObjectId(command->userId());
-    QCOMPARE(m_created, QList<Archive::ObjectId>{id});
+    QCOMPARE(m_created->ids, QList<Archive::ObjectId>{id});
     QCOMPARE(quint32(user(id)->number()), number);
     QCOMPARE(user(id)->name(), QStringLiteral("Noor"));
     QCOMPARE(user(id)->accessLevel(), User::Override);
@@ -203,7 +189,7 @@ void tst_UserCommands::newUser()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(quint32(user(id)->number()), number);
     QCOMPARE(nextUserNumber(), number + 1);
-    QCOMPARE(m_created.size(), 1);
+    QCOMPARE(m_created->ids.size(), 1);
 }
 
 // The 51st user shows the capacity box with nothing left and changes nothing.
@@ -388,15 +374,10 @@ void tst_UserCommands::failedFirstExecution()
 {
     QFETCH(Build, build);
     QFETCH(Prepare, interfere);
-    std::unique_ptr<ArchiveCommand> command(build(m_users));
-    QVERIFY(command->canExecute());
-    interfere(m_users);
-    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
-    stack()->push(command.release());
+    ShowSnapshot::verifyFailedFirstExecution(stack(), build(m_users), [&] { interfere(m_users); });
     QCOMPARE(stack()->count(), 0);
-    QCOMPARE(ShowSnapshot::take().content(), before.content());
     QCoreApplication::sendPostedEvents();
-    QVERIFY(m_created.isEmpty());
+    QVERIFY(m_created->ids.isEmpty());
 }
 
 namespace {
