@@ -33,11 +33,11 @@ bool RenamePlaylistCommand::mergeWith(const QUndoCommand *other)
     const auto *rename = dynamic_cast<const RenamePlaylistCommand *>(other);
     if (!rename || other->id() != id() || rename->m_playlistId != m_playlistId || rename->lastExecutionFailed())
         return false;
-    // Back at the first name the step would change nothing (or swap one number for another), so
-    // the stack drops it.
+    // Back at the first name, and at the first number for an unnamed playlist, the step would
+    // change nothing, so the stack drops it.
     const Archive::ObjectPtr<Vesk::Playlist> playlist =
         Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(m_playlistId), 0);
-    if (playlist && playlist->name() == m_name)
+    if (playlist && playlist->name() == m_name && (!m_name.isEmpty() || playlist->number() == m_number))
         setObsolete(true);
     return true;
 }
@@ -55,6 +55,18 @@ void RenamePlaylistCommand::doUndo()
 void RenamePlaylistCommand::exchange()
 {
     Vesk::Playlist &playlist = VeskOperations::Internal::editPlaylist(Archive::ObjectId(m_playlistId));
+    if (m_name.isEmpty() && playlist.name().isEmpty()) {
+        // Merged renames that end unnamed again: the playlist may hold another number than the
+        // one it had, and the two are exchanged so that neither is lost.
+        const quint32 current = playlist.number();
+        if (m_number != 0 && m_number != current) {
+            VeskOperations::releaseNumber(Vesk::ShowArray::Playlist, current);
+            VeskOperations::claimNumber(Vesk::ShowArray::Playlist, m_number, false);
+            playlist.setNumber(m_number);
+            m_number = current;
+        }
+        return;
+    }
     if (m_name == playlist.name())
         return;
     if (m_name.isEmpty()) {

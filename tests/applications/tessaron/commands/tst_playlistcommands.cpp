@@ -133,6 +133,7 @@ private Q_SLOTS:
     void renameNumbers();
     void merges_data();
     void merges();
+    void mergedRenamesKeepNumbers();
     void refusals_data();
     void refusals();
     void buttonImageHoldsOnlyChanges();
@@ -391,6 +392,7 @@ void tst_PlaylistCommands::merges_data()
 
     QTest::newRow("renames of one playlist") << Builds{renameA("X"), renameA("Y"), renameA("Z")} << 1;
     QTest::newRow("renames through an empty name") << Builds{renameA("X"), renameA(QString()), renameA("Z")} << 1;
+    QTest::newRow("renames back to no name") << Builds{renameA("X"), renameA("Y"), renameA(QString())} << 0;
     QTest::newRow("renames of two playlists") << Builds{renameA("X"), renameB, renameA("Y")} << 3;
     QTest::newRow("rename after a create") << Builds{create, renameA("X")} << 2;
     QTest::newRow("panorama twice") << Builds{panorama, panoramaBack} << 2;
@@ -410,6 +412,23 @@ void tst_PlaylistCommands::merges()
     while (stack()->canUndo())
         stack()->undo();
     QCOMPARE(ShowSnapshot::take().content(), before.content());
+}
+
+// A rename merges with the step below an undone one; when the renames end unnamed, undo gives
+// the playlist its first number back and frees the one it took meanwhile.
+void tst_PlaylistCommands::mergedRenamesKeepNumbers()
+{
+    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
+    QVERIFY(push(new RenamePlaylistCommand(qint32(m_show.playlistA), QStringLiteral("X"))));
+    QVERIFY(push(new CreatePlaylistCommand));
+    stack()->undo();
+    QVERIFY(push(new RenamePlaylistCommand(qint32(m_show.playlistA), QString())));
+    QVERIFY(stack()->count() <= 1);
+    QVERIFY(playlist(m_show.playlistA)->number() != playlist(m_show.playlistB)->number());
+    while (stack()->canUndo())
+        stack()->undo();
+    QCOMPARE(ShowSnapshot::take().content(false), before.content(false));
+    QCOMPARE(playlist(m_show.playlistA)->number(), 1u);
 }
 
 void tst_PlaylistCommands::refusals_data()
