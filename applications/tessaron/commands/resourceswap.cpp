@@ -17,7 +17,6 @@ void exchangeResourceReference(Vesk::ResourceReference &held, Vesk::ResourceRefe
         store.setUsage(current.uuid, held.kind, true);
         current.path = held.path;
     }
-    current.kind = held.kind;
-    held = old;
-    held.kind = current.kind;
+    held.uuid = old.uuid;
+    held.path = old.path;
 }

@@ -1,9 +1,9 @@
 #include "locationedits.h"
 
 #include "objectfolder.h"
+#include "playlist.h"
 #include "resourcemanager.h"
 #include "resourcereference.h"
-#include "playlist.h"
 #include "schedule.h"
 #include "showdatabaselayout.h"
 #include "user.h"

@@ -6,8 +6,8 @@
 class ObjectFolder;
 
 namespace Vesk {
-class ResourceManager;
 class Playlist;
+class ResourceManager;
 class Schedule;
 class User;
 } // namespace Vesk
