@@ -1,51 +1,22 @@
 #include "setpanoramabackgroundimagepathcommand.h"
 
 #include "panorama.h"
-#include "panoramaoperations.h"
-#include "resourceswap.h"
 #include "showdatabaselayout.h"
-
-#include "archive/objectaccess.h"
 
 #include <QCoreApplication>
 
 SetPanoramaBackgroundImagePathCommand::SetPanoramaBackgroundImagePathCommand(const bitvector &selection,
                                                                              const QString &path, QUndoCommand *parent)
-    : ArchiveCommand(QCoreApplication::translate("PanoramaCommands", "Set Panorama Background Image"), parent)
+    : SetImagePathCommand(QCoreApplication::translate("PanoramaCommands", "Set Panorama Background Image"),
+                          Vesk::ShowArray::Panorama, Vesk::PanoramaBackgroundResource, selection, path, parent)
 {
-    for (auto bit = selection.find_first(); bit != bitvector::npos; bit = selection.find_next(bit)) {
-        const Archive::ObjectPtr<Vesk::Panorama> panorama =
-            Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(bit), 0);
-        if (panorama && (!panorama->backgroundImageResource().isNull() || !path.isEmpty()))
-            m_images.emplace(Archive::ObjectId(bit), Vesk::ResourceReference{Vesk::PanoramaBackgroundResource, QUuid(), path});
-    }
 }
 
 SetPanoramaBackgroundImagePathCommand::~SetPanoramaBackgroundImagePathCommand() = default;
 
-bool SetPanoramaBackgroundImagePathCommand::canExecute() const
+void SetPanoramaBackgroundImagePathCommand::setImage(Archive::ObjectBase &object, const Vesk::ResourceReference &image)
 {
-    return !m_images.empty();
-}
-
-void SetPanoramaBackgroundImagePathCommand::doRedo()
-{
-    exchange();
-}
-
-void SetPanoramaBackgroundImagePathCommand::doUndo()
-{
-    exchange();
-}
-
-void SetPanoramaBackgroundImagePathCommand::exchange()
-{
-    for (auto &[panoramaId, image] : m_images) {
-        Vesk::Panorama &panorama = PanoramaOperations::editPanorama(panoramaId);
-        Vesk::ResourceReference now{Vesk::PanoramaBackgroundResource, panorama.backgroundImageResource(),
-                                    panorama.backgroundImagePath()};
-        exchangeResourceReference(image, now);
-        panorama.setBackgroundImageResource(now.uuid);
-        panorama.setBackgroundImagePath(now.path);
-    }
+    auto &panorama = static_cast<Vesk::Panorama &>(object);
+    panorama.setBackgroundImageResource(image.uuid);
+    panorama.setBackgroundImagePath(image.path);
 }

@@ -11,6 +11,7 @@
 #include "setplaylistbackgroundimagepathcommand.h"
 #include "setplaylistpanoramacommand.h"
 #include "showfixture.h"
+#include "silentrefusal.h"
 #include "undocontroller.h"
 
 #include "../model/recordingprompt.h"
@@ -472,12 +473,7 @@ void tst_PlaylistCommands::refusals()
     QFETCH(Prepare, prepare);
     QFETCH(Build, build);
     prepare(m_show);
-    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
-    RecordingPrompt prompt;
-    QVERIFY(!push(build(m_show)));
-    QCOMPARE(prompt.shown.size(), 0);
-    QCOMPARE(stack()->count(), 0);
-    QCOMPARE(ShowSnapshot::take().content(), before.content());
+    ShowTest::verifyRefusedSilently(build(m_show));
 }
 
 // Only the playlists that change are held: taking the image away from a selection where one

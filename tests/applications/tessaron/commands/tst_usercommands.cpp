@@ -4,6 +4,7 @@
 #include "deleteusercommand.h"
 #include "editusercommand.h"
 #include "showfixture.h"
+#include "silentrefusal.h"
 #include "undocontroller.h"
 #include "user.h"
 #include "userusage.h"
@@ -292,12 +293,7 @@ void tst_UserCommands::refusals()
     QFETCH(Prepare, prepare);
     QFETCH(Build, build);
     prepare(m_users);
-    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
-    RecordingPrompt prompt;
-    QVERIFY(!push(build(m_users)));
-    QCOMPARE(prompt.shown.size(), 0);
-    QCOMPARE(stack()->count(), 0);
-    QCOMPARE(ShowSnapshot::take().content(), before.content());
+    ShowTest::verifyRefusedSilently(build(m_users));
 }
 
 // The edges the Admin rule lets through.
