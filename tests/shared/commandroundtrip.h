@@ -6,10 +6,13 @@
 
 #include "showsnapshot.h"
 
+#include "archivecommand.h"
+
 #include <QUndoStack>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace ShowSnapshot {
 
@@ -53,6 +56,20 @@ inline void verifyRoundTrip(const RoundTrip &r, bool withCounters = true)
             QVERIFY2(found->second == sequence, qPrintable(where + QStringLiteral(" was rewritten")));
         }
     }
+}
+
+// The pushing rule with another edit between the check and the push (interfere): the first
+// execution fails, the location stays as interfere left it, and the stack records nothing.
+inline void verifyFailedFirstExecution(QUndoStack *stack, ArchiveCommand *command, const std::function<void()> &interfere)
+{
+    std::unique_ptr<ArchiveCommand> owned(command);
+    QVERIFY(owned->canExecute());
+    interfere();
+    const Snapshot before = take();
+    const int count = stack->count();
+    stack->push(owned.release());
+    QCOMPARE(stack->count(), count);
+    QCOMPARE(take().content(), before.content());
 }
 
 } // namespace ShowSnapshot

@@ -1,5 +1,6 @@
 #include "panoramaoperations.h"
 
+#include "copyname.h"
 #include "messageprompt.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRectF>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -69,28 +69,11 @@ QString storedImagePath(const QUuid &uuid)
 
 QString makeUniqueName(const QString &name, NameGetter getter)
 {
-    if (name.isEmpty())
-        return name;
-    static const QRegularExpression suffix(QStringLiteral("\\s+\\((\\d+)\\)$"));
-    const QRegularExpressionMatch own = suffix.match(name);
-    const QString base = own.hasMatch() ? name.left(own.capturedStart()) : name;
-    const QRegularExpression numbered(QRegularExpression::escape(base) + QStringLiteral(" \\((\\d+)\\)$"));
-    quint64 highest = 1;
-    bool taken = false;
+    QStringList names;
     Archive::TypedIterator<Vesk::Panorama> it(Archive::contextObjectIterator(Vesk::ShowArray::Panorama, 0));
-    while (it.next()) {
-        const QString other = getter(it.current().get());
-        if (other.isEmpty())
-            continue;
-        if (other == name)
-            taken = true;
-        const QRegularExpressionMatch match = numbered.match(other);
-        if (match.hasMatch())
-            highest = std::max<quint64>(highest, match.captured(1).toUInt());
-    }
-    if (!taken)
-        return name;
-    return base + QStringLiteral(" (%1)").arg(highest + 1);
+    while (it.next())
+        names << getter(it.current().get());
+    return uniqueCopyName(name, names);
 }
 
 void openPanoramaTab(Archive::ObjectId panoramaId)

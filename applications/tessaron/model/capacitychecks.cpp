@@ -84,6 +84,16 @@ bool checkPlaylistCapacity(int count, bool report)
     return false;
 }
 
+bool checkUserCapacity(int count, QObject *parent)
+{
+    const qint64 free = freeCount(Vesk::ShowArray::User);
+    if (free >= count)
+        return true;
+    refuse(parent, tr("There is insufficient capacity to create user."),
+           tr("You can only create %n more user(s).", int(free)));
+    return false;
+}
+
 bool checkImportCapacity(int count, QObject *parent)
 {
     const qint64 free = freeCount(Vesk::ShowArray::Project);

@@ -17,6 +17,8 @@ bool checkImportCapacity(int count, QObject *parent);
 bool checkPanoramaCapacity(int count, QObject *parent);
 // Whether count more panorama content instances fit.
 bool checkContentInstanceCapacity(int count);
+// Whether count more users fit.
+bool checkUserCapacity(int count, QObject *parent);
 // Whether one more schedule fits.
 bool checkScheduleCapacity(QObject *parent);
 

@@ -1,11 +1,13 @@
 #include "locationedits.h"
 
 #include "objectfolder.h"
+#include "playlist.h"
 #include "project.h"
 #include "resourcemanager.h"
 #include "resourcereference.h"
 #include "schedule.h"
 #include "showdatabaselayout.h"
+#include "user.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"
@@ -50,6 +52,16 @@ Vesk::PlaylistDirectory &editPlaylistDirectory()
 Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId)
 {
     return edit<Vesk::Schedule>(Vesk::ShowArray::Schedule, scheduleId);
+}
+
+Vesk::Playlist &editPlaylist(Archive::ObjectId playlistId)
+{
+    return edit<Vesk::Playlist>(Vesk::ShowArray::Playlist, playlistId);
+}
+
+Vesk::User &editUser(Archive::ObjectId userId)
+{
+    return edit<Vesk::User>(Vesk::ShowArray::User, userId);
 }
 
 void countMediaFileUse(const QUuid &uuid, bool add)

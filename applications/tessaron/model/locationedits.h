@@ -6,9 +6,11 @@
 class ObjectFolder;
 
 namespace Vesk {
+class Playlist;
 class Project;
 class ResourceManager;
 class Schedule;
+class User;
 } // namespace Vesk
 
 // Steps the operations share: writable copies of the location's fixed objects and folders,
@@ -21,6 +23,8 @@ Vesk::Project &editProject(qint32 projectId);
 Vesk::ResourceManager &editResourceStore();
 Vesk::PlaylistDirectory &editPlaylistDirectory();
 Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId);
+Vesk::Playlist &editPlaylist(Archive::ObjectId playlistId);
+Vesk::User &editUser(Archive::ObjectId userId);
 // Adds or removes one use of a media clip's file in the resource store; nothing for a null uuid.
 void countMediaFileUse(const QUuid &uuid, bool add);
 

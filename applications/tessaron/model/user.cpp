@@ -6,6 +6,8 @@
 #include "streams/instream.h"
 #include "streams/outstream.h"
 
+#include <QCoreApplication>
+
 namespace Vesk {
 
 namespace {
@@ -47,6 +49,40 @@ void User::load(InStream &stream)
 } // namespace Vesk
 
 namespace VeskOperations {
+
+QString accessLevelName(int level)
+{
+    switch (level) {
+    case Vesk::User::Admin:
+        return QCoreApplication::translate("User", "Admin");
+    case Vesk::User::Schedule:
+        return QCoreApplication::translate("User", "Schedule");
+    case Vesk::User::Override:
+        return QCoreApplication::translate("User", "Override");
+    default:
+        return QString();
+    }
+}
+
+bool isAccessLevel(int level)
+{
+    return level >= Vesk::User::Admin && level <= Vesk::User::Override;
+}
+
+bool keepsAnAdmin(const QList<qint32> &removed, qint32 demoted)
+{
+    bool anyLeft = false;
+    Archive::TypedIterator<Vesk::User> it(Archive::objectIterator(Vesk::ShowArray::User, 0));
+    while (it.next()) {
+        const qint32 id = qint32(it.current().objectId());
+        if (removed.contains(id))
+            continue;
+        if (it.current()->accessLevel() == Vesk::User::Admin && id != demoted)
+            return true;
+        anyLeft = true;
+    }
+    return !anyLeft;
+}
 
 qint32 adminUserCount(qint32 databaseId)
 {

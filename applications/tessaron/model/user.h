@@ -3,6 +3,7 @@
 #include "archive/objectbase.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace Vesk {
@@ -46,6 +47,15 @@ private:
 } // namespace Vesk
 
 namespace VeskOperations {
+
+// "Admin", "Schedule" or "Override" for levels 0 to 2, translated; empty for any other.
+QString accessLevelName(int level);
+// Whether level is one of the three access levels.
+bool isAccessLevel(int level);
+
+// Whether the committed users of the open location, less the users removed and with the user
+// demoted (-1: none) no longer an Admin, still have an Admin or are none at all.
+bool keepsAnAdmin(const QList<qint32> &removed, qint32 demoted);
 
 // The number of committed users of database databaseId with the Admin level.
 qint32 adminUserCount(qint32 databaseId);
