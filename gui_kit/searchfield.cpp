@@ -50,7 +50,7 @@ bool SearchField::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Escape) {
             // Unclaimed in an empty field, so that Escape reaches the window's shortcuts.
             if (text().isEmpty())
                 event->ignore();
@@ -58,7 +58,7 @@ bool SearchField::event(QEvent *event)
                 event->accept();
             return true;
         }
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             event->accept();
             return true;
         }
@@ -79,26 +79,23 @@ void SearchField::focusInEvent(QFocusEvent *event)
 
 void SearchField::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        switch (event->key()) {
-        case Qt::Key_Escape:
-            if (text().isEmpty()) {
-                event->ignore();
-                return;
-            }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // Left unhandled in an empty field, so that it reaches the window (a dialog's Cancel).
+        if (text().isEmpty())
+            event->ignore();
+        else
             clear();
-            return;
-        case Qt::Key_Up:
-            Q_EMIT upPressed();
-            return;
-        case Qt::Key_Down:
-            Q_EMIT downPressed();
-            return;
-        default:
-            break;
-        }
+        return;
+    case Qt::Key_Up:
+        Q_EMIT upPressed();
+        return;
+    case Qt::Key_Down:
+        Q_EMIT downPressed();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
     }
-    QLineEdit::keyPressEvent(event);
 }
 
 void SearchField::changeEvent(QEvent *event)

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void clearButtonShownWhenClearable();
     void escapeClearsText();
     void escapeInEmptyFieldReachesDialog();
+    void escapeShortcutOnlyWhenEmpty_data();
+    void escapeShortcutOnlyWhenEmpty();
     void undoRunsApplicationUndo_data();
     void undoRunsApplicationUndo();
     void arrowsAreReported();
@@ -112,6 +114,34 @@ void tst_SearchField::escapeInEmptyFieldReachesDialog()
     dialog.show();
     QTest::keyClick(field, Qt::Key_Escape);
     QCOMPARE(rejected.count(), 1);
+}
+
+void tst_SearchField::escapeShortcutOnlyWhenEmpty_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fired");
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("with text") << "lamp" << 0;
+}
+
+void tst_SearchField::escapeShortcutOnlyWhenEmpty()
+{
+    QFETCH(QString, text);
+    QFETCH(int, fired);
+    QWidget window;
+    auto *field = new SearchField(&window);
+    auto *action = new QAction(&window);
+    action->setShortcut(Qt::Key_Escape);
+    window.addAction(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(triggered.count(), fired);
+    QCOMPARE(field->text(), QString());
 }
 
 void tst_SearchField::undoRunsApplicationUndo_data()
