@@ -24,8 +24,8 @@ private Q_SLOTS:
     void draggedRowStaysInsideContents();
     void deletingRowReportsIt();
     void clearAndDestructionReportNothing();
-    void dropIntoEmptyContainer();
-    void dropBetweenRows();
+    void dropInserts_data();
+    void dropInserts();
     void baseAcceptsNoDrop();
     void dragLeaveRestoresBottomMargin();
     void detachedRowReportsNothing();
@@ -86,6 +86,23 @@ void moveRowTop(ReorderableWidgetContainer &container, QWidget *row, const QPoin
 {
     dragTo(row, pressPos + QPoint(0, top - row->y()));
     settle(container);
+}
+
+// An outside drag of plain text that enters at y, moves there once the gap has opened, and drops.
+bool dropText(TextContainer &container, int y)
+{
+    QMimeData data;
+    data.setText("new");
+    QDragEnterEvent enter(QPoint(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    container.deliver(&enter);
+    if (!enter.isAccepted())
+        return false;
+    settle(container);
+    QDragMoveEvent move(QPoint(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    container.deliver(&move);
+    QDropEvent drop(QPointF(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    container.deliver(&drop);
+    return drop.isAccepted();
 }
 
 } // namespace
@@ -196,44 +213,32 @@ void tst_ReorderableWidgetContainer::clearAndDestructionReportNothing()
     QCOMPARE(removed.count(), 0);
 }
 
-void tst_ReorderableWidgetContainer::dropIntoEmptyContainer()
+void tst_ReorderableWidgetContainer::dropInserts_data()
 {
-    TextContainer container;
-    container.setAcceptDrops(true);
-    prepare(container, 0);
-    QSignalSpy dropped(&container, &ReorderableWidgetContainer::widgetDropped);
-    QMimeData data;
-    data.setText("new");
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&drop);
-    QVERIFY(drop.isAccepted());
-    QCOMPARE(dropped.count(), 1);
-    QCOMPARE(dropped.at(0).at(0).toInt(), 0);
-    QCOMPARE(order(container), QStringList({"new"}));
-    QVERIFY(!container.isDragging());
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("result");
+    QTest::newRow("empty container") << 0 << 10 << 0 << QStringList{"new"};
+    QTest::newRow("between the first rows") << 3 << 25 << 1 << QStringList{"r0", "new", "r1", "r2"};
+    QTest::newRow("below the last row") << 3 << 150 << 3 << QStringList{"r0", "r1", "r2", "new"};
 }
 
-void tst_ReorderableWidgetContainer::dropBetweenRows()
+void tst_ReorderableWidgetContainer::dropInserts()
 {
+    QFETCH(int, rows);
+    QFETCH(int, y);
+    QFETCH(int, index);
+    QFETCH(QStringList, result);
     TextContainer container;
     container.setAcceptDrops(true);
-    prepare(container, 3);
+    prepare(container, rows);
     QSignalSpy dropped(&container, &ReorderableWidgetContainer::widgetDropped);
-    QMimeData data;
-    data.setText("new");
-    QDragEnterEvent enter(QPoint(10, 25), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&enter);
-    settle(container);
-    QDragMoveEvent move(QPoint(10, 25), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&move);
-    QDropEvent drop(QPointF(10, 25), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&drop);
+    QVERIFY(dropText(container, y));
     QCOMPARE(dropped.count(), 1);
-    QCOMPARE(dropped.at(0).at(0).toInt(), 1);
-    QCOMPARE(order(container), QStringList({"r0", "new", "r1", "r2"}));
+    QCOMPARE(dropped.at(0).at(0).toInt(), index);
+    QCOMPARE(order(container), result);
+    QVERIFY(!container.isDragging());
 }
 
 void tst_ReorderableWidgetContainer::baseAcceptsNoDrop()
@@ -243,11 +248,11 @@ void tst_ReorderableWidgetContainer::baseAcceptsNoDrop()
     QMimeData data;
     data.setText("new");
     QVERIFY(!container.canAcceptDrop(&data));
+    // Without acceptDrops even a format it takes is refused.
     TextContainer refusing;
     QVERIFY(!refusing.canAcceptDrop(&data));
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    refusing.deliver(&enter);
-    QVERIFY(!enter.isAccepted());
+    QVERIFY(!dropText(refusing, 10));
+    QCOMPARE(refusing.count(), 0);
 }
 
 void tst_ReorderableWidgetContainer::dragLeaveRestoresBottomMargin()

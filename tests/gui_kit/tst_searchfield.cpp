@@ -22,10 +22,8 @@ private Q_SLOTS:
     void clearButtonShownWhenClearable();
     void escapeClearsText();
     void escapeInEmptyFieldReachesDialog();
-    void escapeShortcutOnlyWhenEmpty_data();
-    void escapeShortcutOnlyWhenEmpty();
-    void undoRunsApplicationUndo_data();
-    void undoRunsApplicationUndo();
+    void keysReachWindowShortcuts_data();
+    void keysReachWindowShortcuts();
     void arrowsAreReported();
     void filterMatchesAnywhere();
     void arrowsWalkList_data();
@@ -34,7 +32,6 @@ private Q_SLOTS:
     void choosing_data();
     void choosing();
     void choosingCurrentItemOnlyActivates();
-    void reopenedPopupListsEverything();
     void popupKeepsMinimumHeightNearScreenBottom();
 };
 
@@ -116,59 +113,39 @@ void tst_SearchField::escapeInEmptyFieldReachesDialog()
     QCOMPARE(rejected.count(), 1);
 }
 
-void tst_SearchField::escapeShortcutOnlyWhenEmpty_data()
+void tst_SearchField::keysReachWindowShortcuts_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("fired");
-    QTest::newRow("empty") << "" << 1;
-    QTest::newRow("with text") << "lamp" << 0;
+    QTest::addColumn<QString>("left");
+    QTest::newRow("Escape, empty field") << QKeySequence(Qt::Key_Escape) << "" << 1 << "";
+    QTest::newRow("Escape with text") << QKeySequence(Qt::Key_Escape) << "lamp" << 0 << "";
+    // The field's own undo and redo would take the keys and change its text instead.
+    QTest::newRow("undo") << QKeySequence(QKeySequence::Undo) << "ab" << 1 << "ab";
+    QTest::newRow("redo") << QKeySequence(QKeySequence::Redo) << "ab" << 1 << "ab";
 }
 
-void tst_SearchField::escapeShortcutOnlyWhenEmpty()
+void tst_SearchField::keysReachWindowShortcuts()
 {
-    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, typed);
     QFETCH(int, fired);
+    QFETCH(QString, left);
     QWidget window;
     auto *field = new SearchField(&window);
     auto *action = new QAction(&window);
-    action->setShortcut(Qt::Key_Escape);
+    action->setShortcut(shortcut);
     window.addAction(action);
     QSignalSpy triggered(action, &QAction::triggered);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     field->setFocus();
-    field->setText(text);
-    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::keyClicks(field, typed);
+    QTest::keySequence(field, shortcut);
     QCOMPARE(triggered.count(), fired);
-    QCOMPARE(field->text(), QString());
-}
-
-void tst_SearchField::undoRunsApplicationUndo_data()
-{
-    QTest::addColumn<QKeySequence::StandardKey>("key");
-    QTest::newRow("undo") << QKeySequence::Undo;
-    QTest::newRow("redo") << QKeySequence::Redo;
-}
-
-void tst_SearchField::undoRunsApplicationUndo()
-{
-    QFETCH(QKeySequence::StandardKey, key);
-    QWidget window;
-    auto *field = new SearchField(&window);
-    auto *action = new QAction(&window);
-    action->setShortcuts(key);
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    window.addAction(action);
-    QSignalSpy triggered(action, &QAction::triggered);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    QTest::keyClicks(field, "ab");
-    QTest::keySequence(field, QKeySequence(key));
-    QCOMPARE(triggered.count(), 1);
-    QCOMPARE(field->text(), QString("ab"));
+    QCOMPARE(field->text(), left);
 }
 
 void tst_SearchField::arrowsAreReported()
@@ -193,6 +170,12 @@ void tst_SearchField::filterMatchesAnywhere()
     QCOMPARE(listed(popup), QStringList({"Cab", "Abc", "x"}));
     QTest::keyClicks(popup->searchField(), "ab");
     QCOMPARE(listed(popup), QStringList({"Cab", "Abc"}));
+    // Closing clears the filter: the popup opens again on the full list.
+    QTest::keyClick(popup->searchField(), Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    combo.showPopup();
+    QCOMPARE(popup->searchField()->text(), QString());
+    QCOMPARE(listed(popup).size(), 3);
     combo.hidePopup();
 }
 
@@ -291,22 +274,6 @@ void tst_SearchField::choosingCurrentItemOnlyActivates()
     QCOMPARE(activated.count(), 1);
     QCOMPARE(activated.at(0).at(0).toInt(), 1);
     QCOMPARE(changed.count(), 0);
-}
-
-void tst_SearchField::reopenedPopupListsEverything()
-{
-    SearchableComboBox combo;
-    fill(combo, {"Cab", "Abc", "x"});
-    combo.showPopup();
-    SearchableComboBoxPopup *popup = combo.searchPopup();
-    QTest::keyClicks(popup->searchField(), "x");
-    QCOMPARE(listed(popup).size(), 1);
-    QTest::keyClick(popup->searchField(), Qt::Key_Escape);
-    QVERIFY(!popup->isVisible());
-    combo.showPopup();
-    QCOMPARE(popup->searchField()->text(), QString());
-    QCOMPARE(listed(popup).size(), 3);
-    combo.hidePopup();
 }
 
 void tst_SearchField::popupKeepsMinimumHeightNearScreenBottom()
