@@ -35,8 +35,11 @@ ReorderableWidgetContainer::~ReorderableWidgetContainer()
 {
     destroying = true;
     // Rows go with the contents; they must not call back into a container that is half gone.
-    for (ReorderableWidget *row : contents->findChildren<ReorderableWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        row->owner = nullptr;
+    // Rows have no meta-object of their own, so findChildren would not tell them from other widgets.
+    for (QObject *child : contents->children()) {
+        if (auto *row = dynamic_cast<ReorderableWidget *>(child))
+            row->owner = nullptr;
+    }
     if (placeholder && layout->indexOf(placeholder) == -1)
         delete placeholder;
 }

@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -208,7 +209,9 @@ void tst_ReorderableWidgetContainer::clearAndDestructionReportNothing()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
     new Row(container.get(), "late");
-    QCOMPARE(container->count(), 1);
+    // A plain widget among the rows is left alone when the container goes.
+    container->insertWidget(new QLabel("plain"), 0);
+    QCOMPARE(container->count(), 2);
     container.reset();
     QCOMPARE(removed.count(), 0);
 }
