@@ -2,7 +2,6 @@
 
 #include "screenscaling.h"
 
-#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -192,6 +191,8 @@ int SegmentedControl::segmentAt(int x) const
 QColor SegmentedControl::stateColour(int index) const
 {
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    if (!isValidIndex(index))
+        return palette().color(group, QPalette::Base);
     if (index == current)
         return palette().color(group, QPalette::Highlight);
     if (index == hover && testAttribute(Qt::WA_UnderMouse) && isEnabled())

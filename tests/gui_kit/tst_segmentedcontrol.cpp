@@ -189,7 +189,9 @@ void tst_SegmentedControl::emptyControlLaysOutAndPaints()
     QCOMPARE(control.sizeHint().width(), 8);
     control.resize(100, control.sizeHint().height());
     control.show();
-    QVERIFY(!control.grab().isNull());
+    // Nothing is current: the ends are drawn in the base colour.
+    const QImage image = control.grab().toImage();
+    QCOMPARE(image.pixelColor(2, control.height() / 2), control.palette().color(QPalette::Base));
     QCOMPARE(control.segmentAt(50), -1);
     ::press(&control, QPoint(50, 5));
 }
