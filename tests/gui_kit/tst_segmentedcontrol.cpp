@@ -25,6 +25,7 @@ private Q_SLOTS:
     void setCurrentIndex_data();
     void setCurrentIndex();
     void insertBeyondEndAppends();
+    void segmentAddedAtFixedWidthIsLaidOut();
     void emptyControlLaysOutAndPaints();
     void hoverSkipsDisabledSegment();
     void toolTipOnlyWhenSet();
@@ -181,6 +182,17 @@ void tst_SegmentedControl::insertBeyondEndAppends()
     QCOMPARE(control.insertSegment(100, QIcon(), "C", QVariant()), 2);
     QCOMPARE(control.insertSegment(0, QIcon(), "D", QVariant()), 0);
     QCOMPARE(control.count(), 4);
+}
+
+void tst_SegmentedControl::segmentAddedAtFixedWidthIsLaidOut()
+{
+    // The control's size does not change, so no resize event lays the new segment out.
+    SegmentedControl control;
+    control.setFixedSize(200, 30);
+    control.show();
+    control.addSegment("A");
+    QVERIFY(std::abs(control.segmentWidth(0) - 192) < 1);
+    QCOMPARE(control.segmentAt(100), 0);
 }
 
 void tst_SegmentedControl::emptyControlLaysOutAndPaints()
