@@ -71,7 +71,7 @@ void PasteMediaClipCommand::paste(const MediaClipFolderRecord &record, qint32 fo
         created->position = position;
         VeskOperations::createFolder(folder.name, *created);
         if (position >= 0)
-            position = created->position + 1;
+            ++position;
         const qint32 newFolderId = created->folderId;
         m_folders.push_back(std::move(created));
         paste(folder, newFolderId, -1);

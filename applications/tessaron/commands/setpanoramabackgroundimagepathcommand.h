@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivecommand.h"
+#include "mediacommandoperations.h"
 
 #include "archive/objectbase.h"
 #include "utils/bitvector.h"
@@ -28,13 +29,7 @@ protected:
     void doUndo() override;
 
 private:
-    struct Image
-    {
-        QUuid uuid;
-        QString path;
-    };
-
     void exchange();
 
-    std::map<Archive::ObjectId, Image> m_images;
+    std::map<Archive::ObjectId, MediaCommandOperations::ResourceEntry> m_images;
 };

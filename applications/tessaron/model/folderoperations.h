@@ -9,7 +9,7 @@ struct ObjectFolderUndoData;
 
 // Makes a folder named name under record's parent, stores it (its id goes into the record) and
 // lists it among the parent's sub-folders at record's position (-1 or beyond the list: at the
-// end); the record gets the position it went to.
+// end).
 void createFolder(const QString &name, ObjectFolderUndoData &record);
 // createFolder with the name "New Folder".
 void createNewFolder(ObjectFolderUndoData &record);

@@ -8,7 +8,6 @@
 #include "mediaclipundodata.h"
 #include "mediaclipusage.h"
 #include "mediacommandevent.h"
-#include "mediadecoder.h"
 #include "mediaresourceusage.h"
 #include "movemediaclipcommand.h"
 #include "objectcreatedevent.h"
@@ -23,6 +22,7 @@
 #include "setmediaclippathcommand.h"
 #include "setoverridebackgroundimagepathcommand.h"
 #include "showfixture.h"
+#include "testmediadecoder.h"
 
 #include "../model/recordingprompt.h"
 
@@ -41,17 +41,6 @@ using namespace Vesk;
 using FileTest::writeFile;
 
 namespace {
-
-// Opens the files whose content begins with "media".
-class TestDecoder : public MediaDecoder
-{
-public:
-    bool open(const QString &path) override
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) && file.read(5) == "media";
-    }
-};
 
 // A clip model whose rows are the given clips, each marked missing or not.
 class TestClipModel : public MediaClipModel
@@ -213,7 +202,7 @@ private:
     ShowFixture m_show;
     Library m_library;
     std::unique_ptr<QTemporaryDir> m_dir;
-    TestDecoder m_decoder;
+    std::unique_ptr<TestMediaDecoder> m_decoder;
     QList<QPair<int, bitvector>> m_created;
     QList<bitvector> m_mediaEvents;
 };
@@ -234,7 +223,7 @@ void tst_MediaCommands::init()
     m_created.clear();
     m_mediaEvents.clear();
     QCoreApplication::instance()->installEventFilter(this);
-    MediaDecoder::setInstance(&m_decoder);
+    m_decoder = std::make_unique<TestMediaDecoder>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QDir root(m_dir->path());
@@ -286,7 +275,7 @@ void tst_MediaCommands::init()
 void tst_MediaCommands::cleanup()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-    MediaDecoder::setInstance(nullptr);
+    m_decoder.reset();
     MediaClipModel::setInstance(nullptr);
     UndoController::instance()->clear();
     QCoreApplication::sendPostedEvents();
@@ -322,6 +311,21 @@ void tst_MediaCommands::roundTrip_data()
     }) << true;
     QTest::newRow("move a clip into a folder") << nothing << none << Build([](const Library &l) {
         return new MoveMediaClipCommand(clipsRecord({l.z}), l.g);
+    }) << true;
+    // Z is followed by another clip and F by another folder: undo puts both back in their places.
+    const Prepare crowded = [](const Library &l) {
+        ShowTest::edit([&] {
+            VeskOperations::MediaClipUndoData w(0, -1);
+            VeskOperations::createMediaClip(l.file(QStringLiteral("d.mp4")), QStringLiteral("W"), w);
+            VeskOperations::ObjectFolderUndoData h;
+            h.parentId = 0;
+            VeskOperations::createFolder(QStringLiteral("H"), h);
+        });
+    };
+    QTest::newRow("move clips and folders ahead of others") << crowded << none << Build([](const Library &l) {
+        MediaClipFolderRecord record = clipsRecord({l.z});
+        record.folders = foldersRecord({l.f}).folders;
+        return new MoveMediaClipCommand(record, qint32(folder(0)->subfolders().last()));
     }) << true;
     QTest::newRow("nested paste") << nothing << none << Build([](const Library &l) {
         return new PasteMediaClipCommand(nestedRecord(l), 0, 0);

@@ -4,12 +4,12 @@
 #include "mediaclipmodelveskprojectstrategy.h"
 #include "mediaclipoperations.h"
 #include "mediaclipundodata.h"
-#include "mediadecoder.h"
 #include "objectfolder.h"
 #include "objectfolderundodata.h"
 #include "resourcemanager.h"
 #include "resourcereference.h"
 #include "showfixture.h"
+#include "testmediadecoder.h"
 #include "veskmediacliptype.h"
 #include "veskobjectfolderstrategy.h"
 
@@ -30,17 +30,6 @@ using namespace Vesk;
 using FileTest::writeFile;
 
 namespace {
-
-// Opens the files whose content begins with "media".
-class TestDecoder : public MediaDecoder
-{
-public:
-    bool open(const QString &path) override
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) && file.read(5) == "media";
-    }
-};
 
 // Records the file dialogs asked for and answers them with the files given (none: cancelled).
 class TestShell : public ShellServices
@@ -105,7 +94,7 @@ private:
 
     ShowFixture m_show;
     std::unique_ptr<QTemporaryDir> m_dir;
-    TestDecoder m_decoder;
+    std::unique_ptr<TestMediaDecoder> m_decoder;
     qint32 m_folder = -1;
     qint32 m_clip = -1;
     QUuid m_uuid;
@@ -113,7 +102,7 @@ private:
 
 void tst_MediaLibraryStrategies::init()
 {
-    MediaDecoder::setInstance(&m_decoder);
+    m_decoder = std::make_unique<TestMediaDecoder>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     writeFile(file(QStringLiteral("a.mp4")), "media a");
@@ -133,7 +122,7 @@ void tst_MediaLibraryStrategies::init()
 
 void tst_MediaLibraryStrategies::cleanup()
 {
-    MediaDecoder::setInstance(nullptr);
+    m_decoder.reset();
     ShowFixture::close();
     m_dir.reset();
 }
