@@ -3,6 +3,7 @@
 #include "capacitychecks.h"
 #include "folderoperations.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "objectcreatedevent.h"
 #include "objectfolder.h"
 #include "showdatabaselayout.h"
@@ -42,5 +43,5 @@ void CreateObjectFolderCommand::doUndo()
 void CreateObjectFolderCommand::afterSuccess()
 {
     postOnFirstExecution(new ObjectCreatedEvent(int(Vesk::ShowArray::ObjectFolder), Archive::ObjectId(m_folder.folderId)));
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(200)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }

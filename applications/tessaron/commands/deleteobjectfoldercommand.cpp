@@ -4,6 +4,7 @@
 #include "mediaclipundodata.h"
 #include "mediaclipusage.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "mediaplayaction.h"
 #include "mediaresourceundodata.h"
 #include "mediaresourceusage.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-// The size of the deleted-clip set; larger ids grow it.
-constexpr uint64_t ClipIdSetSize = 200;
-
 template <typename T>
 Archive::ObjectPtr<T> usageTable(Archive::ObjectId id)
 {
@@ -34,7 +32,7 @@ Archive::ObjectPtr<T> usageTable(Archive::ObjectId id)
 
 DeleteObjectFolderCommand::DeleteObjectFolderCommand(const std::set<Archive::ObjectTag> &tags, QUndoCommand *parent)
     : ArchiveCommand(QCoreApplication::translate("MediaCommands", "Delete Folder"), parent),
-      m_deletedClips(ClipIdSetSize)
+      m_deletedClips(MediaCommandOperations::noClips())
 {
     for (const Archive::ObjectTag &tag : tags) {
         if (tag.databaseId != 0)

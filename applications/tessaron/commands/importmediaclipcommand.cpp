@@ -4,6 +4,7 @@
 #include "mediaclipoperations.h"
 #include "mediaclipundodata.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "mediadecoder.h"
 #include "messageprompt.h"
 #include "objectcreatedevent.h"
@@ -12,12 +13,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace {
-
-// The size of the id sets of created clips.
-constexpr uint64_t ClipIdSetSize = 200;
-
-} // namespace
 
 ImportMediaClipCommand::ImportMediaClipCommand(const QStringList &paths, qint32 folderId, qint32 position,
                                                QUndoCommand *parent)
@@ -75,12 +70,12 @@ void ImportMediaClipCommand::doUndo()
 
 void ImportMediaClipCommand::afterSuccess()
 {
-    bitvector ids(ClipIdSetSize);
+    bitvector ids = MediaCommandOperations::noClips();
     for (const auto &clip : m_clips) {
         if (clip->objectId >= ids.size())
             ids.resize(clip->objectId + 1);
         ids.set(clip->objectId);
     }
     postOnFirstExecution(new ObjectCreatedEvent(int(Vesk::ShowArray::MediaClip), ids));
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(ClipIdSetSize)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/bitvector.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -8,6 +10,15 @@ class MediaClip;
 // Steps the media clip and folder commands share, inside the calling command's transaction on
 // the open location (database 0).
 namespace MediaCommandOperations {
+
+// The size of the clip id sets the commands announce; larger ids grow a set.
+constexpr uint64_t ClipIdSetSize = 200;
+
+// An empty clip id set, for a command that announces no clips.
+inline bitvector noClips()
+{
+    return bitvector(ClipIdSetSize);
+}
 
 // A file reference of the resource store as a command keeps it. A new one (not resolved) with a
 // null uuid and a path means "the store's entry for that file"; an empty path means no file. A

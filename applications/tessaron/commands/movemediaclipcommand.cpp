@@ -3,6 +3,7 @@
 #include "locationedits.h"
 #include "mediaclip.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "objectfolder.h"
 #include "showdatabaselayout.h"
 #include "usagetracking.h"
@@ -112,5 +113,5 @@ void MoveMediaClipCommand::exchange()
 
 void MoveMediaClipCommand::afterSuccess()
 {
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(200)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }

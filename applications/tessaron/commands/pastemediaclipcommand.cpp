@@ -6,6 +6,7 @@
 #include "mediaclipoperations.h"
 #include "mediaclipundodata.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "objectfolderundodata.h"
 
 #include <QCoreApplication>
@@ -88,5 +89,5 @@ void PasteMediaClipCommand::paste(const MediaClipFolderRecord &record, qint32 fo
 
 void PasteMediaClipCommand::afterSuccess()
 {
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(200)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }

@@ -44,5 +44,5 @@ void RenameMediaClipCommand::exchange()
 
 void RenameMediaClipCommand::afterSuccess()
 {
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(200)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }

@@ -2,6 +2,7 @@
 
 #include "locationedits.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "objectfolder.h"
 #include "showdatabaselayout.h"
 
@@ -44,5 +45,5 @@ void RenameObjectFolderCommand::exchange()
 
 void RenameObjectFolderCommand::afterSuccess()
 {
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(200)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }

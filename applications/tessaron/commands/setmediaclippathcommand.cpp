@@ -4,6 +4,7 @@
 #include "mediaclip.h"
 #include "mediaclipmodel.h"
 #include "mediacommandevent.h"
+#include "mediacommandoperations.h"
 #include "mediaresource.h"
 #include "mediaresourceusage.h"
 #include "messageprompt.h"
@@ -155,5 +156,5 @@ void SetMediaClipPathCommand::exchange()
 
 void SetMediaClipPathCommand::afterSuccess()
 {
-    postOnFirstExecution(new VeskOperations::MediaCommandEvent(bitvector(200)));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
 }
