@@ -37,12 +37,11 @@ MoveMediaClipCommand::~MoveMediaClipCommand() = default;
 
 bool MoveMediaClipCommand::canExecute() const
 {
-    auto *self = const_cast<MoveMediaClipCommand *>(this);
     if (!m_record.clips.isEmpty()) {
-        self->m_sourceId = VeskOperations::folderOfObject(m_record.clips.first().clipId);
+        m_sourceId = VeskOperations::folderOfObject(m_record.clips.first().clipId);
     } else if (!m_record.folders.isEmpty()) {
         const Archive::ObjectPtr<ObjectFolder> first = findFolder(m_record.folders.first().folderId);
-        self->m_sourceId = first ? first->parent() : -1;
+        m_sourceId = first ? first->parent() : -1;
     } else {
         return false;
     }

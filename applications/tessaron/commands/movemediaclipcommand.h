@@ -26,7 +26,8 @@ private:
     void exchange();
 
     MediaClipFolderRecord m_record;
-    qint32 m_sourceId = -1;
+    // Found by canExecute.
+    mutable qint32 m_sourceId = -1;
     qint32 m_targetId;
     // Where each folder and clip goes in the next exchange's target.
     std::vector<qint32> m_folderPlaces;
