@@ -3,6 +3,9 @@
 #include "screenplacement.h"
 #include "settings/versionedsettings.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -57,6 +60,36 @@ void ShellServices::saveWidgetGeometry(QWidget *widget, const QString &name)
     settings->setValue(key(name, "Position"), widget->pos());
     settings->setValue(key(name, "Size"), widget->size());
     settings->setValue(key(name, "Maximised"), widget->isMaximized());
+}
+
+QUuid ShellServices::clipboardGeneration()
+{
+    static const QUuid generation = QUuid::createUuid();
+    return generation;
+}
+
+QString ShellServices::workingFolder()
+{
+    return QString();
+}
+
+QStringList ShellServices::chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter,
+                                             const QString &settingsKey, bool multiple)
+{
+    VersionedSettings *settings = VersionedSettings::instance();
+    const QString folder =
+        settings->value(settingsKey, QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)).toString();
+    QStringList files;
+    if (multiple) {
+        files = QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+    } else {
+        const QString file = QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        if (!file.isEmpty())
+            files << file;
+    }
+    if (!files.isEmpty())
+        settings->setValue(settingsKey, QFileInfo(files.first()).absolutePath());
+    return files;
 }
 
 ShellServices *ShellServices::instance()

@@ -2,13 +2,17 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 class QWidget;
 
-// What the toolkit's dialogs ask of the application shell: dimming the main windows and
-// keeping window geometry. The shell installs its own services at start; until then the plain
-// services dim nothing and keep the geometry in the settings of the running version under
-// "Geometry/<name>/" ("Position", "Size", "Maximised"). GUI thread only.
+// What the toolkit's dialogs ask of the application shell: dimming the main windows, keeping
+// window geometry, the clipboard's generation, the open location's working folder and the
+// choice of files to open. The shell installs its own services at start; until then the plain
+// services dim nothing, keep the geometry in the settings of the running version under
+// "Geometry/<name>/" ("Position", "Size", "Maximised"), have one clipboard generation per run
+// and no working folder. GUI thread only.
 class ShellServices
 {
 public:
@@ -19,6 +23,16 @@ public:
     virtual void restoreWidgetGeometry(QWidget *widget, const QString &name, const QRect &defaultRect,
                                        QWidget *reference);
     virtual void saveWidgetGeometry(QWidget *widget, const QString &name);
+
+    // The uuid of the clipboard's current generation, written into what the program copies.
+    virtual QUuid clipboardGeneration();
+    // The open location's working folder; empty when none is open.
+    virtual QString workingFolder();
+    // Asks for files to open (one unless multiple), starting in the folder remembered under
+    // settingsKey (the videos folder when none is), which becomes the chosen files' folder.
+    // Empty when the user cancels.
+    virtual QStringList chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter,
+                                          const QString &settingsKey, bool multiple);
 
     // The installed services, or the plain ones. The caller keeps ownership.
     static ShellServices *instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archivecommand.h"
+#include "mediacommandoperations.h"
 #include "resourcereference.h"
 
 #include "archive/objectbase.h"
@@ -35,5 +36,6 @@ private:
     void exchange();
 
     Archive::ArrayId m_arrayId;
-    std::map<Archive::ObjectId, Vesk::ResourceReference> m_images;
+    quint32 m_usageKind;
+    std::map<Archive::ObjectId, MediaCommandOperations::ResourceEntry> m_images;
 };

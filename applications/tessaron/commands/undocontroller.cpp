@@ -1,5 +1,6 @@
 #include "undocontroller.h"
 
+#include "archivecommand.h"
 #include "clearundostackevent.h"
 #include "undostackactions.h"
 
@@ -8,6 +9,17 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QUndoStack>
+
+#include <memory>
+
+bool UndoController::pushIfExecutable(ArchiveCommand *command)
+{
+    std::unique_ptr<ArchiveCommand> owned(command);
+    if (!owned->canExecute())
+        return false;
+    m_stack->push(owned.release());
+    return true;
+}
 
 UndoController *UndoController::instance()
 {

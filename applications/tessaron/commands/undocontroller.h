@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class ArchiveCommand;
 class QAction;
 class QUndoCommand;
 class QUndoStack;
@@ -26,6 +27,10 @@ public:
     QAction *redoAction();
     // Deletes every command; called when a location closes.
     void clear();
+
+    // The pushing rule: takes command, pushes it on the stack when its canExecute (which may
+    // ask the user) says true and returns true; deletes it otherwise.
+    bool pushIfExecutable(ArchiveCommand *command);
 
     // A failed step of a top-level command: after a failed first redo the command marks itself
     // obsolete so that the stack drops it; after any later failed step the main stack is

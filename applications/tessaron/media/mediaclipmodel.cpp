@@ -31,3 +31,28 @@ MediaClipInfo MediaClipModel::clipInfo(qint32, bool) const
 {
     return MediaClipInfo();
 }
+
+QModelIndex MediaClipModel::index(int row, int column, const QModelIndex &parent) const
+{
+    return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
+}
+
+QModelIndex MediaClipModel::parent(const QModelIndex &) const
+{
+    return QModelIndex();
+}
+
+int MediaClipModel::rowCount(const QModelIndex &) const
+{
+    return 0;
+}
+
+int MediaClipModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant MediaClipModel::data(const QModelIndex &, int) const
+{
+    return QVariant();
+}

@@ -2,12 +2,21 @@
 
 #include "mediaclipinfo.h"
 
+#include <QAbstractItemModel>
+
 // The program's media clip model, through which the show model asks for a clip's information
-// (its duration above all). Until the media library analyses clips, every clip reads as not
-// analysed: duration 0. The application installs its model with setInstance().
-class MediaClipModel
+// (its duration above all) and the commands walk the clip rows. Until the media library
+// analyses clips, every clip reads as not analysed (duration 0) and the plain model has no
+// rows. The application installs its model with setInstance().
+class MediaClipModel : public QAbstractItemModel
 {
 public:
+    // The item roles the commands read of a row.
+    enum Role : int {
+        ObjectIdRole = Qt::UserRole + 2,      // the object id (258)
+        MediaMissingRole = Qt::UserRole + 4,  // a clip whose media file is missing (260)
+    };
+
     MediaClipModel();
     virtual ~MediaClipModel();
     MediaClipModel(const MediaClipModel &) = delete;
@@ -20,4 +29,11 @@ public:
 
     // wait: block until a pending analysis of the clip has finished.
     virtual MediaClipInfo clipInfo(qint32 clipId, bool wait) const;
+
+    // A flat model without rows.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

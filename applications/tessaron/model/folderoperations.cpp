@@ -19,7 +19,7 @@ void createFolder(const QString &name, ObjectFolderUndoData &record)
     Archive::ObjectId id = Archive::NoObject;
     Archive::addObject(Vesk::ShowArray::ObjectFolder, id, folder, 0);
     record.folderId = qint32(id);
-    Internal::editFolder(record.parentId).insertSubfolder(record.folderId, quint32(-1));
+    Internal::editFolder(record.parentId).insertSubfolder(record.folderId, quint32(record.position));
 }
 
 void createNewFolder(ObjectFolderUndoData &record)

@@ -8,7 +8,8 @@ namespace VeskOperations {
 struct ObjectFolderUndoData;
 
 // Makes a folder named name under record's parent, stores it (its id goes into the record) and
-// appends it to the parent's sub-folders.
+// lists it among the parent's sub-folders at record's position (-1 or beyond the list: at the
+// end).
 void createFolder(const QString &name, ObjectFolderUndoData &record);
 // createFolder with the name "New Folder".
 void createNewFolder(ObjectFolderUndoData &record);

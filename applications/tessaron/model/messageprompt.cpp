@@ -6,6 +6,11 @@ namespace {
 
 MessagePrompt *installed = nullptr;
 
+int unansweredQuestion(int buttons)
+{
+    return (buttons & MessagePrompt::Cancel) ? MessagePrompt::Cancel : MessagePrompt::No;
+}
+
 } // namespace
 
 MessagePrompt::~MessagePrompt() = default;
@@ -13,6 +18,11 @@ MessagePrompt::~MessagePrompt() = default;
 bool MessagePrompt::askWarning(QObject *, const QString &, const QString &, const QString &)
 {
     return false;
+}
+
+int MessagePrompt::askQuestion(QObject *, const QString &, const QString &, const QString &, int buttons, int)
+{
+    return unansweredQuestion(buttons);
 }
 
 MessagePrompt *MessagePrompt::instance()
@@ -40,4 +50,13 @@ bool MessagePrompt::ask(QObject *parent, const QString &title, const QString &te
         return installed->askWarning(parent, title, text, acceptText);
     debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
     return false;
+}
+
+int MessagePrompt::question(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                            int buttons, int defaultButton)
+{
+    if (installed)
+        return installed->askQuestion(parent, title, text, informativeText, buttons, defaultButton);
+    debugPrint("%s: %s (not answered)\n", qUtf8Printable(title), qUtf8Printable(text));
+    return unansweredQuestion(buttons);
 }

@@ -21,10 +21,19 @@ public:
     // when acceptText was chosen. The default answers Cancel.
     virtual bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
 
+    // The buttons of a question, with the values of the widgets' standard buttons.
+    enum Button : int { Ok = 0x00000400, Yes = 0x00004000, No = 0x00010000, Cancel = 0x00400000 };
+    // A question offering buttons (Button values or'ed), defaultButton preselected; returns the
+    // button chosen. The default answers Cancel when offered, else No.
+    virtual int askQuestion(QObject *parent, const QString &title, const QString &text,
+                            const QString &informativeText, int buttons, int defaultButton);
+
     // The installed prompt, or null. The caller keeps ownership.
     static MessagePrompt *instance();
     static void setInstance(MessagePrompt *prompt);
     // Through the installed prompt, or to the debug output.
     static void show(QObject *parent, const QString &title, const QString &text, const QString &informativeText);
     static bool ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
+    static int question(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                        int buttons, int defaultButton);
 };

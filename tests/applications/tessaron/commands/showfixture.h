@@ -116,11 +116,7 @@ inline bitvector idSet(uint64_t size, std::initializer_list<Archive::ObjectId> i
 // execute; otherwise it is dropped and the location stays as it was.
 inline bool pushIfExecutable(ArchiveCommand *command)
 {
-    std::unique_ptr<ArchiveCommand> owned(command);
-    if (!owned->canExecute())
-        return false;
-    UndoController::instance()->stack()->push(owned.release());
-    return true;
+    return UndoController::instance()->pushIfExecutable(command);
 }
 
 } // namespace ShowTest

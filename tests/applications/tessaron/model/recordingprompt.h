@@ -34,8 +34,20 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
+    int askQuestion(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                    int buttons, int) override
+    {
+        questions.append({parent, title, text, informativeText});
+        if (!buttonAnswers.isEmpty())
+            return buttonAnswers.takeFirst();
+        return (buttons & Cancel) ? Cancel : No;
+    }
+
     QList<Shown> shown;
     // The accept button's text stands in informativeText.
     QList<Shown> asked;
     QList<bool> answers;
+    QList<Shown> questions;
+    // The buttons chosen for questions, in order (Cancel, else No, when it runs out).
+    QList<int> buttonAnswers;
 };

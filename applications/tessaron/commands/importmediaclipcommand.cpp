@@ -1,0 +1,81 @@
+#include "importmediaclipcommand.h"
+
+#include "capacitychecks.h"
+#include "mediaclipoperations.h"
+#include "mediaclipundodata.h"
+#include "mediacommandevent.h"
+#include "mediacommandoperations.h"
+#include "mediadecoder.h"
+#include "messageprompt.h"
+#include "objectcreatedevent.h"
+#include "showdatabaselayout.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+
+ImportMediaClipCommand::ImportMediaClipCommand(const QStringList &paths, qint32 folderId, qint32 position,
+                                               QUndoCommand *parent)
+    : ArchiveCommand(QCoreApplication::translate("MediaCommands", "Import Media Clip"), parent),
+      m_paths(paths), m_folderId(folderId), m_position(position)
+{
+}
+
+ImportMediaClipCommand::~ImportMediaClipCommand() = default;
+
+bool ImportMediaClipCommand::canExecute() const
+{
+    m_accepted.clear();
+    for (const QString &path : m_paths) {
+        if (QFileInfo(path).isFile() && MediaDecoder::canOpen(path))
+            m_accepted.append(path);
+    }
+    if (m_accepted.isEmpty()) {
+        MessagePrompt::show(nullptr, text(),
+                            QCoreApplication::translate("MediaCommands", "The media clips were not able to be imported."),
+                            QString());
+        return false;
+    }
+    if (m_accepted.size() < m_paths.size()
+        && MessagePrompt::question(
+               nullptr, text(), QCoreApplication::translate("MediaCommands", "Some clips were not able to be imported."),
+               QCoreApplication::translate("MediaCommands", "Do you wish to continue importing the other clips?"),
+               MessagePrompt::Ok | MessagePrompt::Cancel, MessagePrompt::Ok)
+               != MessagePrompt::Ok)
+        return false;
+    return VeskOperations::checkMediaCapacity(m_accepted.size());
+}
+
+void ImportMediaClipCommand::doRedo()
+{
+    if (state() != NeverExecuted) {
+        for (auto it = m_clips.rbegin(); it != m_clips.rend(); ++it)
+            (*it)->restore();
+        return;
+    }
+    qint32 position = m_position;
+    for (const QString &path : m_accepted) {
+        auto record = std::make_unique<VeskOperations::MediaClipUndoData>(m_folderId, position);
+        VeskOperations::createMediaClip(path, QString(), *record);
+        position = record->position + 1;
+        m_clips.push_back(std::move(record));
+    }
+}
+
+void ImportMediaClipCommand::doUndo()
+{
+    for (const auto &clip : m_clips)
+        clip->remove();
+}
+
+void ImportMediaClipCommand::afterSuccess()
+{
+    bitvector ids = MediaCommandOperations::noClips();
+    for (const auto &clip : m_clips) {
+        if (clip->objectId >= ids.size())
+            ids.resize(clip->objectId + 1);
+        ids.set(clip->objectId);
+    }
+    postOnFirstExecution(new ObjectCreatedEvent(int(Vesk::ShowArray::MediaClip), ids));
+    postOnFirstExecution(new VeskOperations::MediaCommandEvent(MediaCommandOperations::noClips()));
+}

@@ -1,0 +1,3 @@
+#include "medialibrarywidgetobjectfolderstrategy.h"
+
+MediaLibraryWidgetObjectFolderStrategy::~MediaLibraryWidgetObjectFolderStrategy() = default;
