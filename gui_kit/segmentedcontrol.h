@@ -23,6 +23,7 @@ public:
     int count() const { return segments.size(); }
 
     void setSegmentText(int index, const QString &text);
+    QString segmentText(int index) const { return isValidIndex(index) ? segments.at(index).text : QString(); }
     void setSegmentToolTip(int index, const QString &text);
     void setSegmentEnabled(int index, bool enabled);
     bool isSegmentEnabled(int index) const;

@@ -1,0 +1,288 @@
+#include "naturaltimeeditwidget.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_NaturalTimeEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typed_data();
+    void typed();
+    void refusedCharacters_data();
+    void refusedCharacters();
+    void largestValue_data();
+    void largestValue();
+    void hugeTexts_data();
+    void hugeTexts();
+    void display_data();
+    void display();
+    void fixup();
+    void setTimeWhileTyping();
+    void setTimeAndClearAreSilent();
+    void sameValueEmitsOnce();
+    void setTextDoesNothing();
+    void clickSelectsAll();
+    void precisions_data();
+    void precisions();
+
+private:
+    // A shown, focused field holding 777 ms, its text selected so that typing replaces it.
+    static void prepare(NaturalTimeEditWidget &field);
+};
+
+void tst_NaturalTimeEdit::prepare(NaturalTimeEditWidget &field)
+{
+    field.setTime(777);
+    field.resize(160, 30);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    field.setFocus();
+    QTRY_VERIFY(field.hasFocus());
+    field.selectAll();
+}
+
+void tst_NaturalTimeEdit::typed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("packed seconds below 100") << "90" << 90000 << "1:30.00";
+    QTest::newRow("packed minutes") << "130" << 90000 << "1:30.00";
+    QTest::newRow("packed hours") << "13000" << 5400000 << "1:30:00.00";
+    QTest::newRow("clock form") << "1:30" << 90000 << "1:30.00";
+    QTest::newRow("trailing colon") << "1:" << 60000 << "1:00.00";
+    QTest::newRow("two colons") << "1:2:3" << 3723000 << "1:02:03.00";
+    QTest::newRow("two colons, no seconds") << "1:2:" << 3720000 << "1:02:00.00";
+    QTest::newRow("one decimal") << ".5" << 500 << "0.50";
+    QTest::newRow("two decimals") << ".05" << 50 << "0.05";
+    QTest::newRow("third decimal ignored") << "2.345" << 2340 << "2.34";
+    QTest::newRow("decimal hours") << "1.5h" << 5400000 << "1:30:00.00";
+    QTest::newRow("minutes") << "2m" << 120000 << "2:00.00";
+    QTest::newRow("hours and bare seconds") << "1h30" << 3630000 << "1:00:30.00";
+    QTest::newRow("hours and minutes") << "1h30m" << 5400000 << "1:30:00.00";
+    QTest::newRow("seconds unit") << "0.5s" << 500 << "0.50";
+    QTest::newRow("empty") << "" << 0 << "0.00";
+}
+
+void tst_NaturalTimeEdit::typed()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, ms);
+    QFETCH(QString, shown);
+    NaturalTimeEditWidget field;
+    prepare(field);
+    QSignalSpy changed(&field, &NaturalTimeEditWidget::timeChanged);
+    if (typed.isEmpty())
+        QTest::keyClick(&field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(&field, typed);
+    QCOMPARE(field.text(), typed);
+    QCOMPARE(field.time(), ms);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().at(0).toInt(), ms);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(field.text(), shown);
+    QCOMPARE(field.time(), ms);
+}
+
+void tst_NaturalTimeEdit::refusedCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("upper-case unit") << "1H" << "1";
+    QTest::newRow("blank") << "1 h" << "1h";
+    QTest::newRow("third colon") << "1:2:3:" << "1:2:3";
+    QTest::newRow("third decimal after a colon") << "1:2.345" << "1:2.34";
+    QTest::newRow("letter") << "1x" << "1";
+}
+
+void tst_NaturalTimeEdit::refusedCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    NaturalTimeEditWidget field;
+    prepare(field);
+    QTest::keyClicks(&field, typed);
+    QCOMPARE(field.text(), kept);
+}
+
+void tst_NaturalTimeEdit::largestValue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("just below no time") << "596:31:23.64" << "596:31:23.64" << 2147483640;
+    QTest::newRow("no time refused") << "596:31:23.65" << "596:31:23.6" << 2147483600;
+    QTest::newRow("packed hours overflow") << "9999999" << "999999" << 362439000;
+    QTest::newRow("hour unit overflow") << "600h" << "600" << 360000;
+    QTest::newRow("minute unit overflow") << "36000m" << "36000" << 14400000;
+}
+
+void tst_NaturalTimeEdit::largestValue()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(int, ms);
+    NaturalTimeEditWidget field;
+    prepare(field);
+    QTest::keyClicks(&field, typed);
+    QCOMPARE(field.text(), kept);
+    QCOMPARE(field.time(), ms);
+}
+
+void tst_NaturalTimeEdit::hugeTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << QString(40, QLatin1Char('9'));
+    QTest::newRow("hours") << QString(400, QLatin1Char('9')) + "h";
+    QTest::newRow("minutes") << QString(20, QLatin1Char('9')) + ".5m";
+    QTest::newRow("clock hours") << QString(30, QLatin1Char('9')) + ":0:0";
+}
+
+// Such texts must stay too large, never wrap round into a small acceptable value.
+void tst_NaturalTimeEdit::hugeTexts()
+{
+    QFETCH(QString, text);
+    QVERIFY(NaturalTimeValidator::interpret(text) >= noTime);
+    NaturalTimeValidator validator;
+    int pos = text.size();
+    QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
+}
+
+void tst_NaturalTimeEdit::display_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hour, minute, 1.5 s") << 3661500 << true << "1:01:01.50";
+    QTest::newRow("minute and 1.234 s") << 61234 << true << "1:01.23";
+    QTest::newRow("five seconds") << 5000 << true << "5.00";
+    QTest::newRow("not compact") << 65000 << false << "00:01:05.00";
+}
+
+void tst_NaturalTimeEdit::display()
+{
+    QFETCH(int, ms);
+    QFETCH(bool, compact);
+    QFETCH(QString, shown);
+    NaturalTimeEditWidget field;
+    field.setCompact(compact);
+    field.setTime(ms);
+    QCOMPARE(field.text(), shown);
+}
+
+void tst_NaturalTimeEdit::fixup()
+{
+    NaturalTimeValidator validator;
+    QString text = QStringLiteral("1:2:3.5");
+    validator.fixup(text);
+    QCOMPARE(text, QStringLiteral("1:02:03.50"));
+    QCOMPARE(validator.time(), 3723500);
+    validator.setCompact(false);
+    text = QStringLiteral("90");
+    validator.fixup(text);
+    QCOMPARE(text, QStringLiteral("00:01:30.00"));
+}
+
+void tst_NaturalTimeEdit::setTimeWhileTyping()
+{
+    NaturalTimeEditWidget field;
+    prepare(field);
+    QTest::keyClicks(&field, "1:3");
+    field.setTime(5000);
+    QCOMPARE(field.text(), QStringLiteral("1:3"));
+    QCOMPARE(field.time(), 5000);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(field.text(), QStringLiteral("5.00"));
+    field.setTime(7000);
+    QCOMPARE(field.text(), QStringLiteral("7.00"));
+}
+
+void tst_NaturalTimeEdit::setTimeAndClearAreSilent()
+{
+    NaturalTimeEditWidget field;
+    prepare(field);
+    QSignalSpy changed(&field, &NaturalTimeEditWidget::timeChanged);
+    field.setTime(1000);
+    field.clear();
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(field.time(), noTime);
+    field.setTime(noTime);
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(changed.count(), 0);
+    // After clear, typing the empty text's value is a change from no time.
+    QTest::keyClicks(&field, "2");
+    QCOMPARE(changed.count(), 1);
+}
+
+void tst_NaturalTimeEdit::sameValueEmitsOnce()
+{
+    NaturalTimeEditWidget field;
+    prepare(field);
+    QSignalSpy changed(&field, &NaturalTimeEditWidget::timeChanged);
+    QTest::keyClicks(&field, "1:30");
+    QCOMPARE(changed.count(), 4); // 1 s, 1 min, 1:03, 1:30
+    QCOMPARE(changed.last().at(0).toInt(), 90000);
+    // "1:30." and "1:30.0" are the same value again.
+    QTest::keyClicks(&field, ".0");
+    QCOMPARE(changed.count(), 4);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(field.text(), QStringLiteral("1:30.00"));
+}
+
+void tst_NaturalTimeEdit::setTextDoesNothing()
+{
+    NaturalTimeEditWidget field;
+    field.setTime(90000);
+    field.setText(QStringLiteral("garbage"));
+    QCOMPARE(field.text(), QStringLiteral("1:30.00"));
+    QLineEdit *plain = &field;
+    QMetaObject::invokeMethod(plain, "setText", Q_ARG(QString, QStringLiteral("garbage")));
+    QCOMPARE(field.text(), QStringLiteral("1:30.00"));
+}
+
+void tst_NaturalTimeEdit::clickSelectsAll()
+{
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *field = new NaturalTimeEditWidget(&window);
+    field->setTime(90000);
+    field->move(0, 40);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), QStringLiteral("1:30.00"));
+    // A second click places the cursor as usual.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+    QCOMPARE(field->selectedText(), QString());
+}
+
+void tst_NaturalTimeEdit::precisions_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("1") << 1 << "1:01.2";
+    QTest::newRow("3") << 3 << "1:01.234";
+    QTest::newRow("0") << 0 << "1:01";
+}
+
+void tst_NaturalTimeEdit::precisions()
+{
+    QFETCH(int, precision);
+    QFETCH(QString, shown);
+    NaturalTimeEditWidget field(61234, precision);
+    QCOMPARE(field.text(), shown);
+    QVERIFY(field.sizeHint().width() > field.fontMetrics().horizontalAdvance("00:00:00.000"));
+}
+
+QTEST_MAIN(tst_NaturalTimeEdit)
+#include "tst_naturaltimeedit.moc"
