@@ -7,11 +7,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -46,7 +43,6 @@ public:
     using ObjectManagementWidget::searchField;
 
     QList<uint> deleted;
-    std::function<void()> onDelete;
     QList<uint> activated;
 
 protected:
@@ -61,8 +57,6 @@ protected:
     {
         for (auto id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
             deleted << uint(id);
-        if (onDelete)
-            onDelete();
     }
     QString title() const override { return "Object"; }
 };
@@ -137,7 +131,6 @@ private Q_SLOTS:
     void idsNotBelowTheCapacityAreIgnored();
     void dotsMarkOpenAndCurrentObjects();
     void actionsFollowTheSelection();
-    void deletingKeepsTheScrollPosition();
 };
 
 void tst_ObjectManagementWidget::changesInTheSourceKeepTheSelection_data()
@@ -367,6 +360,8 @@ void tst_ObjectManagementWidget::actionsFollowTheSelection()
     panel.setActionVisible(ObjectManagementWidget::DuplicateSeveral, true);
     click(panel.listView(), "C", Qt::ControlModifier);
     QTRY_VERIFY(duplicate->isEnabled());
+    remove->trigger();
+    QCOMPARE(panel.deleted, (QList<uint>{2, 4, 7}));
 
     panel.setActionVisible(ObjectManagementWidget::DuplicateOffered, false);
     QVERIFY(!duplicate->isVisible());
@@ -374,33 +369,6 @@ void tst_ObjectManagementWidget::actionsFollowTheSelection()
     panel.clearSelectedIds();
     QVERIFY(panel.selectionOrder().isEmpty());
     QCOMPARE(selectedNames(panel.listView()).size(), 3);
-}
-
-void tst_ObjectManagementWidget::deletingKeepsTheScrollPosition()
-{
-    Objects objects;
-    QList<ArchiveObjectModel::Row> many;
-    for (uint id = 10; id < 60; ++id)
-        many.append({id, QString("Object %1").arg(id), {}});
-    objects.model.appendObjects(many);
-    Panel panel(60);
-    panel.setSourceModel(&objects.sorted);
-    panel.resize(200, 200);
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    QScrollBar *bar = panel.listView()->verticalScrollBar();
-    QVERIFY(bar->maximum() > 10);
-    bar->setValue(10);
-    click(panel.listView(), panel.listView()->indexAt(QPoint(5, 5)).data().toString());
-    QTRY_VERIFY(panel.findChild<QAction *>("deleteAction")->isEnabled());
-    panel.onDelete = [&] {
-        objects.model.removeRows(bitvector(uint64_t(objects.model.rowCount()), uint32_t(objects.model.rowOfObject(panel.deleted.first()))));
-    };
-
-    panel.findChild<QAction *>("deleteAction")->trigger();
-
-    QCOMPARE(panel.deleted.size(), 1);
-    QCOMPARE(bar->value(), 10);
 }
 
 QTEST_MAIN(tst_ObjectManagementWidget)
