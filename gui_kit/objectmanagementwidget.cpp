@@ -46,7 +46,6 @@ ObjectManagementWidget::ObjectManagementWidget(uint idCapacity, QWidget *parent)
     m_filterModel->setSourceModel(m_proxyModel);
 
     m_searchField = new QLineEdit;
-    m_searchField->setClearButtonEnabled(true);
     m_searchField->installEventFilter(this);
 
     m_listView = new QListView;
