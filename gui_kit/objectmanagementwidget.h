@@ -90,7 +90,6 @@ private:
     QAction *m_duplicateAction;
     QAction *m_openAction;
     QPointer<ArchiveTabBarModel> m_tabBarModel;
-    QPointer<QAbstractItemModel> m_sourceModel;
     ObjectManagementProxyModel *m_proxyModel;
     QSortFilterProxyModel *m_filterModel;
     QToolBar *m_toolBar;
