@@ -1,4 +1,7 @@
 #include "abstractviewtabbar.h"
+#include "archiveobjectmodel.h"
+#include "archiveobjectsortfiltermodel.h"
+#include "archivetabbarmodel.h"
 #include "actiongrouplabel.h"
 #include "autoraisecombobox.h"
 #include "breadcrumbwidget.h"
@@ -14,6 +17,7 @@
 #include "colourswatchwidget.h"
 #include "colourvalues.h"
 #include "hspicker.h"
+#include "objectmanagementwidget.h"
 #include "orvikbreadcrumbdelegate.h"
 #include "orvikpopoverwidgetdelegate.h"
 #include "orvikstyle.h"
@@ -39,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QProgressBar>
@@ -517,6 +522,79 @@ QImage renderSearchAndSegments()
     return image;
 }
 
+
+// Tabs that open and show at once, for a panel with dots.
+class LookTabModel : public ArchiveTabBarModel
+{
+public:
+    void openObjectTab(Archive::ObjectId id) override
+    {
+        if (indexOfObject(id) < 0)
+            addTab(QString::number(id), uint(id));
+    }
+    void showObjectTab(Archive::ObjectId id) override
+    {
+        openObjectTab(id);
+        setCurrentIndex(indexOfObject(id));
+    }
+};
+
+class LookObjectPanel : public ObjectManagementWidget
+{
+public:
+    LookObjectPanel() : ObjectManagementWidget(50) {}
+    using ObjectManagementWidget::listView;
+
+protected:
+    void activate(const QModelIndex &) override {}
+    uint idForIndex(const QModelIndex &index) const override
+    {
+        return index.data(ArchiveObjectModel::ObjectIdRole).toUInt();
+    }
+    void deleteObjects(const bitvector &) override {}
+    QString title() const override { return "Panorama"; }
+};
+
+// Two object panels: one bound to tabs (a current and an open object, a selection of two) and
+// one without, filtered by a search text.
+QImage renderObjectPanels()
+{
+    ArchiveObjectModel objects;
+    objects.appendObjects({{0, "Lobby", {}}, {3, "Facade north", {}}, {1, "Atrium", {}}, {7, "Stairs 2", {}},
+                           {4, "Stairs 10", {}}, {2, "Facade south", {}}});
+    ArchiveObjectSortFilterModel sorted;
+    sorted.setSourceModel(&objects);
+    sorted.setDynamicSortFilter(true);
+    sorted.sort(0);
+    LookTabModel tabs;
+    tabs.openObjectTab(1);
+    tabs.openObjectTab(7);
+    tabs.showObjectTab(3);
+
+    QWidget page;
+    page.setFixedSize(600, 200);
+    page.setAutoFillBackground(true);
+    auto *withTabs = new LookObjectPanel;
+    withTabs->setParent(&page);
+    withTabs->setSourceModel(&sorted);
+    withTabs->setTabBarModel(&tabs);
+    withTabs->setGeometry(10, 10, 280, 180);
+    auto *plain = new LookObjectPanel;
+    plain->setParent(&page);
+    plain->setSourceModel(&sorted);
+    plain->setGeometry(310, 10, 280, 180);
+    plain->findChild<QLineEdit *>()->setText("fac");
+    page.ensurePolished();
+    for (QWidget *child : page.findChildren<QWidget *>()) {
+        if (child->layout())
+            child->layout()->activate();
+    }
+    QListView *list = withTabs->listView();
+    list->selectionModel()->select(indexOfObject(list->model(), 3), QItemSelectionModel::Select);
+    list->selectionModel()->select(indexOfObject(list->model(), 4), QItemSelectionModel::Select);
+    QApplication::processEvents();
+    return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 } // namespace
 
 void tst_Look::initTestCase()
@@ -545,6 +623,8 @@ void tst_Look::sheet_data()
     QTest::newRow("colour picker, dark") << true << "colourpicker";
     QTest::newRow("search and segments, light") << false << "search";
     QTest::newRow("search and segments, dark") << true << "search";
+    QTest::newRow("object panels, light") << false << "objects";
+    QTest::newRow("object panels, dark") << true << "objects";
 }
 
 void tst_Look::sheet()
@@ -565,6 +645,8 @@ void tst_Look::sheet()
         rendered = renderColourPickerPage();
     else if (page == "search")
         rendered = renderSearchAndSegments();
+    else if (page == "objects")
+        rendered = renderObjectPanels();
     else
         rendered = renderColourPage();
     compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));

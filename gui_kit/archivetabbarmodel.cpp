@@ -1,0 +1,3 @@
+#include "archivetabbarmodel.h"
+
+ArchiveTabBarModel::ArchiveTabBarModel(QObject *parent) : OrvikTabBarModel(parent) {}
