@@ -6,11 +6,12 @@
 #include "archivetabbarmodel.h"
 #include "objectmanagementproxymodel.h"
 #include "popover.h"
+#include "searchfield.h"
+#include "shrinkwrappedlistview.h"
+#include "smoothresizingcontainer.h"
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QToolBar>
@@ -45,10 +46,9 @@ ObjectManagementWidget::ObjectManagementWidget(uint idCapacity, QWidget *parent)
     m_filterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_filterModel->setSourceModel(m_proxyModel);
 
-    m_searchField = new QLineEdit;
-    m_searchField->installEventFilter(this);
+    m_searchField = new SearchField;
 
-    m_listView = new QListView;
+    m_listView = new ShrinkWrappedListView;
     m_listView->setFrameShape(QFrame::NoFrame);
     m_listView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -66,8 +66,12 @@ ObjectManagementWidget::ObjectManagementWidget(uint idCapacity, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
-    layout->addWidget(listPage);
+    auto *container = new SmoothResizingContainer;
+    container->setWidget(listPage);
+    layout->addWidget(container);
 
+    connect(m_searchField, &SearchField::upPressed, this, &ObjectManagementWidget::previousRow);
+    connect(m_searchField, &SearchField::downPressed, this, &ObjectManagementWidget::nextRow);
     connect(m_searchField, &QLineEdit::textChanged, this, &ObjectManagementWidget::filter);
     connect(m_searchField, &QLineEdit::returnPressed, this, &ObjectManagementWidget::openSelection);
     connect(m_openAction, &QAction::triggered, this, &ObjectManagementWidget::openSelection);
@@ -147,22 +151,6 @@ void ObjectManagementWidget::showEvent(QShowEvent *event)
         showCurrentTab(m_tabBarModel->currentIndex());
     updateActions();
     m_searchField->setFocus(Qt::OtherFocusReason);
-}
-
-bool ObjectManagementWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_searchField && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up) {
-            previousRow();
-            return true;
-        }
-        if (key == Qt::Key_Down) {
-            nextRow();
-            return true;
-        }
-    }
-    return TranslatableWidget::eventFilter(watched, event);
 }
 
 void ObjectManagementWidget::selectedIdsChanged(const bitvector &) {}

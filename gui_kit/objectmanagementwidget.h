@@ -1,6 +1,8 @@
 #pragma once
 
 #include "archive/objectbase.h"
+#include "searchfield.h"
+#include "shrinkwrappedlistview.h"
 #include "translatablewidget.h"
 #include "utils/bitvector.h"
 
@@ -16,8 +18,6 @@ class ObjectManagementProxyModel;
 class QAbstractItemModel;
 class QAction;
 class QItemSelection;
-class QLineEdit;
-class QListView;
 class QSortFilterProxyModel;
 class QToolBar;
 
@@ -50,7 +50,6 @@ public:
 protected:
     void retranslate() override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     virtual void selectedIdsChanged(const bitvector &ids);
     virtual void activate(const QModelIndex &index) = 0;
@@ -63,8 +62,8 @@ protected:
     virtual void duplicateObjects(const bitvector &ids);
     virtual QString title() const = 0;
 
-    QListView *listView() const { return m_listView; }
-    QLineEdit *searchField() const { return m_searchField; }
+    ShrinkWrappedListView *listView() const { return m_listView; }
+    SearchField *searchField() const { return m_searchField; }
 
 private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
@@ -95,6 +94,6 @@ private:
     QToolBar *m_toolBar;
     ActionGroupLabel *m_header;
     // Stands in for the search field until there is one; it offers the same signals.
-    QLineEdit *m_searchField;
-    QListView *m_listView;
+    SearchField *m_searchField;
+    ShrinkWrappedListView *m_listView;
 };
