@@ -22,6 +22,11 @@
 #include "orviktabtitle.h"
 #include "rgbdatahelpers.h"
 #include "screenscaling.h"
+#include "searchablecombobox.h"
+#include "searchablecomboboxpopup.h"
+#include "searchfield.h"
+#include "segmentedcontrol.h"
+#include "shrinkwrappedlistview.h"
 #include "strellslider.h"
 #include "themeinstallation.h"
 #include "viewtabbarpopupbutton.h"
@@ -40,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -442,6 +448,75 @@ QImage renderColourPickerPage()
     return image;
 }
 
+SegmentedControl *segments(std::initializer_list<const char *> texts, int current)
+{
+    auto *control = new SegmentedControl;
+    for (const char *text : texts)
+        control->addSegment(text);
+    control->setCurrentIndex(current);
+    return control;
+}
+
+// Search fields empty and filled, a searchable combo box with its popup open and filtered, and
+// segmented controls: text, icons, a disabled segment, a disabled control and a hovered segment.
+QImage renderSearchAndSegments()
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    int row = 0;
+    grid->addWidget(new SearchField, row, 0);
+    auto *filled = new SearchField;
+    filled->setText("Facade");
+    grid->addWidget(filled, row++, 1);
+    auto *combo = new SearchableComboBox;
+    for (const char *text : {"Hall", "Foyer", "Facade", "Fountain", "Garden"})
+        combo->addItem(text);
+    combo->setCurrentIndex(2);
+    combo->setShrinkWrapPopup(true);
+    grid->addWidget(combo, row++, 0);
+    grid->addWidget(segments({"Value", "Text"}, 0), row++, 0, 1, 2, Qt::AlignLeft);
+    auto *icons = new SegmentedControl;
+    icons->addSegment(QIcon("vlmr:/icons/zoom_in.svg"));
+    icons->insertSegment(-1, QIcon("vlmr:/icons/zoom_out.svg"), "Out", QVariant());
+    icons->insertSegment(-1, QIcon("vlmr:/icons/zoom_fit.svg"), "Fit", QVariant());
+    icons->setCurrentIndex(1);
+    grid->addWidget(icons, row++, 0, 1, 2, Qt::AlignLeft);
+    SegmentedControl *partly = segments({"Day", "Week", "Four weeks", "Month"}, 3);
+    partly->setSegmentEnabled(1, false);
+    grid->addWidget(partly, row++, 0, 1, 2, Qt::AlignLeft);
+    SegmentedControl *disabled = segments({"Media", "Panoramas"}, 1);
+    disabled->setEnabled(false);
+    grid->addWidget(disabled, row++, 0, 1, 2, Qt::AlignLeft);
+    SegmentedControl *hovered = segments({"Hovered", "Wide", "Current"}, 2);
+    hovered->setMinimumWidth(300);
+    grid->addWidget(hovered, row++, 0, 1, 2, Qt::AlignLeft);
+    grid->setRowStretch(row, 1);
+    page.setFixedSize(360, 380);
+    page.ensurePolished();
+    page.grab();
+    hovered->setAttribute(Qt::WA_UnderMouse);
+    const QPoint pos = hovered->segmentRect(0).center();
+    QMouseEvent move(QEvent::MouseMove, pos, hovered->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hovered, &move);
+    QImage image = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The combo box's popup, filtered, drawn into the page's free lower part. It is not shown:
+    // a window of its own on the X server would load a GL driver that LeakSanitizer blames.
+    SearchableComboBoxPopup popup(combo);
+    popup.listView()->setShrinkWrapOrientations(ShrinkWrappedListView::Vertical);
+    popup.filterModel()->setSourceModel(combo->model());
+    popup.searchField()->setText("a");
+    popup.listView()->selectionModel()->setCurrentIndex(popup.filterModel()->index(1, 0),
+                                                        QItemSelectionModel::ClearAndSelect);
+    popup.adjustSize();
+    popup.resize(200, popup.height());
+    {
+        QPainter painter(&image);
+        painter.drawImage(QPoint(10, 250), popup.grab().toImage());
+    }
+    return image;
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -468,6 +543,8 @@ void tst_Look::sheet_data()
     QTest::newRow("tab bars, dark") << true << "tabs";
     QTest::newRow("colour picker, light") << false << "colourpicker";
     QTest::newRow("colour picker, dark") << true << "colourpicker";
+    QTest::newRow("search and segments, light") << false << "search";
+    QTest::newRow("search and segments, dark") << true << "search";
 }
 
 void tst_Look::sheet()
@@ -486,6 +563,8 @@ void tst_Look::sheet()
         rendered = renderViewTabsAndPopovers();
     else if (page == "colourpicker")
         rendered = renderColourPickerPage();
+    else if (page == "search")
+        rendered = renderSearchAndSegments();
     else
         rendered = renderColourPage();
     compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));

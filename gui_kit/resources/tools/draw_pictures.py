@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the tab, view tab column and popover frame pictures of both themes.
+"""Draws the tab, view tab column and popover frame pictures of both themes, and the search field's.
 
 Run from this folder's parent (gui_kit/resources): python3 tools/draw_pictures.py
 The shapes are sampled 4 x 4 per pixel; colours follow each theme's palette file.
@@ -125,6 +125,28 @@ def draw_theme(name, c):
                 '<path d="M18 6 H26 V14 M26 6 L14 18"/></g></svg>\n' % c['icon'])
 
 
+def draw_search_icons():
+    """The search field's magnifier and clear button, in a grey that reads on both themes."""
+    grey = (0x80, 0x80, 0x80)
+
+    def magnifier(x, y):
+        ring = math.hypot(x - 6, y - 6)
+        if 3.5 <= ring <= 5.5:
+            return 1
+        along, across = (x + y - 18) / math.sqrt(2), (x - y) / math.sqrt(2)
+        return 1 if -4.2 <= along <= 2.0 and abs(across) <= 1.2 else 0
+
+    def clear(x, y):
+        if math.hypot(x - 8, y - 8) > 7:
+            return 0
+        dx, dy = abs(x - 8), abs(y - 8)
+        return 0 if dx <= 3.5 and dy <= 3.5 and abs(dx - dy) <= 1.1 else 1
+
+    draw(os.path.join('common', 'icons', 'magnifying_glass.png'), 14, 14, magnifier, grey, grey)
+    draw(os.path.join('common', 'icons', 'clear.png'), 16, 16, clear, grey, grey)
+
+
 if __name__ == '__main__':
     for theme, colours in THEMES.items():
         draw_theme(theme, colours)
+    draw_search_icons()
