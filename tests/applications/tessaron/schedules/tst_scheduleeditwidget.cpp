@@ -10,6 +10,7 @@
 #include "dialogundocontroller.h"
 #include "segmentedcontrol.h"
 #include "shrinkwrappedstackedwidget.h"
+#include "themeinstallation.h"
 #include "undocontroller.h"
 
 #include "archive/editing.h"
@@ -101,6 +102,8 @@ private:
 void tst_ScheduleEditWidget::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    // The form runs under the program's style, whose segmented controls and editors it sizes by.
+    installTheme();
 }
 
 void tst_ScheduleEditWidget::init()
