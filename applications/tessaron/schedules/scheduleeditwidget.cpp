@@ -236,7 +236,10 @@ void ScheduleEditWidget::showSchedule(const Schedule &schedule)
         m_durationEdit->setDurationSecs(int(schedule.durationSeconds()));
     } else if (mode == Schedule::FixedEnd) {
         m_endDateTimeEdit->setDateTime(schedule.fixedEnd());
-        m_startTimeEdit->setMaximumTime(schedule.fixedEnd().time().addSecs(-60));
+        // An end on a later day does not bound the start's time of day; bounding it would show
+        // an evening start ending after midnight clamped to the small hours.
+        if (schedule.fixedEnd().date() == schedule.startDate())
+            m_startTimeEdit->setMaximumTime(schedule.fixedEnd().time().addSecs(-60));
     } else if (mode == Schedule::AstronomicalEnd) {
         m_endAstroEdit->setTime(schedule.end());
     }

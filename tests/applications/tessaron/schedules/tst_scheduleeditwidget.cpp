@@ -85,6 +85,7 @@ private Q_SLOTS:
     void descriptions_data();
     void descriptions();
     void showsSchedule();
+    void endAfterMidnightKeepsStartTime();
 
 private:
     // The form on the fixture's schedule, bound to a dialog controller when dialog is set.
@@ -441,6 +442,21 @@ void tst_ScheduleEditWidget::showsSchedule()
     QVERIFY(!m_form->exceptionList()->isVisible());
     QVERIFY(!m_form->untilDateEdit->isVisible());
     QVERIFY(!m_form->recurrenceDescriptionLabel->isVisible());
+}
+
+void tst_ScheduleEditWidget::endAfterMidnightKeepsStartTime()
+{
+    editStored(m_show.schedule, [](Schedule &s) {
+        s.setStartTime(QTime(20, 0));
+        s.setEndMode(Schedule::FixedEnd);
+        s.setFixedEnd(at(Day.addDays(1), 3));
+    });
+    open(false);
+
+    QCOMPARE(m_form->startTimeEdit()->time(), QTime(20, 0));
+    // The user can still move the start later that evening.
+    m_form->startTimeEdit()->setTime(QTime(21, 0));
+    QCOMPARE(shown()->startTime(), QTime(21, 0));
 }
 
 QTEST_MAIN(tst_ScheduleEditWidget)
