@@ -35,14 +35,25 @@ void tst_ScheduleEditorWidgets::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
-void tst_ScheduleEditorWidgets::setValuesDoNotSignal()
+namespace {
+
+// The three value editors, each with a spy on its change signal.
+struct Editors
 {
     AstroTimeEdit astro;
     DurationWidget duration;
     RecurrenceWidget recurrence;
-    QSignalSpy astroSpy(&astro, &AstroTimeEdit::timeChanged);
-    QSignalSpy durationSpy(&duration, &DurationWidget::valueChanged);
-    QSignalSpy recurrenceSpy(&recurrence, &RecurrenceWidget::editingFinished);
+    QSignalSpy astroSpy{&astro, &AstroTimeEdit::timeChanged};
+    QSignalSpy durationSpy{&duration, &DurationWidget::valueChanged};
+    QSignalSpy recurrenceSpy{&recurrence, &RecurrenceWidget::editingFinished};
+};
+
+} // namespace
+
+void tst_ScheduleEditorWidgets::setValuesDoNotSignal()
+{
+    Editors editors;
+    auto &[astro, duration, recurrence, astroSpy, durationSpy, recurrenceSpy] = editors;
 
     astro.setTime(Schedule::AstroTime{Schedule::CivilDusk, -15});
     duration.setDurationSecs(90);
@@ -57,12 +68,8 @@ void tst_ScheduleEditorWidgets::setValuesDoNotSignal()
 
 void tst_ScheduleEditorWidgets::userEditsSignalOnce()
 {
-    AstroTimeEdit astro;
-    DurationWidget duration;
-    RecurrenceWidget recurrence;
-    QSignalSpy astroSpy(&astro, &AstroTimeEdit::timeChanged);
-    QSignalSpy durationSpy(&duration, &DurationWidget::valueChanged);
-    QSignalSpy recurrenceSpy(&recurrence, &RecurrenceWidget::editingFinished);
+    Editors editors;
+    auto &[astro, duration, recurrence, astroSpy, durationSpy, recurrenceSpy] = editors;
 
     astro.findChild<QSpinBox *>()->setValue(20);
     duration.findChild<QSpinBox *>()->setValue(300);
