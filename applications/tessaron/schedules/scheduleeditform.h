@@ -1,0 +1,42 @@
+#pragma once
+
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QSpacerItem;
+class QVBoxLayout;
+class QWidget;
+class RecurrenceWidget;
+class SegmentedControl;
+class ShrinkWrappedStackedWidget;
+
+namespace Ui {
+
+// The fixed part of the schedule edit form, top to bottom in one column; the widget fills the
+// selectors and the stacks.
+class ScheduleEditWidget
+{
+public:
+    void setupUi(QWidget *form);
+    void retranslateUi(QWidget *form);
+
+    QVBoxLayout *verticalLayout = nullptr;
+    QLabel *startLabel = nullptr;
+    QDateEdit *startDateEdit = nullptr;
+    SegmentedControl *startKindSelector = nullptr;
+    ShrinkWrappedStackedWidget *startStack = nullptr;
+    QSpacerItem *startSpacer = nullptr;
+    QLabel *endLabel = nullptr;
+    SegmentedControl *endKindSelector = nullptr;
+    ShrinkWrappedStackedWidget *endStack = nullptr;
+    QSpacerItem *endSpacer = nullptr;
+    QLabel *recurrenceLabel = nullptr;
+    RecurrenceWidget *recurrenceWidget = nullptr;
+    QLabel *recurrenceDescriptionLabel = nullptr;
+    QHBoxLayout *untilLayout = nullptr;
+    QLabel *untilLabel = nullptr;
+    QDateEdit *untilDateEdit = nullptr;
+    QSpacerItem *untilSpacer = nullptr;
+};
+
+} // namespace Ui

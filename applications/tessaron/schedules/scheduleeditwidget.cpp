@@ -1,0 +1,420 @@
+#include "scheduleeditwidget.h"
+
+#include "astrotimeedit.h"
+#include "datelistwidget.h"
+#include "durationwidget.h"
+#include "recurrencewidget.h"
+
+#include "changescheduleendtypeop.h"
+#include "changescheduleexceptionop.h"
+#include "changeschedulerecurrenceop.h"
+#include "changeschedulestartdateop.h"
+#include "changeschedulestarttimeop.h"
+#include "changeschedulestarttypeop.h"
+#include "dialogundocontroller.h"
+#include "operationcommand.h"
+#include "propertyaccess.h"
+#include "setpropertycommand.h"
+#include "setpropertydialogcommand.h"
+#include "undocontroller.h"
+
+#include "playlist.h"
+#include "playlistoperations.h"
+#include "showdatabaselayout.h"
+
+#include "orvikstyle.h"
+#include "screenscaling.h"
+#include "segmentedcontrol.h"
+#include "shrinkwrappedstackedwidget.h"
+
+#include "archive/objectaccess.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QTimeEdit>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+using Vesk::Schedule;
+using Vesk::ScheduleRecurrence;
+
+namespace {
+
+enum StartPage { StartTimePage = 0, StartAstroPage = 1 };
+enum EndPage { DurationPage = 0, EndTimePage = 1, EndAstroPage = 2, AutomaticPage = 3 };
+
+constexpr int DefaultDurationSecs = 3600;
+// An automatic end never lasts less than a minute, also for an empty or missing playlist.
+constexpr qint32 MinimumAutomaticSecs = 60;
+
+// A page holding editor with a stretch behind it, laid out without margins.
+QWidget *stretchedPage(QWidget *editor)
+{
+    auto *page = new QWidget;
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor);
+    layout->addStretch();
+    page->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return page;
+}
+
+void setFixedWidthPolicy(QWidget *widget)
+{
+    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+// The working playlist of the dialog, or the schedule's stored one; null for none.
+Archive::ConstObjectPtr<Vesk::Playlist> playlistOf(const DialogUndoController *controller, const Schedule &schedule)
+{
+    if (controller && controller->playlist())
+        return controller->playlist();
+    if (schedule.playlistId() == Archive::NoObject)
+        return Archive::ConstObjectPtr<Vesk::Playlist>();
+    return Archive::findObject(Vesk::ShowArray::Playlist, schedule.playlistId(), 0);
+}
+
+} // namespace
+
+ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
+    : TranslatableWidget(parent), m_startTimeEdit(new QTimeEdit), m_startAstroEdit(new AstroTimeEdit),
+      m_endDateTimeEdit(new QDateTimeEdit), m_durationEdit(new DurationWidget), m_endAstroEdit(new AstroTimeEdit),
+      m_exceptionList(new DateListWidget(this))
+{
+    m_startTimeEdit->setDisplayFormat("hh:mm:ss");
+    m_startTimeEdit->setTimeSpec(Qt::UTC);
+    m_endDateTimeEdit->setDisplayFormat("hh:mm:ss  dd/MM/yyyy");
+    m_endDateTimeEdit->setTimeSpec(Qt::UTC);
+    for (QWidget *editor : {static_cast<QWidget *>(m_startTimeEdit), static_cast<QWidget *>(m_endDateTimeEdit),
+                            static_cast<QWidget *>(m_durationEdit)})
+        setFixedWidthPolicy(editor);
+
+    startStack->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
+    startStack->addWidget(stretchedPage(m_startTimeEdit));
+    startStack->addWidget(m_startAstroEdit);
+
+    endStack->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
+    auto *durationPage = new QWidget;
+    auto *durationLayout = new QHBoxLayout(durationPage);
+    durationLayout->setContentsMargins(0, 0, 0, 0);
+    durationLayout->addWidget(m_durationEdit, 0, Qt::AlignRight);
+    endStack->addWidget(durationPage);
+    endStack->addWidget(stretchedPage(m_endDateTimeEdit));
+    endStack->addWidget(m_endAstroEdit);
+    auto *automaticLabel = new QLabel;
+    automaticLabel->setObjectName("automaticEndLabel");
+    automaticLabel->setPalette(OrvikStyle::dimTextPalette);
+    endStack->addWidget(automaticLabel);
+
+    for (int segment = 0; segment < 2; ++segment)
+        startKindSelector->addSegment(QString());
+    for (int segment = 0; segment < 4; ++segment)
+        endKindSelector->addSegment(QString());
+    recurrenceWidget->layout()->setContentsMargins(0, 0, 0, 0);
+    m_exceptionList->setMinimumHeight(int(dpiScaled(150)));
+    verticalLayout->addWidget(m_exceptionList, 1);
+    retranslate();
+
+    connect(startKindSelector, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::startKindChanged);
+    connect(endKindSelector, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::endKindChanged);
+    connect(startDateEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::StartDate); });
+    connect(m_startTimeEdit, &QTimeEdit::timeChanged, this, [this] { commit(Field::StartTime); });
+    connect(m_startAstroEdit, &AstroTimeEdit::timeChanged, this, [this] { commit(Field::StartAstro); });
+    connect(m_durationEdit, &DurationWidget::valueChanged, this, [this] { commit(Field::Duration); });
+    connect(m_endDateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this] { commit(Field::EndDateTime); });
+    connect(m_endAstroEdit, &AstroTimeEdit::timeChanged, this, [this] { commit(Field::AstroEnd); });
+    connect(untilDateEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::UntilDate); });
+    connect(recurrenceWidget, &RecurrenceWidget::editingFinished, this, &ScheduleEditWidget::recurrenceChanged);
+    connect(m_exceptionList, &DateListWidget::editingFinished, this, &ScheduleEditWidget::exceptionChanged);
+    refresh();
+}
+
+ScheduleEditWidget::~ScheduleEditWidget() = default;
+
+void ScheduleEditWidget::setScheduleId(qint32 id)
+{
+    m_scheduleId = id;
+    if (m_controller)
+        m_controller->setEditedObject(Archive::ObjectTag(0, Vesk::ShowArray::Schedule, Archive::ObjectId(id)));
+    refresh();
+}
+
+void ScheduleEditWidget::setUndoController(DialogUndoController *controller)
+{
+    if (m_controller)
+        disconnect(m_controller, &DialogUndoController::scheduleChanged, this, &ScheduleEditWidget::refresh);
+    m_controller = controller;
+    if (m_controller)
+        connect(m_controller, &DialogUndoController::scheduleChanged, this, &ScheduleEditWidget::refresh);
+}
+
+void ScheduleEditWidget::setReadOnly(bool readOnly)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             startKindSelector, endKindSelector, startDateEdit, m_startTimeEdit, m_startAstroEdit, m_endDateTimeEdit,
+             m_durationEdit, m_endAstroEdit, untilDateEdit, recurrenceWidget, m_exceptionList})
+        widget->setEnabled(!readOnly);
+}
+
+bool ScheduleEditWidget::hasSchedule() const
+{
+    return bool(schedule());
+}
+
+Archive::ConstObjectPtr<Schedule> ScheduleEditWidget::schedule() const
+{
+    if (m_controller)
+        return m_controller->currentSchedule();
+    if (m_scheduleId < 0)
+        return Archive::ConstObjectPtr<Schedule>();
+    return Archive::findObject(Vesk::ShowArray::Schedule, Archive::ObjectId(m_scheduleId), 0);
+}
+
+QString ScheduleEditWidget::recurrenceDescription(const ScheduleRecurrence &recurrence)
+{
+    if (!recurrence.isValid())
+        return tr("Invalid recurrence");
+    switch (recurrence.kind) {
+    case ScheduleRecurrence::EveryNDays:
+        return recurrence.days() == 1 ? tr("Every day") : tr("Every %1 days").arg(recurrence.days());
+    case ScheduleRecurrence::Weekly:
+        return tr("Every ") + RecurrenceWidget::weekdayListText(recurrence.first);
+    case ScheduleRecurrence::MonthlyByWeekday:
+        return tr("On the %1 %2 of every month")
+            .arg(RecurrenceWidget::weekOfMonthListText(recurrence.second),
+                 RecurrenceWidget::weekdayListText(recurrence.first));
+    case ScheduleRecurrence::MonthlyOnDay:
+        return tr("On day %1 of every month").arg(recurrence.first);
+    case ScheduleRecurrence::Yearly:
+        return tr("Every year");
+    default:
+        return tr("No repeat");
+    }
+}
+
+void ScheduleEditWidget::refresh()
+{
+    const QScopedValueRollback<bool> updating(m_updating, true);
+    if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
+        showSchedule(*shown);
+    else
+        showDefaults();
+}
+
+void ScheduleEditWidget::showDefaults()
+{
+    startDateEdit->setDate(QDate::currentDate());
+    startKindSelector->setCurrentIndex(0);
+    startStack->setCurrentIndex(StartTimePage);
+    m_startTimeEdit->setTime(QTime::currentTime());
+    endKindSelector->setCurrentIndex(0);
+    endStack->setCurrentIndex(DurationPage);
+    m_durationEdit->setDurationSecs(DefaultDurationSecs);
+}
+
+void ScheduleEditWidget::showSchedule(const Schedule &schedule)
+{
+    startDateEdit->setDate(schedule.startDate());
+    const bool clockStart = schedule.start().event == Schedule::ClockTime;
+    startKindSelector->setCurrentIndex(clockStart ? 0 : 1);
+    startStack->setCurrentIndex(clockStart ? StartTimePage : StartAstroPage);
+    if (clockStart)
+        m_startTimeEdit->setTime(schedule.startTime());
+    else
+        m_startAstroEdit->setTime(schedule.start());
+
+    const quint8 mode = schedule.endMode() <= Schedule::Automatic ? schedule.endMode() : quint8(Schedule::Duration);
+    endKindSelector->setCurrentIndex(mode);
+    endStack->setCurrentIndex(mode);
+    m_startTimeEdit->setMaximumTime(QTime(23, 59, 59));
+    if (mode == Schedule::Duration) {
+        m_durationEdit->setDurationSecs(int(schedule.durationSeconds()));
+    } else if (mode == Schedule::FixedEnd) {
+        m_endDateTimeEdit->setDateTime(schedule.fixedEnd());
+        // An end on a later day does not bound the start's time of day; bounding it would show
+        // an evening start ending after midnight clamped to the small hours.
+        if (schedule.fixedEnd().date() == schedule.startDate())
+            m_startTimeEdit->setMaximumTime(schedule.fixedEnd().time().addSecs(-60));
+    } else if (mode == Schedule::AstronomicalEnd) {
+        m_endAstroEdit->setTime(schedule.end());
+    }
+
+    untilDateEdit->setMinimumDate(schedule.startDate());
+    m_endDateTimeEdit->setMinimumDate(schedule.startDate());
+    m_endDateTimeEdit->setMinimumTime(schedule.startDateTime().time().addSecs(60));
+    const bool repeating = schedule.recurrence().kind != ScheduleRecurrence::None;
+    if (repeating) {
+        untilDateEdit->setDate(schedule.untilDate());
+        m_exceptionList->setDates(schedule.exceptionDates());
+    }
+    recurrenceWidget->setRecurrence(schedule.recurrence());
+    recurrenceDescriptionLabel->setText(recurrenceDescription(schedule.recurrence()));
+    setRepeatingPartsVisible(repeating);
+}
+
+void ScheduleEditWidget::setRepeatingPartsVisible(bool visible)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{recurrenceDescriptionLabel, untilLabel, untilDateEdit,
+                                                            m_exceptionList})
+        widget->setVisible(visible);
+    verticalLayout->setStretch(verticalLayout->count() - 1, visible ? 0 : 1);
+}
+
+void ScheduleEditWidget::retranslate()
+{
+    startKindSelector->setSegmentText(0, tr("Time"));
+    startKindSelector->setSegmentText(1, tr("Astro"));
+    endKindSelector->setSegmentText(0, tr("Duration"));
+    endKindSelector->setSegmentText(1, tr("Time"));
+    endKindSelector->setSegmentText(2, tr("Astro"));
+    endKindSelector->setSegmentText(3, tr("Auto"));
+    endStack->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
+    if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
+        recurrenceDescriptionLabel->setText(recurrenceDescription(shown->recurrence()));
+}
+
+void ScheduleEditWidget::startKindChanged(int index)
+{
+    if (m_updating || m_scheduleId == NoSchedule)
+        return;
+    if (index == 1)
+        place(new ChangeScheduleStartTypeOp(Schedule::AstroTime{Schedule::Sunrise, 0}));
+    else
+        place(new ChangeScheduleStartTypeOp(QTime(12, 0, 0)));
+}
+
+void ScheduleEditWidget::endKindChanged(int index)
+{
+    if (m_updating || m_scheduleId == NoSchedule)
+        return;
+    switch (index) {
+    case 0:
+        place(new ChangeScheduleEndTypeOp(quint32(std::max(0, currentDurationSecs()))));
+        break;
+    case 1:
+        place(new ChangeScheduleEndTypeOp(shownStart().addSecs(currentDurationSecs())));
+        break;
+    case 2:
+        place(new ChangeScheduleEndTypeOp(Schedule::AstroTime{Schedule::Sunset, 0}));
+        break;
+    case 3:
+        place(new ChangeScheduleEndTypeOp());
+        break;
+    default:
+        break;
+    }
+}
+
+void ScheduleEditWidget::recurrenceChanged()
+{
+    if (m_updating)
+        return;
+    place(new ChangeScheduleRecurrenceOp(recurrenceWidget->recurrence(), true));
+}
+
+void ScheduleEditWidget::exceptionChanged(const QDate &date, bool added)
+{
+    place(new ChangeScheduleExceptionOp(date, added));
+}
+
+template <typename Operation>
+void ScheduleEditWidget::place(Operation *operation)
+{
+    placeOperation<Schedule>(m_controller, m_scheduleId, operation);
+}
+
+void ScheduleEditWidget::commit(Field field)
+{
+    if (m_updating)
+        return;
+    const Archive::ConstObjectPtr<Schedule> shown = schedule();
+    if (!shown)
+        return;
+    const Schedule &copy = *shown;
+    using namespace PropertyAccess;
+    switch (field) {
+    case Field::StartDate:
+        if (startDateEdit->date() != copy.startDate())
+            place(new ChangeScheduleStartDateOp(startDateEdit->date()));
+        break;
+    case Field::StartTime:
+        if (m_startTimeEdit->time() != copy.startTime())
+            place(new ChangeScheduleStartTimeOp(m_startTimeEdit->time()));
+        break;
+    case Field::StartAstro:
+        if (m_startAstroEdit->time() != copy.start())
+            place(new ChangeScheduleStartTimeOp(m_startAstroEdit->time()));
+        break;
+    case Field::EndDateTime:
+        if (m_endDateTimeEdit->dateTime() != copy.fixedEnd())
+            pushProperty(m_endDateTimeEdit->dateTime(), &scheduleEndTime, &setScheduleEndTime, "Set schedule end time");
+        break;
+    case Field::Duration: {
+        const unsigned int seconds = unsigned(std::max(0, m_durationEdit->durationSecs()));
+        if (seconds != scheduleDuration(&copy).value)
+            pushProperty(seconds, &scheduleDuration, &setScheduleDuration, "Set schedule duration");
+        break;
+    }
+    case Field::AstroEnd:
+        if (m_endAstroEdit->time() != scheduleAstronomicalEnd(&copy).value)
+            pushProperty(m_endAstroEdit->time(), &scheduleAstronomicalEnd, &setScheduleAstronomicalEnd,
+                         "Set schedule astronomical end");
+        break;
+    case Field::UntilDate:
+        if (untilDateEdit->date() != copy.untilDate())
+            pushProperty(untilDateEdit->date(), &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date");
+        break;
+    }
+}
+
+template <typename V, typename Arg, typename Value>
+void ScheduleEditWidget::pushProperty(const Value &value, V (*getter)(const Schedule *), void (*setter)(Schedule *, Arg),
+                                      const char *text)
+{
+    if (m_controller) {
+        m_controller->push(makeSetPropertyDialogCommand(m_controller.data(), value, getter, setter, text, true));
+        return;
+    }
+    std::unique_ptr<ArchiveCommand> command(
+        makeSetPropertyCommand(Archive::ObjectId(m_scheduleId), value, getter, setter, text, true, -1));
+    if (command->canExecute())
+        UndoController::instance()->stack()->push(command.release());
+}
+
+qint32 ScheduleEditWidget::currentDurationSecs() const
+{
+    switch (endStack->currentIndex()) {
+    case DurationPage:
+        return m_durationEdit->durationSecs();
+    case EndTimePage:
+        return qint32(shownStart().secsTo(m_endDateTimeEdit->dateTime()));
+    case EndAstroPage: {
+        const QDateTime start = shownStart();
+        const QDateTime end = Schedule::astroDateTime(m_endAstroEdit->time(), start.date(), start.time(), 0);
+        return end.isValid() ? qint32(start.secsTo(end)) : 0;
+    }
+    case AutomaticPage: {
+        const Archive::ConstObjectPtr<Schedule> shown = schedule();
+        if (!shown)
+            return 0;
+        const Archive::ConstObjectPtr<Vesk::Playlist> playlist = playlistOf(m_controller, *shown);
+        if (!playlist)
+            return MinimumAutomaticSecs;
+        return std::max(MinimumAutomaticSecs, VeskOperations::playlistLength(*playlist));
+    }
+    default:
+        return 0;
+    }
+}
+
+QDateTime ScheduleEditWidget::shownStart() const
+{
+    if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
+        return shown->startDateTime();
+    return QDateTime(startDateEdit->date(), QTime(0, 0), Qt::UTC);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "scheduleeditform.h"
+
+#include "dialogundocontroller.h"
+
+#include "schedule.h"
+#include "translatablewidget.h"
+
+#include "archive/objectptr.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+class AstroTimeEdit;
+class DateListWidget;
+class DurationWidget;
+class QDateTimeEdit;
+class QTimeEdit;
+
+// Edits one schedule's start, end, recurrence, until date and exception dates, either the
+// working copy of an editor dialog (with a DialogUndoController) or a stored schedule.
+//
+// The form never changes the schedule itself: every field edit becomes one operation or property
+// command, placed on the dialog's stack or on the main stack, and the form shows the result when
+// it is told of the change (the controller's scheduleChanged, or refresh by the editor around it).
+// While refresh fills the fields, their change signals are ignored, so showing a schedule never
+// pushes anything. GUI thread only.
+class ScheduleEditWidget : public TranslatableWidget<QWidget, Ui::ScheduleEditWidget>
+{
+    Q_OBJECT
+
+public:
+    // The ids of the dialog's new schedule and of none.
+    static constexpr qint32 NoSchedule = -1;
+    static constexpr qint32 NewSchedule = -8;
+
+    explicit ScheduleEditWidget(QWidget *parent = nullptr);
+    ~ScheduleEditWidget() override;
+
+    qint32 scheduleId() const { return m_scheduleId; }
+    void setScheduleId(qint32 id);
+    DialogUndoController *undoController() const { return m_controller; }
+    void setUndoController(DialogUndoController *controller);
+    void setReadOnly(bool readOnly);
+
+    // With a controller, whether it holds a working schedule; otherwise whether the id names a
+    // stored one.
+    bool hasSchedule() const;
+    // The controller's working copy or the stored schedule; null without one.
+    Archive::ConstObjectPtr<Vesk::Schedule> schedule() const;
+
+    // The translated one-line description of a recurrence.
+    static QString recurrenceDescription(const Vesk::ScheduleRecurrence &recurrence);
+
+    QTimeEdit *startTimeEdit() const { return m_startTimeEdit; }
+    AstroTimeEdit *startAstroEdit() const { return m_startAstroEdit; }
+    QDateTimeEdit *endDateTimeEdit() const { return m_endDateTimeEdit; }
+    DurationWidget *durationEdit() const { return m_durationEdit; }
+    AstroTimeEdit *endAstroEdit() const { return m_endAstroEdit; }
+    DateListWidget *exceptionList() const { return m_exceptionList; }
+
+public Q_SLOTS:
+    void refresh();
+
+protected:
+    void retranslate() override;
+
+private:
+    enum class Field { StartDate, StartTime, StartAstro, EndDateTime, Duration, AstroEnd, UntilDate };
+
+    void showSchedule(const Vesk::Schedule &schedule);
+    void showDefaults();
+    void startKindChanged(int index);
+    void endKindChanged(int index);
+    void recurrenceChanged();
+    void exceptionChanged(const QDate &date, bool added);
+    void commit(Field field);
+    template <typename V, typename Arg, typename Value>
+    void pushProperty(const Value &value, V (*getter)(const Vesk::Schedule *), void (*setter)(Vesk::Schedule *, Arg),
+                      const char *text);
+    template <typename Operation>
+    void place(Operation *operation);
+    qint32 currentDurationSecs() const;
+    QDateTime shownStart() const;
+    void setRepeatingPartsVisible(bool visible);
+
+    QTimeEdit *m_startTimeEdit;
+    AstroTimeEdit *m_startAstroEdit;
+    QDateTimeEdit *m_endDateTimeEdit;
+    DurationWidget *m_durationEdit;
+    AstroTimeEdit *m_endAstroEdit;
+    DateListWidget *m_exceptionList;
+    qint32 m_scheduleId = NoSchedule;
+    QPointer<DialogUndoController> m_controller;
+    bool m_updating = false;
+};
