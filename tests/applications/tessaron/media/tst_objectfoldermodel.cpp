@@ -20,6 +20,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void reloadListsTheTreeDepthFirst();
+    void reloadSurvivesDamagedTrees_data();
+    void reloadSurvivesDamagedTrees();
     void rename_data();
     void rename();
     void renameUndoesAndRedoes();
@@ -98,6 +100,40 @@ void tst_ObjectFolderModel::reloadListsTheTreeDepthFirst()
     const QIcon icon = live.rowOf(m_library["Alpha"]).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!icon.pixmap(32, 32).isNull());
     QVERIFY(!live.clipRow(m_library["clip 9"]).data(Qt::DecorationRole).isValid());
+}
+
+void tst_ObjectFolderModel::reloadSurvivesDamagedTrees_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("lists");
+    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("a folder listing itself") << "Clips" << "Clips" << true << 6;
+    QTest::newRow("a folder listing its ancestor") << "Clips" << "Beta" << true << 6;
+    QTest::newRow("a folder listing the root") << "Alpha" << "root" << true << 7;
+    QTest::newRow("a clip filed twice") << "Clips" << "clip 1" << false << 6;
+}
+
+void tst_ObjectFolderModel::reloadSurvivesDamagedTrees()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, lists);
+    QFETCH(bool, asFolder);
+    QFETCH(int, rows);
+
+    ShowTest::edit([&] {
+        if (asFolder)
+            editFolder(m_library[folder])->insertSubfolder(m_library[lists], quint32(-1));
+        else
+            editFolder(m_library[folder])->insertObject(FolderTest::clipTag(m_library[lists]), quint32(-1));
+    });
+    FolderTest::ClipFolderModel model;
+    model.reload();
+    QCOMPARE(model.rowCount(), rows);
+    // Each object keeps the row of the first folder met.
+    QCOMPARE(model.indexForObject(FolderTest::clipTag(m_library["clip 1"])).data(ObjectFolderModel::ParentRole).toInt(),
+             m_library["Alpha"]);
 }
 
 void tst_ObjectFolderModel::rename_data()
