@@ -24,7 +24,6 @@ public:
     // Takes the root's subtree from the open location's folders.
     void setRootFolder(qint32 folderId);
     void setFilterEnabled(bool enabled);
-    bool filterEnabled() const { return m_searching; }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 

@@ -31,6 +31,12 @@ protected:
     }
 };
 
+// Inside an open edit: the folder's writable copy.
+inline Archive::ObjectPtr<ObjectFolder> editFolder(qint32 id)
+{
+    return Archive::editObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(id), 0);
+}
+
 // Inside an open edit: a folder listed in its parent's sub-folders (none for parent -1).
 inline qint32 addFolder(const QString &name, qint32 parent)
 {
@@ -38,11 +44,8 @@ inline qint32 addFolder(const QString &name, qint32 parent)
     folder->setName(name);
     folder->setParent(parent);
     const qint32 id = qint32(ShowTest::add(Vesk::ShowArray::ObjectFolder, folder));
-    if (parent != -1) {
-        const Archive::ObjectPtr<ObjectFolder> holder =
-            Archive::editObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(parent), 0);
-        holder->insertSubfolder(id, quint32(-1));
-    }
+    if (parent != -1)
+        editFolder(parent)->insertSubfolder(id, quint32(-1));
     return id;
 }
 
@@ -57,9 +60,7 @@ inline qint32 addClip(const QString &name, qint32 folder)
     auto *clip = new MediaClip;
     clip->setName(name);
     const qint32 id = qint32(ShowTest::add(Vesk::ShowArray::MediaClip, clip));
-    const Archive::ObjectPtr<ObjectFolder> holder =
-        Archive::editObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(folder), 0);
-    holder->insertObject(clipTag(id), quint32(-1));
+    editFolder(folder)->insertObject(clipTag(id), quint32(-1));
     return id;
 }
 

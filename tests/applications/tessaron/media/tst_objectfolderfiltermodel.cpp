@@ -131,12 +131,8 @@ void tst_ObjectFolderFilterModel::followsAMovedClip()
     filter.setRootFolder(m_library["root"]);
     const auto move = [&](const char *from, const char *to) {
         ShowTest::edit([&] {
-            const auto folder = [](qint32 id) {
-                return Archive::ObjectPtr<ObjectFolder>(
-                    Archive::editObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(id), 0));
-            };
-            folder(m_library[from])->removeObject(FolderTest::clipTag(m_library["clip 1"]));
-            folder(m_library[to])->insertObject(FolderTest::clipTag(m_library["clip 1"]), 0);
+            FolderTest::editFolder(m_library[from])->removeObject(FolderTest::clipTag(m_library["clip 1"]));
+            FolderTest::editFolder(m_library[to])->insertObject(FolderTest::clipTag(m_library["clip 1"]), 0);
         });
     };
     move("Alpha", "root");

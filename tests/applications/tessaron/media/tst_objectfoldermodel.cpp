@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+using FolderTest::editFolder;
 using FolderTest::Library;
 using FolderTest::LiveModel;
 
@@ -33,12 +34,6 @@ private Q_SLOTS:
     void clearEmptiesTheModel();
 
 private:
-    static ObjectFolder *editFolder(qint32 id)
-    {
-        return Archive::ObjectPtr<ObjectFolder>(
-                   Archive::editObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(id), 0))
-            .get();
-    }
     static QString storedName(qint32 id)
     {
         const Archive::ObjectPtr<ObjectFolder> folder =
