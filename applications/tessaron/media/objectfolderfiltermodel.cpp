@@ -4,10 +4,13 @@
 #include "showdatabaselayout.h"
 
 #include "archive/objectiterator.h"
+#include "utils/coreutils.h"
 
 ObjectFolderFilterModel::ObjectFolderFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
+    setDynamicSortFilter(true);
+    sort(0, Qt::AscendingOrder);
 }
 
 void ObjectFolderFilterModel::setRootFolder(qint32 folderId)
@@ -31,7 +34,8 @@ void ObjectFolderFilterModel::setFilterEnabled(bool enabled)
     if (enabled == m_searching)
         return;
     m_searching = enabled;
-    invalidateFilter();
+    // The order depends on the mode too: folders go last while searching.
+    invalidate();
 }
 
 bool ObjectFolderFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
@@ -42,4 +46,20 @@ bool ObjectFolderFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     if (!parent.isValid())
         return false;
     return m_searching ? m_acceptedFolders.count(parent.toInt()) > 0 : parent.toInt() == m_rootFolder;
+}
+
+bool ObjectFolderFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const qint32 folder = qint32(Vesk::ShowArray::ObjectFolder);
+    const int leftKind = left.data(KindRole).toInt();
+    const int rightKind = right.data(KindRole).toInt();
+    if (leftKind != rightKind)
+        return m_searching ? rightKind == folder : leftKind == folder;
+    return naturalLessThan(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString(), 2);
+}
+
+Qt::ItemFlags ObjectFolderFilterModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+    return m_searching ? flags & ~Qt::ItemIsDropEnabled : flags;
 }

@@ -7,12 +7,15 @@
 // Shows the contents of one folder of the media library: the rows of the source model (one per
 // folder and per filed item, the parent folder's id in role 259) whose parent is the root folder,
 // or, while searching, any folder of the root's subtree; the search text itself is the base
-// class's filter. GUI thread only.
+// class's filter. Browsing lists the folders first, searching lists them after the matching
+// items, each kind in natural name order; nothing can be dropped while searching. The subtree is
+// taken when the root is set. GUI thread only.
 class ObjectFolderFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 
 public:
+    static constexpr int KindRole = 257;
     static constexpr int ParentRole = 259;
 
     explicit ObjectFolderFilterModel(QObject *parent = nullptr);
@@ -22,8 +25,11 @@ public:
     void setRootFolder(qint32 folderId);
     void setFilterEnabled(bool enabled);
 
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     qint32 m_rootFolder = -1;
