@@ -15,6 +15,16 @@ bool MessagePrompt::askWarning(QObject *, const QString &, const QString &, cons
     return false;
 }
 
+bool MessagePrompt::showDetailed(QObject *parent, const QString &title, const QString &text,
+                                 const QString &informativeText, const QString &, const QString &acceptText)
+{
+    if (acceptText.isEmpty()) {
+        showMessage(parent, title, text, informativeText);
+        return false;
+    }
+    return askWarning(parent, title, text, acceptText);
+}
+
 MessagePrompt *MessagePrompt::instance()
 {
     return installed;
@@ -39,5 +49,15 @@ bool MessagePrompt::ask(QObject *parent, const QString &title, const QString &te
     if (installed)
         return installed->askWarning(parent, title, text, acceptText);
     debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
+    return false;
+}
+
+bool MessagePrompt::detailed(QObject *parent, const QString &title, const QString &text,
+                             const QString &informativeText, const QString &detailedText, const QString &acceptText)
+{
+    if (installed)
+        return installed->showDetailed(parent, title, text, informativeText, detailedText, acceptText);
+    debugPrint("%s: %s %s\n%s(answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text),
+               qUtf8Printable(informativeText), qUtf8Printable(detailedText));
     return false;
 }

@@ -21,10 +21,19 @@ public:
     // when acceptText was chosen. The default answers Cancel.
     virtual bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
 
+    // A warning whose detailedText the user can unfold. With an acceptText the buttons are
+    // acceptText and Cancel and the answer is true only when acceptText was chosen; without one
+    // there is only OK and the answer is false. The default leaves the details out.
+    virtual bool showDetailed(QObject *parent, const QString &title, const QString &text,
+                              const QString &informativeText, const QString &detailedText,
+                              const QString &acceptText);
+
     // The installed prompt, or null. The caller keeps ownership.
     static MessagePrompt *instance();
     static void setInstance(MessagePrompt *prompt);
     // Through the installed prompt, or to the debug output.
     static void show(QObject *parent, const QString &title, const QString &text, const QString &informativeText);
     static bool ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
+    static bool detailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                         const QString &detailedText, const QString &acceptText);
 };
