@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -46,6 +49,15 @@ public:
     int cancelled = 0;
     int staleRemoved = 0;
 };
+
+QStringList withoutUnusedFiles(QStringList lines)
+{
+    const QRegularExpression unused(QStringLiteral("^file \\{[-0-9a-f]+\\} $"));
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const QString &line) { return unused.match(line).hasMatch(); }),
+                lines.end());
+    return lines;
+}
 
 enum class Start { Dialog, Reimport };
 
@@ -198,7 +210,10 @@ void tst_ProjectImportCommands::importRoundTrip()
         QVERIFY(loaded(QStringLiteral("A")) && loaded(QStringLiteral("B")));
     });
     QVERIFY(m_prompt->shown.isEmpty() && m_prompt->detailed.isEmpty() && m_prompt->asked.isEmpty());
-    ShowSnapshot::verifyRoundTrip(r);
+    // Undo keeps the files in the resource store, without uses, for the redo to open them again.
+    QCOMPARE(withoutUnusedFiles(r.afterUndo.content()), r.before.content());
+    QCOMPARE(r.afterRedo.content(), r.afterDo.content());
+    QVERIFY(r.afterDo.content() != r.before.content());
     QCOMPARE(stack->count(), 1);
     QCOMPARE(stack->text(0), QStringLiteral("Import Project"));
     QCOMPARE(projectIds(), ids);
