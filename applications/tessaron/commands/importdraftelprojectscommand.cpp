@@ -20,6 +20,7 @@
 #include "archive/objectaccess.h"
 #include "streams/productconstants.h"
 #include "utils/bitvector.h"
+#include "utils/debugoutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -206,13 +207,17 @@ void ImportDraftelProjectsCommand::doRedo()
 {
     ConcatenatingMessageHandler messages;
     const bool first = state() == NeverExecuted;
-    for (VeskOperations::ProjectUndoData &entry : m_entries) {
-        if (!first)
+    m_reloaded.assign(m_entries.size(), false);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        VeskOperations::ProjectUndoData &entry = m_entries[i];
+        if (!first) {
             entry.restore(nullptr, messages);
-        else if (entry.update)
+        } else if (entry.update) {
             VeskOperations::reloadProject(entry, nullptr, messages);
-        else
+            m_reloaded[i] = true;
+        } else {
             entry.projectId = VeskOperations::importProject(entry);
+        }
     }
     if (m_setPreviewLocation && !m_entries.empty())
         VeskOperations::copyProjectLocation(m_entries.front().databaseNumber);
@@ -247,9 +252,31 @@ void ImportDraftelProjectsCommand::afterSuccess()
     }
 }
 
+void ImportDraftelProjectsCommand::reopenReloadedProjects()
+{
+    DraftelProjectStoreHolder &store = *DraftelProjectStore::instance();
+    for (size_t i = 0; i < m_entries.size() && i < m_reloaded.size(); ++i) {
+        if (!m_reloaded[i])
+            continue;
+        VeskOperations::ProjectUndoData &entry = m_entries[i];
+        store.unloadProject(entry.databaseNumber);
+        const Archive::ObjectPtr<Vesk::Project> project =
+            Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(entry.projectId), 0);
+        LastMessageHandler messages;
+        entry.databaseNumber = project ? store.loadProject(project->path(), nullptr, messages) : -1;
+        if (entry.databaseNumber == -1)
+            debugPrint("Import: the earlier save of a project could not be opened again: %s\n",
+                       qUtf8Printable(messages));
+    }
+    m_reloaded.clear();
+}
+
 void ImportDraftelProjectsCommand::onFailure()
 {
-    // A failed first execution is dropped from the stack: nothing may stay loaded for it.
-    if (state() == NeverExecuted)
-        unloadLoadedProjects();
+    // A failed first execution is dropped from the stack: the rolled-back location names the
+    // earlier saves of the updated projects again, and nothing may stay loaded for new ones.
+    if (state() != NeverExecuted)
+        return;
+    reopenReloadedProjects();
+    unloadLoadedProjects();
 }

@@ -38,10 +38,13 @@ protected:
 
 private:
     void unloadLoadedProjects() const;
+    void reopenReloadedProjects();
 
     QString m_startPath;
     mutable QStringList m_files;
     bool m_reimport = false;
     bool m_setPreviewLocation = false;
     mutable std::vector<VeskOperations::ProjectUndoData> m_entries;
+    // Per entry, during the first execution: its update has replaced the store's database.
+    std::vector<bool> m_reloaded;
 };

@@ -59,6 +59,17 @@ QStringList withoutUnusedFiles(QStringList lines)
     return lines;
 }
 
+// Taken away between canExecute and the push, so that taking over the preview location, the
+// import's last step, fails.
+void removeScheduleViewState()
+{
+    ShowTest::edit([] {
+        const Archive::ObjectPtr<> state = Archive::findObjectInContext(
+            Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+        Archive::removeObject(Vesk::ShowArray::UserInterfaceState, state, 0);
+    });
+}
+
 enum class Start { Dialog, Reimport };
 
 QList<qint32> projectIds()
@@ -102,6 +113,7 @@ private Q_SLOTS:
     void import();
     void cancelledDialogShowsNothing();
     void failedFirstImportUnloads();
+    void failedFirstUpdateReopensTheEarlierSave();
     void controllerAddressForm_data();
     void controllerAddressForm();
     void setControllerAddress_data();
@@ -137,7 +149,10 @@ void tst_ProjectImportCommands::initTestCase()
     beta.name = QStringLiteral("Beta");
     beta.locationName = QStringLiteral("Quay");
     QVERIFY(DraftelProjectFiles::writeProject(file(QStringLiteral("a")), scratch, m_uuids["A"], 1, alpha));
-    QVERIFY(DraftelProjectFiles::writeProject(file(QStringLiteral("a2")), scratch, m_uuids["A"], 2, alpha));
+    // The newer save has lost controller 3.
+    Contents alpha2 = alpha;
+    alpha2.controllers = {0};
+    QVERIFY(DraftelProjectFiles::writeProject(file(QStringLiteral("a2")), scratch, m_uuids["A"], 2, alpha2));
     QVERIFY(DraftelProjectFiles::writeProject(file(QStringLiteral("b")), scratch, m_uuids["B"], 1, beta));
     // A header from before revisions were written.
     QVERIFY(DraftelProjectFiles::writeProject(file(QStringLiteral("old")), scratch, m_uuids["C"], 0));
@@ -400,12 +415,7 @@ void tst_ProjectImportCommands::failedFirstImportUnloads()
     QVERIFY(command->setsPreviewLocation());
     QVERIFY(command->canExecute());
     QVERIFY(loaded(QStringLiteral("A")) && loaded(QStringLiteral("B")));
-    // The view state goes away before the push: taking over the preview location fails.
-    ShowTest::edit([] {
-        const Archive::ObjectPtr<> state = Archive::findObjectInContext(
-            Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
-        Archive::removeObject(Vesk::ShowArray::UserInterfaceState, state, 0);
-    });
+    removeScheduleViewState();
     const ShowSnapshot::Snapshot before = ShowSnapshot::take();
     QUndoStack *stack = UndoController::instance()->stack();
     stack->push(command.release());
@@ -413,6 +423,29 @@ void tst_ProjectImportCommands::failedFirstImportUnloads()
     QCOMPARE(stack->count(), 0);
     QCOMPARE(ShowSnapshot::take().content(), before.content());
     QVERIFY(!loaded(QStringLiteral("A")) && !loaded(QStringLiteral("B")));
+}
+
+void tst_ProjectImportCommands::failedFirstUpdateReopensTheEarlierSave()
+{
+    preImport({QStringLiteral("a")});
+    const qint32 project = projectIds().value(0, -1);
+    m_chooser->answers = {filesOf({QStringLiteral("a2")})};
+    m_prompt->answers = {true};
+    auto command = std::make_unique<ImportDraftelProjectsCommand>(QString());
+    QVERIFY(command->setsPreviewLocation());
+    QVERIFY(command->canExecute());
+    removeScheduleViewState();
+    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
+    QUndoStack *stack = UndoController::instance()->stack();
+    stack->push(command.release());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stack->count(), 0);
+    QCOMPARE(ShowSnapshot::take().content(), before.content());
+    // The store holds the save the location names again, under the number the location keeps.
+    const qint32 database = DraftelProjectStore::instance()->projectIndex(m_uuids["A"]);
+    QVERIFY(database != -1);
+    QCOMPARE(VeskOperations::projectForDatabase(database), project);
+    QVERIFY(Archive::findObject(19, 3, database));
 }
 
 void tst_ProjectImportCommands::controllerAddressForm_data()
