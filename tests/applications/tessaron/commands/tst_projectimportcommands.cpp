@@ -11,6 +11,7 @@
 #include "draftelprojectstoreholder.h"
 #include "importdraftelprojectscommand.h"
 #include "lastmessagehandler.h"
+#include "objectcreatedevent.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"
 #include "scheduleviewstate.h"
@@ -120,6 +121,9 @@ private Q_SLOTS:
     void setControllerAddress();
     void setControllerAddressRoundTrip();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString file(const QString &name) const { return m_files.filePath(name + QStringLiteral(".wq2")); }
     QStringList filesOf(const QStringList &names) const;
@@ -132,7 +136,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingPrompt> m_prompt;
     std::unique_ptr<ScriptedFileChooser> m_chooser;
+    // The projects announced by ObjectCreatedEvent, as the shell receives them.
+    QList<qint32> m_created;
 };
+
+bool tst_ProjectImportCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == ObjectCreatedEvent::eventType()) {
+        const auto *created = static_cast<ObjectCreatedEvent *>(event);
+        if (created->arrayId() == int(Vesk::ShowArray::Project))
+            for (auto bit = created->objectIds().find_first(); bit != bitvector::npos;
+                 bit = created->objectIds().find_next(bit))
+                m_created << qint32(bit);
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void tst_ProjectImportCommands::initTestCase()
 {
@@ -170,10 +188,13 @@ void tst_ProjectImportCommands::init()
     ShowTest::openLocation();
     m_prompt = std::make_unique<RecordingPrompt>();
     m_chooser = std::make_unique<ScriptedFileChooser>();
+    m_created.clear();
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void tst_ProjectImportCommands::cleanup()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     m_chooser.reset();
     m_prompt.reset();
     ShowFixture::close();
@@ -223,6 +244,8 @@ void tst_ProjectImportCommands::importRoundTrip()
         // The preview location comes from the first file's project.
         QCOMPARE(previewLocationName(), QStringLiteral("Harbour"));
         QVERIFY(loaded(QStringLiteral("A")) && loaded(QStringLiteral("B")));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(m_created, ids);
     });
     QVERIFY(m_prompt->shown.isEmpty() && m_prompt->detailed.isEmpty() && m_prompt->asked.isEmpty());
     // Undo keeps the files in the resource store, without uses, for the redo to open them again.
@@ -233,6 +256,9 @@ void tst_ProjectImportCommands::importRoundTrip()
     QCOMPARE(stack->text(0), QStringLiteral("Import Project"));
     QCOMPARE(projectIds(), ids);
     QVERIFY(loaded(QStringLiteral("A")) && loaded(QStringLiteral("B")));
+    QCoreApplication::sendPostedEvents();
+    // Only the first execution announces the projects.
+    QCOMPARE(m_created, ids);
     QCOMPARE(builder.cancelled, 3);
     QCOMPARE(builder.staleRemoved, 3);
 
