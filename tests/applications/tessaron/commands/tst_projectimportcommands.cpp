@@ -113,6 +113,7 @@ private Q_SLOTS:
     void import_data();
     void import();
     void cancelledDialogShowsNothing();
+    void importBeyondCapacity();
     void failedFirstImportUnloads();
     void failedFirstUpdateReopensTheEarlierSave();
     void controllerAddressForm_data();
@@ -432,6 +433,22 @@ void tst_ProjectImportCommands::cancelledDialogShowsNothing()
     QCOMPARE(m_chooser->shown.size(), 1);
     QCOMPARE(m_chooser->shown[0].startPath, file(QStringLiteral("a")));
     QVERIFY(m_prompt->shown.isEmpty() && m_prompt->detailed.isEmpty() && m_prompt->asked.isEmpty());
+}
+
+void tst_ProjectImportCommands::importBeyondCapacity()
+{
+    // One place is left for the two new projects.
+    ShowTest::edit([] {
+        for (int i = 0; i < 199; ++i)
+            ShowTest::add(Vesk::ShowArray::Project, new Vesk::Project);
+    });
+    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
+    QVERIFY(!ShowTest::pushIfExecutable(
+        new ImportDraftelProjectsCommand(filesOf({QStringLiteral("a"), QStringLiteral("b")}))));
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown[0].text, QStringLiteral("There is insufficient capacity to import these projects."));
+    QVERIFY(!loaded(QStringLiteral("A")) && !loaded(QStringLiteral("B")));
+    QCOMPARE(ShowSnapshot::take().content(), before.content());
 }
 
 void tst_ProjectImportCommands::failedFirstImportUnloads()
