@@ -114,8 +114,8 @@ private Q_SLOTS:
     void import();
     void cancelledDialogShowsNothing();
     void importBeyondCapacity();
-    void failedFirstImportUnloads();
-    void failedFirstUpdateReopensTheEarlierSave();
+    void failedFirstImport_data();
+    void failedFirstImport();
     void controllerAddressForm_data();
     void controllerAddressForm();
     void setControllerAddress_data();
@@ -182,10 +182,7 @@ void tst_ProjectImportCommands::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    DraftelProjectStoreHolder &holder = *DraftelProjectStore::instance();
-    holder.setPending(std::make_unique<DraftelProjectStore>(m_dir->filePath(QStringLiteral("sync"))));
-    LastMessageHandler messages;
-    QVERIFY(holder.replaceEntry(nullptr, messages));
+    QVERIFY(DraftelProjectFiles::makeStoreCurrent(m_dir->filePath(QStringLiteral("sync"))));
     ShowTest::openLocation();
     m_prompt = std::make_unique<RecordingPrompt>();
     m_chooser = std::make_unique<ScriptedFileChooser>();
@@ -451,29 +448,34 @@ void tst_ProjectImportCommands::importBeyondCapacity()
     QCOMPARE(ShowSnapshot::take().content(), before.content());
 }
 
-void tst_ProjectImportCommands::failedFirstImportUnloads()
+void tst_ProjectImportCommands::failedFirstImport_data()
 {
-    m_chooser->answers = {filesOf({QStringLiteral("a"), QStringLiteral("b")})};
-    auto command = std::make_unique<ImportDraftelProjectsCommand>(QString());
-    QVERIFY(command->setsPreviewLocation());
-    QVERIFY(command->canExecute());
-    QVERIFY(loaded(QStringLiteral("A")) && loaded(QStringLiteral("B")));
-    removeScheduleViewState();
-    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
-    QUndoStack *stack = UndoController::instance()->stack();
-    stack->push(command.release());
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(stack->count(), 0);
-    QCOMPARE(ShowSnapshot::take().content(), before.content());
-    QVERIFY(!loaded(QStringLiteral("A")) && !loaded(QStringLiteral("B")));
+    QTest::addColumn<QStringList>("imported");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("loadedAfter");
+    QTest::addColumn<QStringList>("notLoadedAfter");
+
+    // New projects are unloaded again.
+    QTest::newRow("new projects") << QStringList{} << QStringList{"a", "b"} << QList<bool>{} << QStringList{}
+                                  << QStringList{"A", "B"};
+    // The rolled-back location names the earlier save, which has controller 3.
+    QTest::newRow("an update") << QStringList{"a"} << QStringList{"a2"} << QList<bool>{true} << QStringList{"A"}
+                               << QStringList{};
 }
 
-void tst_ProjectImportCommands::failedFirstUpdateReopensTheEarlierSave()
+void tst_ProjectImportCommands::failedFirstImport()
 {
-    preImport({QStringLiteral("a")});
-    const qint32 project = projectIds().value(0, -1);
-    m_chooser->answers = {filesOf({QStringLiteral("a2")})};
-    m_prompt->answers = {true};
+    QFETCH(QStringList, imported);
+    QFETCH(QStringList, files);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, loadedAfter);
+    QFETCH(QStringList, notLoadedAfter);
+
+    preImport(imported);
+    const QList<qint32> projects = projectIds();
+    m_chooser->answers = {filesOf(files)};
+    m_prompt->answers = answers;
     auto command = std::make_unique<ImportDraftelProjectsCommand>(QString());
     QVERIFY(command->setsPreviewLocation());
     QVERIFY(command->canExecute());
@@ -484,11 +486,15 @@ void tst_ProjectImportCommands::failedFirstUpdateReopensTheEarlierSave()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(stack->count(), 0);
     QCOMPARE(ShowSnapshot::take().content(), before.content());
-    // The store holds the save the location names again, under the number the location keeps.
-    const qint32 database = DraftelProjectStore::instance()->projectIndex(m_uuids["A"]);
-    QVERIFY(database != -1);
-    QCOMPARE(VeskOperations::projectForDatabase(database), project);
-    QVERIFY(Archive::findObject(19, 3, database));
+    for (const QString &letter : notLoadedAfter)
+        QVERIFY2(!loaded(letter), qPrintable(letter));
+    // The store holds the saves the location names, under the numbers the location keeps.
+    for (const QString &letter : loadedAfter) {
+        const qint32 database = DraftelProjectStore::instance()->projectIndex(m_uuids.at(letter));
+        QVERIFY2(database != -1, qPrintable(letter));
+        QVERIFY(projects.contains(VeskOperations::projectForDatabase(database)));
+        QVERIFY(Archive::findObject(19, 3, database));
+    }
 }
 
 void tst_ProjectImportCommands::controllerAddressForm_data()
