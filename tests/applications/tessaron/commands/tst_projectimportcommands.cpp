@@ -10,7 +10,6 @@
 #include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "importdraftelprojectscommand.h"
-#include "lastmessagehandler.h"
 #include "objectcreatedevent.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"
