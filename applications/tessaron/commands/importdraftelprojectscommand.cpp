@@ -165,9 +165,9 @@ bool ImportDraftelProjectsCommand::canExecute() const
         const bool some = !m_entries.empty();
         const QString boxText = some ? tr("It wasn't possible to import some of the selected project(s).", files)
                                      : tr("It wasn't possible to import the selected project(s).", files);
+        const QString question = some ? tr("Do you want to import the other projects?") : QString();
         const bool proceed =
-            MessagePrompt::detailed(nullptr, title, boxText, some ? tr("Do you want to import the other projects?") : QString(),
-                                    details, some ? tr("Continue") : QString());
+            MessagePrompt::detailed(nullptr, title, boxText, question, details, some ? tr("Continue") : QString());
         if (!proceed) {
             unloadLoadedProjects();
             return false;
