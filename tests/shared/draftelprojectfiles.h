@@ -7,8 +7,11 @@
 
 #include "composition.h"
 #include "controller.h"
+#include "draftelprojectstore.h"
+#include "draftelprojectstoreholder.h"
 #include "guifeatures.h"
 #include "importedprojectdatabase.h"
+#include "lastmessagehandler.h"
 #include "pixelmatrix.h"
 #include "projectproperties.h"
 #include "projectreplication.h"
@@ -24,6 +27,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace DraftelProjectFiles {
 
@@ -155,6 +159,15 @@ inline bool writeProject(const QString &path, const QString &scratch, const QUui
                          const QByteArray &stamp = QByteArray())
 {
     return writeProjectWith(path, scratch, uuid, revision, [&](int db) { fillDatabase(contents, db); }, version, stamp);
+}
+
+// Makes a new store rooted at root the current one, as an opened location has it.
+inline bool makeStoreCurrent(const QString &root)
+{
+    DraftelProjectStoreHolder &holder = *DraftelProjectStore::instance();
+    holder.setPending(std::make_unique<DraftelProjectStore>(root));
+    LastMessageHandler messages;
+    return holder.replaceEntry(nullptr, messages);
 }
 
 } // namespace DraftelProjectFiles

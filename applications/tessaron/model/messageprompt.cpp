@@ -25,6 +25,16 @@ int MessagePrompt::askQuestion(QObject *, const QString &, const QString &, cons
     return unansweredQuestion(buttons);
 }
 
+bool MessagePrompt::showDetailed(QObject *parent, const QString &title, const QString &text,
+                                 const QString &informativeText, const QString &, const QString &acceptText)
+{
+    if (acceptText.isEmpty()) {
+        showMessage(parent, title, text, informativeText);
+        return false;
+    }
+    return askWarning(parent, title, text, acceptText);
+}
+
 MessagePrompt *MessagePrompt::instance()
 {
     return installed;
@@ -59,4 +69,14 @@ int MessagePrompt::question(QObject *parent, const QString &title, const QString
         return installed->askQuestion(parent, title, text, informativeText, buttons, defaultButton);
     debugPrint("%s: %s (not answered)\n", qUtf8Printable(title), qUtf8Printable(text));
     return unansweredQuestion(buttons);
+}
+
+bool MessagePrompt::detailed(QObject *parent, const QString &title, const QString &text,
+                             const QString &informativeText, const QString &detailedText, const QString &acceptText)
+{
+    if (installed)
+        return installed->showDetailed(parent, title, text, informativeText, detailedText, acceptText);
+    debugPrint("%s: %s %s\n%s(answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text),
+               qUtf8Printable(informativeText), qUtf8Printable(detailedText));
+    return false;
 }

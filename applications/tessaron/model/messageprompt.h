@@ -27,6 +27,12 @@ public:
     // button chosen. The default answers Cancel when offered, else No.
     virtual int askQuestion(QObject *parent, const QString &title, const QString &text,
                             const QString &informativeText, int buttons, int defaultButton);
+    // A warning whose detailedText the user can unfold. With an acceptText the buttons are
+    // acceptText and Cancel and the answer is true only when acceptText was chosen; without one
+    // there is only OK and the answer is false. The default leaves the details out.
+    virtual bool showDetailed(QObject *parent, const QString &title, const QString &text,
+                              const QString &informativeText, const QString &detailedText,
+                              const QString &acceptText);
 
     // The installed prompt, or null. The caller keeps ownership.
     static MessagePrompt *instance();
@@ -36,4 +42,6 @@ public:
     static bool ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
     static int question(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                         int buttons, int defaultButton);
+    static bool detailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                         const QString &detailedText, const QString &acceptText);
 };

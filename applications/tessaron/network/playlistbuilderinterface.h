@@ -22,6 +22,10 @@ public:
     // The source files whose last build for the controller folder (R/content/{uuid}/<n>/, with
     // its trailing "/") failed; empty when all were built.
     virtual QStringList failedOutputs(const QString &controllerFolder) const = 0;
+    // Cancels the queued and running builds and returns once the queue is empty.
+    virtual void cancelAll() = 0;
+    // Removes the prepared outputs that no longer match the location's projects and media.
+    virtual void removeStaleOutputs() = 0;
 
     // The registered builder, or null. The caller keeps ownership.
     static PlaylistBuilderInterface *instance();

@@ -51,8 +51,8 @@ public:
     static int workerCountFor(int idealThreadCount);
 
     void onMediaResourcesChanged(const Archive::ArrayChangeSignal &change);
-    void removeStaleOutputs();
-    void cancelAll();
+    void removeStaleOutputs() override;
+    void cancelAll() override;
     // Returns when the queue is empty, or at once when *cancel (may be null) becomes true.
     void waitUntilIdle(const std::atomic_bool *cancel) override;
     // Jobs waiting or running; read without the lock.

@@ -43,7 +43,25 @@ public:
         return (buttons & Cancel) ? Cancel : No;
     }
 
+    bool showDetailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                      const QString &detailedText, const QString &acceptText) override
+    {
+        detailed.append({{parent, title, text, informativeText}, detailedText, acceptText});
+        if (acceptText.isEmpty())
+            return false;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+
+    struct Detailed
+    {
+        Shown box;
+        QString detailedText;
+        // Empty for a box with only OK.
+        QString acceptText;
+    };
+
     QList<Shown> shown;
+    QList<Detailed> detailed;
     // The accept button's text stands in informativeText.
     QList<Shown> asked;
     QList<bool> answers;

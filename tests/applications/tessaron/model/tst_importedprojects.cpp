@@ -105,10 +105,7 @@ void tst_ImportedProjects::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    DraftelProjectStoreHolder &holder = *DraftelProjectStore::instance();
-    holder.setPending(std::make_unique<DraftelProjectStore>(m_dir->filePath(QStringLiteral("sync"))));
-    LastMessageHandler messages;
-    QVERIFY(holder.replaceEntry(nullptr, messages));
+    QVERIFY(DraftelProjectFiles::makeStoreCurrent(m_dir->filePath(QStringLiteral("sync"))));
     ShowTest::openLocation();
 }
 

@@ -77,10 +77,7 @@ void tst_LocationProjects::init()
     QVERIFY(m_dir->isValid());
     m_location = projectFile(QStringLiteral("site/gallery.suld"));
     m_uuid = QUuid::createUuid();
-    DraftelProjectStoreHolder &holder = *DraftelProjectStore::instance();
-    holder.setPending(std::make_unique<DraftelProjectStore>(projectFile(QStringLiteral("sync"))));
-    LastMessageHandler messages;
-    QVERIFY(holder.replaceEntry(nullptr, messages));
+    QVERIFY(DraftelProjectFiles::makeStoreCurrent(projectFile(QStringLiteral("sync"))));
     ShowTest::openLocation();
 }
 

@@ -82,6 +82,8 @@ public:
         pending.clear();
     }
     QStringList failedOutputs(const QString &controllerFolder) const override { return failed.value(controllerFolder); }
+    void cancelAll() override { pending.clear(); }
+    void removeStaleOutputs() override {}
 
     std::map<QString, QByteArray> pending;
     QMap<QString, QStringList> failed;

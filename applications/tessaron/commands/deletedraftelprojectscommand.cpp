@@ -1,0 +1,59 @@
+#include "deletedraftelprojectscommand.h"
+
+#include "concatenatingmessagehandler.h"
+#include "draftelprojectstore.h"
+#include "draftelprojectstoreholder.h"
+#include "project.h"
+#include "showdatabaselayout.h"
+
+#include "archive/objectaccess.h"
+#include "utils/bitvector.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString deleteText(const bitvector &selection)
+{
+    return selection.count() < 2 ? QCoreApplication::translate("ProjectCommands", "Delete Project")
+                                 : QCoreApplication::translate("ProjectCommands", "Delete Projects");
+}
+
+} // namespace
+
+DeleteDraftelProjectsCommand::DeleteDraftelProjectsCommand(const bitvector &selection, QUndoCommand *parent)
+    : ArchiveCommand(deleteText(selection), parent)
+{
+    for (size_t id = 0; id < selection.size(); ++id) {
+        if (!selection.test(id))
+            continue;
+        const Archive::ObjectPtr<Vesk::Project> project =
+            Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(id), 0);
+        if (!project)
+            continue;
+        VeskOperations::ProjectUndoData record;
+        record.projectId = qint32(id);
+        record.databaseNumber = DraftelProjectStore::instance()->projectIndex(project->projectUuid());
+        m_records.push_back(std::move(record));
+    }
+}
+
+DeleteDraftelProjectsCommand::~DeleteDraftelProjectsCommand() = default;
+
+bool DeleteDraftelProjectsCommand::canExecute() const
+{
+    return !m_records.empty();
+}
+
+void DeleteDraftelProjectsCommand::doRedo()
+{
+    for (VeskOperations::ProjectUndoData &record : m_records)
+        record.remove();
+}
+
+void DeleteDraftelProjectsCommand::doUndo()
+{
+    ConcatenatingMessageHandler messages;
+    for (VeskOperations::ProjectUndoData &record : m_records)
+        record.restore(nullptr, messages);
+}

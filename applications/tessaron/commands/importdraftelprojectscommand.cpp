@@ -1,0 +1,282 @@
+#include "importdraftelprojectscommand.h"
+
+#include "capacitychecks.h"
+#include "clearundostackevent.h"
+#include "concatenatingmessagehandler.h"
+#include "draftelprojectstore.h"
+#include "draftelprojectstoreholder.h"
+#include "lastmessagehandler.h"
+#include "messageprompt.h"
+#include "objectcreatedevent.h"
+#include "playlistbuilderinterface.h"
+#include "project.h"
+#include "projectheader.h"
+#include "projectoperations.h"
+#include "scheduleviewstate.h"
+#include "showdatabaselayout.h"
+#include "undocontroller.h"
+#include "usagetracking.h"
+
+#include "archive/objectaccess.h"
+#include "streams/productconstants.h"
+#include "utils/bitvector.h"
+#include "utils/debugoutput.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <map>
+
+namespace {
+
+constexpr quint64 ProjectCapacity = 200;
+// A schedule view whose location was never set holds this in its latitude's flag.
+constexpr quint8 UnsetLocationFlag = 255;
+
+QString tr(const char *text, int count = -1)
+{
+    return QCoreApplication::translate("ImportDraftelProjectsCommand", text, nullptr, count);
+}
+
+bool previewLocationUnset()
+{
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state =
+        Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+    return state && state->locationData().latitude.flag == UnsetLocationFlag;
+}
+
+// The file's header, or the reason it cannot be imported in error.
+ProjectHeader readHeader(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = tr("Failed to open the project file: %1").arg(file.errorString());
+        return {};
+    }
+    ProjectHeader header;
+    QString ignored;
+    if (ProjectHeader::read(header, &file, ignored) < 0 || header.projectUuid.isNull()) {
+        error = tr("The project header is not valid");
+        return {};
+    }
+    if (header.revision == 0) {
+        error = tr("The project is too old to be used with %1, it must be saved in %2 2.5 or later")
+                    .arg(Product::applicationName(), Product::authoringToolName());
+        return {};
+    }
+    return header;
+}
+
+qint32 storedRevision(qint32 projectId)
+{
+    const Archive::ObjectPtr<Vesk::Project> project =
+        Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(projectId), 0);
+    return project ? qint32(project->revision()) : -1;
+}
+
+} // namespace
+
+ImportDraftelProjectsCommand::ImportDraftelProjectsCommand(const QString &startPath, QUndoCommand *parent)
+    : ArchiveCommand(tr("Import Project"), parent), m_startPath(startPath), m_setPreviewLocation(previewLocationUnset())
+{
+}
+
+ImportDraftelProjectsCommand::ImportDraftelProjectsCommand(const QStringList &files, QUndoCommand *parent)
+    : ArchiveCommand(tr("Import Project"), parent), m_files(files), m_reimport(true)
+{
+}
+
+ImportDraftelProjectsCommand::~ImportDraftelProjectsCommand() = default;
+
+bool ImportDraftelProjectsCommand::canExecute() const
+{
+    if (m_files.isEmpty())
+        m_files = VeskOperations::selectProjectFiles(m_startPath, nullptr);
+    if (m_files.isEmpty())
+        return false;
+
+    DraftelProjectStoreHolder &store = *DraftelProjectStore::instance();
+    const QString title = text();
+    std::map<QString, QString> errors;
+    QSet<QUuid> seen;
+    int loaded = 0;
+    int changed = 0;
+    m_entries.clear();
+
+    for (const QString &path : qAsConst(m_files)) {
+        QString error;
+        const ProjectHeader header = readHeader(path, error);
+        if (!error.isEmpty()) {
+            errors[path] = error;
+            continue;
+        }
+        if (seen.contains(header.projectUuid)) {
+            MessagePrompt::show(nullptr, title,
+                                tr("Multiple revisions of the same project have been selected.\n"
+                                   "You can only import one revision of a project."),
+                                QString());
+            unloadLoadedProjects();
+            return false;
+        }
+
+        VeskOperations::ProjectUndoData entry;
+        const qint32 index = store.projectIndex(header.projectUuid);
+        if (index == -1) {
+            LastMessageHandler messages;
+            entry.databaseNumber = store.loadProject(path, nullptr, messages);
+            if (entry.databaseNumber == -1) {
+                errors[path] = messages;
+                continue;
+            }
+            ++loaded;
+        } else {
+            entry.projectId = VeskOperations::projectForDatabase(index);
+            if (entry.projectId == -1) {
+                errors[path] = tr("Internal error - couldn't find existing project");
+                continue;
+            }
+            if (storedRevision(entry.projectId) == header.revision)
+                continue;
+            entry.databaseNumber = index;
+            entry.update = true;
+            ++changed;
+        }
+        entry.path = path;
+        entry.projectUuid = header.projectUuid;
+        entry.revision = header.revision;
+        seen.insert(header.projectUuid);
+        m_entries.push_back(std::move(entry));
+    }
+
+    const int files = m_files.size();
+    if (m_entries.empty() && errors.empty()) {
+        MessagePrompt::show(nullptr, title,
+                            files == 1 ? tr("The project is up to date.") : tr("The projects are up to date."),
+                            QString());
+        return false;
+    }
+    if (!errors.empty()) {
+        QString details;
+        for (const auto &[path, message] : errors)
+            details += path + QStringLiteral(":\n") + message + QStringLiteral("\n\n");
+        const bool some = !m_entries.empty();
+        const QString boxText = some ? tr("It wasn't possible to import some of the selected project(s).", files)
+                                     : tr("It wasn't possible to import the selected project(s).", files);
+        const QString question = some ? tr("Do you want to import the other projects?") : QString();
+        const bool proceed =
+            MessagePrompt::detailed(nullptr, title, boxText, question, details, some ? tr("Continue") : QString());
+        if (!proceed) {
+            unloadLoadedProjects();
+            return false;
+        }
+    }
+    if (changed > 0 && !m_reimport) {
+        const QString question =
+            (files == 1 ? tr("The project has changed since it was last imported.")
+                        : tr("Some of the projects have changed since they were last imported."))
+            + QLatin1Char('\n') + tr("Updating projects cannot be undone and the undo history will be cleared.");
+        if (!MessagePrompt::ask(nullptr, title, question, tr("Continue"))) {
+            unloadLoadedProjects();
+            return false;
+        }
+    }
+    if (m_entries.empty())
+        return false;
+    if (loaded > 0 && !VeskOperations::checkImportCapacity(loaded, nullptr)) {
+        unloadLoadedProjects();
+        return false;
+    }
+    return true;
+}
+
+void ImportDraftelProjectsCommand::unloadLoadedProjects() const
+{
+    DraftelProjectStoreHolder &store = *DraftelProjectStore::instance();
+    for (VeskOperations::ProjectUndoData &entry : m_entries) {
+        if (!entry.update && entry.databaseNumber != -1) {
+            store.unloadProject(entry.databaseNumber);
+            entry.databaseNumber = -1;
+        }
+    }
+}
+
+void ImportDraftelProjectsCommand::doRedo()
+{
+    ConcatenatingMessageHandler messages;
+    const bool first = state() == NeverExecuted;
+    m_reloaded.assign(m_entries.size(), false);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        VeskOperations::ProjectUndoData &entry = m_entries[i];
+        if (!first) {
+            entry.restore(nullptr, messages);
+        } else if (entry.update) {
+            VeskOperations::reloadProject(entry, nullptr, messages);
+            m_reloaded[i] = true;
+        } else {
+            entry.projectId = VeskOperations::importProject(entry);
+        }
+    }
+    if (m_setPreviewLocation && !m_entries.empty())
+        VeskOperations::copyProjectLocation(m_entries.front().databaseNumber);
+}
+
+void ImportDraftelProjectsCommand::doUndo()
+{
+    for (VeskOperations::ProjectUndoData &entry : m_entries)
+        entry.remove();
+    if (m_setPreviewLocation)
+        VeskOperations::copyProjectLocation(-1);
+}
+
+void ImportDraftelProjectsCommand::afterSuccess()
+{
+    if (state() == NeverExecuted) {
+        bitvector ids(ProjectCapacity);
+        bool updated = false;
+        for (const VeskOperations::ProjectUndoData &entry : m_entries) {
+            if (entry.projectId >= 0 && quint64(entry.projectId) < ProjectCapacity)
+                ids.set(size_t(entry.projectId));
+            updated = updated || entry.update;
+        }
+        if (updated)
+            QCoreApplication::postEvent(UndoController::instance(), new ClearUndoStackEvent);
+        postOnFirstExecution(new ObjectCreatedEvent(int(Vesk::ShowArray::Project), ids));
+    }
+    // The projects' controllers may have changed under the prepared outputs.
+    if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance()) {
+        builder->cancelAll();
+        builder->removeStaleOutputs();
+    }
+}
+
+void ImportDraftelProjectsCommand::reopenReloadedProjects()
+{
+    DraftelProjectStoreHolder &store = *DraftelProjectStore::instance();
+    for (size_t i = 0; i < m_entries.size() && i < m_reloaded.size(); ++i) {
+        if (!m_reloaded[i])
+            continue;
+        VeskOperations::ProjectUndoData &entry = m_entries[i];
+        store.unloadProject(entry.databaseNumber);
+        const Archive::ObjectPtr<Vesk::Project> project =
+            Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(entry.projectId), 0);
+        LastMessageHandler messages;
+        entry.databaseNumber = project ? store.loadProject(project->path(), nullptr, messages) : -1;
+        if (entry.databaseNumber == -1)
+            debugPrint("Import: the earlier save of a project could not be opened again: %s\n",
+                       qUtf8Printable(messages));
+    }
+    m_reloaded.clear();
+}
+
+void ImportDraftelProjectsCommand::onFailure()
+{
+    // A failed first execution is dropped from the stack: the rolled-back location names the
+    // earlier saves of the updated projects again, and nothing may stay loaded for new ones.
+    if (state() != NeverExecuted)
+        return;
+    reopenReloadedProjects();
+    unloadLoadedProjects();
+}
