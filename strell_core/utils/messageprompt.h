@@ -4,8 +4,8 @@
 
 class QObject;
 
-// Shows a modal message with only an OK button, or asks a warning question. The model sits
-// below the widgets, so the GUI installs a message-box prompt at start and tests install one
+// Shows a modal message with only an OK button, or asks a warning question. The core and the
+// model sit below the widgets, so the GUI installs a message-box prompt at start and tests install one
 // that records what was shown and scripts the answers. Without a prompt the message goes to the
 // debug output and a question is answered with Cancel. GUI thread only.
 class MessagePrompt
@@ -20,6 +20,10 @@ public:
     // A warning with the buttons acceptText and Cancel, Cancel being the default; true only
     // when acceptText was chosen. The default answers Cancel.
     virtual bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
+    // A question with an informative line and the buttons acceptText and Cancel; true only when
+    // acceptText was chosen. The default answers Cancel.
+    virtual bool askQuestion(QObject *parent, const QString &title, const QString &text,
+                             const QString &informativeText, const QString &acceptText);
 
     // The installed prompt, or null. The caller keeps ownership.
     static MessagePrompt *instance();
@@ -27,4 +31,6 @@ public:
     // Through the installed prompt, or to the debug output.
     static void show(QObject *parent, const QString &title, const QString &text, const QString &informativeText);
     static bool ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
+    static bool askWithDetail(QObject *parent, const QString &title, const QString &text,
+                              const QString &informativeText, const QString &acceptText);
 };

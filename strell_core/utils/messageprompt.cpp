@@ -1,4 +1,4 @@
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 
 #include "utils/debugoutput.h"
 
@@ -11,6 +11,11 @@ MessagePrompt *installed = nullptr;
 MessagePrompt::~MessagePrompt() = default;
 
 bool MessagePrompt::askWarning(QObject *, const QString &, const QString &, const QString &)
+{
+    return false;
+}
+
+bool MessagePrompt::askQuestion(QObject *, const QString &, const QString &, const QString &, const QString &)
 {
     return false;
 }
@@ -39,5 +44,15 @@ bool MessagePrompt::ask(QObject *parent, const QString &title, const QString &te
     if (installed)
         return installed->askWarning(parent, title, text, acceptText);
     debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
+    return false;
+}
+
+bool MessagePrompt::askWithDetail(QObject *parent, const QString &title, const QString &text,
+                                  const QString &informativeText, const QString &acceptText)
+{
+    if (installed)
+        return installed->askQuestion(parent, title, text, informativeText, acceptText);
+    debugPrint("%s: %s %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text),
+               qUtf8Printable(informativeText));
     return false;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Installs itself as the message prompt for its lifetime, records every message shown and
 // every question asked, and answers questions from answers (Cancel when it runs out).
@@ -34,8 +35,19 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
+    bool askQuestion(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
+                     const QString &acceptText) override
+    {
+        questions.append({parent, title, text, informativeText});
+        acceptTexts.append(acceptText);
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+
     QList<Shown> shown;
     // The accept button's text stands in informativeText.
     QList<Shown> asked;
+    // Questions with an informative line, and their accept buttons' texts.
+    QList<Shown> questions;
+    QStringList acceptTexts;
     QList<bool> answers;
 };
