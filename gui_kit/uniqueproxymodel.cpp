@@ -86,8 +86,11 @@ QModelIndex UniqueProxyModel::parent(const QModelIndex &) const
     return {};
 }
 
-int UniqueProxyModel::rowCount(const QModelIndex &) const
+int UniqueProxyModel::rowCount(const QModelIndex &parent) const
 {
+    // A flat list: its rows have no children, or a tree view would nest the list in every row.
+    if (parent.isValid())
+        return 0;
     return static_cast<int>(m_proxyToSource.size());
 }
 

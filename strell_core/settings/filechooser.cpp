@@ -111,9 +111,8 @@ QString getSaveFileNameRemembered(QObject *parent, const QString &caption, const
     int &outcome = result ? *result : ignored;
 
     const QString remembered = rememberedPath(setting);
-    QString start = remembered.isEmpty() ? fallbackFolder(setting) : folderOf(remembered);
-    if (!start.isEmpty() && !suggestedName.isEmpty())
-        start = QDir(folderOf(start)).filePath(suggestedName);
+    const QString folder = remembered.isEmpty() ? fallbackFolder(setting) : folderOf(remembered);
+    const QString start = folder.isEmpty() || suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
     const QString filter = description.isEmpty() ? QString()
                                                  : description + QStringLiteral(" (*.") + extension + QLatin1Char(')');
 
@@ -128,7 +127,7 @@ QString getSaveFileNameRemembered(QObject *parent, const QString &caption, const
     if (cleaned != chosen.fileName())
         path = QDir(chosen.absolutePath()).filePath(cleaned);
     const QString suffix = QLatin1Char('.') + extension;
-    if (!path.endsWith(suffix, Qt::CaseSensitive))
+    if (!extension.isEmpty() && !path.endsWith(suffix, Qt::CaseSensitive))
         path += suffix;
     path = QFileInfo(path).absoluteFilePath();
     // Remembered even when the user then declines to overwrite.

@@ -48,13 +48,26 @@ private Q_SLOTS:
         VersionedSettings::instance()->remove(QStringLiteral("Test/Other"));
     }
 
-    void neverMovedGetsTheDefault()
+    void restoresTheStoredSize_data()
     {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("size");
+        QTest::newRow("nothing stored: the default") << QVariant() << 100;
+        QTest::newRow("a number") << QVariant(130) << 130;
+        QTest::newRow("a text that is no number") << QVariant(QStringLiteral("abc")) << 0;
+    }
+
+    void restoresTheStoredSize()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, size);
+        if (stored.isValid())
+            VersionedSettings::instance()->setValue(key, stored);
         TestSplitter splitter;
         SplitterGeometryManager manager;
         manager.registerSplitter(&splitter, 0, key, 100);
         manager.restoreSizes();
-        QCOMPARE(splitter.sizes().value(0), 100);
+        QCOMPARE(splitter.sizes().value(0), size);
     }
 
     void movedSizeSurvivesANewManager_data()
@@ -85,16 +98,6 @@ private Q_SLOTS:
         manager.registerSplitter(&splitter, pane, key, 100);
         manager.restoreSizes();
         QCOMPARE(splitter.sizes().value(pane), moved);
-    }
-
-    void storedTextThatIsNoNumberGivesZero()
-    {
-        VersionedSettings::instance()->setValue(key, QStringLiteral("abc"));
-        TestSplitter splitter;
-        SplitterGeometryManager manager;
-        manager.registerSplitter(&splitter, 0, key, 100);
-        manager.restoreSizes();
-        QCOMPARE(splitter.sizes().value(0), 0);
     }
 
     void secondRegistrationKeepsTheFirst()

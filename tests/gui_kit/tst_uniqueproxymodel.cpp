@@ -1,5 +1,6 @@
 #include "uniqueproxymodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -23,9 +24,11 @@ private Q_SLOTS:
     {
         QStringListModel source({"A", "B", "A", "C"});
         UniqueProxyModel proxy;
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         proxy.setSourceModel(&source);
 
         QCOMPARE(proxyTexts(proxy), QStringList({"A", "B", "C"}));
+        QCOMPARE(proxy.rowCount(proxy.index(0, 0)), 0);
         QCOMPARE(proxy.mapToSource(proxy.index(0, 0)).row(), 0);
         QCOMPARE(proxy.mapToSource(proxy.index(2, 0)).row(), 3);
         QCOMPARE(proxy.mapFromSource(source.index(2, 0)).row(), 0);

@@ -93,6 +93,11 @@ private Q_SLOTS:
         QCOMPARE(result, int(SaveFileCancelled));
         QCOMPARE(chooser.shown.value(0).startPath, m_dir.filePath("Site"));
         QCOMPARE(VersionedSettings::instance()->value(projectSetting.key).toString(), m_dir.filePath("old.abc"));
+
+        // A remembered folder that is gone still names the folder, not its parent.
+        VersionedSettings::instance()->setValue(projectSetting.key, m_dir.filePath("gone/old.abc"));
+        save(&result);
+        QCOMPARE(chooser.shown.value(1).startPath, m_dir.filePath("gone/Site"));
     }
 
     void existingFile_data()
