@@ -111,7 +111,8 @@ QModelIndex UniqueProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 
 QModelIndex UniqueProxyModel::mapFromSource(const QModelIndex &sourceIndex) const
 {
-    if (!sourceIndex.isValid())
+    // Only the source's top-level rows are read.
+    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel() || sourceIndex.parent().isValid())
         return {};
     const auto found = m_sourceToProxy.find(sourceIndex.row());
     if (found == m_sourceToProxy.end())

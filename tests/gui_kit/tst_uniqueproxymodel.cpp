@@ -99,6 +99,11 @@ private Q_SLOTS:
         QCOMPARE(proxy.mapToSource(proxy.index(1, 0)).row(), 1);
         QCOMPARE(proxy.mapFromSource(source.index(4, 0)).row(), 1);
         QCOMPARE(proxy.mapToSource(proxy.index(2, 0)).row(), 3);
+
+        // Child rows of a tree source are not part of the list.
+        source.item(0)->appendRow(new QStandardItem("child"));
+        QCOMPARE(proxy.rowCount(), 3);
+        QVERIFY(!proxy.mapFromSource(source.item(0)->child(0)->index()).isValid());
     }
 
     void deletedSourceLeavesItEmpty()
