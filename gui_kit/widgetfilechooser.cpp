@@ -3,15 +3,31 @@
 #include <QApplication>
 #include <QFileDialog>
 
+namespace {
+
+QWidget *dialogParent(QObject *parent)
+{
+    QWidget *over = qobject_cast<QWidget *>(parent);
+    return over ? over : QApplication::activeWindow();
+}
+
+} // namespace
+
 QStringList WidgetFileChooser::chooseFiles(QObject *parent, const QString &caption, const QString &startPath,
                                            const QString &filter, const QString &selectedFilter, bool multiple)
 {
-    QWidget *over = qobject_cast<QWidget *>(parent);
-    if (!over)
-        over = QApplication::activeWindow();
+    QWidget *over = dialogParent(parent);
     QString selected = selectedFilter;
     if (multiple)
         return QFileDialog::getOpenFileNames(over, caption, startPath, filter, &selected);
     const QString chosen = QFileDialog::getOpenFileName(over, caption, startPath, filter, &selected);
     return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+}
+
+QString WidgetFileChooser::chooseSaveFile(QObject *parent, const QString &caption, const QString &startPath,
+                                          const QString &filter)
+{
+    // The overwrite question comes afterwards, once the name has been made valid.
+    return QFileDialog::getSaveFileName(dialogParent(parent), caption, startPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }

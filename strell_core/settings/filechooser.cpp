@@ -2,22 +2,54 @@
 
 #include "versionedsettings.h"
 
+#include "utils/coreutils.h"
+#include "utils/messageprompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
 
 FileChooser *installed = nullptr;
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileDialogs", text);
+}
+
+QString rememberedPath(const FileDialogSetting &setting)
+{
+    if (setting.key.isEmpty())
+        return QString();
+    return VersionedSettings::instance()->value(setting.key).toString();
+}
+
+// Made when missing, so the dialog does not open somewhere unrelated.
+QString fallbackFolder(const FileDialogSetting &setting)
+{
+    const QString folder = setting.defaultPath.isEmpty() ? QStandardPaths::writableLocation(setting.location)
+                                                         : setting.defaultPath;
+    if (!folder.isEmpty() && !QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString folderOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
 QString startPath(const FileDialogSetting &setting, const QString &startFolder)
 {
     if (!startFolder.isEmpty())
         return startFolder;
-    const QString remembered = VersionedSettings::instance()->value(setting.key).toString();
-    if (!remembered.isEmpty())
-        return QFileInfo(remembered).absolutePath();
-    if (!setting.defaultPath.isEmpty())
-        return setting.defaultPath;
-    return QStandardPaths::writableLocation(setting.location);
+    const QString remembered = rememberedPath(setting);
+    if (remembered.isEmpty())
+        return fallbackFolder(setting);
+    // An existing file is preselected.
+    return QFileInfo::exists(remembered) ? remembered : QFileInfo(remembered).absolutePath();
 }
 
 QStringList choose(QObject *parent, const FileDialogSetting &setting, const QString &startFolder,
@@ -35,6 +67,11 @@ QStringList choose(QObject *parent, const FileDialogSetting &setting, const QStr
 } // namespace
 
 FileChooser::~FileChooser() = default;
+
+QString FileChooser::chooseSaveFile(QObject *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
 
 FileChooser *FileChooser::instance()
 {
@@ -57,4 +94,59 @@ QString getOpenFileNameRemembered(QObject *parent, const FileDialogSetting &sett
                                   const QString &caption, const QStringList &filters, const QString &selectedFilter)
 {
     return choose(parent, setting, startFolder, caption, filters, selectedFilter, false).value(0);
+}
+
+int askOverwrite(const QString &path, QObject *parent)
+{
+    const bool overwrite = MessagePrompt::detailed(parent, tr("Overwrite"), tr("%1 already exists.").arg(path),
+                                                   tr("Do you want to overwrite it?"), QString(), tr("Overwrite"));
+    return overwrite ? SaveFileUsable : SaveFileCancelled;
+}
+
+QString getSaveFileNameRemembered(QObject *parent, const QString &caption, const QString &description,
+                                  const QString &extension, const QString &suggestedName,
+                                  const FileDialogSetting &setting, int flags, int *result)
+{
+    int ignored = 0;
+    int &outcome = result ? *result : ignored;
+
+    const QString remembered = rememberedPath(setting);
+    const QString folder = remembered.isEmpty() ? fallbackFolder(setting) : folderOf(remembered);
+    const QString start = folder.isEmpty() || suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
+    const QString filter = description.isEmpty() ? QString()
+                                                 : description + QStringLiteral(" (*.") + extension + QLatin1Char(')');
+
+    QString path = installed ? installed->chooseSaveFile(parent, caption, start, filter) : QString();
+    if (path.isEmpty()) {
+        outcome = SaveFileCancelled;
+        return QString();
+    }
+
+    const QFileInfo chosen(path);
+    const QString cleaned = safeFileName(chosen.fileName());
+    if (cleaned != chosen.fileName())
+        path = QDir(chosen.absolutePath()).filePath(cleaned);
+    const QString suffix = QLatin1Char('.') + extension;
+    if (!extension.isEmpty() && !path.endsWith(suffix, Qt::CaseSensitive))
+        path += suffix;
+    path = QFileInfo(path).absoluteFilePath();
+    // Remembered even when the user then declines to overwrite.
+    if (!setting.key.isEmpty())
+        VersionedSettings::instance()->setValue(setting.key, path);
+
+    if (!(flags & AskBeforeOverwriting) || !QFileInfo::exists(path)) {
+        outcome = SaveFileUsable;
+        return path;
+    }
+    if (askOverwrite(path, parent) != SaveFileUsable) {
+        outcome = SaveFileDeclined;
+        return QString();
+    }
+    if ((flags & CheckReplaceable) && !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+        MessagePrompt::show(parent, tr("Error"), tr("Failed to remove %1").arg(path), QString());
+        outcome = SaveFileNotReplaceable;
+        return QString();
+    }
+    outcome = SaveFileUsable;
+    return path;
 }

@@ -17,6 +17,7 @@ public:
         QString filter;
         QString selectedFilter;
         bool multiple;
+        bool save = false;
     };
 
     ScriptedFileChooser() { FileChooser::setInstance(this); }
@@ -27,6 +28,12 @@ public:
     {
         shown.append({caption, startPath, filter, selectedFilter, multiple});
         return answers.isEmpty() ? QStringList() : answers.takeFirst();
+    }
+
+    QString chooseSaveFile(QObject *, const QString &caption, const QString &startPath, const QString &filter) override
+    {
+        shown.append({caption, startPath, filter, QString(), false, true});
+        return answers.isEmpty() ? QString() : answers.takeFirst().value(0);
     }
 
     QList<Shown> shown;

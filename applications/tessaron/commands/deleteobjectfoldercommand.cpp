@@ -8,7 +8,7 @@
 #include "mediaplayaction.h"
 #include "mediaresourceundodata.h"
 #include "mediaresourceusage.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "objectfolder.h"
 #include "objectfolderundodata.h"
 #include "playlist.h"

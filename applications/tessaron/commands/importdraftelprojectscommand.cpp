@@ -6,7 +6,7 @@
 #include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "lastmessagehandler.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "objectcreatedevent.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"

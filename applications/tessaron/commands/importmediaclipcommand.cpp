@@ -6,7 +6,7 @@
 #include "mediacommandevent.h"
 #include "mediacommandoperations.h"
 #include "mediadecoder.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "objectcreatedevent.h"
 #include "showdatabaselayout.h"
 

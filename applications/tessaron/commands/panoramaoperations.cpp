@@ -1,7 +1,7 @@
 #include "panoramaoperations.h"
 
 #include "copyname.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "panoramaviewstate.h"

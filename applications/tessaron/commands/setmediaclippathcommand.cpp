@@ -7,7 +7,7 @@
 #include "mediacommandoperations.h"
 #include "mediaresource.h"
 #include "mediaresourceusage.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "resourcemanager.h"
 #include "resourcereference.h"
 #include "showdatabaselayout.h"

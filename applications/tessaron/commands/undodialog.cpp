@@ -1,7 +1,7 @@
 #include "undodialog.h"
 
 #include "dialogundocontroller.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "playlist.h"
 #include "schedule.h"
 #include "screenscaling.h"

@@ -1,6 +1,6 @@
 #include "capacitychecks.h"
 
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "showdatabaselayout.h"
 
 #include "archive/databases.h"

@@ -1,6 +1,6 @@
 #include "messageboxmessagehandler.h"
 
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 
 MessageBoxMessageHandler::MessageBoxMessageHandler(const QString &title, const QString &text)
     : m_title(title), m_text(text)

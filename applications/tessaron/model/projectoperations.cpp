@@ -5,7 +5,7 @@
 #include "messagehandler.h"
 #include "mediaresource.h"
 #include "mediaresourceusage.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "panoramacontentinstance.h"
 #include "projectproperties.h"
 #include "scheduleviewstate.h"

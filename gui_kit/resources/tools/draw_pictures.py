@@ -107,6 +107,9 @@ def draw_theme(name, c):
     # six pixels in from the right edge.
     draw_tab_set(base, 'orvik_header_tab', c, (48, 90), rounded_frame(0, 10, 60, 80, 5),
                  rounded_frame(2, 12, 60, 78, 5), (48, 12), lambda x, y: 0 if x < 42 else (1 if x < 43 else 2))
+    # The box behind the progress overlay's texts: drawn as a nine-part picture with 12-pixel margins.
+    draw(os.path.join(base, 'orvik_dialog_overlay.png'), 36, 36, rounded_frame(0, 0, 36, 36, 8), c['window'],
+         c['border'])
 
     popover = os.path.join(name, 'popover')
     draw(os.path.join(popover, 'border.png'), 39, 39, rounded_frame(1, 1, 38, 38, 6), c['window'], c['border'])

@@ -3,7 +3,7 @@
 #include "controller.h"
 #include "controllersyncdialog.h"
 #include "draftelprojectstore.h"
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "nodecontroller.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"

@@ -1,6 +1,6 @@
 #include "syncserver.h"
 
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 #include "syncmanifesthandler.h"
 #include "veskpreferences.h"
 

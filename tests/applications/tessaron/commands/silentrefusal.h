@@ -5,7 +5,7 @@
 
 #include "showfixture.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "commandroundtrip.h"
 

@@ -6,7 +6,7 @@
 #include "testcommands.h"
 #include "undocontroller.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "archive/archive.h"
 

@@ -13,7 +13,7 @@
 
 #include "filetesthelpers.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include <QAction>
 #include <QTemporaryDir>

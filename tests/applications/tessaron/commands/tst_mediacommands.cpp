@@ -24,7 +24,7 @@
 #include "showfixture.h"
 #include "testmediadecoder.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "commandroundtrip.h"
 #include "filetesthelpers.h"

@@ -13,7 +13,7 @@
 #include "veskmediacliptype.h"
 #include "veskobjectfolderstrategy.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "filetesthelpers.h"
 #include "shellservices.h"

@@ -14,7 +14,7 @@
 #include "silentrefusal.h"
 #include "undocontroller.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "commandroundtrip.h"
 

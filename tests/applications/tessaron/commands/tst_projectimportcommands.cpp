@@ -2,7 +2,7 @@
 
 #include "commandroundtrip.h"
 #include "draftelprojectfiles.h"
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
 #include "controlleraddress.h"

@@ -15,7 +15,7 @@
 #include "showfixture.h"
 #include "undocontroller.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "commandroundtrip.h"
 

@@ -6,7 +6,7 @@
 #include "undocontroller.h"
 #include "undodialog.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "user.h"
 #include "userusage.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include "commandroundtrip.h"
 

@@ -13,7 +13,7 @@
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 #include "../model/showtesthelpers.h"
 
 #include "archive/databases.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 
 #include <QList>
 #include <QObject>

@@ -1,0 +1,154 @@
+#include "progressoverlaywidget.h"
+
+#include "screenscaling.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <qdrawutil.h>
+
+#include <limits>
+
+namespace {
+
+// The bar takes ints: larger counts are halved together until both fit, keeping their ratio.
+void scaleToInt(quint64 &value, quint64 &maximum)
+{
+    const quint64 limit = static_cast<quint64>(std::numeric_limits<int>::max());
+    while (value > limit || maximum > limit) {
+        value >>= 1;
+        maximum >>= 1;
+    }
+}
+
+bool hasAncestor(const QWidget *widget, const QWidget *ancestor)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ProgressOverlayWidget::ProgressOverlayWidget(QWidget *parent)
+    : QWidget(parent)
+    , titleLabel(new QLabel(tr("Please wait..."), this))
+    , textLabel(new QLabel(this))
+    , progressBar(new QProgressBar(this))
+    , cancelButton(new QPushButton(tr("Cancel"), this))
+    , boxLayout(new QVBoxLayout)
+{
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont titleFont = titleLabel->font();
+    if (titleFont.pointSize() > 0)
+        titleFont.setPointSize(static_cast<int>(titleFont.pointSize() * 1.5));
+    titleLabel->setFont(titleFont);
+    textLabel->setAlignment(Qt::AlignCenter);
+    progressBar->setMinimumWidth(static_cast<int>(dpiScaled(200)));
+    progressBar->setRange(0, 0);
+    connect(cancelButton, &QPushButton::clicked, this, &ProgressOverlayWidget::canceled);
+
+    boxLayout->setSpacing(12);
+    boxLayout->addWidget(titleLabel);
+    boxLayout->addWidget(textLabel);
+    boxLayout->addWidget(progressBar);
+    boxLayout->addWidget(cancelButton, 0, Qt::AlignRight);
+
+    auto *grid = new QGridLayout(this);
+    grid->addLayout(boxLayout, 1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+
+    if (parent) {
+        parent->installEventFilter(this);
+        resize(parent->size());
+    }
+    hide();
+}
+
+void ProgressOverlayWidget::setText(const QString &title, const QString &text)
+{
+    titleLabel->setText(title);
+    textLabel->setText(text);
+    titleLabel->repaint();
+    textLabel->repaint();
+}
+
+void ProgressOverlayWidget::setProgress(quint64 value, quint64 maximum)
+{
+    quint64 barValue = value;
+    quint64 barMaximum = maximum;
+    scaleToInt(barValue, barMaximum);
+    if (progressBar->maximum() != static_cast<int>(barMaximum))
+        progressBar->setMaximum(static_cast<int>(barMaximum));
+    progressBar->setValue(static_cast<int>(barValue));
+
+    if ((value == 0 && maximum == 0) || value < maximum) {
+        if (isHidden()) {
+            show();
+            raise();
+            repaint();
+        }
+    } else if (value == maximum) {
+        if (isVisible())
+            hide();
+    }
+}
+
+void ProgressOverlayWidget::setCancelVisible(bool visible)
+{
+    cancelButton->setVisible(visible);
+}
+
+void ProgressOverlayWidget::setVisible(bool visible)
+{
+    if (visible)
+        closeCoveredPopups();
+    QWidget::setVisible(visible);
+}
+
+void ProgressOverlayWidget::closeCoveredPopups()
+{
+    QWidget *covered = parentWidget();
+    if (!covered)
+        return;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (widget->windowType() == Qt::Popup && widget->isVisible() && hasAncestor(widget, covered))
+            widget->hide();
+    }
+}
+
+bool ProgressOverlayWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        resize(static_cast<QResizeEvent *>(event)->size());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProgressOverlayWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor dim = palette().color(QPalette::Dark);
+    dim.setAlpha(128);
+    painter.fillRect(rect(), dim);
+
+    const int margin = static_cast<int>(dpiScaled(36));
+    const QRect box = boxLayout->geometry().adjusted(-margin, -margin, margin, margin);
+    const QPixmap picture(QStringLiteral("vlmr:/theme/images/orvik_dialog_overlay.png"));
+    if (picture.isNull())
+        return;
+    const QMargins edges(12, 12, 12, 12);
+    qDrawBorderPixmap(&painter, box, edges, picture, picture.rect(), edges, QTileRules(Qt::StretchTile));
+}
