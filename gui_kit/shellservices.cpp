@@ -3,6 +3,8 @@
 #include "screenplacement.h"
 #include "settings/versionedsettings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace {
@@ -57,6 +59,19 @@ void ShellServices::saveWidgetGeometry(QWidget *widget, const QString &name)
     settings->setValue(key(name, "Position"), widget->pos());
     settings->setValue(key(name, "Size"), widget->size());
     settings->setValue(key(name, "Maximised"), widget->isMaximized());
+}
+
+QUuid ShellServices::clipboardGeneration()
+{
+    static QUuid generation = QUuid::createUuid();
+    static const bool following = [] {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, clipboard,
+                             [] { generation = QUuid::createUuid(); });
+        return true;
+    }();
+    Q_UNUSED(following)
+    return generation;
 }
 
 ShellServices *ShellServices::instance()
