@@ -215,9 +215,7 @@ bool PlaylistEditor::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        if (filterRowMouse(r, static_cast<QMouseEvent *>(event)))
-            return true;
-        break;
+        return filterRowMouse(r, static_cast<QMouseEvent *>(event));
     case QEvent::Resize:
         setMinimumWidth(contentsWidget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width());
         break;
@@ -237,7 +235,7 @@ bool PlaylistEditor::filterRowMouse(PlaylistItemEditorWidget *row, QMouseEvent *
         return taken;
     }
     if (event->button() != Qt::LeftButton)
-        return false;
+        return ReorderableWidgetContainer::eventFilter(row, event);
     if (pos.x() >= row->removeButtonGeometry().left()) {
         row->removeAction();
         return true;

@@ -75,6 +75,7 @@ protected:
 private:
     void placeDroppedAction(int index);
     void placeReorder(int oldIndex, int newIndex);
+    // A press or release on a row, ending in the container's filter unless handled here.
     bool filterRowMouse(PlaylistItemEditorWidget *row, QMouseEvent *event);
     void startDuplicateDrag(PlaylistItemEditorWidget *row);
     PlaylistItemEditorWidget *makeRow();

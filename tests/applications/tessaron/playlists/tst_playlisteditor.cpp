@@ -13,9 +13,9 @@
 
 #include "archive/arraytransponder.h"
 
+#include "dragevents.h"
 #include "mouseevents.h"
 
-#include <QDragEnterEvent>
 #include <QLayout>
 #include <QMimeData>
 #include <QtTest>
@@ -53,32 +53,16 @@ void settle(PlaylistEditor &editor)
     editor.contentsWidget()->layout()->activate();
 }
 
-// An outside drag that enters at y, moves there once the gap has opened, and drops.
 bool dropAt(TestEditor &editor, const QMimeData &data, int y)
 {
-    QDragEnterEvent enter(QPoint(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    editor.deliver(&enter);
-    if (!enter.isAccepted())
-        return false;
-    settle(editor);
-    QDragMoveEvent move(QPoint(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    editor.deliver(&move);
-    QDropEvent drop(QPointF(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    editor.deliver(&drop);
-    return drop.isAccepted();
+    return dragAndDropAt(
+        data, y, [&](QEvent *event) { editor.deliver(event); }, [&] { settle(editor); });
 }
 
 // Just below the top of a row: a drop there lands before it.
 int aboveRow(PlaylistEditor &editor, int index)
 {
     return editor.row(index)->geometry().top() + 2;
-}
-
-void pressWith(QWidget *widget, const QPoint &pos, Qt::KeyboardModifiers modifiers)
-{
-    QMouseEvent event(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      modifiers);
-    QApplication::sendEvent(widget, &event);
 }
 
 QString describe(const PlayAction &action)
@@ -297,7 +281,7 @@ void tst_PlaylistEditor::ctrlDragInsertsACopy()
         dropped = dropAt(editor, *data, aboveRow(editor, 1));
     };
     PlaylistItemEditorWidget *last = editor.row(2);
-    pressWith(last, last->handleGeometry().center(), Qt::ControlModifier);
+    press(last, last->handleGeometry().center(), Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(editor.drags, 1);
     QVERIFY(dropped);
     const QStringList copied{"media 7", "media 8", "delay 1000", "media 8"};
@@ -323,7 +307,7 @@ void tst_PlaylistEditor::duplicateDragOfAnotherGenerationIsRefused()
         dropped = dropAt(editor, *data, aboveRow(editor, 1));
     };
     PlaylistItemEditorWidget *first = editor.row(0);
-    pressWith(first, first->handleGeometry().center(), Qt::ControlModifier);
+    press(first, first->handleGeometry().center(), Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(!dropped);
     QCOMPARE(mainStack()->count(), before);
     QCOMPARE(rows(editor), QStringList({"media 7", "delay 1000", "media 8"}));
