@@ -2,9 +2,9 @@
 
 #include "mediaclipfolderrecord.h"
 #include "mediaplayaction.h"
+#include "shellservices.h"
 #include "showdatabaselayout.h"
 #include "showmodelregistry.h"
-#include "shellservices.h"
 
 #include "archive/objectaccess.h"
 #include "streams/binaryinstream.h"

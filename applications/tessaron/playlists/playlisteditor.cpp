@@ -7,8 +7,8 @@
 #include "playlist.h"
 #include "playlistitemeditorwidget.h"
 #include "playlistoperationcommand.h"
-#include "showdatabaselayout.h"
 #include "shellservices.h"
+#include "showdatabaselayout.h"
 #include "swapplayactionsop.h"
 
 #include "archive/objectaccess.h"
