@@ -13,18 +13,22 @@
 #include "lxobjectsregistry.h"
 #include "mappedfile.h"
 #include "mediaclip.h"
+#include "mediaclipfolderrecord.h"
 #include "mediaplayaction.h"
 #include "nodemessages.h"
+#include "playactionmimedata.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "pixelmatrix.h"
 #include "playlist.h"
 #include "schedule.h"
+#include "timelineplayaction.h"
 #include "scratchlocation.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 #include "showprojectheader.h"
 #include "trigger.h"
+#include "triggerplayaction.h"
 #include "universe.h"
 #include "user.h"
 
@@ -413,6 +417,46 @@ void projectHeaderSeeds()
 }
 
 // Every element name the text form uses, opening and closing.
+// One play-action payload per kind, and media-library payloads of a clip, a nested folder and
+// an empty selection.
+void dragPayloadSeeds()
+{
+    Vesk::MediaPlayAction media;
+    media.setMediaClipId(3);
+    Vesk::DelayPlayAction delay;
+    delay.setDelay(2500);
+    Vesk::TimelinePlayAction timeline;
+    timeline.setName(QStringLiteral("Evening"));
+    timeline.setNumber(4);
+    timeline.setOperation(Vesk::TimelinePlayAction::Toggle);
+    Vesk::IntensityPlayAction intensity;
+    Vesk::JumpPlayAction jump;
+    Vesk::TriggerPlayAction trigger;
+    const std::pair<const char *, const Vesk::PlayAction *> actions[] = {
+        {"media", &media}, {"delay", &delay}, {"timeline", &timeline},
+        {"intensity", &intensity}, {"jump", &jump}, {"trigger", &trigger},
+    };
+    for (const auto &action : actions)
+        writeSeed(QStringLiteral("playactionpayload"), QLatin1String(action.first),
+                  PlayActionMime::payload(*action.second));
+
+    MediaClipFolderPayload payload;
+    payload.generation = QUuid(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
+    writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("empty"), payload.write());
+    payload.root.clips.push_back(MediaClipRecord{QStringLiteral("A"), QStringLiteral("/m/a.mov"), 7});
+    writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("one-clip"), payload.write());
+    MediaClipFolderRecord inner;
+    inner.name = QStringLiteral("Inner");
+    inner.id = 5;
+    inner.clips.push_back(MediaClipRecord{QString(), QString(), 9});
+    MediaClipFolderRecord outer;
+    outer.name = QStringLiteral("Outer");
+    outer.id = 4;
+    outer.folders.push_back(inner);
+    payload.root.folders.push_back(outer);
+    writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("nested"), payload.write());
+}
+
 void textDictionary()
 {
     QFile file(outputRoot + QStringLiteral("/dict/textstream.dict"));
@@ -507,6 +551,7 @@ int main(int argc, char **argv)
     frameArraySeeds();
     networkSeeds();
     projectHeaderSeeds();
+    dragPayloadSeeds();
     textDictionary();
     return 0;
 }

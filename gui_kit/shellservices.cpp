@@ -3,8 +3,10 @@
 #include "screenplacement.h"
 #include "settings/versionedsettings.h"
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -64,7 +66,14 @@ void ShellServices::saveWidgetGeometry(QWidget *widget, const QString &name)
 
 QUuid ShellServices::clipboardGeneration()
 {
-    static const QUuid generation = QUuid::createUuid();
+    static QUuid generation = QUuid::createUuid();
+    static const bool following = [] {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            QObject::connect(clipboard, &QClipboard::dataChanged, clipboard,
+                             [] { generation = QUuid::createUuid(); });
+        return true;
+    }();
+    Q_UNUSED(following)
     return generation;
 }
 

@@ -11,8 +11,8 @@ class QWidget;
 // window geometry, the clipboard's generation, the open location's working folder and the
 // choice of files to open. The shell installs its own services at start; until then the plain
 // services dim nothing, keep the geometry in the settings of the running version under
-// "Geometry/<name>/" ("Position", "Size", "Maximised"), have one clipboard generation per run
-// and no working folder. GUI thread only.
+// "Geometry/<name>/" ("Position", "Size", "Maximised"), follow the application's clipboard and
+// have no working folder. GUI thread only.
 class ShellServices
 {
 public:
@@ -23,9 +23,11 @@ public:
     virtual void restoreWidgetGeometry(QWidget *widget, const QString &name, const QRect &defaultRect,
                                        QWidget *reference);
     virtual void saveWidgetGeometry(QWidget *widget, const QString &name);
-
-    // The uuid of the clipboard's current generation, written into what the program copies.
+    // The application's clipboard generation: a uuid renewed whenever the system clipboard
+    // changes, so a payload carrying it is known to come from this run's own drag or copy.
+    // The plain services follow the application's clipboard themselves.
     virtual QUuid clipboardGeneration();
+
     // The open location's working folder; empty when none is open.
     virtual QString workingFolder();
     // Asks for files to open (one unless multiple), starting in the folder remembered under

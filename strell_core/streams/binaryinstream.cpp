@@ -15,6 +15,20 @@ BinaryInStream::~BinaryInStream()
 void BinaryInStream::open(const QString &path, quint16 maximumVersion, QByteArray *header)
 {
     m_data = openAndReadAll(m_file, path);
+    m_inMemory = false;
+    readHeader(maximumVersion, header);
+}
+
+void BinaryInStream::openData(const QByteArray &data, quint16 maximumVersion, QByteArray *header)
+{
+    close();
+    m_data = data;
+    m_inMemory = true;
+    readHeader(maximumVersion, header);
+}
+
+void BinaryInStream::readHeader(quint16 maximumVersion, QByteArray *header)
+{
     m_reader = ByteReader(m_data.constData(), m_data.size());
 
     if (m_reader.get<qint64>() != BinaryOutStream::Magic)
@@ -34,12 +48,13 @@ void BinaryInStream::close()
 {
     m_reader = ByteReader();
     m_data.clear();
+    m_inMemory = false;
     m_file.close();
 }
 
 bool BinaryInStream::isValid() const
 {
-    return m_file.isOpen() && m_file.isReadable();
+    return m_inMemory || (m_file.isOpen() && m_file.isReadable());
 }
 
 InStream &BinaryInStream::operator>>(QStringList &value)

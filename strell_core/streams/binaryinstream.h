@@ -22,6 +22,8 @@ public:
     // A file newer than maximumVersion throws version_exception. header, when given, receives the
     // header block (null when the file has none).
     void open(const QString &path, quint16 maximumVersion, QByteArray *header = nullptr);
+    // The same for bytes held in memory (a drag payload); the stream keeps its own copy.
+    void openData(const QByteArray &data, quint16 maximumVersion, QByteArray *header = nullptr);
     void close();
 
     using InStream::operator>>;
@@ -61,7 +63,10 @@ public:
     bool isStatusOk() const { return m_reader.isOk(); }
 
 private:
+    void readHeader(quint16 maximumVersion, QByteArray *header);
+
     QFile m_file;
+    bool m_inMemory = false;
     QByteArray m_data;
     ByteReader m_reader;
 };

@@ -48,6 +48,32 @@ void BinaryOutStream::open(const QString &path, const QByteArray &header)
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw std::runtime_error("Unable to open file");
+    m_device = &m_file;
+    writeHeader(header);
+}
+
+void BinaryOutStream::openBuffer(const QByteArray &header)
+{
+    close();
+    m_memory.setData(QByteArray());
+    m_memory.open(QIODevice::WriteOnly);
+    m_device = &m_memory;
+    writeHeader(header);
+}
+
+QByteArray BinaryOutStream::takeBuffer()
+{
+    if (m_device != &m_memory || !m_memory.isOpen())
+        return QByteArray();
+    finish();
+    QByteArray bytes = m_memory.data();
+    m_memory.setData(QByteArray());
+    m_device = &m_file;
+    return bytes;
+}
+
+void BinaryOutStream::writeHeader(const QByteArray &header)
+{
     m_used = 0;
     m_failed = false;
     put(Magic);
@@ -55,7 +81,7 @@ void BinaryOutStream::open(const QString &path, const QByteArray &header)
     putByteArray(header);
     flushBuffer();
     if (m_failed) {
-        m_file.close();
+        m_device->close();
         m_used = 0;
         m_failed = false;
         throwWriteError();
@@ -64,7 +90,7 @@ void BinaryOutStream::open(const QString &path, const QByteArray &header)
 
 void BinaryOutStream::close()
 {
-    if (!m_file.isOpen())
+    if (!m_device->isOpen())
         return;
     finish();
 }
@@ -73,13 +99,17 @@ void BinaryOutStream::finish()
 {
     flushBuffer();
     bool failed = m_failed;
-    if (!m_file.flush()) {
-        debugPrint("BinaryOutStream file flush failed\n");
-        failed = true;
+    if (m_device == &m_file) {
+        if (!m_file.flush()) {
+            debugPrint("BinaryOutStream file flush failed\n");
+            failed = true;
+        }
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            failed = true;
+    } else {
+        m_memory.close();
     }
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
-        failed = true;
     m_used = 0;
     m_failed = false;
     if (failed)
@@ -88,7 +118,7 @@ void BinaryOutStream::finish()
 
 bool BinaryOutStream::isValid() const
 {
-    return m_file.isOpen() && m_file.isWritable();
+    return m_device->isOpen() && m_device->isWritable();
 }
 
 template <typename T>
@@ -114,7 +144,7 @@ void BinaryOutStream::putBytes(const char *data, qint64 length)
     if (m_used + length > BufferSize) {
         flushBuffer();
         if (length > BufferSize) {
-            if (!m_failed && m_file.write(data, length) != length)
+            if (!m_failed && m_device->write(data, length) != length)
                 m_failed = true;
             return;
         }
@@ -158,7 +188,7 @@ void BinaryOutStream::flushBuffer()
     if (m_used == 0)
         return;
     // After a failed write nothing more reaches the file; close() reports the failure.
-    if (!m_failed && (!m_file.isOpen() || m_file.write(m_buffer.get(), m_used) != m_used))
+    if (!m_failed && (!m_device->isOpen() || m_device->write(m_buffer.get(), m_used) != m_used))
         m_failed = true;
     m_used = 0;
 }

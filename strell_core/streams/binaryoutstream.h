@@ -2,6 +2,7 @@
 
 #include "streams/outstream.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <memory>
@@ -25,6 +26,10 @@ public:
     // Creates or truncates the file and writes the header. A null header block is stored as
     // absent. Throws "Unable to open file" or "Error writing to file".
     void open(const QString &path, const QByteArray &header = QByteArray());
+    // The same form written into memory: drag payloads and clipboard data.
+    void openBuffer(const QByteArray &header = QByteArray());
+    // Ends a buffer stream and hands over what was written.
+    QByteArray takeBuffer();
     void close();
 
     using OutStream::operator<<;
@@ -68,7 +73,11 @@ private:
     void flushBuffer();
     void finish();
 
+    void writeHeader(const QByteArray &header);
+
     QFile m_file;
+    QBuffer m_memory;
+    QIODevice *m_device = &m_file;
     std::unique_ptr<char[]> m_buffer;
     qint64 m_used = 0;
     bool m_failed = false;

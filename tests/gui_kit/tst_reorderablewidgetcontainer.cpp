@@ -1,6 +1,7 @@
 #include "reorderablewidget.h"
 #include "reorderablewidgetcontainer.h"
 
+#include "dragevents.h"
 #include "mouseevents.h"
 
 #include <QBoxLayout>
@@ -94,16 +95,8 @@ bool dropText(TextContainer &container, int y)
 {
     QMimeData data;
     data.setText("new");
-    QDragEnterEvent enter(QPoint(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&enter);
-    if (!enter.isAccepted())
-        return false;
-    settle(container);
-    QDragMoveEvent move(QPoint(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&move);
-    QDropEvent drop(QPointF(10, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    container.deliver(&drop);
-    return drop.isAccepted();
+    return dragAndDropAt(
+        data, y, [&](QEvent *event) { container.deliver(event); }, [&] { settle(container); });
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "settings/versionedsettings.h"
 #include "shellservices.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 
-// The plain services keep restored windows on a screen.
+// The plain services keep restored windows on a screen and follow the clipboard.
 class tst_ShellServices : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void storedOnADetachedMonitor();
     void storedOverlappingTheScreen();
     void defaultLargerThanTheScreen();
+    void clipboardChangeRenewsTheGeneration();
 };
 
 void tst_ShellServices::initTestCase()
@@ -67,6 +69,19 @@ void tst_ShellServices::defaultLargerThanTheScreen()
                                                      nullptr);
     QCOMPARE(widget.size(), QSize(area.width(), 100));
     QCOMPARE(widget.pos().x(), area.left());
+}
+
+// A payload stamped before a copy elsewhere must read as stale afterwards.
+void tst_ShellServices::clipboardChangeRenewsTheGeneration()
+{
+    ShellServices *services = ShellServices::instance();
+    const QUuid first = services->clipboardGeneration();
+    QVERIFY(!first.isNull());
+    QCOMPARE(services->clipboardGeneration(), first);
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    const QUuid second = services->clipboardGeneration();
+    QVERIFY(second != first);
+    QCOMPARE(services->clipboardGeneration(), second);
 }
 
 QTEST_MAIN(tst_ShellServices)

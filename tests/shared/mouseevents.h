@@ -7,15 +7,16 @@
 // Mouse events sent straight to a widget, with the buttons held that a real mouse would report.
 
 inline void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
-                  Qt::MouseButtons buttons)
+                  Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
-inline void press(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+inline void press(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    mouse(widget, QEvent::MouseButtonPress, pos, button, button);
+    mouse(widget, QEvent::MouseButtonPress, pos, button, button, modifiers);
 }
 
 // A move with the left button held.

@@ -15,7 +15,7 @@ namespace {
 
 void countRecord(const MediaClipFolderRecord &record, int &folders, int &clips)
 {
-    clips += record.clips.size();
+    clips += int(record.clips.size());
     for (const MediaClipFolderRecord &folder : record.folders) {
         ++folders;
         countRecord(folder, folders, clips);
@@ -79,10 +79,10 @@ void PasteMediaClipCommand::paste(const MediaClipFolderRecord &record, qint32 fo
     }
     for (const MediaClipRecord &clip : record.clips) {
         auto created = std::make_unique<VeskOperations::MediaClipUndoData>(folderId, -1);
-        if (clip.path.isEmpty())
+        if (clip.mediaPath.isEmpty())
             VeskOperations::addMediaClip([&](MediaClip &made) { made.setName(clip.name); }, *created);
         else
-            VeskOperations::createMediaClip(clip.path, clip.name, *created);
+            VeskOperations::createMediaClip(clip.mediaPath, clip.name, *created);
         m_clips.push_back(std::move(created));
     }
 }

@@ -189,6 +189,44 @@ private Q_SLOTS:
         QCOMPARE(in.bytesAvailable(), qint64(0));
     }
 
+    // Drag payloads use the same form in memory: byte for byte the file's, past the write
+    // buffer too, and read back under the same version gate.
+    void memoryStreamsMatchTheFileForm()
+    {
+        const QByteArray big(100000, 'z');
+        const auto write = [&](BinaryOutStream &out) {
+            out << qint32(7) << big << QStringLiteral("tail");
+        };
+        {
+            BinaryOutStream out(275);
+            out.open(m_path, QByteArray("H"));
+            write(out);
+            out.close();
+        }
+        BinaryOutStream memory(275);
+        memory.openBuffer(QByteArray("H"));
+        write(memory);
+        const QByteArray bytes = memory.takeBuffer();
+        QCOMPARE(bytes, readFile(m_path));
+        QVERIFY(memory.takeBuffer().isEmpty());
+
+        BinaryInStream in;
+        QByteArray header;
+        in.openData(bytes, 275, &header);
+        QVERIFY(in.isValid());
+        QCOMPARE(header, QByteArray("H"));
+        qint32 number = 0;
+        QByteArray readBig;
+        QString tail;
+        in >> number >> readBig >> tail;
+        QCOMPARE(number, 7);
+        QCOMPARE(readBig, big);
+        QCOMPARE(tail, QStringLiteral("tail"));
+        QVERIFY(in.isStatusOk());
+        QCOMPARE(in.bytesAvailable(), qint64(0));
+        QVERIFY_EXCEPTION_THROWN(in.openData(bytes, 274), version_exception);
+    }
+
     void versionGate_data()
     {
         QTest::addColumn<quint16>("fileVersion");
