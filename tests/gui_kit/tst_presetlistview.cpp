@@ -1,4 +1,5 @@
 #include "mouseevents.h"
+#include "paintcounter.h"
 #include "presetlistview.h"
 #include "presetlistviewitempainter.h"
 
@@ -23,20 +24,6 @@ public:
     };
     void band(const QRect &rect) { setSelection(rect, QItemSelectionModel::ClearAndSelect); }
     bool idle() const { return state() == NoState; }
-};
-
-// Counts the paintings of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
 };
 
 // Counts the paintings of each kind, so a test can see which ones ran.
@@ -67,6 +54,7 @@ private Q_SLOTS:
     void readOnlyClickUsesTheItem_data();
     void readOnlyClickUsesTheItem();
     void readOnlyDragHandsOverTheData();
+    void readOnlyRightReleaseInEmptySpaceClears();
     void twoSelectedItemsDragNothing();
     void moveCursor_data();
     void moveCursor();
@@ -159,6 +147,16 @@ void tst_PresetListView::readOnlyDragHandsOverTheData()
     // The drag has used the press; the release uses nothing again.
     release(viewport, second);
     QCOMPARE(used.count(), 1);
+}
+
+void tst_PresetListView::readOnlyRightReleaseInEmptySpaceClears()
+{
+    fill(5);
+    view->selectionModel()->select(model->index(0, 0), QItemSelectionModel::Select);
+    const QPoint empty(3 * 48 + 10, 72 + 10);
+    press(view->viewport(), empty, Qt::RightButton);
+    release(view->viewport(), empty, Qt::RightButton);
+    QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
 }
 
 void tst_PresetListView::twoSelectedItemsDragNothing()
@@ -298,10 +296,10 @@ void tst_PresetListView::oneSelectedGridItemComesToRest()
     // Nothing asks for more: further rounds of events paint nothing.
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents();
-    const int settled = paints.count;
+    const int settled = paints.paints;
     for (int round = 0; round < 20; ++round)
         QCoreApplication::processEvents();
-    QCOMPARE(paints.count, settled);
+    QCOMPARE(paints.paints, settled);
 
     // A second selected item, or the list, shows no expanded caption.
     view->setReadOnly(0);
