@@ -289,17 +289,17 @@ void tst_PresetListView::oneSelectedGridItemComesToRest()
     view->setItemPainter(new CountingPainter(&expanded));
     fill(8);
     model->item(1)->setText("A very long preset name that needs more than three lines under its cell");
-    PaintCounter paints;
-    view->viewport()->installEventFilter(&paints);
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
     view->selectionModel()->select(model->index(1, 0), QItemSelectionModel::Select);
     QTRY_VERIFY(expanded > 0);
     // Nothing asks for more: further rounds of events paint nothing.
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents();
-    const int settled = paints.paints;
+    const int settled = counter.paints;
     for (int round = 0; round < 20; ++round)
         QCoreApplication::processEvents();
-    QCOMPARE(paints.paints, settled);
+    QCOMPARE(counter.paints, settled);
 
     // A second selected item, or the list, shows no expanded caption.
     view->setReadOnly(0);
