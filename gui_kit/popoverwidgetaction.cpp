@@ -2,8 +2,9 @@
 
 #include "popover.h"
 
+#include "strelltoolbutton.h"
+
 #include <QToolBar>
-#include <QToolButton>
 
 PopoverWidgetAction::PopoverWidgetAction(QWidget *contents, const QKeySequence &shortcut, QObject *parent)
     : QWidgetAction(parent), m_shortcut(shortcut), m_contents(contents)
@@ -19,7 +20,7 @@ PopoverWidgetAction::PopoverWidgetAction(QWidget *contents, QObject *parent)
 
 QWidget *PopoverWidgetAction::createWidget(QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new StrellToolButton(parent);
     button->setDefaultAction(this);
     if (auto *toolBar = qobject_cast<QToolBar *>(parent)) {
         button->setToolButtonStyle(toolBar->toolButtonStyle());

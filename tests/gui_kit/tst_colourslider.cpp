@@ -1,6 +1,7 @@
 #include "colourslider.h"
 #include "colourvalues.h"
 #include "mouseevents.h"
+#include "paintcounter.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -39,19 +40,6 @@ void wheel(QWidget *widget, int delta)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 QGradientStops ends(const QColor &from, const QColor &to)
 {

@@ -16,6 +16,8 @@
 #include "colourswatch.h"
 #include "colourswatchwidget.h"
 #include "colourvalues.h"
+#include "commandbutton.h"
+#include "elidedlabel.h"
 #include "hspicker.h"
 #include "objectmanagementwidget.h"
 #include "orvikbreadcrumbdelegate.h"
@@ -24,6 +26,7 @@
 #include "orviktabbar.h"
 #include "orviktabbarmodel.h"
 #include "orviktabtitle.h"
+#include "presetlistview.h"
 #include "rgbdatahelpers.h"
 #include "screenscaling.h"
 #include "searchablecombobox.h"
@@ -52,6 +55,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QTabBar>
@@ -595,6 +599,70 @@ QImage renderObjectPanels()
     QApplication::processEvents();
     return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// A square preset picture: a coloured tile with a darker frame.
+QPixmap presetPicture(const QColor &colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour.darker(160), 2));
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 4, 4);
+    return pixmap;
+}
+
+// Command buttons plain, described, disabled and held down; an elided label; and a preset grid
+// whose one selected item shows its whole caption over the cell below.
+QImage renderCommandsAndPresets()
+{
+    QWidget page;
+    auto *grid = new QGridLayout(&page);
+    auto *create = new CommandButton;
+    create->setText("New...");
+    create->setDescription("Starts an empty location with one panorama.");
+    grid->addWidget(create, 0, 0);
+    auto *open = new CommandButton;
+    open->setText("Open...");
+    open->setDescription("Opens a location saved before.");
+    grid->addWidget(open, 0, 1);
+    auto *exit = new CommandButton;
+    exit->setText("Exit");
+    grid->addWidget(exit, 1, 0);
+    auto *disabled = new CommandButton;
+    disabled->setText("Synchronise");
+    disabled->setDescription("No controller is connected.");
+    disabled->setEnabled(false);
+    grid->addWidget(disabled, 1, 1);
+    grid->addWidget(new ElidedLabel("Facade and fountain project, winter programme, final version"), 2, 0);
+    grid->addWidget(new ElidedLabel("Garden project"), 2, 1);
+
+    QStandardItemModel model;
+    const std::vector<std::pair<const char *, QColor>> presets = {
+        {"Warm white", QColor(240, 200, 120)},
+        {"A long preset name for the fountain that runs below its cell", QColor(80, 160, 220)},
+        {"Sunset", QColor(230, 110, 60)},
+        {"Forest", QColor(70, 150, 80)},
+        {"Night", QColor(40, 50, 120)},
+        {"Snow", QColor(230, 235, 245)},
+        {"Amber", QColor(250, 170, 20)},
+        {"Violet", QColor(150, 80, 190)}};
+    for (const auto &preset : presets)
+        model.appendRow(new QStandardItem(QIcon(presetPicture(preset.second)), preset.first));
+    auto *presetView = new PresetListView;
+    presetView->setModel(&model);
+    presetView->setFixedSize(4 * 48, 3 * 72);
+    presetView->selectionModel()->select(model.index(1, 0), QItemSelectionModel::Select);
+    grid->addWidget(presetView, 3, 0, 1, 2, Qt::AlignLeft);
+    grid->setRowStretch(4, 1);
+    page.setFixedSize(360, 420);
+    page.ensurePolished();
+    page.grab();
+    exit->setDown(true);
+    return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 void tst_Look::initTestCase()
@@ -625,6 +693,8 @@ void tst_Look::sheet_data()
     QTest::newRow("search and segments, dark") << true << "search";
     QTest::newRow("object panels, light") << false << "objects";
     QTest::newRow("object panels, dark") << true << "objects";
+    QTest::newRow("command buttons and presets, light") << false << "commands";
+    QTest::newRow("command buttons and presets, dark") << true << "commands";
 }
 
 void tst_Look::sheet()
@@ -647,6 +717,8 @@ void tst_Look::sheet()
         rendered = renderSearchAndSegments();
     else if (page == "objects")
         rendered = renderObjectPanels();
+    else if (page == "commands")
+        rendered = renderCommandsAndPresets();
     else
         rendered = renderColourPage();
     compareWithReference(rendered, QString("look_%1%2.png").arg(page.isEmpty() ? QString() : page + "_", dark ? "dark" : "light"));

@@ -1,5 +1,6 @@
 #include "popover.h"
 #include "popoverwidgetaction.h"
+#include "strelltoolbutton.h"
 
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void enabledExactlyWithContents();
     void buttonOpensThePanelOnce();
     void disablingClosesThePanel();
+    void disablingClosesThePopoversAbove();
+    void hiddenActionHidesItsButton();
     void showPopoverInFindsTheButton();
     void shortcutGoesToTheButton();
 
@@ -85,6 +88,47 @@ void tst_PopoverWidgetAction::disablingClosesThePanel()
     QCOMPARE(Popover::openPopovers().size(), 1);
     action->setEnabled(false);
     QCOMPARE(Popover::openPopovers().size(), 0);
+}
+
+void tst_PopoverWidgetAction::disablingClosesThePopoversAbove()
+{
+    QWidget panel;
+    QWidget above;
+    auto *action = new PopoverWidgetAction(&panel, toolBar);
+    toolBar->addAction(action);
+    qobject_cast<QToolButton *>(toolBar->widgetForAction(action))->click();
+    Popover::showPopover(&above, window.get(), QRect(0, 200, 10, 10), Qt::BottomEdge, false);
+    QCOMPARE(Popover::openPopovers().size(), 2);
+    action->setEnabled(false);
+    QCOMPARE(Popover::openPopovers().size(), 0);
+}
+
+void tst_PopoverWidgetAction::hiddenActionHidesItsButton()
+{
+    QWidget panel;
+    auto *action = new PopoverWidgetAction(&panel, toolBar);
+    toolBar->addAction(action);
+    auto *button = dynamic_cast<StrellToolButton *>(toolBar->widgetForAction(action));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    action->setVisible(false);
+    QVERIFY(!button->isVisible());
+    action->setVisible(true);
+    QTRY_VERIFY(button->isVisible());
+
+    // A button polished while its action is hidden starts hidden.
+    QWidget holder;
+    StrellToolButton late(&holder);
+    QAction hidden("Hidden");
+    hidden.setVisible(false);
+    late.setDefaultAction(&hidden);
+    holder.show();
+    QVERIFY(!late.isVisible());
+    // Outside a tool bar too, the button follows its action.
+    hidden.setVisible(true);
+    QVERIFY(late.isVisible());
+    hidden.setVisible(false);
+    QVERIFY(!late.isVisible());
 }
 
 void tst_PopoverWidgetAction::showPopoverInFindsTheButton()

@@ -132,7 +132,7 @@ MediaClipFolderRecord clipsRecord(std::initializer_list<qint32> clips)
 {
     MediaClipFolderRecord record;
     for (const qint32 id : clips)
-        record.clips.append({QString(), QString(), id});
+        record.clips.push_back({QString(), QString(), id});
     return record;
 }
 
@@ -141,8 +141,8 @@ MediaClipFolderRecord foldersRecord(std::initializer_list<qint32> folders)
     MediaClipFolderRecord record;
     for (const qint32 id : folders) {
         MediaClipFolderRecord sub;
-        sub.folderId = id;
-        record.folders.append(sub);
+        sub.id = id;
+        record.folders.push_back(sub);
     }
     return record;
 }
@@ -152,14 +152,14 @@ MediaClipFolderRecord nestedRecord(const Library &library)
 {
     MediaClipFolderRecord inner;
     inner.name = QStringLiteral("Inner");
-    inner.clips.append({QStringLiteral("deep"), library.file(QStringLiteral("a.mp4")), 0});
+    inner.clips.push_back({QStringLiteral("deep"), library.file(QStringLiteral("a.mp4")), 0});
     MediaClipFolderRecord copy;
     copy.name = QStringLiteral("Copy");
-    copy.folders.append(inner);
-    copy.clips.append({QString(), library.file(QStringLiteral("b.mp4")), 0});
+    copy.folders.push_back(inner);
+    copy.clips.push_back({QString(), library.file(QStringLiteral("b.mp4")), 0});
     MediaClipFolderRecord root;
-    root.folders.append(copy);
-    root.clips.append({QStringLiteral("beside"), QString(), 0});
+    root.folders.push_back(copy);
+    root.clips.push_back({QStringLiteral("beside"), QString(), 0});
     return root;
 }
 
@@ -446,7 +446,7 @@ void tst_MediaCommands::pasteBeyondCapacity()
         Archive::arrayCapacity(ShowArray::ObjectFolder, 0) - Archive::objectCount(ShowArray::ObjectFolder, 0);
     MediaClipFolderRecord record;
     for (qint64 i = 0; i <= free; ++i)
-        record.folders.append(MediaClipFolderRecord());
+        record.folders.push_back(MediaClipFolderRecord());
     QVERIFY(!push(new PasteMediaClipCommand(record, 0, -1)));
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(stack()->count(), 0);

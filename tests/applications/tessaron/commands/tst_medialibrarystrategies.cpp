@@ -164,11 +164,11 @@ void tst_MediaLibraryStrategies::pasteBeyondCapacity()
     const qint64 free = Archive::arrayCapacity(ShowArray::MediaClip, 0) - Archive::objectCount(ShowArray::MediaClip, 0);
     MediaClipFolderRecord record;
     for (qint64 i = 0; i <= free; ++i)
-        record.clips.append({QString(), file(QStringLiteral("a.mp4")), m_clip});
+        record.clips.push_back({QString(), file(QStringLiteral("a.mp4")), m_clip});
     QVERIFY(!strategy.paste(record, 0, -1));
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(stack()->count(), 0);
-    record.clips = record.clips.mid(0, 1);
+    record.clips.resize(1);
     QVERIFY(strategy.paste(record, 0, -1));
     QCOMPARE(stack()->count(), 1);
 }
@@ -183,7 +183,7 @@ void tst_MediaLibraryStrategies::dropsPushCommands()
     QVERIFY(strategy.importFiles({file(QStringLiteral("b.mp4"))}, m_folder, 0));
     QCOMPARE(folder(m_folder)->objects().size(), 2);
     MediaClipFolderRecord record;
-    record.clips.append({QString(), QString(), m_clip});
+    record.clips.push_back({QString(), QString(), m_clip});
     QVERIFY(!strategy.move(record, m_folder));
     QVERIFY(strategy.move(record, 0));
     QCOMPARE(stack()->count(), 2);

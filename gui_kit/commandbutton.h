@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPushButton>
+
+// A large push button with a bold title and a wrapped description line under it.
+class CommandButton : public QPushButton
+{
+public:
+    explicit CommandButton(QWidget *parent = nullptr);
+
+    QString description() const { return m_description; }
+    // Neither repaints nor updates the geometry: set it before the button is laid out.
+    void setDescription(const QString &description) { m_description = description; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont titleFont() const;
+    int descriptionHeight(int width) const;
+
+    QString m_description;
+};
