@@ -146,6 +146,12 @@ private Q_SLOTS:
 
 private:
     QString file(const QString &name) const { return QFileInfo(m_dir.filePath(name)).canonicalFilePath(); }
+    // "two.tsn" ends up first.
+    void addBothFiles(RecentFiles &recent) const
+    {
+        recent.add(file(QStringLiteral("one.tsn")));
+        recent.add(file(QStringLiteral("two.tsn")));
+    }
 
     QTemporaryDir m_dir;
 };
@@ -266,10 +272,8 @@ void tst_LaunchDialog::results()
     QFETCH(QString, path);
 
     RecentFiles recent;
-    if (withFiles) {
-        recent.add(file(QStringLiteral("one.tsn")));
-        recent.add(file(QStringLiteral("two.tsn")));
-    }
+    if (withFiles)
+        addBothFiles(recent);
     LaunchDialog dialog(&recent);
     ShowScript script(dialog, {action});
     QCOMPARE(dialog.exec(), result);
@@ -313,10 +317,8 @@ void tst_LaunchDialog::loop()
     QFETCH(int, shows);
 
     RecentFiles recent;
-    if (withFiles) {
-        recent.add(file(QStringLiteral("one.tsn")));
-        recent.add(file(QStringLiteral("two.tsn")));
-    }
+    if (withFiles)
+        addBothFiles(recent);
     for (QString &call : calls) {
         if (call.startsWith(QLatin1String("open:")))
             call = QStringLiteral("open:") + file(call.mid(5));
