@@ -108,7 +108,16 @@ protected:
         if (watched == &m_dialog && event->type() == QEvent::Show) {
             ++shows;
             Action action = m_actions.isEmpty() ? Action([](LaunchDialog &d) { d.reject(); }) : m_actions.takeFirst();
-            QTimer::singleShot(0, &m_dialog, [this, action] { action(m_dialog); });
+            const int show = shows;
+            QTimer::singleShot(0, &m_dialog, [this, action, show] {
+                action(m_dialog);
+                // An action that failed to end the dialog would leave exec() waiting for ever:
+                // reject instead, so the test fails on the result.
+                QTimer::singleShot(0, &m_dialog, [this, show] {
+                    if (shows == show && m_dialog.isVisible())
+                        m_dialog.reject();
+                });
+            });
         }
         return false;
     }
@@ -199,8 +208,6 @@ void tst_LaunchDialog::form()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(QApplication::focusWidget(), recentList(dialog));
-    // Paints every row kind without fault.
-    QVERIFY(!dialog.grab().isNull());
 }
 
 void tst_LaunchDialog::rows_data()
@@ -233,6 +240,10 @@ void tst_LaunchDialog::rows()
         QCOMPARE(index.data(Qt::UserRole + 1).toString(), placeholder ? QString() : file(texts.at(row)));
         QVERIFY(!index.data(Qt::DecorationRole).value<QIcon>().isNull());
     }
+    // Paints these rows without fault.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!dialog.grab().isNull());
 }
 
 void tst_LaunchDialog::results_data()
