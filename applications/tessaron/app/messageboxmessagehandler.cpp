@@ -1,0 +1,10 @@
+#include "messageboxmessagehandler.h"
+
+#include "messageprompt.h"
+
+MessageBoxMessageHandler::MessageBoxMessageHandler(const QString &title) : m_title(title) {}
+
+void MessageBoxMessageHandler::message(const QString &text)
+{
+    MessagePrompt::show(nullptr, m_title, m_text, text);
+}
