@@ -1,5 +1,6 @@
 #include "../../commands/showfixture.h"
 #include "../nodecontrollertesting.h"
+#include "../simulatedcontroller.h"
 
 #include "draftelprojectfiles.h"
 #include "recordingprompt.h"
@@ -9,6 +10,8 @@
 #include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "importdraftelprojectscommand.h"
+#include "loginsalts.h"
+#include "passwordstore.h"
 #include "nodeframing.h"
 #include "nodemessages.h"
 #include "project.h"
@@ -108,12 +111,38 @@ QByteArray statusMessage(const QUuid &project, quint32 revision, quint64 lastLoa
     QByteArray m = buildStatusRequest();
     m.resize(221);
     std::fill(m.begin() + NodeProtocol::headerSize, m.end(), '\0');
-    qToBigEndian<quint16>(quint16(NodeMessageType::NodeStatus), m.data() + 6);
+    qToBigEndian<quint16>(quint16(m.size()), m.data() + 6);
+    qToBigEndian<quint16>(quint16(NodeMessageType::NodeStatus), m.data() + 8);
     const QByteArray uuid = project.toRfc4122();
     std::copy(uuid.begin(), uuid.end(), m.begin() + 65);
     qToBigEndian<quint32>(revision, m.data() + 209);
     qToBigEndian<quint64>(lastLoad, m.data() + 213);
     return m;
+}
+
+const QString password = QStringLiteral("Kolvar-pass");
+constexpr uint32_t nonce = 5151;
+
+// The salts of these tests, handed to the simulated controller as well.
+Vesk::LoginSalts testSalts()
+{
+    return {QByteArrayLiteral("model-test-A-15"), QByteArrayLiteral("model-test-B-15")};
+}
+
+QStringList saltArguments()
+{
+    const Vesk::LoginSalts salts = testSalts();
+    return {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()), QStringLiteral("--salt-b"),
+            QString::fromLatin1(salts.saltB.toHex())};
+}
+
+void storePassword(const NodeKey &key)
+{
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Vesk::PasswordStore> store =
+            Archive::editObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PasswordStore, 0);
+        store->setPassword(key, password);
+    });
 }
 
 } // namespace
@@ -139,6 +168,8 @@ private Q_SLOTS:
     void addressEdit_data();
     void addressEdit();
     void addressEditsAreUndoSteps();
+    void storedPasswordLogsIn();
+    void closingEndsWaitingLogin();
 
 private:
     QString file(const QString &name) const { return m_files.filePath(name + QStringLiteral(".tolm")); }
@@ -146,6 +177,9 @@ private:
     void startModel();
     // Announces the node on the loopback interface as the node controller hears it.
     void announce(const QString &serial, int last, const QString &version = QStringLiteral("2.7.7"));
+    // Starts a simulated controller for S1 that asks for the password; false when it did not
+    // connect and challenge.
+    bool startProtectedNode(SimulatedController &sim, const QJsonObject &extra);
 
     QTemporaryDir m_files;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -161,6 +195,7 @@ void tst_ControllerModel::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     NetworkSettings::setLoopbackAdmitted(true);
+    Vesk::LoginSalts::setCurrent(testSalts());
     QVERIFY(m_files.isValid());
     const QString scratch = m_files.filePath(QStringLiteral("scratch"));
     // Project A: controller 0 in two replications, controller 3 in one. Project B: controller 0
@@ -455,6 +490,72 @@ void tst_ControllerModel::addressEditsAreUndoSteps()
     QCOMPARE(cell.data().toString(), QString());
     stack->redo();
     QCOMPARE(cell.data().toString(), QStringLiteral("10.0.0.5:65535"));
+}
+
+bool tst_ControllerModel::startProtectedNode(SimulatedController &sim, const QJsonObject &extra)
+{
+    const QString address = local(71).toString();
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},      {"serial", S1}, {"port", "39171"},
+                                           {"version", "2.7.7"}, {"subnet", "8"}};
+    QJsonObject tcp{{"port", 39171}, {"nodeType", 4}, {"serial", S1}, {"password", password}, {"nonce", qint64(nonce)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        tcp.insert(it.key(), it.value());
+    QString error;
+    if (!sim.start({{address, pairs, tcp}}, &error, saltArguments())) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    const NodeKey key(Gvj, S1);
+    m_clock->advance(2500);
+    return QTest::qWaitFor([&] { return m_nodes->nodeKeys().contains(key); }, 15000)
+        && sim.waitForLine(QStringLiteral("connected ") + address)
+        && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_nodes, key) == nonce; }, 15000);
+}
+
+void tst_ControllerModel::storedPasswordLogsIn()
+{
+    import({QStringLiteral("a")});
+    SimulatedController sim;
+    QVERIFY(startProtectedNode(sim, {}));
+    const NodeKey key(Gvj, S1);
+    QVERIFY(!m_nodes->isAuthenticated(key));
+    storePassword(key);
+    startModel();
+    // The rows are there before any login runs.
+    QCOMPARE(m_model->rowCount(), 3);
+    QVERIFY(!m_model->index(0, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->index(0, 0).data(ControllerModel::LoginSatisfiedRole).toBool(), 10000);
+    QVERIFY(m_nodes->isAuthenticated(key));
+    QCOMPARE(sim.count(QStringLiteral("login ") + local(71).toString() + QStringLiteral(" ok")), 1);
+}
+
+void tst_ControllerModel::closingEndsWaitingLogin()
+{
+    import({QStringLiteral("a")});
+    SimulatedController sim;
+    // The node keeps its answer: the login waits its full time.
+    QVERIFY(startProtectedNode(sim, {{"hold", true}}));
+    const NodeKey key(Gvj, S1);
+    storePassword(key);
+    const int testLevel = QThread::currentThread()->loopLevel();
+    int closedAtLevel = -1;
+    startModel();
+    // Fires while the login waits for the held answer in its own event loop.
+    QTimer::singleShot(300, m_model.get(), [&] {
+        closedAtLevel = QThread::currentThread()->loopLevel();
+        m_model->clear();
+    });
+    QVERIFY(sim.waitForLine(QStringLiteral("held ")));
+    QTRY_VERIFY_WITH_TIMEOUT(closedAtLevel != -1, 10000);
+    // Closed inside the event loop of the login's wait.
+    QVERIFY(closedAtLevel > testLevel);
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->onlineCount(), 0);
+    QCOMPARE(statusText(), QStringLiteral("All controllers are online"));
+    QVERIFY(!m_nodes->isAuthenticated(key));
+    // The model is ready for the next location.
+    m_model->populate();
+    QCOMPARE(m_model->rowCount(), 3);
 }
 
 QTEST_MAIN(tst_ControllerModel)
