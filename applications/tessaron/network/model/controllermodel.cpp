@@ -368,12 +368,19 @@ void ControllerModel::runNextLogin()
     if (row != m_rows.cend() && row->state == ControllerEntry::StateOnline && !controller->isAuthenticated(key)
         && !hash.isEmpty()) {
         const quint64 generation = m_generation;
+        const QPointer<ControllerModel> self(this);
         m_loginRunning = true;
-        // Waits in the node controller's local event loop; the location may close meanwhile.
+        // Waits in the node controller's local event loop; the location may close, or the model
+        // go, meanwhile.
         const bool accepted = controller->loginWithHash(key, hash);
-        m_loginRunning = false;
-        if (generation != m_generation)
+        if (!self)
             return;
+        m_loginRunning = false;
+        // A closed location's login changes nothing; the next location's queue goes on.
+        if (generation != m_generation) {
+            scheduleLogins();
+            return;
+        }
         if (accepted)
             onLoginChanged(key, true);
     }
