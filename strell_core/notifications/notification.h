@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
 
 #include <functional>
 
@@ -10,8 +11,12 @@
 struct Notification
 {
     using Action = std::function<void(void *context)>;
+    using Text = std::function<QString()>;
 
     QIcon icon;
+    // Asked each time the text is shown, so that it follows the language; may be empty.
+    Text text;
+    Text secondText;
     Action firstAction;
     Action secondAction;
     void *context = nullptr;

@@ -706,11 +706,15 @@ void NodeController::endWait()
 
 bool NodeController::login(const NodeKey &key, const QString &password)
 {
+    return loginWithHash(key, Vesk::hashPassword(password));
+}
+
+bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash)
+{
     assertOwnThread();
     NodeEntry *entry = findEntry(key);
-    if (!entry || m_waitTimer.isActive())
+    if (!entry || m_waitTimer.isActive() || hash.isEmpty())
         return false;
-    const QByteArray hash = Vesk::hashPassword(password);
     if (entry->isTcpReady()) {
         if (entry->authState & NodeProtocol::authStateAuthenticated)
             return false;

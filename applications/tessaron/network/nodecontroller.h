@@ -83,6 +83,8 @@ public:
     // True when the node confirmed the password within 2000 ms; false at once when the node is
     // unknown, already logged in over TCP, unreachable, or another login is waiting.
     bool login(const NodeKey &key, const QString &password);
+    // The same with the password's login hash (hashPassword), as the password store keeps it.
+    bool loginWithHash(const NodeKey &key, const QByteArray &hash);
     bool isAuthenticated(const NodeKey &key) const;
 
     // Each returns false when the node is not in the table or not connected over TCP.
