@@ -1,5 +1,6 @@
 #include "progressoverlaywidget.h"
 
+#include "dialogoverlaypainting.h"
 #include "screenscaling.h"
 
 #include <QApplication>
@@ -7,12 +8,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-#include <qdrawutil.h>
 
 #include <limits>
 
@@ -140,15 +139,5 @@ bool ProgressOverlayWidget::eventFilter(QObject *watched, QEvent *event)
 void ProgressOverlayWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor dim = palette().color(QPalette::Dark);
-    dim.setAlpha(128);
-    painter.fillRect(rect(), dim);
-
-    const int margin = static_cast<int>(dpiScaled(36));
-    const QRect box = boxLayout->geometry().adjusted(-margin, -margin, margin, margin);
-    const QPixmap picture(QStringLiteral("vlmr:/theme/images/orvik_dialog_overlay.png"));
-    if (picture.isNull())
-        return;
-    const QMargins edges(12, 12, 12, 12);
-    qDrawBorderPixmap(&painter, box, edges, picture, picture.rect(), edges, QTileRules(Qt::StretchTile));
+    paintDialogOverlay(painter, *this, boxLayout->geometry(), static_cast<int>(dpiScaled(36)));
 }

@@ -1,0 +1,20 @@
+#include "dialogoverlaypainting.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+#include <qdrawutil.h>
+
+void paintDialogOverlay(QPainter &painter, const QWidget &widget, const QRect &contents, int margin)
+{
+    QColor dim = widget.palette().color(QPalette::Dark);
+    dim.setAlpha(128);
+    painter.fillRect(widget.rect(), dim);
+
+    const QPixmap picture(QStringLiteral("vlmr:/theme/images/orvik_dialog_overlay.png"));
+    if (picture.isNull())
+        return;
+    const QRect box = contents.adjusted(-margin, -margin, margin, margin);
+    const QMargins edges(12, 12, 12, 12);
+    qDrawBorderPixmap(&painter, box, edges, picture, picture.rect(), edges, QTileRules(Qt::StretchTile));
+}
