@@ -1,11 +1,10 @@
 #include "progressoverlaywidget.h"
 
-#include "dialogoverlaypainting.h"
+#include "dialogoverlay.h"
 #include "screenscaling.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -62,18 +61,7 @@ ProgressOverlayWidget::ProgressOverlayWidget(QWidget *parent)
     boxLayout->addWidget(progressBar);
     boxLayout->addWidget(cancelButton, 0, Qt::AlignRight);
 
-    auto *grid = new QGridLayout(this);
-    grid->addLayout(boxLayout, 1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-
-    if (parent) {
-        parent->installEventFilter(this);
-        resize(parent->size());
-    }
-    hide();
+    setUpDialogOverlay(*this, boxLayout);
 }
 
 void ProgressOverlayWidget::setText(const QString &title, const QString &text)

@@ -3,7 +3,7 @@
 #include "shakinglineedit.h"
 
 #include "devicetypenames.h"
-#include "dialogoverlaypainting.h"
+#include "dialogoverlay.h"
 #include "nodecontroller.h"
 
 #include <QGridLayout>
@@ -59,19 +59,7 @@ NodeLoginWidget::NodeLoginWidget(QWidget *parent)
     m_column->addWidget(m_password, 0, Qt::AlignHCenter);
     m_column->addLayout(buttons);
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(boxMargin, boxMargin, boxMargin, boxMargin);
-    grid->addLayout(m_column, 1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-
-    if (parent) {
-        parent->installEventFilter(this);
-        resize(parent->size());
-    }
-    hide();
+    setUpDialogOverlay(*this, m_column)->setContentsMargins(boxMargin, boxMargin, boxMargin, boxMargin);
 }
 
 NodeController *NodeLoginWidget::controller() const

@@ -1,9 +1,27 @@
-#include "dialogoverlaypainting.h"
+#include "dialogoverlay.h"
 
+#include <QGridLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <qdrawutil.h>
+
+QGridLayout *setUpDialogOverlay(QWidget &overlay, QLayout *box)
+{
+    auto *grid = new QGridLayout(&overlay);
+    grid->addLayout(box, 1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+
+    if (QWidget *covered = overlay.parentWidget()) {
+        covered->installEventFilter(&overlay);
+        overlay.resize(covered->size());
+    }
+    overlay.hide();
+    return grid;
+}
 
 void paintDialogOverlay(QPainter &painter, const QWidget &widget, const QRect &contents, int margin)
 {
