@@ -1,6 +1,7 @@
 #include "controllerpasswords.h"
 #include "nodeloginwidget.h"
 #include "shakinglineedit.h"
+#include "shaketicks.h"
 
 #include "loginsalts.h"
 #include "nodecontrollertesting.h"
@@ -52,16 +53,6 @@ SimulatedController::Node kolvarNode()
     const QJsonObject tcp{{"port", kolvarPort}, {"nodeType", 4}, {"serial", kolvar.serial},
                           {"password", password}, {"nonce", 5151}};
     return {kolvarAddress, pairs, tcp};
-}
-
-// Fires the shake timer as the event loop would; false when no shake runs.
-bool tick(ShakingLineEdit &edit)
-{
-    if (edit.shakeTimerId() == 0)
-        return false;
-    QTimerEvent event(edit.shakeTimerId());
-    QCoreApplication::sendEvent(&edit, &event);
-    return true;
 }
 
 } // namespace
@@ -218,8 +209,8 @@ void tst_NodeLoginWidget::wrongPasswordShakesAndSelects()
     m_panel->setSuccessCallback([&](const NodeKey &, const QString &) { ++stored; });
     QTest::keyClicks(field(), wrongPassword);
     QTest::mouseClick(button(QStringLiteral("OK")), Qt::LeftButton);
-    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
 
+    // Nothing here runs the event loop until the shake is over: the test's ticks are the only ones.
     QVERIFY(m_panel->isVisible());
     QCOMPARE(field()->selectedText(), wrongPassword);
     QVERIFY(button(QStringLiteral("OK"))->isEnabled());
@@ -227,23 +218,23 @@ void tst_NodeLoginWidget::wrongPasswordShakesAndSelects()
     QCOMPARE(stored, 0);
     QVERIFY(!m_controller->isAuthenticated(kolvar));
 
-    for (int i = 0; i < 35; ++i)
-        QVERIFY(tick(*field()));
+    QVERIFY(shakeTicks(*field(), 35));
     QCOMPARE(field()->contentsMargins(), QMargins(0, 0, 8, 0));
-    QVERIFY(tick(*field()));
+    QVERIFY(shakeTick(*field()));
     QCOMPARE(field()->shakeTimerId(), 0);
     QCOMPARE(field()->contentsMargins(), QMargins());
     QCOMPARE(field()->selectedText(), wrongPassword);
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
 }
 
 void tst_NodeLoginWidget::returnInEmptyFieldStillTries()
 {
     showForKolvar();
     QTest::keyClick(field(), Qt::Key_Return);
-    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
     QVERIFY(m_panel->isVisible());
     QVERIFY(field()->shakeTimerId() != 0);
     QVERIFY(!button(QStringLiteral("OK"))->isEnabled());
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
 }
 
 void tst_NodeLoginWidget::rightPasswordIsStoredWithoutUndoStep()
@@ -312,8 +303,7 @@ void tst_NodeLoginWidget::hidingStopsTheShake()
 {
     showForKolvar();
     field()->shake();
-    for (int i = 0; i < 5; ++i)
-        QVERIFY(tick(*field()));
+    QVERIFY(shakeTicks(*field(), 5));
     QCOMPARE(field()->contentsMargins(), QMargins(24, 0, 0, 0));
     m_panel->hide();
     QCOMPARE(field()->shakeTimerId(), 0);

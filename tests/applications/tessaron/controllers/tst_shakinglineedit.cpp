@@ -1,33 +1,9 @@
 #include "shakinglineedit.h"
+#include "shaketicks.h"
 
-#include <QCoreApplication>
-#include <QTimerEvent>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QMargins)
-
-namespace {
-
-// Fires the shake timer as its event loop would; false when no shake runs.
-bool tick(ShakingLineEdit &edit)
-{
-    if (edit.shakeTimerId() == 0)
-        return false;
-    QTimerEvent event(edit.shakeTimerId());
-    QCoreApplication::sendEvent(&edit, &event);
-    return true;
-}
-
-bool tickTimes(ShakingLineEdit &edit, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (!tick(edit))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 class tst_ShakingLineEdit : public QObject
 {
@@ -61,7 +37,7 @@ void tst_ShakingLineEdit::marginsFollowTheSine()
     QFETCH(QMargins, margins);
     ShakingLineEdit edit;
     edit.shake();
-    QVERIFY(tickTimes(edit, ticks));
+    QVERIFY(shakeTicks(edit, ticks));
     QCOMPARE(edit.contentsMargins(), margins);
     QVERIFY(edit.shakeTimerId() != 0);
 }
@@ -70,15 +46,15 @@ void tst_ShakingLineEdit::endsOnTheThirtySixthTick()
 {
     ShakingLineEdit edit;
     edit.shake();
-    QVERIFY(tickTimes(edit, 35));
+    QVERIFY(shakeTicks(edit, 35));
     QVERIFY(edit.shakeTimerId() != 0);
-    QVERIFY(tick(edit));
+    QVERIFY(shakeTick(edit));
     QCOMPARE(edit.shakeTimerId(), 0);
     QCOMPARE(edit.contentsMargins(), QMargins());
 
     // A new shake starts from the beginning.
     edit.shake();
-    QVERIFY(tick(edit));
+    QVERIFY(shakeTick(edit));
     QCOMPARE(edit.contentsMargins(), QMargins(8, 0, 0, 0));
 }
 
@@ -87,12 +63,12 @@ void tst_ShakingLineEdit::restartBeginsAgainOnTheSameTimer()
     ShakingLineEdit edit;
     edit.shake();
     const int timer = edit.shakeTimerId();
-    QVERIFY(tickTimes(edit, 30));
+    QVERIFY(shakeTicks(edit, 30));
     edit.shake();
     QCOMPARE(edit.shakeTimerId(), timer);
-    QVERIFY(tickTimes(edit, 35));
+    QVERIFY(shakeTicks(edit, 35));
     QCOMPARE(edit.contentsMargins(), QMargins(0, 0, 8, 0));
-    QVERIFY(tick(edit));
+    QVERIFY(shakeTick(edit));
     QCOMPARE(edit.shakeTimerId(), 0);
 }
 
@@ -102,7 +78,7 @@ void tst_ShakingLineEdit::stopShakeResetsAtOnce()
     edit.stopShake(); // still: nothing to do
     QCOMPARE(edit.contentsMargins(), QMargins());
     edit.shake();
-    QVERIFY(tickTimes(edit, 5));
+    QVERIFY(shakeTicks(edit, 5));
     edit.stopShake();
     QCOMPARE(edit.shakeTimerId(), 0);
     QCOMPARE(edit.contentsMargins(), QMargins());
@@ -112,7 +88,7 @@ void tst_ShakingLineEdit::otherTimersAreLeftAlone()
 {
     ShakingLineEdit edit;
     edit.shake();
-    QVERIFY(tickTimes(edit, 5));
+    QVERIFY(shakeTicks(edit, 5));
     QTimerEvent other(edit.shakeTimerId() + 1000);
     QCoreApplication::sendEvent(&edit, &other);
     QCOMPARE(edit.contentsMargins(), QMargins(24, 0, 0, 0));
