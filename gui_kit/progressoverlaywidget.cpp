@@ -1,18 +1,16 @@
 #include "progressoverlaywidget.h"
 
+#include "dialogoverlay.h"
 #include "screenscaling.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-#include <qdrawutil.h>
 
 #include <limits>
 
@@ -63,18 +61,7 @@ ProgressOverlayWidget::ProgressOverlayWidget(QWidget *parent)
     boxLayout->addWidget(progressBar);
     boxLayout->addWidget(cancelButton, 0, Qt::AlignRight);
 
-    auto *grid = new QGridLayout(this);
-    grid->addLayout(boxLayout, 1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-
-    if (parent) {
-        parent->installEventFilter(this);
-        resize(parent->size());
-    }
-    hide();
+    setUpDialogOverlay(*this, boxLayout);
 }
 
 void ProgressOverlayWidget::setText(const QString &title, const QString &text)
@@ -140,15 +127,5 @@ bool ProgressOverlayWidget::eventFilter(QObject *watched, QEvent *event)
 void ProgressOverlayWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor dim = palette().color(QPalette::Dark);
-    dim.setAlpha(128);
-    painter.fillRect(rect(), dim);
-
-    const int margin = static_cast<int>(dpiScaled(36));
-    const QRect box = boxLayout->geometry().adjusted(-margin, -margin, margin, margin);
-    const QPixmap picture(QStringLiteral("vlmr:/theme/images/orvik_dialog_overlay.png"));
-    if (picture.isNull())
-        return;
-    const QMargins edges(12, 12, 12, 12);
-    qDrawBorderPixmap(&painter, box, edges, picture, picture.rect(), edges, QTileRules(Qt::StretchTile));
+    paintDialogOverlay(painter, *this, boxLayout->geometry(), static_cast<int>(dpiScaled(36)));
 }

@@ -1,6 +1,7 @@
 #include "locationedits.h"
 
 #include "objectfolder.h"
+#include "passwordstore.h"
 #include "playlist.h"
 #include "project.h"
 #include "resourcemanager.h"
@@ -42,6 +43,11 @@ Vesk::Project &editProject(qint32 projectId)
 Vesk::ResourceManager &editResourceStore()
 {
     return edit<Vesk::ResourceManager>(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager);
+}
+
+Vesk::PasswordStore &editPasswordStore()
+{
+    return edit<Vesk::PasswordStore>(Vesk::ShowArray::Misc, Vesk::FixedObject::PasswordStore);
 }
 
 Vesk::PlaylistDirectory &editPlaylistDirectory()

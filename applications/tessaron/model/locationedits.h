@@ -6,6 +6,7 @@
 class ObjectFolder;
 
 namespace Vesk {
+class PasswordStore;
 class Playlist;
 class Project;
 class ResourceManager;
@@ -21,6 +22,7 @@ namespace VeskOperations::Internal {
 ObjectFolder &editFolder(qint32 folderId);
 Vesk::Project &editProject(qint32 projectId);
 Vesk::ResourceManager &editResourceStore();
+Vesk::PasswordStore &editPasswordStore();
 Vesk::PlaylistDirectory &editPlaylistDirectory();
 Vesk::Schedule &editSchedule(Archive::ObjectId scheduleId);
 Vesk::Playlist &editPlaylist(Archive::ObjectId playlistId);
