@@ -1,0 +1,217 @@
+#include "controller.h"
+#include "controllersyncmanager.h"
+#include "controllersyncmodel.h"
+#include "controllersyncwidget.h"
+#include "draftelprojectfiles.h"
+#include "draftelprojectstore.h"
+#include "guifeatures.h"
+#include "loginsalts.h"
+#include "nodecontrollertesting.h"
+#include "project.h"
+#include "showdatabaselayout.h"
+#include "showtesthelpers.h"
+#include "simulatedcontroller.h"
+#include "syncserver.h"
+#include "veskpreferences.h"
+
+#include "concatenatingmessagehandler.h"
+
+#include "files/progressvariant.h"
+#include "net/networksettings.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace NodeTesting;
+
+namespace {
+
+const QUuid projectUuid(QStringLiteral("{8a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}"));
+constexpr quint32 revision = 3;
+const QString password = QStringLiteral("run-pass");
+constexpr uint32_t nonce = 91;
+
+NodeKey nodeOf(int controller)
+{
+    return NodeKey(4, QStringLiteral("RN-%1").arg(controller + 2));
+}
+
+Vesk::LoginSalts testSalts()
+{
+    return {QByteArrayLiteral("run-test-salt-A"), QByteArrayLiteral("run-test-salt-B")};
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+} // namespace
+
+// A whole sync run of the real dialog over two simulated controllers, both on the location's
+// project and revision.
+class tst_ControllerSyncRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void rowsOfTheLocation();
+    void runEndsWithBothSynced();
+
+private:
+    QTemporaryDir m_dir;
+    SimulatedController m_sim;
+    std::unique_ptr<NodeController> m_nodes;
+};
+
+void tst_ControllerSyncRun::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_controllersyncrun"));
+    QDir::setSearchPaths(QStringLiteral("vlmr"), {QStringLiteral(":/")});
+    NetworkSettings::setLoopbackAdmitted(true);
+    Vesk::LoginSalts::setCurrent(testSalts());
+    QVERIFY(m_dir.isValid());
+
+    ShowTest::openLocation();
+    ShowTest::edit([] {
+        auto *project = new Vesk::Project;
+        project->setProjectUuid(projectUuid);
+        project->setRevision(revision);
+        ShowTest::add(Vesk::ShowArray::Project, project);
+    });
+    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    ConcatenatingMessageHandler messages;
+    store->setPending(std::make_unique<DraftelProjectStore>(m_dir.filePath(QStringLiteral("sync"))));
+    QVERIFY(store->replaceEntry(nullptr, messages));
+    const QString projectFile = m_dir.filePath(QStringLiteral("site.wq2"));
+    QVERIFY(DraftelProjectFiles::writeProjectWith(projectFile, m_dir.filePath(QStringLiteral("scratch")), projectUuid,
+                                                  qint32(revision), [](int db) {
+        Archive::EditTransaction transaction(db);
+        auto *features = new GuiFeatures;
+        features->setFeature(37, 0);
+        Archive::ObjectId featuresId = 2;
+        Archive::addObject(0, featuresId, Archive::ObjectPtr<>(features), db);
+        for (int n = 0; n < 2; ++n) {
+            auto *controller = new Controller;
+            controller->setKind(4);
+            controller->setNumber(quint16(n + 1));
+            controller->setName(n == 0 ? QStringLiteral("Foyer") : QStringLiteral("Atrium"));
+            controller->setReplication(0, {nodeOf(n).serial, 0});
+            Archive::ObjectId id = Archive::ObjectId(n);
+            Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
+        }
+        transaction.commit();
+    }, DraftelProjectFiles::OldVersion));
+    QVERIFY(store->loadProject(projectFile, nullptr, messages) > 0);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::WebServerPort, int(port));
+    preferences->setValue(VeskPreferences::WebServerAddress, QString());
+    preferences->setValue(VeskPreferences::SyncAtTime, false);
+    preferences->setValue(VeskPreferences::SyncAtSend, false);
+
+    QList<SimulatedController::Node> units;
+    for (int n = 0; n < 2; ++n) {
+        const int nodePort = 39400 + n;
+        const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", nodeOf(n).serial},
+                                               {"port", QString::number(nodePort)},
+                                               {"version", "2.7.7"}, {"subnet", "8"}};
+        const QJsonObject status{{"uuid", projectUuid.toString()}, {"projectRevision", qint64(revision)}};
+        const QString folder = m_dir.filePath(QStringLiteral("unit-%1").arg(n));
+        QDir().mkpath(folder);
+        units.append({QStringLiteral("127.0.0.%1").arg(n + 2), pairs,
+                      QJsonObject{{"port", nodePort}, {"nodeType", 4}, {"serial", nodeOf(n).serial},
+                                  {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
+                                  {"syncFolder", folder}}});
+    }
+    const Vesk::LoginSalts salts = testSalts();
+    QString error;
+    QVERIFY2(m_sim.start(units, &error,
+                         {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()),
+                          QStringLiteral("--salt-b"), QString::fromLatin1(salts.saltB.toHex())}),
+             qPrintable(error));
+    m_nodes = std::make_unique<NodeController>(nullptr, std::make_unique<ManualClock>(100000));
+    useLoopbackOnly(*m_nodes);
+    m_nodes->start();
+    for (int n = 0; n < 2; ++n) {
+        const NodeKey key = nodeOf(n);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nodes->nodeKeys().contains(key), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(NodeControllerTestAccess::authNonce(*m_nodes, key) == nonce, 15000);
+        QTRY_COMPARE(m_nodes->nodeInfo(key).status.projectUuid, projectUuid);
+        QVERIFY(m_nodes->login(key, password));
+    }
+}
+
+void tst_ControllerSyncRun::cleanupTestCase()
+{
+    m_nodes.reset();
+    SyncServer::instance()->stop();
+    DraftelProjectStore::instance()->deleteEntry();
+    ShowTest::closeLocation();
+}
+
+void tst_ControllerSyncRun::rowsOfTheLocation()
+{
+    const QVector<ControllerSyncModel::Row> rows = ControllerSyncModel::locationRows(m_nodes.get());
+    QCOMPARE(rows.size(), 2);
+    for (int n = 0; n < 2; ++n) {
+        QCOMPARE(rows.at(n).key, nodeOf(n));
+        QCOMPARE(rows.at(n).state, qint32(ControllerSyncModel::Ready));
+        QVERIFY(rows.at(n).name.startsWith(QStringLiteral("%1: ").arg(n + 1)));
+    }
+    QVERIFY(rows.at(0).name.contains(QLatin1String("Foyer")));
+}
+
+void tst_ControllerSyncRun::runEndsWithBothSynced()
+{
+    ControllerSyncManager manager(m_nodes.get());
+    QPointer<ControllerSyncWidget> dialog;
+    manager.setDialogFactory([&] {
+        dialog = new ControllerSyncWidget(nullptr, m_nodes.get(), nullptr);
+        return dialog.data();
+    });
+    QVERIFY(m_sim.run(QStringLiteral("synchold 0")));
+    manager.startSync();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    ControllerSyncModel *model = dialog->model();
+    const QModelIndex held = model->index(0, ControllerSyncModel::StatusColumn);
+    QTRY_COMPARE(model->rows().at(0).state, qint32(ControllerSyncModel::Syncing));
+    Q_EMIT m_nodes->nodeTessaronSyncProgress(nodeOf(0), 2, 5, 40, 100);
+    QCOMPARE(held.data().value<ProgressVariant>().text, QStringLiteral("Syncing file 2 of 5"));
+    const QString screenshot = qEnvironmentVariable("SYNC_DIALOG_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        dialog->resize(dialog->sizeHint());
+        QVERIFY(dialog->grab().save(screenshot));
+    }
+
+    QVERIFY(m_sim.run(QStringLiteral("release 0")));
+    QTRY_COMPARE_WITH_TIMEOUT(manager.synced().size(), 2, 60000);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("statusLabel"))->text(),
+             QStringLiteral("2 of 2 controllers synced"));
+    auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
+    QVERIFY(activate->isVisible());
+    QVERIFY(activate->isEnabled());
+    QCOMPARE(model->rows().at(1).state, qint32(ControllerSyncModel::Complete));
+
+    const int activations = m_sim.count(QStringLiteral("syncactivate 127.0.0.2"));
+    activate->click();
+    QTRY_COMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.2")), activations + 1);
+    QTRY_VERIFY(dialog.isNull());
+}
+
+QTEST_MAIN(tst_ControllerSyncRun)
+#include "tst_controllersyncrun.moc"
