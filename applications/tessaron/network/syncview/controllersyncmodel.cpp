@@ -42,12 +42,9 @@ ControllerSyncModel::ControllerSyncModel(QVector<Row> rows, QObject *parent)
     m_emptyIcon = QIcon(empty);
 }
 
-qint32 ControllerSyncModel::initialState(const NodeController *nodes, const NodeKey &key, const QUuid &project,
+qint32 ControllerSyncModel::initialState(const NodeInfo &info, bool authenticated, const QUuid &project,
                                          quint32 revision)
 {
-    if (!nodes)
-        return Offline;
-    const NodeInfo info = nodes->nodeInfo(key);
     if (info.replyAddress.ip().isNull())
         return Offline;
     // Wrong firmware is the reason to give even when the node is off the subnet as well.
@@ -55,7 +52,7 @@ qint32 ControllerSyncModel::initialState(const NodeController *nodes, const Node
         return WrongFirmware;
     if (info.flags & NodeInfo::flagOffSubnet)
         return DifferentNetwork;
-    if (!nodes->isAuthenticated(key))
+    if (!authenticated)
         return NeedsLogin;
     if (info.status.projectUuid != project)
         return OtherProject;
@@ -84,9 +81,12 @@ QVector<ControllerSyncModel::Row> ControllerSyncModel::locationRows(const NodeCo
                 Row row;
                 row.key = NodeKey(controller.kind(), it.value());
                 row.name = rowName(controller, controllerId, qint32(it.key()), database);
-                row.state = initialState(nodes, row.key, uuid, revision);
-                if (row.state != Offline)
-                    row.address = nodes->nodeInfo(row.key).ownAddress;
+                if (nodes) {
+                    const NodeInfo info = nodes->nodeInfo(row.key);
+                    row.state = initialState(info, nodes->isAuthenticated(row.key), uuid, revision);
+                    if (row.state != Offline)
+                        row.address = info.ownAddress;
+                }
                 rows.append(row);
             }
         }

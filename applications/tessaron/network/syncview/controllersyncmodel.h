@@ -10,6 +10,7 @@
 #include <QVector>
 
 class NodeController;
+struct NodeInfo;
 
 // The controllers of one sync run, a row per replication of every controller of the location's
 // imported projects, fixed when the dialog opens. Only a row's state (set by the sync manager
@@ -53,8 +54,7 @@ public:
     // The rows of the open location, each with the state its node has now.
     static QVector<Row> locationRows(const NodeController *nodes);
     // The state a node has before the run touches it: offline, on wrong firmware and so on.
-    static qint32 initialState(const NodeController *nodes, const NodeKey &key, const QUuid &project,
-                               quint32 revision);
+    static qint32 initialState(const NodeInfo &info, bool authenticated, const QUuid &project, quint32 revision);
 
     // Progress reports of the controllers reach the rows from here on.
     void followProgress(NodeController *nodes);

@@ -1,6 +1,8 @@
 #include "abstractissuetracker.h"
 #include "controllersyncmodel.h"
 #include "controllersyncwidget.h"
+#include "gatededitor.h"
+#include "nodeinfo.h"
 #include "veskpreferences.h"
 
 #include "files/progressvariant.h"
@@ -43,6 +45,8 @@ QString statusOf(const ControllerSyncModel &model, int row)
 
 } // namespace
 
+Q_DECLARE_METATYPE(NodeInfo)
+
 class tst_ControllerSyncWidget : public QObject
 {
     Q_OBJECT
@@ -52,12 +56,16 @@ private Q_SLOTS:
     void init();
     void statusTexts_data();
     void statusTexts();
+    void initialState_data();
+    void initialState();
     void progressShowsOnceSyncing();
     void unknownKeyIsIgnored();
     void finishedRun_data();
     void finishedRun();
     void escapeClosesOnlyAFinishedRun();
     void timeBurstWritesOnce();
+    void otherKeyWritesThePendingOneFirst();
+    void destructionWritesTheRunningBurst();
     void issuesTabFirst_data();
     void issuesTabFirst();
 };
@@ -109,6 +117,48 @@ void tst_ControllerSyncWidget::statusTexts()
     const QVariant icon = model.data(model.index(1, ControllerSyncModel::StatusColumn), Qt::DecorationRole);
     QCOMPARE(icon.isValid() && !icon.value<QIcon>().isNull() && state != 1, warning);
     QCOMPARE(statusOf(model, 0), QString()); // the other row keeps its state
+}
+
+void tst_ControllerSyncWidget::initialState_data()
+{
+    const QUuid project(QStringLiteral("{0b1c2d3e-4f50-4a61-8b72-c3d4e5f60718}"));
+    NodeInfo online;
+    online.replyAddress.setIp(QHostAddress(QStringLiteral("127.0.0.2")));
+    online.status.projectUuid = project;
+    online.status.projectRevision = 4;
+
+    QTest::addColumn<NodeInfo>("info");
+    QTest::addColumn<bool>("authenticated");
+    QTest::addColumn<int>("state");
+    NodeInfo offline = online;
+    offline.replyAddress = QNetworkAddressEntry();
+    QTest::newRow("no reply address") << offline << true << 0;
+    QTest::newRow("matching") << online << true << 1;
+    NodeInfo firmware = online;
+    firmware.flags = NodeInfo::flagWrongFirmware;
+    QTest::newRow("wrong firmware") << firmware << true << 2;
+    NodeInfo both = online;
+    both.flags = NodeInfo::flagWrongFirmware | NodeInfo::flagOffSubnet;
+    QTest::newRow("wrong firmware and off the subnet") << both << true << 2;
+    NodeInfo subnet = online;
+    subnet.flags = NodeInfo::flagOffSubnet;
+    QTest::newRow("off the subnet") << subnet << true << 3;
+    QTest::newRow("not logged in") << online << false << 4;
+    NodeInfo otherProject = online;
+    otherProject.status.projectUuid = QUuid::createUuid();
+    QTest::newRow("other project") << otherProject << true << 5;
+    NodeInfo otherRevision = online;
+    otherRevision.status.projectRevision = 5;
+    QTest::newRow("other revision") << otherRevision << true << 6;
+}
+
+void tst_ControllerSyncWidget::initialState()
+{
+    QFETCH(NodeInfo, info);
+    QFETCH(bool, authenticated);
+    QFETCH(int, state);
+    const QUuid project(QStringLiteral("{0b1c2d3e-4f50-4a61-8b72-c3d4e5f60718}"));
+    QCOMPARE(ControllerSyncModel::initialState(info, authenticated, project, 4), state);
 }
 
 void tst_ControllerSyncWidget::progressShowsOnceSyncing()
@@ -194,6 +244,33 @@ void tst_ControllerSyncWidget::timeBurstWritesOnce()
     QCOMPARE(written.count(), 1);
     QCOMPARE(written.at(0).at(0).toUInt(), uint(VeskPreferences::SyncScheduleTime));
     QCOMPARE(preferences->value(VeskPreferences::SyncScheduleTime).toTime(), QTime(7, 15));
+}
+
+void tst_ControllerSyncWidget::otherKeyWritesThePendingOneFirst()
+{
+    GatedEditor<unsigned, QTime> editor;
+    QList<std::tuple<unsigned, QTime, unsigned>> writes;
+    editor.setter = [&](unsigned key, const QTime &time, unsigned generation) { writes.append({key, time, generation}); };
+    editor.edit(1, QTime(8, 0));
+    editor.edit(2, QTime(9, 0));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0), std::make_tuple(1u, QTime(8, 0), 0u));
+    QVERIFY(editor.commitPending());
+    editor.commit();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1), std::make_tuple(2u, QTime(9, 0), 1u));
+}
+
+void tst_ControllerSyncWidget::destructionWritesTheRunningBurst()
+{
+    QList<QTime> writes;
+    {
+        GatedEditor<unsigned, QTime> editor;
+        editor.setter = [&](unsigned, const QTime &time, unsigned) { writes.append(time); };
+        editor.edit(0, QTime(5, 0));
+        editor.edit(0, QTime(5, 5));
+    }
+    QCOMPARE(writes, QList<QTime>{QTime(5, 5)});
 }
 
 void tst_ControllerSyncWidget::issuesTabFirst_data()
