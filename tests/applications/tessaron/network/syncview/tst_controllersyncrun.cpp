@@ -1,20 +1,17 @@
-#include "controller.h"
 #include "controllersyncmanager.h"
 #include "controllersyncmodel.h"
 #include "controllersyncwidget.h"
-#include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
-#include "guifeatures.h"
 #include "loginsalts.h"
 #include "nodecontrollertesting.h"
 #include "project.h"
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
 #include "simulatedcontroller.h"
+#include "synctestsite.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
 
-#include "concatenatingmessagehandler.h"
 
 #include "files/progressvariant.h"
 #include "net/networksettings.h"
@@ -88,31 +85,13 @@ void tst_ControllerSyncRun::initTestCase()
         project->setRevision(revision);
         ShowTest::add(Vesk::ShowArray::Project, project);
     });
-    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
-    ConcatenatingMessageHandler messages;
-    store->setPending(std::make_unique<DraftelProjectStore>(m_dir.filePath(QStringLiteral("sync"))));
-    QVERIFY(store->replaceEntry(nullptr, messages));
-    const QString projectFile = m_dir.filePath(QStringLiteral("site.wq2"));
-    QVERIFY(DraftelProjectFiles::writeProjectWith(projectFile, m_dir.filePath(QStringLiteral("scratch")), projectUuid,
-                                                  qint32(revision), [](int db) {
-        Archive::EditTransaction transaction(db);
-        auto *features = new GuiFeatures;
-        features->setFeature(37, 0);
-        Archive::ObjectId featuresId = 2;
-        Archive::addObject(0, featuresId, Archive::ObjectPtr<>(features), db);
-        for (int n = 0; n < 2; ++n) {
-            auto *controller = new Controller;
-            controller->setKind(4);
-            controller->setNumber(quint16(n + 1));
-            controller->setName(n == 0 ? QStringLiteral("Foyer") : QStringLiteral("Atrium"));
-            controller->setReplication(0, {nodeOf(n).serial, 0});
-            Archive::ObjectId id = Archive::ObjectId(n);
-            Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
-        }
-        transaction.commit();
-    }, DraftelProjectFiles::OldVersion));
-    QVERIFY(store->loadProject(projectFile, nullptr, messages) > 0);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QList<SyncTestSite::Unit> units;
+    for (int n = 0; n < 2; ++n)
+        units.append({nodeOf(n).serial, revision, m_dir.filePath(QStringLiteral("unit-%1").arg(n))});
+    QString error;
+    QVERIFY2(SyncTestSite::loadProject(m_dir, projectUuid, revision, units,
+                                       {QStringLiteral("Foyer"), QStringLiteral("Atrium")}, &error),
+             qPrintable(error));
 
     const quint16 port = freePort();
     QVERIFY(port != 0);
@@ -122,36 +101,8 @@ void tst_ControllerSyncRun::initTestCase()
     preferences->setValue(VeskPreferences::SyncAtTime, false);
     preferences->setValue(VeskPreferences::SyncAtSend, false);
 
-    QList<SimulatedController::Node> units;
-    for (int n = 0; n < 2; ++n) {
-        const int nodePort = 39400 + n;
-        const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", nodeOf(n).serial},
-                                               {"port", QString::number(nodePort)},
-                                               {"version", "2.7.7"}, {"subnet", "8"}};
-        const QJsonObject status{{"uuid", projectUuid.toString()}, {"projectRevision", qint64(revision)}};
-        const QString folder = m_dir.filePath(QStringLiteral("unit-%1").arg(n));
-        QDir().mkpath(folder);
-        units.append({QStringLiteral("127.0.0.%1").arg(n + 2), pairs,
-                      QJsonObject{{"port", nodePort}, {"nodeType", 4}, {"serial", nodeOf(n).serial},
-                                  {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
-                                  {"syncFolder", folder}}});
-    }
-    const Vesk::LoginSalts salts = testSalts();
-    QString error;
-    QVERIFY2(m_sim.start(units, &error,
-                         {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()),
-                          QStringLiteral("--salt-b"), QString::fromLatin1(salts.saltB.toHex())}),
+    QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, 39400, password, nonce, &error),
              qPrintable(error));
-    m_nodes = std::make_unique<NodeController>(nullptr, std::make_unique<ManualClock>(100000));
-    useLoopbackOnly(*m_nodes);
-    m_nodes->start();
-    for (int n = 0; n < 2; ++n) {
-        const NodeKey key = nodeOf(n);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nodes->nodeKeys().contains(key), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(NodeControllerTestAccess::authNonce(*m_nodes, key) == nonce, 15000);
-        QTRY_COMPARE(m_nodes->nodeInfo(key).status.projectUuid, projectUuid);
-        QVERIFY(m_nodes->login(key, password));
-    }
 }
 
 void tst_ControllerSyncRun::cleanupTestCase()
