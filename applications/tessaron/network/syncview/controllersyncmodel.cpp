@@ -1,17 +1,11 @@
 #include "controllersyncmodel.h"
 
 #include "controller.h"
-#include "draftelprojectstore.h"
+#include "locationcontrollers.h"
 #include "nodecontroller.h"
-#include "project.h"
 #include "projectreplication.h"
-#include "showdatabaselayout.h"
-
-#include "archive/typediterator.h"
 
 namespace {
-
-constexpr quint32 ControllerArray = 19;
 
 QString rowName(const Controller &controller, int controllerId, qint32 replicationId, int database)
 {
@@ -64,33 +58,22 @@ qint32 ControllerSyncModel::initialState(const NodeInfo &info, bool authenticate
 QVector<ControllerSyncModel::Row> ControllerSyncModel::locationRows(const NodeController *nodes)
 {
     QVector<Row> rows;
-    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
-    Archive::TypedIterator<Vesk::Project> projects(Archive::objectIterator(Vesk::ShowArray::Project, 0));
-    while (projects.next()) {
-        const QUuid uuid = projects.current()->projectUuid();
-        const quint32 revision = projects.current()->revision();
-        const qint32 database = store->projectIndex(uuid);
-        if (database < 0)
-            continue;
-        Archive::TypedIterator<Controller> controllers(Archive::objectIterator(ControllerArray, database));
-        while (controllers.next()) {
-            const Controller &controller = *controllers.current();
-            const int controllerId = int(controllers.current().objectId());
-            const QMap<quint32, QString> entries = controller.replicationEntries();
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-                Row row;
-                row.key = NodeKey(controller.kind(), it.value());
-                row.name = rowName(controller, controllerId, qint32(it.key()), database);
-                if (nodes) {
-                    const NodeInfo info = nodes->nodeInfo(row.key);
-                    row.state = initialState(info, nodes->isAuthenticated(row.key), uuid, revision);
-                    if (row.state != Offline)
-                        row.address = info.ownAddress;
-                }
-                rows.append(row);
+    forEachLocationController([&](const LocationController &entry) {
+        const QMap<quint32, QString> replications = entry.controller->replicationEntries();
+        for (auto it = replications.cbegin(); it != replications.cend(); ++it) {
+            Row row;
+            row.key = NodeKey(entry.controller->kind(), it.value());
+            row.name = rowName(*entry.controller, entry.controllerId, qint32(it.key()), entry.database);
+            if (nodes) {
+                const NodeInfo info = nodes->nodeInfo(row.key);
+                row.state = initialState(info, nodes->isAuthenticated(row.key), entry.project, entry.revision);
+                if (row.state != Offline)
+                    row.address = info.ownAddress;
             }
+            rows.append(row);
         }
-    }
+        return true;
+    });
     return rows;
 }
 
