@@ -11,10 +11,17 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace SyncTestSite {
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
 
 bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
                  const QStringList &names, QString *error)

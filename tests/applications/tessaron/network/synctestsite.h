@@ -21,6 +21,9 @@ struct Unit
     QString syncFolder;
 };
 
+// A TCP port free on 127.0.0.1 right now; 0 when none could be found.
+quint16 freePort();
+
 // Writes the project (controller n: serial, number n + 1 and name names[n] when given) under dir
 // and loads it into a fresh project store there. Needs an open location holding the project.
 bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,

@@ -21,7 +21,6 @@
 
 #include <QDirIterator>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,12 +51,6 @@ QString addressOf(int controller)
 Vesk::LoginSalts testSalts()
 {
     return {QByteArrayLiteral("sync-test-salt-A"), QByteArrayLiteral("sync-test-salt-B")};
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 bool filesEqual(const QString &a, const QString &b)
@@ -212,7 +205,7 @@ void tst_ControllerSyncManager::initTestCase()
     for (int n = 0; n < 3; ++n)
         QVERIFY(QFileInfo(folderOf(n)).isDir());
 
-    const quint16 port = freePort();
+    const quint16 port = SyncTestSite::freePort();
     QVERIFY(port != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
 

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,12 +39,6 @@ NodeKey nodeOf(int controller)
 Vesk::LoginSalts testSalts()
 {
     return {QByteArrayLiteral("run-test-salt-A"), QByteArrayLiteral("run-test-salt-B")};
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 } // namespace
@@ -93,7 +86,7 @@ void tst_ControllerSyncRun::initTestCase()
                                        {QStringLiteral("Foyer"), QStringLiteral("Atrium")}, &error),
              qPrintable(error));
 
-    const quint16 port = freePort();
+    const quint16 port = SyncTestSite::freePort();
     QVERIFY(port != 0);
     VeskPreferences *preferences = VeskPreferences::instance();
     preferences->setValue(VeskPreferences::WebServerPort, int(port));
