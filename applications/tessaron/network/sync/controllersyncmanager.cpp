@@ -7,14 +7,12 @@
 #include "utils/messageprompt.h"
 #include "nodecontroller.h"
 #include "playlistbuilderinterface.h"
-#include "project.h"
 #include "showdatabaselayout.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
 #include "zsynccontrolfile.h"
 
 #include "archive/databases.h"
-#include "archive/typediterator.h"
 #include "streams/productconstants.h"
 
 #include <QDir>
