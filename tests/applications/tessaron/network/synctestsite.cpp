@@ -5,6 +5,7 @@
 #include "draftelprojectstore.h"
 #include "guifeatures.h"
 #include "loginsalts.h"
+#include "projectreplication.h"
 #include "nodecontrollertesting.h"
 
 #include "concatenatingmessagehandler.h"
@@ -16,6 +17,11 @@
 #include <QTest>
 
 namespace SyncTestSite {
+
+QString secondReplicationName()
+{
+    return QStringLiteral("East wing");
+}
 
 quint16 freePort()
 {
@@ -48,9 +54,15 @@ bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revisio
                 controller->setNumber(quint16(n + 1));
                 controller->setName(names.value(n));
                 controller->setReplication(0, {units.at(n).serial, 0});
+                if (!units.at(n).secondSerial.isEmpty())
+                    controller->setReplication(1, {units.at(n).secondSerial, 0});
                 Archive::ObjectId id = Archive::ObjectId(n);
                 Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
             }
+            auto *replication = new ProjectReplication;
+            replication->name = secondReplicationName();
+            Archive::ObjectId replicationId = 1;
+            Archive::addObject(ProjectReplication::ArrayId, replicationId, Archive::ObjectPtr<>(replication), db);
             transaction.commit();
         },
         DraftelProjectFiles::OldVersion);

@@ -19,7 +19,11 @@ struct Unit
     QString serial;
     quint32 runningRevision = 0; // the revision the unit reports it runs
     QString syncFolder;
+    QString secondSerial;        // a second replication's serial, or none
 };
+
+// The name of replication 1 in a project written by loadProject.
+QString secondReplicationName();
 
 // A TCP port free on 127.0.0.1 right now; 0 when none could be found.
 quint16 freePort();

@@ -199,7 +199,7 @@ void tst_ControllerSyncManager::initTestCase()
     });
     QList<SyncTestSite::Unit> units;
     for (int n = 0; n < 3; ++n) // the third runs another revision of the project
-        units.append({nodeOf(n).serial, n == 2 ? 6 : revision, syncFolderOf(n)});
+        units.append({nodeOf(n).serial, n == 2 ? 6 : revision, syncFolderOf(n), QString()});
     QString error;
     QVERIFY2(SyncTestSite::loadProject(m_dir, projectUuid, revision, units, {}, &error), qPrintable(error));
     for (int n = 0; n < 3; ++n)

@@ -80,7 +80,7 @@ void tst_ControllerSyncRun::initTestCase()
     });
     QList<SyncTestSite::Unit> units;
     for (int n = 0; n < 2; ++n)
-        units.append({nodeOf(n).serial, revision, m_dir.filePath(QStringLiteral("unit-%1").arg(n))});
+        units.append({nodeOf(n).serial, revision, m_dir.filePath(QStringLiteral("unit-%1").arg(n)), QString()});
     QString error;
     QVERIFY2(SyncTestSite::loadProject(m_dir, projectUuid, revision, units,
                                        {QStringLiteral("Foyer"), QStringLiteral("Atrium")}, &error),
