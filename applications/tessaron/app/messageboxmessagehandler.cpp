@@ -1,6 +1,6 @@
 #include "messageboxmessagehandler.h"
 
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 
 MessageBoxMessageHandler::MessageBoxMessageHandler(const QString &title) : m_title(title) {}
 

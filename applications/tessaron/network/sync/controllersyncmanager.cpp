@@ -3,17 +3,16 @@
 #include "controller.h"
 #include "controllersyncdialog.h"
 #include "draftelprojectstore.h"
+#include "locationcontrollers.h"
 #include "utils/messageprompt.h"
 #include "nodecontroller.h"
 #include "playlistbuilderinterface.h"
-#include "project.h"
 #include "showdatabaselayout.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
 #include "zsynccontrolfile.h"
 
 #include "archive/databases.h"
-#include "archive/typediterator.h"
 #include "streams/productconstants.h"
 
 #include <QDir>
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr quint32 ControllerArray = 19;
 const QString productName = QStringLiteral("Tessaron");
 const QString archivePrefix = QStringLiteral("archive.tolm");
 const QString mediaPrefix = QStringLiteral("media");
@@ -177,57 +175,47 @@ void ControllerSyncManager::prepareFolders()
         return;
     const PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
 
-    Archive::TypedIterator<Vesk::Project> projects(Archive::objectIterator(Vesk::ShowArray::Project, 0));
-    while (projects.next()) {
-        const QUuid uuid = projects.current()->projectUuid();
-        const quint32 revision = projects.current()->revision();
-        const qint32 database = store->projectIndex(uuid);
-        if (database < 0)
-            continue;
-        const QString sourceIndexFile = store->workingPath(uuid) + QLatin1Char('/') + archivePrefix
+    forEachLocationController([&](const LocationController &entry) {
+        const QString sourceIndexFile = store->workingPath(entry.project) + QLatin1Char('/') + archivePrefix
             + QLatin1Char('/') + Product::authoringProjectIndexFile();
+        const QString folder = store->controllerPath(entry.project, entry.controllerId);
+        if (!QFileInfo(folder).isDir())
+            return true;
+        const QString indexFile = folder + Product::showProjectIndexFile();
+        if (QFileInfo::exists(indexFile) && !QFile::remove(indexFile))
+            return true;
+        // Without its index file the controller would run the project it had before.
+        if (!QFile::copy(sourceIndexFile, indexFile)) {
+            showFilesFailed();
+            return false;
+        }
+        if (!zsyncFolder(folder, {Product::showProjectIndexFile()}, archivePrefix)
+            || !zsyncFolder(folder, {QStringLiteral("{*}.*")}, mediaPrefix))
+            return false;
 
-        Archive::TypedIterator<Controller> controllers(Archive::objectIterator(ControllerArray, database));
-        while (controllers.next()) {
-            const Controller &controller = *controllers.current();
-            const QString folder = store->controllerPath(uuid, qint32(controllers.current().objectId()));
-            if (!QFileInfo(folder).isDir())
+        const QString manifestFile = QDir::cleanPath(folder + QStringLiteral("/sync_manifest"));
+        const QString manifestPath = QLatin1Char('/') + QDir(m_contentFolder).relativeFilePath(manifestFile);
+        const QUrl manifestUrl(manifestPath, QUrl::TolerantMode);
+        const QStringList failed = builder ? builder->failedOutputs(folder) : QStringList();
+
+        const QMap<quint32, QString> entries = entry.controller->replicationEntries();
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const NodeKey node(entry.controller->kind(), it.value());
+            if (!nodeMatches(node, entry.project, entry.revision))
                 continue;
-            const QString indexFile = folder + Product::showProjectIndexFile();
-            if (QFileInfo::exists(indexFile) && !QFile::remove(indexFile))
+            if (failed.isEmpty()) {
+                m_queue.append({node, manifestUrl});
                 continue;
-            // Without its index file the controller would run the project it had before.
-            if (!QFile::copy(sourceIndexFile, indexFile)) {
-                showFilesFailed();
-                return;
             }
-            if (!zsyncFolder(folder, {Product::showProjectIndexFile()}, archivePrefix)
-                || !zsyncFolder(folder, {QStringLiteral("{*}.*")}, mediaPrefix))
-                return;
-
-            const QString manifestFile = QDir::cleanPath(folder + QStringLiteral("/sync_manifest"));
-            const QString manifestPath = QLatin1Char('/') + QDir(m_contentFolder).relativeFilePath(manifestFile);
-            const QUrl manifestUrl(manifestPath, QUrl::TolerantMode);
-            const QStringList failed = builder ? builder->failedOutputs(folder) : QStringList();
-
-            const QMap<quint32, QString> entries = controller.replicationEntries();
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-                const NodeKey node(controller.kind(), it.value());
-                if (!nodeMatches(node, uuid, revision))
-                    continue;
-                if (failed.isEmpty()) {
-                    m_queue.append({node, manifestUrl});
-                    continue;
-                }
-                // Its data would be incomplete: it is not sent, and the run cannot complete.
-                m_buildFailed.append({node, manifestUrl});
-                if (ControllerSyncDialog *d = dialog()) {
-                    d->setNodeState(node, ControllerSyncDialog::SyncFailed);
-                    d->setNodeFailedFiles(node, failed);
-                }
+            // Its data would be incomplete: it is not sent, and the run cannot complete.
+            m_buildFailed.append({node, manifestUrl});
+            if (ControllerSyncDialog *d = dialog()) {
+                d->setNodeState(node, ControllerSyncDialog::SyncFailed);
+                d->setNodeFailedFiles(node, failed);
             }
         }
-    }
+        return true;
+    });
 }
 
 bool ControllerSyncManager::nodeMatches(const NodeKey &node, const QUuid &project, quint32 revision) const

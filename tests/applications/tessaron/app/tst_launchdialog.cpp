@@ -7,7 +7,7 @@
 #include "recentfiledelegate.h"
 #include "recentfiles.h"
 
-#include "../model/recordingprompt.h"
+#include "recordingprompt.h"
 
 #include <QFileOpenEvent>
 #include <QListView>

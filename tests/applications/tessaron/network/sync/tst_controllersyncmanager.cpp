@@ -1,30 +1,26 @@
-#include "controller.h"
 #include "controllersyncdialog.h"
 #include "controllersyncmanager.h"
 #include "draftelprojectstore.h"
-#include "guifeatures.h"
 #include "loginsalts.h"
 #include "mediaclip.h"
 #include "nodecontrollertesting.h"
 #include "playlist.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"
-#include "draftelprojectfiles.h"
 #include "recordingprompt.h"
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
 #include "simulatedcontroller.h"
+#include "synctestsite.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
 
-#include "concatenatingmessagehandler.h"
 #include "filetesthelpers.h"
 
 #include "net/networksettings.h"
 
 #include <QDirIterator>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,12 +51,6 @@ QString addressOf(int controller)
 Vesk::LoginSalts testSalts()
 {
     return {QByteArrayLiteral("sync-test-salt-A"), QByteArrayLiteral("sync-test-salt-B")};
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 bool filesEqual(const QString &a, const QString &b)
@@ -207,67 +197,21 @@ void tst_ControllerSyncManager::initTestCase()
         ShowTest::add(Vesk::ShowArray::Playlist, playlist);
         ShowTest::add(Vesk::ShowArray::MediaClip, new MediaClip);
     });
-    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
-    ConcatenatingMessageHandler messages;
-    store->setPending(std::make_unique<DraftelProjectStore>(m_dir.filePath(QStringLiteral("sync"))));
-    QVERIFY(store->replaceEntry(nullptr, messages));
-    const QString projectFile = m_dir.filePath(QStringLiteral("site.wq2"));
-    QVERIFY(DraftelProjectFiles::writeProjectWith(projectFile, m_dir.filePath(QStringLiteral("scratch")), projectUuid,
-                                                  qint32(revision), [](int db) {
-        Archive::EditTransaction transaction(db);
-        auto *features = new GuiFeatures;
-        features->setFeature(37, 0);
-        Archive::ObjectId featuresId = 2;
-        Archive::addObject(0, featuresId, Archive::ObjectPtr<>(features), db);
-        for (int n = 0; n < 3; ++n) {
-            auto *controller = new Controller;
-            controller->setKind(4);
-            controller->setReplication(0, {nodeOf(n).serial, 0});
-            Archive::ObjectId id = Archive::ObjectId(n);
-            Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
-        }
-        transaction.commit();
-    }, DraftelProjectFiles::OldVersion));
-    QVERIFY(store->loadProject(projectFile, nullptr, messages) > 0);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    QList<SyncTestSite::Unit> units;
+    for (int n = 0; n < 3; ++n) // the third runs another revision of the project
+        units.append({nodeOf(n).serial, n == 2 ? 6 : revision, syncFolderOf(n), QString()});
+    QString error;
+    QVERIFY2(SyncTestSite::loadProject(m_dir, projectUuid, revision, units, {}, &error), qPrintable(error));
     for (int n = 0; n < 3; ++n)
         QVERIFY(QFileInfo(folderOf(n)).isDir());
 
-    const quint16 port = freePort();
+    const quint16 port = SyncTestSite::freePort();
     QVERIFY(port != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
 
-    // Three units logged in; the third runs another revision of the project.
-    QList<SimulatedController::Node> units;
-    for (int n = 0; n < 3; ++n) {
-        const int nodePort = 39300 + n;
-        const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", nodeOf(n).serial},
-                                               {"port", QString::number(nodePort)},
-                                               {"version", "2.7.7"}, {"subnet", "8"}};
-        const QJsonObject status{{"uuid", projectUuid.toString()}, {"projectRevision", qint64(n == 2 ? 6 : revision)}};
-        QDir().mkpath(syncFolderOf(n));
-        units.append({addressOf(n), pairs,
-                      QJsonObject{{"port", nodePort}, {"nodeType", 4}, {"serial", nodeOf(n).serial},
-                                  {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
-                                  {"syncFolder", syncFolderOf(n)}}});
-    }
-    const Vesk::LoginSalts salts = testSalts();
-    QString error;
-    QVERIFY2(m_sim.start(units, &error,
-                         {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()),
-                          QStringLiteral("--salt-b"), QString::fromLatin1(salts.saltB.toHex())}),
+    // Three units logged in.
+    QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, 39300, password, nonce, &error),
              qPrintable(error));
-    m_nodes = std::make_unique<NodeController>(nullptr, std::make_unique<ManualClock>(100000));
-    useLoopbackOnly(*m_nodes);
-    m_nodes->start();
-    for (int n = 0; n < 3; ++n) {
-        const NodeKey key = nodeOf(n);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nodes->nodeKeys().contains(key), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(NodeControllerTestAccess::authNonce(*m_nodes, key) == nonce, 15000);
-        QTRY_COMPARE(m_nodes->nodeInfo(key).status.projectUuid, projectUuid);
-        QVERIFY(m_nodes->login(key, password));
-        QVERIFY(m_nodes->isAuthenticated(key));
-    }
     m_reports = std::make_unique<QSignalSpy>(m_nodes.get(), &NodeController::nodeTessaronSyncComplete);
 }
 

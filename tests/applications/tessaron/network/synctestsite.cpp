@@ -1,0 +1,121 @@
+#include "synctestsite.h"
+
+#include "controller.h"
+#include "draftelprojectfiles.h"
+#include "draftelprojectstore.h"
+#include "guifeatures.h"
+#include "loginsalts.h"
+#include "projectreplication.h"
+#include "nodecontrollertesting.h"
+
+#include "concatenatingmessagehandler.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace SyncTestSite {
+
+QString secondReplicationName()
+{
+    return QStringLiteral("East wing");
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
+                 const QStringList &names, QString *error)
+{
+    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    ConcatenatingMessageHandler messages;
+    store->setPending(std::make_unique<DraftelProjectStore>(dir.filePath(QStringLiteral("sync"))));
+    if (!store->replaceEntry(nullptr, messages)) {
+        *error = QStringLiteral("no project store");
+        return false;
+    }
+    const QString projectFile = dir.filePath(QStringLiteral("site.wq2"));
+    const bool written = DraftelProjectFiles::writeProjectWith(
+        projectFile, dir.filePath(QStringLiteral("scratch")), project, qint32(revision),
+        [&](int db) {
+            Archive::EditTransaction transaction(db);
+            auto *features = new GuiFeatures;
+            features->setFeature(37, 0);
+            Archive::ObjectId featuresId = 2;
+            Archive::addObject(0, featuresId, Archive::ObjectPtr<>(features), db);
+            for (int n = 0; n < units.size(); ++n) {
+                auto *controller = new Controller;
+                controller->setKind(4);
+                controller->setNumber(quint16(n + 1));
+                controller->setName(names.value(n));
+                controller->setReplication(0, {units.at(n).serial, 0});
+                if (!units.at(n).secondSerial.isEmpty())
+                    controller->setReplication(1, {units.at(n).secondSerial, 0});
+                Archive::ObjectId id = Archive::ObjectId(n);
+                Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
+            }
+            auto *replication = new ProjectReplication;
+            replication->name = secondReplicationName();
+            Archive::ObjectId replicationId = 1;
+            Archive::addObject(ProjectReplication::ArrayId, replicationId, Archive::ObjectPtr<>(replication), db);
+            transaction.commit();
+        },
+        DraftelProjectFiles::OldVersion);
+    if (!written) {
+        *error = QStringLiteral("project not written");
+        return false;
+    }
+    if (store->loadProject(projectFile, nullptr, messages) <= 0 || !messages.isEmpty()) {
+        *error = QStringLiteral("project not loaded: ") + messages.join(QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes, const QUuid &project,
+                const QList<Unit> &units, int firstPort, const QString &password, uint32_t nonce,
+                QString *error)
+{
+    QList<SimulatedController::Node> played;
+    for (int n = 0; n < units.size(); ++n) {
+        const Unit &unit = units.at(n);
+        const int nodePort = firstPort + n;
+        const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", unit.serial},
+                                               {"port", QString::number(nodePort)},
+                                               {"version", "2.7.7"}, {"subnet", "8"}};
+        const QJsonObject status{{"uuid", project.toString()}, {"projectRevision", qint64(unit.runningRevision)}};
+        QDir().mkpath(unit.syncFolder);
+        played.append({QStringLiteral("127.0.0.%1").arg(n + 2), pairs,
+                       QJsonObject{{"port", nodePort}, {"nodeType", 4}, {"serial", unit.serial},
+                                   {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
+                                   {"syncFolder", unit.syncFolder}}});
+    }
+    const Vesk::LoginSalts salts = Vesk::LoginSalts::current();
+    if (!sim.start(played, error,
+                   {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()),
+                    QStringLiteral("--salt-b"), QString::fromLatin1(salts.saltB.toHex())}))
+        return false;
+    nodes = std::make_unique<NodeController>(nullptr, std::make_unique<NodeTesting::ManualClock>(100000));
+    NodeTesting::useLoopbackOnly(*nodes);
+    nodes->start();
+    for (const Unit &unit : units) {
+        const NodeKey key(4, unit.serial);
+        NodeController *controller = nodes.get();
+        const bool ready = QTest::qWaitFor([&] { return controller->nodeKeys().contains(key); }, 15000)
+            && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*controller, key) == nonce; },
+                               15000)
+            && QTest::qWaitFor([&] { return controller->nodeInfo(key).status.projectUuid == project; }, 5000);
+        if (!ready || !controller->login(key, password) || !controller->isAuthenticated(key)) {
+            *error = QStringLiteral("unit %1 not logged in").arg(unit.serial);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace SyncTestSite

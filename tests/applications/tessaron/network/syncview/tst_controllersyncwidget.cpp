@@ -1,0 +1,296 @@
+#include "abstractissuetracker.h"
+#include "controllersyncmodel.h"
+#include "controllersyncwidget.h"
+#include "gatededitor.h"
+#include "nodeinfo.h"
+#include "veskpreferences.h"
+
+#include "files/progressvariant.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const NodeKey first(4, QStringLiteral("SY-1"));
+const NodeKey second(4, QStringLiteral("SY-2"));
+
+QVector<ControllerSyncModel::Row> twoRows()
+{
+    ControllerSyncModel::Row a;
+    a.key = first;
+    a.name = QStringLiteral("1: Front");
+    a.state = ControllerSyncModel::Ready;
+    ControllerSyncModel::Row b = a;
+    b.key = second;
+    b.name = QStringLiteral("2: Back");
+    return {a, b};
+}
+
+class StubTracker : public Vesk::AbstractIssueTracker
+{
+protected:
+    void check(const Archive::ObjectTag &) override {}
+    QString objectName(const Archive::ObjectTag &) const override { return QStringLiteral("Evening"); }
+};
+
+QString statusOf(const ControllerSyncModel &model, int row)
+{
+    return model.data(model.index(row, ControllerSyncModel::StatusColumn), Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(NodeInfo)
+
+class tst_ControllerSyncWidget : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void statusTexts_data();
+    void statusTexts();
+    void initialState_data();
+    void initialState();
+    void progressShowsOnceSyncing();
+    void unknownKeyIsIgnored();
+    void finishedRun_data();
+    void finishedRun();
+    void escapeClosesOnlyAFinishedRun();
+    void timeBurstWritesOnce();
+    void otherKeyWritesThePendingOneFirst();
+    void destructionWritesTheRunningBurst();
+    void issuesTabFirst_data();
+    void issuesTabFirst();
+};
+
+void tst_ControllerSyncWidget::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_controllersyncwidget"));
+    QDir::setSearchPaths(QStringLiteral("vlmr"), {QStringLiteral(":/")});
+}
+
+void tst_ControllerSyncWidget::init()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::SyncAtTime, false);
+    VeskPreferences::instance()->setValue(VeskPreferences::SyncScheduleTime, QTime(0, 0));
+}
+
+void tst_ControllerSyncWidget::statusTexts_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("offline") << 0 << "This controller is offline" << true;
+    QTest::newRow("ready") << 1 << "" << false;
+    QTest::newRow("wrong firmware") << 2 << "This controller is running the wrong firmware" << true;
+    QTest::newRow("different network") << 3 << "This controller is on a different network" << true;
+    QTest::newRow("needs login") << 4 << "This controller requires authentication" << true;
+    QTest::newRow("other project") << 5 << "This controller is not running the correct project" << true;
+    QTest::newRow("other revision") << 6 << "This controller is not running the correct project" << true;
+    QTest::newRow("building media") << 7 << "Building media for controller" << false;
+    QTest::newRow("failed") << 9 << "Sync failed" << true;
+    QTest::newRow("timed out") << 10 << "Sync timed out" << true;
+    QTest::newRow("complete") << 11 << "Sync complete" << false;
+    QTest::newRow("beyond the table") << 12 << "" << false;
+}
+
+void tst_ControllerSyncWidget::statusTexts()
+{
+    QFETCH(int, state);
+    QFETCH(QString, text);
+    QFETCH(bool, warning);
+    ControllerSyncModel model(twoRows());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setState(second, state);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model.index(1, ControllerSyncModel::StatusColumn));
+    QCOMPARE(statusOf(model, 1), text);
+    const QVariant icon = model.data(model.index(1, ControllerSyncModel::StatusColumn), Qt::DecorationRole);
+    QCOMPARE(icon.isValid() && !icon.value<QIcon>().isNull() && state != 1, warning);
+    QCOMPARE(statusOf(model, 0), QString()); // the other row keeps its state
+}
+
+void tst_ControllerSyncWidget::initialState_data()
+{
+    const QUuid project(QStringLiteral("{0b1c2d3e-4f50-4a61-8b72-c3d4e5f60718}"));
+    NodeInfo online;
+    online.replyAddress.setIp(QHostAddress(QStringLiteral("127.0.0.2")));
+    online.status.projectUuid = project;
+    online.status.projectRevision = 4;
+
+    QTest::addColumn<NodeInfo>("info");
+    QTest::addColumn<bool>("authenticated");
+    QTest::addColumn<int>("state");
+    NodeInfo offline = online;
+    offline.replyAddress = QNetworkAddressEntry();
+    QTest::newRow("no reply address") << offline << true << 0;
+    QTest::newRow("matching") << online << true << 1;
+    NodeInfo firmware = online;
+    firmware.flags = NodeInfo::flagWrongFirmware;
+    QTest::newRow("wrong firmware") << firmware << true << 2;
+    NodeInfo both = online;
+    both.flags = NodeInfo::flagWrongFirmware | NodeInfo::flagOffSubnet;
+    QTest::newRow("wrong firmware and off the subnet") << both << true << 2;
+    NodeInfo subnet = online;
+    subnet.flags = NodeInfo::flagOffSubnet;
+    QTest::newRow("off the subnet") << subnet << true << 3;
+    QTest::newRow("not logged in") << online << false << 4;
+    NodeInfo otherProject = online;
+    otherProject.status.projectUuid = QUuid::createUuid();
+    QTest::newRow("other project") << otherProject << true << 5;
+    NodeInfo otherRevision = online;
+    otherRevision.status.projectRevision = 5;
+    QTest::newRow("other revision") << otherRevision << true << 6;
+}
+
+void tst_ControllerSyncWidget::initialState()
+{
+    QFETCH(NodeInfo, info);
+    QFETCH(bool, authenticated);
+    QFETCH(int, state);
+    const QUuid project(QStringLiteral("{0b1c2d3e-4f50-4a61-8b72-c3d4e5f60718}"));
+    QCOMPARE(ControllerSyncModel::initialState(info, authenticated, project, 4), state);
+}
+
+void tst_ControllerSyncWidget::progressShowsOnceSyncing()
+{
+    ControllerSyncModel model(twoRows());
+    model.setProgress(first, 3, 10, 250, 1000);
+    QCOMPARE(statusOf(model, 0), QString()); // stored, not shown before the run reaches the row
+    model.setState(first, ControllerSyncModel::Syncing);
+    const QVariant value = model.data(model.index(0, ControllerSyncModel::StatusColumn), Qt::DisplayRole);
+    QCOMPARE(value.userType(), qMetaTypeId<ProgressVariant>());
+    const ProgressVariant progress = value.value<ProgressVariant>();
+    QCOMPARE(progress.value, quint64(250));
+    QCOMPARE(progress.maximum, quint64(1000));
+    QCOMPARE(progress.text, QStringLiteral("Syncing file 3 of 10"));
+}
+
+void tst_ControllerSyncWidget::unknownKeyIsIgnored()
+{
+    ControllerSyncModel model(twoRows());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setState(NodeKey(4, QStringLiteral("elsewhere")), ControllerSyncModel::Complete);
+    model.setProgress(NodeKey(5, QStringLiteral("SY-1")), 1, 1, 1, 1);
+    QCOMPARE(changed.count(), 0);
+}
+
+void tst_ControllerSyncWidget::finishedRun_data()
+{
+    QTest::addColumn<unsigned>("synced");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("none") << 0u << "0 of 2 controllers synced";
+    QTest::newRow("both") << 2u << "2 of 2 controllers synced";
+}
+
+void tst_ControllerSyncWidget::finishedRun()
+{
+    QFETCH(unsigned, synced);
+    QFETCH(QString, status);
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(twoRows()), nullptr, nullptr);
+    dialog.showModal();
+    auto *activate = dialog.findChild<QPushButton *>(QStringLiteral("activateButton"));
+    auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    auto *close = dialog.findChild<QPushButton *>(QStringLiteral("closeButton"));
+    QVERIFY(activate && cancel && close);
+    QVERIFY(!activate->isVisible());
+    QVERIFY(cancel->isVisible());
+    dialog.showSyncFinished(synced);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("statusLabel"))->text(), status);
+    QVERIFY(activate->isVisible());
+    QCOMPARE(activate->isEnabled(), synced > 0);
+    QVERIFY(close->isVisible());
+    QVERIFY(!cancel->isVisible());
+}
+
+void tst_ControllerSyncWidget::escapeClosesOnlyAFinishedRun()
+{
+    QPointer<ControllerSyncWidget> dialog = new ControllerSyncWidget(nullptr, new ControllerSyncModel(twoRows()),
+                                                                     nullptr, nullptr);
+    dialog->showModal();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    dialog->showSyncFinished(1);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isNull());
+}
+
+void tst_ControllerSyncWidget::timeBurstWritesOnce()
+{
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(twoRows()), nullptr, nullptr);
+    VeskPreferences *preferences = VeskPreferences::instance();
+    QSignalSpy written(preferences, &Preferences::valueChanged);
+    auto *edit = dialog.findChild<QTimeEdit *>(QStringLiteral("loadTimeEdit"));
+    auto *timer = dialog.timeEditor().findChild<QTimer *>(QStringLiteral("commitTimer"));
+    QVERIFY(edit && timer);
+    for (const QTime &time : {QTime(6, 0), QTime(6, 30), QTime(7, 15)})
+        edit->setTime(time);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 2000);
+    QCOMPARE(written.count(), 0);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(written.at(0).at(0).toUInt(), uint(VeskPreferences::SyncScheduleTime));
+    QCOMPARE(preferences->value(VeskPreferences::SyncScheduleTime).toTime(), QTime(7, 15));
+}
+
+void tst_ControllerSyncWidget::otherKeyWritesThePendingOneFirst()
+{
+    GatedEditor<unsigned, QTime> editor;
+    QList<std::tuple<unsigned, QTime, unsigned>> writes;
+    editor.setter = [&](unsigned key, const QTime &time, unsigned generation) { writes.append({key, time, generation}); };
+    editor.edit(1, QTime(8, 0));
+    editor.edit(2, QTime(9, 0));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0), std::make_tuple(1u, QTime(8, 0), 0u));
+    QVERIFY(editor.commitPending());
+    editor.commit();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1), std::make_tuple(2u, QTime(9, 0), 1u));
+}
+
+void tst_ControllerSyncWidget::destructionWritesTheRunningBurst()
+{
+    QList<QTime> writes;
+    {
+        GatedEditor<unsigned, QTime> editor;
+        editor.setter = [&](unsigned, const QTime &time, unsigned) { writes.append(time); };
+        editor.edit(0, QTime(5, 0));
+        editor.edit(0, QTime(5, 5));
+    }
+    QCOMPARE(writes, QList<QTime>{QTime(5, 5)});
+}
+
+void tst_ControllerSyncWidget::issuesTabFirst_data()
+{
+    QTest::addColumn<bool>("withIssue");
+    QTest::newRow("issues") << true;
+    QTest::newRow("none") << false;
+}
+
+void tst_ControllerSyncWidget::issuesTabFirst()
+{
+    QFETCH(bool, withIssue);
+    StubTracker tracker;
+    if (withIssue)
+        tracker.setIssues(5, 0, {QStringLiteral("Evening"), {QStringLiteral("The playlist is empty")}, {}});
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(twoRows()), nullptr, &tracker);
+    dialog.showModal();
+    auto *pages = dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    QCOMPARE(pages->currentIndex(), withIssue ? 1 : 0);
+}
+
+QTEST_MAIN(tst_ControllerSyncWidget)
+#include "tst_controllersyncwidget.moc"
