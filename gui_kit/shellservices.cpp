@@ -1,11 +1,10 @@
 #include "shellservices.h"
 
 #include "screenplacement.h"
+#include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
 
 #include <QClipboard>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWidget>
@@ -85,20 +84,12 @@ QString ShellServices::workingFolder()
 QStringList ShellServices::chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter,
                                              const QString &settingsKey, bool multiple)
 {
-    VersionedSettings *settings = VersionedSettings::instance();
-    const QString folder =
-        settings->value(settingsKey, QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)).toString();
-    QStringList files;
-    if (multiple) {
-        files = QFileDialog::getOpenFileNames(parent, caption, folder, filter);
-    } else {
-        const QString file = QFileDialog::getOpenFileName(parent, caption, folder, filter);
-        if (!file.isEmpty())
-            files << file;
-    }
-    if (!files.isEmpty())
-        settings->setValue(settingsKey, QFileInfo(files.first()).absolutePath());
-    return files;
+    const FileDialogSetting setting{settingsKey, QStandardPaths::MoviesLocation, QString()};
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    if (multiple)
+        return getOpenFileNamesRemembered(parent, setting, QString(), caption, filters, filters.value(0));
+    const QString file = getOpenFileNameRemembered(parent, setting, QString(), caption, filters, filters.value(0));
+    return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
 ShellServices *ShellServices::instance()

@@ -30,9 +30,9 @@ public:
 
     // The open location's working folder; empty when none is open.
     virtual QString workingFolder();
-    // Asks for files to open (one unless multiple), starting in the folder remembered under
-    // settingsKey (the videos folder when none is), which becomes the chosen files' folder.
-    // Empty when the user cancels.
+    // Asks for files to open (one unless multiple) through the remembering file dialogs, under
+    // settingsKey, starting in the videos folder when nothing is remembered. Empty when the user
+    // cancels.
     virtual QStringList chooseFilesToOpen(QWidget *parent, const QString &caption, const QString &filter,
                                           const QString &settingsKey, bool multiple);
 

@@ -1,3 +1,4 @@
+#include "scriptedfilechooser.h"
 #include "settings/versionedsettings.h"
 #include "shellservices.h"
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void storedOverlappingTheScreen();
     void defaultLargerThanTheScreen();
     void clipboardChangeRenewsTheGeneration();
+    void filesToOpenGoThroughTheRememberingDialogs();
 };
 
 void tst_ShellServices::initTestCase()
@@ -32,6 +34,7 @@ void tst_ShellServices::initTestCase()
 void tst_ShellServices::cleanup()
 {
     VersionedSettings::instance()->remove(QStringLiteral("Geometry/Test"));
+    VersionedSettings::instance()->remove(QStringLiteral("File/TestMedia"));
     VersionedSettings::instance()->sync();
 }
 
@@ -82,6 +85,31 @@ void tst_ShellServices::clipboardChangeRenewsTheGeneration()
     const QUuid second = services->clipboardGeneration();
     QVERIFY(second != first);
     QCOMPARE(services->clipboardGeneration(), second);
+}
+
+// The plain services ask the installed file chooser, filters split, and the chosen file is
+// remembered under the key for the next dialog.
+void tst_ShellServices::filesToOpenGoThroughTheRememberingDialogs()
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("clip.mp4"));
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScriptedFileChooser chooser;
+    chooser.answers = {QStringList{chosen}, QStringList()};
+    ShellServices *services = ShellServices::instance();
+    const QString filter = QStringLiteral("Media files (*.mp4);;All files (*.*)");
+    QCOMPARE(services->chooseFilesToOpen(nullptr, QStringLiteral("Import"), filter, QStringLiteral("File/TestMedia"), true),
+             QStringList{chosen});
+    QCOMPARE(services->chooseFilesToOpen(nullptr, QStringLiteral("Replace"), filter, QStringLiteral("File/TestMedia"), false),
+             QStringList());
+    QCOMPARE(chooser.shown.size(), 2);
+    QCOMPARE(chooser.shown.at(0).filter, filter);
+    QCOMPARE(chooser.shown.at(0).selectedFilter, QStringLiteral("Media files (*.mp4)"));
+    QVERIFY(chooser.shown.at(0).multiple);
+    QVERIFY(!chooser.shown.at(1).multiple);
+    QCOMPARE(chooser.shown.at(1).startPath, chosen);
 }
 
 QTEST_MAIN(tst_ShellServices)
