@@ -1,0 +1,140 @@
+#pragma once
+
+#include "streams/softwareversion.h"
+
+#include <QApplication>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+class ArchiveProject;
+class MessageHandler;
+class PersistentRecentFiles;
+class ProgressReporter;
+class QAction;
+class Command;
+
+namespace Archive {
+class ArrayTransponder;
+class ObjectTransponder;
+class archive_exception;
+struct LoadParameters;
+} // namespace Archive
+
+// The application object of a program that edits one location file at a time, and the reusable
+// core of its shell: the open location, the recent files, the global file actions, the
+// open / new / save / save-as-new / close / exit flows with their prompts and dated backups.
+// What depends on what a location contains (its database layout, root objects, default content,
+// checks, views) is asked of the concrete application through the virtual operations below.
+// GUI thread only, except onDatabaseEdited.
+class StrellApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // One connection made each time a location becomes current: objectId -1 follows the whole
+    // array, anything else one object; slot is a SLOT() signature of the application object.
+    struct ArchiveSignalEntry
+    {
+        quint32 arrayId;
+        quint32 objectId;
+        const char *slot;
+    };
+    using ArchiveSignalTable = std::vector<ArchiveSignalEntry>;
+
+    enum class RevertResult { NotOpen, Cancelled, Closed };
+
+    StrellApp(int &argc, char **argv);
+    ~StrellApp() override;
+
+    static StrellApp *instance();
+
+    static QAction *newAction();
+    static QAction *openAction();
+    static QAction *saveAction();
+    static QAction *saveAsAction();
+    static QAction *closeAction();
+    static QAction *exitAction();
+    static QAction *preferencesAction();
+    static QAction *aboutAction();
+    static QAction *helpAction();
+
+    void retranslateActions();
+
+    ArchiveProject *project() const { return m_project.get(); }
+    QString filePath() const;
+    QString workingFolderPath() const;
+    PersistentRecentFiles *recentFiles() const { return m_recentFiles; }
+    bool isLaunched() const { return m_launched; }
+
+    // The file beside the program, else one folder up; empty when neither exists.
+    static QString helpFilePath(const QString &relativePath);
+
+    void launch(ProgressReporter *progress);
+
+    bool newProject();
+    bool browseForProject();
+    bool openRecentProject(const QString &path);
+    void exitApplication();
+    bool saveProject();
+    void saveProjectAsNew();
+    bool closeProjectAction();
+
+    bool maybeSave();
+    RevertResult confirmRevert(const QString &path);
+    // Opens the path when uuid is null, else creates a new location with that uuid.
+    bool openProject(const QString &path, const QUuid *uuid, ProgressReporter *progress);
+    void closeProject(ProgressReporter *progress);
+    void setModifiedState(bool modified);
+
+    virtual QString text(int id) const;
+
+signals:
+    void projectPathChanged(const QString &path);
+    void projectVersionChanged(const SoftwareVersion &version);
+
+protected:
+    bool event(QEvent *event) override;
+
+    virtual void modifiedChanged(bool modified);
+    virtual ProgressReporter *progressReporter() = 0;
+    virtual QString fileSuffix() const = 0;
+    virtual void applicationStarted(ProgressReporter *progress);
+    virtual ArchiveProject *createProject(bool keepWorkingFolder) = 0;
+    virtual Archive::LoadParameters databaseFileInfo(const QString &workingFolder, bool openExisting) = 0;
+    virtual int openDatabase() = 0;
+    virtual SoftwareVersion savedSoftwareVersion(const Archive::LoadParameters &header) = 0;
+    virtual quint16 formatVersion() const = 0;
+    virtual unsigned backupsToKeep() const;
+    virtual QString chooseProjectFile();
+    virtual void saveDatabaseCopy(const QString &workingFolder, const QUuid &uuid, int databaseId);
+    virtual ArchiveSignalTable archiveSignalTable() const = 0;
+    virtual void createRootObjects(int databaseId);
+    virtual void createDefaultContent(int databaseId, const QUuid &uuid);
+    // 0 commits the open; any other value abandons it, and 1 also drops the file from the
+    // recent list.
+    virtual int validateProject(const QString &filePath, const QString &workingFolder, int databaseId,
+                                quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler);
+    virtual bool canSave(const QString &path, ArchiveProject *project);
+    virtual void updateCrashInfo(const QString &workingFolder, const QUuid &uuid);
+    virtual void projectOpened(int databaseId, ProgressReporter *progress);
+    virtual void projectClosing(int databaseId, ProgressReporter *progress);
+    virtual void currentProjectChanged(int databaseId);
+    virtual void archiveEdited();
+
+    void showArchiveError(const QString &title, const QString &text, const Archive::archive_exception &error);
+
+private:
+    // The implementation (flows, backups, hooks) lives in strellapp.cpp; the members below are
+    // what the flows share.
+    std::unique_ptr<ArchiveProject> m_project;
+    PersistentRecentFiles *m_recentFiles = nullptr;
+    bool m_launched = false;
+    std::map<quint32, std::unique_ptr<Archive::ArrayTransponder>> m_arrayTransponders;
+    std::map<std::tuple<int, quint32, quint32>, std::unique_ptr<Archive::ObjectTransponder>> m_objectTransponders;
+};
