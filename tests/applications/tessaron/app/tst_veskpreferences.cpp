@@ -2,9 +2,59 @@
 
 #include "settings/versionedsettings.h"
 
+#include <QAction>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTime>
 #include <QtTest>
+
+#include <set>
+
+namespace {
+
+const quint32 IdCount = 10;
+
+// The settings file itself, under the running version's group, without the store's
+// inheritance from older versions.
+QVariant stored(const QString &key)
+{
+    QSettings raw(VersionedSettings::organisationName(), VersionedSettings::applicationName());
+    return raw.value(VersionedSettings::instance()->makeKey(key));
+}
+
+bool isStored(const QString &key)
+{
+    QSettings raw(VersionedSettings::organisationName(), VersionedSettings::applicationName());
+    return raw.contains(VersionedSettings::instance()->makeKey(key));
+}
+
+// A value of the same type as the preference's default that differs from it.
+QVariant otherValue(quint32 id)
+{
+    const QVariant fresh = VeskPreferences::instance()->defaultValue(id);
+    switch (fresh.userType()) {
+    case QMetaType::Bool:
+        return !fresh.toBool();
+    case QMetaType::QString:
+        return QStringLiteral("zh-CN");
+    case QMetaType::QTime:
+        return QTime(6, 30);
+    case QMetaType::UInt:
+        return fresh.toUInt() + 3;
+    default:
+        return fresh.toInt() + 1;
+    }
+}
+
+void resetAll()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    for (quint32 id = 0; id < IdCount; ++id)
+        preferences->setValue(id, preferences->defaultValue(id));
+}
+
+} // namespace
 
 class tst_VeskPreferences : public QObject
 {
@@ -12,9 +62,12 @@ class tst_VeskPreferences : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void keysAndDefaults_data();
-    void keysAndDefaults();
-    void storedValueIsReadAndChangeAnnounced();
+    void init();
+    void freshValuesAndKeys_data();
+    void freshValuesAndKeys();
+    void restoreDefaults_data();
+    void restoreDefaults();
+    void atSendActionStoresAndAnnounces();
 };
 
 void tst_VeskPreferences::initTestCase()
@@ -23,58 +76,139 @@ void tst_VeskPreferences::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_veskpreferences"));
     VersionedSettings *settings = VersionedSettings::instance();
-    settings->remove(QStringLiteral("Preference/Network/WebServerAddress"));
-    settings->remove(QStringLiteral("Preference/Network/WebServerPort"));
-    // Read back by the preferences object made below.
-    settings->setValue(QStringLiteral("Preference/Network/SimultaneousSyncNum"), 9);
+    const QStringList keys = {QStringLiteral("Preference/System/NumBackupsToKeep"),
+                              QStringLiteral("Preference/Network/WebServerAddress"),
+                              QStringLiteral("Preference/Network/WebServerPort"),
+                              QStringLiteral("Preference/Network/SimultaneousSyncNum"),
+                              QStringLiteral("Preference/Schedule/ColumnStart"),
+                              QStringLiteral("Preference/Schedule/CreateOnClick"),
+                              QStringLiteral("Preference/Sync/AtTime"),
+                              QStringLiteral("Preference/Sync/ScheduleTime"),
+                              QStringLiteral("Preferences/Sync/AtSend"),
+                              QStringLiteral("Preference/Language")};
+    for (const QString &key : keys)
+        settings->remove(key, true);
+    // Earlier releases never read the singular form: a value there must not reach id 8.
+    settings->setValue(QStringLiteral("Preference/Sync/AtSend"), true);
     settings->sync();
 }
 
-void tst_VeskPreferences::keysAndDefaults_data()
+void tst_VeskPreferences::init()
+{
+    resetAll();
+}
+
+void tst_VeskPreferences::freshValuesAndKeys_data()
 {
     QTest::addColumn<quint32>("id");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<QVariant>("fresh");
 
-    QTest::newRow("server address") << quint32(VeskPreferences::WebServerAddress)
-                                    << "Preference/Network/WebServerAddress" << QVariant(QString());
-    QTest::newRow("server port") << quint32(VeskPreferences::WebServerPort) << "Preference/Network/WebServerPort"
-                                 << QVariant(20080);
-    QTest::newRow("simultaneous syncs") << quint32(VeskPreferences::SimultaneousSyncNum)
-                                        << "Preference/Network/SimultaneousSyncNum" << QVariant(4);
-    QTest::newRow("sync at time") << quint32(VeskPreferences::SyncAtTime) << "Preference/Sync/AtTime"
-                                  << QVariant(false);
-    QTest::newRow("sync schedule time") << quint32(VeskPreferences::SyncScheduleTime)
-                                        << "Preference/Sync/ScheduleTime" << QVariant(QTime(0, 0));
-    QTest::newRow("sync at send") << quint32(VeskPreferences::SyncAtSend) << "Preferences/Sync/AtSend"
-                                  << QVariant(false);
+    QTest::newRow("0 backups") << 0u << "Preference/System/NumBackupsToKeep" << QVariant(1);
+    QTest::newRow("1 server address") << 1u << "Preference/Network/WebServerAddress" << QVariant(QString());
+    QTest::newRow("2 server port") << 2u << "Preference/Network/WebServerPort" << QVariant(20080);
+    QTest::newRow("3 simultaneous syncs") << 3u << "Preference/Network/SimultaneousSyncNum" << QVariant(4);
+    QTest::newRow("4 first hour") << 4u << "Preference/Schedule/ColumnStart" << QVariant(4u);
+    QTest::newRow("5 create on click") << 5u << "Preference/Schedule/CreateOnClick" << QVariant(0);
+    QTest::newRow("6 sync at time") << 6u << "Preference/Sync/AtTime" << QVariant(false);
+    QTest::newRow("7 sync time") << 7u << "Preference/Sync/ScheduleTime" << QVariant(QTime(0, 0));
+    QTest::newRow("8 sync at send") << 8u << "Preferences/Sync/AtSend" << QVariant(false);
+    QTest::newRow("9 language") << 9u << "Preference/Language" << QVariant(QString());
 }
 
-void tst_VeskPreferences::keysAndDefaults()
+// Fresh value and key, then a change is written under the key and announced once, and setting
+// the same value again neither writes nor announces.
+void tst_VeskPreferences::freshValuesAndKeys()
 {
     QFETCH(quint32, id);
     QFETCH(QString, key);
-    QFETCH(QVariant, defaultValue);
+    QFETCH(QVariant, fresh);
 
-    QCOMPARE(VeskPreferences::instance()->key(id), key);
-    QCOMPARE(VeskPreferences::instance()->defaultValue(id), defaultValue);
-}
-
-void tst_VeskPreferences::storedValueIsReadAndChangeAnnounced()
-{
     VeskPreferences *preferences = VeskPreferences::instance();
-    QCOMPARE(preferences->value(VeskPreferences::WebServerPort).toInt(), 20080);
-    QCOMPARE(preferences->value(VeskPreferences::SimultaneousSyncNum).toInt(), 9);
+    QCOMPARE(preferences->key(id), key);
+    QCOMPARE(preferences->value(id).userType(), fresh.userType());
+    QCOMPARE(preferences->value(id), fresh);
+    QCOMPARE(preferences->defaultValue(id), fresh);
 
     QSignalSpy changed(preferences, &Preferences::valueChanged);
-    preferences->setValue(VeskPreferences::WebServerPort, 20081);
+    const QVariant other = otherValue(id);
+    preferences->setValue(id, other);
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed.at(0).at(0).toUInt(), uint(VeskPreferences::WebServerPort));
-    QCOMPARE(VersionedSettings::instance()->value(QStringLiteral("Preference/Network/WebServerPort")).toInt(), 20081);
+    QCOMPARE(changed.at(0).at(0).toUInt(), uint(id));
+    QCOMPARE(changed.at(0).at(1), other);
+    QCOMPARE(preferences->value(id), other);
+    QCOMPARE(stored(key).toString(), other.toString());
 
-    VersionedSettings::instance()->remove(QStringLiteral("Preference/Network/WebServerPort"));
-    VersionedSettings::instance()->remove(QStringLiteral("Preference/Network/SimultaneousSyncNum"));
+    // Removed behind the store's back, so that a write would show.
+    VersionedSettings::instance()->remove(key);
+    preferences->setValue(id, other);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!isStored(key));
 }
 
-QTEST_GUILESS_MAIN(tst_VeskPreferences)
+void tst_VeskPreferences::restoreDefaults_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QList<quint32>>("reset");
+
+    const QList<quint32> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("admin") << 0 << all;
+    QTest::newRow("nobody logged in") << 255 << all;
+    QTest::newRow("schedule user") << 1 << QList<quint32>{4, 5};
+    QTest::newRow("override user") << 2 << QList<quint32>();
+}
+
+// Every preference but the language is changed first; the language stays at its default, so
+// its restore must not be announced.
+void tst_VeskPreferences::restoreDefaults()
+{
+    QFETCH(int, level);
+    QFETCH(QList<quint32>, reset);
+
+    VeskPreferences *preferences = VeskPreferences::instance();
+    for (quint32 id = 0; id < IdCount; ++id) {
+        if (id != VeskPreferences::Language)
+            preferences->setValue(id, otherValue(id));
+    }
+
+    QSignalSpy changed(preferences, &Preferences::valueChanged);
+    preferences->restoreDefaults(level);
+
+    std::set<quint32> announced;
+    for (const QList<QVariant> &arguments : changed)
+        QVERIFY(announced.insert(arguments.at(0).toUInt()).second);
+    for (quint32 id = 0; id < IdCount; ++id) {
+        const bool expectReset = reset.contains(id);
+        const QVariant expected = expectReset || id == VeskPreferences::Language ? preferences->defaultValue(id)
+                                                                                 : otherValue(id);
+        QCOMPARE(preferences->value(id), expected);
+        QCOMPARE(announced.count(id) == 1, expectReset && id != VeskPreferences::Language);
+    }
+}
+
+void tst_VeskPreferences::atSendActionStoresAndAnnounces()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    for (quint32 id = 0; id < IdCount; ++id)
+        QCOMPARE(preferences->action(id) != nullptr, id == VeskPreferences::SyncAtSend);
+
+    QAction *atSend = preferences->action(VeskPreferences::SyncAtSend);
+    QVERIFY(atSend->isCheckable());
+    QVERIFY(!atSend->isChecked());
+    QCOMPARE(atSend->text(), QStringLiteral("Start new programming when all data has been sent to the controllers"));
+
+    QSignalSpy changed(preferences, &Preferences::valueChanged);
+    atSend->setChecked(true);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toUInt(), uint(VeskPreferences::SyncAtSend));
+    QCOMPARE(changed.at(0).at(1), QVariant(true));
+    QCOMPARE(preferences->value(VeskPreferences::SyncAtSend), QVariant(true));
+    QCOMPARE(stored(QStringLiteral("Preferences/Sync/AtSend")).toBool(), true);
+
+    atSend->setChecked(false);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(stored(QStringLiteral("Preferences/Sync/AtSend")).toBool(), false);
+}
+
+QTEST_MAIN(tst_VeskPreferences)
 #include "tst_veskpreferences.moc"

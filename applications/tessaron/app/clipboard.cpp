@@ -1,0 +1,10 @@
+#include "clipboard.h"
+
+Clipboard::Clipboard() = default;
+
+Clipboard::~Clipboard() = default;
+
+void Clipboard::renew()
+{
+    m_generation = QUuid::createUuid();
+}
