@@ -1,0 +1,74 @@
+#include "panoramaviewwidget.h"
+
+#include "objectcreatedevent.h"
+
+#include <QToolBar>
+#include <QVBoxLayout>
+
+PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_toolBar(new QToolBar(this))
+{
+    m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
+    m_toolBar->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QWidget(this), 1);
+}
+
+PanoramaViewWidget::~PanoramaViewWidget() = default;
+
+QToolBar *PanoramaViewWidget::toolBar() const
+{
+    return m_toolBar;
+}
+
+void PanoramaViewWidget::projectOpened()
+{
+    m_hooks.record("projectOpened");
+}
+
+void PanoramaViewWidget::projectClosed()
+{
+    m_hooks.record("projectClosed");
+}
+
+void PanoramaViewWidget::setAccessLevel(int level)
+{
+    m_hooks.record("setAccessLevel", QString::number(level));
+}
+
+void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)
+{
+    m_hooks.record("onObjectCreated", event ? HookRecorder::describe(*event) : QString());
+}
+
+void PanoramaViewWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onProjectsArrayChange", HookRecorder::describe(change));
+}
+
+void PanoramaViewWidget::onPanoramaArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onPanoramaArrayChange", HookRecorder::describe(change));
+}
+
+void PanoramaViewWidget::onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describe(change));
+}
+
+void PanoramaViewWidget::onMediaClipArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onMediaClipArrayChange", HookRecorder::describe(change));
+}
+
+void PanoramaViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onObjectFolderArrayChange", HookRecorder::describe(change));
+}
+
+void PanoramaViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &change)
+{
+    m_hooks.record("onUiStateChange", HookRecorder::describe(change));
+}

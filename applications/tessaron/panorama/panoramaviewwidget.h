@@ -1,0 +1,47 @@
+#pragma once
+
+#include "hookrecorder.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ObjectCreatedEvent;
+class QToolBar;
+
+namespace Archive {
+class ArrayChangeSignal;
+class ObjectChangeSignal;
+} // namespace Archive
+
+// The Panorama view of a location's main windows. For now a placeholder: an empty page and its
+// header bar, whose hooks only record their calls (calls()), so that the windows hosting the
+// view can be built and tested before the panorama editor is. GUI thread only.
+class PanoramaViewWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PanoramaViewWidget(QWidget *parent = nullptr);
+    ~PanoramaViewWidget() override;
+
+    // The header bar the main window shows above the page; null once whoever took it deleted it.
+    QToolBar *toolBar() const;
+
+    void projectOpened();
+    void projectClosed();
+    void setAccessLevel(int level);
+    void onObjectCreated(ObjectCreatedEvent *event);
+    void onProjectsArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPanoramaArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &change);
+    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &change);
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
+    void onUiStateChange(const Archive::ObjectChangeSignal &change);
+
+    const QStringList &calls() const { return m_hooks.calls(); }
+    void clearCalls() { m_hooks.clear(); }
+
+private:
+    QPointer<QToolBar> m_toolBar;
+    HookRecorder m_hooks;
+};

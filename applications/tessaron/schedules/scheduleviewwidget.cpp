@@ -1,0 +1,94 @@
+#include "scheduleviewwidget.h"
+
+#include "mediacommandevent.h"
+#include "objectcreatedevent.h"
+#include "schedulemodel.h"
+
+#include <QToolBar>
+#include <QVBoxLayout>
+
+ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget *parent)
+    : QWidget(parent)
+    , m_playlists(playlists)
+    , m_model(new ScheduleModel(this))
+    , m_toolBar(new QToolBar(this))
+{
+    m_toolBar->setObjectName(QStringLiteral("ScheduleToolBar"));
+    m_toolBar->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QWidget(this), 1);
+}
+
+ScheduleViewWidget::~ScheduleViewWidget() = default;
+
+QToolBar *ScheduleViewWidget::toolBar() const
+{
+    return m_toolBar;
+}
+
+void ScheduleViewWidget::projectOpened(ProgressReporter &)
+{
+    m_hooks.record("projectOpened");
+}
+
+void ScheduleViewWidget::projectClosed()
+{
+    m_hooks.record("projectClosed");
+}
+
+void ScheduleViewWidget::setAccessLevel(int level)
+{
+    m_hooks.record("setAccessLevel", QString::number(level));
+}
+
+void ScheduleViewWidget::handleObjectCreated(ObjectCreatedEvent *event)
+{
+    m_hooks.record("handleObjectCreated", event ? HookRecorder::describe(*event) : QString());
+}
+
+void ScheduleViewWidget::handleObjectEditRequest(ArchiveObjectEvent *event)
+{
+    m_hooks.record("handleObjectEditRequest", event ? HookRecorder::describe(*event) : QString());
+}
+
+void ScheduleViewWidget::relayMediaCommand(VeskOperations::MediaCommandEvent *event)
+{
+    m_hooks.record("relayMediaCommand",
+                   event ? QStringLiteral("clips ") + HookRecorder::describe(event->mediaClipIds()) : QString());
+}
+
+void ScheduleViewWidget::onMediaClipArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onMediaClipArrayChange", HookRecorder::describe(change));
+}
+
+void ScheduleViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onObjectFolderArrayChange", HookRecorder::describe(change));
+}
+
+void ScheduleViewWidget::onPanoramaArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onPanoramaArrayChange", HookRecorder::describe(change));
+}
+
+void ScheduleViewWidget::onPlaylistArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onPlaylistArrayChange", HookRecorder::describe(change));
+}
+
+void ScheduleViewWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    m_hooks.record("onProjectsArrayChange", HookRecorder::describe(change));
+}
+
+void ScheduleViewWidget::onScheduleViewStateChange(const Archive::ObjectChangeSignal &change)
+{
+    m_hooks.record("onScheduleViewStateChange", HookRecorder::describe(change));
+}
+
+void ScheduleViewWidget::onOverridePropertiesChange(const Archive::ObjectChangeSignal &change)
+{
+    m_hooks.record("onOverridePropertiesChange", HookRecorder::describe(change));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "hookrecorder.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ArchiveObjectEvent;
+class ObjectCreatedEvent;
+class PlaylistArchiveModel;
+class ProgressReporter;
+class QToolBar;
+class ScheduleModel;
+
+namespace Archive {
+class ArrayChangeSignal;
+class ObjectChangeSignal;
+} // namespace Archive
+
+namespace VeskOperations {
+class MediaCommandEvent;
+} // namespace VeskOperations
+
+// The Schedule view of a location's main windows, over the shared playlist list. For now a
+// placeholder: an empty page, its header bar and its schedule model, whose hooks only record
+// their calls (calls()), so that the windows hosting the view can be built and tested before the
+// schedule views are. GUI thread only.
+class ScheduleViewWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget *parent = nullptr);
+    ~ScheduleViewWidget() override;
+
+    PlaylistArchiveModel *playlistModel() const { return m_playlists; }
+    // Schedule-array changes go straight to it, not through the view.
+    ScheduleModel *model() const { return m_model; }
+    // The header bar the main window shows above the page; null once whoever took it deleted it.
+    QToolBar *toolBar() const;
+
+    void projectOpened(ProgressReporter &progress);
+    void projectClosed();
+    void setAccessLevel(int level);
+    void handleObjectCreated(ObjectCreatedEvent *event);
+    // Opens the editor of a playlist (array 5) or a schedule (array 6).
+    void handleObjectEditRequest(ArchiveObjectEvent *event);
+    void relayMediaCommand(VeskOperations::MediaCommandEvent *event);
+    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &change);
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPanoramaArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPlaylistArrayChange(const Archive::ArrayChangeSignal &change);
+    void onProjectsArrayChange(const Archive::ArrayChangeSignal &change);
+    // Only for the schedule view state, object 2 of the view-state array.
+    void onScheduleViewStateChange(const Archive::ObjectChangeSignal &change);
+    // Only for the override properties, object 2 of the misc array.
+    void onOverridePropertiesChange(const Archive::ObjectChangeSignal &change);
+
+    const QStringList &calls() const { return m_hooks.calls(); }
+    void clearCalls() { m_hooks.clear(); }
+
+private:
+    PlaylistArchiveModel *m_playlists;
+    ScheduleModel *m_model;
+    QPointer<QToolBar> m_toolBar;
+    HookRecorder m_hooks;
+};
