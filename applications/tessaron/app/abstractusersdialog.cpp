@@ -9,8 +9,11 @@
 
 #include "archive/objectaccess.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 AbstractUsersDialog::AbstractUsersDialog(QAbstractItemModel *model, QWidget *parent)
     : QDialog(parent, UtilityConstants::dialogWindowFlags()), m_context(LoginTarget::NoUser), m_table(new QTableView(this))
@@ -53,6 +56,28 @@ void AbstractUsersDialog::showModel(QAbstractItemModel *model)
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &AbstractUsersDialog::selectionChanged);
     connect(m_table, &QAbstractItemView::doubleClicked, this, &AbstractUsersDialog::activateUser);
+}
+
+QPushButton *AbstractUsersDialog::layOutWithActionRow(const QString &actionText, const QString &actionTip,
+                                                      const QString &cancelTip)
+{
+    auto *action = new QPushButton(actionText, this);
+    action->setObjectName(QStringLiteral("actionButton"));
+    action->setToolTip(actionTip);
+    action->setEnabled(false);
+    auto *cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setToolTip(cancelTip);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(action);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addLayout(buttons);
+    return action;
 }
 
 int AbstractUsersDialog::currentUserId() const

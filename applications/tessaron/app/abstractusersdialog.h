@@ -4,6 +4,7 @@
 
 class QAbstractItemModel;
 class QModelIndex;
+class QPushButton;
 class QTableView;
 
 // Base of the dialogs that list users in a table: a row is acted on by double-click
@@ -33,6 +34,9 @@ protected Q_SLOTS:
 protected:
     // Puts model on the table and configures the table for it.
     void showModel(QAbstractItemModel *model);
+    // Lays out the table above a row of an action button and "Cancel" (which rejects) after a
+    // stretch; returns the action button, disabled until a row is current.
+    QPushButton *layOutWithActionRow(const QString &actionText, const QString &actionTip, const QString &cancelTip);
     // The current row's user id, -1 when no row is current.
     int currentUserId() const;
     bool hasCurrentRow() const;

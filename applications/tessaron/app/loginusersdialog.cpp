@@ -9,10 +9,7 @@
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -23,23 +20,9 @@ LoginUsersDialog::LoginUsersDialog(QAbstractItemModel *model, int databaseNumber
     m_databaseNumber = databaseNumber;
     setWindowTitle(tr("Login"));
 
-    m_loginButton = new QPushButton(tr("Login..."), this);
+    m_loginButton = layOutWithActionRow(tr("Login..."), tr("Login as selected user"), tr("Cancel and close location"));
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setToolTip(tr("Login as selected user"));
-    m_loginButton->setEnabled(false);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setToolTip(tr("Cancel and close location"));
     connect(m_loginButton, &QPushButton::clicked, this, &LoginUsersDialog::loginUser);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_loginButton);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(table());
-    layout->addLayout(buttons);
 }
 
 LoginUsersDialog::~LoginUsersDialog() = default;

@@ -5,10 +5,7 @@
 #include "undocontroller.h"
 #include "usermodel.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 PromoteUsersDialog::PromoteUsersDialog(QAbstractItemModel *model, int deletedAdminId, QWidget *parent)
     : AbstractUsersDialog(nullptr, parent), m_deletedAdminId(deletedAdminId)
@@ -22,23 +19,9 @@ PromoteUsersDialog::PromoteUsersDialog(QAbstractItemModel *model, int deletedAdm
     others->setSourceModel(model);
     showModel(others);
 
-    m_promoteButton = new QPushButton(tr("Promote"), this);
+    m_promoteButton = layOutWithActionRow(tr("Promote"), tr("Promote user to admin"), tr("Cancel and cancel delete"));
     m_promoteButton->setObjectName(QStringLiteral("promoteButton"));
-    m_promoteButton->setToolTip(tr("Promote user to admin"));
-    m_promoteButton->setEnabled(false);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setToolTip(tr("Cancel and cancel delete"));
     connect(m_promoteButton, &QPushButton::clicked, this, &PromoteUsersDialog::promoteUser);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_promoteButton);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(table());
-    layout->addLayout(buttons);
 }
 
 PromoteUsersDialog::~PromoteUsersDialog() = default;
