@@ -35,8 +35,9 @@ public:
                               const QString &informativeText, const QString &detailedText,
                               const QString &acceptText);
 
-    // A question with buttons of the caller's own texts beside Cancel; returns the index of the
-    // text chosen, or -1 for Cancel. The default answers Cancel.
+    // A question with buttons of the caller's own texts beside Cancel, the first being the
+    // affirmative one and the others actions; returns the index of the text chosen, or -1 for
+    // Cancel. The default answers Cancel.
     virtual int askChoice(QObject *parent, const QString &title, const QString &text, const QStringList &choices);
 
     // The installed prompt, or null. The caller keeps ownership.

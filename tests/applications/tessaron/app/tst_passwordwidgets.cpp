@@ -23,7 +23,8 @@ QLabel *label(QWidget *widget, const char *name)
     return widget->findChild<QLabel *>(QLatin1String(name));
 }
 
-// Not a global: the digest needs the salts, which are read once the program runs.
+// Not a global: the salts it needs are a static of another file, which may not exist yet
+// while this file's globals are built.
 QByteArray stored()
 {
     return Vesk::hashPassword(QStringLiteral("secret"));
