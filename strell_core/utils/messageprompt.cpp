@@ -35,6 +35,11 @@ bool MessagePrompt::showDetailed(QObject *parent, const QString &title, const QS
     return askWarning(parent, title, text, acceptText);
 }
 
+int MessagePrompt::askChoice(QObject *, const QString &, const QString &, const QStringList &)
+{
+    return -1;
+}
+
 MessagePrompt *MessagePrompt::instance()
 {
     return installed;
@@ -69,6 +74,14 @@ int MessagePrompt::question(QObject *parent, const QString &title, const QString
         return installed->askQuestion(parent, title, text, informativeText, buttons, defaultButton);
     debugPrint("%s: %s (not answered)\n", qUtf8Printable(title), qUtf8Printable(text));
     return unansweredQuestion(buttons);
+}
+
+int MessagePrompt::choice(QObject *parent, const QString &title, const QString &text, const QStringList &choices)
+{
+    if (installed)
+        return installed->askChoice(parent, title, text, choices);
+    debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
+    return -1;
 }
 
 bool MessagePrompt::detailed(QObject *parent, const QString &title, const QString &text,

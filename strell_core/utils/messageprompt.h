@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -34,6 +35,11 @@ public:
                               const QString &informativeText, const QString &detailedText,
                               const QString &acceptText);
 
+    // A question with buttons of the caller's own texts beside Cancel, the first being the
+    // affirmative one and the others actions; returns the index of the text chosen, or -1 for
+    // Cancel. The default answers Cancel.
+    virtual int askChoice(QObject *parent, const QString &title, const QString &text, const QStringList &choices);
+
     // The installed prompt, or null. The caller keeps ownership.
     static MessagePrompt *instance();
     static void setInstance(MessagePrompt *prompt);
@@ -42,6 +48,7 @@ public:
     static bool ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
     static int question(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                         int buttons, int defaultButton);
+    static int choice(QObject *parent, const QString &title, const QString &text, const QStringList &choices);
     static bool detailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                          const QString &detailedText, const QString &acceptText);
 };

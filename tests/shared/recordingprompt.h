@@ -52,6 +52,12 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
+    int askChoice(QObject *parent, const QString &title, const QString &text, const QStringList &offered) override
+    {
+        choices.append({parent, title, text, offered.join(QLatin1Char('|'))});
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
+    }
+
     struct Detailed
     {
         Shown box;
@@ -68,4 +74,8 @@ public:
     QList<Shown> questions;
     // The buttons chosen for questions, in order (Cancel, else No, when it runs out).
     QList<int> buttonAnswers;
+    // Choices offered; the texts, joined by "|", stand in informativeText.
+    QList<Shown> choices;
+    // The indexes chosen, in order (-1, Cancel, when it runs out).
+    QList<int> choiceAnswers;
 };

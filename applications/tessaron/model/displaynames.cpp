@@ -96,7 +96,12 @@ QString userName(qint32 userId, qint32 databaseId)
     const Archive::ObjectPtr<User> user = find<User>(ShowArray::User, userId, databaseId);
     if (!user.isValid())
         return QString();
-    return user->name().isEmpty() ? tr("User") + QLatin1Char(' ') + QString::number(user->number()) : user->name();
+    return user->name().isEmpty() ? defaultUserName(user->number()) : user->name();
+}
+
+QString defaultUserName(quint32 number)
+{
+    return tr("User") + QLatin1Char(' ') + QString::number(number);
 }
 
 QString compositionName(qint32 compositionId, bool withNumber, bool *defaultUsed, qint32 databaseId)

@@ -21,6 +21,8 @@ QString projectName(qint32 projectId);
 QString panoramaName(qint32 panoramaId);
 // "User" and the number when the user has no name.
 QString userName(qint32 userId, qint32 databaseId = 0);
+// "User" and number: the name a user without a name is shown by.
+QString defaultUserName(quint32 number);
 // A composition of the imported project in databaseId: its name, else "Composition" and its
 // number; withNumber puts "<number>: " in front. defaultUsed tells whether the name was empty.
 QString compositionName(qint32 compositionId, bool withNumber, bool *defaultUsed, qint32 databaseId);

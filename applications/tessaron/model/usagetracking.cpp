@@ -255,6 +255,11 @@ quint32 takeUserNumber()
     return editTable<Vesk::UserUsage>(Vesk::FixedObject::UserUsage).takeNumber();
 }
 
+quint32 peekUserNumber()
+{
+    return committedTable<Vesk::UserUsage>(Vesk::FixedObject::UserUsage)->nextNumber();
+}
+
 qint32 folderOfObject(qint32 mediaClipId)
 {
     return contextTable<Vesk::ObjectFolderUsage>(Vesk::FixedObject::ObjectFolderUsage)->folderOf(mediaClipId);

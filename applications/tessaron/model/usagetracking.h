@@ -49,6 +49,8 @@ void removeMediaClipUsage(Vesk::MediaClipUsage &table, qint32 mediaClipId,
 quint32 takeMediaClipNumber();
 quint32 takePanoramaNumber();
 quint32 takeUserNumber();
+// The number the next user will get, from the committed table, without taking it.
+quint32 peekUserNumber();
 
 // Folders of the media library.
 qint32 folderOfObject(qint32 mediaClipId);

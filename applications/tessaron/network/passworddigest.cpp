@@ -32,4 +32,14 @@ QByteArray loginDigest(const QString &password, quint32 nonce)
     return loginDigestForHash(hashPassword(password), nonce);
 }
 
+bool digestsEqual(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (int i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return difference == 0;
+}
+
 } // namespace Vesk

@@ -14,5 +14,8 @@ QByteArray hashPassword(const QString &text);
 QByteArray loginDigestForHash(const QByteArray &hash, quint32 nonce);
 // loginDigestForHash(hashPassword(password), nonce).
 QByteArray loginDigest(const QString &password, quint32 nonce);
+// Whether two digests are equal, in a time that depends on their lengths only, so that a
+// comparison reveals nothing of where a typed password's digest first differs.
+bool digestsEqual(const QByteArray &a, const QByteArray &b);
 
 } // namespace Vesk

@@ -1,0 +1,44 @@
+#include "abstractpasswordwidget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+AbstractPasswordWidget::AbstractPasswordWidget(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+AbstractPasswordWidget::~AbstractPasswordWidget() = default;
+
+QLineEdit *AbstractPasswordWidget::addEntry(const QString &label, const QString &objectName)
+{
+    m_layout->addWidget(new QLabel(label, this));
+    auto *entry = new QLineEdit(this);
+    entry->setObjectName(objectName);
+    entry->setEchoMode(QLineEdit::Password);
+    m_layout->addWidget(entry);
+    return entry;
+}
+
+QLabel *AbstractPasswordWidget::addErrorLabel(const QString &richText, const QString &objectName,
+                                              Qt::Alignment alignment)
+{
+    auto *label = new QLabel(richText, this);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::RichText);
+    label->setAlignment(alignment);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    label->hide();
+    m_layout->addWidget(label);
+    return label;
+}
+
+void AbstractPasswordWidget::reportMistake(QLabel *errorLabel, QLineEdit *entry)
+{
+    errorLabel->show();
+    entry->setFocus();
+    entry->selectAll();
+}

@@ -1,0 +1,160 @@
+#include "editusersdialog.h"
+
+#include "deleteusercommand.h"
+#include "passworddialog.h"
+#include "promoteusersdialog.h"
+#include "showdatabaselayout.h"
+#include "undocontroller.h"
+#include "user.h"
+#include "usersettingsdialog.h"
+
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
+#include "utils/messageprompt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+enum Page { NoUsersPage = 0, TablePage = 1 };
+enum AdminChoice { CreateNew = 0, PromoteExisting = 1 };
+
+qint32 userCount()
+{
+    return Archive::objectCount(Vesk::ShowArray::User, 0);
+}
+
+} // namespace
+
+EditUsersDialog::EditUsersDialog(QAbstractItemModel *model, int loggedInLevel, QWidget *parent)
+    : AbstractUsersDialog(model, parent), m_model(model)
+{
+    m_context = loggedInLevel;
+    if (m_model) {
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
+            table()->setCurrentIndex(m_model->index(first, 0));
+        });
+    }
+    setWindowTitle(tr("Edit Users"));
+    auto *label = new QLabel(tr("Create and edit users for current project."), this);
+
+    m_editButton = new QPushButton(tr("Edit..."), this);
+    m_editButton->setObjectName(QStringLiteral("editButton"));
+    m_editButton->setToolTip(tr("Edit user"));
+    m_editButton->hide();
+    m_newButton = new QPushButton(tr("New..."), this);
+    m_newButton->setObjectName(QStringLiteral("newButton"));
+    m_newButton->setToolTip(tr("Add new user"));
+    m_deleteButton = new QPushButton(tr("Delete"), this);
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_deleteButton->setToolTip(tr("Delete selected user"));
+    m_deleteButton->setEnabled(false);
+    connect(m_newButton, &QPushButton::clicked, this, &EditUsersDialog::newUser);
+    connect(m_editButton, &QPushButton::clicked, this, &EditUsersDialog::editUser);
+    connect(m_deleteButton, &QPushButton::clicked, this, &EditUsersDialog::deleteUser);
+
+    m_pages = new QStackedWidget(this);
+    auto *noUsers = new QWidget(m_pages);
+    auto *noUsersLayout = new QVBoxLayout(noUsers);
+    auto *noUsersLabel = new QLabel(tr("No users available"), noUsers);
+    noUsersLabel->setAlignment(Qt::AlignCenter);
+    noUsersLayout->addWidget(noUsersLabel);
+    noUsersLayout->addStretch();
+    m_pages->addWidget(noUsers);
+    m_pages->addWidget(table());
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_newButton);
+    buttons->addWidget(m_editButton);
+    buttons->addWidget(m_deleteButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_pages);
+    layout->addLayout(buttons);
+    showPageByUserCount();
+}
+
+EditUsersDialog::~EditUsersDialog() = default;
+
+void EditUsersDialog::newUser()
+{
+    UserSettingsDialog dialog(-1, userCount() == 0, m_context, this);
+    dialog.exec();
+    showPageByUserCount();
+}
+
+void EditUsersDialog::editUser()
+{
+    const int id = currentUserId();
+    if (id < 0 || !canManage(id))
+        return;
+    UserSettingsDialog dialog(id, false, m_context, this);
+    dialog.exec();
+}
+
+void EditUsersDialog::deleteUser()
+{
+    const int id = currentUserId();
+    if (id < 0 || !canManage(id))
+        return;
+    const Archive::ObjectPtr<Vesk::User> user = Archive::findObject(Vesk::ShowArray::User, Archive::ObjectId(id), 0);
+    if (user && !user->passwordHash().isEmpty()) {
+        QByteArray digest = user->passwordHash();
+        const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&digest, EnterPasswordKind, this));
+        if (password->exec() != QDialog::Accepted)
+            return;
+    }
+    if (user && user->accessLevel() == Vesk::User::Admin && userCount() > 1
+        && VeskOperations::adminUserCount(0) == 1 && !replaceOnlyAdmin(id))
+        return;
+    UndoController::instance()->pushIfExecutable(new DeleteUserCommand(qint32(id)));
+    selectionChanged();
+    showPageByUserCount();
+}
+
+bool EditUsersDialog::replaceOnlyAdmin(int adminId)
+{
+    const int choice = MessagePrompt::choice(
+        nullptr, QString(),
+        tr("Location must have an admin user. Either add a new admin user or promote an existing user to admin."),
+        {tr("Create New"), tr("Promote Existing")});
+    if (choice == CreateNew) {
+        UserSettingsDialog dialog(-1, true, m_context, this);
+        // The array may have been full, so an accepted dialog need not have added the Admin.
+        return dialog.exec() == QDialog::Accepted && VeskOperations::adminUserCount(0) > 1;
+    }
+    if (choice == PromoteExisting) {
+        PromoteUsersDialog dialog(m_model, adminId, this);
+        dialog.exec();
+        selectionChanged();
+        showPageByUserCount();
+    }
+    return false;
+}
+
+void EditUsersDialog::activateUser()
+{
+    editUser();
+}
+
+void EditUsersDialog::selectionChanged()
+{
+    const int id = currentUserId();
+    const bool valid = hasCurrentRow();
+    m_editButton->setVisible(valid);
+    m_editButton->setEnabled(valid && canManage(id));
+    m_deleteButton->setEnabled(valid && canManage(id));
+}
+
+void EditUsersDialog::showPageByUserCount()
+{
+    m_pages->setCurrentIndex(userCount() > 0 ? TablePage : NoUsersPage);
+}

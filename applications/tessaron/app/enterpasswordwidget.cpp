@@ -1,0 +1,23 @@
+#include "enterpasswordwidget.h"
+
+#include "passworddigest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+EnterPasswordWidget::EnterPasswordWidget(QWidget *parent) : AbstractPasswordWidget(parent)
+{
+    m_entry = addEntry(tr("Enter password"), QStringLiteral("passwordEntry"));
+    m_error = addErrorLabel(QStringLiteral("<font color='red'>Incorrect password entered</font>"),
+                            QStringLiteral("incorrectPasswordLabel"), Qt::AlignCenter);
+}
+
+EnterPasswordWidget::~EnterPasswordWidget() = default;
+
+bool EnterPasswordWidget::validate(QByteArray &digest)
+{
+    if (Vesk::digestsEqual(Vesk::hashPassword(m_entry->text()), digest))
+        return true;
+    reportMistake(m_error, m_entry);
+    return false;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "abstractpasswordwidget.h"
+
+// One entry whose digest must be the given one.
+class EnterPasswordWidget : public AbstractPasswordWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EnterPasswordWidget(QWidget *parent = nullptr);
+    ~EnterPasswordWidget() override;
+
+    // True when the entry's digest equals digest; otherwise "Incorrect password entered".
+    bool validate(QByteArray &digest) override;
+
+private:
+    QLineEdit *m_entry;
+    QLabel *m_error;
+};

@@ -1,0 +1,3 @@
+#include "logintarget.h"
+
+LoginTarget::~LoginTarget() = default;

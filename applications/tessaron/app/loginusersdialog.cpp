@@ -1,0 +1,66 @@
+#include "loginusersdialog.h"
+
+#include "logintarget.h"
+#include "passworddialog.h"
+#include "showdatabaselayout.h"
+#include "user.h"
+#include "usermodel.h"
+
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+LoginUsersDialog::LoginUsersDialog(QAbstractItemModel *model, int databaseNumber, LoginTarget &target, QWidget *parent)
+    : AbstractUsersDialog(model, parent), m_target(target)
+{
+    m_context = databaseNumber;
+    m_databaseNumber = databaseNumber;
+    setWindowTitle(tr("Login"));
+
+    m_loginButton = layOutWithActionRow(tr("Login..."), tr("Login as selected user"), tr("Cancel and close location"));
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    connect(m_loginButton, &QPushButton::clicked, this, &LoginUsersDialog::loginUser);
+}
+
+LoginUsersDialog::~LoginUsersDialog() = default;
+
+bool LoginUsersDialog::login(int databaseNumber, LoginTarget &target, QWidget *parent)
+{
+    if (Archive::objectCount(Vesk::ShowArray::User, databaseNumber) == 0)
+        return true;
+    UserModel model(databaseNumber);
+    LoginUsersDialog dialog(&model, databaseNumber, target, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void LoginUsersDialog::loginUser()
+{
+    const int id = currentUserId();
+    if (id < 0)
+        return;
+    const Archive::ObjectPtr<Vesk::User> user =
+        Archive::findObject(Vesk::ShowArray::User, Archive::ObjectId(id), m_databaseNumber);
+    if (!user)
+        return;
+    if (!user->passwordHash().isEmpty()) {
+        QByteArray digest = user->passwordHash();
+        const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&digest, EnterPasswordKind, this));
+        if (password->exec() != QDialog::Accepted)
+            return;
+    }
+    m_target.setCurrentUser(id, int(user->accessLevel()));
+    accept();
+}
+
+void LoginUsersDialog::activateUser()
+{
+    loginUser();
+}
+
+void LoginUsersDialog::selectionChanged()
+{
+    m_loginButton->setEnabled(hasCurrentRow());
+}

@@ -1,0 +1,542 @@
+#include "editusersdialog.h"
+#include "logintarget.h"
+#include "loginusersdialog.h"
+#include "passworddialog.h"
+#include "passworddigest.h"
+#include "promoteusersdialog.h"
+#include "undocontroller.h"
+#include "usersettingsdialog.h"
+#include "userstesthelpers.h"
+
+#include "abstractpasswordwidget.h"
+#include "modaldialogs.h"
+#include "recordingprompt.h"
+
+#include "archiveobjectmodel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace Vesk;
+using ModalDialogs::onNextModal;
+using UsersTest::addUser;
+using UsersTest::user;
+
+namespace {
+
+struct RecordingTarget : LoginTarget
+{
+    void setCurrentUser(int userId, int accessLevel) override { calls.append({userId, accessLevel}); }
+    QList<QPair<int, int>> calls;
+};
+
+QStringList items(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+void typeInto(QWidget *widget, const char *entryName, const QString &text)
+{
+    widget->findChild<QLineEdit *>(QLatin1String(entryName))->setText(text);
+}
+
+bool redLineShown(QWidget *widget, const char *labelName)
+{
+    const QLabel *label = widget->findChild<QLabel *>(QLatin1String(labelName));
+    return label && label->isVisible();
+}
+
+void selectUser(QTableView *table, Archive::ObjectId id)
+{
+    table->setCurrentIndex(indexOfObject(table->model(), id));
+}
+
+QPushButton *button(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<QPushButton *>(QLatin1String(name));
+}
+
+QUndoStack *stack()
+{
+    return UndoController::instance()->stack();
+}
+
+const QString Secret = QStringLiteral("secret");
+
+} // namespace
+
+class tst_UsersDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void manageByLevel_data();
+    void manageByLevel();
+    void firstUserIsForcedAdmin();
+    void emptyPasswordIsAskedAndAccepted();
+    void loginWithoutUsersAsksNothing();
+    void loginWaitsForARow();
+    void wrongPasswordKeepsTheDialog();
+    void cancelledLoginDeclines();
+    void settingsMistakes_data();
+    void settingsMistakes();
+    void unchangedEditPushesNothing();
+    void onlyAdminAmongOthers_data();
+    void onlyAdminAmongOthers();
+    void onlyUserGoesWithoutPrompt();
+    void screenshot();
+
+private:
+    Archive::ObjectId m_ada = Archive::NoObject;
+    Archive::ObjectId m_sam = Archive::NoObject;
+    Archive::ObjectId m_olu = Archive::NoObject;
+};
+
+void tst_UsersDialogs::init()
+{
+    ModalDialogs::missed() = 0;
+    ShowTest::openLocation();
+}
+
+void tst_UsersDialogs::cleanup()
+{
+    QCOMPARE(ModalDialogs::missed(), 0);
+    UndoController::instance()->clear();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::removePostedEvents(nullptr);
+    ShowTest::closeLocation();
+}
+
+// One Admin, one Schedule and one Override user; rows by the logged-in level and the level of
+// the user selected.
+void tst_UsersDialogs::manageByLevel_data()
+{
+    QTest::addColumn<int>("loggedIn");
+    QTest::addColumn<int>("userLevel");
+    QTest::addColumn<bool>("manageable");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<bool>("newBoxEnabled");
+    // Of the box when editing the user (only when manageable).
+    QTest::addColumn<bool>("editBoxEnabled");
+
+    const QStringList all{"Admin", "Schedule", "Override"};
+    const QStringList fromSchedule{"Schedule", "Override"};
+    const QStringList overrideOnly{"Override"};
+    QTest::newRow("Admin / Admin, the only one") << 0 << 0 << true << all << true << false;
+    QTest::newRow("Admin / Schedule") << 0 << 1 << true << all << true << true;
+    QTest::newRow("Admin / Override") << 0 << 2 << true << all << true << true;
+    QTest::newRow("Schedule / Admin") << 1 << 0 << false << fromSchedule << true << false;
+    QTest::newRow("Schedule / Schedule") << 1 << 1 << true << fromSchedule << true << true;
+    QTest::newRow("Schedule / Override") << 1 << 2 << true << fromSchedule << true << true;
+    QTest::newRow("Override / Admin") << 2 << 0 << false << overrideOnly << false << false;
+    QTest::newRow("Override / Schedule") << 2 << 1 << false << overrideOnly << false << false;
+    QTest::newRow("Override / Override") << 2 << 2 << true << overrideOnly << false << true;
+    QTest::newRow("nobody / Admin, the only one") << 255 << 0 << true << all << true << false;
+    QTest::newRow("nobody / Schedule") << 255 << 1 << true << all << true << true;
+    QTest::newRow("nobody / Override") << 255 << 2 << true << all << true << true;
+}
+
+void tst_UsersDialogs::manageByLevel()
+{
+    QFETCH(int, loggedIn);
+    QFETCH(int, userLevel);
+    QFETCH(bool, manageable);
+    QFETCH(QStringList, offered);
+    QFETCH(bool, newBoxEnabled);
+    QFETCH(bool, editBoxEnabled);
+
+    const Archive::ObjectId ids[] = {addUser(QStringLiteral("Ada"), User::Admin),
+                                     addUser(QStringLiteral("Sam"), User::Schedule),
+                                     addUser(QStringLiteral("Olu"), User::Override)};
+    const Archive::ObjectId id = ids[userLevel];
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, loggedIn, nullptr);
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.table());
+    QVERIFY(!dialog.editButton()->isVisibleTo(&dialog));
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    QVERIFY(dialog.newButton()->isEnabled());
+
+    selectUser(dialog.table(), id);
+    QVERIFY(dialog.editButton()->isVisibleTo(&dialog));
+    QCOMPARE(dialog.editButton()->isEnabled(), manageable);
+    QCOMPARE(dialog.deleteButton()->isEnabled(), manageable);
+    QCOMPARE(dialog.canManage(int(id)), manageable);
+
+    UserSettingsDialog create(-1, false, loggedIn, nullptr);
+    QCOMPARE(items(create.accessLevelBox()), offered);
+    QCOMPARE(create.accessLevelBox()->isEnabled(), newBoxEnabled);
+    QCOMPARE(create.accessLevelBox()->currentData().toInt(), int(User::Override));
+
+    if (manageable) {
+        UserSettingsDialog edit(int(id), false, loggedIn, nullptr);
+        QCOMPARE(items(edit.accessLevelBox()), offered);
+        QCOMPARE(edit.accessLevelBox()->isEnabled(), editBoxEnabled);
+        QCOMPARE(edit.accessLevelBox()->currentData().toInt(), userLevel);
+    }
+}
+
+// A location without users lists none; its first user can only be an Admin, named "User 1"
+// when left unnamed, and is selected once created.
+void tst_UsersDialogs::firstUserIsForcedAdmin()
+{
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
+    dialog.show();
+    QCOMPARE(dialog.pages()->currentIndex(), 0);
+    QCOMPARE(dialog.pages()->currentWidget()->findChild<QLabel *>()->text(), QStringLiteral("No users available"));
+
+    bool seen = false;
+    onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) {
+        seen = true;
+        QCOMPARE(settings->windowTitle(), QStringLiteral("New User"));
+        QCOMPARE(settings->confirmButton()->text(), QStringLiteral("Add"));
+        QCOMPARE(settings->accessLevelBox()->currentText(), QStringLiteral("Admin"));
+        QVERIFY(!settings->accessLevelBox()->isEnabled());
+        QCOMPARE(settings->nameEdit()->placeholderText(), QStringLiteral("User 1"));
+        QVERIFY(settings->passwordWidget()->isVisible());
+        QVERIFY(!settings->changePasswordButton()->isVisible());
+        settings->confirmButton()->click();
+    });
+    dialog.newButton()->click();
+    QVERIFY(seen);
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.table());
+    QCOMPARE(following.model.rowCount(), 1);
+    QCOMPARE(following.model.index(0, 0).data().toString(), QStringLiteral("User 1"));
+    QCOMPARE(following.model.index(0, 1).data().toString(), QStringLiteral("Admin"));
+    QCOMPARE(dialog.table()->currentIndex().row(), 0);
+    QVERIFY(dialog.editButton()->isVisible());
+
+    // The next new user is offered every level, Override first.
+    onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) {
+        QCOMPARE(settings->nameEdit()->placeholderText(), QStringLiteral("User 2"));
+        QVERIFY(settings->accessLevelBox()->isEnabled());
+        QCOMPARE(settings->accessLevelBox()->currentText(), QStringLiteral("Override"));
+        settings->close();
+    });
+    dialog.newButton()->click();
+    QCOMPARE(stack()->count(), 1);
+}
+
+// Both entries left empty store the digest of the empty text: the login then asks for the
+// password and takes an empty entry.
+void tst_UsersDialogs::emptyPasswordIsAskedAndAccepted()
+{
+    UserSettingsDialog create(-1, true, LoginTarget::NoUser, nullptr);
+    create.nameEdit()->setText(QStringLiteral("Ada"));
+    create.apply();
+    QCOMPARE(create.result(), int(QDialog::Accepted));
+    QCOMPARE(Archive::objectCount(ShowArray::User, 0), 1);
+    UserModel listed(0);
+    listed.populate();
+    const Archive::ObjectId ada = Archive::ObjectId(listed.index(0, 0).data(UserModel::ObjectIdRole).toUInt());
+    QVERIFY(user(ada));
+    QCOMPARE(user(ada)->passwordHash(), Vesk::hashPassword(QString()));
+    QVERIFY(!user(ada)->passwordHash().isEmpty());
+
+    RecordingTarget target;
+    bool asked = false;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        selectUser(login->table(), ada);
+        onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+            asked = true;
+            QCOMPARE(password->windowTitle(), QStringLiteral("Enter Password"));
+            button(password, "okButton")->click();
+        });
+        button(login, "loginButton")->click();
+    });
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QVERIFY(asked);
+    QCOMPARE(target.calls, (QList<QPair<int, int>>{{int(ada), 0}}));
+}
+
+void tst_UsersDialogs::loginWithoutUsersAsksNothing()
+{
+    RecordingTarget target;
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QVERIFY(target.calls.isEmpty());
+}
+
+// "Login..." waits for a current row; a user from an old file, without a digest, logs in by a
+// double-click without a password dialog.
+void tst_UsersDialogs::loginWaitsForARow()
+{
+    addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId sam = addUser(QStringLiteral("Sam"), User::Schedule);
+    RecordingTarget target;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        QCOMPARE(login->windowTitle(), QStringLiteral("Login"));
+        QPushButton *loginButton = button(login, "loginButton");
+        QCOMPARE(loginButton->text(), QStringLiteral("Login..."));
+        QVERIFY(!loginButton->isEnabled());
+        QCOMPARE(login->table()->model()->rowCount(), 2);
+        const QModelIndex row = indexOfObject(login->table()->model(), sam);
+        login->table()->setCurrentIndex(row);
+        QVERIFY(loginButton->isEnabled());
+        QWidget *viewport = login->table()->viewport();
+        const QPoint centre = login->table()->visualRect(row).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
+    });
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QCOMPARE(target.calls, (QList<QPair<int, int>>{{int(sam), 1}}));
+}
+
+// A wrong password shows the red line and keeps both dialogs; the right one logs in.
+void tst_UsersDialogs::wrongPasswordKeepsTheDialog()
+{
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    RecordingTarget target;
+    bool stayed = false;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        selectUser(login->table(), ada);
+        onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+            QVERIFY(!redLineShown(password, "incorrectPasswordLabel"));
+            typeInto(password, "passwordEntry", QStringLiteral("Secret"));
+            button(password, "okButton")->click();
+            stayed = password->isVisible() && login->isVisible() && target.calls.isEmpty();
+            QVERIFY(redLineShown(password, "incorrectPasswordLabel"));
+            typeInto(password, "passwordEntry", Secret);
+            button(password, "okButton")->click();
+        });
+        button(login, "loginButton")->click();
+    });
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QVERIFY(stayed);
+    QCOMPARE(target.calls, (QList<QPair<int, int>>{{int(ada), 0}}));
+}
+
+// Cancelling the password keeps the login open; cancelling the login declines it.
+void tst_UsersDialogs::cancelledLoginDeclines()
+{
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    RecordingTarget target;
+    bool stayed = false;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        selectUser(login->table(), ada);
+        onNextModal<PasswordDialog>([&](PasswordDialog *password) { button(password, "cancelButton")->click(); });
+        button(login, "loginButton")->click();
+        stayed = login->isVisible();
+        QCOMPARE(button(login, "cancelButton")->toolTip(), QStringLiteral("Cancel and close location"));
+        button(login, "cancelButton")->click();
+    });
+    QVERIFY(!LoginUsersDialog::login(0, target, nullptr));
+    QVERIFY(stayed);
+    QVERIFY(target.calls.isEmpty());
+}
+
+// Each row makes one mistake in the user settings dialog: the red line shows, the dialog stays
+// open and nothing is pushed.
+void tst_UsersDialogs::settingsMistakes_data()
+{
+    QTest::addColumn<int>("which"); // 0 a new user, 1 a user without password, 2 one with "secret"
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("redLine");
+    QTest::addColumn<QString>("text");
+
+    const QStringList newEntries{"newPasswordEntry", "confirmationEntry"};
+    const QStringList changeEntries{"oldPasswordEntry", "newPasswordEntry", "confirmationEntry"};
+    QTest::newRow("new user, entries differ") << 0 << newEntries << QStringList{"a", "b"} << "mismatchLabel"
+                                              << "<font color='red'>Passwords do not match</font>";
+    QTest::newRow("user without password, entries differ")
+        << 1 << newEntries << QStringList{"a", ""} << "mismatchLabel"
+        << "<font color='red'>Passwords do not match</font>";
+    QTest::newRow("change, wrong old password") << 2 << changeEntries << QStringList{"secreT", "a", "a"}
+                                                << "incorrectPasswordLabel"
+                                                << "<font color='red'>Incorrect password entered</font>";
+    QTest::newRow("change, new entries differ") << 2 << changeEntries << QStringList{"secret", "a", "b"}
+                                                << "mismatchLabel"
+                                                << "<font color='red'>New passwords do not match</font>";
+}
+
+void tst_UsersDialogs::settingsMistakes()
+{
+    QFETCH(int, which);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, redLine);
+    QFETCH(QString, text);
+
+    addUser(QStringLiteral("Ada"), User::Admin);
+    const Archive::ObjectId ids[] = {Archive::NoObject, addUser(QStringLiteral("Old"), User::Override),
+                                     addUser(QStringLiteral("Sec"), User::Override, Vesk::hashPassword(Secret))};
+    const int id = which == 0 ? -1 : int(ids[which]);
+    UserSettingsDialog dialog(id, false, LoginTarget::NoUser, nullptr);
+    dialog.show();
+    QCOMPARE(dialog.changePasswordButton()->isVisible(), which == 2);
+    QCOMPARE(dialog.passwordWidget()->isVisible(), which != 2);
+    if (which == 2) {
+        QTest::mouseClick(dialog.changePasswordButton(), Qt::LeftButton);
+        QVERIFY(dialog.passwordWidget()->isVisible());
+        QVERIFY(!dialog.changePasswordButton()->isVisible());
+    }
+    for (int i = 0; i < entries.size(); ++i)
+        typeInto(&dialog, qPrintable(entries.at(i)), typed.at(i));
+    dialog.confirmButton()->click();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.findChild<QLabel *>(redLine)->text(), text);
+    QVERIFY(redLineShown(&dialog, qPrintable(redLine)));
+    QCOMPARE(stack()->count(), 0);
+    if (which == 2)
+        QCOMPARE(user(ids[2])->passwordHash(), Vesk::hashPassword(Secret));
+}
+
+// "Update" without a change closes the dialog and pushes nothing; a changed name is one command.
+void tst_UsersDialogs::unchangedEditPushesNothing()
+{
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    UserSettingsDialog unchanged(int(ada), false, 0, nullptr);
+    QCOMPARE(unchanged.windowTitle(), QStringLiteral("Edit User"));
+    QCOMPARE(unchanged.confirmButton()->text(), QStringLiteral("Update"));
+    QCOMPARE(unchanged.nameEdit()->text(), QStringLiteral("Ada"));
+    unchanged.apply();
+    QCOMPARE(unchanged.result(), int(QDialog::Accepted));
+    QCOMPARE(stack()->count(), 0);
+
+    UserSettingsDialog renamed(int(ada), false, 0, nullptr);
+    renamed.nameEdit()->setText(QString());
+    renamed.apply();
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(user(ada)->name(), QString());
+    QCOMPARE(user(ada)->passwordHash(), Vesk::hashPassword(Secret));
+}
+
+void tst_UsersDialogs::onlyAdminAmongOthers_data()
+{
+    QTest::addColumn<int>("choice"); // -1 Cancel, 0 "Create New", 1 "Promote Existing"
+    QTest::addColumn<bool>("finish"); // whether the dialog after the choice is confirmed
+    QTest::addColumn<bool>("adminGone");
+    QTest::addColumn<int>("commands");
+    QTest::newRow("cancel") << -1 << false << false << 0;
+    QTest::newRow("create new, added") << 0 << true << true << 2;
+    QTest::newRow("create new, cancelled") << 0 << false << false << 0;
+    QTest::newRow("promote existing") << 1 << true << true << 1;
+    QTest::newRow("promote existing, cancelled") << 1 << false << false << 0;
+}
+
+// Deleting the only Admin beside other users asks, after the Admin's password, how the
+// location keeps an Admin.
+void tst_UsersDialogs::onlyAdminAmongOthers()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, finish);
+    QFETCH(bool, adminGone);
+    QFETCH(int, commands);
+
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId sam = addUser(QStringLiteral("Sam"), User::Schedule);
+    addUser(QStringLiteral("Olu"), User::Override);
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, 0, nullptr);
+    dialog.show();
+    selectUser(dialog.table(), ada);
+    RecordingPrompt prompt;
+    prompt.choiceAnswers = {choice};
+
+    onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+        typeInto(password, "passwordEntry", Secret);
+        if (choice == 0) {
+            onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) {
+                QVERIFY(!settings->accessLevelBox()->isEnabled());
+                QCOMPARE(settings->accessLevelBox()->currentText(), QStringLiteral("Admin"));
+                settings->nameEdit()->setText(QStringLiteral("Noor"));
+                (finish ? settings->confirmButton() : button(settings, "cancelButton"))->click();
+            });
+        } else if (choice == 1) {
+            onNextModal<PromoteUsersDialog>([&](PromoteUsersDialog *promote) {
+                QCOMPARE(promote->windowTitle(), QStringLiteral("Promote User to Admin"));
+                QCOMPARE(promote->table()->model()->rowCount(), 2);
+                QVERIFY(!indexOfObject(promote->table()->model(), ada).isValid());
+                QVERIFY(!promote->promoteButton()->isEnabled());
+                selectUser(promote->table(), sam);
+                QVERIFY(promote->promoteButton()->isEnabled());
+                (finish ? promote->promoteButton() : button(promote, "cancelButton"))->click();
+            });
+        }
+        button(password, "okButton")->click();
+    });
+    dialog.deleteButton()->click();
+
+    QCOMPARE(prompt.choices.size(), 1);
+    QCOMPARE(prompt.choices.first().text,
+             QStringLiteral("Location must have an admin user. Either add a new admin user or promote an existing "
+                            "user to admin."));
+    QCOMPARE(prompt.choices.first().informativeText, QStringLiteral("Create New|Promote Existing"));
+    QCOMPARE(bool(user(ada)), !adminGone);
+    QCOMPARE(stack()->count(), commands);
+    QCOMPARE(VeskOperations::adminUserCount(0), adminGone ? 1 : (choice == 0 && finish ? 2 : 1));
+    if (choice == 1 && finish) {
+        QCOMPARE(user(sam)->accessLevel(), User::Admin);
+        // One command: a single undo gives both back.
+        stack()->undo();
+        QVERIFY(user(ada));
+        QCOMPARE(user(ada)->accessLevel(), User::Admin);
+        QCOMPARE(user(sam)->accessLevel(), User::Schedule);
+        QCOMPARE(following.model.rowCount(), 3);
+        stack()->redo();
+        QVERIFY(!user(ada));
+    }
+}
+
+// The only user, an Admin, goes after its password and without the prompt; the location then
+// opens without login.
+void tst_UsersDialogs::onlyUserGoesWithoutPrompt()
+{
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, 0, nullptr);
+    dialog.show();
+    selectUser(dialog.table(), ada);
+    RecordingPrompt prompt;
+    onNextModal<PasswordDialog>([&](PasswordDialog *password) { button(password, "cancelButton")->click(); });
+    dialog.deleteButton()->click();
+    QVERIFY(user(ada));
+
+    onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+        typeInto(password, "passwordEntry", Secret);
+        button(password, "okButton")->click();
+    });
+    dialog.deleteButton()->click();
+    QVERIFY(prompt.choices.isEmpty());
+    QVERIFY(!user(ada));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(dialog.pages()->currentIndex(), 0);
+    QVERIFY(!dialog.deleteButton()->isEnabled());
+    RecordingTarget target;
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QVERIFY(target.calls.isEmpty());
+}
+
+// With STRELL_USERS_SCREENSHOT set to a file path, saves a picture of the Edit Users dialog
+// with three users (run under a real display server to see the platform's style).
+void tst_UsersDialogs::screenshot()
+{
+    const QString path = qEnvironmentVariable("STRELL_USERS_SCREENSHOT");
+    if (path.isEmpty())
+        QSKIP("STRELL_USERS_SCREENSHOT not set");
+    addUser(QStringLiteral("Ada Lindqvist"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId sam = addUser(QString(), User::Schedule);
+    addUser(QStringLiteral("Olu Night Shift"), User::Override);
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, 0, nullptr);
+    dialog.resize(460, 300);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    selectUser(dialog.table(), sam);
+    QVERIFY(dialog.grab().save(path));
+}
+
+QTEST_MAIN(tst_UsersDialogs)
+#include "tst_usersdialogs.moc"
