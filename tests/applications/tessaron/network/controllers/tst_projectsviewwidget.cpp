@@ -20,6 +20,7 @@
 #include "loginsalts.h"
 #include "passworddigest.h"
 #include "passwordstore.h"
+#include "project.h"
 #include "projectreplication.h"
 #include "projectviewstate.h"
 
@@ -673,6 +674,10 @@ void tst_ProjectsViewWidget::screenshots()
                                            {"version", "2.7.6"}, {"subnet", "8"}, {"web", "8080/443"}};
     QVERIFY2(wrongFirmware.start({{QStringLiteral("127.0.0.4"), pairs, QJsonObject()}}, &error), qPrintable(error));
     import({QStringLiteral("a")});
+    ShowTest::edit([] {
+        Archive::ObjectPtr<Vesk::Project> project = Archive::editObject(Vesk::ShowArray::Project, 0, 0);
+        project->setName(QStringLiteral("Foyer"));
+    });
     const NodeKey s1(Gvj, S1);
     const NodeKey s3(Gvj, S3);
     m_clock->advance(2500);
