@@ -41,7 +41,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const QKeySequence manageShortcut(Qt::CTRL + Qt::Key_G);
@@ -64,7 +63,7 @@ ProjectsViewWidget::ProjectsViewWidget(QAction *syncAction, bool developerMode, 
     , m_proxy(new QSortFilterProxyModel(this))
 {
     m_proxy->setSourceModel(m_controllers);
-    createActions(syncAction, developerMode);
+    createActions(developerMode);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,9 +110,8 @@ ProjectsViewWidget::~ProjectsViewWidget()
     delete m_toolBar.data();
 }
 
-void ProjectsViewWidget::createActions(QAction *syncAction, bool developerMode)
+void ProjectsViewWidget::createActions(bool developerMode)
 {
-    Q_UNUSED(syncAction)
     m_load = new QAction(this);
     m_load->setObjectName(QStringLiteral("loadAction"));
     connect(m_load, &QAction::triggered, this, &ProjectsViewWidget::loadProjects);
@@ -423,18 +421,10 @@ void ProjectsViewWidget::onSortIndicatorChanged(int column, Qt::SortOrder order)
     const bool ascending = order == Qt::AscendingOrder;
     if (!state || (state->sortColumn() == key && state->isSortAscending() == ascending))
         return;
-    m_writing = true;
-    Archive::performEdit(
-        [&] {
-            Archive::ObjectPtr<Vesk::ProjectViewState> edited =
-                Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ProjectViewState, 0);
-            if (edited) {
-                edited->setSortColumn(quint16(key));
-                edited->setSortAscending(ascending);
-            }
-        },
-        {}, m_committed, 0);
-    m_writing = false;
+    writeViewState([&](Vesk::ProjectViewState &edited) {
+        edited.setSortColumn(quint16(key));
+        edited.setSortAscending(ascending);
+    });
 }
 
 void ProjectsViewWidget::onSectionResized(int column, int, int newSize)
@@ -446,13 +436,19 @@ void ProjectsViewWidget::onSectionResized(int column, int, int newSize)
     const int points = ProjectViewColumns::pointsFromPixels(newSize, dpi());
     if (!state || state->columnWidth(quint16(key)) == points)
         return;
+    writeViewState([&](Vesk::ProjectViewState &edited) { edited.setColumnWidth(quint16(key), points); });
+}
+
+void ProjectsViewWidget::writeViewState(const std::function<void(Vesk::ProjectViewState &)> &change)
+{
+    // The commit tells the view of its own change; that must not restore what is being written.
     m_writing = true;
     Archive::performEdit(
         [&] {
             Archive::ObjectPtr<Vesk::ProjectViewState> edited =
                 Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ProjectViewState, 0);
             if (edited)
-                edited->setColumnWidth(quint16(key), points);
+                change(*edited);
         },
         {}, m_committed, 0);
     m_writing = false;

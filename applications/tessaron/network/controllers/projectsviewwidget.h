@@ -30,6 +30,9 @@ namespace Archive {
 class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
+namespace Vesk {
+class ProjectViewState;
+}
 
 // The Controllers page of the main window: the controller table of every imported project of
 // the open location with the controller-status line above it, a page offering Load while the
@@ -88,7 +91,7 @@ protected:
     void retranslate() override;
 
 private:
-    void createActions(QAction *syncAction, bool developerMode);
+    void createActions(bool developerMode);
     QWidget *createTablePage();
     QWidget *createEmptyPage();
     void updateSelection();
@@ -104,6 +107,7 @@ private:
     void onPasswordAccepted(const NodeKey &key, const QString &password);
     void onSortIndicatorChanged(int column, Qt::SortOrder order);
     void onSectionResized(int column, int oldSize, int newSize);
+    void writeViewState(const std::function<void(Vesk::ProjectViewState &)> &change);
     void restoreViewState();
     int dpi() const;
     NodeController *nodes() const;

@@ -3,9 +3,11 @@
 #include "projectmanagementwidget.h"
 #include "projectmodel.h"
 #include "projectsviewwidget.h"
+#include "urlcatcher.h"
 
 #include "../../commands/showfixture.h"
 #include "nodecontrollertesting.h"
+#include "controllerslots.h"
 #include "simulatedcontroller.h"
 
 #include "draftelprojectfiles.h"
@@ -28,6 +30,7 @@
 #include "elidedlabel.h"
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
+#include "archive/objectchangesignal.h"
 #include "archive/objecttransponder.h"
 #include "net/networksettings.h"
 #include "notifications/notificationcontroller.h"
@@ -50,7 +53,7 @@ using namespace NodeTesting;
 
 namespace {
 
-constexpr quint8 Gvj = 4;
+using ControllerSlots::Gvj;
 // S1 is a live controller that asks for its password, S2 and S3 are only heard of.
 const QString S1 = QStringLiteral("PV-1");
 const QString S2 = QStringLiteral("PV-2");
@@ -60,41 +63,11 @@ constexpr int s1Port = 39182;
 const QString password = QStringLiteral("Kolvar-pass");
 constexpr uint32_t nonce = 6262;
 
-// Controller id -> replication id -> serial.
-using Slots = std::map<quint32, std::map<quint32, QString>>;
-
-void fillControllers(const Slots &slots, int db)
-{
-    Archive::EditTransaction transaction(db);
-    auto *features = new GuiFeatures;
-    features->setFeature(37, 0);
-    DraftelProjectFiles::addWithId(0, 2, features, db);
-    std::set<quint32> replications;
-    for (const auto &[id, serials] : slots) {
-        auto *controller = new Controller;
-        controller->setKind(Gvj);
-        controller->setNumber(quint16(id + 1));
-        for (const auto &[replication, serial] : serials) {
-            controller->setReplication(replication, Controller::Replication{serial, 0});
-            replications.insert(replication);
-        }
-        DraftelProjectFiles::addWithId(19, id, controller, db);
-    }
-    for (quint32 id : replications)
-        DraftelProjectFiles::addWithId(42, id, new ProjectReplication, db);
-    transaction.commit();
-}
+using ControllerSlots::Slots;
 
 Vesk::LoginSalts testSalts()
 {
     return {QByteArrayLiteral("view-test-A-012"), QByteArrayLiteral("view-test-B-345")};
-}
-
-QStringList saltArguments()
-{
-    const Vesk::LoginSalts salts = testSalts();
-    return {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()), QStringLiteral("--salt-b"),
-            QString::fromLatin1(salts.saltB.toHex())};
 }
 
 SimulatedController::Node s1Node()
@@ -111,16 +84,6 @@ DiscoveryPairs heard(const QString &serial, const QString &web, const QString &v
     return DiscoveryPairs{{"type", "GVJ"},     {"port", "39199"}, {"serial", serial},
                           {"version", version}, {"subnet", "24"},  {"web", web}};
 }
-
-// Stands in for the desktop's browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 } // namespace
 
@@ -195,11 +158,11 @@ void tst_ProjectsViewWidget::initTestCase()
     const Slots a{{0, {{0, S1}, {1, S2}}}, {3, {{0, S3}}}};
     const Slots b{{0, {{0, S1}}}};
     QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("a")), scratch, m_a, 4,
-                                                  [&](int db) { fillControllers(a, db); }));
+                                                  [&](int db) { ControllerSlots::fill(a, db); }));
     QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("b")), scratch, m_b, 1,
-                                                  [&](int db) { fillControllers(b, db); }));
+                                                  [&](int db) { ControllerSlots::fill(b, db); }));
     QString error;
-    QVERIFY2(m_sim.start({s1Node()}, &error, saltArguments()), qPrintable(error));
+    QVERIFY2(m_sim.start({s1Node()}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
 }
 
 void tst_ProjectsViewWidget::init()
@@ -371,6 +334,7 @@ void tst_ProjectsViewWidget::readOnlyLevels()
              readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
     const QList<QAction *> actions{m_view->loadAction(), m_view->deleteAction(), m_view->loginAction(),
                                    m_view->webInterfaceAction(), m_view->manageProjectsAction()};
+    QCOMPARE(table->editTriggers() == QAbstractItemView::NoEditTriggers, readOnly);
     if (readOnly) {
         QVERIFY(!table->selectionModel()->hasSelection());
         for (QAction *action : actions)
@@ -553,6 +517,19 @@ void tst_ProjectsViewWidget::columnWidthsInPoints()
     // Restoring writes nothing back.
     QCOMPARE(viewState()->columnWidth(1), 144);
     QCOMPARE(m_committed, 1);
+
+    // A damaged width sizes nothing.
+    const int controllerWidth = m_view->tableView()->horizontalHeader()->sectionSize(2);
+    ShowTest::edit([] {
+        Archive::ObjectPtr<Vesk::ProjectViewState> state = Archive::editObject(
+            Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ProjectViewState, 0);
+        state->setColumnWidth(2, 0);
+    });
+    m_view->onViewStateChange(Archive::ObjectChangeSignal(0, qint32(Vesk::ShowArray::UserInterfaceState),
+                                                          qint32(Vesk::FixedObject::ProjectViewState), viewState(),
+                                                          {}));
+    QCOMPARE(m_view->tableView()->horizontalHeader()->sectionSize(2), controllerWidth);
+    QCOMPARE(m_view->tableView()->horizontalHeader()->sectionSize(0), 384);
 }
 
 void tst_ProjectsViewWidget::sortIsRemembered_data()
