@@ -89,7 +89,8 @@ DiscoveryPairs heard(const QString &serial, const QString &web, const QString &v
 
 // One simulated controller (S1) for the whole test; for each test a location with projects A
 // (controller 0 in replications S1 and S2, controller 3 with S3) and B (controller 0 with S1
-// again), a node controller on loopback that has found S1 and heard of S2 and S3, and the view.
+// again), a node controller on loopback and the view. hearNodes lets the node controller find S1
+// and hear of S2 and S3.
 class tst_ProjectsViewWidget : public QObject
 {
     Q_OBJECT
