@@ -140,6 +140,15 @@ void ArchiveObjectModel::applyArrayChange(const Archive::ArrayChangeSignal &chan
     appendObjects(created);
 }
 
+void ArchiveObjectModel::refreshNames(const NameFunction &name)
+{
+    if (m_rows.empty())
+        return;
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it)
+        m_rows.modify(it, [&](Row &r) { r.name = name(r.objectId); });
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+}
+
 QModelIndex indexOfObject(QAbstractItemModel *model, Archive::ObjectId id)
 {
     if (auto *objects = qobject_cast<ArchiveObjectModel *>(model)) {

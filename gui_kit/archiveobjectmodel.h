@@ -60,6 +60,8 @@ public:
     // Changed rows first, then removed, then created. name must be set; filter may be empty.
     void applyArrayChange(const Archive::ArrayChangeSignal &change, const NameFunction &name,
                           const ChangeFilter &filter = ChangeFilter());
+    // Names every row again (after a language change), one dataChanged of the display role.
+    void refreshNames(const NameFunction &name);
 
 private:
     struct ById;

@@ -70,6 +70,17 @@ public:
 
     static int directCount(const NodeController &controller) { return int(controller.m_direct.size()); }
 
+    // Makes a node of the table look configured by the host text given; false when absent.
+    static bool markDirect(NodeController &controller, const NodeKey &key, const QString &host)
+    {
+        NodeEntry *entry = controller.findEntry(key);
+        if (!entry)
+            return false;
+        entry->info.flags |= NodeInfo::flagDirect;
+        entry->info.host = host;
+        return true;
+    }
+
     // Hands a message to the controller as if it had come from the node's entry.
     static bool deliver(NodeController &controller, const NodeKey &key, const QByteArray &message)
     {

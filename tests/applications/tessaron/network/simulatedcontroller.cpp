@@ -1,5 +1,7 @@
 #include "simulatedcontroller.h"
 
+#include "loginsalts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -16,6 +18,12 @@ QJsonArray pairsToJson(const SimulatedController::Pairs &pairs)
 }
 
 } // namespace
+
+QStringList SimulatedController::saltArguments(const Vesk::LoginSalts &salts)
+{
+    return {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()), QStringLiteral("--salt-b"),
+            QString::fromLatin1(salts.saltB.toHex())};
+}
 
 SimulatedController::~SimulatedController()
 {

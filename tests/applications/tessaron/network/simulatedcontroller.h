@@ -8,6 +8,10 @@
 #include <QStringList>
 
 // Runs the simulated controllers (sim/simcontroller.py) for a test and follows what they print.
+namespace Vesk {
+struct LoginSalts;
+}
+
 class SimulatedController
 {
 public:
@@ -28,6 +32,8 @@ public:
     // Starts the program and waits until its sockets are open. The error text says why not.
     // Further arguments (the salts, many nodes from a template) are passed on as they are.
     bool start(const QList<Node> &nodes, QString *error, const QStringList &arguments = {});
+    // The arguments that give the program the login salts of the test.
+    static QStringList saltArguments(const Vesk::LoginSalts &salts);
 
     // Waits until a line beginning with the prefix has been printed since the last line taken,
     // takes it and the lines before it.

@@ -95,10 +95,7 @@ bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes
                                    {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
                                    {"syncFolder", unit.syncFolder}}});
     }
-    const Vesk::LoginSalts salts = Vesk::LoginSalts::current();
-    if (!sim.start(played, error,
-                   {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()),
-                    QStringLiteral("--salt-b"), QString::fromLatin1(salts.saltB.toHex())}))
+    if (!sim.start(played, error, SimulatedController::saltArguments(Vesk::LoginSalts::current())))
         return false;
     nodes = std::make_unique<NodeController>(nullptr, std::make_unique<NodeTesting::ManualClock>(100000));
     NodeTesting::useLoopbackOnly(*nodes);

@@ -38,13 +38,6 @@ Vesk::LoginSalts testSalts()
     return {QByteArrayLiteral("overlay-salt-A1"), QByteArrayLiteral("overlay-salt-B2")};
 }
 
-QStringList saltArguments()
-{
-    const Vesk::LoginSalts salts = testSalts();
-    return {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()), QStringLiteral("--salt-b"),
-            QString::fromLatin1(salts.saltB.toHex())};
-}
-
 SimulatedController::Node kolvarNode()
 {
     const SimulatedController::Pairs pairs{{"type", "GVJ"},        {"variant", "Tarvo"}, {"serial", kolvar.serial},
@@ -100,7 +93,7 @@ void tst_NodeLoginWidget::initTestCase()
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
     QString error;
-    QVERIFY2(m_sim.start({kolvarNode()}, &error, saltArguments()), qPrintable(error));
+    QVERIFY2(m_sim.start({kolvarNode()}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
     auto clock = std::make_unique<ManualClock>(100000);
     m_clock = clock.get();
     m_controller = std::make_unique<NodeController>(nullptr, std::move(clock));

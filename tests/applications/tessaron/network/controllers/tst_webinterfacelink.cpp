@@ -1,19 +1,10 @@
 #include "nodeinfo.h"
+#include "urlcatcher.h"
 #include "webinterfacelink.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTest>
-
-// Stands in for the desktop's browser: remembers every URL it is asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class tst_WebInterfaceLink : public QObject
 {

@@ -1,5 +1,6 @@
 #include "../../commands/showfixture.h"
 #include "../nodecontrollertesting.h"
+#include "../controllerslots.h"
 #include "../simulatedcontroller.h"
 
 #include "draftelprojectfiles.h"
@@ -35,31 +36,9 @@ namespace {
 const QString S1 = QStringLiteral("CM-1");
 const QString S2 = QStringLiteral("CM-2");
 const QString S3 = QStringLiteral("CM-3");
-constexpr quint8 Gvj = 4;
+using ControllerSlots::Gvj;
 
-// Controller id -> replication id -> serial.
-using Slots = std::map<quint32, std::map<quint32, QString>>;
-
-void fillControllers(const Slots &slots, int db)
-{
-    Archive::EditTransaction transaction(db);
-    auto *features = new GuiFeatures;
-    features->setFeature(37, 0);
-    DraftelProjectFiles::addWithId(0, 2, features, db);
-    std::set<quint32> replications;
-    for (const auto &[id, serials] : slots) {
-        auto *controller = new Controller;
-        controller->setKind(Gvj);
-        for (const auto &[replication, serial] : serials) {
-            controller->setReplication(replication, Controller::Replication{serial, 0});
-            replications.insert(replication);
-        }
-        DraftelProjectFiles::addWithId(19, id, controller, db);
-    }
-    for (quint32 id : replications)
-        DraftelProjectFiles::addWithId(42, id, new ProjectReplication, db);
-    transaction.commit();
-}
+using ControllerSlots::Slots;
 
 QList<qint32> projectIds()
 {
@@ -129,13 +108,6 @@ Vesk::LoginSalts testSalts()
     return {QByteArrayLiteral("model-test-A-15"), QByteArrayLiteral("model-test-B-15")};
 }
 
-QStringList saltArguments()
-{
-    const Vesk::LoginSalts salts = testSalts();
-    return {QStringLiteral("--salt-a"), QString::fromLatin1(salts.saltA.toHex()), QStringLiteral("--salt-b"),
-            QString::fromLatin1(salts.saltB.toHex())};
-}
-
 void storePassword(const NodeKey &key)
 {
     ShowTest::edit([&] {
@@ -203,9 +175,9 @@ void tst_ControllerModel::initTestCase()
     const Slots a{{0, {{0, S1}, {1, S2}}}, {3, {{0, S3}}}};
     const Slots b{{0, {{0, QString()}}}};
     QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("a")), scratch, m_a, 4,
-                                                  [&](int db) { fillControllers(a, db); }));
+                                                  [&](int db) { ControllerSlots::fill(a, db); }));
     QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("b")), scratch, m_b, 1,
-                                                  [&](int db) { fillControllers(b, db); }));
+                                                  [&](int db) { ControllerSlots::fill(b, db); }));
 }
 
 void tst_ControllerModel::init()
@@ -501,7 +473,7 @@ bool tst_ControllerModel::startProtectedNode(SimulatedController &sim, const QJs
     for (auto it = extra.begin(); it != extra.end(); ++it)
         tcp.insert(it.key(), it.value());
     QString error;
-    if (!sim.start({{address, pairs, tcp}}, &error, saltArguments())) {
+    if (!sim.start({{address, pairs, tcp}}, &error, SimulatedController::saltArguments(testSalts()))) {
         qWarning("%s", qPrintable(error));
         return false;
     }
