@@ -18,6 +18,8 @@
 #include "showmodelregistry.h"
 #include "userusage.h"
 
+#include "projectdefaultobjects.h"
+
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
 #include "archive/editing.h"
@@ -28,37 +30,7 @@ namespace Vesk::ShowDatabase {
 
 namespace {
 
-struct FixedSlot
-{
-    Archive::ArrayId array;
-    Archive::ObjectId id;
-    Archive::ObjectBase *(*make)();
-};
-
-template <typename T>
-Archive::ObjectBase *make()
-{
-    return new T;
-}
-
-// In the order they are made.
-const FixedSlot fixedSlots[] = {
-    {ShowArray::Misc, FixedObject::PasswordStore, &make<PasswordStore>},
-    {ShowArray::Misc, FixedObject::OverrideProperties, &make<OverrideProperties>},
-    {ShowArray::Misc, FixedObject::PlaylistDirectory, &make<PlaylistDirectory>},
-    {ShowArray::UsageTracker, FixedObject::ResourceManager, &make<ResourceManager>},
-    {ShowArray::UsageTracker, FixedObject::MediaClipUsage, &make<MediaClipUsage>},
-    {ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, &make<ObjectFolderUsage>},
-    {ShowArray::UsageTracker, FixedObject::PanoramaUsage, &make<PanoramaUsage>},
-    {ShowArray::UsageTracker, FixedObject::PlaylistUsage, &make<PlaylistUsage>},
-    {ShowArray::UsageTracker, FixedObject::ProjectUsage, &make<ProjectUsage>},
-    {ShowArray::UsageTracker, FixedObject::MediaResourceUsage, &make<MediaResourceUsage>},
-    {ShowArray::UsageTracker, FixedObject::UserUsage, &make<UserUsage>},
-    {ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, &make<PanoramaViewState>},
-    {ShowArray::UserInterfaceState, FixedObject::ProjectViewState, &make<ProjectViewState>},
-    {ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, &make<ScheduleViewState>},
-    {ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, &make<ObjectFolder>},
-};
+using ProjectDefaultObjects::ensureObject;
 
 } // namespace
 
@@ -69,15 +41,29 @@ int create(int id)
                                    showDatabaseLayout, id);
 }
 
+void createRootObjects(int databaseId)
+{
+    ensureObject<PasswordStore>(ShowArray::Misc, FixedObject::PasswordStore, databaseId);
+    ensureObject<OverrideProperties>(ShowArray::Misc, FixedObject::OverrideProperties, databaseId);
+    ensureObject<PlaylistDirectory>(ShowArray::Misc, FixedObject::PlaylistDirectory, databaseId);
+    ensureObject<ResourceManager>(ShowArray::UsageTracker, FixedObject::ResourceManager, databaseId);
+    ensureObject<MediaClipUsage>(ShowArray::UsageTracker, FixedObject::MediaClipUsage, databaseId);
+    ensureObject<ObjectFolderUsage>(ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, databaseId);
+    ensureObject<PanoramaUsage>(ShowArray::UsageTracker, FixedObject::PanoramaUsage, databaseId);
+    ensureObject<PlaylistUsage>(ShowArray::UsageTracker, FixedObject::PlaylistUsage, databaseId);
+    ensureObject<ProjectUsage>(ShowArray::UsageTracker, FixedObject::ProjectUsage, databaseId);
+    ensureObject<MediaResourceUsage>(ShowArray::UsageTracker, FixedObject::MediaResourceUsage, databaseId);
+    ensureObject<UserUsage>(ShowArray::UsageTracker, FixedObject::UserUsage, databaseId);
+    ensureObject<PanoramaViewState>(ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, databaseId);
+    ensureObject<ProjectViewState>(ShowArray::UserInterfaceState, FixedObject::ProjectViewState, databaseId);
+    ensureObject<ScheduleViewState>(ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, databaseId);
+    ProjectDefaultObjects::ensureObjectFolder(ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, databaseId);
+}
+
 void ensureFixedObjects(int databaseId)
 {
     Archive::EditTransaction transaction(databaseId);
-    for (const FixedSlot &slot : fixedSlots) {
-        if (Archive::findObjectInContext(slot.array, slot.id, databaseId).isValid())
-            continue;
-        Archive::ObjectId id = slot.id;
-        Archive::addObject(slot.array, id, Archive::ObjectPtr<>(slot.make()), databaseId);
-    }
+    createRootObjects(databaseId);
     transaction.commit();
 }
 
