@@ -32,6 +32,33 @@ namespace {
 
 using ProjectDefaultObjects::ensureObject;
 
+struct FixedSlot
+{
+    Archive::ArrayId array;
+    Archive::ObjectId id;
+    // Adds the slot's object when the database holds none of its class there.
+    void (*ensure)(Archive::ArrayId, Archive::ObjectId, int);
+};
+
+// In the order they are made.
+const FixedSlot fixedSlots[] = {
+    {ShowArray::Misc, FixedObject::PasswordStore, &ensureObject<PasswordStore>},
+    {ShowArray::Misc, FixedObject::OverrideProperties, &ensureObject<OverrideProperties>},
+    {ShowArray::Misc, FixedObject::PlaylistDirectory, &ensureObject<PlaylistDirectory>},
+    {ShowArray::UsageTracker, FixedObject::ResourceManager, &ensureObject<ResourceManager>},
+    {ShowArray::UsageTracker, FixedObject::MediaClipUsage, &ensureObject<MediaClipUsage>},
+    {ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, &ensureObject<ObjectFolderUsage>},
+    {ShowArray::UsageTracker, FixedObject::PanoramaUsage, &ensureObject<PanoramaUsage>},
+    {ShowArray::UsageTracker, FixedObject::PlaylistUsage, &ensureObject<PlaylistUsage>},
+    {ShowArray::UsageTracker, FixedObject::ProjectUsage, &ensureObject<ProjectUsage>},
+    {ShowArray::UsageTracker, FixedObject::MediaResourceUsage, &ensureObject<MediaResourceUsage>},
+    {ShowArray::UsageTracker, FixedObject::UserUsage, &ensureObject<UserUsage>},
+    {ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, &ensureObject<PanoramaViewState>},
+    {ShowArray::UserInterfaceState, FixedObject::ProjectViewState, &ensureObject<ProjectViewState>},
+    {ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, &ensureObject<ScheduleViewState>},
+    {ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, &ProjectDefaultObjects::ensureObjectFolder},
+};
+
 } // namespace
 
 int create(int id)
@@ -43,21 +70,8 @@ int create(int id)
 
 void createRootObjects(int databaseId)
 {
-    ensureObject<PasswordStore>(ShowArray::Misc, FixedObject::PasswordStore, databaseId);
-    ensureObject<OverrideProperties>(ShowArray::Misc, FixedObject::OverrideProperties, databaseId);
-    ensureObject<PlaylistDirectory>(ShowArray::Misc, FixedObject::PlaylistDirectory, databaseId);
-    ensureObject<ResourceManager>(ShowArray::UsageTracker, FixedObject::ResourceManager, databaseId);
-    ensureObject<MediaClipUsage>(ShowArray::UsageTracker, FixedObject::MediaClipUsage, databaseId);
-    ensureObject<ObjectFolderUsage>(ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, databaseId);
-    ensureObject<PanoramaUsage>(ShowArray::UsageTracker, FixedObject::PanoramaUsage, databaseId);
-    ensureObject<PlaylistUsage>(ShowArray::UsageTracker, FixedObject::PlaylistUsage, databaseId);
-    ensureObject<ProjectUsage>(ShowArray::UsageTracker, FixedObject::ProjectUsage, databaseId);
-    ensureObject<MediaResourceUsage>(ShowArray::UsageTracker, FixedObject::MediaResourceUsage, databaseId);
-    ensureObject<UserUsage>(ShowArray::UsageTracker, FixedObject::UserUsage, databaseId);
-    ensureObject<PanoramaViewState>(ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, databaseId);
-    ensureObject<ProjectViewState>(ShowArray::UserInterfaceState, FixedObject::ProjectViewState, databaseId);
-    ensureObject<ScheduleViewState>(ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, databaseId);
-    ProjectDefaultObjects::ensureObjectFolder(ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, databaseId);
+    for (const FixedSlot &slot : fixedSlots)
+        slot.ensure(slot.array, slot.id, databaseId);
 }
 
 void ensureFixedObjects(int databaseId)
