@@ -33,14 +33,18 @@ public:
         return key;
     }
 
-    // Lists an object that is already stored (also one added in the calling thread's context).
-    // Error 28 when the key is in use, 32 when the object cannot be found.
-    void insertExisting(decimal key, Archive::ObjectId id, int databaseId)
+    // Lists an object that is already stored (also one added in the calling thread's context)
+    // and returns the key used; AppendKey takes the first free key of 1, 2, 3, ... Error 28 when
+    // the key is in use, 32 when the object cannot be found or is listed already.
+    decimal insertExisting(decimal key, Archive::ObjectId id, int databaseId)
     {
         if (containsKey(key))
             throw Archive::archive_exception(28, qint32(id), qint32(N), databaseId);
+        if (key == AppendKey)
+            key = nextFreeKey(1);
         if (!Archive::findObjectInContext(N, id, databaseId).isValid() || !insertEntry(key, id))
             throw Archive::archive_exception(32, qint32(id), qint32(N), databaseId);
+        return key;
     }
 
     // Puts a removed object back under its own id and lists it at key again. Error 29 for a

@@ -83,6 +83,26 @@ void FileChooser::setInstance(FileChooser *chooser)
     installed = chooser;
 }
 
+QString caseInsensitiveFilter(const QString &filter)
+{
+    const int open = filter.lastIndexOf(QLatin1Char('('));
+    const int close = filter.lastIndexOf(QLatin1Char(')'));
+    const bool described = open >= 0 && close > open;
+    const int first = described ? open + 1 : 0;
+    const int end = described ? close : filter.size();
+    QString result = filter.left(first);
+    for (int i = first; i < end; ++i) {
+        const QChar c = filter.at(i);
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (c.isLetter() && lower != upper)
+            result += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result + filter.mid(end);
+}
+
 QStringList getOpenFileNamesRemembered(QObject *parent, const FileDialogSetting &setting, const QString &startFolder,
                                        const QString &caption, const QStringList &filters,
                                        const QString &selectedFilter)

@@ -38,6 +38,11 @@ public:
     static void setInstance(FileChooser *chooser);
 };
 
+// A dialog filter ("Images (*.png *.jpg)") whose patterns match file names without regard to
+// case: each letter of the patterns becomes a set of its two cases ("*.[pP][nN][gG]"). The text
+// before the patterns is kept; a filter without parentheses is all patterns.
+QString caseInsensitiveFilter(const QString &filter);
+
 // The multi-file open dialog: starts in startFolder, or when it is empty at the file remembered
 // under the setting's key (in its folder once the file is gone; else the default path or the
 // setting's standard location, made when missing), and remembers the first chosen file under

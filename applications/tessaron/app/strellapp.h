@@ -94,7 +94,7 @@ public:
 
     virtual QString text(int id) const;
 
-signals:
+Q_SIGNALS:
     void projectPathChanged(const QString &path);
     void projectVersionChanged(const SoftwareVersion &version);
 

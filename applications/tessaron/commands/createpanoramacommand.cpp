@@ -11,15 +11,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// A new panorama's grid differs from the class defaults.
-constexpr quint32 GridSpacing = 10;
-constexpr quint32 GridSubdivisions = 10;
-constexpr quint32 GridColour = 0xffa0a0a4;
-
-} // namespace
-
 CreatePanoramaCommand::CreatePanoramaCommand(const QSize &size, QUndoCommand *parent)
     : ArchiveCommand(QCoreApplication::translate("PanoramaCommands", "New Panorama"), parent), m_size(size)
 {
@@ -41,10 +32,7 @@ void CreatePanoramaCommand::doRedo()
     Archive::ObjectPtr<Vesk::Panorama> panorama(new Vesk::Panorama);
     panorama->setNumber(VeskOperations::takePanoramaNumber());
     panorama->setSize(m_size);
-    panorama->setGridSpacing(GridSpacing);
-    panorama->setGridSubdivisions(GridSubdivisions);
-    panorama->setGridColour(GridColour);
-    panorama->setGridVisible(true);
+    panorama->setNewPanoramaGrid();
     Archive::ObjectId id = Archive::NoObject;
     Archive::addObject(Vesk::ShowArray::Panorama, id, panorama, 0);
     m_removed.panoramaId = qint32(id);

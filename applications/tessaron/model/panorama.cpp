@@ -18,6 +18,14 @@ Panorama *Panorama::clone() const
     return new Panorama(*this);
 }
 
+void Panorama::setNewPanoramaGrid()
+{
+    m_gridVisible = true;
+    m_gridSpacing = 10;
+    m_gridSubdivisions = 10;
+    m_gridColour = 0xffa0a0a4;
+}
+
 void Panorama::save(OutStream &stream)
 {
     stream << m_name << m_number << m_size << m_backgroundColour << m_backgroundImageResource

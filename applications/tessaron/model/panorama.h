@@ -50,6 +50,10 @@ public:
     quint32 gridSubdivisions() const { return m_gridSubdivisions; }
     void setGridSubdivisions(quint32 subdivisions) { m_gridSubdivisions = subdivisions; }
 
+    // A panorama the user or a new location makes draws a finer grid than the stored defaults:
+    // visible, 10 pixels with 10 subdivisions, in the default grid colour.
+    void setNewPanoramaGrid();
+
 private:
     QString m_name;
     quint32 m_number = 0;

@@ -18,6 +18,8 @@
 #include "showmodelregistry.h"
 #include "userusage.h"
 
+#include "projectdefaultobjects.h"
+
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
 #include "archive/editing.h"
@@ -28,36 +30,33 @@ namespace Vesk::ShowDatabase {
 
 namespace {
 
+using ProjectDefaultObjects::ensureObject;
+
 struct FixedSlot
 {
     Archive::ArrayId array;
     Archive::ObjectId id;
-    Archive::ObjectBase *(*make)();
+    // Adds the slot's object when the database holds none of its class there.
+    void (*ensure)(Archive::ArrayId, Archive::ObjectId, int);
 };
-
-template <typename T>
-Archive::ObjectBase *make()
-{
-    return new T;
-}
 
 // In the order they are made.
 const FixedSlot fixedSlots[] = {
-    {ShowArray::Misc, FixedObject::PasswordStore, &make<PasswordStore>},
-    {ShowArray::Misc, FixedObject::OverrideProperties, &make<OverrideProperties>},
-    {ShowArray::Misc, FixedObject::PlaylistDirectory, &make<PlaylistDirectory>},
-    {ShowArray::UsageTracker, FixedObject::ResourceManager, &make<ResourceManager>},
-    {ShowArray::UsageTracker, FixedObject::MediaClipUsage, &make<MediaClipUsage>},
-    {ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, &make<ObjectFolderUsage>},
-    {ShowArray::UsageTracker, FixedObject::PanoramaUsage, &make<PanoramaUsage>},
-    {ShowArray::UsageTracker, FixedObject::PlaylistUsage, &make<PlaylistUsage>},
-    {ShowArray::UsageTracker, FixedObject::ProjectUsage, &make<ProjectUsage>},
-    {ShowArray::UsageTracker, FixedObject::MediaResourceUsage, &make<MediaResourceUsage>},
-    {ShowArray::UsageTracker, FixedObject::UserUsage, &make<UserUsage>},
-    {ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, &make<PanoramaViewState>},
-    {ShowArray::UserInterfaceState, FixedObject::ProjectViewState, &make<ProjectViewState>},
-    {ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, &make<ScheduleViewState>},
-    {ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, &make<ObjectFolder>},
+    {ShowArray::Misc, FixedObject::PasswordStore, &ensureObject<PasswordStore>},
+    {ShowArray::Misc, FixedObject::OverrideProperties, &ensureObject<OverrideProperties>},
+    {ShowArray::Misc, FixedObject::PlaylistDirectory, &ensureObject<PlaylistDirectory>},
+    {ShowArray::UsageTracker, FixedObject::ResourceManager, &ensureObject<ResourceManager>},
+    {ShowArray::UsageTracker, FixedObject::MediaClipUsage, &ensureObject<MediaClipUsage>},
+    {ShowArray::UsageTracker, FixedObject::ObjectFolderUsage, &ensureObject<ObjectFolderUsage>},
+    {ShowArray::UsageTracker, FixedObject::PanoramaUsage, &ensureObject<PanoramaUsage>},
+    {ShowArray::UsageTracker, FixedObject::PlaylistUsage, &ensureObject<PlaylistUsage>},
+    {ShowArray::UsageTracker, FixedObject::ProjectUsage, &ensureObject<ProjectUsage>},
+    {ShowArray::UsageTracker, FixedObject::MediaResourceUsage, &ensureObject<MediaResourceUsage>},
+    {ShowArray::UsageTracker, FixedObject::UserUsage, &ensureObject<UserUsage>},
+    {ShowArray::UserInterfaceState, FixedObject::PanoramaViewState, &ensureObject<PanoramaViewState>},
+    {ShowArray::UserInterfaceState, FixedObject::ProjectViewState, &ensureObject<ProjectViewState>},
+    {ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, &ensureObject<ScheduleViewState>},
+    {ShowArray::ObjectFolder, FixedObject::MediaLibraryRoot, &ProjectDefaultObjects::ensureObjectFolder},
 };
 
 } // namespace
@@ -69,15 +68,16 @@ int create(int id)
                                    showDatabaseLayout, id);
 }
 
+void createRootObjects(int databaseId)
+{
+    for (const FixedSlot &slot : fixedSlots)
+        slot.ensure(slot.array, slot.id, databaseId);
+}
+
 void ensureFixedObjects(int databaseId)
 {
     Archive::EditTransaction transaction(databaseId);
-    for (const FixedSlot &slot : fixedSlots) {
-        if (Archive::findObjectInContext(slot.array, slot.id, databaseId).isValid())
-            continue;
-        Archive::ObjectId id = slot.id;
-        Archive::addObject(slot.array, id, Archive::ObjectPtr<>(slot.make()), databaseId);
-    }
+    createRootObjects(databaseId);
     transaction.commit();
 }
 

@@ -12,8 +12,12 @@ constexpr int MaximumAutoSaveDelay = 60000;
 // free id); returns the id.
 int create(int id = -1);
 
-// Adds, in one committed edit, every fixed object that the database does not hold yet, each
-// default-constructed under its fixed id. Objects a location file already holds are kept.
+// Adds every fixed object that the database does not hold yet, each default-constructed under
+// its fixed id, inside the calling thread's open edit context. Objects a location file already
+// holds are kept; an object of another class under a fixed id is store error 16.
+void createRootObjects(int databaseId);
+
+// The same in one committed edit of its own.
 void ensureFixedObjects(int databaseId);
 
 } // namespace Vesk::ShowDatabase

@@ -65,9 +65,9 @@ Archive::ObjectPtr<T> contextTable(Archive::ObjectId id)
 
 // The writable copy stays alive in the calling thread's edit context until it ends.
 template <typename T>
-T &editTable(Archive::ObjectId id)
+T &editTable(Archive::ObjectId id, int databaseId = Location)
 {
-    return *required<T>(Archive::editObject(UsageTracker, id, Location), id);
+    return *required<T>(Archive::editObject(UsageTracker, id, databaseId), id);
 }
 
 void requirePlaylistArray(Archive::ArrayId array)
@@ -247,7 +247,12 @@ quint32 takeMediaClipNumber()
 
 quint32 takePanoramaNumber()
 {
-    return editTable<Vesk::PanoramaUsage>(Vesk::FixedObject::PanoramaUsage).takeNumber();
+    return nextPanoramaNumber(Location);
+}
+
+quint32 nextPanoramaNumber(int databaseId)
+{
+    return editTable<Vesk::PanoramaUsage>(Vesk::FixedObject::PanoramaUsage, databaseId).takeNumber();
 }
 
 quint32 takeUserNumber()

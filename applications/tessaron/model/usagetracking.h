@@ -48,6 +48,8 @@ void removeMediaClipUsage(Vesk::MediaClipUsage &table, qint32 mediaClipId,
 // The next number, advanced by one. After a failed rebuild these refuse (std::runtime_error).
 quint32 takeMediaClipNumber();
 quint32 takePanoramaNumber();
+// takePanoramaNumber on any show database, such as one still being opened.
+quint32 nextPanoramaNumber(int databaseId);
 quint32 takeUserNumber();
 // The number the next user will get, from the committed table, without taking it.
 quint32 peekUserNumber();

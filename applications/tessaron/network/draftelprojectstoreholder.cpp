@@ -9,6 +9,8 @@
 #include "showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
+#include "archive/database.h"
+#include "archive/databases.h"
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -172,7 +175,11 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
 
     if (!references.empty()) {
         ScopedProgressStage stage(progress, qint64(references.size()));
-        Archive::EditTransaction transaction(showDatabase);
+        // Inside the open of a location the references change with the rest of the open, in its
+        // edit context; a second context on the same database would be refused.
+        std::optional<Archive::EditTransaction> transaction;
+        if (!Archive::database(showDatabase)->hasContext())
+            transaction.emplace(showDatabase);
         LocationOpening opening{showDatabase, locationFilePath, *store, progress, messages, QString()};
         try {
             for (const Archive::ObjectId id : references) {
@@ -180,7 +187,8 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
                     return false;
                 stage.advance();
             }
-            transaction.commit();
+            if (transaction)
+                transaction->commit();
         } catch (const Archive::archive_exception &error) {
             // A damaged location: the opening fails with the store's own text, and keeps nothing.
             messages.message(QString::fromUtf8(error.what()));

@@ -36,9 +36,10 @@ public:
 
     // Builds the store of a location whose show database is open, loading every project it refers
     // to (located when its file has moved), and makes it the pending store. The location's
-    // references follow moved files and newer revisions in one committed edit. False, with the
-    // reason given to messages, when a project cannot be loaded: then nothing is kept and the
-    // current store stays.
+    // references follow moved files and newer revisions in one committed edit, or in the calling
+    // thread's edit context on that database when one is open (the open of a location). False,
+    // with the reason given to messages, when a project cannot be loaded: then nothing is kept
+    // and the current store stays.
     bool loadProjectsOfLocation(int showDatabase, const QString &locationFilePath, const QString &root,
                                 ProgressReporter *progress, MessageHandler &messages);
 

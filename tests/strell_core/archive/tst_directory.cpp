@@ -155,6 +155,9 @@ private Q_SLOTS:
         QCOMPARE(errorCode([&] { directory.insertExisting(2.0, 5, db.id()); }), 32);
         QCOMPARE(errorCode([&] { directory.insertExisting(2.0, 1, db.id()); }), 32);
         QCOMPARE(directory.count(), 1);
+        // Appending takes the first free whole key, not the infinite one.
+        QCOMPARE(directory.insertExisting(ItemDirectory::AppendKey, 0, db.id()), 2.0);
+        QCOMPARE(directory.idAt(2.0), 0);
     }
 };
 

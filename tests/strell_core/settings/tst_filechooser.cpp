@@ -168,6 +168,24 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(existing));
     }
 
+    void caseInsensitiveFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("described") << "Images (*.png *.Jpg)" << "Images (*.[pP][nN][gG] *.[jJ][pP][gG])";
+        QTest::newRow("description kept") << "Bilder (A*.b)" << "Bilder ([aA]*.[bB])";
+        QTest::newRow("patterns only") << "*.bmp" << "*.[bB][mM][pP]";
+        QTest::newRow("digits and wildcards") << "Clips (*.mp4 ?.m2v)" << "Clips (*.[mM][pP]4 ?.[mM]2[vV])";
+        QTest::newRow("all files") << "All (*)" << "All (*)";
+    }
+
+    void caseInsensitiveFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(::caseInsensitiveFilter(filter), expected);
+    }
+
 private:
     static bool touch(const QString &path)
     {

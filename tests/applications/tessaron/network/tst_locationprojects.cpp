@@ -17,6 +17,7 @@
 #include "../model/showtesthelpers.h"
 
 #include "archive/databases.h"
+#include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "files/progressreporter.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void foundBesideTheLocationFile_data();
     void foundBesideTheLocationFile();
     void locatedByTheUser();
+    void locatedInsideTheOpenEdit();
     void cancelledQuestionFails();
     void refusedFiles_data();
     void refusedFiles();
@@ -275,6 +277,32 @@ void tst_LocationProjects::locatedByTheUser()
                                                   "in Draftel 2.5 or later"));
     QCOMPARE(reference()->path(), moved);
     QVERIFY(DraftelProjectStore::instance()->pending()->projectIndex(m_uuid) != -1);
+}
+
+// The open of a location runs the load inside its own edit context on the location: the moved
+// reference joins that edit and is committed with the rest of the open.
+void tst_LocationProjects::locatedInsideTheOpenEdit()
+{
+    const QString path = projectFile(QStringLiteral("site/projects/hall.wq2"));
+    importProject(path, Contents());
+    const QString moved = projectFile(QStringLiteral("elsewhere/hall-moved.wq2"));
+    QDir().mkpath(projectFile(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::rename(path, moved));
+
+    RecordingPrompt prompt;
+    prompt.answers = {true};
+    ScriptedFileChooser chooser;
+    chooser.answers = {{moved}};
+    ConcatenatingMessageHandler messages;
+    Archive::EditTransaction open(0);
+    QVERIFY(reopen(messages));
+    QCOMPARE(messages, QStringList());
+    const Archive::ObjectPtr<Vesk::Project> edited =
+        Archive::findObjectInContext(Vesk::ShowArray::Project, Archive::ObjectId(m_projectId), 0);
+    QCOMPARE(edited->path(), moved);
+    QCOMPARE(reference()->path(), path);
+    open.commit();
+    QCOMPARE(reference()->path(), moved);
 }
 
 void tst_LocationProjects::cancelledQuestionFails()

@@ -1,0 +1,84 @@
+#include "sharedclientrecord.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace SharedClientRecord {
+
+namespace {
+
+void clear(unsigned char *record, const Field &field)
+{
+    std::memset(record + field.offset, 0, field.width);
+}
+
+} // namespace
+
+bool writeText(unsigned char *record, const Field &field, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (std::size_t(bytes.size()) >= field.width)
+        return false;
+    clear(record, field);
+    std::memcpy(record + field.offset, bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+QString readText(const unsigned char *record, const Field &field)
+{
+    const char *start = reinterpret_cast<const char *>(record + field.offset);
+    const void *zero = std::memchr(start, 0, field.width);
+    const std::size_t length = zero ? std::size_t(static_cast<const char *>(zero) - start) : field.width;
+    return QString::fromUtf8(start, int(length));
+}
+
+void writeIdentity(unsigned char *record, const Identity &identity)
+{
+    writeText(record, ShortName, identity.shortName);
+    writeText(record, FullName, identity.fullName);
+    writeText(record, BrandName, identity.brandName);
+    writeText(record, FileSuffix, identity.fileSuffix);
+    writeText(record, ArchiveMember, identity.archiveMember);
+    const QByteArray version = identity.version.toByteArray();
+    std::memcpy(record + Version.offset, version.constData(), Version.width);
+    clear(record, BuildNumber);
+    writeText(record, BuildNumber, identity.buildNumber);
+    // The reporter compares the tag as a number of its own machine.
+    std::memcpy(record + ProjectTag.offset, &identity.projectTag, ProjectTag.width);
+    clear(record, ProjectUuid);
+    clear(record, ProjectFolder);
+}
+
+void writeProject(unsigned char *record, const QString &workingFolder, const QUuid &uuid)
+{
+    clear(record, ProjectFolder);
+    clear(record, ProjectUuid);
+    if (!workingFolder.isEmpty())
+        writeText(record, ProjectFolder, workingFolder);
+    if (!uuid.isNull()) {
+        const QByteArray bytes = uuid.toRfc4122();
+        std::memcpy(record + ProjectUuid.offset, bytes.constData(), ProjectUuid.width);
+    }
+}
+
+quint32 readTag(const unsigned char *record)
+{
+    quint32 value = 0;
+    std::memcpy(&value, record + ProjectTag.offset, ProjectTag.width);
+    return value;
+}
+
+SoftwareVersion readVersion(const unsigned char *record)
+{
+    return SoftwareVersion::fromByteArray(
+        QByteArray(reinterpret_cast<const char *>(record + Version.offset), int(Version.width)));
+}
+
+QUuid readUuid(const unsigned char *record)
+{
+    return QUuid::fromRfc4122(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(record + ProjectUuid.offset), int(ProjectUuid.width)));
+}
+
+} // namespace SharedClientRecord

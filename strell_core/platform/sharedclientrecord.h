@@ -1,0 +1,86 @@
+#pragma once
+
+#include "streams/softwareversion.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <cstddef>
+
+// The 428-byte record the main program shares with the crash monitor and reporter: who the
+// program is and which project it has open. The same layout is compiled into all three
+// programs; these functions read and write it in a plain byte buffer (the shared segment's
+// memory, or a test's array) and never allocate.
+//
+// Texts are UTF-8, zero-padded to the end of their field. A text is stored only when at least
+// one zero byte follows it; one that does not fit leaves its field unchanged. Readers take the
+// bytes up to the first zero.
+namespace SharedClientRecord {
+
+constexpr std::size_t Size = 428;
+
+struct Field
+{
+    std::size_t offset;
+    std::size_t width;
+};
+
+constexpr Field ShortName{0, 32};
+constexpr Field FullName{32, 32};
+constexpr Field BrandName{64, 16};
+constexpr Field FileSuffix{80, 4};
+constexpr Field ArchiveMember{84, 32};
+constexpr Field Version{116, 4};
+constexpr Field BuildNumber{120, 32};
+constexpr Field ProjectTag{152, 4};
+constexpr Field ProjectUuid{156, 16};
+constexpr Field ProjectFolder{172, 256};
+
+static_assert(ShortName.offset + ShortName.width == FullName.offset);
+static_assert(FullName.offset + FullName.width == BrandName.offset);
+static_assert(BrandName.offset + BrandName.width == FileSuffix.offset);
+static_assert(FileSuffix.offset + FileSuffix.width == ArchiveMember.offset);
+static_assert(ArchiveMember.offset + ArchiveMember.width == Version.offset);
+static_assert(Version.offset + Version.width == BuildNumber.offset);
+static_assert(BuildNumber.offset + BuildNumber.width == ProjectTag.offset);
+static_assert(ProjectTag.offset + ProjectTag.width == ProjectUuid.offset);
+static_assert(ProjectUuid.offset + ProjectUuid.width == ProjectFolder.offset);
+static_assert(ProjectFolder.offset + ProjectFolder.width == Size);
+
+// A tag: the four characters of its name as a number, the first in the most significant byte.
+constexpr quint32 tag(const char (&name)[5])
+{
+    return quint32(quint8(name[0])) << 24 | quint32(quint8(name[1])) << 16 | quint32(quint8(name[2])) << 8
+        | quint32(quint8(name[3]));
+}
+
+// What the main program writes once at start-up.
+struct Identity
+{
+    QString shortName;
+    QString fullName;
+    QString brandName;
+    QString fileSuffix;
+    QString archiveMember;
+    SoftwareVersion version;
+    QString buildNumber;
+    quint32 projectTag = 0;
+};
+
+// Stores text in field by the text rule; false (field unchanged) when it does not fit.
+bool writeText(unsigned char *record, const Field &field, const QString &text);
+// The field's text up to its first zero byte.
+QString readText(const unsigned char *record, const Field &field);
+
+// Start-up: the identity's texts by the text rule, the version's four bytes, the build number
+// into a cleared field, the tag in the machine's byte order, and no project.
+void writeIdentity(unsigned char *record, const Identity &identity);
+// Whenever the open project changes: clears the uuid and the folder, then stores the folder
+// when it is not empty and fits, and the uuid (RFC 4122 byte order) when it is not null.
+void writeProject(unsigned char *record, const QString &workingFolder, const QUuid &uuid);
+
+quint32 readTag(const unsigned char *record);
+SoftwareVersion readVersion(const unsigned char *record);
+QUuid readUuid(const unsigned char *record);
+
+} // namespace SharedClientRecord

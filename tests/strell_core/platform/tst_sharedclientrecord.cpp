@@ -1,0 +1,150 @@
+#include "platform/sharedclientrecord.h"
+
+#include <QtTest>
+
+#include <array>
+#include <cstring>
+
+using Record = std::array<unsigned char, SharedClientRecord::Size>;
+
+class tst_SharedClientRecord : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void identityAtItsOffsets_data();
+    void identityAtItsOffsets();
+    void tagInMachineOrder();
+    void textThatDoesNotFitLeavesTheField_data();
+    void textThatDoesNotFitLeavesTheField();
+    void projectFolder_data();
+    void projectFolder();
+    void nullUuidLeavesZeros();
+
+private:
+    static SharedClientRecord::Identity identity()
+    {
+        SharedClientRecord::Identity id;
+        id.shortName = QStringLiteral("Tessaron");
+        id.fullName = QStringLiteral("Velmora Tessaron");
+        id.brandName = QStringLiteral("Velmora");
+        id.fileSuffix = QStringLiteral("tsn");
+        id.archiveMember = QStringLiteral("archive.suld");
+        id.version = SoftwareVersion(2, 7, 7, 0x41);
+        id.buildNumber = QStringLiteral("4711");
+        id.projectTag = SharedClientRecord::tag("Suld");
+        return id;
+    }
+
+    static QByteArray bytes(const Record &record, int offset, int width)
+    {
+        return QByteArray(reinterpret_cast<const char *>(record.data()) + offset, width);
+    }
+
+    static QByteArray padded(const QByteArray &text, int width) { return text + QByteArray(width - text.size(), '\0'); }
+};
+
+void tst_SharedClientRecord::identityAtItsOffsets_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("short name") << 0 << 32 << QByteArray("Tessaron");
+    QTest::newRow("full name") << 32 << 32 << QByteArray("Velmora Tessaron");
+    QTest::newRow("brand") << 64 << 16 << QByteArray("Velmora");
+    QTest::newRow("suffix") << 80 << 4 << QByteArray("tsn");
+    QTest::newRow("archive member") << 84 << 32 << QByteArray("archive.suld");
+    QTest::newRow("version") << 116 << 4 << QByteArray("\x02\x07\x07\x41", 4);
+    QTest::newRow("build number") << 120 << 32 << QByteArray("4711");
+    QTest::newRow("uuid cleared") << 156 << 16 << QByteArray();
+    QTest::newRow("folder cleared") << 172 << 256 << QByteArray();
+}
+
+// Written over a record full of 0xff, so that every byte a field owns is seen written.
+void tst_SharedClientRecord::identityAtItsOffsets()
+{
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    QFETCH(QByteArray, content);
+    Record record;
+    record.fill(0xff);
+    SharedClientRecord::writeIdentity(record.data(), identity());
+    QCOMPARE(bytes(record, offset, width), padded(content, width));
+    QCOMPARE(SharedClientRecord::readVersion(record.data()), SoftwareVersion(2, 7, 7, 0x41));
+}
+
+void tst_SharedClientRecord::tagInMachineOrder()
+{
+    Record record{};
+    SharedClientRecord::writeIdentity(record.data(), identity());
+    const quint32 expected = 0x53756C64;
+    QCOMPARE(bytes(record, 152, 4), QByteArray(reinterpret_cast<const char *>(&expected), 4));
+    QCOMPARE(SharedClientRecord::readTag(record.data()), expected);
+    QCOMPARE(SharedClientRecord::tag("Tolm"), quint32(0x546F6C6D));
+}
+
+void tst_SharedClientRecord::textThatDoesNotFitLeavesTheField_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("three letters") << QStringLiteral("abc") << QByteArray("abc\0", 4);
+    QTest::newRow("four letters") << QStringLiteral("abcd") << QByteArray("tsn\0", 4);
+    // Two bytes each in UTF-8: four bytes leave no room for the zero.
+    QTest::newRow("two umlauts") << QStringLiteral("\u00e4\u00f6") << QByteArray("tsn\0", 4);
+}
+
+void tst_SharedClientRecord::textThatDoesNotFitLeavesTheField()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, stored);
+    Record record{};
+    SharedClientRecord::writeIdentity(record.data(), identity());
+    SharedClientRecord::Identity changed = identity();
+    changed.fileSuffix = suffix;
+    SharedClientRecord::writeIdentity(record.data(), changed);
+    QCOMPARE(bytes(record, 80, 4), stored);
+}
+
+void tst_SharedClientRecord::projectFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("stored");
+    const QString stem = QStringLiteral("/tmp/");
+    QTest::newRow("255 bytes") << stem + QString(250, QLatin1Char('a')) << true;
+    QTest::newRow("256 bytes") << stem + QString(251, QLatin1Char('a')) << false;
+    // 127 two-byte characters and "/": 255 bytes although only 128 characters.
+    QTest::newRow("255 bytes of UTF-8") << QLatin1Char('/') + QString(127, QChar(0x00e9)) << true;
+    QTest::newRow("256 bytes of UTF-8") << QLatin1String("//") + QString(127, QChar(0x00e9)) << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void tst_SharedClientRecord::projectFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, stored);
+    Record record{};
+    SharedClientRecord::writeIdentity(record.data(), identity());
+    const QUuid uuid = QUuid::createUuid();
+    // An earlier project's folder must not survive the change.
+    SharedClientRecord::writeProject(record.data(), QStringLiteral("/earlier"), QUuid::createUuid());
+    SharedClientRecord::writeProject(record.data(), folder, uuid);
+    const QByteArray expected = stored ? folder.toUtf8() : QByteArray();
+    QCOMPARE(bytes(record, 172, 256), padded(expected, 256));
+    QCOMPARE(bytes(record, 156, 16), uuid.toRfc4122());
+    QCOMPARE(SharedClientRecord::readText(record.data(), SharedClientRecord::ProjectFolder),
+             stored ? folder : QString());
+    QCOMPARE(SharedClientRecord::readUuid(record.data()), uuid);
+    QCOMPARE(bytes(record, 0, 8), QByteArray("Tessaron"));
+}
+
+void tst_SharedClientRecord::nullUuidLeavesZeros()
+{
+    Record record{};
+    SharedClientRecord::writeProject(record.data(), QStringLiteral("/work"), QUuid::createUuid());
+    SharedClientRecord::writeProject(record.data(), QStringLiteral("/work"), QUuid());
+    QCOMPARE(bytes(record, 156, 16), QByteArray(16, '\0'));
+    QVERIFY(SharedClientRecord::readUuid(record.data()).isNull());
+}
+
+QTEST_GUILESS_MAIN(tst_SharedClientRecord)
+#include "tst_sharedclientrecord.moc"
