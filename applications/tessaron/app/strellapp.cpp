@@ -281,8 +281,7 @@ QString StrellApp::text(int id) const
     }
 }
 
-// ---- the action handlers
-// -------------------------------------------------------------------
+// The action handlers.
 
 bool StrellApp::newProject()
 {
@@ -373,8 +372,7 @@ void StrellApp::setModifiedState(bool modified)
     modifiedChanged(modified);
 }
 
-// ---- open and create
-// -----------------------------------------------------------------------
+// Open and create.
 
 bool StrellApp::openFailed(int databaseId, int previousDefault, ProgressReporter *progress)
 {
@@ -636,8 +634,7 @@ bool StrellApp::confirmUpgradeBackup(const QString &path, const SoftwareVersion 
     }
 }
 
-// ---- save
-// ----------------------------------------------------------------------------------
+// Save.
 
 bool StrellApp::saveProject()
 {
@@ -764,8 +761,7 @@ void StrellApp::saveProjectAsNew()
     previous.reset();
 }
 
-// ---- hooks
-// ---------------------------------------------------------------------------------
+// Hooks.
 
 void StrellApp::onDatabaseEdited(int databaseId)
 {
@@ -820,8 +816,7 @@ bool StrellApp::event(QEvent *event)
     return true;
 }
 
-// ---- defaults of the virtual operations
-// ----------------------------------------------------
+// Defaults of the virtual operations.
 
 void StrellApp::modifiedChanged(bool) {}
 void StrellApp::applicationStarted(ProgressReporter *) {}

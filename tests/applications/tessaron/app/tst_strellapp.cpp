@@ -36,6 +36,21 @@
 
 namespace {
 
+// Adds one user in the calling thread's open edit context.
+void addUser(int databaseId)
+{
+    Archive::ObjectId id = Archive::ObjectId(-1);
+    Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), databaseId);
+}
+
+// One committed edit that adds a user.
+void commitNewUser(int databaseId)
+{
+    Archive::EditTransaction transaction(databaseId);
+    addUser(databaseId);
+    transaction.commit();
+}
+
 // A program over the show location that records every hook call, and the path and version
 // signals, in one ordered log. Database ids are logged as "db" (any location) or -1.
 class TestApp : public StrellApp
@@ -127,10 +142,8 @@ protected:
     void createRootObjects(int id) override
     {
         calls << QStringLiteral("createRootObjects(%1)").arg(db(id));
-        if (Archive::objectCount(Vesk::ShowArray::User, id) == 0) {
-            Archive::ObjectId user = Archive::ObjectId(-1);
-            Archive::addObject(Vesk::ShowArray::User, user, Archive::ObjectPtr<>(new Vesk::User), id);
-        }
+        if (Archive::objectCount(Vesk::ShowArray::User, id) == 0)
+            addUser(id);
     }
     void createDefaultContent(int id, const QUuid &) override
     {
@@ -216,6 +229,8 @@ private Q_SLOTS:
     void lifecycle();
     void recentPickOfTheOpenFileAsksToRevert();
     void saveAsNewSuggestsTheFileName();
+    void unsavedChangesPrompt_data();
+    void unsavedChangesPrompt();
     void failedSaveKeepsTheFile_data();
     void failedSaveKeepsTheFile();
     void backups_data();
@@ -440,6 +455,46 @@ void tst_StrellApp::saveAsNewSuggestsTheFileName()
     QCOMPARE(m_app->project()->uuid(), copyUuid);
     QVERIFY(m_app->openProject(path(QStringLiteral("show.tsn")), nullptr, nullptr));
     QCOMPARE(m_app->project()->uuid(), uuid);
+}
+
+void tst_StrellApp::unsavedChangesPrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("fileChanged");
+    QTest::newRow("save") << int(MessagePrompt::Save) << false << true << true;
+    QTest::newRow("save fails") << int(MessagePrompt::Save) << true << false << false;
+    QTest::newRow("discard") << int(MessagePrompt::Discard) << false << true << false;
+    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false << false << false;
+}
+
+void tst_StrellApp::unsavedChangesPrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, closed);
+    QFETCH(bool, fileChanged);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QByteArray before = readAll(file);
+    // A new user makes the next file differ from this one.
+    commitNewUser(m_app->project()->databaseId());
+    m_app->setModifiedState(true);
+    m_app->allowSave = !saveFails;
+    m_prompt->buttonAnswers << answer;
+
+    QCOMPARE(m_app->closeProjectAction(), closed);
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Project is modified"));
+    QCOMPARE(m_prompt->questions.at(0).text, QStringLiteral("The project is modified. Do you want to save changes?"));
+    QCOMPARE(m_app->project() == nullptr, closed);
+    QCOMPARE(readAll(file) != before, fileChanged);
+    if (!closed) {
+        QVERIFY(m_app->project()->isModified());
+        QCOMPARE(actionStates(), QStringLiteral("111111111"));
+    }
 }
 
 void tst_StrellApp::failedSaveKeepsTheFile_data()
@@ -804,12 +859,7 @@ void tst_StrellApp::editFromAWorkerReachesTheGuiThreadOnce()
 {
     saveNewLocation(QStringLiteral("show.tsn"));
     const int databaseId = m_app->project()->databaseId();
-    std::thread worker([databaseId] {
-        Archive::EditTransaction transaction(databaseId);
-        Archive::ObjectId id = Archive::ObjectId(-1);
-        Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), databaseId);
-        transaction.commit();
-    });
+    std::thread worker([databaseId] { commitNewUser(databaseId); });
     worker.join();
     QCOMPARE(m_app->edits, 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_app->edits, 1, 10000);
@@ -819,10 +869,7 @@ void tst_StrellApp::editFromAWorkerReachesTheGuiThreadOnce()
     QVERIFY(m_app->editThreadsOk);
 
     // An edit on the GUI thread arrives at once, and the array's listener is connected.
-    Archive::EditTransaction transaction(databaseId);
-    Archive::ObjectId id = Archive::ObjectId(-1);
-    Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), databaseId);
-    transaction.commit();
+    commitNewUser(databaseId);
     QCOMPARE(m_app->edits, 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_app->usersChanged, 2, 10000);
 }
