@@ -30,6 +30,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 struct GlobalActions
@@ -67,8 +69,8 @@ void onCommandUnknownError(ArchiveCommand *command)
                         command ? command->text() : QString());
 }
 
-// Copies source to target through a temporary file beside the target, so that
-// the target is either the complete copy or what it was before.
+// Copies source to target through a temporary file beside the target, so that the target is
+// either the complete copy or what it was before.
 bool copyFileSafely(const QString &source, const QString &target)
 {
     QFile in(source);
@@ -97,9 +99,8 @@ QString backupPath(const QString &path, const QDateTime &when)
            + QLatin1Char('.') + info.suffix();
 }
 
-// Deletes the dated backups of path beyond the newest keep, oldest first. Only
-// names of the exact backup form count: the file's base name, "_bak_", a valid
-// local date and time and its suffix.
+// Deletes the dated backups of path beyond the newest keep, oldest first. Only names of the exact
+// backup form count: the file's base name, "_bak_", a valid local date and time, and its suffix.
 void pruneBackups(const QString &path, unsigned keep)
 {
     const QFileInfo info(path);
@@ -274,8 +275,7 @@ QString StrellApp::text(int id) const
     case 20: return tr("The project is modified. Do you want to save changes?");
     case 21: return tr("Revert project");
     case 22:
-        return tr("The project, %1, is already open. Do you want to lose any "
-                  "changes and revert to the saved version?");
+        return tr("The project, %1, is already open. Do you want to lose any changes and revert to the saved version?");
     case 23: return tr("The project %1 was last saved in an old software version (%2).");
     default: return QStringLiteral("???");
     }
@@ -613,8 +613,7 @@ bool StrellApp::confirmUpgradeBackup(const QString &path, const SoftwareVersion 
 {
     const int answer = MessagePrompt::question(
         activeParent(), tr("Save a backup"), text(23).arg(path, savedVersion.toString()),
-        tr("Do you want to save a backup of the current file before making any "
-           "changes?"),
+        tr("Do you want to save a backup of the current file before making any changes?"),
         MessagePrompt::Save | MessagePrompt::Ignore | MessagePrompt::Cancel, MessagePrompt::Save);
     if (answer == MessagePrompt::Ignore)
         return true;
@@ -653,8 +652,7 @@ bool StrellApp::saveProject()
     if (!canSave(path, m_project.get()))
         return false;
 
-    // The backup is a copy: the file itself stays in place until the new one
-    // replaces it whole.
+    // The backup is a copy: the file itself stays in place until the new one replaces it whole.
     QString madeBackup;
     if (hasFile && keep != 0 && QFileInfo::exists(path)) {
         const QString backup = backupPath(path, QDateTime::currentDateTime());
@@ -664,15 +662,15 @@ bool StrellApp::saveProject()
 
     ProgressReporter *progress = progressReporter();
     bool saved = false;
+    if (progress)
+        progress->pushStage(1, 1000);
     try {
         Archive::saveDatabase(m_project->databaseId(), 0);
-        if (progress)
-            progress->pushStage(1, 1000);
         saved = m_project->save(path, progress);
         if (progress)
             progress->popStage();
     } catch (const Archive::archive_exception &error) {
-        if (progress && progress->stageCount() > 0)
+        if (progress)
             progress->popStage();
         if (!madeBackup.isEmpty())
             QFile::remove(madeBackup);
@@ -765,8 +763,8 @@ void StrellApp::saveProjectAsNew()
 
 void StrellApp::onDatabaseEdited(int databaseId)
 {
-    // Off the GUI thread nothing of the application is read: whether the edit
-    // still concerns the current location is decided when the call arrives.
+    // Off the GUI thread nothing of the application is read: whether the edit still concerns the
+    // current location is decided when the call arrives.
     auto forward = [this, databaseId] {
         if (m_project && m_project->databaseId() == databaseId)
             archiveEdited();

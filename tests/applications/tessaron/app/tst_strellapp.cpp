@@ -537,6 +537,7 @@ void tst_StrellApp::failedSaveKeepsTheFile()
     const bool saved = m_app->saveProject();
     ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
     QVERIFY(!saved);
+    QCOMPARE(m_app->progress->stageCount(), 0);
     QCOMPARE(readAll(file), before);
     QCOMPARE(folderEntries(), entriesBefore);
     QCOMPARE(readAll(oldBackup), QByteArray("older"));
