@@ -729,6 +729,10 @@ void StrellApp::saveProjectAsNew()
 
     std::unique_ptr<ArchiveProject> replacement(createProject(true));
     ProgressReporter *progress = progressReporter();
+    const int databaseId = m_project->databaseId();
+    const Archive::Database *database = Archive::database(databaseId);
+    const QString databasePath = database ? database->path() : QString();
+    const QUuid databaseUuid = database ? database->uuid() : QUuid();
     bool written = false;
     if (progress)
         progress->pushStage(1, 1000);
@@ -737,13 +741,16 @@ void StrellApp::saveProjectAsNew()
     } catch (const Archive::archive_exception &error) {
         if (progress)
             progress->popStage();
+        restoreDatabaseFolder(databaseId, databasePath, databaseUuid);
         showArchiveError(text(3), text(17), error);
         return;
     }
     if (progress)
         progress->popStage();
-    if (!written)
+    if (!written) {
+        restoreDatabaseFolder(databaseId, databasePath, databaseUuid);
         return;
+    }
 
     const bool versionChanged = m_project->savedVersion() != SoftwareVersion::current();
     replacement->setSavedVersion(SoftwareVersion::current());
@@ -757,6 +764,30 @@ void StrellApp::saveProjectAsNew()
     updateCrashInfo(m_project->folderPath(), m_project->uuid());
     setModifiedState(false);
     previous.reset();
+}
+
+// Writing the copy moved the database to the replacement's folder and uuid. When the copy is
+// abandoned the database is written back where the open location keeps it, so that the next save
+// packs what is in memory and not the folder as it was before.
+void StrellApp::restoreDatabaseFolder(int databaseId, const QString &path, const QUuid &uuid)
+{
+    const Archive::Database *database = Archive::database(databaseId);
+    if (!database || path.isEmpty() || database->path() == path)
+        return;
+    const QString aside = path + QStringLiteral(".previous");
+    QDir(aside).removeRecursively();
+    if (QFileInfo::exists(path) && !QDir().rename(path, aside)) {
+        qWarning("StrellApp: cannot move %s aside (%s:%d)", qPrintable(path), __FILE__, __LINE__);
+        return;
+    }
+    try {
+        Archive::saveDatabaseAs(path, quint16(database->formatVersion()), 0, 0, uuid, databaseId);
+        QDir(aside).removeRecursively();
+    } catch (const Archive::archive_exception &error) {
+        qWarning("StrellApp: cannot rewrite %s: %s (%s:%d)", qPrintable(path), error.what(), __FILE__, __LINE__);
+        QDir(path).removeRecursively();
+        QDir().rename(aside, path);
+    }
 }
 
 // Hooks.

@@ -143,6 +143,7 @@ private:
     void closeCurrentAndNotify();
     bool confirmUpgradeBackup(const QString &path, const SoftwareVersion &savedVersion);
     bool writeProjectCopy(ArchiveProject *replacement, const QString &path, ProgressReporter *progress);
+    void restoreDatabaseFolder(int databaseId, const QString &path, const QUuid &uuid);
     // Called by the database after every commit, on the committing thread.
     void onDatabaseEdited(int databaseId);
     void onAfterCommand();

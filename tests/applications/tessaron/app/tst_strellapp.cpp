@@ -229,6 +229,8 @@ private Q_SLOTS:
     void lifecycle();
     void recentPickOfTheOpenFileAsksToRevert();
     void saveAsNewSuggestsTheFileName();
+    void failedSaveAsNewKeepsTheLocation_data();
+    void failedSaveAsNewKeepsTheLocation();
     void unsavedChangesPrompt_data();
     void unsavedChangesPrompt();
     void failedSaveKeepsTheFile_data();
@@ -455,6 +457,51 @@ void tst_StrellApp::saveAsNewSuggestsTheFileName()
     QCOMPARE(m_app->project()->uuid(), copyUuid);
     QVERIFY(m_app->openProject(path(QStringLiteral("show.tsn")), nullptr, nullptr));
     QCOMPARE(m_app->project()->uuid(), uuid);
+}
+
+void tst_StrellApp::failedSaveAsNewKeepsTheLocation_data()
+{
+    QTest::addColumn<bool>("cancelPacking");
+    QTest::newRow("canSave false") << false;
+    QTest::newRow("packing cancelled") << true;
+}
+
+void tst_StrellApp::failedSaveAsNewKeepsTheLocation()
+{
+    QFETCH(bool, cancelPacking);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QString copy = path(QStringLiteral("copy.tsn"));
+    const QUuid uuid = m_app->project()->uuid();
+    const int databaseId = m_app->project()->databaseId();
+    // An edit the file does not hold yet.
+    commitNewUser(databaseId);
+    m_app->setModifiedState(true);
+    if (cancelPacking)
+        m_app->progress->cancel();
+    else
+        m_app->allowSave = false;
+    m_chooser->answers << QStringList{copy};
+    m_app->calls.clear();
+    m_app->saveProjectAsNew();
+
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(m_app->filePath(), file);
+    QCOMPARE(m_app->project()->uuid(), uuid);
+    QCOMPARE(Archive::databaseUuid(databaseId), uuid);
+    QVERIFY(m_app->project()->isModified());
+    QVERIFY(m_prompt->shown.isEmpty());
+    QVERIFY(m_app->calls.filter(QRegularExpression(QStringLiteral("^(projectPathChanged|modifiedChanged)"))).isEmpty());
+
+    // The edit reaches the file with the next save.
+    m_app->allowSave = true;
+    m_app->progress = std::make_unique<ProgressReporter>();
+    QVERIFY(m_app->saveProject());
+    QVERIFY(m_app->closeProjectAction());
+    QVERIFY(m_app->openProject(file, nullptr, nullptr));
+    QCOMPARE(m_app->project()->uuid(), uuid);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::User, m_app->project()->databaseId()), 2);
 }
 
 void tst_StrellApp::unsavedChangesPrompt_data()
