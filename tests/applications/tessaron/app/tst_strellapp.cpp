@@ -1,0 +1,935 @@
+#include "strellapp.h"
+
+#include "archivecommand.h"
+#include "fileopenedevent.h"
+#include "messagehandler.h"
+#include "persistentrecentfiles.h"
+#include "showdatabase.h"
+#include "showdatabaselayout.h"
+#include "showprojectheader.h"
+#include "tessaronproject.h"
+#include "user.h"
+
+#include "archive/archive_exception.h"
+#include "archive/arraychangesignal.h"
+#include "archive/databases.h"
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "files/loadparameters.h"
+#include "files/progressreporter.h"
+#include "streams/productconstants.h"
+
+#include "privilegetesthelpers.h"
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+
+#include <QAction>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Adds one user in the calling thread's open edit context.
+void addUser(int databaseId)
+{
+    Archive::ObjectId id = Archive::ObjectId(-1);
+    Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), databaseId);
+}
+
+// One committed edit that adds a user.
+void commitNewUser(int databaseId)
+{
+    Archive::EditTransaction transaction(databaseId);
+    addUser(databaseId);
+    transaction.commit();
+}
+
+// A program over the show location that records every hook call, and the path and version
+// signals, in one ordered log. Database ids are logged as "db" (any location) or -1.
+class TestApp : public StrellApp
+{
+    Q_OBJECT
+
+public:
+    TestApp(int &argc, char **argv)
+        : StrellApp(argc, argv)
+    {
+        connect(this, &StrellApp::projectPathChanged, this, [this](const QString &path) {
+            calls << QStringLiteral("projectPathChanged(%1)").arg(QFileInfo(path).fileName());
+        });
+        connect(this, &StrellApp::projectVersionChanged, this,
+                [this](const SoftwareVersion &) { calls << QStringLiteral("projectVersionChanged"); });
+    }
+
+    using StrellApp::showArchiveError;
+
+    void reset()
+    {
+        calls.clear();
+        backups = 0;
+        allowSave = true;
+        validation = 0;
+        format = Archive::currentFormatVersion;
+        maximumVersion = Archive::currentFormatVersion;
+        progress = std::make_unique<ProgressReporter>();
+        edits = 0;
+        editThreadsOk = true;
+        usersChanged = 0;
+    }
+
+    QStringList calls;
+    unsigned backups = 0;
+    bool allowSave = true;
+    int validation = 0;
+    quint16 format = Archive::currentFormatVersion;
+    quint16 maximumVersion = Archive::currentFormatVersion;
+    std::unique_ptr<ProgressReporter> progress = std::make_unique<ProgressReporter>();
+    int edits = 0;
+    bool editThreadsOk = true;
+    int usersChanged = 0;
+
+public Q_SLOTS:
+    void onUsersChanged(const Archive::ArrayChangeSignal &) { ++usersChanged; }
+
+protected:
+    static QString db(int id) { return id == -1 ? QStringLiteral("-1") : QStringLiteral("db"); }
+
+    void modifiedChanged(bool modified) override
+    {
+        calls << QStringLiteral("modifiedChanged(%1)").arg(modified ? "true" : "false");
+    }
+    ProgressReporter *progressReporter() override { return progress.get(); }
+    QString fileSuffix() const override { return QStringLiteral("tsn"); }
+    ArchiveProject *createProject(bool keepWorkingFolder) override
+    {
+        calls << QStringLiteral("createProject(%1)").arg(keepWorkingFolder ? "true" : "false");
+        return new TessaronProject(keepWorkingFolder);
+    }
+    Archive::LoadParameters databaseFileInfo(const QString &workingFolder, bool openExisting) override
+    {
+        Archive::LoadParameters header;
+        header.path = workingFolder + QLatin1Char('/') + TessaronProject::databaseFolderName();
+        header.openExisting = openExisting;
+        header.maximumVersion = maximumVersion;
+        header.header = SoftwareVersion::current().toByteArray();
+        return header;
+    }
+    int openDatabase() override { return Vesk::ShowDatabase::create(); }
+    SoftwareVersion savedSoftwareVersion(const Archive::LoadParameters &header) override
+    {
+        return SoftwareVersion::fromByteArray(header.header);
+    }
+    quint16 formatVersion() const override { return format; }
+    unsigned backupsToKeep() const override { return backups; }
+    void saveDatabaseCopy(const QString &workingFolder, const QUuid &uuid, int databaseId) override
+    {
+        calls << QStringLiteral("saveDatabaseCopy");
+        Archive::saveDatabaseAs(workingFolder + QLatin1Char('/') + TessaronProject::databaseFolderName(),
+                                Archive::currentFormatVersion, 0, 2, uuid, databaseId);
+    }
+    ArchiveSignalTable archiveSignalTable() const override
+    {
+        return {{Vesk::ShowArray::User, quint32(-1), SLOT(onUsersChanged(Archive::ArrayChangeSignal))}};
+    }
+    // Every location holds one user, so that its file records the format version it was written in.
+    void createRootObjects(int id) override
+    {
+        calls << QStringLiteral("createRootObjects(%1)").arg(db(id));
+        if (Archive::objectCount(Vesk::ShowArray::User, id) == 0)
+            addUser(id);
+    }
+    void createDefaultContent(int id, const QUuid &) override
+    {
+        calls << QStringLiteral("createDefaultContent(%1)").arg(db(id));
+    }
+    int validateProject(const QString &, const QString &, int id, quint16, ProgressReporter *,
+                        MessageHandler &handler) override
+    {
+        calls << QStringLiteral("validateProject(%1)").arg(db(id));
+        if (validation != 0)
+            handler.message(QStringLiteral("invalid"));
+        return validation;
+    }
+    bool canSave(const QString &path, ArchiveProject *) override
+    {
+        calls << QStringLiteral("canSave(%1)").arg(QFileInfo(path).fileName());
+        return allowSave;
+    }
+    void updateCrashInfo(const QString &workingFolder, const QUuid &uuid) override
+    {
+        calls << QStringLiteral("updateCrashInfo(%1)")
+                     .arg(workingFolder.isEmpty() && uuid.isNull() ? QString() : QStringLiteral("location"));
+    }
+    void projectOpened(int id, ProgressReporter *) override
+    {
+        calls << QStringLiteral("projectOpened(%1)").arg(db(id));
+    }
+    void projectClosing(int id, ProgressReporter *) override
+    {
+        calls << QStringLiteral("projectClosing(%1)").arg(db(id));
+    }
+    void currentProjectChanged(int id) override { calls << QStringLiteral("currentProjectChanged(%1)").arg(db(id)); }
+    void archiveEdited() override
+    {
+        ++edits;
+        if (QThread::currentThread() != thread())
+            editThreadsOk = false;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray showHeader(qint32 magic, quint16 version)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out << magic << version;
+    bytes.append(QUuid::createUuid().toRfc4122());
+    return bytes;
+}
+
+const QRegularExpression datedBackup(QStringLiteral("^show_bak_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.tsn$"));
+
+} // namespace
+
+class tst_StrellApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit tst_StrellApp(TestApp *app)
+        : m_app(app)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void lifecycle_data();
+    void lifecycle();
+    void recentPickOfTheOpenFileAsksToRevert();
+    void saveAsNewSuggestsTheFileName();
+    void failedSaveAsNewKeepsTheLocation_data();
+    void failedSaveAsNewKeepsTheLocation();
+    void unsavedChangesPrompt_data();
+    void unsavedChangesPrompt();
+    void failedSaveKeepsTheFile_data();
+    void failedSaveKeepsTheFile();
+    void backups_data();
+    void backups();
+    void saveWithinTheSameSecondKeepsTheOlderBackup();
+    void openFailures_data();
+    void openFailures();
+    void otherFormatVersionAsksForABackup_data();
+    void otherFormatVersionAsksForABackup();
+    void failedValidationChangesNothing();
+    void errorBoxNamesInvalidIds_data();
+    void errorBoxNamesInvalidIds();
+    void texts_data();
+    void texts();
+    void fileOpenedEvent_data();
+    void fileOpenedEvent();
+    void commandMarksTheLocationModified();
+    void editFromAWorkerReachesTheGuiThreadOnce();
+
+private:
+    // The nine global actions' enabled states, in the order New, Open, Save, Save As, Close,
+    // Exit, Preferences, About, Help.
+    static QString actionStates();
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    // A new location saved as name, not modified.
+    void saveNewLocation(const QString &name);
+    QStringList folderEntries() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    TestApp *m_app;
+    QTemporaryDir m_dir;
+    std::unique_ptr<RecordingPrompt> m_prompt;
+    std::unique_ptr<ScriptedFileChooser> m_chooser;
+};
+
+QString tst_StrellApp::actionStates()
+{
+    QString states;
+    for (QAction *action : {StrellApp::newAction(), StrellApp::openAction(), StrellApp::saveAction(),
+                            StrellApp::saveAsAction(), StrellApp::closeAction(), StrellApp::exitAction(),
+                            StrellApp::preferencesAction(), StrellApp::aboutAction(), StrellApp::helpAction()})
+        states += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
+
+void tst_StrellApp::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QCOMPARE(actionStates(), QStringLiteral("110001111"));
+    m_app->launch(nullptr);
+    QVERIFY(m_app->isLaunched());
+    m_app->recentFiles()->clear();
+}
+
+void tst_StrellApp::init()
+{
+    // The old ones uninstall themselves when they go, so they go first.
+    m_prompt.reset();
+    m_chooser.reset();
+    m_prompt = std::make_unique<RecordingPrompt>();
+    m_chooser = std::make_unique<ScriptedFileChooser>();
+}
+
+void tst_StrellApp::cleanup()
+{
+    // The lifecycle table carries its location from one row to the next.
+    if (QByteArray(QTest::currentTestFunction()) == "lifecycle" && !QTest::currentTestFailed()
+        && QByteArray(QTest::currentDataTag()) != "reopen from the recent list")
+        return;
+    if (m_app->project() && m_app->project()->databaseId() != -1) {
+        m_app->setModifiedState(false);
+        QVERIFY(m_app->closeProjectAction());
+    }
+    m_app->reset();
+    m_chooser.reset();
+    m_prompt.reset();
+    QDir dir(m_dir.path());
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+void tst_StrellApp::saveNewLocation(const QString &name)
+{
+    QVERIFY(m_app->newProject());
+    m_chooser->answers << QStringList{path(name)};
+    QVERIFY(m_app->saveProject());
+    QVERIFY(!m_app->project()->isModified());
+    m_app->calls.clear();
+    m_chooser->shown.clear();
+}
+
+// The rows run in order on one location: New, Save, Save again, Close, reopen.
+void tst_StrellApp::lifecycle_data()
+{
+    QTest::addColumn<QStringList>("expectedCalls");
+    QTest::addColumn<QString>("expectedActions");
+    QTest::addColumn<int>("dialogs");
+
+    QTest::newRow("new")
+        << QStringList{QStringLiteral("createProject(false)"),     QStringLiteral("createRootObjects(db)"),
+                       QStringLiteral("createDefaultContent(db)"), QStringLiteral("validateProject(db)"),
+                       QStringLiteral("projectPathChanged()"),     QStringLiteral("updateCrashInfo(location)"),
+                       QStringLiteral("projectOpened(db)"),        QStringLiteral("currentProjectChanged(db)"),
+                       QStringLiteral("modifiedChanged(false)"),   QStringLiteral("modifiedChanged(true)")}
+        << QStringLiteral("111111111") << 0;
+    QTest::newRow("save asks a path") << QStringList{QStringLiteral("canSave(show.tsn)"),
+                                                     QStringLiteral("modifiedChanged(false)"),
+                                                     QStringLiteral("projectPathChanged(show.tsn)")}
+                                      << QStringLiteral("110111111") << 1;
+    QTest::newRow("save again") << QStringList{QStringLiteral("canSave(show.tsn)"),
+                                               QStringLiteral("modifiedChanged(false)"),
+                                               QStringLiteral("projectPathChanged(show.tsn)")}
+                                << QStringLiteral("110111111") << 0;
+    QTest::newRow("close") << QStringList{QStringLiteral("projectClosing(db)"), QStringLiteral("updateCrashInfo()"),
+                                          QStringLiteral("modifiedChanged(false)"),
+                                          QStringLiteral("currentProjectChanged(-1)")}
+                           << QStringLiteral("110001111") << 0;
+    QTest::newRow("reopen from the recent list")
+        << QStringList{QStringLiteral("createProject(true)"),       QStringLiteral("createRootObjects(db)"),
+                       QStringLiteral("validateProject(db)"),       QStringLiteral("projectPathChanged(show.tsn)"),
+                       QStringLiteral("updateCrashInfo(location)"), QStringLiteral("projectOpened(db)"),
+                       QStringLiteral("currentProjectChanged(db)"), QStringLiteral("modifiedChanged(false)")}
+        << QStringLiteral("110111111") << 0;
+}
+
+void tst_StrellApp::lifecycle()
+{
+    QFETCH(QStringList, expectedCalls);
+    QFETCH(QString, expectedActions);
+    QFETCH(int, dialogs);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString file = path(QStringLiteral("show.tsn"));
+    m_app->calls.clear();
+    if (tag == QLatin1String("new")) {
+        QVERIFY(m_app->newProject());
+        QVERIFY(m_app->filePath().isEmpty());
+        QVERIFY(m_app->recentFiles()->files().isEmpty());
+    } else if (tag == QLatin1String("save asks a path")) {
+        m_chooser->answers << QStringList{file};
+        QVERIFY(m_app->saveProject());
+        QCOMPARE(m_chooser->shown.value(0).caption, QStringLiteral("Choose a location for the project"));
+        QCOMPARE(m_chooser->shown.value(0).filter, QStringLiteral("tst_strellapp projects (*.tsn)"));
+        QVERIFY(QFileInfo(file).isFile());
+    } else if (tag == QLatin1String("save again")) {
+        m_app->setModifiedState(true);
+        m_app->calls.clear();
+        QVERIFY(m_app->saveProject());
+        QCOMPARE(folderEntries(), QStringList{QStringLiteral("show.tsn")});
+    } else if (tag == QLatin1String("close")) {
+        QVERIFY(m_app->closeProjectAction());
+        QCOMPARE(m_app->project(), nullptr);
+        QCOMPARE(Archive::defaultDatabase(), -1);
+    } else {
+        QCOMPARE(m_app->recentFiles()->files(), QStringList{file});
+        Q_EMIT m_app->recentFiles()->triggered(file);
+        QCOMPARE(m_app->filePath(), file);
+        QVERIFY(m_prompt->asked.isEmpty());
+        QVERIFY(m_prompt->questions.isEmpty());
+    }
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(actionStates(), expectedActions);
+    QCOMPARE(m_chooser->shown.size(), dialogs);
+    QVERIFY(m_prompt->shown.isEmpty());
+}
+
+void tst_StrellApp::recentPickOfTheOpenFileAsksToRevert()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    m_app->setModifiedState(true);
+    const QUuid uuid = m_app->project()->uuid();
+
+    m_prompt->answers << false;
+    QVERIFY(!m_app->openRecentProject(file));
+    QCOMPARE(m_prompt->asked.size(), 1);
+    QCOMPARE(m_prompt->asked.at(0).title, QStringLiteral("Revert project"));
+    QCOMPARE(m_prompt->asked.at(0).text,
+             QStringLiteral("The project, %1, is already open. Do you want to lose any changes and revert to the "
+                            "saved version?")
+                 .arg(file));
+    QCOMPARE(m_prompt->asked.at(0).informativeText, QStringLiteral("Lose Changes"));
+    QVERIFY(m_app->project()->isModified());
+
+    m_app->calls.clear();
+    m_prompt->answers << true;
+    QVERIFY(m_app->openRecentProject(file));
+    // Reverted without the unsaved-changes question: the location was closed first.
+    QVERIFY(m_prompt->questions.isEmpty());
+    QCOMPARE(m_app->calls.mid(0, 4),
+             (QStringList{QStringLiteral("projectClosing(db)"), QStringLiteral("updateCrashInfo()"),
+                          QStringLiteral("modifiedChanged(false)"), QStringLiteral("currentProjectChanged(-1)")}));
+    QCOMPARE(m_app->filePath(), file);
+    QCOMPARE(m_app->project()->uuid(), uuid);
+    QVERIFY(!m_app->project()->isModified());
+    QCOMPARE(actionStates(), QStringLiteral("110111111"));
+}
+
+void tst_StrellApp::saveAsNewSuggestsTheFileName()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QUuid uuid = m_app->project()->uuid();
+    const QString copy = path(QStringLiteral("copy.tsn"));
+    m_app->setModifiedState(true);
+    m_app->calls.clear();
+    m_chooser->answers << QStringList{copy};
+    m_app->saveProjectAsNew();
+    QCOMPARE(m_chooser->shown.size(), 1);
+    QCOMPARE(QFileInfo(m_chooser->shown.at(0).startPath).fileName(), QStringLiteral("show.tsn"));
+    QCOMPARE(m_app->calls,
+             (QStringList{QStringLiteral("createProject(true)"), QStringLiteral("saveDatabaseCopy"),
+                          QStringLiteral("canSave(copy.tsn)"), QStringLiteral("projectPathChanged(copy.tsn)"),
+                          QStringLiteral("updateCrashInfo(location)"), QStringLiteral("modifiedChanged(false)")}));
+    QCOMPARE(m_app->filePath(), copy);
+    QVERIFY(m_app->project()->uuid() != uuid);
+    QCOMPARE(m_app->recentFiles()->files().value(0), copy);
+    QCOMPARE(actionStates(), QStringLiteral("110111111"));
+
+    // The copy is a location of its own, under the new uuid.
+    const QUuid copyUuid = m_app->project()->uuid();
+    QVERIFY(m_app->closeProjectAction());
+    QVERIFY(m_app->openProject(copy, nullptr, nullptr));
+    QCOMPARE(m_app->project()->uuid(), copyUuid);
+    QVERIFY(m_app->openProject(path(QStringLiteral("show.tsn")), nullptr, nullptr));
+    QCOMPARE(m_app->project()->uuid(), uuid);
+}
+
+void tst_StrellApp::failedSaveAsNewKeepsTheLocation_data()
+{
+    QTest::addColumn<bool>("cancelPacking");
+    QTest::newRow("canSave false") << false;
+    QTest::newRow("packing cancelled") << true;
+}
+
+void tst_StrellApp::failedSaveAsNewKeepsTheLocation()
+{
+    QFETCH(bool, cancelPacking);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QString copy = path(QStringLiteral("copy.tsn"));
+    const QUuid uuid = m_app->project()->uuid();
+    const int databaseId = m_app->project()->databaseId();
+    // An edit the file does not hold yet.
+    commitNewUser(databaseId);
+    m_app->setModifiedState(true);
+    if (cancelPacking)
+        m_app->progress->cancel();
+    else
+        m_app->allowSave = false;
+    m_chooser->answers << QStringList{copy};
+    m_app->calls.clear();
+    m_app->saveProjectAsNew();
+
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(m_app->filePath(), file);
+    QCOMPARE(m_app->project()->uuid(), uuid);
+    QCOMPARE(Archive::databaseUuid(databaseId), uuid);
+    QVERIFY(m_app->project()->isModified());
+    QVERIFY(m_prompt->shown.isEmpty());
+    QVERIFY(m_app->calls.filter(QRegularExpression(QStringLiteral("^(projectPathChanged|modifiedChanged)"))).isEmpty());
+
+    // The edit reaches the file with the next save.
+    m_app->allowSave = true;
+    m_app->progress = std::make_unique<ProgressReporter>();
+    QVERIFY(m_app->saveProject());
+    QVERIFY(m_app->closeProjectAction());
+    QVERIFY(m_app->openProject(file, nullptr, nullptr));
+    QCOMPARE(m_app->project()->uuid(), uuid);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::User, m_app->project()->databaseId()), 2);
+}
+
+void tst_StrellApp::unsavedChangesPrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("fileChanged");
+    QTest::newRow("save") << int(MessagePrompt::Save) << false << true << true;
+    QTest::newRow("save fails") << int(MessagePrompt::Save) << true << false << false;
+    QTest::newRow("discard") << int(MessagePrompt::Discard) << false << true << false;
+    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false << false << false;
+}
+
+void tst_StrellApp::unsavedChangesPrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, closed);
+    QFETCH(bool, fileChanged);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QByteArray before = readAll(file);
+    // A new user makes the next file differ from this one.
+    commitNewUser(m_app->project()->databaseId());
+    m_app->setModifiedState(true);
+    m_app->allowSave = !saveFails;
+    m_prompt->buttonAnswers << answer;
+
+    QCOMPARE(m_app->closeProjectAction(), closed);
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Project is modified"));
+    QCOMPARE(m_prompt->questions.at(0).text, QStringLiteral("The project is modified. Do you want to save changes?"));
+    QCOMPARE(m_app->project() == nullptr, closed);
+    QCOMPARE(readAll(file) != before, fileChanged);
+    if (!closed) {
+        QVERIFY(m_app->project()->isModified());
+        QCOMPARE(actionStates(), QStringLiteral("111111111"));
+    }
+}
+
+void tst_StrellApp::failedSaveKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("packing cancelled") << QStringLiteral("cancel");
+    QTest::newRow("canSave false") << QStringLiteral("canSave");
+    QTest::newRow("read-only folder") << QStringLiteral("readOnly");
+    QTest::newRow("first save onto an existing file") << QStringLiteral("firstSave");
+}
+
+void tst_StrellApp::failedSaveKeepsTheFile()
+{
+    QFETCH(QString, failure);
+    if (failure == QLatin1String("readOnly"))
+        STRELL_REQUIRE_UNPRIVILEGED();
+
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QString oldBackup = path(QStringLiteral("show_bak_2020-01-01_00-00-00.tsn"));
+    saveNewLocation(QStringLiteral("show.tsn"));
+    writeBytes(oldBackup, "older");
+    if (failure == QLatin1String("firstSave")) {
+        QVERIFY(m_app->closeProjectAction());
+        QVERIFY(m_app->newProject());
+        m_chooser->answers << QStringList{file};
+        m_prompt->answers << true; // overwrite
+    }
+    const QByteArray before = readAll(file);
+    const QStringList entriesBefore = folderEntries();
+    m_app->backups = 2;
+    m_app->setModifiedState(true);
+
+    if (failure == QLatin1String("cancel") || failure == QLatin1String("firstSave"))
+        m_app->progress->cancel();
+    else if (failure == QLatin1String("canSave"))
+        m_app->allowSave = false;
+    else
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0555), 0);
+
+    const bool saved = m_app->saveProject();
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+    QVERIFY(!saved);
+    QCOMPARE(m_app->progress->stageCount(), 0);
+    QCOMPARE(readAll(file), before);
+    QCOMPARE(folderEntries(), entriesBefore);
+    QCOMPARE(readAll(oldBackup), QByteArray("older"));
+    QVERIFY(m_app->project()->isModified());
+    QVERIFY(StrellApp::saveAction()->isEnabled());
+    if (failure == QLatin1String("firstSave"))
+        QVERIFY(m_app->filePath().isEmpty());
+    else
+        QCOMPARE(m_app->filePath(), file);
+}
+
+void tst_StrellApp::backups_data()
+{
+    QTest::addColumn<unsigned>("keep");
+    QTest::addColumn<QStringList>("datedBefore");
+    QTest::addColumn<QStringList>("oldSurvivors");
+    QTest::addColumn<int>("made");
+
+    const QStringList five{
+        QStringLiteral("show_bak_2021-05-01_10-00-00.tsn"), QStringLiteral("show_bak_2019-12-31_23-59-59.tsn"),
+        QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"), QStringLiteral("show_bak_2020-06-15_12-00-00.tsn"),
+        QStringLiteral("show_bak_2021-04-30_10-00-00.tsn")};
+    QTest::newRow("none kept") << 0u << five << QStringList() << 0;
+    QTest::newRow("one kept") << 1u << five << QStringList() << 1;
+    QTest::newRow("three kept of five") << 3u << five
+                                        << QStringList{QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"),
+                                                       QStringLiteral("show_bak_2021-05-01_10-00-00.tsn")}
+                                        << 1;
+    QTest::newRow("three kept of none") << 3u << QStringList() << QStringList() << 1;
+}
+
+void tst_StrellApp::backups()
+{
+    QFETCH(unsigned, keep);
+    QFETCH(QStringList, datedBefore);
+    QFETCH(QStringList, oldSurvivors);
+    QFETCH(int, made);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QStringList strangers{
+        QStringLiteral("show_backup_2021-05-01_10-00-00.tsn"), QStringLiteral("show_bak_2021-05-01_10-00-00 old.tsn"),
+        QStringLiteral("other_bak_2021-05-01_10-00-00.tsn"),   QStringLiteral("show_bak_2021-13-01_10-00-00.tsn"),
+        QStringLiteral("show_bak_2021-05-01_10-00-00.tsx"),    QStringLiteral("show_bak_21-05-01_10-00-00.tsn")};
+    for (const QString &name : datedBefore + strangers)
+        writeBytes(path(name), name.toUtf8());
+    const QByteArray previous = readAll(file);
+
+    m_app->backups = keep;
+    m_app->setModifiedState(true);
+    QVERIFY(m_app->saveProject());
+
+    QStringList oldLeft;
+    QStringList newBackups;
+    for (const QString &name : folderEntries()) {
+        if (!datedBackup.match(name).hasMatch() || strangers.contains(name))
+            continue;
+        if (datedBefore.contains(name))
+            oldLeft << name;
+        else
+            newBackups << name;
+    }
+    QCOMPARE(oldLeft, oldSurvivors);
+    QCOMPARE(newBackups.size(), made);
+    for (const QString &name : newBackups)
+        QCOMPARE(readAll(path(name)), previous);
+    for (const QString &name : strangers)
+        QCOMPARE(readAll(path(name)), name.toUtf8());
+}
+
+void tst_StrellApp::saveWithinTheSameSecondKeepsTheOlderBackup()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    // Every name a backup made during the next minute can take already exists.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 60; ++s) {
+        const QString name = QStringLiteral("show_bak_")
+                             + now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".tsn");
+        writeBytes(path(name), "older");
+        taken << name;
+    }
+    m_app->backups = 100;
+    m_app->setModifiedState(true);
+    QVERIFY(m_app->saveProject());
+    QStringList after = folderEntries();
+    after.removeOne(QStringLiteral("show.tsn"));
+    std::sort(taken.begin(), taken.end());
+    QCOMPARE(after, taken);
+    for (const QString &name : taken)
+        QCOMPARE(readAll(path(name)), QByteArray("older"));
+}
+
+void tst_StrellApp::openFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("informativeText");
+
+    const QByteArray valid = QByteArrayLiteral("valid");
+    QTest::newRow("header version 1") << showHeader(showProjectMagic, 1) << QStringLiteral("Open project")
+                                      << QStringLiteral("Failed to open the project")
+                                      << QStringLiteral("File format is too new");
+    QTest::newRow("another magic") << showHeader(0x4b756c64, 0) << QStringLiteral("Open project")
+                                   << QStringLiteral("Failed to open the project")
+                                   << QStringLiteral("Unrecognised file format");
+    QTest::newRow("5 bytes") << QByteArray("Suld\0", 5) << QStringLiteral("Open project")
+                             << QStringLiteral("Failed to open the project") << QString();
+    QTest::newRow("newer database version")
+        << valid << QStringLiteral("Cannot open the project")
+        << QStringLiteral("The project %1 was saved in a newer version of "
+                          "tst_strellapp.")
+        << QStringLiteral("You must use version %1 or later to open it.").arg(SoftwareVersion::current().toString());
+}
+
+void tst_StrellApp::openFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, informativeText);
+
+    const QString bad = path(QStringLiteral("bad.tsn"));
+    if (content == "valid") {
+        saveNewLocation(QStringLiteral("bad.tsn"));
+        QVERIFY(m_app->closeProjectAction());
+        m_app->maximumVersion = Archive::currentFormatVersion - 1;
+        text = text.arg(bad);
+    } else {
+        writeBytes(bad, content);
+    }
+    saveNewLocation(QStringLiteral("show.tsn"));
+    m_app->setModifiedState(true);
+    m_app->recentFiles()->add(bad);
+    const QUuid uuid = m_app->project()->uuid();
+    const int databaseId = m_app->project()->databaseId();
+    const QString folder = m_app->workingFolderPath();
+    const QByteArray fileBefore = readAll(bad);
+    m_app->calls.clear();
+
+    QVERIFY(!m_app->openProject(bad, nullptr, m_app->progress.get()));
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.at(0).title, title);
+    QCOMPARE(m_prompt->shown.at(0).text, text);
+    QCOMPARE(m_prompt->shown.at(0).informativeText, informativeText);
+    QCOMPARE(m_app->project()->uuid(), uuid);
+    QCOMPARE(m_app->project()->databaseId(), databaseId);
+    QCOMPARE(m_app->workingFolderPath(), folder);
+    QVERIFY(m_app->project()->isModified());
+    QCOMPARE(Archive::defaultDatabase(), databaseId);
+    QVERIFY(!Archive::databaseExists(databaseId + 1));
+    QCOMPARE(m_app->progress->stageCount(), 0);
+    QCOMPARE(readAll(bad), fileBefore);
+    QCOMPARE(actionStates(), QStringLiteral("111111111"));
+    const QStringList notified = m_app->calls.filter(QRegularExpression(
+        QStringLiteral("^(projectPathChanged|currentProjectChanged|modifiedChanged|projectClosing)")));
+    QVERIFY2(notified.isEmpty(), qPrintable(notified.join(QLatin1Char(' '))));
+    // A file that needs a newer program leaves the recent list; a damaged one stays listed.
+    QCOMPARE(m_app->recentFiles()->files().contains(bad), content != "valid");
+}
+
+void tst_StrellApp::otherFormatVersionAsksForABackup_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("ignore") << int(MessagePrompt::Ignore) << true;
+    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false;
+    QTest::newRow("save a backup") << int(MessagePrompt::Save) << true;
+}
+
+void tst_StrellApp::otherFormatVersionAsksForABackup()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+
+    const QString old = path(QStringLiteral("old.tsn"));
+    saveNewLocation(QStringLiteral("old.tsn"));
+    QVERIFY(m_app->closeProjectAction());
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const int previousId = m_app->project()->databaseId();
+    const QByteArray oldBytes = readAll(old);
+
+    m_app->format = Archive::currentFormatVersion + 1;
+    m_prompt->buttonAnswers << answer;
+    const QString backup = path(QStringLiteral("old.bck.tsn"));
+    m_chooser->answers << QStringList{backup};
+    m_app->calls.clear();
+    QCOMPARE(m_app->openProject(old, nullptr, nullptr), opened);
+
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Save a backup"));
+    QCOMPARE(m_prompt->questions.at(0).text,
+             QStringLiteral("The project %1 was last saved in an old software version (%2).")
+                 .arg(old, SoftwareVersion::current().toString()));
+    QCOMPARE(m_prompt->questions.at(0).informativeText,
+             QStringLiteral("Do you want to save a backup of the current file before making any changes?"));
+    if (opened) {
+        QCOMPARE(m_app->filePath(), old);
+        QVERIFY(m_app->project()->isModified());
+        QCOMPARE(actionStates(), QStringLiteral("111111111"));
+        QCOMPARE(m_app->calls.last(), QStringLiteral("modifiedChanged(true)"));
+    } else {
+        QCOMPARE(m_app->filePath(), path(QStringLiteral("show.tsn")));
+        QCOMPARE(m_app->project()->databaseId(), previousId);
+        QVERIFY(!m_app->project()->isModified());
+        QCOMPARE(actionStates(), QStringLiteral("110111111"));
+        QVERIFY(m_app->calls.filter(QStringLiteral("Changed")).isEmpty());
+    }
+    if (answer == MessagePrompt::Save) {
+        QCOMPARE(m_chooser->shown.size(), 1);
+        QCOMPARE(QFileInfo(m_chooser->shown.at(0).startPath).fileName(),
+                 QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
+        QCOMPARE(readAll(backup), oldBytes);
+    } else {
+        QVERIFY(m_chooser->shown.isEmpty());
+        QVERIFY(!QFileInfo::exists(backup));
+    }
+    QCOMPARE(readAll(old), oldBytes);
+}
+
+void tst_StrellApp::failedValidationChangesNothing()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const int databaseId = m_app->project()->databaseId();
+    m_app->validation = 1;
+    m_app->calls.clear();
+    QVERIFY(!m_app->newProject());
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("New project"));
+    QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("There was an error detected while validating the project."));
+    QCOMPARE(m_prompt->shown.at(0).informativeText, QStringLiteral("invalid"));
+    QCOMPARE(m_app->project()->databaseId(), databaseId);
+    QCOMPARE(Archive::defaultDatabase(), databaseId);
+    QCOMPARE(m_app->filePath(), file);
+    QVERIFY(m_app->recentFiles()->files().contains(file));
+}
+
+void tst_StrellApp::errorBoxNamesInvalidIds_data()
+{
+    QTest::addColumn<int>("database");
+    QTest::addColumn<int>("array");
+    QTest::addColumn<int>("object");
+    QTest::addColumn<QString>("ids");
+    QTest::newRow("none") << -1 << -1 << -1 << QStringLiteral("Database INVALID Array INVALID Object INVALID");
+    QTest::newRow("database only") << 2 << -1 << -1 << QStringLiteral("Database 2 Array INVALID Object INVALID");
+    QTest::newRow("all") << 2 << 11 << 7 << QStringLiteral("Database 2 Array 11 Object 7");
+}
+
+void tst_StrellApp::errorBoxNamesInvalidIds()
+{
+    QFETCH(int, database);
+    QFETCH(int, array);
+    QFETCH(int, object);
+    QFETCH(QString, ids);
+    m_app->showArchiveError(QStringLiteral("Title"), QStringLiteral("Text"),
+                            Archive::archive_exception(16, object, array, database));
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Title"));
+    QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("Text"));
+    QCOMPARE(m_prompt->shown.at(0).informativeText, Archive::errorText(16) + QLatin1Char('\n') + ids);
+}
+
+void tst_StrellApp::texts_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << QStringLiteral("New Project...");
+    QTest::newRow("6") << 6 << QStringLiteral("tst_strellapp projects");
+    QTest::newRow("12") << 12 << QStringLiteral("The project %2 was saved in a newer version of tst_strellapp.");
+    QTest::newRow("23") << 23 << QStringLiteral("The project %1 was last saved in an old software version (%2).");
+    QTest::newRow("24") << 24 << QStringLiteral("???");
+    QTest::newRow("-1") << -1 << QStringLiteral("???");
+}
+
+void tst_StrellApp::texts()
+{
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QCOMPARE(m_app->text(id), text);
+}
+
+void tst_StrellApp::fileOpenedEvent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expectedCalls");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("empty path") << QString() << QStringList() << 0;
+    QTest::newRow("missing file") << QStringLiteral("missing.tsn")
+                                  << QStringList{QStringLiteral("createProject(true)"),
+                                                 QStringLiteral("currentProjectChanged(-1)")}
+                                  << 1;
+}
+
+void tst_StrellApp::fileOpenedEvent()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, expectedCalls);
+    QFETCH(int, boxes);
+    FileOpenedEvent event(name.isEmpty() ? QString() : path(name));
+    QVERIFY(QCoreApplication::sendEvent(m_app, &event));
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_prompt->shown.size(), boxes);
+    QCOMPARE(m_app->project(), nullptr);
+    QCOMPARE(actionStates(), QStringLiteral("110001111"));
+}
+
+void tst_StrellApp::commandMarksTheLocationModified()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    QVERIFY(ArchiveCommand::afterCommandHook);
+    ArchiveCommand::afterCommandHook(nullptr);
+    QVERIFY(m_app->project()->isModified());
+    QCOMPARE(m_app->calls, QStringList{QStringLiteral("modifiedChanged(true)")});
+    QCOMPARE(actionStates(), QStringLiteral("111111111"));
+}
+
+void tst_StrellApp::editFromAWorkerReachesTheGuiThreadOnce()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const int databaseId = m_app->project()->databaseId();
+    std::thread worker([databaseId] { commitNewUser(databaseId); });
+    worker.join();
+    QCOMPARE(m_app->edits, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->edits, 1, 10000);
+    // Anything still queued would arrive with the next pass of the loop.
+    QCoreApplication::processEvents();
+    QCOMPARE(m_app->edits, 1);
+    QVERIFY(m_app->editThreadsOk);
+
+    // An edit on the GUI thread arrives at once, and the array's listener is connected.
+    commitNewUser(databaseId);
+    QCOMPARE(m_app->edits, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->usersChanged, 2, 10000);
+}
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_strellapp"));
+    TestApp app(argc, argv);
+    tst_StrellApp test(&app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_strellapp.moc"
