@@ -15,6 +15,7 @@ namespace {
 // Access levels of a logged-in user; every other value restricts nothing.
 constexpr int ScheduleLevel = 1;
 constexpr int OverrideLevel = 2;
+constexpr int NoUserLevel = 255;
 
 } // namespace
 
@@ -75,7 +76,7 @@ void TessaronViewTabBar::initTabs()
 {
     for (int view = 0; view < ViewCount; ++view) {
         Tab *t = tab(view);
-        t->icon = QIcon(iconPath(view, -1));
+        t->icon = QIcon(iconPath(view, NoUserLevel));
         auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + view), this);
         shortcut->setContext(Qt::WindowShortcut);
         t->shortcut = shortcut;

@@ -20,10 +20,12 @@ public:
 
     // The translated name of a view (window titles use it too); empty outside the four.
     static QString viewName(int view);
-    // Icons of a tab at a user access level (0 Admin, 1 Schedule, 2 Override, 255 none); a
-    // lower level sees the views it may not edit with a lock. Empty outside the four tabs.
+    // The icon of a tab at a user access level (0 Admin, 1 Schedule, 2 Override, 255 nobody
+    // logged in): a lower level sees the views it may not edit with a lock. Empty outside the
+    // four tabs.
     static QString iconPath(int view, int accessLevel);
 
+    // A window keeps the icons of the level current when it was built.
     void setAccessIcons(int level);
 
 protected:
