@@ -100,7 +100,7 @@ void VeskWindow::setUpLayout(TessaronViewTabBar *viewBar, MainToolbar *toolbar)
     main->addLayout(column, 1);
     main->addStrut(int(dpiScaled(MinimumHeight)));
 
-    // The layout made the overlays' siblings; they stay on top.
+    // The bar, toolbar and content area, made after the overlays, would lie above them.
     m_progressOverlay->raise();
     m_dimOverlay->raise();
 }
