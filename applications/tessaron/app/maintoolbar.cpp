@@ -1,0 +1,31 @@
+#include "maintoolbar.h"
+
+#include "toolbuttonnomenuarrow.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+
+MainToolbar::MainToolbar(QWidget *parent) : QToolBar(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+ToolButtonNoMenuArrow *MainToolbar::addMenuButton(QMenu *menu)
+{
+    auto *button = new ToolButtonNoMenuArrow;
+    button->setMenu(menu);
+    button->setArrowType(Qt::NoArrow);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setIcon(QIcon(QStringLiteral("vlmr:/icons/menu.svg")));
+    addWidget(button);
+    return button;
+}
+
+void MainToolbar::actionEvent(QActionEvent *event)
+{
+    QToolBar::actionEvent(event);
+    // The layout's request first: it places the buttons that the toolbar's own events then show.
+    if (layout())
+        QCoreApplication::sendPostedEvents(layout(), 0);
+    QCoreApplication::sendPostedEvents(this, 0);
+}

@@ -1,0 +1,130 @@
+#include "veskwindow.h"
+
+#include "maintoolbar.h"
+#include "progressoverlaywidget.h"
+#include "screenscaling.h"
+#include "tessaronviewtabbar.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int DefaultWidth = 1024;
+constexpr int DefaultHeight = 768;
+// Narrower or lower windows cut the views' own minimum layouts.
+constexpr int MinimumColumnWidth = 860;
+constexpr int MinimumHeight = 670;
+
+void takeOut(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+}
+
+} // namespace
+
+VeskWindow::VeskWindow(QWidget *parent, const QList<QAction *> &windowActions)
+    : QWidget(parent, Qt::Window),
+      m_progressOverlay(new ProgressOverlayWidget(this)),
+      m_dimOverlay(new QWidget(this))
+{
+    m_progressOverlay->hide();
+
+    m_dimOverlay->setObjectName(QStringLiteral("dimOverlay"));
+    m_dimOverlay->hide();
+    QPalette dim = m_dimOverlay->palette();
+    QColor shade = palette().color(QPalette::Dark);
+    shade.setAlpha(128);
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        dim.setBrush(QPalette::ColorGroup(group), QPalette::Window, shade);
+    m_dimOverlay->setPalette(dim);
+    m_dimOverlay->setAutoFillBackground(true);
+
+    addActions(windowActions);
+}
+
+QRect VeskWindow::defaultGeometry(const QRect &availableGeometry)
+{
+    const int width = std::min(availableGeometry.width(), DefaultWidth);
+    const int height = std::min(availableGeometry.height(), DefaultHeight);
+    // Centred on the screen's own area, which need not start at the desktop's origin.
+    return QRect(availableGeometry.left() + (availableGeometry.width() - width) / 2,
+                 availableGeometry.top() + (availableGeometry.height() - height) / 2, width, height);
+}
+
+void VeskWindow::setDimmed(bool dimmed)
+{
+    if (dimmed) {
+        m_dimOverlay->setGeometry(rect());
+        m_dimOverlay->raise();
+        m_dimOverlay->show();
+    } else {
+        m_dimOverlay->hide();
+    }
+}
+
+void VeskWindow::setUpLayout(TessaronViewTabBar *viewBar, MainToolbar *toolbar)
+{
+    Q_ASSERT(!layout());
+    m_viewBar = viewBar;
+    m_toolbar = toolbar;
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+
+    m_contentArea = new QWidget;
+    m_contentArea->setObjectName(QStringLiteral("contentArea"));
+    m_contentGrid = new QGridLayout(m_contentArea);
+    m_contentGrid->setContentsMargins(0, 0, 0, 0);
+
+    // The header bar of a view goes in front of the toolbar.
+    m_headerRow = new QHBoxLayout;
+    m_headerRow->setSpacing(0);
+    m_headerRow->addWidget(toolbar, 0, Qt::AlignRight);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addLayout(m_headerRow, 0);
+    column->addWidget(m_contentArea, 1);
+    column->addStrut(int(dpiScaled(MinimumColumnWidth)));
+
+    auto *main = new QHBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(viewBar, 0);
+    main->addLayout(column, 1);
+    main->addStrut(int(dpiScaled(MinimumHeight)));
+
+    // The bar, toolbar and content area, made after the overlays, would lie above them.
+    m_progressOverlay->raise();
+    m_dimOverlay->raise();
+}
+
+void VeskWindow::setView(QWidget *headerBar, QWidget *viewWidget)
+{
+    Q_ASSERT(m_headerRow);
+    detachView();
+    m_headerBar = headerBar;
+    m_viewWidget = viewWidget;
+    if (headerBar) {
+        m_headerRow->insertWidget(0, headerBar);
+        headerBar->show();
+    }
+    if (viewWidget) {
+        m_contentGrid->addWidget(viewWidget, 0, 0);
+        viewWidget->show();
+    }
+}
+
+void VeskWindow::detachView()
+{
+    takeOut(m_headerBar);
+    takeOut(m_viewWidget);
+    m_headerBar.clear();
+    m_viewWidget.clear();
+}
