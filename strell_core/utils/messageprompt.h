@@ -22,7 +22,15 @@ public:
     virtual bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
 
     // The buttons of a question, with the values of the widgets' standard buttons.
-    enum Button : int { Ok = 0x00000400, Yes = 0x00004000, No = 0x00010000, Cancel = 0x00400000 };
+    enum Button : int {
+        Ok = 0x00000400,
+        Save = 0x00000800,
+        Yes = 0x00004000,
+        No = 0x00010000,
+        Ignore = 0x00100000,
+        Cancel = 0x00400000,
+        Discard = 0x00800000,
+    };
     // A question offering buttons (Button values or'ed), defaultButton preselected; returns the
     // button chosen. The default answers Cancel when offered, else No.
     virtual int askQuestion(QObject *parent, const QString &title, const QString &text,

@@ -12,11 +12,13 @@
 #include <tuple>
 #include <vector>
 
+class ArchiveCommand;
 class ArchiveProject;
 class MessageHandler;
 class PersistentRecentFiles;
 class ProgressReporter;
 class QAction;
+class QThread;
 class Command;
 
 namespace Archive {
@@ -94,7 +96,7 @@ public:
 
     virtual QString text(int id) const;
 
-signals:
+Q_SIGNALS:
     void projectPathChanged(const QString &path);
     void projectVersionChanged(const SoftwareVersion &version);
 
@@ -132,9 +134,25 @@ protected:
 private:
     // The implementation (flows, backups, hooks) lives in strellapp.cpp; the members below are
     // what the flows share.
+    void createActions();
+    bool openFailed(int databaseId, int previousDefault, ProgressReporter *progress);
+    bool activateProject(int databaseId, ProgressReporter *progress);
+    void connectArchiveSignals();
+    void deleteTransponders();
+    void setCurrentDatabase(int databaseId);
+    void closeCurrentAndNotify();
+    bool confirmUpgradeBackup(const QString &path, const SoftwareVersion &savedVersion);
+    bool writeProjectCopy(ArchiveProject *replacement, const QString &path, ProgressReporter *progress);
+    // Called by the database after every commit, on the committing thread.
+    void onDatabaseEdited(int databaseId);
+    void onAfterCommand();
+    void onCommandArchiveError(ArchiveCommand *command, const Archive::archive_exception &error);
+
     std::unique_ptr<ArchiveProject> m_project;
     PersistentRecentFiles *m_recentFiles = nullptr;
     bool m_launched = false;
+    // Compared with the calling thread by onDatabaseEdited; never changes.
+    QThread *const m_guiThread;
     std::map<quint32, std::unique_ptr<Archive::ArrayTransponder>> m_arrayTransponders;
     std::map<std::tuple<int, quint32, quint32>, std::unique_ptr<Archive::ObjectTransponder>> m_objectTransponders;
 };

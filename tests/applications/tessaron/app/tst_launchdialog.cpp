@@ -3,7 +3,6 @@
 #include "fileopenedevent.h"
 #include "launchdialog.h"
 #include "launchdialoghandler.h"
-#include "messageboxmessagehandler.h"
 #include "recentfiledelegate.h"
 #include "recentfiles.h"
 
@@ -151,7 +150,6 @@ private Q_SLOTS:
     void captionedPixmapSize_data();
     void captionedPixmapSize();
     void delegateIconFallback();
-    void messageBoxHandlerShowsThroughPrompt();
 
 private:
     QString file(const QString &name) const { return QFileInfo(m_dir.filePath(name)).canonicalFilePath(); }
@@ -464,19 +462,6 @@ void tst_LaunchDialog::delegateIconFallback()
     for (int row = 0; row < model.rowCount(); ++row)
         QVERIFY(!delegate.rowIcon(model.index(row, 0)).isNull());
     QCOMPARE(delegate.sizeHint(QStyleOptionViewItem(), model.index(0, 0)).width(), 100);
-}
-
-void tst_LaunchDialog::messageBoxHandlerShowsThroughPrompt()
-{
-    RecordingPrompt prompt;
-    MessageBoxMessageHandler handler(QStringLiteral("Open Location"));
-    handler.setText(QStringLiteral("The location could not be opened."));
-    handler.message(QStringLiteral("The file header is damaged."));
-    QCOMPARE(prompt.shown.size(), 1);
-    QCOMPARE(prompt.shown.at(0).parent, nullptr);
-    QCOMPARE(prompt.shown.at(0).title, QStringLiteral("Open Location"));
-    QCOMPARE(prompt.shown.at(0).text, QStringLiteral("The location could not be opened."));
-    QCOMPARE(prompt.shown.at(0).informativeText, QStringLiteral("The file header is damaged."));
 }
 
 QTEST_MAIN(tst_LaunchDialog)

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void lastKeepsOnlyTheLast();
     void concatenatingKeepsAllInOrder();
     void messageBoxShowsEachMessage();
+    void messageBoxTextFollowsTheOwner();
 };
 
 void tst_MessageHandlers::lastKeepsOnlyTheLast()
@@ -48,6 +49,21 @@ void tst_MessageHandlers::messageBoxShowsEachMessage()
     }
     QCOMPARE(prompt.shown.at(0).informativeText, QStringLiteral("Failed to open a.wq2"));
     QCOMPARE(prompt.shown.at(1).informativeText, QStringLiteral("Failed to open b.wq2"));
+}
+
+void tst_MessageHandlers::messageBoxTextFollowsTheOwner()
+{
+    RecordingPrompt prompt;
+    MessageBoxMessageHandler handler(QStringLiteral("Open Location"));
+    QCOMPARE(handler.title(), QStringLiteral("Open Location"));
+    handler.message(QStringLiteral("before"));
+    handler.setText(QStringLiteral("The location could not be opened."));
+    handler.message(QStringLiteral("The file header is damaged."));
+    QCOMPARE(prompt.shown.size(), 2);
+    QCOMPARE(prompt.shown.at(0).text, QString());
+    QCOMPARE(prompt.shown.at(1).title, QStringLiteral("Open Location"));
+    QCOMPARE(prompt.shown.at(1).text, QStringLiteral("The location could not be opened."));
+    QCOMPARE(prompt.shown.at(1).informativeText, QStringLiteral("The file header is damaged."));
 }
 
 QTEST_GUILESS_MAIN(tst_MessageHandlers)
