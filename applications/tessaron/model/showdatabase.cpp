@@ -69,15 +69,20 @@ int create(int id)
                                    showDatabaseLayout, id);
 }
 
-void ensureFixedObjects(int databaseId)
+void addMissingFixedObjects(int databaseId)
 {
-    Archive::EditTransaction transaction(databaseId);
     for (const FixedSlot &slot : fixedSlots) {
         if (Archive::findObjectInContext(slot.array, slot.id, databaseId).isValid())
             continue;
         Archive::ObjectId id = slot.id;
         Archive::addObject(slot.array, id, Archive::ObjectPtr<>(slot.make()), databaseId);
     }
+}
+
+void ensureFixedObjects(int databaseId)
+{
+    Archive::EditTransaction transaction(databaseId);
+    addMissingFixedObjects(databaseId);
     transaction.commit();
 }
 

@@ -15,5 +15,7 @@ int create(int id = -1);
 // Adds, in one committed edit, every fixed object that the database does not hold yet, each
 // default-constructed under its fixed id. Objects a location file already holds are kept.
 void ensureFixedObjects(int databaseId);
+// The same inside the caller's open edit transaction.
+void addMissingFixedObjects(int databaseId);
 
 } // namespace Vesk::ShowDatabase

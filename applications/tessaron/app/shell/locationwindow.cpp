@@ -64,7 +64,7 @@ void LocationWindow::changeEvent(QEvent *event)
 void LocationWindow::closeEvent(QCloseEvent *event)
 {
     bool accepted = true;
-    emit closeRequested(&accepted);
+    Q_EMIT closeRequested(&accepted);
     if (accepted)
         event->accept();
     else

@@ -6,6 +6,7 @@
 #include "fileopenedevent.h"
 #include "importdraftelprojectscommand.h"
 #include "launchdialog.h"
+#include "persistentrecentfiles.h"
 #include "mediacommandevent.h"
 #include "nodecontroller.h"
 #include "objectcreatedevent.h"
@@ -482,6 +483,11 @@ StrellApp::ArchiveSignalTable TessaronApp::archiveSignalTable() const
 {
     // Reserved: the change slots and their table (views and models).
     return {};
+}
+
+void TessaronApp::createRootObjects(int databaseId)
+{
+    Vesk::ShowDatabase::addMissingFixedObjects(databaseId);
 }
 
 void TessaronApp::currentProjectChanged(int databaseId)

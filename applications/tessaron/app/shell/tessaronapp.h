@@ -84,6 +84,7 @@ protected:
     QString chooseProjectFile() override;
     void saveDatabaseCopy(const QString &workingFolder, const QUuid &uuid, int databaseId) override;
     ArchiveSignalTable archiveSignalTable() const override;
+    void createRootObjects(int databaseId) override;
     void currentProjectChanged(int databaseId) override;
     void archiveEdited() override;
 

@@ -34,6 +34,11 @@ TessaronGui::TessaronGui()
 
 TessaronGui::~TessaronGui() = default;
 
+void TessaronGui::destroyProgress()
+{
+    m_progress.reset();
+}
+
 void TessaronGui::progressCallback(qint64 numerator, qint64 denominator, void *context)
 {
     const qint64 maximum = std::max<qint64>(denominator, 0);

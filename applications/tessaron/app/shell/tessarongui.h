@@ -76,7 +76,7 @@ protected:
     virtual void showProgressText(const QString &title, const QString &text) = 0;
     // The reporter calls back into the subclass while it has open stages, so the subclass's
     // destructor ends it first.
-    void destroyProgress() { m_progress.reset(); }
+    void destroyProgress();
 
 private:
     static void progressCallback(qint64 numerator, qint64 denominator, void *context);
