@@ -4,6 +4,7 @@
 // reopening, and the start-up tables under a translation.
 #include "applicationlaunchedevent.h"
 #include "curvetables.h"
+#include "draftelprojectchangeevent.h"
 #include "fileopenedevent.h"
 #include "launchdialog.h"
 #include "locationwindow.h"
@@ -92,7 +93,7 @@ int startProgram(ChildArguments &arguments)
 class Watcher : public QObject
 {
 public:
-    enum class Script { Exit, NewSaveExit };
+    enum class Script { Exit, NewSaveExit, OpenDuringDialog };
 
     Watcher(Script script, const QString &savePath) : m_script(script), m_savePath(savePath) {}
 
@@ -121,6 +122,8 @@ private:
         logHelpShortcut();
         if (m_script == Script::NewSaveExit && !m_savedOnce)
             dialog->onNewClicked();
+        else if (m_script == Script::OpenDuringDialog && !m_savedOnce)
+            QCoreApplication::postEvent(qApp, new FileOpenedEvent(m_savePath));
         else
             dialog->onExitClicked();
     }
@@ -192,8 +195,35 @@ int reportUnderTranslation(ChildArguments &arguments, const QString &resourceFil
     printLine(QStringLiteral("file-error:") + fileErrorText(QFileDevice::OpenError));
     printLine(QStringLiteral("file-error-table:") + UtilityConstants::fileErrorTexts().value(QFileDevice::OpenError));
     printLine(QStringLiteral("dimmer:") + CurveTables::dimmerCurveName(0));
+    app->setLanguage(QStringLiteral("zh-CN"));
+    printLine(QStringLiteral("zh-CN locale: ") + QLocale::languageToString(QLocale().language()));
+    app->setLanguage(QString());
+    printLine(QStringLiteral("system locale: %1").arg(QLocale() == QLocale::system()));
+    printLine(QStringLiteral("new:") + app->text(0));
     TessaronApp::destroyInstance();
     QResource::unregisterResource(resourceFile);
+    return 0;
+}
+
+// Change reports while no window is active wait for the activation; one prompt offers them all,
+// and what was offered is not offered again.
+int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
+{
+    RecordingPrompt prompt;
+    TessaronApp *app = TessaronApp::createInstance(arguments.count, arguments.storage.data());
+    if (!app)
+        return 3;
+    for (const QString &path : reports) {
+        DraftelProjectChangeEvent changed(QStringList{path});
+        QCoreApplication::sendEvent(app, &changed);
+    }
+    printLine(QStringLiteral("prompts before activation: %1").arg(prompt.detailed.size()));
+    for (int i = 0; i < 2; ++i) {
+        QEvent activate(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(app, &activate);
+    }
+    TessaronApp::destroyInstance();
+    printBoxes(prompt);
     return 0;
 }
 
@@ -213,6 +243,15 @@ int runRole(int argc, char **argv)
     if (role == "new-save-exit") {
         ChildArguments arguments(argc, argv, 4);
         return runWatched(arguments, Watcher::Script::NewSaveExit, QString::fromLocal8Bit(argv[3]));
+    }
+    if (role == "open-during-dialog") {
+        ChildArguments arguments(argc, argv, 4);
+        return runWatched(arguments, Watcher::Script::OpenDuringDialog, QString::fromLocal8Bit(argv[3]));
+    }
+    if (role == "changed-projects") {
+        ChildArguments arguments(argc, argv, argc);
+        const QStringList reports = QString::fromLocal8Bit(argv[3]).split(QLatin1Char(','));
+        return reportChangedProjects(arguments, reports);
     }
     if (role == "translated") {
         ChildArguments arguments(argc, argv, 4);
@@ -385,7 +424,42 @@ private Q_SLOTS:
         QCOMPARE(run.lines, (QStringList{QStringLiteral("new:XX New Location"),
                                          QStringLiteral("file-error:The file could not be opened"),
                                          QStringLiteral("file-error-table:The file could not be opened"),
-                                         QStringLiteral("dimmer:Linear")}));
+                                         QStringLiteral("dimmer:Linear"),
+                                         QStringLiteral("zh-CN locale: Chinese"), QStringLiteral("system locale: 1"),
+                                         QStringLiteral("new:New Location...")}));
+    }
+
+    void changedProjectsArePromptedOnceAtActivation_data()
+    {
+        QTest::addColumn<QString>("reports");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one file reported twice")
+            << QStringLiteral("/shows/a.wq2,/shows/a.wq2")
+            << QStringLiteral("The project, /shows/a.wq2, has changed since it was last imported.");
+        QTest::newRow("two files") << QStringLiteral("/shows/a.wq2,/shows/b.wq2,/shows/a.wq2")
+                                   << QStringLiteral("Some of the projects have changed since they were last imported.");
+    }
+
+    void changedProjectsArePromptedOnceAtActivation()
+    {
+        QFETCH(QString, reports);
+        QFETCH(QString, text);
+        const Run run = runChild({QStringLiteral("changed-projects"), reports});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("prompts before activation: 0"),
+                                         QStringLiteral("detailed:Project modified|") + text}));
+    }
+
+    // A location handed to the program while its launch dialog is shown is opened by the dialog.
+    void fileOpenedDuringTheLaunchDialogGoesToIt()
+    {
+        const QString path = savedLocation();
+        const Run run = runChild({QStringLiteral("open-during-dialog"), path});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                         QStringLiteral("help-shortcut:"), QStringLiteral("file-opened"),
+                                         QStringLiteral("help-shortcut:"),
+                                         QStringLiteral("window:show.tsn - Tessaron")}));
     }
 };
 
