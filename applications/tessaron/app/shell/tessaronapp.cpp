@@ -239,7 +239,8 @@ bool TessaronApp::event(QEvent *event)
         return true;
     }
     if (type == ShowLaunchDialogEvent::eventType()) {
-        if (!project() || project()->databaseId() == -1)
+        // One dialog at a time: a request arriving inside its own loop is already answered.
+        if (!m_launchDialog && (!project() || project()->databaseId() == -1))
             runLaunchDialog();
         return true;
     }
