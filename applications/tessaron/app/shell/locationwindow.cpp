@@ -1,6 +1,7 @@
 #include "locationwindow.h"
 
 #include "progressoverlaywidget.h"
+#include "screenscaling.h"
 #include "strellapp.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,12 @@ LocationWindow::LocationWindow(QWidget *parent) : QMainWindow(parent)
 }
 
 LocationWindow::~LocationWindow() = default;
+
+QSize LocationWindow::sizeHint() const
+{
+    // The first place of a new window; later it comes back where it was left.
+    return QSize(int(dpiScaled(1024)), int(dpiScaled(768)));
+}
 
 void LocationWindow::setLocationText(const QString &text)
 {

@@ -19,6 +19,7 @@ public:
     ~LocationWindow() override;
 
     ProgressOverlayWidget *progressOverlay() const { return m_progressOverlay; }
+    QSize sizeHint() const override;
     void setLocationText(const QString &text);
 
 Q_SIGNALS:

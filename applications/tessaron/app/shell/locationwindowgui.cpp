@@ -24,10 +24,8 @@ LocationWindowGui::LocationWindowGui(ProgressReporter *startup)
 {
     if (startup)
         startup->pushStage(1);
-    if (StrellApp *app = StrellApp::instance()) {
+    if (StrellApp *app = StrellApp::instance())
         connect(app, &StrellApp::projectPathChanged, this, &LocationWindowGui::updateWindowTitles);
-        app->installEventFilter(this);
-    }
     connect(StrellApp::helpAction(), &QAction::triggered, this, &LocationWindowGui::showHelp);
     if (startup)
         startup->popStage();
@@ -103,7 +101,7 @@ void LocationWindowGui::showProgressText(const QString &title, const QString &te
 
 bool LocationWindowGui::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && watched == StrellApp::instance())
+    if (event->type() == QEvent::LanguageChange && watched == m_window)
         updateWindowTitles();
     return TessaronGui::eventFilter(watched, event);
 }
@@ -113,6 +111,7 @@ void LocationWindowGui::createWindow()
     m_window = new LocationWindow;
     m_window->setObjectName(QStringLiteral("locationWindow") + primaryWindowName);
     connect(m_window, &LocationWindow::closeRequested, this, &LocationWindowGui::onCloseRequested);
+    m_window->installEventFilter(this);
     restoreWindowGeometry(VersionedSettings::instance(), m_window, primaryWindowName, QRect(), nullptr);
     StrellApp *app = StrellApp::instance();
     m_window->setWindowModified(app && app->project() && app->project()->isModified());
@@ -127,6 +126,7 @@ void LocationWindowGui::retireWindow()
     m_window = nullptr;
     saveWindowGeometry(VersionedSettings::instance(), window, primaryWindowName);
     window->disconnect(this);
+    window->removeEventFilter(this);
     window->hide();
     if (m_closing) {
         window->deleteLater();

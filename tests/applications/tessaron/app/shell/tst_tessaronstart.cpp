@@ -9,6 +9,7 @@
 #include "launchdialog.h"
 #include "locationwindow.h"
 #include "programconstants.h"
+#include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 #include "strellapp.h"
@@ -276,25 +277,13 @@ private:
         QString errors;
     };
 
-    QTemporaryDir m_home;
-
-    QProcessEnvironment childEnvironment() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return environment;
-    }
+    ProgramHome m_home;
 
     void prepareChild(QProcess &process, const QStringList &arguments, const QString &folder = QString()) const
     {
         process.setProgram(QCoreApplication::applicationFilePath());
         process.setArguments(QStringList{QStringLiteral("--role")} + arguments);
-        process.setProcessEnvironment(childEnvironment());
+        process.setProcessEnvironment(m_home.environment());
         if (!folder.isEmpty())
             process.setWorkingDirectory(folder);
     }
@@ -329,13 +318,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("run")));
-        QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    }
+    void initTestCase() { QVERIFY(m_home.prepare()); }
 
     // A second start is refused with the box and exit code 0 without running; once the holder
     // was killed (its lock left behind), a start runs and its launch dialog's Exit ends it with 0.

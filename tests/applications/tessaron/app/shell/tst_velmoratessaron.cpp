@@ -1,6 +1,7 @@
 // The built program's command line: help and wrong options end it before anything runs.
+#include "programhome.h"
+
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_VelmoraTessaron : public QObject
@@ -8,7 +9,7 @@ class tst_VelmoraTessaron : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    ProgramHome m_home;
 
     struct Run
     {
@@ -20,13 +21,7 @@ private:
     Run run(const QStringList &arguments)
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(m_home.environment());
         process.start(QStringLiteral(TESSARON_PROGRAM), arguments);
         Run result;
         if (!process.waitForFinished(120000)) {
@@ -41,13 +36,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("run")));
-        QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    }
+    void initTestCase() { QVERIFY(m_home.prepare()); }
 
     void commandLine_data()
     {
