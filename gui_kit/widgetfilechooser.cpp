@@ -1,22 +1,13 @@
 #include "widgetfilechooser.h"
 
-#include <QApplication>
+#include "widgetmessageprompt.h"
+
 #include <QFileDialog>
-
-namespace {
-
-QWidget *dialogParent(QObject *parent)
-{
-    QWidget *over = qobject_cast<QWidget *>(parent);
-    return over ? over : QApplication::activeWindow();
-}
-
-} // namespace
 
 QStringList WidgetFileChooser::chooseFiles(QObject *parent, const QString &caption, const QString &startPath,
                                            const QString &filter, const QString &selectedFilter, bool multiple)
 {
-    QWidget *over = dialogParent(parent);
+    QWidget *over = promptParentWidget(parent);
     QString selected = selectedFilter;
     if (multiple)
         return QFileDialog::getOpenFileNames(over, caption, startPath, filter, &selected);
@@ -28,6 +19,6 @@ QString WidgetFileChooser::chooseSaveFile(QObject *parent, const QString &captio
                                           const QString &filter)
 {
     // The overwrite question comes afterwards, once the name has been made valid.
-    return QFileDialog::getSaveFileName(dialogParent(parent), caption, startPath, filter, nullptr,
+    return QFileDialog::getSaveFileName(promptParentWidget(parent), caption, startPath, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }

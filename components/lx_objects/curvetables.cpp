@@ -4,6 +4,7 @@
 #include "archive/objectaccess.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -49,48 +50,58 @@ double smooth(double t)
     return t * t * (3 - 2 * t);
 }
 
-QString nameIn(const char *context, const char *const *names, int count, int id)
+QStringList namesOf(const char *context, const char *const *names, int count)
 {
-    if (id < 0 || id >= count)
-        return QString();
-    return QCoreApplication::translate(context, names[id]);
+    QStringList translated;
+    for (int i = 0; i < count; ++i)
+        translated.append(QCoreApplication::translate(context, names[i]));
+    return translated;
 }
+
+const char *const crossfadePathSources[CrossfadePathCount] = {
+    QT_TRANSLATE_NOOP("XFade Path", "Default"),      QT_TRANSLATE_NOOP("XFade Path", "Linear"),
+    QT_TRANSLATE_NOOP("XFade Path", "Start"),        QT_TRANSLATE_NOOP("XFade Path", "End"),
+    QT_TRANSLATE_NOOP("XFade Path", "Braked"),       QT_TRANSLATE_NOOP("XFade Path", "Accelerated"),
+    QT_TRANSLATE_NOOP("XFade Path", "Damped"),       QT_TRANSLATE_NOOP("XFade Path", "Overshoot"),
+    QT_TRANSLATE_NOOP("XFade Path", "Col At Start"), QT_TRANSLATE_NOOP("XFade Path", "Col At End"),
+    QT_TRANSLATE_NOOP("XFade Path", "Int At Start"), QT_TRANSLATE_NOOP("XFade Path", "Int At End"),
+    QT_TRANSLATE_NOOP("XFade Path", "Colour First"), QT_TRANSLATE_NOOP("XFade Path", "Intensity First"),
+};
+
+const char *const dimmerCurveSources[DimmerCurveCount] = {
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Linear"),      QT_TRANSLATE_NOOP("Dimmer curve name", "NonDim"),
+    QT_TRANSLATE_NOOP("Dimmer curve name", "5% Preheat"),  QT_TRANSLATE_NOOP("Dimmer curve name", "10% Preheat"),
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Accelerate"),  QT_TRANSLATE_NOOP("Dimmer curve name", "Brake"),
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Damped"),      QT_TRANSLATE_NOOP("Dimmer curve name", "Square Law"),
+};
+
+const char *const fxTableSources[6] = {
+    QT_TRANSLATE_NOOP("Effect shape name", "None"),     QT_TRANSLATE_NOOP("Effect shape name", "Square"),
+    QT_TRANSLATE_NOOP("Effect shape name", "Triangle"), QT_TRANSLATE_NOOP("Effect shape name", "Sawtooth"),
+    QT_TRANSLATE_NOOP("Effect shape name", "Sine"),     QT_TRANSLATE_NOOP("Effect shape name", "Cosine"),
+};
+
+// Built during static initialisation, before any translation can be installed: the objects a
+// project is given later keep these names whatever language the program shows.
+const QStringList crossfadePathNames = namesOf("XFade Path", crossfadePathSources, CrossfadePathCount);
+const QStringList dimmerCurveNames = namesOf("Dimmer curve name", dimmerCurveSources, DimmerCurveCount);
+const QStringList fxTableNames = namesOf("Effect shape name", fxTableSources, 6);
 
 } // namespace
 
 QString crossfadePathName(int id)
 {
-    static const char *const names[] = {
-        QT_TRANSLATE_NOOP("XFade Path", "Default"),      QT_TRANSLATE_NOOP("XFade Path", "Linear"),
-        QT_TRANSLATE_NOOP("XFade Path", "Start"),        QT_TRANSLATE_NOOP("XFade Path", "End"),
-        QT_TRANSLATE_NOOP("XFade Path", "Braked"),       QT_TRANSLATE_NOOP("XFade Path", "Accelerated"),
-        QT_TRANSLATE_NOOP("XFade Path", "Damped"),       QT_TRANSLATE_NOOP("XFade Path", "Overshoot"),
-        QT_TRANSLATE_NOOP("XFade Path", "Col At Start"), QT_TRANSLATE_NOOP("XFade Path", "Col At End"),
-        QT_TRANSLATE_NOOP("XFade Path", "Int At Start"), QT_TRANSLATE_NOOP("XFade Path", "Int At End"),
-        QT_TRANSLATE_NOOP("XFade Path", "Colour First"), QT_TRANSLATE_NOOP("XFade Path", "Intensity First"),
-    };
-    return nameIn("XFade Path", names, CrossfadePathCount, id);
+    return crossfadePathNames.value(id);
 }
 
 QString dimmerCurveName(int id)
 {
-    static const char *const names[] = {
-        QT_TRANSLATE_NOOP("Dimmer curve name", "Linear"),      QT_TRANSLATE_NOOP("Dimmer curve name", "NonDim"),
-        QT_TRANSLATE_NOOP("Dimmer curve name", "5% Preheat"),  QT_TRANSLATE_NOOP("Dimmer curve name", "10% Preheat"),
-        QT_TRANSLATE_NOOP("Dimmer curve name", "Accelerate"),  QT_TRANSLATE_NOOP("Dimmer curve name", "Brake"),
-        QT_TRANSLATE_NOOP("Dimmer curve name", "Damped"),      QT_TRANSLATE_NOOP("Dimmer curve name", "Square Law"),
-    };
-    return nameIn("Dimmer curve name", names, DimmerCurveCount, id);
+    return dimmerCurveNames.value(id);
 }
 
 QString fxTableName(int id)
 {
-    static const char *const names[] = {
-        QT_TRANSLATE_NOOP("Effect shape name", "None"),     QT_TRANSLATE_NOOP("Effect shape name", "Square"),
-        QT_TRANSLATE_NOOP("Effect shape name", "Triangle"), QT_TRANSLATE_NOOP("Effect shape name", "Sawtooth"),
-        QT_TRANSLATE_NOOP("Effect shape name", "Sine"),     QT_TRANSLATE_NOOP("Effect shape name", "Cosine"),
-    };
-    return id >= 6 ? QString() : nameIn("Effect shape name", names, 6, id);
+    return fxTableNames.value(id);
 }
 
 Steps crossfadePathSteps(int id)

@@ -1,0 +1,6 @@
+#include "tessaronmain.h"
+
+int main(int argc, char **argv)
+{
+    return runTessaron(argc, argv);
+}

@@ -1,0 +1,78 @@
+#include "widgetmessageprompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+QWidget *promptParentWidget(QObject *parent)
+{
+    QWidget *over = qobject_cast<QWidget *>(parent);
+    return over ? over : QApplication::activeWindow();
+}
+
+namespace {
+
+void fill(QMessageBox &box, const QString &title, const QString &text, const QString &informativeText)
+{
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setInformativeText(informativeText);
+}
+
+// A warning with acceptText and Cancel, Cancel the default and the Escape answer.
+bool runAcceptOrCancel(QMessageBox &box, const QString &acceptText)
+{
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+} // namespace
+
+void WidgetMessagePrompt::showMessage(QObject *parent, const QString &title, const QString &text,
+                                      const QString &informativeText)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, promptParentWidget(parent));
+    fill(box, title, text, informativeText);
+    box.exec();
+}
+
+bool WidgetMessagePrompt::askWarning(QObject *parent, const QString &title, const QString &text,
+                                     const QString &acceptText)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, promptParentWidget(parent));
+    fill(box, title, text, QString());
+    return runAcceptOrCancel(box, acceptText);
+}
+
+int WidgetMessagePrompt::askQuestion(QObject *parent, const QString &title, const QString &text,
+                                     const QString &informativeText, int buttons, int defaultButton)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::StandardButtons(buttons),
+                    promptParentWidget(parent));
+    fill(box, title, text, informativeText);
+    box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    const int chosen = box.exec();
+    if (chosen == QMessageBox::Escape || !(buttons & chosen))
+        return (buttons & Cancel) ? Cancel : No;
+    return chosen;
+}
+
+bool WidgetMessagePrompt::showDetailed(QObject *parent, const QString &title, const QString &text,
+                                       const QString &informativeText, const QString &detailedText,
+                                       const QString &acceptText)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, promptParentWidget(parent));
+    fill(box, title, text, informativeText);
+    if (!detailedText.isEmpty())
+        box.setDetailedText(detailedText);
+    if (acceptText.isEmpty()) {
+        box.addButton(QMessageBox::Ok);
+        box.exec();
+        return false;
+    }
+    return runAcceptOrCancel(box, acceptText);
+}

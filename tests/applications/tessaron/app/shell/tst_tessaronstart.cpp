@@ -1,0 +1,458 @@
+// Start-up and teardown of the main program, each run in a child process of its own (one
+// application object per process): the single-instance refusal, a start after the holder was
+// killed, the command-line location against the launch dialog, the scripted New / Save / Exit and
+// reopening, and the start-up tables under a translation.
+#include "applicationlaunchedevent.h"
+#include "curvetables.h"
+#include "draftelprojectchangeevent.h"
+#include "fileopenedevent.h"
+#include "launchdialog.h"
+#include "locationwindow.h"
+#include "programconstants.h"
+#include "programhome.h"
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+#include "strellapp.h"
+#include "tessaronapp.h"
+#include "tessaronmain.h"
+#include "utilityconstants.h"
+
+#include "files/fileerrortext.h"
+#include "platform/namedlock.h"
+
+#include <QAction>
+#include <QFileDevice>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QResource>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void printLine(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void printBoxes(const RecordingPrompt &prompt)
+{
+    for (const RecordingPrompt::Shown &box : prompt.shown)
+        printLine(QStringLiteral("box:%1|%2").arg(box.title, QString(box.text).replace(QLatin1Char('\n'), "\\n")));
+    for (const RecordingPrompt::Detailed &box : prompt.detailed)
+        printLine(QStringLiteral("detailed:%1|%2").arg(box.box.title, box.box.text));
+    for (const RecordingPrompt::Shown &box : prompt.asked)
+        printLine(QStringLiteral("asked:%1|%2").arg(box.title, box.text));
+    for (const RecordingPrompt::Shown &box : prompt.questions)
+        printLine(QStringLiteral("question:%1|%2").arg(box.title, box.text));
+}
+
+// Arguments after the role's own: what the program itself is started with.
+struct ChildArguments
+{
+    explicit ChildArguments(int argc, char **argv, int skip)
+    {
+        storage.push_back(argv[0]);
+        for (int i = skip; i < argc; ++i)
+            storage.push_back(argv[i]);
+        count = int(storage.size());
+        storage.push_back(nullptr);
+    }
+    std::vector<char *> storage;
+    int count = 0;
+};
+
+// Holds the single-instance guard until its standard input closes or it is killed.
+int holdGuard()
+{
+    Platform::NamedLock guard(ProgramConstants::singleInstanceKey());
+    if (!guard.tryLock())
+        return 2;
+    printLine(QStringLiteral("held"));
+    char buffer[16];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    }
+    return 0;
+}
+
+// The whole of main, with the boxes recorded instead of shown.
+int startProgram(ChildArguments &arguments)
+{
+    RecordingPrompt prompt;
+    const int result = runTessaron(arguments.count, arguments.storage.data());
+    printBoxes(prompt);
+    return result;
+}
+
+// Watches the running program and acts for the user: records the start events, the launch
+// dialog and the location window, and follows the script.
+class Watcher : public QObject
+{
+public:
+    enum class Script { Exit, NewSaveExit, OpenDuringDialog };
+
+    Watcher(Script script, const QString &savePath) : m_script(script), m_savePath(savePath) {}
+
+    QStringList log;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == ApplicationLaunchedEvent::eventType())
+            log.append(QStringLiteral("launched"));
+        else if (watched == qApp && event->type() == FileOpenedEvent::eventType())
+            log.append(QStringLiteral("file-opened"));
+        else if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<LaunchDialog *>(watched))
+                QTimer::singleShot(0, dialog, [this, dialog] { onLaunchDialog(dialog); });
+            else if (auto *window = qobject_cast<LocationWindow *>(watched))
+                QTimer::singleShot(0, window, [this, window] { onWindow(window); });
+        }
+        return false;
+    }
+
+private:
+    void onLaunchDialog(LaunchDialog *dialog)
+    {
+        log.append(QStringLiteral("launch-dialog"));
+        logHelpShortcut();
+        if (m_script == Script::NewSaveExit && !m_savedOnce)
+            dialog->onNewClicked();
+        else if (m_script == Script::OpenDuringDialog && !m_savedOnce)
+            QCoreApplication::postEvent(qApp, new FileOpenedEvent(m_savePath));
+        else
+            dialog->onExitClicked();
+    }
+
+    void onWindow(LocationWindow *window)
+    {
+        logHelpShortcut();
+        log.append(QStringLiteral("window:") + shownTitle(window));
+        if (m_script == Script::NewSaveExit && !m_savedOnce) {
+            m_savedOnce = true;
+            m_chooser.answers.append(QStringList{m_savePath});
+            StrellApp::instance()->saveProject();
+            log.append(QStringLiteral("saved:") + shownTitle(window));
+        }
+        StrellApp::instance()->exitApplication();
+    }
+
+    void logHelpShortcut()
+    {
+        log.append(QStringLiteral("help-shortcut:") + StrellApp::helpAction()->shortcut().toString());
+    }
+
+    static QString shownTitle(const QWidget *window)
+    {
+        return window->windowTitle().replace(QStringLiteral("[*]"),
+                                             window->isWindowModified() ? QStringLiteral("*") : QString());
+    }
+
+    Script m_script;
+    QString m_savePath;
+    bool m_savedOnce = false;
+    ScriptedFileChooser m_chooser;
+};
+
+int runWatched(ChildArguments &arguments, Watcher::Script script, const QString &savePath)
+{
+    RecordingPrompt prompt;
+    TessaronApp *app = TessaronApp::createInstance(arguments.count, arguments.storage.data());
+    if (!app) {
+        printBoxes(prompt);
+        return 3;
+    }
+    int result = 0;
+    {
+        Watcher watcher(script, savePath);
+        app->installEventFilter(&watcher);
+        result = app->exec();
+        app->removeEventFilter(&watcher);
+        for (const QString &line : watcher.log)
+            printLine(line);
+    }
+    TessaronApp::destroyInstance();
+    printBoxes(prompt);
+    return result;
+}
+
+// The start-up tables after a translation was installed; the translation itself is shown to
+// work on an ordinary text.
+int reportUnderTranslation(ChildArguments &arguments, const QString &resourceFile)
+{
+    RecordingPrompt prompt;
+    TessaronApp *app = TessaronApp::createInstance(arguments.count, arguments.storage.data());
+    if (!app)
+        return 3;
+    if (!QResource::registerResource(resourceFile))
+        return 4;
+    app->setLanguage(QStringLiteral("xx"));
+    printLine(QStringLiteral("new:") + app->text(0));
+    printLine(QStringLiteral("file-error:") + fileErrorText(QFileDevice::OpenError));
+    printLine(QStringLiteral("file-error-table:") + UtilityConstants::fileErrorTexts().value(QFileDevice::OpenError));
+    printLine(QStringLiteral("dimmer:") + CurveTables::dimmerCurveName(0));
+    app->setLanguage(QStringLiteral("zh-CN"));
+    printLine(QStringLiteral("zh-CN locale: ") + QLocale::languageToString(QLocale().language()));
+    app->setLanguage(QString());
+    printLine(QStringLiteral("system locale: %1").arg(QLocale() == QLocale::system()));
+    printLine(QStringLiteral("new:") + app->text(0));
+    TessaronApp::destroyInstance();
+    QResource::unregisterResource(resourceFile);
+    return 0;
+}
+
+// Change reports while no window is active wait for the activation; one prompt offers them all,
+// and what was offered is not offered again.
+int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
+{
+    RecordingPrompt prompt;
+    TessaronApp *app = TessaronApp::createInstance(arguments.count, arguments.storage.data());
+    if (!app)
+        return 3;
+    for (const QString &path : reports) {
+        DraftelProjectChangeEvent changed(QStringList{path});
+        QCoreApplication::sendEvent(app, &changed);
+    }
+    printLine(QStringLiteral("prompts before activation: %1").arg(prompt.detailed.size()));
+    for (int i = 0; i < 2; ++i) {
+        QEvent activate(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(app, &activate);
+    }
+    TessaronApp::destroyInstance();
+    printBoxes(prompt);
+    return 0;
+}
+
+int runRole(int argc, char **argv)
+{
+    const QByteArray role = argv[2];
+    if (role == "hold")
+        return holdGuard();
+    if (role == "start") {
+        ChildArguments arguments(argc, argv, 3);
+        return startProgram(arguments);
+    }
+    if (role == "exit") {
+        ChildArguments arguments(argc, argv, 3);
+        return runWatched(arguments, Watcher::Script::Exit, QString());
+    }
+    if (role == "new-save-exit") {
+        ChildArguments arguments(argc, argv, 4);
+        return runWatched(arguments, Watcher::Script::NewSaveExit, QString::fromLocal8Bit(argv[3]));
+    }
+    if (role == "open-during-dialog") {
+        ChildArguments arguments(argc, argv, 4);
+        return runWatched(arguments, Watcher::Script::OpenDuringDialog, QString::fromLocal8Bit(argv[3]));
+    }
+    if (role == "changed-projects") {
+        ChildArguments arguments(argc, argv, argc);
+        const QStringList reports = QString::fromLocal8Bit(argv[3]).split(QLatin1Char(','));
+        return reportChangedProjects(arguments, reports);
+    }
+    if (role == "translated") {
+        ChildArguments arguments(argc, argv, 4);
+        return reportUnderTranslation(arguments, QString::fromLocal8Bit(argv[3]));
+    }
+    return 2;
+}
+
+constexpr int childLimit = 120000;
+
+} // namespace
+
+class tst_TessaronStart : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QStringList lines;
+        QString errors;
+    };
+
+    ProgramHome m_home;
+
+    void prepareChild(QProcess &process, const QStringList &arguments, const QString &folder = QString()) const
+    {
+        process.setProgram(QCoreApplication::applicationFilePath());
+        process.setArguments(QStringList{QStringLiteral("--role")} + arguments);
+        process.setProcessEnvironment(m_home.environment());
+        if (!folder.isEmpty())
+            process.setWorkingDirectory(folder);
+    }
+
+    Run runChild(const QStringList &arguments, const QString &folder = QString()) const
+    {
+        QProcess process;
+        prepareChild(process, arguments, folder);
+        process.start();
+        Run run;
+        if (!process.waitForFinished(childLimit)) {
+            process.kill();
+            process.waitForFinished(childLimit);
+            run.errors = QStringLiteral("timed out");
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        run.errors = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString savedLocation()
+    {
+        const QString path = m_home.filePath(QStringLiteral("show.tsn"));
+        if (!QFileInfo::exists(path)) {
+            const Run run = runChild({QStringLiteral("new-save-exit"), path});
+            if (run.exitCode != 0)
+                qWarning() << run.lines << run.errors;
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_home.prepare()); }
+
+    // A second start is refused with the box and exit code 0 without running; once the holder
+    // was killed (its lock left behind), a start runs and its launch dialog's Exit ends it with 0.
+    void secondInstanceIsRefusedUntilTheHolderDies()
+    {
+        QProcess holder;
+        prepareChild(holder, {QStringLiteral("hold")});
+        holder.start();
+        QVERIFY(holder.waitForReadyRead(childLimit));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+        const Run refused = runChild({QStringLiteral("start")});
+        QCOMPARE(refused.exitCode, 0);
+        QCOMPARE(refused.lines,
+                 QStringList{QStringLiteral("box:Error|An instance of this program is already running.\\nPlease close "
+                                            "it and try again.")});
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(childLimit));
+        QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+
+        const Run started = runChild({QStringLiteral("exit")});
+        QCOMPARE(started.exitCode, 0);
+        QCOMPARE(started.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                             QStringLiteral("help-shortcut:")}));
+    }
+
+    // New, Save (asks the path), Exit; then a start naming the file (relative to the folder the
+    // program is started in) opens it without the launch dialog, after the launched event.
+    void savedLocationReopensFromTheCommandLine()
+    {
+        const QString path = m_home.filePath(QStringLiteral("show.tsn"));
+        QFile::remove(path);
+        const Run saved = runChild({QStringLiteral("new-save-exit"), path});
+        QCOMPARE(saved.exitCode, 0);
+        QCOMPARE(saved.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                           QStringLiteral("help-shortcut:"), QStringLiteral("help-shortcut:"),
+                                           QStringLiteral("window:Unsaved* - Tessaron"),
+                                           QStringLiteral("saved:show.tsn - Tessaron")}));
+        QVERIFY(QFileInfo::exists(path));
+
+        const Run reopened = runChild({QStringLiteral("exit"), QStringLiteral("show.tsn")}, m_home.path());
+        QCOMPARE(reopened.exitCode, 0);
+        QCOMPARE(reopened.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("file-opened"),
+                                              QStringLiteral("help-shortcut:"),
+                                              QStringLiteral("window:show.tsn - Tessaron")}));
+    }
+
+    // A location that cannot be opened is reported, and the launch dialog comes instead.
+    void failingLocationBringsTheLaunchDialog()
+    {
+        const QString missing = m_home.filePath(QStringLiteral("missing.tsn"));
+        const Run run = runChild({QStringLiteral("exit"), missing});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.lines.size() >= 4, qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QCOMPARE(run.lines.mid(0, 4), (QStringList{QStringLiteral("launched"), QStringLiteral("file-opened"),
+                                                   QStringLiteral("launch-dialog"),
+                                                   QStringLiteral("help-shortcut:")}));
+        QVERIFY2(run.lines.last().startsWith(QStringLiteral("box:Open location|")),
+                 qPrintable(run.lines.join(QLatin1Char('\n'))));
+    }
+
+    // Tables built at start keep their English texts after a translation is installed, while
+    // the translation does reach the texts asked for later.
+    void startupTablesStayEnglishUnderATranslation()
+    {
+        const QString binaries = QLibraryInfo::location(QLibraryInfo::BinariesPath);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString qm = work.filePath(QStringLiteral("tessaron_xx.qm"));
+        QCOMPARE(QProcess::execute(binaries + QStringLiteral("/lrelease"),
+                                   {QStringLiteral("-silent"), QStringLiteral(STRELL_TEST_DATA_DIR "/tessaron_xx.ts"),
+                                    QStringLiteral("-qm"), qm}),
+                 0);
+        QFile qrc(work.filePath(QStringLiteral("languages.qrc")));
+        QVERIFY(qrc.open(QIODevice::WriteOnly));
+        qrc.write("<RCC><qresource prefix=\"/languages\"><file>tessaron_xx.qm</file></qresource></RCC>\n");
+        qrc.close();
+        const QString rcc = work.filePath(QStringLiteral("languages.rcc"));
+        QCOMPARE(QProcess::execute(binaries + QStringLiteral("/rcc"),
+                                   {QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"), rcc}),
+                 0);
+
+        const Run run = runChild({QStringLiteral("translated"), rcc});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("new:XX New Location"),
+                                         QStringLiteral("file-error:The file could not be opened"),
+                                         QStringLiteral("file-error-table:The file could not be opened"),
+                                         QStringLiteral("dimmer:Linear"),
+                                         QStringLiteral("zh-CN locale: Chinese"), QStringLiteral("system locale: 1"),
+                                         QStringLiteral("new:New Location...")}));
+    }
+
+    void changedProjectsArePromptedOnceAtActivation_data()
+    {
+        QTest::addColumn<QString>("reports");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one file reported twice")
+            << QStringLiteral("/shows/a.wq2,/shows/a.wq2")
+            << QStringLiteral("The project, /shows/a.wq2, has changed since it was last imported.");
+        QTest::newRow("two files") << QStringLiteral("/shows/a.wq2,/shows/b.wq2,/shows/a.wq2")
+                                   << QStringLiteral("Some of the projects have changed since they were last imported.");
+    }
+
+    void changedProjectsArePromptedOnceAtActivation()
+    {
+        QFETCH(QString, reports);
+        QFETCH(QString, text);
+        const Run run = runChild({QStringLiteral("changed-projects"), reports});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("prompts before activation: 0"),
+                                         QStringLiteral("detailed:Project modified|") + text}));
+    }
+
+    // A location handed to the program while its launch dialog is shown is opened by the dialog.
+    void fileOpenedDuringTheLaunchDialogGoesToIt()
+    {
+        const QString path = savedLocation();
+        const Run run = runChild({QStringLiteral("open-during-dialog"), path});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                         QStringLiteral("help-shortcut:"), QStringLiteral("file-opened"),
+                                         QStringLiteral("help-shortcut:"),
+                                         QStringLiteral("window:show.tsn - Tessaron")}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--role")
+        return runRole(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_TessaronStart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tessaronstart.moc"

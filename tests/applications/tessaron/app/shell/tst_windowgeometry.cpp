@@ -1,0 +1,139 @@
+// Where a window comes back: its stored rectangle while it lies on a screen, else centred; the
+// default fitted to the screen; maximised again when it was.
+#include "windowgeometry.h"
+
+#include "settings/versionedsettings.h"
+#include "streams/softwareversion.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+class HintedWidget : public QWidget
+{
+public:
+    explicit HintedWidget(const QSize &hint) : m_hint(hint) {}
+    QSize sizeHint() const override { return m_hint; }
+
+private:
+    QSize m_hint;
+};
+
+} // namespace
+
+class tst_WindowGeometry : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<VersionedSettings> m_settings;
+
+    QRect screenArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_windowgeometry"));
+        m_settings = std::make_unique<VersionedSettings>(SoftwareVersion(2, 7, 7, 0));
+    }
+
+    void cleanupTestCase()
+    {
+        m_settings->remove(QStringLiteral("Geometry"));
+        m_settings.reset();
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QSize>("sizeHint");
+        QTest::addColumn<QRect>("defaultRect");
+        // Empty: nothing stored.
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("maximised");
+        // Relative to the screen's available area: {-1, -1} in the position means centred.
+        QTest::addColumn<QRect>("expected");
+
+        const QRect centred(-1, -1, 0, 0);
+        QTest::newRow("nothing stored: size hint centred") << QSize(300, 200) << QRect() << QRect() << false
+                                                           << QRect(-1, -1, 300, 200);
+        QTest::newRow("nothing stored: large hint shrunk to the screen")
+            << QSize(5000, 4000) << QRect() << QRect() << false << QRect(0, 0, -1, -1);
+        QTest::newRow("nothing stored: given default kept")
+            << QSize(300, 200) << QRect(20, 30, 200, 100) << QRect() << false << QRect(20, 30, 200, 100);
+        QTest::newRow("stored on the screen kept") << QSize(300, 200) << QRect() << QRect(40, 50, 320, 240) << false
+                                                   << QRect(40, 50, 320, 240);
+        QTest::newRow("stored partly on the screen kept")
+            << QSize(300, 200) << QRect() << QRect(-100, -50, 320, 240) << false << QRect(-100, -50, 320, 240);
+        QTest::newRow("stored off every screen centred, size kept")
+            << QSize(300, 200) << QRect() << QRect(20000, 20000, 320, 240) << false << QRect(-1, -1, 320, 240);
+        QTest::newRow("maximised again") << QSize(300, 200) << QRect() << QRect(40, 50, 320, 240) << true
+                                         << QRect(40, 50, 320, 240);
+    }
+
+    void restore()
+    {
+        QFETCH(QSize, sizeHint);
+        QFETCH(QRect, defaultRect);
+        QFETCH(QRect, stored);
+        QFETCH(bool, maximised);
+        QFETCH(QRect, expected);
+
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        const QString key = windowGeometryKey(name);
+        m_settings->remove(QStringLiteral("Geometry"));
+        if (!stored.isNull()) {
+            m_settings->setValue(key + QStringLiteral("Position"), stored.topLeft());
+            m_settings->setValue(key + QStringLiteral("Size"), stored.size());
+            m_settings->setValue(key + QStringLiteral("Maximised"), maximised);
+        }
+
+        HintedWidget widget(sizeHint);
+        restoreWindowGeometry(m_settings.get(), &widget, name, defaultRect, nullptr);
+
+        const QRect area = screenArea();
+        QSize size = expected.size();
+        if (size.width() < 0)
+            size = area.size();
+        QPoint position = expected.topLeft();
+        if (position == QPoint(-1, -1))
+            position = QRect(QPoint(0, 0), size).translated(area.center() - QRect(QPoint(0, 0), size).center()).topLeft();
+        if (maximised) {
+            QVERIFY(widget.windowState() & Qt::WindowMaximized);
+        } else {
+            QCOMPARE(widget.pos(), position);
+            QCOMPARE(widget.size(), size);
+            QVERIFY(!(widget.windowState() & Qt::WindowMaximized));
+        }
+    }
+
+    void saveThenRestore()
+    {
+        HintedWidget saved(QSize(300, 200));
+        saved.move(60, 70);
+        saved.resize(333, 222);
+        saveWindowGeometry(m_settings.get(), &saved, QStringLiteral("1"));
+        QCOMPARE(m_settings->value(QStringLiteral("Geometry/1/Position")).toPoint(), QPoint(60, 70));
+        QCOMPARE(m_settings->value(QStringLiteral("Geometry/1/Size")).toSize(), QSize(333, 222));
+        QCOMPARE(m_settings->value(QStringLiteral("Geometry/1/Maximised")).toBool(), false);
+
+        HintedWidget restored(QSize(100, 100));
+        restoreWindowGeometry(m_settings.get(), &restored, QStringLiteral("1"), QRect(), nullptr);
+        QCOMPARE(restored.geometry(), QRect(60, 70, 333, 222));
+    }
+
+    void keys()
+    {
+        QCOMPARE(windowGeometryKey(QStringLiteral("LaunchDialog")), QStringLiteral("Geometry/LaunchDialog/"));
+        QCOMPARE(windowGeometryKey(QString()), QStringLiteral("Geometry/"));
+    }
+};
+
+QTEST_MAIN(tst_WindowGeometry)
+#include "tst_windowgeometry.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+// A private home for a program started by a test: its own settings, data, cache and runtime
+// folders (the runtime folder owner-only, as the lock files there require), so that it meets
+// neither the user's files nor another test's lock.
+class ProgramHome
+{
+public:
+    // False when the folders could not be made.
+    bool prepare()
+    {
+        return m_home.isValid() && QDir(m_home.path()).mkpath(QStringLiteral("run"))
+               && QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
+                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString path() const { return m_home.path(); }
+    QString filePath(const QString &name) const { return m_home.filePath(name); }
+
+    // The test's own environment with the folders replaced, on the offscreen platform.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+private:
+    QTemporaryDir m_home;
+};
