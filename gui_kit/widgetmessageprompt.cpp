@@ -76,3 +76,20 @@ bool WidgetMessagePrompt::showDetailed(QObject *parent, const QString &title, co
     }
     return runAcceptOrCancel(box, acceptText);
 }
+
+int WidgetMessagePrompt::askChoice(QObject *parent, const QString &title, const QString &text,
+                                   const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::NoButton, promptParentWidget(parent));
+    fill(box, title, text, QString());
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons.append(box.addButton(choices.at(i), i == 0 ? QMessageBox::YesRole : QMessageBox::ActionRole));
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setEscapeButton(cancel);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.first());
+    box.exec();
+    // Escape, the window's close button and Cancel all land here as -1.
+    return int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+}

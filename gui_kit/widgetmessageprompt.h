@@ -16,6 +16,7 @@ public:
                     int buttons, int defaultButton) override;
     bool showDetailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                       const QString &detailedText, const QString &acceptText) override;
+    int askChoice(QObject *parent, const QString &title, const QString &text, const QStringList &choices) override;
 };
 
 // The widget a prompt or dialog asked for over parent is shown over: parent when it is a widget,

@@ -31,6 +31,7 @@ public:
     QString informativeText;
     QString detailedText;
     QStringList buttons;
+    bool recordActions = false;
 
 private:
     void act(const Answer &answer)
@@ -46,7 +47,7 @@ private:
         detailedText = box->detailedText();
         buttons.clear();
         for (QAbstractButton *button : box->buttons()) {
-            if (box->buttonRole(button) != QMessageBox::ActionRole)
+            if (box->buttonRole(button) != QMessageBox::ActionRole || recordActions)
                 buttons.append(button->text().remove(QLatin1Char('&')));
         }
         if (answer.escape) {
@@ -127,6 +128,35 @@ private Q_SLOTS:
                  accepted);
         QCOMPARE(helper.informativeText, QStringLiteral("Informative"));
         QVERIFY(helper.detailedText.isEmpty());
+    }
+
+    void choice_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("first") << QStringLiteral("Create New") << false << 0;
+        QTest::newRow("second") << QStringLiteral("Promote Existing") << false << 1;
+        QTest::newRow("cancel") << QStringLiteral("Cancel") << false << -1;
+        QTest::newRow("escape") << QString() << true << -1;
+    }
+
+    void choice()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, escape);
+        QFETCH(int, answer);
+        WidgetMessagePrompt prompt;
+        BoxAnswerer helper;
+        helper.recordActions = true;
+        helper.answerNextBox({button, escape});
+        QCOMPARE(prompt.askChoice(nullptr, QStringLiteral("Admin"), QStringLiteral("Text"),
+                                  {QStringLiteral("Create New"), QStringLiteral("Promote Existing")}),
+                 answer);
+        QCOMPARE(helper.title, QStringLiteral("Admin"));
+        QVERIFY(helper.buttons.contains(QStringLiteral("Create New")));
+        QVERIFY(helper.buttons.contains(QStringLiteral("Promote Existing")));
+        QVERIFY(helper.buttons.contains(QStringLiteral("Cancel")));
     }
 
     void message()
