@@ -64,7 +64,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
 
         const Run result = run(arguments);
-        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.exitCode == exitCode,
+                 qPrintable(QStringLiteral("exit code %1\n%2").arg(result.exitCode).arg(result.errors)));
         const QStringList lines = result.output.split(QLatin1Char('\n'));
         for (const QString &line : outputLines)
             QVERIFY2(lines.contains(line), qPrintable(result.output));
