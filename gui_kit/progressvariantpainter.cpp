@@ -24,6 +24,17 @@ void paintProgressVariant(const QVariant &value, QPainter *painter, const QStyle
     bar.maximum = 100;
     bar.progress = progress.barProgress();
     bar.text = progress.barText();
+    // A narrow column would otherwise wrap the text inside the bar: the description is shortened
+    // and the percentage kept whole.
+    const int room = qMax(0, bar.rect.width() - 8);
+    if (option.fontMetrics.horizontalAdvance(bar.text) > room) {
+        ProgressVariant percentage = progress;
+        percentage.text.clear();
+        const QString tail = percentage.barText();
+        const int textRoom = room - option.fontMetrics.horizontalAdvance(QLatin1Char(' ') + tail);
+        const QString description = option.fontMetrics.elidedText(progress.text, Qt::ElideRight, qMax(0, textRoom));
+        bar.text = description.isEmpty() ? tail : description + QLatin1Char(' ') + tail;
+    }
     bar.textVisible = true;
 
     QStyle *style = QApplication::style();

@@ -89,6 +89,24 @@ private Q_SLOTS:
         QCOMPARE(bar.rect, QRect(14, 20 + (60 - height) / 2, 192, height));
     }
 
+    void narrowBarKeepsThePercentageOnOneLine()
+    {
+        ProgressVariant p;
+        p.value = 2;
+        p.maximum = 5;
+        p.text = QStringLiteral("Syncing file 2 of 5");
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 90, 30);
+        QImage image(100, 40, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        paintProgressVariant(QVariant::fromValue(p), &painter, option);
+
+        const QString text = m_style->last.text;
+        QVERIFY2(text != QStringLiteral("Syncing file 2 of 5 40%"), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("40%")), qPrintable(text));
+        QVERIFY(option.fontMetrics.horizontalAdvance(text) <= m_style->last.rect.width() - 8);
+    }
+
 private:
     RecordingStyle *m_style = nullptr;
 };
