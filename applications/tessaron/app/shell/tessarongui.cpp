@@ -1,6 +1,6 @@
 #include "tessarongui.h"
 
-#include "locationwindowgui.h"
+#include "mainwindowsgui.h"
 
 #include "files/progressreporter.h"
 
@@ -13,7 +13,7 @@ TessaronGui *s_instance = nullptr;
 void TessaronGui::create(ProgressReporter *startup)
 {
     if (!s_instance)
-        s_instance = new LocationWindowGui(startup);
+        s_instance = new MainWindowsGui(startup);
 }
 
 TessaronGui *TessaronGui::instance()
@@ -84,3 +84,5 @@ void TessaronGui::onObjectChange(const Archive::ObjectChangeSignal &) {}
 void TessaronGui::onUiStateChange(const Archive::ObjectChangeSignal &) {}
 
 void TessaronGui::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &) {}
+
+void TessaronGui::checkIssues(const Archive::ArrayChangeSignal &) {}

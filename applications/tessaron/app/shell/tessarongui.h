@@ -67,6 +67,8 @@ public:
     virtual void onObjectChange(const Archive::ObjectChangeSignal &signal);
     virtual void onUiStateChange(const Archive::ObjectChangeSignal &signal);
     virtual void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal);
+    // Every change of an array the location's issue tracker follows.
+    virtual void checkIssues(const Archive::ArrayChangeSignal &signal);
 
 protected:
     TessaronGui();
