@@ -16,8 +16,11 @@ QString windowGeometryKey(const QString &name)
 void saveWindowGeometry(VersionedSettings *settings, const QWidget *widget, const QString &name)
 {
     const QString key = windowGeometryKey(name);
-    settings->setValue(key + QStringLiteral("Position"), widget->pos());
-    settings->setValue(key + QStringLiteral("Size"), widget->size());
+    // A maximised window keeps the place it goes back to when it is restored.
+    const QRect normal = widget->normalGeometry();
+    const bool maximised = widget->isMaximized() && normal.isValid();
+    settings->setValue(key + QStringLiteral("Position"), maximised ? normal.topLeft() : widget->pos());
+    settings->setValue(key + QStringLiteral("Size"), maximised ? normal.size() : widget->size());
     settings->setValue(key + QStringLiteral("Maximised"), widget->isMaximized());
 }
 
