@@ -402,7 +402,7 @@ void MainWindowsGui::setCurrentProject(int databaseId)
     if (!m_projectOpen) {
         // Each close takes its entry out of the table, so the windows are listed first.
         for (VeskWindow *window : windows()) {
-            if (window != m_primaryWindow && entryOf(window))
+            if (window != m_primaryWindow && window != m_closingPrimary && entryOf(window))
                 window->close();
         }
     } else if (wasOpen) {
@@ -441,8 +441,11 @@ bool MainWindowsGui::handleWindowClose(QWidget *window, QEvent *event)
         // While the location closes the primary window counts as gone, so that the windows
         // closed meanwhile leave it alone.
         m_primaryWindow = nullptr;
+        m_closingPrimary = window;
         StrellApp *app = StrellApp::instance();
-        if (app && !app->closeProjectAction()) {
+        const bool closed = !app || app->closeProjectAction();
+        m_closingPrimary = nullptr;
+        if (!closed) {
             event->ignore();
             m_primaryWindow = static_cast<VeskWindow *>(window);
             return true;
@@ -509,7 +512,7 @@ QWidget *MainWindowsGui::dialogParent() const
     return m_primaryWindow;
 }
 
-void MainWindowsGui::setWindowsDimmed(bool dimmed)
+void MainWindowsGui::dimWindows(bool dimmed)
 {
     for (const WindowEntry &entry : m_windows)
         entry.window->setDimmed(dimmed);

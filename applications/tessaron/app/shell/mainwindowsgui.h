@@ -76,8 +76,6 @@ public:
     void setWindowsModified(bool modified) override;
     void setCurrentProject(int databaseId) override;
     QWidget *dialogParent() const override;
-    // Shows or hides the dimming over every main window.
-    void setWindowsDimmed(bool dimmed);
     void updateWindowTitles();
 
     void archiveEdited() override;
@@ -113,6 +111,7 @@ public:
 protected:
     void showProgress(quint64 value, quint64 maximum) override;
     void showProgressText(const QString &title, const QString &text) override;
+    void dimWindows(bool dimmed) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -163,6 +162,8 @@ private:
     QStringList m_freeNames;
     int m_nextWindowNumber = 1;
     VeskWindow *m_primaryWindow = nullptr;
+    // The primary window while its close is under way.
+    const QWidget *m_closingPrimary = nullptr;
     bool m_projectOpen = false;
     int m_accessLevel = 255;
     // Closed windows waiting for deleteLater; whatever the event loop did not reach goes with

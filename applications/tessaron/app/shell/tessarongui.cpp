@@ -1,6 +1,7 @@
 #include "tessarongui.h"
 
 #include "mainwindowsgui.h"
+#include "tessaronviewtabbar.h"
 
 #include "files/progressreporter.h"
 
@@ -25,6 +26,17 @@ void TessaronGui::destroyInstance()
 {
     delete s_instance;
     s_instance = nullptr;
+}
+
+QString TessaronGui::viewName(int view)
+{
+    return TessaronViewTabBar::viewName(view);
+}
+
+void TessaronGui::setWindowsDimmed(bool dimmed)
+{
+    if (s_instance)
+        s_instance->dimWindows(dimmed);
 }
 
 TessaronGui::TessaronGui()

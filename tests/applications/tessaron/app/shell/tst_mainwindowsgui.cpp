@@ -600,12 +600,13 @@ void tst_MainWindowsGui::accessLevelRestricts()
 
     QAction *preferencesAction = StrellApp::preferencesAction();
     QCOMPARE(preferencesAction->isVisible(), preferences);
+    // Some platforms have no standard Preferences key.
+    if (preferencesAction->shortcut().isEmpty())
+        preferencesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QSignalSpy triggered(preferencesAction, &QAction::triggered);
-    if (!preferences && !preferencesAction->shortcut().isEmpty()) {
-        QApplication::setActiveWindow(gui()->primaryWindow());
-        QTest::keySequence(gui()->primaryWindow(), preferencesAction->shortcut());
-        QCOMPARE(triggered.count(), 0);
-    }
+    QApplication::setActiveWindow(gui()->primaryWindow());
+    QTest::keySequence(gui()->primaryWindow(), preferencesAction->shortcut());
+    QCOMPARE(triggered.count(), preferences ? 1 : 0);
 
     VeskWindow *primary = gui()->primaryWindow();
     VeskWindow *second = popOut(View::Panorama);
