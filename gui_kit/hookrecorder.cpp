@@ -7,17 +7,51 @@
 
 namespace {
 
+QStringList *s_journal = nullptr;
+
 QString joined(const QStringList &ids)
 {
     return ids.join(QLatin1Char(','));
 }
 
+QString changeKinds(const QStringList &added, const QStringList &changed, const QStringList &removed)
+{
+    QStringList parts;
+    if (!added.isEmpty())
+        parts.append(QLatin1Char('+') + joined(added));
+    if (!changed.isEmpty())
+        parts.append(QLatin1Char('~') + joined(changed));
+    if (!removed.isEmpty())
+        parts.append(QLatin1Char('-') + joined(removed));
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+HookRecorder::HookRecorder(const char *owner) : m_owner(QString::fromLatin1(owner)) {}
 
 void HookRecorder::record(const char *hook, const QString &arguments)
 {
     const QString name = QString::fromLatin1(hook);
-    m_calls.append(arguments.isEmpty() ? name : QStringLiteral("%1(%2)").arg(name, arguments));
+    const QString call = arguments.isEmpty() ? name : QStringLiteral("%1(%2)").arg(name, arguments);
+    m_calls.append(call);
+    if (s_journal)
+        s_journal->append(m_owner + QLatin1Char('.') + call);
+}
+
+void HookRecorder::setJournal(QStringList *journal)
+{
+    s_journal = journal;
+}
+
+QString HookRecorder::describeLists(qint32 databaseId, qint32 arrayId, const QStringList &added,
+                                    const QStringList &changed, const QStringList &removed)
+{
+    QString text = QStringLiteral("db %1 array %2").arg(databaseId).arg(arrayId);
+    const QString entries = changeKinds(added, changed, removed);
+    if (!entries.isEmpty())
+        text += QLatin1Char(' ') + entries;
+    return text;
 }
 
 QString HookRecorder::describe(const bitvector &ids)
@@ -37,14 +71,7 @@ QString HookRecorder::describe(const Archive::ArrayChangeSet &changes)
         QStringList &kind = !entry.previousVersion ? added : !entry.newVersion ? removed : changed;
         kind.append(QString::number(entry.objectId));
     }
-    QStringList parts;
-    if (!added.isEmpty())
-        parts.append(QLatin1Char('+') + joined(added));
-    if (!changed.isEmpty())
-        parts.append(QLatin1Char('~') + joined(changed));
-    if (!removed.isEmpty())
-        parts.append(QLatin1Char('-') + joined(removed));
-    return parts.join(QLatin1Char(' '));
+    return changeKinds(added, changed, removed);
 }
 
 QString HookRecorder::describe(const Archive::ArrayChangeSignal &change)

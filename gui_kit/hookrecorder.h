@@ -19,6 +19,9 @@ class ObjectChangeSignal;
 class HookRecorder
 {
 public:
+    // owner names the recorder in the journal.
+    explicit HookRecorder(const char *owner = "");
+
     void record(const char *hook, const QString &arguments = QString());
     const QStringList &calls() const { return m_calls; }
     void clear() { m_calls.clear(); }
@@ -33,7 +36,31 @@ public:
     static QString describe(const Archive::ObjectChangeSignal &change);
     // "array 6 objects 3"
     static QString describe(const ArchiveObjectEvent &event);
+    // A typed array change (added, changed and removed object lists) in the form of the signal
+    // it was made from: "db 0 array 2 +1,2 ~3 -4".
+    template <typename Change>
+    static QString describeTyped(const Change &change)
+    {
+        QStringList added;
+        QStringList changed;
+        QStringList removed;
+        for (const auto &object : change.added)
+            added.append(QString::number(object.objectId()));
+        for (const auto &pair : change.changed)
+            changed.append(QString::number(pair.second.objectId()));
+        for (const auto &object : change.removed)
+            removed.append(QString::number(object.objectId()));
+        return describeLists(change.databaseId, change.arrayId, added, changed, removed);
+    }
+
+    // While set, every recorder also appends "owner.hook(arguments)" to journal, so that a test
+    // sees the order of calls across several recorders. Null stops it.
+    static void setJournal(QStringList *journal);
 
 private:
+    static QString describeLists(qint32 databaseId, qint32 arrayId, const QStringList &added,
+                                 const QStringList &changed, const QStringList &removed);
+
+    QString m_owner;
     QStringList m_calls;
 };

@@ -88,7 +88,8 @@ void ProgressOverlayWidget::setProgress(quint64 value, quint64 maximum)
             repaint();
         }
     } else if (value == maximum) {
-        if (isVisible())
+        // Also while its window is hidden, or the overlay would show up with the window later.
+        if (!isHidden())
             hide();
     }
 }

@@ -1,6 +1,10 @@
 #include "panoramaviewwidget.h"
 
+#include "mediaclip.h"
 #include "objectcreatedevent.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "project.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -43,24 +47,24 @@ void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)
     m_hooks.record("onObjectCreated", event ? HookRecorder::describe(*event) : QString());
 }
 
-void PanoramaViewWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal &change)
+void PanoramaViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
 {
-    m_hooks.record("onProjectsArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onProjectsArrayChange", HookRecorder::describeTyped(change));
 }
 
-void PanoramaViewWidget::onPanoramaArrayChange(const Archive::ArrayChangeSignal &change)
+void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
-    m_hooks.record("onPanoramaArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
 }
 
-void PanoramaViewWidget::onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &change)
+void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change)
 {
-    m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describeTyped(change));
 }
 
-void PanoramaViewWidget::onMediaClipArrayChange(const Archive::ArrayChangeSignal &change)
+void PanoramaViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
 {
-    m_hooks.record("onMediaClipArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onMediaClipArrayChange", HookRecorder::describeTyped(change));
 }
 
 void PanoramaViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)

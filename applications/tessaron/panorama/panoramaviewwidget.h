@@ -1,12 +1,20 @@
 #pragma once
 
 #include "hookrecorder.h"
+#include "typedarraychange.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class ObjectCreatedEvent;
+class MediaClip;
 class QToolBar;
+
+namespace Vesk {
+class Panorama;
+class PanoramaContentInstance;
+class Project;
+} // namespace Vesk
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -31,10 +39,10 @@ public:
     void projectClosed();
     void setAccessLevel(int level);
     void onObjectCreated(ObjectCreatedEvent *event);
-    void onProjectsArrayChange(const Archive::ArrayChangeSignal &change);
-    void onPanoramaArrayChange(const Archive::ArrayChangeSignal &change);
-    void onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &change);
-    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &change);
+    void onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change);
+    void onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change);
+    void onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change);
+    void onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change);
     void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
     void onUiStateChange(const Archive::ObjectChangeSignal &change);
 
@@ -43,5 +51,5 @@ public:
 
 private:
     QPointer<QToolBar> m_toolBar;
-    HookRecorder m_hooks;
+    HookRecorder m_hooks{"Panorama"};
 };

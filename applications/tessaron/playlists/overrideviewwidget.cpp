@@ -1,5 +1,6 @@
 #include "overrideviewwidget.h"
 
+#include "playlist.h"
 #include "playlistarchivemodel.h"
 
 #include <QToolBar>
@@ -34,9 +35,9 @@ void OverrideViewWidget::projectClosed()
     m_hooks.record("projectClosed");
 }
 
-void OverrideViewWidget::onPlaylistArrayChange(const Archive::ArrayChangeSignal &change)
+void OverrideViewWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
-    m_hooks.record("onPlaylistArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
 }
 
 void OverrideViewWidget::onOverridePropertiesChange(const Archive::ObjectChangeSignal &change)

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "hookrecorder.h"
+#include "typedarraychange.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class PlaylistArchiveModel;
 class QToolBar;
+
+namespace Vesk {
+class Playlist;
+} // namespace Vesk
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -31,7 +36,7 @@ public:
 
     void projectOpened();
     void projectClosed();
-    void onPlaylistArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change);
     // Only for the override properties, object 2 of the misc array.
     void onOverridePropertiesChange(const Archive::ObjectChangeSignal &change);
     // An edit command was executed: the button pages are laid out again if that is pending.
@@ -43,5 +48,5 @@ public:
 private:
     PlaylistArchiveModel *m_playlists;
     QPointer<QToolBar> m_toolBar;
-    HookRecorder m_hooks;
+    HookRecorder m_hooks{"Override"};
 };

@@ -1,5 +1,7 @@
 #include "playlistarchivemodel.h"
 
+#include "playlist.h"
+
 PlaylistArchiveModel::PlaylistArchiveModel(QObject *parent)
     : ArchiveObjectModel(parent)
 {
@@ -17,9 +19,9 @@ void PlaylistArchiveModel::clear()
     m_hooks.record("clear");
 }
 
-void PlaylistArchiveModel::onPlaylistArrayChange(const Archive::ArrayChangeSignal &change)
+void PlaylistArchiveModel::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
-    m_hooks.record("onPlaylistArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
 }
 
 void PlaylistArchiveModel::onPlaylistDirectoryChange()

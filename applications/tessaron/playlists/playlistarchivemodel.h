@@ -2,6 +2,11 @@
 
 #include "archiveobjectmodel.h"
 #include "hookrecorder.h"
+#include "typedarraychange.h"
+
+namespace Vesk {
+class Playlist;
+} // namespace Vesk
 
 // The list of the location's playlists that the Schedule and Override views share. For now a
 // placeholder: it keeps no rows, and its hooks only record their calls (calls()), so that the
@@ -18,7 +23,7 @@ public:
     void reload();
     // The location is closing.
     void clear();
-    void onPlaylistArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change);
     // The stored playlist order changed.
     void onPlaylistDirectoryChange();
     // The language changed.
@@ -28,5 +33,5 @@ public:
     void clearCalls() { m_hooks.clear(); }
 
 private:
-    HookRecorder m_hooks;
+    HookRecorder m_hooks{"Playlists"};
 };

@@ -23,5 +23,5 @@ public:
     void clearCalls() { m_hooks.clear(); }
 
 private:
-    HookRecorder m_hooks;
+    HookRecorder m_hooks{"ScheduleModel"};
 };

@@ -1,6 +1,10 @@
 #include "scheduleviewwidget.h"
 
+#include "mediaclip.h"
 #include "mediacommandevent.h"
+#include "panorama.h"
+#include "playlist.h"
+#include "project.h"
 #include "objectcreatedevent.h"
 #include "schedulemodel.h"
 
@@ -58,9 +62,9 @@ void ScheduleViewWidget::relayMediaCommand(VeskOperations::MediaCommandEvent *ev
                    event ? QStringLiteral("clips ") + HookRecorder::describe(event->mediaClipIds()) : QString());
 }
 
-void ScheduleViewWidget::onMediaClipArrayChange(const Archive::ArrayChangeSignal &change)
+void ScheduleViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
 {
-    m_hooks.record("onMediaClipArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onMediaClipArrayChange", HookRecorder::describeTyped(change));
 }
 
 void ScheduleViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
@@ -68,19 +72,19 @@ void ScheduleViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSig
     m_hooks.record("onObjectFolderArrayChange", HookRecorder::describe(change));
 }
 
-void ScheduleViewWidget::onPanoramaArrayChange(const Archive::ArrayChangeSignal &change)
+void ScheduleViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
-    m_hooks.record("onPanoramaArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
 }
 
-void ScheduleViewWidget::onPlaylistArrayChange(const Archive::ArrayChangeSignal &change)
+void ScheduleViewWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
-    m_hooks.record("onPlaylistArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
 }
 
-void ScheduleViewWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal &change)
+void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
 {
-    m_hooks.record("onProjectsArrayChange", HookRecorder::describe(change));
+    m_hooks.record("onProjectsArrayChange", HookRecorder::describeTyped(change));
 }
 
 void ScheduleViewWidget::onScheduleViewStateChange(const Archive::ObjectChangeSignal &change)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "hookrecorder.h"
+#include "typedarraychange.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class ArchiveObjectEvent;
+class MediaClip;
 class ObjectCreatedEvent;
 class PlaylistArchiveModel;
 class ProgressReporter;
@@ -16,6 +18,12 @@ namespace Archive {
 class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
+
+namespace Vesk {
+class Panorama;
+class Playlist;
+class Project;
+} // namespace Vesk
 
 namespace VeskOperations {
 class MediaCommandEvent;
@@ -46,11 +54,11 @@ public:
     // Opens the editor of a playlist (array 5) or a schedule (array 6).
     void handleObjectEditRequest(ArchiveObjectEvent *event);
     void relayMediaCommand(VeskOperations::MediaCommandEvent *event);
-    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &change);
+    void onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change);
     void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
-    void onPanoramaArrayChange(const Archive::ArrayChangeSignal &change);
-    void onPlaylistArrayChange(const Archive::ArrayChangeSignal &change);
-    void onProjectsArrayChange(const Archive::ArrayChangeSignal &change);
+    void onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change);
+    void onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change);
+    void onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change);
     // Only for the schedule view state, object 2 of the view-state array.
     void onScheduleViewStateChange(const Archive::ObjectChangeSignal &change);
     // Only for the override properties, object 2 of the misc array.
@@ -63,5 +71,5 @@ private:
     PlaylistArchiveModel *m_playlists;
     ScheduleModel *m_model;
     QPointer<QToolBar> m_toolBar;
-    HookRecorder m_hooks;
+    HookRecorder m_hooks{"Schedule"};
 };

@@ -20,6 +20,8 @@
 #include "tessaronproject.h"
 #include "themeinstallation.h"
 #include "undocontroller.h"
+#include "usermodel.h"
+#include "usersdialoglogin.h"
 #include "utilityconstants.h"
 #include "windowgeometry.h"
 
@@ -127,7 +129,9 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     // Built while no translation is installed, so that file errors stay in English.
     UtilityConstants::installFileErrorTexts();
 
-    // Reserved: the clipboard and the user model of database 0 (preferences and users).
+    // Reserved: the clipboard (preferences).
+    m_userModel = std::make_unique<UserModel>(0);
+    m_login = std::make_unique<UsersDialogLogin>(*this, [] { return QApplication::activeWindow(); });
     // Reserved: the media clip model with the show project's strategy (media library).
 
     PlaylistBuilder::create();
@@ -160,6 +164,8 @@ TessaronApp::~TessaronApp()
     removeTranslator(m_translator.get());
     m_translator.reset();
     m_changedProjects.clear();
+    m_login.reset();
+    m_userModel.reset();
 }
 
 bool TessaronApp::isUnique() const
@@ -171,6 +177,12 @@ void TessaronApp::setCurrentUser(int userId, int accessLevel)
 {
     m_currentUser = userId;
     m_accessLevel = accessLevel;
+}
+
+void TessaronApp::setLocationLogin(std::unique_ptr<LocationLogin> login)
+{
+    if (login)
+        m_login = std::move(login);
 }
 
 bool TessaronApp::parseCommandLine()

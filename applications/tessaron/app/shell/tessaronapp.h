@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launchdialoghandler.h"
+#include "logintarget.h"
 #include "strellapp.h"
 
 #include <QStringList>
@@ -10,7 +11,9 @@
 class ApplicationLaunchedEvent;
 class ControllerSyncManager;
 class LaunchDialog;
+class LocationLogin;
 class QTranslator;
+class UserModel;
 
 namespace Strell {
 class SingleInstance;
@@ -22,7 +25,7 @@ class SingleInstance;
 // order; start-up finishes inside the event loop (ApplicationLaunchedEvent, then the location
 // named on the command line, else the launch dialog). What it does in StrellApp's location hooks
 // is below the hooks' heading. GUI thread only.
-class TessaronApp : public StrellApp, public LaunchDialogHandler
+class TessaronApp : public StrellApp, public LaunchDialogHandler, public LoginTarget
 {
     Q_OBJECT
 
@@ -49,7 +52,12 @@ public:
 
     int currentUser() const { return m_currentUser; }
     int accessLevel() const { return m_accessLevel; }
-    void setCurrentUser(int userId, int accessLevel);
+    void setCurrentUser(int userId, int accessLevel) override;
+    // The users of the open location (database 0); empty while none is open.
+    UserModel *userModel() const { return m_userModel.get(); }
+    // Asked while a location with users opens: the login dialog, unless a test installed its own.
+    LocationLogin &locationLogin() const { return *m_login; }
+    void setLocationLogin(std::unique_ptr<LocationLogin> login);
 
     // Empty: the system locale and no translation.
     void setLanguage(const QString &language);
@@ -103,6 +111,8 @@ private:
 
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<Strell::SingleInstance> m_singleInstance;
+    std::unique_ptr<UserModel> m_userModel;
+    std::unique_ptr<LocationLogin> m_login;
     int m_currentUser = -1;
     int m_accessLevel = 255;
     QStringList m_changedProjects;

@@ -1,6 +1,7 @@
 #include "tessarongui.h"
 
-#include "locationwindowgui.h"
+#include "mainwindowsgui.h"
+#include "tessaronviewtabbar.h"
 
 #include "files/progressreporter.h"
 
@@ -13,7 +14,7 @@ TessaronGui *s_instance = nullptr;
 void TessaronGui::create(ProgressReporter *startup)
 {
     if (!s_instance)
-        s_instance = new LocationWindowGui(startup);
+        s_instance = new MainWindowsGui(startup);
 }
 
 TessaronGui *TessaronGui::instance()
@@ -25,6 +26,17 @@ void TessaronGui::destroyInstance()
 {
     delete s_instance;
     s_instance = nullptr;
+}
+
+QString TessaronGui::viewName(int view)
+{
+    return TessaronViewTabBar::viewName(view);
+}
+
+void TessaronGui::setWindowsDimmed(bool dimmed)
+{
+    if (s_instance)
+        s_instance->dimWindows(dimmed);
 }
 
 TessaronGui::TessaronGui()
@@ -84,3 +96,5 @@ void TessaronGui::onObjectChange(const Archive::ObjectChangeSignal &) {}
 void TessaronGui::onUiStateChange(const Archive::ObjectChangeSignal &) {}
 
 void TessaronGui::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &) {}
+
+void TessaronGui::checkIssues(const Archive::ArrayChangeSignal &) {}

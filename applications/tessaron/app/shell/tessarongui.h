@@ -35,6 +35,12 @@ public:
     static void create(ProgressReporter *startup);
     static TessaronGui *instance();
     static void destroyInstance();
+    // The translated name of a view (0 Controllers, 1 Panorama, 2 Schedule, 3 Override); empty
+    // for any other index.
+    static QString viewName(int view);
+    // Shows or hides the dimming over every main window while a modal editor runs; nothing
+    // without an instance.
+    static void setWindowsDimmed(bool dimmed);
 
     ~TessaronGui() override;
 
@@ -67,6 +73,8 @@ public:
     virtual void onObjectChange(const Archive::ObjectChangeSignal &signal);
     virtual void onUiStateChange(const Archive::ObjectChangeSignal &signal);
     virtual void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal);
+    // Every change of an array the location's issue tracker follows.
+    virtual void checkIssues(const Archive::ArrayChangeSignal &signal);
 
 protected:
     TessaronGui();
@@ -74,6 +82,7 @@ protected:
     // Every main window's overlay follows these.
     virtual void showProgress(quint64 value, quint64 maximum) = 0;
     virtual void showProgressText(const QString &title, const QString &text) = 0;
+    virtual void dimWindows(bool dimmed) = 0;
     // The reporter calls back into the subclass while it has open stages, so the subclass's
     // destructor ends it first.
     void destroyProgress();

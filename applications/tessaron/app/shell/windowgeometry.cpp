@@ -16,8 +16,11 @@ QString windowGeometryKey(const QString &name)
 void saveWindowGeometry(VersionedSettings *settings, const QWidget *widget, const QString &name)
 {
     const QString key = windowGeometryKey(name);
-    settings->setValue(key + QStringLiteral("Position"), widget->pos());
-    settings->setValue(key + QStringLiteral("Size"), widget->size());
+    // A maximised window keeps the place it goes back to when it is restored.
+    const QRect normal = widget->normalGeometry();
+    const bool maximised = widget->isMaximized() && normal.isValid();
+    settings->setValue(key + QStringLiteral("Position"), maximised ? normal.topLeft() : widget->pos());
+    settings->setValue(key + QStringLiteral("Size"), maximised ? normal.size() : widget->size());
     settings->setValue(key + QStringLiteral("Maximised"), widget->isMaximized());
 }
 
@@ -37,19 +40,16 @@ void restoreWindowGeometry(VersionedSettings *settings, QWidget *widget, const Q
     const bool maximised = settings->value(key + QStringLiteral("Maximised"), false).toBool();
 
     QRect rect(position, size);
-    ensureRectOnScreen(rect);
+    // A child window off its parent's screen goes over its parent, before the general rule
+    // would centre it on the default screen instead.
+    const QWidget *parentWindow = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+    QScreen *parentScreen = parentWindow ? parentWindow->screen() : nullptr;
+    if (parentScreen && !rect.intersects(parentScreen->availableGeometry()))
+        rect.moveCenter(parentWindow->geometry().center());
+    else
+        ensureRectOnScreen(rect);
     widget->move(rect.topLeft());
     widget->resize(rect.size());
-
-    if (const QWidget *parent = widget->parentWidget()) {
-        const QWidget *parentWindow = parent->window();
-        QScreen *screen = parentWindow->screen();
-        if (screen && !widget->geometry().intersects(screen->availableGeometry())) {
-            QRect moved = widget->geometry();
-            moved.moveCenter(parentWindow->geometry().center());
-            widget->move(moved.topLeft());
-        }
-    }
 
     if (maximised)
         widget->setWindowState(widget->windowState() | Qt::WindowMaximized);

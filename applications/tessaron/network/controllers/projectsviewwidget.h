@@ -3,6 +3,7 @@
 #include "projectselection.h"
 
 #include "translatablewidget.h"
+#include "typedarraychange.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -31,6 +32,7 @@ class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
 namespace Vesk {
+class Project;
 class ProjectViewState;
 }
 
@@ -66,6 +68,8 @@ public:
     void locationOpened();
     void locationClosed();
     void onProjectsArrayChange(const Archive::ArrayChangeSignal &change);
+    // The same change as the GUI manager passes it on.
+    void onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change);
     void onViewStateChange(const Archive::ObjectChangeSignal &change);
     void setAccessLevel(int level);
 

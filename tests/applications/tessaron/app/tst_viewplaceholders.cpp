@@ -5,7 +5,11 @@
 #include "objectcreatedevent.h"
 #include "overrideviewwidget.h"
 #include "panoramaviewwidget.h"
+#include "mediaclip.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
 #include "playlist.h"
+#include "project.h"
 #include "playlistarchivemodel.h"
 #include "schedulemodel.h"
 #include "scheduleviewwidget.h"
@@ -30,22 +34,35 @@ struct Placeholders
 // Makes one call and returns what the called object recorded.
 using Call = std::function<QStringList(Placeholders &)>;
 
-Archive::ObjectPtr<> anObject()
+// Typed changes name their objects by the objects' own ids, as stored objects carry them.
+template <typename T = Vesk::Playlist>
+Archive::ObjectPtr<> anObject(Archive::ObjectId id = 0)
 {
-    return Archive::ObjectPtr<>(new Vesk::Playlist);
+    auto *object = new T;
+    object->setObjectId(id);
+    return Archive::ObjectPtr<>(object);
 }
 
 // Object 1 added, 2 changed, 3 removed.
+template <typename T = Vesk::Playlist>
 Archive::ArrayChangeSet mixedChanges()
 {
-    return {{1, anObject(), Archive::ObjectPtr<>()},
-            {2, anObject(), anObject()},
-            {3, Archive::ObjectPtr<>(), anObject()}};
+    return {{1, anObject<T>(1), Archive::ObjectPtr<>()},
+            {2, anObject<T>(2), anObject<T>(2)},
+            {3, Archive::ObjectPtr<>(), anObject<T>(3)}};
 }
 
+template <typename T = Vesk::Playlist>
 Archive::ArrayChangeSignal arrayChange(qint32 arrayId)
 {
-    return Archive::ArrayChangeSignal(0, arrayId, std::make_shared<const Archive::ArrayChangeSet>(mixedChanges()));
+    return Archive::ArrayChangeSignal(0, arrayId, std::make_shared<const Archive::ArrayChangeSet>(mixedChanges<T>()));
+}
+
+// The same change typed, as the GUI manager passes it on.
+template <typename T>
+TypedArrayChange<T> typedChange(qint32 arrayId)
+{
+    return TypedArrayChange<T>(arrayChange<T>(arrayId));
 }
 
 Archive::ObjectChangeSignal objectChange(qint32 arrayId, qint32 objectId)
@@ -108,19 +125,19 @@ void tst_ViewPlaceholders::hookRecordsItsCall_data()
         return p.panoramaView.calls();
     }) << QStringList{"onObjectCreated(array 2 objects 5)"};
     QTest::newRow("panorama projects") << Call([](Placeholders &p) {
-        p.panoramaView.onProjectsArrayChange(arrayChange(1));
+        p.panoramaView.onProjectsArrayChange(typedChange<Vesk::Project>(1));
         return p.panoramaView.calls();
     }) << QStringList{"onProjectsArrayChange" + changes.arg(1)};
     QTest::newRow("panorama panoramas") << Call([](Placeholders &p) {
-        p.panoramaView.onPanoramaArrayChange(arrayChange(2));
+        p.panoramaView.onPanoramaArrayChange(typedChange<Vesk::Panorama>(2));
         return p.panoramaView.calls();
     }) << QStringList{"onPanoramaArrayChange" + changes.arg(2)};
     QTest::newRow("panorama contents") << Call([](Placeholders &p) {
-        p.panoramaView.onPanoramaContentsArrayChange(arrayChange(8));
+        p.panoramaView.onPanoramaContentsArrayChange(typedChange<Vesk::PanoramaContentInstance>(8));
         return p.panoramaView.calls();
     }) << QStringList{"onPanoramaContentsArrayChange" + changes.arg(8)};
     QTest::newRow("panorama media clips") << Call([](Placeholders &p) {
-        p.panoramaView.onMediaClipArrayChange(arrayChange(3));
+        p.panoramaView.onMediaClipArrayChange(typedChange<MediaClip>(3));
         return p.panoramaView.calls();
     }) << QStringList{"onMediaClipArrayChange" + changes.arg(3)};
     QTest::newRow("panorama object folders") << Call([](Placeholders &p) {
@@ -142,7 +159,7 @@ void tst_ViewPlaceholders::hookRecordsItsCall_data()
         return p.playlists.calls();
     }) << QStringList{"clear"};
     QTest::newRow("playlists change") << Call([](Placeholders &p) {
-        p.playlists.onPlaylistArrayChange(arrayChange(5));
+        p.playlists.onPlaylistArrayChange(typedChange<Vesk::Playlist>(5));
         return p.playlists.calls();
     }) << QStringList{"onPlaylistArrayChange" + changes.arg(5)};
     QTest::newRow("playlists order") << Call([](Placeholders &p) {
@@ -164,7 +181,7 @@ void tst_ViewPlaceholders::hookRecordsItsCall_data()
         return p.overrideView.calls();
     }) << QStringList{"projectClosed"};
     QTest::newRow("override playlists") << Call([](Placeholders &p) {
-        p.overrideView.onPlaylistArrayChange(arrayChange(5));
+        p.overrideView.onPlaylistArrayChange(typedChange<Vesk::Playlist>(5));
         return p.overrideView.calls();
     }) << QStringList{"onPlaylistArrayChange" + changes.arg(5)};
     QTest::newRow("override properties") << Call([](Placeholders &p) {
@@ -211,7 +228,7 @@ void tst_ViewPlaceholders::hookRecordsItsCall_data()
         return p.scheduleView.calls();
     }) << QStringList{"relayMediaCommand(clips 1)"};
     QTest::newRow("schedule media clips") << Call([](Placeholders &p) {
-        p.scheduleView.onMediaClipArrayChange(arrayChange(3));
+        p.scheduleView.onMediaClipArrayChange(typedChange<MediaClip>(3));
         return p.scheduleView.calls();
     }) << QStringList{"onMediaClipArrayChange" + changes.arg(3)};
     QTest::newRow("schedule object folders") << Call([](Placeholders &p) {
@@ -219,15 +236,15 @@ void tst_ViewPlaceholders::hookRecordsItsCall_data()
         return p.scheduleView.calls();
     }) << QStringList{"onObjectFolderArrayChange" + changes.arg(4)};
     QTest::newRow("schedule panoramas") << Call([](Placeholders &p) {
-        p.scheduleView.onPanoramaArrayChange(arrayChange(2));
+        p.scheduleView.onPanoramaArrayChange(typedChange<Vesk::Panorama>(2));
         return p.scheduleView.calls();
     }) << QStringList{"onPanoramaArrayChange" + changes.arg(2)};
     QTest::newRow("schedule playlists") << Call([](Placeholders &p) {
-        p.scheduleView.onPlaylistArrayChange(arrayChange(5));
+        p.scheduleView.onPlaylistArrayChange(typedChange<Vesk::Playlist>(5));
         return p.scheduleView.calls();
     }) << QStringList{"onPlaylistArrayChange" + changes.arg(5)};
     QTest::newRow("schedule projects") << Call([](Placeholders &p) {
-        p.scheduleView.onProjectsArrayChange(arrayChange(1));
+        p.scheduleView.onProjectsArrayChange(typedChange<Vesk::Project>(1));
         return p.scheduleView.calls();
     }) << QStringList{"onProjectsArrayChange" + changes.arg(1)};
     QTest::newRow("schedule view state") << Call([](Placeholders &p) {

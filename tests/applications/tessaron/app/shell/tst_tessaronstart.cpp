@@ -7,7 +7,6 @@
 #include "draftelprojectchangeevent.h"
 #include "fileopenedevent.h"
 #include "launchdialog.h"
-#include "locationwindow.h"
 #include "programconstants.h"
 #include "programhome.h"
 #include "recordingprompt.h"
@@ -16,6 +15,7 @@
 #include "tessaronapp.h"
 #include "tessaronmain.h"
 #include "utilityconstants.h"
+#include "veskwindow.h"
 
 #include "files/fileerrortext.h"
 #include "platform/namedlock.h"
@@ -90,13 +90,16 @@ int startProgram(ChildArguments &arguments)
 }
 
 // Watches the running program and acts for the user: records the start events, the launch
-// dialog and the location window, and follows the script.
+// dialog and the primary window, and follows the script.
 class Watcher : public QObject
 {
 public:
-    enum class Script { Exit, NewSaveExit, OpenDuringDialog };
+    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified };
 
-    Watcher(Script script, const QString &savePath) : m_script(script), m_savePath(savePath) {}
+    Watcher(Script script, const QString &savePath, RecordingPrompt &prompt)
+        : m_script(script), m_savePath(savePath), m_prompt(prompt)
+    {
+    }
 
     QStringList log;
 
@@ -110,7 +113,7 @@ protected:
         else if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<LaunchDialog *>(watched))
                 QTimer::singleShot(0, dialog, [this, dialog] { onLaunchDialog(dialog); });
-            else if (auto *window = qobject_cast<LocationWindow *>(watched))
+            else if (auto *window = qobject_cast<VeskWindow *>(watched))
                 QTimer::singleShot(0, window, [this, window] { onWindow(window); });
         }
         return false;
@@ -121,7 +124,7 @@ private:
     {
         log.append(QStringLiteral("launch-dialog"));
         logHelpShortcut();
-        if (m_script == Script::NewSaveExit && !m_savedOnce)
+        if ((m_script == Script::NewSaveExit || m_script == Script::CloseModified) && !m_savedOnce)
             dialog->onNewClicked();
         else if (m_script == Script::OpenDuringDialog && !m_savedOnce)
             QCoreApplication::postEvent(qApp, new FileOpenedEvent(m_savePath));
@@ -129,10 +132,21 @@ private:
             dialog->onExitClicked();
     }
 
-    void onWindow(LocationWindow *window)
+    void onWindow(VeskWindow *window)
     {
         logHelpShortcut();
         log.append(QStringLiteral("window:") + shownTitle(window));
+        if (m_script == Script::CloseModified && !m_savedOnce) {
+            // Cancel keeps the location and its window; Discard closes both, and the launch
+            // dialog comes back.
+            m_savedOnce = true;
+            TessaronApp::markModified();
+            m_prompt.buttonAnswers = {MessagePrompt::Cancel, MessagePrompt::Discard};
+            log.append(QStringLiteral("closed:%1").arg(window->close()));
+            log.append(QStringLiteral("kept:%1 %2").arg(window->isVisible()).arg(shownTitle(window)));
+            log.append(QStringLiteral("closed:%1").arg(window->close()));
+            return;
+        }
         if (m_script == Script::NewSaveExit && !m_savedOnce) {
             m_savedOnce = true;
             m_chooser.answers.append(QStringList{m_savePath});
@@ -155,6 +169,7 @@ private:
 
     Script m_script;
     QString m_savePath;
+    RecordingPrompt &m_prompt;
     bool m_savedOnce = false;
     ScriptedFileChooser m_chooser;
 };
@@ -169,7 +184,7 @@ int runWatched(ChildArguments &arguments, Watcher::Script script, const QString 
     }
     int result = 0;
     {
-        Watcher watcher(script, savePath);
+        Watcher watcher(script, savePath, prompt);
         app->installEventFilter(&watcher);
         result = app->exec();
         app->removeEventFilter(&watcher);
@@ -248,6 +263,10 @@ int runRole(int argc, char **argv)
     if (role == "open-during-dialog") {
         ChildArguments arguments(argc, argv, 4);
         return runWatched(arguments, Watcher::Script::OpenDuringDialog, QString::fromLocal8Bit(argv[3]));
+    }
+    if (role == "close-modified") {
+        ChildArguments arguments(argc, argv, 3);
+        return runWatched(arguments, Watcher::Script::CloseModified, QString());
     }
     if (role == "changed-projects") {
         ChildArguments arguments(argc, argv, argc);
@@ -356,15 +375,15 @@ private Q_SLOTS:
         QCOMPARE(saved.exitCode, 0);
         QCOMPARE(saved.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
                                            QStringLiteral("help-shortcut:"), QStringLiteral("help-shortcut:"),
-                                           QStringLiteral("window:Unsaved* - Tessaron"),
-                                           QStringLiteral("saved:show.tsn - Tessaron")}));
+                                           QStringLiteral("window:Controllers - Unsaved* - Tessaron [Primary Window]"),
+                                           QStringLiteral("saved:Controllers - show.tsn - Tessaron [Primary Window]")}));
         QVERIFY(QFileInfo::exists(path));
 
         const Run reopened = runChild({QStringLiteral("exit"), QStringLiteral("show.tsn")}, m_home.path());
         QCOMPARE(reopened.exitCode, 0);
         QCOMPARE(reopened.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("file-opened"),
                                               QStringLiteral("help-shortcut:"),
-                                              QStringLiteral("window:show.tsn - Tessaron")}));
+                                              QStringLiteral("window:Controllers - show.tsn - Tessaron [Primary Window]")}));
     }
 
     // A location that cannot be opened is reported, and the launch dialog comes instead.
@@ -433,6 +452,23 @@ private Q_SLOTS:
                                          QStringLiteral("detailed:Project modified|") + text}));
     }
 
+    // Closing the primary window of a modified location asks; Cancel keeps everything, Discard
+    // closes the location and brings the launch dialog back.
+    void closingTheModifiedPrimaryWindowAsks()
+    {
+        const Run run = runChild({QStringLiteral("close-modified")});
+        QCOMPARE(run.exitCode, 0);
+        const QString title = QStringLiteral("Controllers - Unsaved* - Tessaron [Primary Window]");
+        const QString question = QStringLiteral("question:Location is modified|The location is modified. Do you want "
+                                                "to save changes?");
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                         QStringLiteral("help-shortcut:"), QStringLiteral("help-shortcut:"),
+                                         QStringLiteral("window:") + title,
+                                         QStringLiteral("closed:0"), QStringLiteral("kept:1 ") + title,
+                                         QStringLiteral("closed:1"), QStringLiteral("launch-dialog"),
+                                         QStringLiteral("help-shortcut:"), question, question}));
+    }
+
     // A location handed to the program while its launch dialog is shown is opened by the dialog.
     void fileOpenedDuringTheLaunchDialogGoesToIt()
     {
@@ -442,7 +478,7 @@ private Q_SLOTS:
         QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
                                          QStringLiteral("help-shortcut:"), QStringLiteral("file-opened"),
                                          QStringLiteral("help-shortcut:"),
-                                         QStringLiteral("window:show.tsn - Tessaron")}));
+                                         QStringLiteral("window:Controllers - show.tsn - Tessaron [Primary Window]")}));
     }
 };
 

@@ -221,8 +221,11 @@ void tst_ProjectsViewWidget::openView(bool developerMode)
     m_view->setScreenDpi(96);
     m_view->resize(900, 300);
     m_projects = std::make_unique<Archive::ArrayTransponder>(Vesk::ShowArray::Project, 0);
+    // As the GUI manager passes it on: typed, then rebuilt by the view for its models.
     connect(m_projects.get(), &Archive::ArrayTransponder::arrayChanged, m_view.get(),
-            &ProjectsViewWidget::onProjectsArrayChange);
+            [this](const Archive::ArrayChangeSignal &change) {
+                m_view->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(change));
+            });
     m_viewStateObject = std::make_unique<Archive::ObjectTransponder>(Vesk::ShowArray::UserInterfaceState,
                                                                      Vesk::FixedObject::ProjectViewState, 0);
     connect(m_viewStateObject.get(), &Archive::ObjectTransponder::objectChanged, m_view.get(),
