@@ -519,13 +519,12 @@ void tst_UsersDialogs::onlyUserGoesWithoutPrompt()
     QVERIFY(target.calls.isEmpty());
 }
 
-// With STRELL_USERS_SCREENSHOT set to a file path, saves a picture of the Edit Users dialog
-// with three users (run under a real display server to see the platform's style).
+// The Edit Users dialog with three users, the unnamed one shown by its placeholder; with
+// STRELL_USERS_SCREENSHOT set to a file path, also saves its picture (run under a real display
+// server to see the platform's style).
 void tst_UsersDialogs::screenshot()
 {
     const QString path = qEnvironmentVariable("STRELL_USERS_SCREENSHOT");
-    if (path.isEmpty())
-        QSKIP("STRELL_USERS_SCREENSHOT not set");
     addUser(QStringLiteral("Ada Lindqvist"), User::Admin, Vesk::hashPassword(Secret));
     const Archive::ObjectId sam = addUser(QString(), User::Schedule);
     addUser(QStringLiteral("Olu Night Shift"), User::Override);
@@ -535,7 +534,10 @@ void tst_UsersDialogs::screenshot()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     selectUser(dialog.table(), sam);
-    QVERIFY(dialog.grab().save(path));
+    QCOMPARE(dialog.table()->model()->rowCount(), 3);
+    QCOMPARE(dialog.table()->currentIndex().data().toString(), QStringLiteral("User 2"));
+    if (!path.isEmpty())
+        QVERIFY(dialog.grab().save(path));
 }
 
 QTEST_MAIN(tst_UsersDialogs)
