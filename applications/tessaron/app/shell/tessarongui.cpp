@@ -27,6 +27,12 @@ void TessaronGui::destroyInstance()
     s_instance = nullptr;
 }
 
+void TessaronGui::install(std::unique_ptr<TessaronGui> gui)
+{
+    if (!s_instance)
+        s_instance = gui.release();
+}
+
 TessaronGui::TessaronGui()
     : m_progress(std::make_unique<ProgressReporter>(&TessaronGui::progressCallback, &TessaronGui::textCallback, this))
 {
@@ -84,3 +90,5 @@ void TessaronGui::onObjectChange(const Archive::ObjectChangeSignal &) {}
 void TessaronGui::onUiStateChange(const Archive::ObjectChangeSignal &) {}
 
 void TessaronGui::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &) {}
+
+void TessaronGui::checkIssues(const Archive::ArrayChangeSignal &) {}

@@ -35,6 +35,9 @@ public:
     static void create(ProgressReporter *startup);
     static TessaronGui *instance();
     static void destroyInstance();
+    // Makes gui the instance (owned from now on) when there is none, so that create() keeps it:
+    // a stand-in for programs and tests without the main windows.
+    static void install(std::unique_ptr<TessaronGui> gui);
 
     ~TessaronGui() override;
 
@@ -67,6 +70,8 @@ public:
     virtual void onObjectChange(const Archive::ObjectChangeSignal &signal);
     virtual void onUiStateChange(const Archive::ObjectChangeSignal &signal);
     virtual void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal);
+    // Feeds the issue tracker, which re-checks the changed objects.
+    virtual void checkIssues(const Archive::ArrayChangeSignal &signal);
 
 protected:
     TessaronGui();
