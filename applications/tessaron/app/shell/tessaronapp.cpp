@@ -63,12 +63,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSharedMemory>
 #include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -592,6 +594,18 @@ int TessaronApp::validateProject(const QString &filePath, const QString &working
 {
     NoLogin noLogin;
     LocationLogin &login = m_login ? *m_login : static_cast<LocationLogin &>(noLogin);
+    // The location still open keeps its user until it closes, which resets the user: the new
+    // location's login is held apart and taken over once it has opened.
+    const int openUser = m_currentUser;
+    const int openLevel = m_accessLevel;
+    m_currentUser = -1;
+    m_accessLevel = NoUserLevel;
+    const auto restore = qScopeGuard([&] {
+        m_openingUser = m_currentUser;
+        m_openingLevel = m_accessLevel;
+        m_currentUser = openUser;
+        m_accessLevel = openLevel;
+    });
     return LocationHooks::validateProject(login, filePath, workingFolder, databaseId, fileFormatVersion, progress,
                                           handler);
 }
@@ -607,6 +621,8 @@ void TessaronApp::updateCrashInfo(const QString &workingFolder, const QUuid &uui
 
 void TessaronApp::projectOpened(int, ProgressReporter *progress)
 {
+    m_currentUser = std::exchange(m_openingUser, -1);
+    m_accessLevel = std::exchange(m_openingLevel, NoUserLevel);
     if (progress)
         progress->pushStage(4);
     {

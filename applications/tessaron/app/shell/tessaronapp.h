@@ -161,6 +161,9 @@ private:
     LocationLogin *m_login = nullptr;
     int m_currentUser = -1;
     int m_accessLevel = 255;
+    // Who logged in to the location being opened, until it has opened.
+    int m_openingUser = -1;
+    int m_openingLevel = 255;
     QStringList m_changedProjects;
     LaunchDialog *m_launchDialog = nullptr;
     ControllerSyncManager *m_controllerSyncManager = nullptr;
