@@ -26,6 +26,7 @@
 #include "projectviewstate.h"
 #include "resourcemanager.h"
 #include "scheduleviewstate.h"
+#include "shellservices.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 #include "showlaunchdialogevent.h"
@@ -362,6 +363,9 @@ void tst_TessaronApp::newLocation()
     const QUuid first = TessaronApp::clipboardGeneration();
     QVERIFY(!first.isNull());
     QVERIFY(first != before);
+    // The toolkit's payloads carry the same generation.
+    QCOMPARE(ShellServices::instance()->clipboardGeneration(), first);
+    QCOMPARE(ShellServices::instance()->workingFolder(), app()->workingFolderPath());
     QCOMPARE(QByteArray(segmentBytes(172, 256).constData()), app()->workingFolderPath().toUtf8());
     QCOMPARE(segmentBytes(156, 16), Archive::databaseUuid(db).toRfc4122());
 
@@ -405,7 +409,8 @@ void tst_TessaronApp::opening_data()
 {
     QTest::addColumn<Shape>("shape");
     QTest::addColumn<bool>("fixedObjects");
-    // The level the login logs in with, -1 when it declines; the level once the location opened.
+    // The level the login logs in with, -1 when it declines, -2 without a login; the level once
+    // the location opened.
     QTest::addColumn<int>("login");
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("cleanAnswer");
@@ -450,6 +455,7 @@ void tst_TessaronApp::opening_data()
     });
     QTest::newRow("override user logs in") << oneUser << true << 2 << 2 << ok << true << QString() << none;
     QTest::newRow("login declined") << oneUser << true << -1 << 1 << ok << false << QString() << none;
+    QTest::newRow("no login installed") << oneUser << true << -2 << 1 << ok << false << QString() << none;
     QTest::newRow("project that does not load") << Shape([this](int db) {
         auto *project = new Vesk::Project;
         project->setPath(m_files.filePath(QStringLiteral("gone.tolm")));
@@ -489,7 +495,7 @@ void tst_TessaronApp::opening()
     FakeLogin fakeLogin;
     fakeLogin.answer = login >= 0;
     fakeLogin.level = login;
-    app()->setLocationLogin(&fakeLogin);
+    app()->setLocationLogin(login == -2 ? nullptr : &fakeLogin);
     // The user of the location that stays open while the other one is checked.
     app()->setCurrentUser(5, 1);
     RecordingPrompt prompt;
