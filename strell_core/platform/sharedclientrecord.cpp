@@ -15,6 +15,16 @@ void clear(unsigned char *record, const Field &field)
 
 } // namespace
 
+QString segmentKey(const SoftwareVersion &version, qint64 processId)
+{
+    return QStringLiteral("VelmoraOrvikSMKey_v%1.%2.%3.%4_%5")
+        .arg(version.majorNumber())
+        .arg(version.minorNumber())
+        .arg(version.patchNumber())
+        .arg(version.stageByte())
+        .arg(processId);
+}
+
 bool writeText(unsigned char *record, const Field &field, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -67,6 +67,10 @@ struct Identity
     quint32 projectTag = 0;
 };
 
+// The name of the shared segment that holds the record of the process: "VelmoraOrvikSMKey_v",
+// the version's four numbers joined by dots, "_" and the process id.
+QString segmentKey(const SoftwareVersion &version, qint64 processId);
+
 // Stores text in field by the text rule; false (field unchanged) when it does not fit.
 bool writeText(unsigned char *record, const Field &field, const QString &text);
 // The field's text up to its first zero byte.

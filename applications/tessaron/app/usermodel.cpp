@@ -39,9 +39,18 @@ void UserModel::clear()
     m_populated = false;
 }
 
-void UserModel::applyArrayChange(const Archive::ArrayChangeSignal &change)
+void UserModel::applyArrayChange(const TypedArrayChange<Vesk::User> &change)
 {
-    ArchiveObjectModel::applyArrayChange(change, nameFunction());
+    // Only users are in the lists, so an object of another class never becomes a row.
+    auto users = std::make_shared<Archive::ArrayChangeSet>();
+    for (const auto &added : change.added)
+        users->insert({added.objectId(), added, {}});
+    for (const auto &removed : change.removed)
+        users->insert({removed.objectId(), {}, removed});
+    for (const auto &[before, after] : change.changed)
+        users->insert({after.objectId(), after, before});
+    ArchiveObjectModel::applyArrayChange(Archive::ArrayChangeSignal(change.databaseId, change.arrayId, users),
+                                         nameFunction());
 }
 
 int UserModel::columnCount(const QModelIndex &parent) const

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "archiveobjectmodel.h"
+#include "typedarraychange.h"
+
+namespace Vesk {
+class User;
+}
 
 // The users of one database's users array, one row each in object-id order: column 0 the name
 // the user is shown by, column 1 the access level's name; ObjectIdRole gives the user id in
@@ -22,7 +27,7 @@ public:
     void populate();
     // Empties the rows when filled.
     void clear();
-    void applyArrayChange(const Archive::ArrayChangeSignal &change);
+    void applyArrayChange(const TypedArrayChange<Vesk::User> &change);
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -32,6 +32,13 @@ MediaClipInfo MediaClipModel::clipInfo(qint32, bool) const
     return MediaClipInfo();
 }
 
+void MediaClipModel::onMediaClipArrayChange(const Archive::ArrayChangeSignal &) {}
+
+ObjectFolderModel *MediaClipModel::folderModel()
+{
+    return nullptr;
+}
+
 QModelIndex MediaClipModel::index(int row, int column, const QModelIndex &parent) const
 {
     return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();

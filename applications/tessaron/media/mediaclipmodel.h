@@ -4,6 +4,12 @@
 
 #include <QAbstractItemModel>
 
+class ObjectFolderModel;
+
+namespace Archive {
+class ArrayChangeSignal;
+}
+
 // The program's media clip model, through which the show model asks for a clip's information
 // (its duration above all) and the commands walk the clip rows. Until the media library
 // analyses clips, every clip reads as not analysed (duration 0) and the plain model has no
@@ -29,6 +35,12 @@ public:
 
     // wait: block until a pending analysis of the clip has finished.
     virtual MediaClipInfo clipInfo(qint32 clipId, bool wait) const;
+
+    // Every commit of the media clip array of the open location; the plain model ignores it.
+    virtual void onMediaClipArrayChange(const Archive::ArrayChangeSignal &change);
+    // The media library's folder tree, which the application reloads, clears and keeps in step
+    // with the folder array; null while there is no library.
+    virtual ObjectFolderModel *folderModel();
 
     // A flat model without rows.
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void projectFolder_data();
     void projectFolder();
     void nullUuidLeavesZeros();
+    void segmentKeyNamesVersionAndProcess();
 
 private:
     static SharedClientRecord::Identity identity()
@@ -144,6 +145,12 @@ void tst_SharedClientRecord::nullUuidLeavesZeros()
     SharedClientRecord::writeProject(record.data(), QStringLiteral("/work"), QUuid());
     QCOMPARE(bytes(record, 156, 16), QByteArray(16, '\0'));
     QVERIFY(SharedClientRecord::readUuid(record.data()).isNull());
+}
+
+void tst_SharedClientRecord::segmentKeyNamesVersionAndProcess()
+{
+    QCOMPARE(SharedClientRecord::segmentKey(SoftwareVersion(2, 7, 7, 0x41), 4242),
+             QStringLiteral("VelmoraOrvikSMKey_v2.7.7.65_4242"));
 }
 
 QTEST_GUILESS_MAIN(tst_SharedClientRecord)

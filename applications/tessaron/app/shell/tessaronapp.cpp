@@ -1,28 +1,47 @@
 #include "tessaronapp.h"
 
 #include "applicationlaunchedevent.h"
+#include "clipboard.h"
+#include "concatenatingmessagehandler.h"
 #include "controllersyncmanager.h"
 #include "draftelprojectchangeevent.h"
+#include "draftelprojectstore.h"
 #include "fileopenedevent.h"
 #include "importdraftelprojectscommand.h"
 #include "launchdialog.h"
-#include "persistentrecentfiles.h"
+#include "locationcontent.h"
+#include "locationhooks.h"
+#include "locationlogin.h"
+#include "mediaclipmodel.h"
 #include "mediacommandevent.h"
 #include "nodecontroller.h"
 #include "objectcreatedevent.h"
+#include "objectfoldermodel.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "persistentrecentfiles.h"
+#include "playlist.h"
 #include "playlistbuilder.h"
 #include "playlistfeedbackmanager.h"
 #include "popover.h"
 #include "programconstants.h"
+#include "project.h"
 #include "showdatabase.h"
+#include "showdatabaselayout.h"
 #include "showlaunchdialogevent.h"
+#include "syncserver.h"
 #include "tessarongui.h"
 #include "tessaronproject.h"
+#include "tessaronshellservices.h"
 #include "themeinstallation.h"
+#include "typedarraychange.h"
 #include "undocontroller.h"
+#include "usagetracking.h"
+#include "user.h"
 #include "usermodel.h"
 #include "usersdialoglogin.h"
 #include "utilityconstants.h"
+#include "veskpreferences.h"
 #include "windowgeometry.h"
 
 #include "archive/databases.h"
@@ -31,6 +50,7 @@
 #include "files/progressreporter.h"
 #include "net/networkadapter.h"
 #include "notifications/notificationcontroller.h"
+#include "platform/sharedclientrecord.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
 #include "streams/productconstants.h"
@@ -44,10 +64,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSharedMemory>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -55,12 +79,17 @@ TessaronApp *s_app = nullptr;
 int s_startupExitCode = 0;
 bool s_developerMode = false;
 
-const QString locationSuffix = QStringLiteral("tsn");
 const QString otherLocationSuffix = QStringLiteral("trv");
 
-// Until the preferences are defined in full, their keys and defaults are read directly.
-const QString numBackupsToKeepKey = QStringLiteral("Preference/System/NumBackupsToKeep");
-const QString languageKey = QStringLiteral("Preference/Language");
+constexpr int OverrideLevel = 2;
+constexpr int NoUserLevel = 255;
+
+// Without a login installed nobody can log in, so a location with users stays closed.
+class NoLogin : public LocationLogin
+{
+public:
+    bool login(int) override { return false; }
+};
 
 void printTo(FILE *stream, const QString &text)
 {
@@ -113,6 +142,22 @@ void TessaronApp::markModified()
         s_app->setModifiedState(true);
 }
 
+const QUuid &TessaronApp::clipboardGeneration()
+{
+    static const QUuid none;
+    return s_app && s_app->m_clipboard ? s_app->m_clipboard->generation() : none;
+}
+
+QString TessaronApp::getOverrideBackgroundImage(QWidget *parent)
+{
+    return LocationHooks::getOverrideBackgroundImage(parent);
+}
+
+QString TessaronApp::getPanoramaBackgroundImage(QWidget *parent)
+{
+    return LocationHooks::getPanoramaBackgroundImage(parent);
+}
+
 TessaronApp::TessaronApp(int &argc, char **argv)
     : StrellApp(argc, argv)
     , m_translator(std::make_unique<QTranslator>())
@@ -129,9 +174,12 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     // Built while no translation is installed, so that file errors stay in English.
     UtilityConstants::installFileErrorTexts();
 
-    // Reserved: the clipboard (preferences).
+    m_clipboard = std::make_unique<Clipboard>();
     m_userModel = std::make_unique<UserModel>(0);
-    m_login = std::make_unique<UsersDialogLogin>(*this, [] { return QApplication::activeWindow(); });
+    m_shellServices = std::make_unique<TessaronShellServices>();
+    ShellServices::setInstance(m_shellServices.get());
+    m_dialogLogin = std::make_unique<UsersDialogLogin>(*this, [] { return QApplication::activeWindow(); });
+    m_login = m_dialogLogin.get();
     // Reserved: the media clip model with the show project's strategy (media library).
 
     PlaylistBuilder::create();
@@ -140,15 +188,15 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     NodeController::instance()->start();
     PlaylistFeedbackManager::createInstance();
     m_controllerSyncManager = new ControllerSyncManager(NodeController::instance(), this);
-    m_accessLevel = 255;
+    m_accessLevel = NoUserLevel;
 
     if (!parseCommandLine()) {
         m_startupEnded = true;
         return;
     }
 
-    // Reserved: restarting the sync server when its port or worker count preference changes
-    // (preferences).
+    connect(VeskPreferences::instance(), &Preferences::valueChanged, this,
+            [this](uint id, const QVariant &) { onPreferenceChanged(id); });
 
     postStartEvents();
 }
@@ -163,9 +211,14 @@ TessaronApp::~TessaronApp()
     m_singleInstance.reset();
     removeTranslator(m_translator.get());
     m_translator.reset();
-    m_changedProjects.clear();
-    m_login.reset();
     m_userModel.reset();
+    m_clipboard.reset();
+    ShellServices::setInstance(nullptr);
+    m_shellServices.reset();
+    m_crashSegment.reset();
+    m_changedProjects.clear();
+    m_login = nullptr;
+    m_dialogLogin.reset();
 }
 
 bool TessaronApp::isUnique() const
@@ -177,12 +230,6 @@ void TessaronApp::setCurrentUser(int userId, int accessLevel)
 {
     m_currentUser = userId;
     m_accessLevel = accessLevel;
-}
-
-void TessaronApp::setLocationLogin(std::unique_ptr<LocationLogin> login)
-{
-    if (login)
-        m_login = std::move(login);
 }
 
 bool TessaronApp::parseCommandLine()
@@ -348,9 +395,48 @@ void TessaronApp::createSyncAction()
     helpAction()->setShortcut(QKeySequence());
 }
 
+unsigned char *TessaronApp::crashRecord()
+{
+    // The crash client makes the segment before the application exists, so one attempt is enough.
+    if (!m_crashSegment) {
+        m_crashSegment = std::make_unique<QSharedMemory>(
+            SharedClientRecord::segmentKey(Product::softwareVersion(), applicationPid()));
+        m_crashSegment->attach();
+    }
+    if (!m_crashSegment->isAttached() || m_crashSegment->size() < int(SharedClientRecord::Size))
+        return nullptr;
+    return static_cast<unsigned char *>(m_crashSegment->data());
+}
+
 void TessaronApp::writeCrashRecord()
 {
-    // Reserved: the crash record the crash monitor reads (crash hand-over).
+    if (unsigned char *record = crashRecord()) {
+        m_crashSegment->lock();
+        LocationHooks::writeCrashIdentity(record);
+        m_crashSegment->unlock();
+    }
+}
+
+void TessaronApp::onPreferenceChanged(uint id)
+{
+    if (id != VeskPreferences::WebServerPort && id != VeskPreferences::SimultaneousSyncNum)
+        return;
+    if (Archive::defaultDatabase() == -1)
+        return;
+    SyncServer *server = SyncServer::instance();
+    server->stop();
+    const QString content = DraftelProjectStore::instance()->contentPath();
+    if (!content.isEmpty())
+        server->start(content);
+}
+
+void TessaronApp::updateSyncAction()
+{
+    if (!m_syncAction)
+        return;
+    const bool projects =
+        Archive::defaultDatabase() != -1 && Archive::objectCount(Vesk::ShowArray::Project) > 0;
+    m_syncAction->setEnabled(projects && m_accessLevel != OverrideLevel);
 }
 
 void TessaronApp::queueChangedProjects(const QStringList &paths)
@@ -427,14 +513,14 @@ ProgressReporter *TessaronApp::progressReporter()
 
 QString TessaronApp::fileSuffix() const
 {
-    return locationSuffix;
+    return LocationHooks::fileSuffix();
 }
 
 void TessaronApp::applicationStarted(ProgressReporter *)
 {
     writeCrashRecord();
     createSyncAction();
-    setLanguage(VersionedSettings::instance()->value(languageKey, QString()).toString());
+    setLanguage(VeskPreferences::instance()->value(VeskPreferences::Language).toString());
 }
 
 ArchiveProject *TessaronApp::createProject(bool keepWorkingFolder)
@@ -473,7 +559,8 @@ quint16 TessaronApp::formatVersion() const
 
 unsigned TessaronApp::backupsToKeep() const
 {
-    return VersionedSettings::instance()->value(numBackupsToKeepKey, 1).toUInt();
+    // A negative count read from the settings keeps none rather than all.
+    return unsigned(std::max(0, VeskPreferences::instance()->value(VeskPreferences::NumBackupsToKeep).toInt()));
 }
 
 QString TessaronApp::chooseProjectFile()
@@ -481,7 +568,7 @@ QString TessaronApp::chooseProjectFile()
     FileDialogSetting setting;
     setting.key = QStringLiteral("File/LastProject");
     setting.location = QStandardPaths::DocumentsLocation;
-    const QString first = tr("%1 location (*.%2)").arg(applicationName(), locationSuffix);
+    const QString first = tr("%1 location (*.%2)").arg(applicationName(), fileSuffix());
     const QString other = tr("Other locations (*.%1)").arg(otherLocationSuffix);
     return getOpenFileNameRemembered(activeWindow(), setting, QString(), text(5), {first, other}, first);
 }
@@ -494,13 +581,107 @@ void TessaronApp::saveDatabaseCopy(const QString &workingFolder, const QUuid &uu
 
 StrellApp::ArchiveSignalTable TessaronApp::archiveSignalTable() const
 {
-    // Reserved: the change slots and their table (views and models).
-    return {};
+    return LocationHooks::archiveSignalTable();
 }
 
 void TessaronApp::createRootObjects(int databaseId)
 {
     Vesk::ShowDatabase::createRootObjects(databaseId);
+}
+
+void TessaronApp::createDefaultContent(int databaseId, const QUuid &)
+{
+    Vesk::LocationContent::createDefaultContent(databaseId);
+}
+
+int TessaronApp::validateProject(const QString &filePath, const QString &workingFolder, int databaseId,
+                                 quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler)
+{
+    NoLogin noLogin;
+    LocationLogin &login = m_login ? *m_login : static_cast<LocationLogin &>(noLogin);
+    // The location still open keeps its user until it closes, which resets the user: the new
+    // location's login is held apart and taken over once it has opened.
+    const int openUser = m_currentUser;
+    const int openLevel = m_accessLevel;
+    m_currentUser = -1;
+    m_accessLevel = NoUserLevel;
+    const auto restore = qScopeGuard([&] {
+        m_openingUser = m_currentUser;
+        m_openingLevel = m_accessLevel;
+        m_currentUser = openUser;
+        m_accessLevel = openLevel;
+    });
+    return LocationHooks::validateProject(login, filePath, workingFolder, databaseId, fileFormatVersion, progress,
+                                          handler);
+}
+
+void TessaronApp::updateCrashInfo(const QString &workingFolder, const QUuid &uuid)
+{
+    if (unsigned char *record = crashRecord()) {
+        m_crashSegment->lock();
+        LocationHooks::updateCrashInfo(record, workingFolder, uuid);
+        m_crashSegment->unlock();
+    }
+}
+
+void TessaronApp::projectOpened(int, ProgressReporter *progress)
+{
+    m_currentUser = std::exchange(m_openingUser, -1);
+    m_accessLevel = std::exchange(m_openingLevel, NoUserLevel);
+    if (progress)
+        progress->pushStage(4);
+    {
+        // The common folder's problems are not the user's: a sync run makes it again.
+        ConcatenatingMessageHandler unshown;
+        DraftelProjectStore::instance()->replaceEntry(progress, unshown);
+    }
+    if (progress)
+        progress->advance(1);
+    ConcatenatingMessageHandler usage;
+    if (!VeskOperations::rebuildUsageTables(usage))
+        qWarning("TessaronApp: usage tables not rebuilt: %s (%s:%d)", qPrintable(usage.join(QLatin1Char(' '))),
+                 __FILE__, __LINE__);
+    const QString content = DraftelProjectStore::instance()->contentPath();
+    if (!content.isEmpty())
+        SyncServer::instance()->start(content);
+    if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
+        folders->reload();
+    if (progress)
+        progress->advance(1);
+    m_clipboard->renew();
+    if (progress)
+        progress->advance(1);
+    if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance())
+        builder->removeStaleOutputs();
+    m_controllerSyncManager->startPollTimer();
+    if (TessaronGui *gui = TessaronGui::instance()) {
+        gui->projectOpened(progress);
+        gui->setAccessLevel(m_accessLevel);
+    }
+    updateSyncAction();
+    m_userModel->populate();
+    if (progress)
+        progress->popStage();
+}
+
+void TessaronApp::projectClosing(int, ProgressReporter *)
+{
+    m_currentUser = -1;
+    m_accessLevel = NoUserLevel;
+    m_changedProjects.clear();
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->projectClosing();
+    m_controllerSyncManager->stopPollTimer();
+    if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance())
+        builder->cancelAll();
+    m_userModel->clear();
+    if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
+        folders->clear();
+    SyncServer::instance()->stop();
+    DraftelProjectStore::instance()->deleteEntry();
+    if (m_syncAction)
+        m_syncAction->setEnabled(false);
+    UndoController::instance()->clear();
 }
 
 void TessaronApp::currentProjectChanged(int databaseId)
@@ -515,4 +696,95 @@ void TessaronApp::archiveEdited()
 {
     if (TessaronGui *gui = TessaronGui::instance())
         gui->archiveEdited();
+}
+
+// Change slots.
+
+void TessaronApp::onProjectsArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(signal));
+    updateSyncAction();
+}
+
+void TessaronApp::onPanoramaArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onPanoramaArrayChange(TypedArrayChange<Vesk::Panorama>(signal));
+}
+
+void TessaronApp::onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onPanoramaContentsArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(signal));
+}
+
+void TessaronApp::onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    TessaronGui *gui = TessaronGui::instance();
+    if (gui)
+        gui->checkIssues(signal);
+    MediaClipModel::instance()->onMediaClipArrayChange(signal);
+    if (gui)
+        gui->onMediaClipArrayChange(signal);
+}
+
+void TessaronApp::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
+        folders->onObjectFolderArrayChange(signal);
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onObjectFolderArrayChange(signal);
+}
+
+void TessaronApp::onPlaylistArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance()) {
+        gui->onPlaylistArrayChange(TypedArrayChange<Vesk::Playlist>(signal));
+        gui->checkIssues(signal);
+    }
+}
+
+void TessaronApp::onScheduleArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance()) {
+        gui->checkIssues(signal);
+        gui->onScheduleArrayChange(signal);
+    }
+}
+
+void TessaronApp::onMediaResourceArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->checkIssues(signal);
+    if (PlaylistBuilder *builder = PlaylistBuilder::instance())
+        builder->onMediaResourcesChanged(signal);
+}
+
+void TessaronApp::onUserArrayChange(const Archive::ArrayChangeSignal &signal)
+{
+    m_userModel->applyArrayChange(TypedArrayChange<Vesk::User>(signal));
+}
+
+void TessaronApp::onObjectChange(const Archive::ObjectChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onObjectChange(signal);
+}
+
+void TessaronApp::onUiStateChange(const Archive::ObjectChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onUiStateChange(signal);
+}
+
+void TessaronApp::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal)
+{
+    if (TessaronGui *gui = TessaronGui::instance())
+        gui->onPlaylistDirectoryChange(signal);
+}
+
+void TessaronApp::onArchiveEdit()
+{
+    archiveEdited();
 }

@@ -4,15 +4,22 @@
 #include "logintarget.h"
 #include "strellapp.h"
 
+#include "archive/arraychangesignal.h"
+#include "archive/objectchangesignal.h"
+
 #include <QStringList>
 
 #include <memory>
 
 class ApplicationLaunchedEvent;
+class Clipboard;
 class ControllerSyncManager;
 class LaunchDialog;
 class LocationLogin;
+class QSharedMemory;
 class QTranslator;
+class QWidget;
+class TessaronShellServices;
 class UserModel;
 
 namespace Strell {
@@ -24,7 +31,11 @@ class SingleInstance;
 // live for the whole run are made by the constructor and ended by the destructor in reverse
 // order; start-up finishes inside the event loop (ApplicationLaunchedEvent, then the location
 // named on the command line, else the launch dialog). What it does in StrellApp's location hooks
-// is below the hooks' heading. GUI thread only.
+// is below the hooks' heading: a new location gets its root objects and first panorama, an opened
+// one is checked (login, imported projects, invalid content, playlist order) inside the open's
+// transaction, and every commit of the open location reaches the change slots, which hand typed
+// change lists to the GUI manager and the models. GUI thread only; commits on other threads
+// reach the slots queued.
 class TessaronApp : public StrellApp, public LaunchDialogHandler, public LoginTarget
 {
     Q_OBJECT
@@ -42,6 +53,11 @@ public:
 
     // Marks the open location changed (non-undoable edits).
     static void markModified();
+    // The clipboard generation of the application; null without one or before the first open.
+    static const QUuid &clipboardGeneration();
+    // Open-file dialogs for a background image; empty when cancelled.
+    static QString getOverrideBackgroundImage(QWidget *parent);
+    static QString getPanoramaBackgroundImage(QWidget *parent);
 
     ~TessaronApp() override;
 
@@ -53,11 +69,12 @@ public:
     int currentUser() const { return m_currentUser; }
     int accessLevel() const { return m_accessLevel; }
     void setCurrentUser(int userId, int accessLevel) override;
-    // The users of the open location (database 0); empty while none is open.
+    Clipboard *clipboard() const { return m_clipboard.get(); }
+    // The users of the open location: filled when it opens, emptied when it closes.
     UserModel *userModel() const { return m_userModel.get(); }
-    // Asked while a location with users opens: the login dialog, unless a test installed its own.
-    LocationLogin &locationLogin() const { return *m_login; }
-    void setLocationLogin(std::unique_ptr<LocationLogin> login);
+    // Asked when a location with users opens: the login dialog unless another is installed (not
+    // owned; null declines every such open).
+    void setLocationLogin(LocationLogin *login) { m_login = login; }
 
     // Empty: the system locale and no translation.
     void setLanguage(const QString &language);
@@ -74,6 +91,22 @@ public:
     bool launchExit() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+public Q_SLOTS:
+    // Named by the archive signal table; connected by signature each time a location opens.
+    void onProjectsArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onPanoramaArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onPlaylistArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onScheduleArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onMediaResourceArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onUserArrayChange(const Archive::ArrayChangeSignal &signal);
+    void onObjectChange(const Archive::ObjectChangeSignal &signal);
+    void onUiStateChange(const Archive::ObjectChangeSignal &signal);
+    void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal);
+    void onArchiveEdit();
 
 protected:
     bool event(QEvent *event) override;
@@ -93,6 +126,12 @@ protected:
     void saveDatabaseCopy(const QString &workingFolder, const QUuid &uuid, int databaseId) override;
     ArchiveSignalTable archiveSignalTable() const override;
     void createRootObjects(int databaseId) override;
+    void createDefaultContent(int databaseId, const QUuid &uuid) override;
+    int validateProject(const QString &filePath, const QString &workingFolder, int databaseId,
+                        quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler) override;
+    void updateCrashInfo(const QString &workingFolder, const QUuid &uuid) override;
+    void projectOpened(int databaseId, ProgressReporter *progress) override;
+    void projectClosing(int databaseId, ProgressReporter *progress) override;
     void currentProjectChanged(int databaseId) override;
     void archiveEdited() override;
 
@@ -106,15 +145,27 @@ private:
     void runLaunchDialog();
     void createSyncAction();
     void writeCrashRecord();
+    // The shared crash record of this process; null when the crash client made none.
+    unsigned char *crashRecord();
+    void onPreferenceChanged(uint id);
+    // Enabled exactly with an imported project and a user who is not an Override user.
+    void updateSyncAction();
     void queueChangedProjects(const QStringList &paths);
     void checkChangedProjects();
 
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<Strell::SingleInstance> m_singleInstance;
+    std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<UserModel> m_userModel;
-    std::unique_ptr<LocationLogin> m_login;
+    std::unique_ptr<TessaronShellServices> m_shellServices;
+    std::unique_ptr<QSharedMemory> m_crashSegment;
+    std::unique_ptr<LocationLogin> m_dialogLogin;
+    LocationLogin *m_login = nullptr;
     int m_currentUser = -1;
     int m_accessLevel = 255;
+    // Who logged in to the location being opened, until it has opened.
+    int m_openingUser = -1;
+    int m_openingLevel = 255;
     QStringList m_changedProjects;
     LaunchDialog *m_launchDialog = nullptr;
     ControllerSyncManager *m_controllerSyncManager = nullptr;

@@ -39,6 +39,12 @@ void TessaronGui::setWindowsDimmed(bool dimmed)
         s_instance->dimWindows(dimmed);
 }
 
+void TessaronGui::install(std::unique_ptr<TessaronGui> gui)
+{
+    if (!s_instance)
+        s_instance = gui.release();
+}
+
 TessaronGui::TessaronGui()
     : m_progress(std::make_unique<ProgressReporter>(&TessaronGui::progressCallback, &TessaronGui::textCallback, this))
 {

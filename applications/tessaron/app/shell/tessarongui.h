@@ -41,6 +41,9 @@ public:
     // Shows or hides the dimming over every main window while a modal editor runs; nothing
     // without an instance.
     static void setWindowsDimmed(bool dimmed);
+    // Makes gui the instance (owned from now on) when there is none, so that create() keeps it:
+    // a stand-in for programs and tests without the main windows.
+    static void install(std::unique_ptr<TessaronGui> gui);
 
     ~TessaronGui() override;
 

@@ -45,7 +45,9 @@ struct FollowingUserModel
     FollowingUserModel() : transponder(Vesk::ShowArray::User, 0)
     {
         QObject::connect(&transponder, &Archive::ArrayTransponder::arrayChanged, &model,
-                         [this](const Archive::ArrayChangeSignal &change) { model.applyArrayChange(change); });
+                         [this](const Archive::ArrayChangeSignal &change) {
+                             model.applyArrayChange(TypedArrayChange<Vesk::User>(change));
+                         });
     }
 
     UserModel model{0};

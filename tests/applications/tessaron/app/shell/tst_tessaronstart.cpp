@@ -15,6 +15,7 @@
 #include "tessaronapp.h"
 #include "tessaronmain.h"
 #include "utilityconstants.h"
+#include "veskpreferences.h"
 #include "veskwindow.h"
 
 #include "files/fileerrortext.h"
@@ -25,6 +26,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QResource>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +176,15 @@ private:
     ScriptedFileChooser m_chooser;
 };
 
+// An opened location starts the sync server: on a port nothing else holds, so that no "Error"
+// box joins the script's output when another program listens on the default one.
+void useFreeSyncPort()
+{
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHost, 0))
+        VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(probe.serverPort()));
+}
+
 int runWatched(ChildArguments &arguments, Watcher::Script script, const QString &savePath)
 {
     RecordingPrompt prompt;
@@ -182,6 +193,7 @@ int runWatched(ChildArguments &arguments, Watcher::Script script, const QString 
         printBoxes(prompt);
         return 3;
     }
+    useFreeSyncPort();
     int result = 0;
     {
         Watcher watcher(script, savePath, prompt);

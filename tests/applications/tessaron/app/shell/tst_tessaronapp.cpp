@@ -1,0 +1,710 @@
+// The main program's application object over real locations: what a new location holds, the
+// checks made while one opens (against files the test writes), the change slots as a stand-in
+// GUI manager sees them, the sync server on its preferred port, the crash record in a shared
+// segment made as the crash client would, and what a close leaves behind. One application
+// object per process, in a private home, so main() makes it.
+#include "applicationlaunchedevent.h"
+#include "clipboard.h"
+#include "draftelprojectstore.h"
+#include "locationlogin.h"
+#include "mediaclipusage.h"
+#include "mediaresource.h"
+#include "mediaresourceusage.h"
+#include "objectfolder.h"
+#include "objectfolderusage.h"
+#include "overrideproperties.h"
+#include "panorama.h"
+#include "panoramacontentinstance.h"
+#include "panoramausage.h"
+#include "panoramaviewstate.h"
+#include "passwordstore.h"
+#include "playlist.h"
+#include "playlistdirectory.h"
+#include "playlistusage.h"
+#include "project.h"
+#include "projectusage.h"
+#include "projectviewstate.h"
+#include "resourcemanager.h"
+#include "scheduleviewstate.h"
+#include "shellservices.h"
+#include "showdatabase.h"
+#include "showdatabaselayout.h"
+#include "showlaunchdialogevent.h"
+#include "tessaronapp.h"
+#include "tessarongui.h"
+#include "tessaronproject.h"
+#include "undocontroller.h"
+#include "user.h"
+#include "usermodel.h"
+#include "userusage.h"
+#include "veskpreferences.h"
+
+#include "recordingprompt.h"
+
+#include "archive/archive.h"
+#include "files/loadparameters.h"
+#include "platform/sharedclientrecord.h"
+#include "streams/productconstants.h"
+
+#include <QAction>
+#include <QSharedMemory>
+#include <QTcpServer>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <thread>
+
+using Shape = std::function<void(int db)>;
+Q_DECLARE_METATYPE(Shape)
+
+namespace {
+
+// The change lists it receives, one line each: "+" added, "-" removed, "~" changed ids.
+template <typename T>
+QString describe(const char *name, const TypedArrayChange<T> &change)
+{
+    QStringList added, removed, changed;
+    for (const auto &object : change.added)
+        added << QString::number(object.objectId());
+    for (const auto &object : change.removed)
+        removed << QString::number(object.objectId());
+    for (const auto &[before, after] : change.changed)
+        changed << QString::number(after.objectId());
+    return QStringLiteral("%1 +%2 -%3 ~%4")
+        .arg(QLatin1String(name), added.join(QLatin1Char(',')), removed.join(QLatin1Char(',')),
+             changed.join(QLatin1Char(',')));
+}
+
+// Stands in for the main windows: logs what the application asks of them, in order.
+class FakeGui : public TessaronGui
+{
+public:
+    ~FakeGui() override { destroyProgress(); }
+
+    QStringList log;
+    int edits = 0;
+    bool editsOnGuiThread = true;
+
+    void setWindowsModified(bool modified) override { log << QStringLiteral("modified %1").arg(modified); }
+    void setCurrentProject(int id) override
+    {
+        log << (id == -1 ? QStringLiteral("current none") : QStringLiteral("current location"));
+    }
+    QWidget *dialogParent() const override { return nullptr; }
+    void archiveEdited() override
+    {
+        ++edits;
+        if (QThread::currentThread() != qApp->thread())
+            editsOnGuiThread = false;
+    }
+    void projectOpened(ProgressReporter *) override { log << QStringLiteral("opened"); }
+    void projectClosing() override { log << QStringLiteral("closing"); }
+    void setAccessLevel(int level) override { log << QStringLiteral("level %1").arg(level); }
+    void onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change) override
+    {
+        log << describe("projects", change);
+    }
+    void onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change) override
+    {
+        if (QThread::currentThread() != qApp->thread())
+            log << QStringLiteral("panoramas off the GUI thread");
+        log << describe("panoramas", change);
+    }
+    void onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change) override
+    {
+        log << describe("contents", change);
+    }
+    void onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change) override
+    {
+        log << describe("playlists", change);
+    }
+    void checkIssues(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("issues %1").arg(signal.arrayId);
+    }
+
+protected:
+    void showProgress(quint64, quint64) override {}
+    void showProgressText(const QString &, const QString &) override {}
+    void dimWindows(bool) override {}
+};
+
+// Answers the login of a location with users, logging in as user 7 at the given level.
+class FakeLogin : public LocationLogin
+{
+public:
+    bool answer = true;
+    int level = 0;
+    int asked = 0;
+    bool login(int) override
+    {
+        ++asked;
+        if (answer)
+            TessaronApp::instance()->setCurrentUser(7, level);
+        return answer;
+    }
+};
+
+// Swallows the launch dialog requests (a modal loop) and counts them.
+class LaunchDialogCatcher : public QObject
+{
+public:
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != ShowLaunchDialogEvent::eventType())
+            return false;
+        ++requests;
+        return true;
+    }
+};
+
+QSharedMemory *s_segment = nullptr;
+FakeGui *s_gui = nullptr;
+LaunchDialogCatcher *s_catcher = nullptr;
+
+template <typename T>
+bool holds(const Archive::ObjectPtr<> &object)
+{
+    return Archive::ObjectPtr<T>(object).isValid();
+}
+
+struct Root
+{
+    quint32 array;
+    quint32 id;
+    bool (*check)(const Archive::ObjectPtr<> &);
+};
+
+using namespace Vesk::ShowArray;
+
+const Root roots[] = {
+    {Misc, 1, holds<Vesk::PasswordStore>},
+    {Misc, 2, holds<Vesk::OverrideProperties>},
+    {Misc, 3, holds<Vesk::PlaylistDirectory>},
+    {UsageTracker, 0, holds<Vesk::ResourceManager>},
+    {UsageTracker, 1, holds<Vesk::MediaClipUsage>},
+    {UsageTracker, 2, holds<Vesk::ObjectFolderUsage>},
+    {UsageTracker, 3, holds<Vesk::PanoramaUsage>},
+    {UsageTracker, 4, holds<Vesk::PlaylistUsage>},
+    {UsageTracker, 5, holds<Vesk::ProjectUsage>},
+    {UsageTracker, 6, holds<Vesk::MediaResourceUsage>},
+    {UsageTracker, 7, holds<Vesk::UserUsage>},
+    {UserInterfaceState, 0, holds<Vesk::PanoramaViewState>},
+    {UserInterfaceState, 1, holds<Vesk::ProjectViewState>},
+    {UserInterfaceState, 2, holds<Vesk::ScheduleViewState>},
+    {Vesk::ShowArray::ObjectFolder, 0, holds<::ObjectFolder>},
+};
+
+int rootObjectsPresent(int db)
+{
+    int present = 0;
+    for (const Root &root : roots)
+        present += root.check(Archive::findObject(root.array, root.id, db)) ? 1 : 0;
+    return present;
+}
+
+std::set<int> databases()
+{
+    std::set<int> ids;
+    for (int id = 0; id < 64; ++id)
+        if (Archive::databaseExists(id))
+            ids.insert(id);
+    return ids;
+}
+
+Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object, int db)
+{
+    Archive::ObjectId id = Archive::NoObject;
+    Archive::addObject(array, id, Archive::ObjectPtr<>(object), db);
+    return id;
+}
+
+void commit(const Shape &edit)
+{
+    Archive::EditTransaction transaction(0);
+    edit(Archive::defaultDatabase());
+    transaction.commit();
+}
+
+quint16 freePort(quint16 other = 0)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, 0) && server.serverPort() != other)
+            return server.serverPort();
+    }
+    return 0;
+}
+
+// What the real curl says: 0 when the server answered at all, 7 when nothing listens.
+int curl(quint16 port)
+{
+    QProcess process;
+    process.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                           QStringLiteral("--max-time"), QStringLiteral("30"),
+                                           QStringLiteral("http://127.0.0.1:%1/none").arg(port)});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+QByteArray segmentBytes(int offset, int width)
+{
+    s_segment->lock();
+    const QByteArray bytes(static_cast<const char *>(s_segment->constData()) + offset, width);
+    s_segment->unlock();
+    return bytes;
+}
+
+} // namespace
+
+class tst_TessaronApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void crashRecordAtStart();
+    void newLocation();
+    void opening_data();
+    void opening();
+    void changeDispatch();
+    void workerThreadCommit();
+    void syncServerFollowsPort();
+    void markModified();
+    void afterClose();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    // A location that stays open while another opens.
+    void ensureOpen();
+    QString writeLocation(const QString &name, const Shape &shape, bool fixedObjects);
+
+    QTemporaryDir m_files;
+    quint16 m_port = 0;
+};
+
+void tst_TessaronApp::initTestCase()
+{
+    QVERIFY(m_files.isValid());
+    QVERIFY(app());
+    QVERIFY(s_segment->isAttached());
+    m_port = freePort();
+    QVERIFY(m_port != 0);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
+}
+
+void tst_TessaronApp::cleanupTestCase()
+{
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+}
+
+void tst_TessaronApp::ensureOpen()
+{
+    if (app()->project() && app()->project()->databaseId() != -1)
+        return;
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+}
+
+// The start-up half of the record, in the segment the crash client would have made.
+void tst_TessaronApp::crashRecordAtStart()
+{
+    QCOMPARE(segmentBytes(0, 9), QByteArray("Tessaron\0", 9));
+    QCOMPARE(segmentBytes(32, 17), QByteArray("Velmora Tessaron\0", 17));
+    QCOMPARE(segmentBytes(80, 4), QByteArray("tsn\0", 4));
+    QCOMPARE(segmentBytes(84, 13), QByteArray("archive.suld\0", 13));
+    QCOMPARE(segmentBytes(116, 4), Product::softwareVersion().toByteArray());
+    quint32 tag = 0;
+    std::memcpy(&tag, segmentBytes(152, 4).constData(), 4);
+    QCOMPARE(tag, 0x53756C64u);
+    QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+}
+
+void tst_TessaronApp::newLocation()
+{
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    const QUuid before = TessaronApp::clipboardGeneration();
+    s_gui->log.clear();
+
+    QVERIFY(app()->newProject());
+    const int db = Archive::defaultDatabase();
+    QVERIFY(db != -1);
+    QCOMPARE(rootObjectsPresent(db), 15);
+    QCOMPARE(Archive::objectCount(Panorama, db), 1);
+    Archive::ObjectIterator panoramas = Archive::objectIterator(Panorama, db);
+    QVERIFY(panoramas.next());
+    const Archive::ObjectPtr<Vesk::Panorama> panorama = panoramas.current();
+    QCOMPARE(panorama->number(), 1u);
+    QCOMPARE(panorama->size(), QSize(1920, 1080));
+    QCOMPARE(panorama->gridSpacing(), 10u);
+    QCOMPARE(panorama->gridSubdivisions(), 10u);
+    QCOMPARE(panorama->gridColour(), 0xffa0a0a4u);
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> tabs = Archive::findObject(UserInterfaceState, 0, db);
+    QCOMPARE(tabs->tabs(), QVector<qint32>{qint32(panorama->objectId())});
+    QCOMPARE(tabs->currentTab(), qint32(panorama->objectId()));
+
+    QCOMPARE(s_gui->log, (QStringList{QStringLiteral("opened"), QStringLiteral("level 255"),
+                                      QStringLiteral("current location"), QStringLiteral("modified 0"),
+                                      QStringLiteral("modified 1")}));
+    QVERIFY(!app()->syncAction()->isEnabled());
+    QCOMPARE(app()->accessLevel(), 255);
+    QVERIFY(DraftelProjectStore::instance()->current());
+    QVERIFY(app()->userModel()->isPopulated());
+
+    const QUuid first = TessaronApp::clipboardGeneration();
+    QVERIFY(!first.isNull());
+    QVERIFY(first != before);
+    // The toolkit's payloads carry the same generation.
+    QCOMPARE(ShellServices::instance()->clipboardGeneration(), first);
+    QCOMPARE(ShellServices::instance()->workingFolder(), app()->workingFolderPath());
+    QCOMPARE(QByteArray(segmentBytes(172, 256).constData()), app()->workingFolderPath().toUtf8());
+    QCOMPARE(segmentBytes(156, 16), Archive::databaseUuid(db).toRfc4122());
+
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    QCOMPARE(TessaronApp::clipboardGeneration(), first);
+    QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+    QVERIFY(app()->newProject());
+    QVERIFY(TessaronApp::clipboardGeneration() != first);
+}
+
+QString tst_TessaronApp::writeLocation(const QString &name, const Shape &shape, bool fixedObjects)
+{
+    QTemporaryDir scratch;
+    const QUuid uuid = QUuid::createUuid();
+    TessaronProject project(false);
+    if (!project.create(uuid, QString()))
+        return QString();
+    project.setUuid(uuid);
+    const int db = Vesk::ShowDatabase::create();
+    Archive::LoadParameters start;
+    start.path = scratch.filePath(QStringLiteral("archive.suld"));
+    start.openExisting = false;
+    writeVersionHeader(start.header);
+    Archive::loadDatabase(start, db);
+    if (fixedObjects)
+        Vesk::ShowDatabase::ensureFixedObjects(db);
+    if (shape) {
+        Archive::EditTransaction transaction(db);
+        shape(db);
+        transaction.commit();
+    }
+    Archive::saveDatabaseAs(project.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName(),
+                            Archive::currentFormatVersion, 0, 2, uuid, db);
+    Archive::deleteDatabase(db);
+    const QString path = m_files.filePath(name + QStringLiteral(".tsn"));
+    return project.save(path) ? path : QString();
+}
+
+void tst_TessaronApp::opening_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<bool>("fixedObjects");
+    // The level the login logs in with, -1 when it declines, -2 without a login; the level once
+    // the location opened.
+    QTest::addColumn<int>("login");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("cleanAnswer");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Shape>("check");
+
+    const int ok = MessagePrompt::Ok;
+    const int cancel = MessagePrompt::Cancel;
+    const Shape none;
+    const Shape duplicateContent = [](int db) {
+        for (int i = 0; i < 2; ++i) {
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setCompositionId(4);
+            instance->setContentKind(1);
+            const Archive::ObjectId id = add(PanoramaContent, instance, db);
+            add(MediaResources, new Vesk::MediaResource({0, 1, id}, -1, qint32(id), 0, db), db);
+        }
+    };
+
+    QTest::newRow("complete") << Shape([](int db) {
+        const Archive::ObjectPtr<Vesk::OverrideProperties> properties = Archive::editObject(Misc, 2, db);
+        properties->setRowCount(7);
+    }) << true << 0 << 255 << ok << true << QString() << Shape([](int db) {
+        QCOMPARE(rootObjectsPresent(db), 15);
+        QCOMPARE(Archive::ObjectPtr<Vesk::OverrideProperties>(Archive::findObject(Misc, 2, db))->rowCount(), quint8(7));
+    });
+    QTest::newRow("root objects missing") << Shape([](int db) {
+        Archive::removeObject(Misc, Archive::findObjectInContext(Misc, 1, db), db);
+        Archive::removeObject(UserInterfaceState, Archive::findObjectInContext(UserInterfaceState, 2, db), db);
+    }) << true << 0 << 255 << ok << true << QString() << Shape([](int db) {
+        QCOMPARE(rootObjectsPresent(db), 15);
+    });
+    QTest::newRow("another class under a root id") << Shape([](int db) {
+        Archive::ObjectId id = 1;
+        Archive::addObject(Misc, id, Archive::ObjectPtr<>(new Vesk::OverrideProperties), db);
+    }) << false << 0 << 255 << ok << false << QStringLiteral("Archive error 16") << none;
+    const Shape oneUser = [](int db) { add(User, new Vesk::User, db); };
+    QTest::newRow("login accepted") << oneUser << true << 0 << 0 << ok << true << QString() << Shape([](int) {
+        QCOMPARE(TessaronApp::instance()->currentUser(), 7);
+        QCOMPARE(TessaronApp::instance()->userModel()->rowCount(), 1);
+    });
+    QTest::newRow("override user logs in") << oneUser << true << 2 << 2 << ok << true << QString() << none;
+    QTest::newRow("login declined") << oneUser << true << -1 << 1 << ok << false << QString() << none;
+    QTest::newRow("no login installed") << oneUser << true << -2 << 1 << ok << false << QString() << none;
+    QTest::newRow("project that does not load") << Shape([this](int db) {
+        auto *project = new Vesk::Project;
+        project->setPath(m_files.filePath(QStringLiteral("gone.tolm")));
+        project->setProjectUuid(QUuid::createUuid());
+        add(Project, project, db);
+    }) << true << 0 << 255 << ok << false << QStringLiteral("*") << none;
+    QTest::newRow("invalid content removed") << duplicateContent << true << 0 << 255 << ok << true << QString()
+                                             << Shape([](int db) {
+                                                    QCOMPARE(Archive::objectCount(PanoramaContent, db), 1);
+                                                    QCOMPARE(Archive::objectCount(MediaResources, db), 1);
+                                                    QVERIFY(Archive::findObject(PanoramaContent, 0, db));
+                                                });
+    QTest::newRow("invalid content kept") << duplicateContent << true << 0 << 255 << cancel << false << QString()
+                                          << none;
+}
+
+// Each file opens while another location is open; an abandoned open leaves that one current
+// and no database of its own behind.
+void tst_TessaronApp::opening()
+{
+    QFETCH(Shape, shape);
+    QFETCH(bool, fixedObjects);
+    QFETCH(int, login);
+    QFETCH(int, level);
+    QFETCH(int, cleanAnswer);
+    QFETCH(bool, opens);
+    QFETCH(QString, box);
+    QFETCH(Shape, check);
+
+    ensureOpen();
+    const QString path = writeLocation(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
+                                       shape, fixedObjects);
+    QVERIFY(!path.isEmpty());
+    const int previous = app()->project()->databaseId();
+    const std::set<int> before = databases();
+
+    FakeLogin fakeLogin;
+    fakeLogin.answer = login >= 0;
+    fakeLogin.level = login;
+    app()->setLocationLogin(login == -2 ? nullptr : &fakeLogin);
+    // The user of the location that stays open while the other one is checked.
+    app()->setCurrentUser(5, 1);
+    RecordingPrompt prompt;
+    prompt.buttonAnswers << cleanAnswer;
+    s_gui->log.clear();
+    const bool opened = app()->openProject(path, nullptr, nullptr);
+    app()->setLocationLogin(nullptr);
+
+    QCOMPARE(opened, opens);
+    if (opens) {
+        QVERIFY(app()->project()->databaseId() != previous);
+        QCOMPARE(Archive::defaultDatabase(), app()->project()->databaseId());
+        QCOMPARE(app()->filePath(), path);
+        QCOMPARE(app()->accessLevel(), level);
+        QCOMPARE(s_gui->log.filter(QStringLiteral("level")), QStringList{QStringLiteral("level %1").arg(level)});
+        if (check)
+            check(Archive::defaultDatabase());
+    } else {
+        QCOMPARE(app()->currentUser(), 5);
+        QCOMPARE(app()->accessLevel(), 1);
+        QCOMPARE(app()->project()->databaseId(), previous);
+        QCOMPARE(Archive::defaultDatabase(), previous);
+        QVERIFY(databases() == before);
+        QVERIFY(s_gui->log.isEmpty());
+    }
+    if (box.isEmpty()) {
+        QCOMPARE(prompt.shown.size(), 0);
+    } else if (box != QLatin1String("*")) {
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].text, QStringLiteral("There was an error detected while validating the location."));
+        QVERIFY2(prompt.shown[0].informativeText.contains(box), qPrintable(prompt.shown[0].informativeText));
+    }
+}
+
+void tst_TessaronApp::changeDispatch()
+{
+    ensureOpen();
+    app()->setCurrentUser(-1, 255);
+    s_gui->log.clear();
+    Archive::ObjectId first = Archive::NoObject;
+    Archive::ObjectId second = Archive::NoObject;
+    commit([&](int db) {
+        first = add(Panorama, new Vesk::Panorama, db);
+        // Not a panorama: the panorama views never see it.
+        add(Panorama, new Vesk::Playlist, db);
+        second = add(Panorama, new Vesk::Panorama, db);
+    });
+    commit([&](int db) {
+        const Archive::ObjectPtr<Vesk::Panorama> edited = Archive::editObject(Panorama, first, db);
+        edited->setName(QStringLiteral("renamed"));
+        Archive::removeObject(Panorama, Archive::findObjectInContext(Panorama, second, db), db);
+    });
+    const QString panoramasAdded =
+        QStringLiteral("panoramas +%1,%2 - ~").arg(first).arg(second);
+    const QString panoramasEdited = QStringLiteral("panoramas + -%1 ~%2").arg(second).arg(first);
+    QCOMPARE(s_gui->log, (QStringList{panoramasAdded, panoramasEdited}));
+
+    // Projects: the change, then Sync, which needs a project and a user who is not an Override user.
+    s_gui->log.clear();
+    Archive::ObjectId project = Archive::NoObject;
+    commit([&](int db) { project = add(Project, new Vesk::Project, db); });
+    QCOMPARE(s_gui->log, QStringList{QStringLiteral("projects +%1 - ~").arg(project)});
+    QVERIFY(app()->syncAction()->isEnabled());
+    app()->setCurrentUser(3, 2);
+    commit([&](int db) {
+        const Archive::ObjectPtr<Vesk::Project> edited = Archive::editObject(Project, project, db);
+        edited->setProjectUuid(QUuid::createUuid());
+    });
+    QVERIFY(!app()->syncAction()->isEnabled());
+    app()->setCurrentUser(3, 1);
+    commit([&](int db) { Archive::removeObject(Project, Archive::findObjectInContext(Project, project, db), db); });
+    QCOMPARE(s_gui->log, (QStringList{QStringLiteral("projects +%1 - ~").arg(project),
+                                      QStringLiteral("projects + - ~%1").arg(project),
+                                      QStringLiteral("projects + -%1 ~").arg(project)}));
+    QVERIFY(!app()->syncAction()->isEnabled());
+
+    // Users reach the application's user model; playlists the GUI manager and the issue tracker.
+    UserModel *users = app()->userModel();
+    const int rows = users->rowCount();
+    Archive::ObjectId added = Archive::NoObject;
+    commit([&](int db) { added = add(User, new Vesk::User, db); });
+    QCOMPARE(users->rowCount(), rows + 1);
+    commit([&](int db) { Archive::removeObject(User, Archive::findObjectInContext(User, added, db), db); });
+    QCOMPARE(users->rowCount(), rows);
+    s_gui->log.clear();
+    Archive::ObjectId playlist = Archive::NoObject;
+    commit([&](int db) { playlist = add(Playlist, new Vesk::Playlist, db); });
+    QCOMPARE(s_gui->log, (QStringList{QStringLiteral("playlists +%1 - ~").arg(playlist), QStringLiteral("issues 5")}));
+    app()->setCurrentUser(-1, 255);
+}
+
+// A commit on another thread reaches the GUI manager once, on the GUI thread, and so do its
+// change lists.
+void tst_TessaronApp::workerThreadCommit()
+{
+    ensureOpen();
+    s_gui->log.clear();
+    s_gui->edits = 0;
+    s_gui->editsOnGuiThread = true;
+    std::thread worker([] {
+        Archive::EditTransaction transaction(0);
+        add(Panorama, new Vesk::Panorama, Archive::defaultDatabase());
+        transaction.commit();
+    });
+    worker.join();
+    QTRY_COMPARE(s_gui->log.size(), 1);
+    QTRY_COMPARE(s_gui->edits, 1);
+    QVERIFY(s_gui->editsOnGuiThread);
+    QVERIFY(s_gui->log[0].startsWith(QStringLiteral("panoramas +")));
+    // Another commit on the GUI thread counts once more: nothing was counted twice before it.
+    commit([](int db) { add(Playlist, new Vesk::Playlist, db); });
+    QCOMPARE(s_gui->edits, 2);
+}
+
+// Changing the port with a location open moves the server; the real curl finds it there only.
+void tst_TessaronApp::syncServerFollowsPort()
+{
+    ensureOpen();
+    const quint16 moved = freePort(m_port);
+    QVERIFY(moved != 0);
+    QCOMPARE(curl(m_port), 0);
+    QCOMPARE(curl(moved), 7);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(moved));
+    QCOMPARE(curl(moved), 0);
+    QCOMPARE(curl(m_port), 7);
+    m_port = moved;
+}
+
+void tst_TessaronApp::markModified()
+{
+    ensureOpen();
+    app()->setModifiedState(false);
+    s_gui->log.clear();
+    TessaronApp::markModified();
+    QCOMPARE(s_gui->log, QStringList{QStringLiteral("modified 1")});
+    QVERIFY(StrellApp::saveAction()->isEnabled());
+    app()->setModifiedState(false);
+}
+
+void tst_TessaronApp::afterClose()
+{
+    ensureOpen();
+    QCOMPARE(curl(m_port), 0);
+    app()->setCurrentUser(4, 1);
+    UndoController::instance()->stack()->push(new QUndoCommand(QStringLiteral("edit")));
+    QVERIFY(UndoController::instance()->stack()->count() > 0);
+    const QUuid generation = TessaronApp::clipboardGeneration();
+    const int requests = s_catcher->requests;
+    s_gui->log.clear();
+
+    QVERIFY(app()->closeProjectAction());
+
+    QCOMPARE(curl(m_port), 7);
+    QVERIFY(!DraftelProjectStore::instance()->current());
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+    QCOMPARE(app()->currentUser(), -1);
+    QCOMPARE(app()->accessLevel(), 255);
+    QVERIFY(!app()->syncAction()->isEnabled());
+    QVERIFY(!app()->userModel()->isPopulated());
+    QCOMPARE(TessaronApp::clipboardGeneration(), generation);
+    QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+    QCOMPARE(s_gui->log.first(), QStringLiteral("closing"));
+    QVERIFY(s_gui->log.contains(QStringLiteral("current none")));
+    QTRY_COMPARE(s_catcher->requests, requests + 1);
+}
+
+int main(int argc, char **argv)
+{
+    // A private home: settings, working folders and the single-instance lock of this run only.
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("run"))
+        || !QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return 2;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+
+    // The crash client's segment, made before the application as the crash client does.
+    QSharedMemory segment(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()));
+    if (!segment.create(int(SharedClientRecord::Size)))
+        return 2;
+    std::memset(segment.data(), 0xee, SharedClientRecord::Size);
+    s_segment = &segment;
+
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    auto gui = std::make_unique<FakeGui>();
+    s_gui = gui.get();
+    TessaronGui::install(std::move(gui));
+    LaunchDialogCatcher catcher;
+    s_catcher = &catcher;
+    app->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+
+    int result = 0;
+    {
+        tst_TessaronApp test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->removeEventFilter(&catcher);
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+#include "tst_tessaronapp.moc"
