@@ -18,7 +18,22 @@ QLineEdit *AbstractPasswordWidget::addEntry(const QString &label, const QString 
     entry->setObjectName(objectName);
     entry->setEchoMode(QLineEdit::Password);
     m_layout->addWidget(entry);
+    if (!focusProxy())
+        setFocusProxy(entry);
     return entry;
+}
+
+void AbstractPasswordWidget::placeInTabOrder(QWidget *before, QWidget *after)
+{
+    QWidget *previous = before;
+    const QList<QLineEdit *> entries = findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLineEdit *entry : entries) {
+        if (previous)
+            setTabOrder(previous, entry);
+        previous = entry;
+    }
+    if (previous && after)
+        setTabOrder(previous, after);
 }
 
 QLabel *AbstractPasswordWidget::addErrorLabel(const QString &richText, const QString &objectName,

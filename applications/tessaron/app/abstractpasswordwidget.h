@@ -19,6 +19,10 @@ public:
 
     virtual bool validate(QByteArray &digest) = 0;
 
+    // Puts the entries, top to bottom, between before (none: first) and after in the Tab order of
+    // their window: the panel is often made or added after the buttons below it.
+    void placeInTabOrder(QWidget *before, QWidget *after);
+
 protected:
     QVBoxLayout *columnLayout() const { return m_layout; }
     // A label and a password entry below it, added to the column.

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 PasswordDialog::PasswordDialog(QByteArray *digest, AbstractPasswordWidget *widget, QWidget *parent)
-    : QDialog(parent), m_digest(digest), m_widget(widget)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_digest(digest), m_widget(widget)
 {
     auto *ok = new QPushButton(tr("&Ok"), this);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -25,6 +25,10 @@ PasswordDialog::PasswordDialog(QByteArray *digest, AbstractPasswordWidget *widge
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_widget);
     layout->addLayout(buttons);
+    // The entries come first, so that typing starts in the first one.
+    m_widget->placeInTabOrder(nullptr, ok);
+    setTabOrder(ok, cancel);
+    m_widget->setFocus();
 }
 
 PasswordDialog::~PasswordDialog() = default;
@@ -57,6 +61,5 @@ PasswordDialog *createPasswordDialog(QByteArray *digest, int kind, QWidget *pare
     }
     auto *dialog = new PasswordDialog(digest, widget, parent);
     dialog->setWindowTitle(title);
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     return dialog;
 }

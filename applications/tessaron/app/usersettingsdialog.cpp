@@ -105,6 +105,12 @@ UserSettingsDialog::UserSettingsDialog(int userId, bool forceAdmin, int loggedIn
     layout->addLayout(grid);
     layout->addLayout(password);
     layout->addLayout(buttons);
+
+    // The password widget is made after the buttons; Tab still walks the form top to bottom.
+    setTabOrder(m_nameEdit, m_accessLevel);
+    setTabOrder(m_accessLevel, m_changePassword);
+    m_passwordWidget->placeInTabOrder(m_changePassword, m_confirm);
+    setTabOrder(m_confirm, m_cancel);
 }
 
 UserSettingsDialog::~UserSettingsDialog() = default;

@@ -39,6 +39,8 @@ class tst_PasswordWidgets : public QObject
 private Q_SLOTS:
     void dialogKinds_data();
     void dialogKinds();
+    void keyboardStartsInTheFirstEntry_data();
+    void keyboardStartsInTheFirstEntry();
     void validate_data();
     void validate();
     void errorLinesKeepTheirSpace();
@@ -75,6 +77,39 @@ void tst_PasswordWidgets::dialogKinds()
     QCOMPARE(QString::fromLatin1(dialog->passwordWidget()->metaObject()->className()), widgetClass);
     QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
     QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+void tst_PasswordWidgets::keyboardStartsInTheFirstEntry_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("change") << 0
+                            << QStringList{"oldPasswordEntry", "newPasswordEntry", "confirmationEntry", "okButton",
+                                           "cancelButton"};
+    QTest::newRow("new") << 1 << QStringList{"newPasswordEntry", "confirmationEntry", "okButton", "cancelButton"};
+    QTest::newRow("enter") << 2 << QStringList{"passwordEntry", "okButton", "cancelButton"};
+}
+
+// The panel is added after the buttons are made; typing still starts in its first entry and Tab
+// reaches the buttons last.
+void tst_PasswordWidgets::keyboardStartsInTheFirstEntry()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, order);
+    QByteArray digest;
+    const std::unique_ptr<PasswordDialog> dialog(createPasswordDialog(&digest, kind, nullptr));
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+
+    QStringList walked;
+    for (int i = 0; i < order.size(); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        walked << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(walked, order);
 }
 
 // Each row types into the entries of one panel against the stored digest of "secret".

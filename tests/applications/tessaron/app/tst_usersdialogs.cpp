@@ -95,6 +95,8 @@ private Q_SLOTS:
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
     void onlyUserGoesWithoutPrompt();
+    void tabFollowsTheForm_data();
+    void tabFollowsTheForm();
     void screenshot();
 
 private:
@@ -517,6 +519,50 @@ void tst_UsersDialogs::onlyUserGoesWithoutPrompt()
     RecordingTarget target;
     QVERIFY(LoginUsersDialog::login(0, target, nullptr));
     QVERIFY(target.calls.isEmpty());
+}
+
+void tst_UsersDialogs::tabFollowsTheForm_data()
+{
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<bool>("forceAdmin");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("first user, level fixed")
+        << -1 << true
+        << QStringList{"nameEdit", "newPasswordEntry", "confirmationEntry", "confirmButton", "cancelButton"};
+    QTest::newRow("new user")
+        << -1 << false
+        << QStringList{"nameEdit", "accessLevelBox", "newPasswordEntry", "confirmationEntry", "confirmButton",
+                       "cancelButton"};
+    QTest::newRow("user with a password")
+        << int(Vesk::User::Schedule) << false
+        << QStringList{"nameEdit", "accessLevelBox", "changePasswordButton", "confirmButton", "cancelButton"};
+}
+
+// Tab walks the form from top to bottom, the password entries before the buttons.
+void tst_UsersDialogs::tabFollowsTheForm()
+{
+    QFETCH(int, existing);
+    QFETCH(bool, forceAdmin);
+    QFETCH(QStringList, order);
+
+    addUser(QStringLiteral("Ada Lindqvist"), User::Admin, Vesk::hashPassword(Secret));
+    const int userId = existing < 0
+                           ? -1
+                           : int(addUser(QStringLiteral("Sam"), User::AccessLevel(existing), Vesk::hashPassword(Secret)));
+    UserSettingsDialog dialog(userId, forceAdmin, LoginTarget::NoUser, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QStringList walked;
+    QWidget *widget = dialog.nameEdit();
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+            && widget->window() == &dialog)
+            walked << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != dialog.nameEdit() && walked.size() <= order.size());
+    QCOMPARE(walked, order);
 }
 
 // The Edit Users dialog with three users, the unnamed one shown by its placeholder; with
