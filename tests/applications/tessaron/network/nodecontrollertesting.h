@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 
 #include <functional>
+#include <memory>
 
 // The tests' way in to the node controller's private handlers and state.
 class NodeControllerTestAccess
@@ -135,5 +136,9 @@ private:
 // traffic anywhere else.
 void useLoopbackOnly(NodeController &controller);
 int loopbackIndex();
+
+// A started node controller on loopback only, on a manual clock at 100000 ms; clock, when given,
+// receives that clock (the controller owns it).
+std::unique_ptr<NodeController> startOnLoopback(ManualClock **clock = nullptr);
 
 } // namespace NodeTesting

@@ -67,9 +67,7 @@ void tst_PlaylistFeedback::initTestCase()
                            QJsonObject{{"port", 39190}, {"nodeType", 4}, {"serial", connected.serial}}}},
                          &error),
              qPrintable(error));
-    m_nodes = std::make_unique<NodeController>(nullptr, std::make_unique<ManualClock>(100000));
-    useLoopbackOnly(*m_nodes);
-    m_nodes->start();
+    m_nodes = startOnLoopback();
     QTRY_VERIFY_WITH_TIMEOUT(m_nodes->nodeKeys().contains(connected), 15000);
     QVERIFY(m_sim.waitForLine(QStringLiteral("connected ") + address));
     QTRY_VERIFY(m_nodes->nodeInfo(connected).flags & NodeInfo::flagConnected);

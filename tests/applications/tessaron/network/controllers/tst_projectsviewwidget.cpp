@@ -175,11 +175,7 @@ void tst_ProjectsViewWidget::init()
     QVERIFY(DraftelProjectFiles::makeStoreCurrent(m_dir->filePath(QStringLiteral("sync"))));
     ShowTest::openLocation();
     m_prompt = std::make_unique<RecordingPrompt>();
-    auto clock = std::make_unique<ManualClock>(100000);
-    m_clock = clock.get();
-    m_nodes = std::make_unique<NodeController>(nullptr, std::move(clock));
-    useLoopbackOnly(*m_nodes);
-    m_nodes->start();
+    m_nodes = startOnLoopback(&m_clock);
     m_sync = std::make_unique<QAction>(QStringLiteral("Sync"));
 }
 
