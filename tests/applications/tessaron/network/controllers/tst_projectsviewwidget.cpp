@@ -5,20 +5,17 @@
 #include "projectsviewwidget.h"
 #include "urlcatcher.h"
 
-#include "../../commands/showfixture.h"
+#include "controllerlocationfixture.h"
 #include "nodecontrollertesting.h"
 #include "controllerslots.h"
 #include "simulatedcontroller.h"
 
 #include "draftelprojectfiles.h"
-#include "recordingprompt.h"
 
 #include "controller.h"
 #include "controllermodel.h"
-#include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "guifeatures.h"
-#include "importdraftelprojectscommand.h"
 #include "loginsalts.h"
 #include "passworddigest.h"
 #include "passwordstore.h"
@@ -43,7 +40,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -122,8 +118,6 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    QString file(const QString &name) const { return m_files.filePath(name + QStringLiteral(".tolm")); }
-    void import(const QStringList &names);
     void openView(bool developerMode = false);
     void hearNodes();
     // The view's rows of the serial, in view order.
@@ -132,11 +126,7 @@ private:
     Archive::ObjectPtr<Vesk::ProjectViewState> viewState() const;
 
     SimulatedController m_sim;
-    QTemporaryDir m_files;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RecordingPrompt> m_prompt;
-    ManualClock *m_clock = nullptr;
-    std::unique_ptr<NodeController> m_nodes;
+    ControllerLocationFixture m_location;
     std::unique_ptr<QAction> m_sync;
     std::unique_ptr<ProjectsViewWidget> m_view;
     std::unique_ptr<Archive::ArrayTransponder> m_projects;
@@ -154,13 +144,13 @@ void tst_ProjectsViewWidget::initTestCase()
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open");
-    QVERIFY(m_files.isValid());
-    const QString scratch = m_files.filePath(QStringLiteral("scratch"));
+    QVERIFY(m_location.files.isValid());
+    const QString scratch = m_location.files.filePath(QStringLiteral("scratch"));
     const Slots a{{0, {{0, S1}, {1, S2}}}, {3, {{0, S3}}}};
     const Slots b{{0, {{0, S1}}}};
-    QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("a")), scratch, m_a, 4,
+    QVERIFY(DraftelProjectFiles::writeProjectWith(m_location.file(QStringLiteral("a")), scratch, m_a, 4,
                                                   [&](int db) { ControllerSlots::fill(a, db); }));
-    QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("b")), scratch, m_b, 1,
+    QVERIFY(DraftelProjectFiles::writeProjectWith(m_location.file(QStringLiteral("b")), scratch, m_b, 1,
                                                   [&](int db) { ControllerSlots::fill(b, db); }));
     QString error;
     QVERIFY2(m_sim.start({s1Node()}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
@@ -170,12 +160,7 @@ void tst_ProjectsViewWidget::init()
 {
     m_catcher.urls.clear();
     m_committed = 0;
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(DraftelProjectFiles::makeStoreCurrent(m_dir->filePath(QStringLiteral("sync"))));
-    ShowTest::openLocation();
-    m_prompt = std::make_unique<RecordingPrompt>();
-    m_nodes = startOnLoopback(&m_clock);
+    m_location.open();
     m_sync = std::make_unique<QAction>(QStringLiteral("Sync"));
 }
 
@@ -186,11 +171,7 @@ void tst_ProjectsViewWidget::cleanup()
     m_view.reset();
     m_viewStateObject.reset();
     m_projects.reset();
-    m_nodes.reset();
-    m_prompt.reset();
-    ShowFixture::close();
-    DraftelProjectStore::instance()->deleteEntry();
-    m_dir.reset();
+    m_location.close();
 }
 
 void tst_ProjectsViewWidget::cleanupTestCase()
@@ -198,21 +179,11 @@ void tst_ProjectsViewWidget::cleanupTestCase()
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
-void tst_ProjectsViewWidget::import(const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths << file(name);
-    QVERIFY(ShowTest::pushIfExecutable(new ImportDraftelProjectsCommand(paths)));
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
-}
-
 // Opens the view on the location as the application does: created, told the location is
 // open, and fed the project array's and its view state's changes.
 void tst_ProjectsViewWidget::openView(bool developerMode)
 {
-    m_view = std::make_unique<ProjectsViewWidget>(m_sync.get(), developerMode, nullptr, m_nodes.get());
+    m_view = std::make_unique<ProjectsViewWidget>(m_sync.get(), developerMode, nullptr, m_location.nodes.get());
     m_view->setCommittedCallback([this] { ++m_committed; });
     m_view->setScreenDpi(96);
     m_view->resize(900, 300);
@@ -235,13 +206,14 @@ void tst_ProjectsViewWidget::openView(bool developerMode)
 void tst_ProjectsViewWidget::hearNodes()
 {
     const NodeKey s1(Gvj, S1);
-    m_clock->advance(2500);
-    QVERIFY(QTest::qWaitFor([&] { return m_nodes->nodeKeys().contains(s1); }, 15000));
-    QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_nodes, s1) == nonce; }, 15000));
-    NodeControllerTestAccess::reply(*m_nodes, heard(S2, QStringLiteral("0/443")), QHostAddress("127.0.0.3"), 39199,
-                                    loopbackIndex());
-    NodeControllerTestAccess::reply(*m_nodes, heard(S3, QStringLiteral("8080/443")), QHostAddress("127.0.0.4"),
+    m_location.clock->advance(2500);
+    QVERIFY(QTest::qWaitFor([&] { return m_location.nodes->nodeKeys().contains(s1); }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return NodeControllerTestAccess::authNonce(*m_location.nodes, s1) == nonce; }, 15000));
+    NodeControllerTestAccess::reply(*m_location.nodes, heard(S2, QStringLiteral("0/443")), QHostAddress("127.0.0.3"),
                                     39199, loopbackIndex());
+    NodeControllerTestAccess::reply(*m_location.nodes, heard(S3, QStringLiteral("8080/443")),
+                                    QHostAddress("127.0.0.4"), 39199, loopbackIndex());
 }
 
 QModelIndexList tst_ProjectsViewWidget::rowsOf(const QString &serial) const
@@ -280,7 +252,7 @@ void tst_ProjectsViewWidget::emptyLocationOffersLoad()
     QCOMPARE(m_view->findChild<ElidedLabel *>()->text(), QStringLiteral("All controllers are online"));
 
     // The import reaches the view as a change of the project array.
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     QVERIFY(!emptyLoad->isVisibleTo(m_view.get()));
     QVERIFY(m_view->tableView()->isVisibleTo(m_view.get()));
     QVERIFY(m_view->manageProjectsAction()->isEnabled());
@@ -318,7 +290,7 @@ void tst_ProjectsViewWidget::readOnlyLevels()
     QFETCH(int, level);
     QFETCH(bool, readOnly);
 
-    import({QStringLiteral("a"), QStringLiteral("b")});
+    m_location.import({QStringLiteral("a"), QStringLiteral("b")});
     openView();
     hearNodes();
     select(rowsOf(S1).mid(0, 1));
@@ -383,7 +355,7 @@ void tst_ProjectsViewWidget::actionsFollowSelection()
     QFETCH(bool, canLogin);
     QFETCH(bool, canOpenWeb);
 
-    import({QStringLiteral("a"), QStringLiteral("b")});
+    m_location.import({QStringLiteral("a"), QStringLiteral("b")});
     // Heard before the rows are built, so that every row of a controller shows its state.
     hearNodes();
     openView();
@@ -413,10 +385,11 @@ void tst_ProjectsViewWidget::webInterfaceUrl()
     QFETCH(QString, serial);
     QFETCH(QString, url);
 
-    import({QStringLiteral("a"), QStringLiteral("b")});
+    m_location.import({QStringLiteral("a"), QStringLiteral("b")});
     openView();
     hearNodes();
-    QVERIFY(NodeControllerTestAccess::markDirect(*m_nodes, NodeKey(Gvj, S3), QStringLiteral("ctrl.example.org")));
+    QVERIFY(NodeControllerTestAccess::markDirect(*m_location.nodes, NodeKey(Gvj, S3),
+                                                 QStringLiteral("ctrl.example.org")));
     select(rowsOf(serial));
     QVERIFY(m_view->webInterfaceAction()->isEnabled());
     m_view->webInterfaceAction()->trigger();
@@ -425,21 +398,21 @@ void tst_ProjectsViewWidget::webInterfaceUrl()
 
 void tst_ProjectsViewWidget::lostNodeDisablesWebInterface()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     openView();
     hearNodes();
     select(rowsOf(S2));
     QVERIFY(m_view->webInterfaceAction()->isEnabled());
     // S2 falls silent and is forgotten.
-    m_clock->advance(15000);
-    QVERIFY(!m_nodes->nodeKeys().contains(NodeKey(Gvj, S2)));
+    m_location.clock->advance(15000);
+    QVERIFY(!m_location.nodes->nodeKeys().contains(NodeKey(Gvj, S2)));
     QVERIFY(!m_view->webInterfaceAction()->isEnabled());
     QVERIFY(m_view->deleteAction()->isEnabled());
 }
 
 void tst_ProjectsViewWidget::loginStoresPassword()
 {
-    import({QStringLiteral("a"), QStringLiteral("b")});
+    m_location.import({QStringLiteral("a"), QStringLiteral("b")});
     openView();
     hearNodes();
     const NodeKey s1(Gvj, S1);
@@ -461,7 +434,7 @@ void tst_ProjectsViewWidget::loginStoresPassword()
     QTest::keyClick(field, Qt::Key_Return);
 
     QVERIFY(!panel->isVisible());
-    QVERIFY(m_nodes->isAuthenticated(s1));
+    QVERIFY(m_location.nodes->isAuthenticated(s1));
     const Archive::ObjectPtr<Vesk::PasswordStore> store =
         Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PasswordStore, 0);
     QCOMPARE(store->loginHash(s1), Vesk::hashPassword(password));
@@ -475,7 +448,7 @@ void tst_ProjectsViewWidget::loginStoresPassword()
 
 void tst_ProjectsViewWidget::deleteRemovesSelectedProjects()
 {
-    import({QStringLiteral("a"), QStringLiteral("b")});
+    m_location.import({QStringLiteral("a"), QStringLiteral("b")});
     openView();
     QCOMPARE(m_view->projectModel()->rowCount(), 2);
     QCOMPARE(m_view->controllerModel()->rowCount(), 4);
@@ -494,7 +467,7 @@ void tst_ProjectsViewWidget::deleteRemovesSelectedProjects()
 
 void tst_ProjectsViewWidget::columnWidthsInPoints()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     openView();
     QHeaderView *header = m_view->tableView()->horizontalHeader();
     // The "Project" column at 192 pixels on a 96 dpi screen.
@@ -510,7 +483,7 @@ void tst_ProjectsViewWidget::columnWidthsInPoints()
     // Another view of the location on a 192 dpi screen.
     m_view->locationClosed();
     m_view.reset();
-    m_view = std::make_unique<ProjectsViewWidget>(nullptr, false, nullptr, m_nodes.get());
+    m_view = std::make_unique<ProjectsViewWidget>(nullptr, false, nullptr, m_location.nodes.get());
     m_view->setScreenDpi(192);
     m_view->locationOpened();
     QCOMPARE(m_view->tableView()->horizontalHeader()->sectionSize(0), 384);
@@ -549,7 +522,7 @@ void tst_ProjectsViewWidget::sortIsRemembered()
     QFETCH(int, column);
     QFETCH(int, key);
 
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     openView();
     QHeaderView *header = m_view->tableView()->horizontalHeader();
     header->setSortIndicator(column, Qt::DescendingOrder);
@@ -562,7 +535,7 @@ void tst_ProjectsViewWidget::sortIsRemembered()
     // A new view sorts as the location remembers.
     m_view->locationClosed();
     m_view.reset();
-    m_view = std::make_unique<ProjectsViewWidget>(nullptr, false, nullptr, m_nodes.get());
+    m_view = std::make_unique<ProjectsViewWidget>(nullptr, false, nullptr, m_location.nodes.get());
     m_view->locationOpened();
     QCOMPARE(m_view->tableView()->horizontalHeader()->sortIndicatorSection(), column);
     QCOMPARE(m_view->tableView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -571,7 +544,7 @@ void tst_ProjectsViewWidget::sortIsRemembered()
 
 void tst_ProjectsViewWidget::closingEmpties()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     openView();
     hearNodes();
     select(rowsOf(S2));
@@ -585,7 +558,7 @@ void tst_ProjectsViewWidget::closingEmpties()
     QVERIFY(!m_view->manageProjectsAction()->isEnabled());
     QVERIFY(m_view->findChild<QWidget *>(QStringLiteral("emptyLoadButton"))->isVisibleTo(m_view.get()));
     // The node controller no longer reaches the view.
-    QVERIFY(!QObject::disconnect(m_nodes.get(), &NodeController::nodeFound, m_view.get(), nullptr));
+    QVERIFY(!QObject::disconnect(m_location.nodes.get(), &NodeController::nodeFound, m_view.get(), nullptr));
 }
 
 void tst_ProjectsViewWidget::developerAction_data()
@@ -610,7 +583,7 @@ void tst_ProjectsViewWidget::developerAction()
 
 void tst_ProjectsViewWidget::delegateAddressEditor()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     openView();
     QTableView *table = m_view->tableView();
     const QModelIndex cell = rowsOf(S3).first().siblingAtColumn(ControllerModel::AddressColumn);
@@ -650,22 +623,24 @@ void tst_ProjectsViewWidget::screenshots()
     const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", S3},   {"port", "39184"},
                                            {"version", "2.7.6"}, {"subnet", "8"}, {"web", "8080/443"}};
     QVERIFY2(wrongFirmware.start({{QStringLiteral("127.0.0.4"), pairs, QJsonObject()}}, &error), qPrintable(error));
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     ShowTest::edit([] {
         Archive::ObjectPtr<Vesk::Project> project = Archive::editObject(Vesk::ShowArray::Project, 0, 0);
         project->setName(QStringLiteral("Foyer"));
     });
     const NodeKey s1(Gvj, S1);
     const NodeKey s3(Gvj, S3);
-    m_clock->advance(2500);
-    QVERIFY(QTest::qWaitFor([&] { return m_nodes->nodeKeys().contains(s1) && m_nodes->nodeKeys().contains(s3); },
-                            15000));
-    QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_nodes, s1) == nonce; }, 15000));
+    m_location.clock->advance(2500);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_location.nodes->nodeKeys().contains(s1) && m_location.nodes->nodeKeys().contains(s3); },
+        15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return NodeControllerTestAccess::authNonce(*m_location.nodes, s1) == nonce; }, 15000));
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = std::make_unique<ProjectsViewWidget>(m_sync.get(), false, nullptr, m_nodes.get());
+    m_view = std::make_unique<ProjectsViewWidget>(m_sync.get(), false, nullptr, m_location.nodes.get());
     m_view->locationOpened();
     layout->addWidget(m_view->headerBar());
     layout->addWidget(m_view.get());

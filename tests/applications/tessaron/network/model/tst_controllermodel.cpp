@@ -1,16 +1,13 @@
-#include "../../commands/showfixture.h"
+#include "../controllerlocationfixture.h"
 #include "../nodecontrollertesting.h"
 #include "../controllerslots.h"
 #include "../simulatedcontroller.h"
 
 #include "draftelprojectfiles.h"
-#include "recordingprompt.h"
 
 #include "controller.h"
 #include "controllermodel.h"
-#include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
-#include "importdraftelprojectscommand.h"
 #include "loginsalts.h"
 #include "passwordstore.h"
 #include "nodeframing.h"
@@ -26,7 +23,6 @@
 
 #include <QColor>
 #include <QtEndian>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace NodeTesting;
@@ -144,8 +140,6 @@ private Q_SLOTS:
     void closingEndsWaitingLogin();
 
 private:
-    QString file(const QString &name) const { return m_files.filePath(name + QStringLiteral(".tolm")); }
-    void import(const QStringList &names);
     void startModel();
     // Announces the node on the loopback interface as the node controller hears it.
     void announce(const QString &serial, int last, const QString &version = QStringLiteral("2.7.7"));
@@ -153,11 +147,7 @@ private:
     // connect and challenge.
     bool startProtectedNode(SimulatedController &sim, const QJsonObject &extra);
 
-    QTemporaryDir m_files;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RecordingPrompt> m_prompt;
-    ManualClock *m_clock = nullptr;
-    std::unique_ptr<NodeController> m_nodes;
+    ControllerLocationFixture m_location;
     std::unique_ptr<ControllerModel> m_model;
     QUuid m_a = QUuid::createUuid();
     QUuid m_b = QUuid::createUuid();
@@ -168,26 +158,21 @@ void tst_ControllerModel::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
-    QVERIFY(m_files.isValid());
-    const QString scratch = m_files.filePath(QStringLiteral("scratch"));
+    QVERIFY(m_location.files.isValid());
+    const QString scratch = m_location.files.filePath(QStringLiteral("scratch"));
     // Project A: controller 0 in two replications, controller 3 in one. Project B: controller 0
     // without a unit in its replication.
     const Slots a{{0, {{0, S1}, {1, S2}}}, {3, {{0, S3}}}};
     const Slots b{{0, {{0, QString()}}}};
-    QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("a")), scratch, m_a, 4,
+    QVERIFY(DraftelProjectFiles::writeProjectWith(m_location.file(QStringLiteral("a")), scratch, m_a, 4,
                                                   [&](int db) { ControllerSlots::fill(a, db); }));
-    QVERIFY(DraftelProjectFiles::writeProjectWith(file(QStringLiteral("b")), scratch, m_b, 1,
+    QVERIFY(DraftelProjectFiles::writeProjectWith(m_location.file(QStringLiteral("b")), scratch, m_b, 1,
                                                   [&](int db) { ControllerSlots::fill(b, db); }));
 }
 
 void tst_ControllerModel::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(DraftelProjectFiles::makeStoreCurrent(m_dir->filePath(QStringLiteral("sync"))));
-    ShowTest::openLocation();
-    m_prompt = std::make_unique<RecordingPrompt>();
-    m_nodes = startOnLoopback(&m_clock);
+    m_location.open();
 }
 
 void tst_ControllerModel::cleanup()
@@ -195,32 +180,18 @@ void tst_ControllerModel::cleanup()
     if (m_model)
         m_model->clear();
     m_model.reset();
-    m_nodes.reset();
-    m_prompt.reset();
-    ShowFixture::close();
-    DraftelProjectStore::instance()->deleteEntry();
-    m_dir.reset();
-}
-
-void tst_ControllerModel::import(const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths << file(name);
-    QVERIFY(ShowTest::pushIfExecutable(new ImportDraftelProjectsCommand(paths)));
-    UndoController::instance()->clear();
-    QCoreApplication::sendPostedEvents();
+    m_location.close();
 }
 
 void tst_ControllerModel::startModel()
 {
-    m_model = std::make_unique<ControllerModel>(nullptr, m_nodes.get());
+    m_model = std::make_unique<ControllerModel>(nullptr, m_location.nodes.get());
     m_model->populate();
 }
 
 void tst_ControllerModel::announce(const QString &serial, int last, const QString &version)
 {
-    NodeControllerTestAccess::reply(*m_nodes, gvj(serial, version), local(last), 39199, loopbackIndex());
+    NodeControllerTestAccess::reply(*m_location.nodes, gvj(serial, version), local(last), 39199, loopbackIndex());
 }
 
 void tst_ControllerModel::emptyLocationIsAllOnline()
@@ -234,7 +205,7 @@ void tst_ControllerModel::emptyLocationIsAllOnline()
 
 void tst_ControllerModel::rowsPerReplication()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     startModel();
     QCOMPARE(m_model->rowCount(), 3);
     const ControllerEntry &first = m_model->entry(0);
@@ -262,7 +233,7 @@ void tst_ControllerModel::rowsPerReplication()
 
 void tst_ControllerModel::unassignedReplicationIsGrey()
 {
-    import({QStringLiteral("b")});
+    m_location.import({QStringLiteral("b")});
     startModel();
     QCOMPARE(m_model->rowCount(), 1);
     for (int column = 0; column < ControllerModel::ColumnCount; ++column)
@@ -276,7 +247,7 @@ void tst_ControllerModel::unassignedReplicationIsGrey()
 
 void tst_ControllerModel::onlineCountFollowsNodes()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     announce(S1, 61);
     announce(S2, 62);
     startModel();
@@ -292,10 +263,10 @@ void tst_ControllerModel::onlineCountFollowsNodes()
 
     // S2 stays, S1 falls silent and is forgotten.
     QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
-    m_clock->advance(5000);
+    m_location.clock->advance(5000);
     announce(S2, 62);
-    m_clock->advance(7500);
-    QVERIFY(!m_nodes->nodeKeys().contains(NodeKey(Gvj, S1)));
+    m_location.clock->advance(7500);
+    QVERIFY(!m_location.nodes->nodeKeys().contains(NodeKey(Gvj, S1)));
     QCOMPARE(m_model->onlineCount(), 1);
     QCOMPARE(statusText(), QStringLiteral("1 of 3 controllers are online"));
     QCOMPARE(m_model->index(0, 6).data().toString(), QStringLiteral("Offline"));
@@ -303,7 +274,7 @@ void tst_ControllerModel::onlineCountFollowsNodes()
 
     // A second loss of the same node changes nothing.
     changed.clear();
-    Q_EMIT m_nodes->nodeLost(NodeKey(Gvj, S1));
+    Q_EMIT m_location.nodes->nodeLost(NodeKey(Gvj, S1));
     QCOMPARE(m_model->onlineCount(), 1);
     QCOMPARE(statusText(), QStringLiteral("1 of 3 controllers are online"));
     QVERIFY(changed.isEmpty());
@@ -316,7 +287,7 @@ void tst_ControllerModel::onlineCountFollowsNodes()
 
 void tst_ControllerModel::wrongFirmware()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     announce(S3, 63, QStringLiteral("2.7.6"));
     startModel();
     QCOMPARE(m_model->onlineCount(), 0);
@@ -347,13 +318,13 @@ void tst_ControllerModel::revisionToolTips()
     QFETCH(int, reported);
     QFETCH(QString, tip);
 
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     announce(S1, 61);
     startModel();
     const QByteArray message = statusMessage(sameProject ? m_a : QUuid::createUuid(), quint32(reported), 0);
     NodeStatus decoded;
     QVERIFY(readNodeStatus(message, decoded));
-    QVERIFY(NodeControllerTestAccess::deliver(*m_nodes, NodeKey(Gvj, S1), message));
+    QVERIFY(NodeControllerTestAccess::deliver(*m_location.nodes, NodeKey(Gvj, S1), message));
     QCOMPARE(m_model->index(0, 10).data(Qt::ToolTipRole).toString(), tip);
     QCOMPARE(m_model->index(0, 9).data().toString(), sameProject ? QStringLiteral("Correct") : QStringLiteral("Incorrect"));
     QCOMPARE(m_model->index(0, 11).data().toString(), tip.isEmpty() ? QStringLiteral("Not loaded") : QString());
@@ -371,7 +342,7 @@ void tst_ControllerModel::changedProjectKeepsRows()
 {
     QFETCH(Archive::ArrayId, array);
 
-    import({QStringLiteral("a"), QStringLiteral("b")});
+    m_location.import({QStringLiteral("a"), QStringLiteral("b")});
     startModel();
     QCOMPARE(m_model->rowCount(), 4);
     const qint32 a = qint32(m_model->entry(0).projectId);
@@ -422,7 +393,7 @@ void tst_ControllerModel::addressEdit()
     QFETCH(bool, accepted);
     QFETCH(QString, stored);
 
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     startModel();
     const QModelIndex cell = m_model->index(0, ControllerModel::AddressColumn);
     QVERIFY(m_model->flags(cell) & Qt::ItemIsEditable);
@@ -443,7 +414,7 @@ void tst_ControllerModel::addressEdit()
 
 void tst_ControllerModel::addressEditsAreUndoSteps()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     startModel();
     const QModelIndex cell = m_model->index(2, ControllerModel::AddressColumn);
     QUndoStack *stack = UndoController::instance()->stack();
@@ -474,32 +445,32 @@ bool tst_ControllerModel::startProtectedNode(SimulatedController &sim, const QJs
         return false;
     }
     const NodeKey key(Gvj, S1);
-    m_clock->advance(2500);
-    return QTest::qWaitFor([&] { return m_nodes->nodeKeys().contains(key); }, 15000)
+    m_location.clock->advance(2500);
+    return QTest::qWaitFor([&] { return m_location.nodes->nodeKeys().contains(key); }, 15000)
         && sim.waitForLine(QStringLiteral("connected ") + address)
-        && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_nodes, key) == nonce; }, 15000);
+        && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_location.nodes, key) == nonce; }, 15000);
 }
 
 void tst_ControllerModel::storedPasswordLogsIn()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     SimulatedController sim;
     QVERIFY(startProtectedNode(sim, {}));
     const NodeKey key(Gvj, S1);
-    QVERIFY(!m_nodes->isAuthenticated(key));
+    QVERIFY(!m_location.nodes->isAuthenticated(key));
     storePassword(key);
     startModel();
     // The rows are there before any login runs.
     QCOMPARE(m_model->rowCount(), 3);
     QVERIFY(!m_model->index(0, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(m_model->index(0, 0).data(ControllerModel::LoginSatisfiedRole).toBool(), 10000);
-    QVERIFY(m_nodes->isAuthenticated(key));
+    QVERIFY(m_location.nodes->isAuthenticated(key));
     QCOMPARE(sim.count(QStringLiteral("login ") + local(71).toString() + QStringLiteral(" ok")), 1);
 }
 
 void tst_ControllerModel::closingEndsWaitingLogin()
 {
-    import({QStringLiteral("a")});
+    m_location.import({QStringLiteral("a")});
     SimulatedController sim;
     // The node keeps its answer: the login waits its full time.
     QVERIFY(startProtectedNode(sim, {{"hold", true}}));
@@ -520,7 +491,7 @@ void tst_ControllerModel::closingEndsWaitingLogin()
     QCOMPARE(m_model->rowCount(), 0);
     QCOMPARE(m_model->onlineCount(), 0);
     QCOMPARE(statusText(), QStringLiteral("All controllers are online"));
-    QVERIFY(!m_nodes->isAuthenticated(key));
+    QVERIFY(!m_location.nodes->isAuthenticated(key));
     // The model is ready for the next location.
     m_model->populate();
     QCOMPARE(m_model->rowCount(), 3);
