@@ -92,6 +92,11 @@ private Q_SLOTS:
     void settingsMistakes_data();
     void settingsMistakes();
     void unchangedEditPushesNothing();
+    void userWithoutPasswordGetsOne_data();
+    void userWithoutPasswordGetsOne();
+    void levelBoxOfOneOfTwoAdmins();
+    void namesAreNotChecked();
+    void fullUsersArrayClosesTheDialog();
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
     void onlyUserGoesWithoutPrompt();
@@ -413,6 +418,82 @@ void tst_UsersDialogs::unchangedEditPushesNothing()
     QCOMPARE(stack()->count(), 1);
     QCOMPARE(user(ada)->name(), QString());
     QCOMPARE(user(ada)->passwordHash(), Vesk::hashPassword(Secret));
+}
+
+// A user from an old file has no password: the new-password entries are there at once and
+// "Update" stores the digest of what was typed, the empty text included.
+void tst_UsersDialogs::userWithoutPasswordGetsOne_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("typed") << Secret;
+    QTest::newRow("left empty") << QString();
+}
+
+void tst_UsersDialogs::userWithoutPasswordGetsOne()
+{
+    QFETCH(QString, password);
+    addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId old = addUser(QStringLiteral("Old"), User::Schedule);
+    UserSettingsDialog dialog(int(old), false, 0, nullptr);
+    dialog.show();
+    QVERIFY(dialog.passwordWidget()->isVisible());
+    QVERIFY(!dialog.changePasswordButton()->isVisible());
+    typeInto(&dialog, "newPasswordEntry", password);
+    typeInto(&dialog, "confirmationEntry", password);
+    dialog.confirmButton()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(user(old)->passwordHash(), Vesk::hashPassword(password));
+    QCOMPARE(user(old)->name(), QStringLiteral("Old"));
+    QCOMPARE(user(old)->accessLevel(), User::Schedule);
+}
+
+// With a second Admin the level of either may change.
+void tst_UsersDialogs::levelBoxOfOneOfTwoAdmins()
+{
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin);
+    addUser(QStringLiteral("Noor"), User::Admin);
+    UserSettingsDialog edit(int(ada), false, 0, nullptr);
+    QVERIFY(edit.accessLevelBox()->isEnabled());
+    QCOMPARE(edit.accessLevelBox()->currentData().toInt(), int(User::Admin));
+}
+
+// Two users may share a name; an empty name shows as "User" and the number.
+void tst_UsersDialogs::namesAreNotChecked()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    UsersTest::FollowingUserModel following;
+    following.model.populate();
+    for (const QString &name : {QStringLiteral("Sam"), QStringLiteral("Sam"), QString()}) {
+        UserSettingsDialog create(-1, false, 0, nullptr);
+        create.nameEdit()->setText(name);
+        create.apply();
+        QCOMPARE(create.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(stack()->count(), 3);
+    QStringList listed;
+    for (int row = 0; row < following.model.rowCount(); ++row)
+        listed << following.model.index(row, 0).data().toString();
+    QCOMPARE(listed, (QStringList{"Ada", "Sam", "Sam", "User 4"}));
+}
+
+// A full users array: "Add" shows the capacity message and the dialog closes without a user.
+void tst_UsersDialogs::fullUsersArrayClosesTheDialog()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    while (Archive::objectCount(ShowArray::User, 0) < 50)
+        addUser(QString(), User::Override);
+    RecordingPrompt prompt;
+    UserSettingsDialog create(-1, false, 0, nullptr);
+    create.show();
+    create.nameEdit()->setText(QStringLiteral("Noor"));
+    create.confirmButton()->click();
+    QCOMPARE(create.result(), int(QDialog::Accepted));
+    QVERIFY(!create.isVisible());
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().text, QStringLiteral("There is insufficient capacity to create user."));
+    QCOMPARE(Archive::objectCount(ShowArray::User, 0), 50);
+    QCOMPARE(stack()->count(), 0);
 }
 
 void tst_UsersDialogs::onlyAdminAmongOthers_data()

@@ -168,9 +168,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void noLocationNoWindow();
+    void mainMenu();
     void popOutMakesViewUnavailableElsewhere();
     void functionKeysSwitchOrRaise();
     void fourWindowsAtMost();
+    void showViewInWindowRefuses();
     void closedSecondaryNameIsReused();
     void menuCloseGivesNamesUp();
     void closingThroughThePlatformWindow();
@@ -186,6 +188,8 @@ private Q_SLOTS:
     void accessLevelRestricts_data();
     void accessLevelRestricts();
     void cancelledLoginKeepsThePreviousLocation();
+    void anotherLocationKeepsTheWindows_data();
+    void anotherLocationKeepsTheWindows();
     void securityOpensEditUsers();
 };
 
@@ -233,6 +237,38 @@ void tst_MainWindowsGui::noLocationNoWindow()
     QVERIFY(bar(primary)->isPopOutEnabled());
     QCOMPARE(primary->viewWidget(), gui()->viewWidget(View::Controllers));
     QVERIFY(primary->headerBar());
+}
+
+// The menu every window's menu button shows, in its order.
+void tst_MainWindowsGui::mainMenu()
+{
+    const QList<QAction *> expected{StrellApp::newAction(),
+                                    StrellApp::openAction(),
+                                    StrellApp::saveAction(),
+                                    StrellApp::saveAsAction(),
+                                    StrellApp::closeAction(),
+                                    nullptr,
+                                    gui()->calendarLocaleAction(),
+                                    nullptr,
+                                    StrellApp::preferencesAction(),
+                                    gui()->securityAction(),
+                                    StrellApp::aboutAction(),
+                                    StrellApp::helpAction(),
+                                    gui()->feedbackAction(),
+                                    nullptr,
+                                    StrellApp::exitAction()};
+    const QList<QAction *> actions = gui()->mainMenu()->actions();
+    QCOMPARE(actions.size(), expected.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        if (expected.at(i))
+            QCOMPARE(actions.at(i), expected.at(i));
+        else
+            QVERIFY2(actions.at(i)->isSeparator(), qPrintable(QString::number(i)));
+    }
+    QVERIFY(StrellApp::helpAction()->shortcut().isEmpty());
+    QVERIFY(gui()->securityAction()->shortcut().isEmpty());
+    QVERIFY(gui()->feedbackAction()->shortcut().isEmpty());
+    QVERIFY(gui()->calendarLocaleAction()->shortcut().isEmpty());
 }
 
 // Pop-out of Panorama: a second window shows it and the primary window's Panorama tab only
@@ -300,6 +336,25 @@ void tst_MainWindowsGui::fourWindowsAtMost()
     for (int view = 0; view < 4; ++view)
         QVERIFY(!popOut(view));
     QCOMPARE(gui()->windows().size(), 4);
+}
+
+// A view some window shows, or a window outside the table, leaves every window as it was.
+void tst_MainWindowsGui::showViewInWindowRefuses()
+{
+    newLocation();
+    VeskWindow *primary = gui()->primaryWindow();
+    VeskWindow *second = popOut(View::Panorama);
+    gui()->showViewInWindow(View::Controllers, second);
+    gui()->showViewInWindow(View::Panorama, second);
+    VeskWindow stranger;
+    gui()->showViewInWindow(View::Schedule, &stranger);
+    QCOMPARE(gui()->viewOf(primary), int(View::Controllers));
+    QCOMPARE(gui()->viewOf(second), int(View::Panorama));
+    QCOMPARE(barStates(primary), QStringLiteral("cuaa"));
+    QCOMPARE(barStates(second), QStringLiteral("ucaa"));
+    QVERIFY(!gui()->windowShowing(View::Schedule));
+    QCOMPARE(stranger.viewWidget(), nullptr);
+    QCOMPARE(gui()->viewWidget(View::Schedule)->parent(), nullptr);
 }
 
 void tst_MainWindowsGui::closedSecondaryNameIsReused()
@@ -644,6 +699,51 @@ void tst_MainWindowsGui::cancelledLoginKeepsThePreviousLocation()
     QCOMPARE(shownTitle(primary).endsWith(QStringLiteral("[Primary Window]")), true);
     QCOMPARE(m_app->accessLevel_, int(LoginTarget::NoUser));
     QVERIFY(m_prompt->shown.isEmpty());
+}
+
+void tst_MainWindowsGui::anotherLocationKeepsTheWindows_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("lockedTabs");
+    QTest::newRow("override user") << int(Vesk::User::Override) << 3;
+    QTest::newRow("admin") << int(Vesk::User::Admin) << 0;
+}
+
+// Another location replacing the current one keeps its windows: the Controllers view comes
+// forward (into the primary window when no main window is active), every window is retitled
+// and the view bars take the new user's icons.
+void tst_MainWindowsGui::anotherLocationKeepsTheWindows()
+{
+    QFETCH(int, level);
+    QFETCH(int, lockedTabs);
+    const QString file = QStringLiteral("next%1.tsn").arg(level);
+    saveLocationWithUser(file, Vesk::User::AccessLevel(level));
+    const QString before = QStringLiteral("before%1.tsn").arg(level);
+    saveLocationWithUser(before, Vesk::User::Schedule);
+    openAndLogIn(before);
+    VeskWindow *primary = gui()->primaryWindow();
+    VeskWindow *second = popOut(View::Panorama);
+    bar(primary)->setCurrentIndex(View::Schedule);
+    QCOMPARE(gui()->viewOf(primary), int(View::Schedule));
+    QVERIFY(!gui()->windowShowing(View::Controllers));
+
+    // The login dialog was the active window; none is active when it has closed.
+    QApplication::setActiveWindow(nullptr);
+    openAndLogIn(file);
+    QCOMPARE(m_app->accessLevel_, level);
+    QCOMPARE(gui()->windows(), (QList<VeskWindow *>{primary, second}));
+    QCOMPARE(gui()->primaryWindow(), primary);
+    QCOMPARE(gui()->viewOf(primary), int(View::Controllers));
+    QCOMPARE(gui()->viewOf(second), int(View::Panorama));
+    QCOMPARE(shownTitle(primary), QStringLiteral("Controllers - %1 - Tessaron [Primary Window]").arg(file));
+    QCOMPARE(shownTitle(second), QStringLiteral("Panorama - %1 - Tessaron").arg(file));
+    for (VeskWindow *window : {primary, second}) {
+        for (int view = 0; view < 4; ++view) {
+            const int shownLevel = view < lockedTabs ? level : 255;
+            QCOMPARE(iconImage(bar(window)->tab(view)->icon),
+                     iconImage(QIcon(TessaronViewTabBar::iconPath(view, shownLevel))));
+        }
+    }
 }
 
 void tst_MainWindowsGui::securityOpensEditUsers()
