@@ -3,6 +3,10 @@
 // in their fixed order; access levels and the login.
 #include "guitestapp.h"
 
+#include "maintoolbar.h"
+#include "toolbuttonnomenuarrow.h"
+#include "undocontroller.h"
+
 #include "editusersdialog.h"
 #include "hookrecorder.h"
 #include "loginusersdialog.h"
@@ -169,6 +173,7 @@ private Q_SLOTS:
     void cleanup();
     void noLocationNoWindow();
     void mainMenu();
+    void windowIsBuiltWhole();
     void popOutMakesViewUnavailableElsewhere();
     void functionKeysSwitchOrRaise();
     void fourWindowsAtMost();
@@ -191,6 +196,7 @@ private Q_SLOTS:
     void anotherLocationKeepsTheWindows_data();
     void anotherLocationKeepsTheWindows();
     void securityOpensEditUsers();
+    void teardownSavesEveryWindow();
 };
 
 void tst_MainWindowsGui::initTestCase()
@@ -269,6 +275,34 @@ void tst_MainWindowsGui::mainMenu()
     QVERIFY(gui()->securityAction()->shortcut().isEmpty());
     QVERIFY(gui()->feedbackAction()->shortcut().isEmpty());
     QVERIFY(gui()->calendarLocaleAction()->shortcut().isEmpty());
+}
+
+// A window as built: tool tips always, the modified flag of the location, the toolbar's
+// actions in order with the menu button last, the view's header bar stretching.
+void tst_MainWindowsGui::windowIsBuiltWhole()
+{
+    newLocation();
+    m_app->setModifiedState(true);
+    VeskWindow *window = popOut(View::Schedule);
+    QVERIFY(window);
+    QVERIFY(window->testAttribute(Qt::WA_AlwaysShowToolTips));
+    QVERIFY(window->isWindowModified());
+    const QList<MainToolbar *> toolbars = window->findChildren<MainToolbar *>();
+    QCOMPARE(toolbars.size(), 1);
+    const QList<QAction *> actions = toolbars.first()->actions();
+    QCOMPARE(actions.size(), 6);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("Show Issues..."));
+    QCOMPARE(actions.at(1), StrellApp::helpAction());
+    QVERIFY(actions.at(2)->isSeparator());
+    QCOMPARE(actions.at(3), UndoController::instance()->undoAction());
+    QCOMPARE(actions.at(4), UndoController::instance()->redoAction());
+    auto *button = qobject_cast<ToolButtonNoMenuArrow *>(toolbars.first()->widgetForAction(actions.at(5)));
+    QVERIFY(button);
+    QCOMPARE(button->menu(), gui()->mainMenu());
+    QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+    const QSizePolicy header = window->headerBar()->sizePolicy();
+    QCOMPARE(header.horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(header.verticalPolicy(), QSizePolicy::Expanding);
 }
 
 // Pop-out of Panorama: a second window shows it and the primary window's Panorama tab only
@@ -765,6 +799,30 @@ void tst_MainWindowsGui::securityOpensEditUsers()
     QCOMPARE(title, QStringLiteral("Edit Users"));
     // A Schedule user manages the Schedule user.
     QVERIFY(editEnabled);
+}
+
+// Windows still open when the GUI manager goes keep their places; a manager made again starts
+// without windows.
+void tst_MainWindowsGui::teardownSavesEveryWindow()
+{
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->remove(QStringLiteral("Geometry/1/Size"));
+    newLocation();
+    VeskWindow *second = popOut(View::Panorama);
+    second->setGeometry(QRect(60, 70, 1000, 720));
+    const QSize size = second->geometry().size();
+    const QPoint corner = second->pos();
+    const QString key = QStringLiteral("Geometry/") + gui()->nameOf(second) + QLatin1Char('/');
+    TessaronGui::destroyInstance();
+    QVERIFY(!TessaronGui::instance());
+    QCOMPARE(settings->value(key + QStringLiteral("Position")).toPoint(), corner);
+    QCOMPARE(settings->value(key + QStringLiteral("Size")).toSize(), size);
+    QVERIFY(settings->contains(QStringLiteral("Geometry/1/Size")));
+
+    TessaronGui::create(nullptr);
+    QVERIFY(gui());
+    QVERIFY(gui()->windows().isEmpty());
+    QVERIFY(!gui()->primaryWindow());
 }
 
 int main(int argc, char **argv)
