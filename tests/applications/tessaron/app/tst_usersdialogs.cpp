@@ -23,6 +23,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <functional>
+
 using namespace Vesk;
 using ModalDialogs::onNextModal;
 using UsersTest::addUser;
@@ -72,7 +74,25 @@ QUndoStack *stack()
 
 const QString Secret = QStringLiteral("secret");
 
+// Builds a dialog over the users model.
+using DialogFactory = std::function<QWidget *(QAbstractItemModel *)>;
+
+// The title, every label and every button (with its tool tip) of a dialog, sorted.
+QStringList textsOf(const QWidget *dialog)
+{
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts << label->text();
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        texts << (button->toolTip().isEmpty() ? button->text() : button->text() + QLatin1Char('|') + button->toolTip());
+    texts.sort();
+    texts.prepend(QStringLiteral("title:") + dialog->windowTitle());
+    return texts;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogFactory)
 
 class tst_UsersDialogs : public QObject
 {
@@ -81,6 +101,8 @@ class tst_UsersDialogs : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void texts_data();
+    void texts();
     void manageByLevel_data();
     void manageByLevel();
     void firstUserIsForcedAdmin();
@@ -123,6 +145,62 @@ void tst_UsersDialogs::cleanup()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::removePostedEvents(nullptr);
     ShowTest::closeLocation();
+}
+
+// Every text of the users and password dialogs, hidden parts included.
+void tst_UsersDialogs::texts_data()
+{
+    QTest::addColumn<DialogFactory>("make");
+    QTest::addColumn<QStringList>("texts");
+
+    static QByteArray digest = Vesk::hashPassword(Secret);
+    static RecordingTarget target;
+    const QString incorrect = QStringLiteral("<font color='red'>Incorrect password entered</font>");
+    const QString newMismatch = QStringLiteral("<font color='red'>New passwords do not match</font>");
+    const QString mismatch = QStringLiteral("<font color='red'>Passwords do not match</font>");
+    const QStringList passwordButtons{"&Cancel", "&Ok"};
+    auto sorted = [](QStringList texts) {
+        const QString title = texts.takeFirst();
+        texts.sort();
+        return QStringList{title} + texts;
+    };
+
+    QTest::newRow("edit users") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
+        return new EditUsersDialog(model, LoginTarget::NoUser, nullptr);
+    }) << sorted({"title:Edit Users", "Create and edit users for current project.", "No users available",
+                  "New...|Add new user", "Edit...|Edit user", "Delete|Delete selected user"});
+    QTest::newRow("login") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
+        return new LoginUsersDialog(model, 0, target, nullptr);
+    }) << sorted({"title:Login", "Login...|Login as selected user", "Cancel|Cancel and close location"});
+    QTest::newRow("promote") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
+        return new PromoteUsersDialog(model, 1, nullptr);
+    }) << sorted({"title:Promote User to Admin", "Promote|Promote user to admin", "Cancel|Cancel and cancel delete"});
+    QTest::newRow("new user") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return new UserSettingsDialog(-1, false, LoginTarget::NoUser, nullptr);
+    }) << sorted({"title:New User", "Username", "Access level", "Enter new password", "Re-enter new password",
+                  mismatch, "Change password", "Add", "&Cancel"});
+    QTest::newRow("change password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return createPasswordDialog(&digest, ChangePasswordKind, nullptr);
+    }) << sorted(QStringList{"title:Change Password", "Enter old password", incorrect, "Enter new password",
+                             "Re-enter new password", newMismatch}
+                 + passwordButtons);
+    QTest::newRow("new password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return createPasswordDialog(&digest, NewPasswordKind, nullptr);
+    }) << sorted(QStringList{"title:Enter New Password", "Enter new password", "Re-enter new password", mismatch}
+                 + passwordButtons);
+    QTest::newRow("enter password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return createPasswordDialog(&digest, EnterPasswordKind, nullptr);
+    }) << sorted(QStringList{"title:Enter Password", "Enter password", incorrect} + passwordButtons);
+}
+
+void tst_UsersDialogs::texts()
+{
+    QFETCH(DialogFactory, make);
+    QFETCH(QStringList, texts);
+    UsersTest::FollowingUserModel following;
+    const std::unique_ptr<QWidget> dialog(make(&following.model));
+    QVERIFY(dialog);
+    QCOMPARE(textsOf(dialog.get()), texts);
 }
 
 // One Admin, one Schedule and one Override user; rows by the logged-in level and the level of
