@@ -278,6 +278,9 @@ void tst_UsersDialogs::firstUserIsForcedAdmin()
     UsersTest::FollowingUserModel following;
     EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
     dialog.show();
+    // Undo and redo work while the dialog is open.
+    QVERIFY(dialog.actions().contains(UndoController::instance()->undoAction()));
+    QVERIFY(dialog.actions().contains(UndoController::instance()->redoAction()));
     QCOMPARE(dialog.pages()->currentIndex(), 0);
     QCOMPARE(dialog.pages()->currentWidget()->findChild<QLabel *>()->text(), QStringLiteral("No users available"));
 
