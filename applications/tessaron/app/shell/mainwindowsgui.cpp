@@ -358,7 +358,12 @@ void MainWindowsGui::activateView(int view)
         window->activateWindow();
         return;
     }
-    if (WindowEntry *entry = entryOf(QApplication::activeWindow()))
+    // A dialog that just closed (the login of a location replacing another) may leave no main
+    // window active yet; the primary window then takes the view.
+    WindowEntry *entry = entryOf(QApplication::activeWindow());
+    if (!entry)
+        entry = entryOf(m_primaryWindow);
+    if (entry)
         entry->tabBar->setCurrentIndex(view);
 }
 
@@ -553,6 +558,9 @@ void MainWindowsGui::setAccessLevel(int level)
 {
     m_accessLevel = level;
     updatePreferencesAction();
+    // Windows survive one location replacing another, so they take the new level's icons too.
+    for (const WindowEntry &entry : m_windows)
+        entry.tabBar->setAccessIcons(level);
     m_controllersView->setAccessLevel(level);
     m_panoramaView->setAccessLevel(level);
     m_scheduleView->setAccessLevel(level);

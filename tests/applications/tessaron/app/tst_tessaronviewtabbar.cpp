@@ -92,6 +92,9 @@ void tst_TessaronViewTabBar::freshBar()
         QVERIFY(bar->tab(i)->visible);
         QCOMPARE(bar->tab(i)->row, i);
     }
+    // Only the four views have names.
+    QCOMPARE(TessaronViewTabBar::viewName(4), QString());
+    QCOMPARE(TessaronViewTabBar::viewName(-1), QString());
 }
 
 void tst_TessaronViewTabBar::tabs_data()

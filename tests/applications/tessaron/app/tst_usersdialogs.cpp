@@ -23,6 +23,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <functional>
+
 using namespace Vesk;
 using ModalDialogs::onNextModal;
 using UsersTest::addUser;
@@ -72,7 +74,25 @@ QUndoStack *stack()
 
 const QString Secret = QStringLiteral("secret");
 
+// Builds a dialog over the users model.
+using DialogFactory = std::function<QWidget *(QAbstractItemModel *)>;
+
+// The title, every label and every button (with its tool tip) of a dialog, sorted.
+QStringList textsOf(const QWidget *dialog)
+{
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts << label->text();
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        texts << (button->toolTip().isEmpty() ? button->text() : button->text() + QLatin1Char('|') + button->toolTip());
+    texts.sort();
+    texts.prepend(QStringLiteral("title:") + dialog->windowTitle());
+    return texts;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogFactory)
 
 class tst_UsersDialogs : public QObject
 {
@@ -81,6 +101,8 @@ class tst_UsersDialogs : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void texts_data();
+    void texts();
     void manageByLevel_data();
     void manageByLevel();
     void firstUserIsForcedAdmin();
@@ -92,6 +114,11 @@ private Q_SLOTS:
     void settingsMistakes_data();
     void settingsMistakes();
     void unchangedEditPushesNothing();
+    void userWithoutPasswordGetsOne_data();
+    void userWithoutPasswordGetsOne();
+    void levelBoxOfOneOfTwoAdmins();
+    void namesAreNotChecked();
+    void fullUsersArrayClosesTheDialog();
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
     void onlyUserGoesWithoutPrompt();
@@ -118,6 +145,62 @@ void tst_UsersDialogs::cleanup()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::removePostedEvents(nullptr);
     ShowTest::closeLocation();
+}
+
+// Every text of the users and password dialogs, hidden parts included.
+void tst_UsersDialogs::texts_data()
+{
+    QTest::addColumn<DialogFactory>("make");
+    QTest::addColumn<QStringList>("texts");
+
+    static QByteArray digest = Vesk::hashPassword(Secret);
+    static RecordingTarget target;
+    const QString incorrect = QStringLiteral("<font color='red'>Incorrect password entered</font>");
+    const QString newMismatch = QStringLiteral("<font color='red'>New passwords do not match</font>");
+    const QString mismatch = QStringLiteral("<font color='red'>Passwords do not match</font>");
+    const QStringList passwordButtons{"&Cancel", "&Ok"};
+    auto sorted = [](QStringList texts) {
+        const QString title = texts.takeFirst();
+        texts.sort();
+        return QStringList{title} + texts;
+    };
+
+    QTest::newRow("edit users") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
+        return new EditUsersDialog(model, LoginTarget::NoUser, nullptr);
+    }) << sorted({"title:Edit Users", "Create and edit users for current project.", "No users available",
+                  "New...|Add new user", "Edit...|Edit user", "Delete|Delete selected user"});
+    QTest::newRow("login") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
+        return new LoginUsersDialog(model, 0, target, nullptr);
+    }) << sorted({"title:Login", "Login...|Login as selected user", "Cancel|Cancel and close location"});
+    QTest::newRow("promote") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
+        return new PromoteUsersDialog(model, 1, nullptr);
+    }) << sorted({"title:Promote User to Admin", "Promote|Promote user to admin", "Cancel|Cancel and cancel delete"});
+    QTest::newRow("new user") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return new UserSettingsDialog(-1, false, LoginTarget::NoUser, nullptr);
+    }) << sorted({"title:New User", "Username", "Access level", "Enter new password", "Re-enter new password",
+                  mismatch, "Change password", "Add", "&Cancel"});
+    QTest::newRow("change password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return createPasswordDialog(&digest, ChangePasswordKind, nullptr);
+    }) << sorted(QStringList{"title:Change Password", "Enter old password", incorrect, "Enter new password",
+                             "Re-enter new password", newMismatch}
+                 + passwordButtons);
+    QTest::newRow("new password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return createPasswordDialog(&digest, NewPasswordKind, nullptr);
+    }) << sorted(QStringList{"title:Enter New Password", "Enter new password", "Re-enter new password", mismatch}
+                 + passwordButtons);
+    QTest::newRow("enter password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
+        return createPasswordDialog(&digest, EnterPasswordKind, nullptr);
+    }) << sorted(QStringList{"title:Enter Password", "Enter password", incorrect} + passwordButtons);
+}
+
+void tst_UsersDialogs::texts()
+{
+    QFETCH(DialogFactory, make);
+    QFETCH(QStringList, texts);
+    UsersTest::FollowingUserModel following;
+    const std::unique_ptr<QWidget> dialog(make(&following.model));
+    QVERIFY(dialog);
+    QCOMPARE(textsOf(dialog.get()), texts);
 }
 
 // One Admin, one Schedule and one Override user; rows by the logged-in level and the level of
@@ -195,6 +278,9 @@ void tst_UsersDialogs::firstUserIsForcedAdmin()
     UsersTest::FollowingUserModel following;
     EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
     dialog.show();
+    // Undo and redo work while the dialog is open.
+    QVERIFY(dialog.actions().contains(UndoController::instance()->undoAction()));
+    QVERIFY(dialog.actions().contains(UndoController::instance()->redoAction()));
     QCOMPARE(dialog.pages()->currentIndex(), 0);
     QCOMPARE(dialog.pages()->currentWidget()->findChild<QLabel *>()->text(), QStringLiteral("No users available"));
 
@@ -413,6 +499,82 @@ void tst_UsersDialogs::unchangedEditPushesNothing()
     QCOMPARE(stack()->count(), 1);
     QCOMPARE(user(ada)->name(), QString());
     QCOMPARE(user(ada)->passwordHash(), Vesk::hashPassword(Secret));
+}
+
+// A user from an old file has no password: the new-password entries are there at once and
+// "Update" stores the digest of what was typed, the empty text included.
+void tst_UsersDialogs::userWithoutPasswordGetsOne_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("typed") << Secret;
+    QTest::newRow("left empty") << QString();
+}
+
+void tst_UsersDialogs::userWithoutPasswordGetsOne()
+{
+    QFETCH(QString, password);
+    addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId old = addUser(QStringLiteral("Old"), User::Schedule);
+    UserSettingsDialog dialog(int(old), false, 0, nullptr);
+    dialog.show();
+    QVERIFY(dialog.passwordWidget()->isVisible());
+    QVERIFY(!dialog.changePasswordButton()->isVisible());
+    typeInto(&dialog, "newPasswordEntry", password);
+    typeInto(&dialog, "confirmationEntry", password);
+    dialog.confirmButton()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(user(old)->passwordHash(), Vesk::hashPassword(password));
+    QCOMPARE(user(old)->name(), QStringLiteral("Old"));
+    QCOMPARE(user(old)->accessLevel(), User::Schedule);
+}
+
+// With a second Admin the level of either may change.
+void tst_UsersDialogs::levelBoxOfOneOfTwoAdmins()
+{
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin);
+    addUser(QStringLiteral("Noor"), User::Admin);
+    UserSettingsDialog edit(int(ada), false, 0, nullptr);
+    QVERIFY(edit.accessLevelBox()->isEnabled());
+    QCOMPARE(edit.accessLevelBox()->currentData().toInt(), int(User::Admin));
+}
+
+// Two users may share a name; an empty name shows as "User" and the number.
+void tst_UsersDialogs::namesAreNotChecked()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    UsersTest::FollowingUserModel following;
+    following.model.populate();
+    for (const QString &name : {QStringLiteral("Sam"), QStringLiteral("Sam"), QString()}) {
+        UserSettingsDialog create(-1, false, 0, nullptr);
+        create.nameEdit()->setText(name);
+        create.apply();
+        QCOMPARE(create.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(stack()->count(), 3);
+    QStringList listed;
+    for (int row = 0; row < following.model.rowCount(); ++row)
+        listed << following.model.index(row, 0).data().toString();
+    QCOMPARE(listed, (QStringList{"Ada", "Sam", "Sam", "User 4"}));
+}
+
+// A full users array: "Add" shows the capacity message and the dialog closes without a user.
+void tst_UsersDialogs::fullUsersArrayClosesTheDialog()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    while (Archive::objectCount(ShowArray::User, 0) < 50)
+        addUser(QString(), User::Override);
+    RecordingPrompt prompt;
+    UserSettingsDialog create(-1, false, 0, nullptr);
+    create.show();
+    create.nameEdit()->setText(QStringLiteral("Noor"));
+    create.confirmButton()->click();
+    QCOMPARE(create.result(), int(QDialog::Accepted));
+    QVERIFY(!create.isVisible());
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().text, QStringLiteral("There is insufficient capacity to create user."));
+    QCOMPARE(Archive::objectCount(ShowArray::User, 0), 50);
+    QCOMPARE(stack()->count(), 0);
 }
 
 void tst_UsersDialogs::onlyAdminAmongOthers_data()

@@ -20,6 +20,7 @@
 #include "files/progressreporter.h"
 
 #include <QApplication>
+#include <utility>
 
 class GuiTestApp : public StrellApp, public LoginTarget
 {
@@ -83,12 +84,18 @@ protected:
     int validateProject(const QString &, const QString &, int databaseId, quint16, ProgressReporter *,
                         MessageHandler &) override
     {
-        if (Archive::objectCount(Vesk::ShowArray::User, databaseId) > 0 && !m_login.login(databaseId))
-            return 2;
-        return 0;
+        // As the program does: the location still open keeps its user until it closes.
+        const int openUser = std::exchange(currentUser, -1);
+        const int openLevel = std::exchange(accessLevel_, int(NoUser));
+        const bool refused = Archive::objectCount(Vesk::ShowArray::User, databaseId) > 0 && !m_login.login(databaseId);
+        m_openingUser = std::exchange(currentUser, openUser);
+        m_openingLevel = std::exchange(accessLevel_, openLevel);
+        return refused ? 2 : 0;
     }
     void projectOpened(int, ProgressReporter *progress) override
     {
+        currentUser = std::exchange(m_openingUser, -1);
+        accessLevel_ = std::exchange(m_openingLevel, int(NoUser));
         if (TessaronGui *g = TessaronGui::instance()) {
             g->projectOpened(progress);
             g->setAccessLevel(accessLevel_);
@@ -109,4 +116,6 @@ protected:
 
 private:
     UsersDialogLogin m_login;
+    int m_openingUser = -1;
+    int m_openingLevel = NoUser;
 };

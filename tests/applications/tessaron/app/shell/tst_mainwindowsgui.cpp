@@ -3,6 +3,10 @@
 // in their fixed order; access levels and the login.
 #include "guitestapp.h"
 
+#include "maintoolbar.h"
+#include "toolbuttonnomenuarrow.h"
+#include "undocontroller.h"
+
 #include "editusersdialog.h"
 #include "hookrecorder.h"
 #include "loginusersdialog.h"
@@ -168,9 +172,12 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void noLocationNoWindow();
+    void mainMenu();
+    void windowIsBuiltWhole();
     void popOutMakesViewUnavailableElsewhere();
     void functionKeysSwitchOrRaise();
     void fourWindowsAtMost();
+    void showViewInWindowRefuses();
     void closedSecondaryNameIsReused();
     void menuCloseGivesNamesUp();
     void closingThroughThePlatformWindow();
@@ -186,7 +193,10 @@ private Q_SLOTS:
     void accessLevelRestricts_data();
     void accessLevelRestricts();
     void cancelledLoginKeepsThePreviousLocation();
+    void anotherLocationKeepsTheWindows_data();
+    void anotherLocationKeepsTheWindows();
     void securityOpensEditUsers();
+    void teardownSavesEveryWindow();
 };
 
 void tst_MainWindowsGui::initTestCase()
@@ -233,6 +243,66 @@ void tst_MainWindowsGui::noLocationNoWindow()
     QVERIFY(bar(primary)->isPopOutEnabled());
     QCOMPARE(primary->viewWidget(), gui()->viewWidget(View::Controllers));
     QVERIFY(primary->headerBar());
+}
+
+// The menu every window's menu button shows, in its order.
+void tst_MainWindowsGui::mainMenu()
+{
+    const QList<QAction *> expected{StrellApp::newAction(),
+                                    StrellApp::openAction(),
+                                    StrellApp::saveAction(),
+                                    StrellApp::saveAsAction(),
+                                    StrellApp::closeAction(),
+                                    nullptr,
+                                    gui()->calendarLocaleAction(),
+                                    nullptr,
+                                    StrellApp::preferencesAction(),
+                                    gui()->securityAction(),
+                                    StrellApp::aboutAction(),
+                                    StrellApp::helpAction(),
+                                    gui()->feedbackAction(),
+                                    nullptr,
+                                    StrellApp::exitAction()};
+    const QList<QAction *> actions = gui()->mainMenu()->actions();
+    QCOMPARE(actions.size(), expected.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        if (expected.at(i))
+            QCOMPARE(actions.at(i), expected.at(i));
+        else
+            QVERIFY2(actions.at(i)->isSeparator(), qPrintable(QString::number(i)));
+    }
+    QVERIFY(StrellApp::helpAction()->shortcut().isEmpty());
+    QVERIFY(gui()->securityAction()->shortcut().isEmpty());
+    QVERIFY(gui()->feedbackAction()->shortcut().isEmpty());
+    QVERIFY(gui()->calendarLocaleAction()->shortcut().isEmpty());
+}
+
+// A window as built: tool tips always, the modified flag of the location, the toolbar's
+// actions in order with the menu button last, the view's header bar stretching.
+void tst_MainWindowsGui::windowIsBuiltWhole()
+{
+    newLocation();
+    m_app->setModifiedState(true);
+    VeskWindow *window = popOut(View::Schedule);
+    QVERIFY(window);
+    QVERIFY(window->testAttribute(Qt::WA_AlwaysShowToolTips));
+    QVERIFY(window->isWindowModified());
+    const QList<MainToolbar *> toolbars = window->findChildren<MainToolbar *>();
+    QCOMPARE(toolbars.size(), 1);
+    const QList<QAction *> actions = toolbars.first()->actions();
+    QCOMPARE(actions.size(), 6);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("Show Issues..."));
+    QCOMPARE(actions.at(1), StrellApp::helpAction());
+    QVERIFY(actions.at(2)->isSeparator());
+    QCOMPARE(actions.at(3), UndoController::instance()->undoAction());
+    QCOMPARE(actions.at(4), UndoController::instance()->redoAction());
+    auto *button = qobject_cast<ToolButtonNoMenuArrow *>(toolbars.first()->widgetForAction(actions.at(5)));
+    QVERIFY(button);
+    QCOMPARE(button->menu(), gui()->mainMenu());
+    QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+    const QSizePolicy header = window->headerBar()->sizePolicy();
+    QCOMPARE(header.horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(header.verticalPolicy(), QSizePolicy::Expanding);
 }
 
 // Pop-out of Panorama: a second window shows it and the primary window's Panorama tab only
@@ -300,6 +370,25 @@ void tst_MainWindowsGui::fourWindowsAtMost()
     for (int view = 0; view < 4; ++view)
         QVERIFY(!popOut(view));
     QCOMPARE(gui()->windows().size(), 4);
+}
+
+// A view some window shows, or a window outside the table, leaves every window as it was.
+void tst_MainWindowsGui::showViewInWindowRefuses()
+{
+    newLocation();
+    VeskWindow *primary = gui()->primaryWindow();
+    VeskWindow *second = popOut(View::Panorama);
+    gui()->showViewInWindow(View::Controllers, second);
+    gui()->showViewInWindow(View::Panorama, second);
+    VeskWindow stranger;
+    gui()->showViewInWindow(View::Schedule, &stranger);
+    QCOMPARE(gui()->viewOf(primary), int(View::Controllers));
+    QCOMPARE(gui()->viewOf(second), int(View::Panorama));
+    QCOMPARE(barStates(primary), QStringLiteral("cuaa"));
+    QCOMPARE(barStates(second), QStringLiteral("ucaa"));
+    QVERIFY(!gui()->windowShowing(View::Schedule));
+    QCOMPARE(stranger.viewWidget(), nullptr);
+    QCOMPARE(gui()->viewWidget(View::Schedule)->parent(), nullptr);
 }
 
 void tst_MainWindowsGui::closedSecondaryNameIsReused()
@@ -646,6 +735,51 @@ void tst_MainWindowsGui::cancelledLoginKeepsThePreviousLocation()
     QVERIFY(m_prompt->shown.isEmpty());
 }
 
+void tst_MainWindowsGui::anotherLocationKeepsTheWindows_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("lockedTabs");
+    QTest::newRow("override user") << int(Vesk::User::Override) << 3;
+    QTest::newRow("admin") << int(Vesk::User::Admin) << 0;
+}
+
+// Another location replacing the current one keeps its windows: the Controllers view comes
+// forward (into the primary window when no main window is active), every window is retitled
+// and the view bars take the new user's icons.
+void tst_MainWindowsGui::anotherLocationKeepsTheWindows()
+{
+    QFETCH(int, level);
+    QFETCH(int, lockedTabs);
+    const QString file = QStringLiteral("next%1.tsn").arg(level);
+    saveLocationWithUser(file, Vesk::User::AccessLevel(level));
+    const QString before = QStringLiteral("before%1.tsn").arg(level);
+    saveLocationWithUser(before, Vesk::User::Schedule);
+    openAndLogIn(before);
+    VeskWindow *primary = gui()->primaryWindow();
+    VeskWindow *second = popOut(View::Panorama);
+    bar(primary)->setCurrentIndex(View::Schedule);
+    QCOMPARE(gui()->viewOf(primary), int(View::Schedule));
+    QVERIFY(!gui()->windowShowing(View::Controllers));
+
+    // The login dialog was the active window; none is active when it has closed.
+    QApplication::setActiveWindow(nullptr);
+    openAndLogIn(file);
+    QCOMPARE(m_app->accessLevel_, level);
+    QCOMPARE(gui()->windows(), (QList<VeskWindow *>{primary, second}));
+    QCOMPARE(gui()->primaryWindow(), primary);
+    QCOMPARE(gui()->viewOf(primary), int(View::Controllers));
+    QCOMPARE(gui()->viewOf(second), int(View::Panorama));
+    QCOMPARE(shownTitle(primary), QStringLiteral("Controllers - %1 - Tessaron [Primary Window]").arg(file));
+    QCOMPARE(shownTitle(second), QStringLiteral("Panorama - %1 - Tessaron").arg(file));
+    for (VeskWindow *window : {primary, second}) {
+        for (int view = 0; view < 4; ++view) {
+            const int shownLevel = view < lockedTabs ? level : 255;
+            QCOMPARE(iconImage(bar(window)->tab(view)->icon),
+                     iconImage(QIcon(TessaronViewTabBar::iconPath(view, shownLevel))));
+        }
+    }
+}
+
 void tst_MainWindowsGui::securityOpensEditUsers()
 {
     saveLocationWithUser(QStringLiteral("users.tsn"), Vesk::User::Schedule);
@@ -665,6 +799,30 @@ void tst_MainWindowsGui::securityOpensEditUsers()
     QCOMPARE(title, QStringLiteral("Edit Users"));
     // A Schedule user manages the Schedule user.
     QVERIFY(editEnabled);
+}
+
+// Windows still open when the GUI manager goes keep their places; a manager made again starts
+// without windows.
+void tst_MainWindowsGui::teardownSavesEveryWindow()
+{
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->remove(QStringLiteral("Geometry/1/Size"));
+    newLocation();
+    VeskWindow *second = popOut(View::Panorama);
+    second->setGeometry(QRect(60, 70, 1000, 720));
+    const QSize size = second->geometry().size();
+    const QPoint corner = second->pos();
+    const QString key = QStringLiteral("Geometry/") + gui()->nameOf(second) + QLatin1Char('/');
+    TessaronGui::destroyInstance();
+    QVERIFY(!TessaronGui::instance());
+    QCOMPARE(settings->value(key + QStringLiteral("Position")).toPoint(), corner);
+    QCOMPARE(settings->value(key + QStringLiteral("Size")).toSize(), size);
+    QVERIFY(settings->contains(QStringLiteral("Geometry/1/Size")));
+
+    TessaronGui::create(nullptr);
+    QVERIFY(gui());
+    QVERIFY(gui()->windows().isEmpty());
+    QVERIFY(!gui()->primaryWindow());
 }
 
 int main(int argc, char **argv)

@@ -128,6 +128,27 @@ private Q_SLOTS:
         QCOMPARE(restored.geometry(), QRect(60, 70, 333, 222));
     }
 
+    // A newer software version finds the place an older one stored, through inheritance.
+    void olderVersionsPlaceIsInherited()
+    {
+        const QString name = QStringLiteral("7");
+        {
+            VersionedSettings older(SoftwareVersion(2, 6, 0, 0));
+            HintedWidget saved(QSize(300, 200));
+            saved.move(70, 80);
+            saved.resize(345, 234);
+            saveWindowGeometry(&older, &saved, name);
+            older.sync();
+        }
+        VersionedSettings newer(SoftwareVersion(2, 8, 0, 0));
+        QVERIFY(!newer.contains(QStringLiteral("Geometry/7/Position")));
+        HintedWidget restored(QSize(100, 100));
+        restoreWindowGeometry(&newer, &restored, name, QRect(), nullptr);
+        QCOMPARE(restored.geometry(), QRect(70, 80, 345, 234));
+        newer.remove(QStringLiteral("Geometry"), true);
+        newer.sync();
+    }
+
     void keys()
     {
         QCOMPARE(windowGeometryKey(QStringLiteral("LaunchDialog")), QStringLiteral("Geometry/LaunchDialog/"));
