@@ -216,6 +216,17 @@ void tst_VeskPreferences::atSendActionStoresAndAnnounces()
     atSend->setChecked(false);
     QCOMPARE(changed.size(), 2);
     QCOMPARE(stored(QStringLiteral("Preferences/Sync/AtSend")).toBool(), false);
+
+    // A change made elsewhere leaves the check mark where it was.
+    preferences->setValue(VeskPreferences::SyncAtSend, true);
+    QVERIFY(!atSend->isChecked());
+    QCOMPARE(changed.size(), 3);
+
+    // Its signals are those of the base alone.
+    const QMetaObject *meta = preferences->metaObject();
+    QCOMPARE(meta->className(), "VeskPreferences");
+    QCOMPARE(meta->methodCount(), meta->methodOffset());
+    QCOMPARE(meta->propertyCount(), meta->propertyOffset());
 }
 
 void tst_VeskPreferences::storedValuesAreReadBack_data()
