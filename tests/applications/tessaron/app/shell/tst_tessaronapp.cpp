@@ -8,6 +8,7 @@
 #include "draftelprojectchangeevent.h"
 #include "draftelprojectstore.h"
 #include "locationlogin.h"
+#include "mediaclip.h"
 #include "mediaclipusage.h"
 #include "mediacommandevent.h"
 #include "mediaresource.h"
@@ -29,6 +30,7 @@
 #include "projectusage.h"
 #include "projectviewstate.h"
 #include "resourcemanager.h"
+#include "schedule.h"
 #include "scheduleviewstate.h"
 #include "shellservices.h"
 #include "showdatabase.h"
@@ -132,6 +134,30 @@ public:
     void checkIssues(const Archive::ArrayChangeSignal &signal) override
     {
         log << QStringLiteral("issues %1").arg(signal.arrayId);
+    }
+    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("media clips %1").arg(signal.arrayId);
+    }
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("folders %1").arg(signal.arrayId);
+    }
+    void onScheduleArrayChange(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("schedules %1").arg(signal.arrayId);
+    }
+    void onObjectChange(const Archive::ObjectChangeSignal &signal) override
+    {
+        log << QStringLiteral("object %1 %2").arg(signal.arrayId).arg(signal.objectId);
+    }
+    void onUiStateChange(const Archive::ObjectChangeSignal &signal) override
+    {
+        log << QStringLiteral("view state %1 %2").arg(signal.arrayId).arg(signal.objectId);
+    }
+    void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal) override
+    {
+        log << QStringLiteral("playlist order %1 %2").arg(signal.arrayId).arg(signal.objectId);
     }
     void objectCreated(QEvent *event) override
     {
@@ -308,6 +334,8 @@ private Q_SLOTS:
     void opening_data();
     void opening();
     void changeDispatch();
+    void changeSlots_data();
+    void changeSlots();
     void workerThreadCommit();
     void syncServerFollowsPort();
     void markModified();
@@ -627,6 +655,39 @@ void tst_TessaronApp::changeDispatch()
     commit([&](int db) { playlist = add(Playlist, new Vesk::Playlist, db); });
     QCOMPARE(s_gui->log, (QStringList{QStringLiteral("playlists +%1 - ~").arg(playlist), QStringLiteral("issues 5")}));
     app()->setCurrentUser(-1, 255);
+}
+
+void tst_TessaronApp::changeSlots_data()
+{
+    QTest::addColumn<Shape>("edit");
+    QTest::addColumn<QStringList>("logged");
+    auto touch = [](Archive::ArrayId array, Archive::ObjectId id) {
+        return Shape([array, id](int db) { QVERIFY(Archive::editObject(array, id, db)); });
+    };
+    QTest::newRow("schedule") << Shape([](int db) { add(Schedule, new Vesk::Schedule, db); })
+                              << QStringList{QStringLiteral("issues 6"), QStringLiteral("schedules 6")};
+    QTest::newRow("media clip") << Shape([](int db) { add(Vesk::ShowArray::MediaClip, new ::MediaClip, db); })
+                                << QStringList{QStringLiteral("issues 3"), QStringLiteral("media clips 3")};
+    QTest::newRow("folder") << Shape([](int db) { add(Vesk::ShowArray::ObjectFolder, new ::ObjectFolder, db); })
+                            << QStringList{QStringLiteral("folders 4")};
+    QTest::newRow("override properties") << touch(Misc, 2) << QStringList{QStringLiteral("object 0 2")};
+    QTest::newRow("playlist order") << touch(Misc, 3) << QStringList{QStringLiteral("playlist order 0 3")};
+    QTest::newRow("password store") << touch(Misc, 1) << QStringList{};
+    QTest::newRow("panorama view") << touch(UserInterfaceState, 0) << QStringList{QStringLiteral("view state 7 0")};
+    QTest::newRow("controllers view") << touch(UserInterfaceState, 1)
+                                      << QStringList{QStringLiteral("view state 7 1")};
+    QTest::newRow("schedule view") << touch(UserInterfaceState, 2) << QStringList{QStringLiteral("view state 7 2")};
+}
+
+// Each followed array and object reaches its slot, and the slot its receivers in order.
+void tst_TessaronApp::changeSlots()
+{
+    QFETCH(Shape, edit);
+    QFETCH(QStringList, logged);
+    ensureOpen();
+    s_gui->log.clear();
+    commit(edit);
+    QCOMPARE(s_gui->log, logged);
 }
 
 // A commit on another thread reaches the GUI manager once, on the GUI thread, and so do its
