@@ -330,6 +330,7 @@ class tst_TessaronApp : public QObject
 private Q_SLOTS:
     void initTestCase();
     void crashRecordAtStart();
+    void syncActionAtStart();
     void newLocation();
     void opening_data();
     void opening();
@@ -396,6 +397,18 @@ void tst_TessaronApp::crashRecordAtStart()
     std::memcpy(&tag, segmentBytes(152, 4).constData(), 4);
     QCOMPARE(tag, 0x53756C64u);
     QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+}
+
+// Before the first location: enabled, named, and the Help action without its standard key.
+void tst_TessaronApp::syncActionAtStart()
+{
+    QAction *sync = app()->syncAction();
+    QVERIFY(sync);
+    QCOMPARE(sync->parent(), static_cast<QObject *>(app()));
+    QVERIFY(sync->isEnabled());
+    QCOMPARE(sync->text(), QStringLiteral("Sync"));
+    QCOMPARE(sync->iconText(), QStringLiteral("Sync"));
+    QVERIFY(StrellApp::helpAction()->shortcut().isEmpty());
 }
 
 void tst_TessaronApp::newLocation()
