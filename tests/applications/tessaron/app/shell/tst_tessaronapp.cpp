@@ -348,6 +348,8 @@ private Q_SLOTS:
     void chooseLocationFile();
     void eventRouting_data();
     void eventRouting();
+    void changedProjectsPrompt_data();
+    void changedProjectsPrompt();
     void afterClose();
     void cleanupTestCase();
 
@@ -888,6 +890,49 @@ void tst_TessaronApp::eventRouting()
     const std::unique_ptr<QEvent> event(make());
     QCOMPARE(QCoreApplication::sendEvent(app(), event.get()), handled);
     QCOMPARE(s_gui->log, QStringList{logged});
+}
+
+void tst_TessaronApp::changedProjectsPrompt_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("cancel") << false << QStringList{QStringLiteral("Project modified")};
+    // The import finds nothing it can execute; nothing reaches the undo stack.
+    QTest::newRow("update, project gone") << true << QStringList{QStringLiteral("Project modified"),
+                                                                 QStringLiteral("It wasn't possible to import the "
+                                                                                "selected project(s).")};
+}
+
+void tst_TessaronApp::changedProjectsPrompt()
+{
+    QFETCH(bool, update);
+    QFETCH(QStringList, boxes);
+    ensureOpen();
+    QVERIFY(!QApplication::activeWindow());
+    UndoController::instance()->stack()->clear();
+    const QString path = m_files.filePath(QStringLiteral("gone.wq2"));
+    RecordingPrompt prompt;
+    prompt.answers = {update};
+    DraftelProjectChangeEvent changed(QStringList{path});
+    QCoreApplication::sendEvent(app(), &changed);
+    QVERIFY(prompt.detailed.isEmpty());
+
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app(), &activate);
+    QStringList shown;
+    for (const RecordingPrompt::Detailed &box : qAsConst(prompt.detailed))
+        shown << (box.box.title == QLatin1String("Project modified") ? box.box.title : box.box.text);
+    QCOMPARE(shown, boxes);
+    QCOMPARE(prompt.detailed[0].box.text,
+             QStringLiteral("The project, %1, has changed since it was last imported.").arg(path));
+    QCOMPARE(prompt.detailed[0].box.informativeText,
+             QStringLiteral("Updating projects cannot be undone and the undo history will be cleared."));
+    QCOMPARE(prompt.detailed[0].acceptText, QStringLiteral("Update"));
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+
+    // Taken: a second activation offers nothing.
+    QCoreApplication::sendEvent(app(), &activate);
+    QCOMPARE(prompt.detailed.size(), boxes.size());
 }
 
 void tst_TessaronApp::afterClose()
