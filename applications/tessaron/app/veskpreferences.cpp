@@ -61,6 +61,14 @@ void VeskPreferences::restoreDefaults(int accessLevel)
     }
 }
 
+QVariant VeskPreferences::load(quint32 id, const QVariant &defaultValue)
+{
+    QVariant stored = Preferences::load(id, defaultValue);
+    if (!defaultValue.isValid() || stored.userType() == defaultValue.userType())
+        return stored;
+    return stored.convert(defaultValue.userType()) ? stored : defaultValue;
+}
+
 void VeskPreferences::createAction(quint32 id)
 {
     auto *created = new QAction(this);

@@ -41,6 +41,10 @@ public:
     // that differ from their default are written and announced.
     void restoreDefaults(int accessLevel);
 
+    // The stored value in the default's type; the default when the stored one does not convert
+    // (a settings file edited by hand, or written by a release that stored another type).
+    QVariant load(quint32 id, const QVariant &defaultValue) override;
+
 private:
     VeskPreferences();
     void createAction(quint32 id);

@@ -16,6 +16,7 @@
 #include "mediacommandevent.h"
 #include "nodecontroller.h"
 #include "objectcreatedevent.h"
+#include "objecteditrequestevent.h"
 #include "objectfoldermodel.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
@@ -287,6 +288,11 @@ bool TessaronApp::event(QEvent *event)
     if (type == ObjectCreatedEvent::eventType()) {
         if (gui)
             gui->objectCreated(event);
+        return true;
+    }
+    if (type == ObjectEditRequestEvent::eventType()) {
+        if (gui)
+            gui->objectEditRequested(event);
         return true;
     }
     if (type == DraftelProjectChangeEvent::eventType()) {

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void restoreDefaults_data();
     void restoreDefaults();
     void atSendActionStoresAndAnnounces();
+    void storedValuesAreReadBack_data();
+    void storedValuesAreReadBack();
 };
 
 void tst_VeskPreferences::initTestCase()
@@ -91,6 +93,12 @@ void tst_VeskPreferences::initTestCase()
     // Earlier releases never read the singular form: a value there must not reach id 8.
     settings->setValue(QStringLiteral("Preference/Sync/AtSend"), true);
     settings->sync();
+
+    // The first use reads the settings: nothing is stored under the ids' own keys.
+    VeskPreferences *preferences = VeskPreferences::instance();
+    QCOMPARE(preferences->value(VeskPreferences::WebServerPort), QVariant(20080));
+    QCOMPARE(preferences->value(VeskPreferences::SyncAtSend), QVariant(false));
+    QVERIFY(!preferences->action(VeskPreferences::SyncAtSend)->isChecked());
 }
 
 void tst_VeskPreferences::init()
@@ -208,6 +216,78 @@ void tst_VeskPreferences::atSendActionStoresAndAnnounces()
     atSend->setChecked(false);
     QCOMPARE(changed.size(), 2);
     QCOMPARE(stored(QStringLiteral("Preferences/Sync/AtSend")).toBool(), false);
+
+    // A change made elsewhere leaves the check mark where it was.
+    preferences->setValue(VeskPreferences::SyncAtSend, true);
+    QVERIFY(!atSend->isChecked());
+    QCOMPARE(changed.size(), 3);
+
+    // Its signals are those of the base alone.
+    const QMetaObject *meta = preferences->metaObject();
+    QCOMPARE(meta->className(), "VeskPreferences");
+    QCOMPARE(meta->methodCount(), meta->methodOffset());
+    QCOMPARE(meta->propertyCount(), meta->propertyOffset());
+}
+
+void tst_VeskPreferences::storedValuesAreReadBack_data()
+{
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("singular");
+    QTest::addColumn<QVariant>("read");
+
+    const QString atSend = QStringLiteral("Preferences/Sync/AtSend");
+    const QString atSendSingular = QStringLiteral("Preference/Sync/AtSend");
+    QTest::newRow("at send true") << 8u << atSend << QVariant(true) << QString() << QVariant(true);
+    QTest::newRow("at send true, singular false") << 8u << atSend << QVariant(true) << atSendSingular
+                                                  << QVariant(true);
+    QTest::newRow("only the singular, true") << 8u << QString() << QVariant() << atSendSingular << QVariant(false);
+    QTest::newRow("port") << 2u << "Preference/Network/WebServerPort" << QVariant(20081) << QString()
+                          << QVariant(20081);
+    QTest::newRow("port as text") << 2u << "Preference/Network/WebServerPort" << QVariant(QStringLiteral("20082"))
+                                  << QString() << QVariant(20082);
+    QTest::newRow("port not a number") << 2u << "Preference/Network/WebServerPort"
+                                       << QVariant(QStringLiteral("eighty")) << QString() << QVariant(20080);
+    QTest::newRow("first hour as text") << 4u << "Preference/Schedule/ColumnStart" << QVariant(QStringLiteral("7"))
+                                        << QString() << QVariant(7u);
+    QTest::newRow("first hour negative") << 4u << "Preference/Schedule/ColumnStart"
+                                         << QVariant(QStringLiteral("-1")) << QString() << QVariant(4u);
+    QTest::newRow("sync time") << 7u << "Preference/Sync/ScheduleTime" << QVariant(QTime(6, 30)) << QString()
+                               << QVariant(QTime(6, 30));
+    QTest::newRow("language") << 9u << "Preference/Language" << QVariant(QStringLiteral("zh-CN")) << QString()
+                              << QVariant(QStringLiteral("zh-CN"));
+}
+
+// What a start finds in the settings file, read as the preferences read it at construction: in
+// the preference's own type, the default for what does not convert, and id 8 only under its
+// plural key (a singular value of the opposite state shows which key was read).
+void tst_VeskPreferences::storedValuesAreReadBack()
+{
+    QFETCH(quint32, id);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, singular);
+    QFETCH(QVariant, read);
+
+    VeskPreferences *preferences = VeskPreferences::instance();
+    VersionedSettings *settings = VersionedSettings::instance();
+    const QString ownKey = preferences->key(id);
+    settings->remove(ownKey, true);
+    if (!key.isEmpty())
+        settings->setValue(key, stored);
+    if (!singular.isEmpty())
+        settings->setValue(singular, !stored.toBool());
+    settings->sync();
+
+    const QVariant loaded = preferences->load(id, preferences->defaultValue(id));
+    QCOMPARE(loaded.userType(), read.userType());
+    QCOMPARE(loaded, read);
+
+    settings->remove(ownKey, true);
+    if (!singular.isEmpty())
+        settings->remove(singular, true);
+    settings->sync();
 }
 
 QTEST_MAIN(tst_VeskPreferences)

@@ -135,7 +135,19 @@ void tst_ShowDatabase::newLocationHoldsTheFixedObjects()
     }
     QCOMPARE(objects, 15);
     QVERIFY(Archive::ObjectPtr<PasswordStore>(Archive::findObject(ShowArray::Misc, 1, db)).isValid());
-    QVERIFY(Archive::ObjectPtr<OverrideProperties>(Archive::findObject(ShowArray::Misc, 2, db)).isValid());
+    const Archive::ObjectPtr<OverrideProperties> override = Archive::findObject(ShowArray::Misc, 2, db);
+    QVERIFY(override.isValid());
+    QCOMPARE(override->rowCount(), quint8(3));
+    QCOMPARE(override->columnCount(), quint8(4));
+    QCOMPARE(override->gridSpacing(), quint8(10));
+    QCOMPARE(override->fontSize(), 15u);
+    QCOMPARE(override->footerFontSize(), 18u);
+    QVERIFY(override->isMasterStatusVisible());
+    QCOMPARE(override->backgroundColour(), 0xffffffffu);
+    QVERIFY(override->backgroundImageResource().isNull());
+    QVERIFY(override->backgroundImagePath().isEmpty());
+    QCOMPARE(override->backgroundTextColour(), 0xff000000u);
+    QCOMPARE(override->playlistSort(), OverrideProperties::Alphabetical);
     QVERIFY(Archive::ObjectPtr<PanoramaViewState>(Archive::findObject(ShowArray::UserInterfaceState, 0, db)).isValid());
     QVERIFY(Archive::ObjectPtr<ProjectViewState>(Archive::findObject(ShowArray::UserInterfaceState, 1, db)).isValid());
     const Archive::ObjectPtr<ScheduleViewState> schedule = Archive::findObject(ShowArray::UserInterfaceState, 2, db);

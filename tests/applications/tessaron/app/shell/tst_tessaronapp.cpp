@@ -5,11 +5,16 @@
 // object per process, in a private home, so main() makes it.
 #include "applicationlaunchedevent.h"
 #include "clipboard.h"
+#include "draftelprojectchangeevent.h"
 #include "draftelprojectstore.h"
 #include "locationlogin.h"
+#include "mediaclip.h"
 #include "mediaclipusage.h"
+#include "mediacommandevent.h"
 #include "mediaresource.h"
 #include "mediaresourceusage.h"
+#include "objectcreatedevent.h"
+#include "objecteditrequestevent.h"
 #include "objectfolder.h"
 #include "objectfolderusage.h"
 #include "overrideproperties.h"
@@ -25,11 +30,13 @@
 #include "projectusage.h"
 #include "projectviewstate.h"
 #include "resourcemanager.h"
+#include "schedule.h"
 #include "scheduleviewstate.h"
 #include "shellservices.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 #include "showlaunchdialogevent.h"
+#include "syncserver.h"
 #include "tessaronapp.h"
 #include "tessarongui.h"
 #include "tessaronproject.h"
@@ -40,10 +47,13 @@
 #include "veskpreferences.h"
 
 #include "recordingprompt.h"
+#include "scriptedfilechooser.h"
 
 #include "archive/archive.h"
 #include "files/loadparameters.h"
 #include "platform/sharedclientrecord.h"
+#include "settings/filechooser.h"
+#include "settings/versionedsettings.h"
 #include "streams/productconstants.h"
 
 #include <QAction>
@@ -125,6 +135,40 @@ public:
     {
         log << QStringLiteral("issues %1").arg(signal.arrayId);
     }
+    void onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("media clips %1").arg(signal.arrayId);
+    }
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("folders %1").arg(signal.arrayId);
+    }
+    void onScheduleArrayChange(const Archive::ArrayChangeSignal &signal) override
+    {
+        log << QStringLiteral("schedules %1").arg(signal.arrayId);
+    }
+    void onObjectChange(const Archive::ObjectChangeSignal &signal) override
+    {
+        log << QStringLiteral("object %1 %2").arg(signal.arrayId).arg(signal.objectId);
+    }
+    void onUiStateChange(const Archive::ObjectChangeSignal &signal) override
+    {
+        log << QStringLiteral("view state %1 %2").arg(signal.arrayId).arg(signal.objectId);
+    }
+    void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal) override
+    {
+        log << QStringLiteral("playlist order %1 %2").arg(signal.arrayId).arg(signal.objectId);
+    }
+    void objectCreated(QEvent *event) override
+    {
+        log << QStringLiteral("created %1").arg(static_cast<ArchiveObjectEvent *>(event)->arrayId());
+    }
+    void objectEditRequested(QEvent *event) override
+    {
+        const auto *request = static_cast<ArchiveObjectEvent *>(event);
+        log << QStringLiteral("edit %1 %2").arg(request->arrayId()).arg(request->singleObjectId());
+    }
+    void mediaCommandExecuted(QEvent *) override { log << QStringLiteral("media command"); }
 
 protected:
     void showProgress(quint64, quint64) override {}
@@ -262,7 +306,22 @@ QByteArray segmentBytes(int offset, int width)
     return bytes;
 }
 
+// The application's location hooks, which only the core calls.
+struct Hooks : TessaronApp
+{
+    using TessaronApp::backupsToKeep;
+    using TessaronApp::chooseProjectFile;
+    using TessaronApp::databaseFileInfo;
+    using TessaronApp::fileSuffix;
+    using TessaronApp::formatVersion;
+    using TessaronApp::savedSoftwareVersion;
+};
+
+using EventFactory = std::function<QEvent *()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(EventFactory)
 
 class tst_TessaronApp : public QObject
 {
@@ -271,13 +330,26 @@ class tst_TessaronApp : public QObject
 private Q_SLOTS:
     void initTestCase();
     void crashRecordAtStart();
+    void syncActionAtStart();
     void newLocation();
     void opening_data();
     void opening();
     void changeDispatch();
+    void changeSlots_data();
+    void changeSlots();
     void workerThreadCommit();
     void syncServerFollowsPort();
     void markModified();
+    void locationTexts_data();
+    void locationTexts();
+    void fileHooks();
+    void backupsToKeep_data();
+    void backupsToKeep();
+    void chooseLocationFile();
+    void eventRouting_data();
+    void eventRouting();
+    void changedProjectsPrompt_data();
+    void changedProjectsPrompt();
     void afterClose();
     void cleanupTestCase();
 
@@ -327,6 +399,18 @@ void tst_TessaronApp::crashRecordAtStart()
     std::memcpy(&tag, segmentBytes(152, 4).constData(), 4);
     QCOMPARE(tag, 0x53756C64u);
     QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+}
+
+// Before the first location: enabled, named, and the Help action without its standard key.
+void tst_TessaronApp::syncActionAtStart()
+{
+    QAction *sync = app()->syncAction();
+    QVERIFY(sync);
+    QCOMPARE(sync->parent(), static_cast<QObject *>(app()));
+    QVERIFY(sync->isEnabled());
+    QCOMPARE(sync->text(), QStringLiteral("Sync"));
+    QCOMPARE(sync->iconText(), QStringLiteral("Sync"));
+    QVERIFY(StrellApp::helpAction()->shortcut().isEmpty());
 }
 
 void tst_TessaronApp::newLocation()
@@ -588,6 +672,39 @@ void tst_TessaronApp::changeDispatch()
     app()->setCurrentUser(-1, 255);
 }
 
+void tst_TessaronApp::changeSlots_data()
+{
+    QTest::addColumn<Shape>("edit");
+    QTest::addColumn<QStringList>("logged");
+    auto touch = [](Archive::ArrayId array, Archive::ObjectId id) {
+        return Shape([array, id](int db) { QVERIFY(Archive::editObject(array, id, db)); });
+    };
+    QTest::newRow("schedule") << Shape([](int db) { add(Schedule, new Vesk::Schedule, db); })
+                              << QStringList{QStringLiteral("issues 6"), QStringLiteral("schedules 6")};
+    QTest::newRow("media clip") << Shape([](int db) { add(Vesk::ShowArray::MediaClip, new ::MediaClip, db); })
+                                << QStringList{QStringLiteral("issues 3"), QStringLiteral("media clips 3")};
+    QTest::newRow("folder") << Shape([](int db) { add(Vesk::ShowArray::ObjectFolder, new ::ObjectFolder, db); })
+                            << QStringList{QStringLiteral("folders 4")};
+    QTest::newRow("override properties") << touch(Misc, 2) << QStringList{QStringLiteral("object 0 2")};
+    QTest::newRow("playlist order") << touch(Misc, 3) << QStringList{QStringLiteral("playlist order 0 3")};
+    QTest::newRow("password store") << touch(Misc, 1) << QStringList{};
+    QTest::newRow("panorama view") << touch(UserInterfaceState, 0) << QStringList{QStringLiteral("view state 7 0")};
+    QTest::newRow("controllers view") << touch(UserInterfaceState, 1)
+                                      << QStringList{QStringLiteral("view state 7 1")};
+    QTest::newRow("schedule view") << touch(UserInterfaceState, 2) << QStringList{QStringLiteral("view state 7 2")};
+}
+
+// Each followed array and object reaches its slot, and the slot its receivers in order.
+void tst_TessaronApp::changeSlots()
+{
+    QFETCH(Shape, edit);
+    QFETCH(QStringList, logged);
+    ensureOpen();
+    s_gui->log.clear();
+    commit(edit);
+    QCOMPARE(s_gui->log, logged);
+}
+
 // A commit on another thread reaches the GUI manager once, on the GUI thread, and so do its
 // change lists.
 void tst_TessaronApp::workerThreadCommit()
@@ -623,6 +740,13 @@ void tst_TessaronApp::syncServerFollowsPort()
     QCOMPARE(curl(moved), 0);
     QCOMPARE(curl(m_port), 7);
     m_port = moved;
+
+    // The worker count restarts the server on the same port.
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 2);
+    QVERIFY(SyncServer::instance()->isRunning());
+    QCOMPARE(curl(m_port), 0);
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
+    QCOMPARE(curl(m_port), 0);
 }
 
 void tst_TessaronApp::markModified()
@@ -636,6 +760,181 @@ void tst_TessaronApp::markModified()
     app()->setModifiedState(false);
 }
 
+void tst_TessaronApp::locationTexts_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    const char *const texts[] = {
+        "New Location...",
+        "Open Location...",
+        "Save Location",
+        "Save Location As New...",
+        "Close Location",
+        "Choose a location to open",
+        "Tessaron locations",
+        "New location",
+        "Open location",
+        "Failed to create the location",
+        "Failed to open the location",
+        "Cannot open the location",
+        "The location %2 was saved in a newer version of Tessaron.",
+        "There was an error detected while validating the location.",
+        "An error occurred while opening the location.",
+        "Closing previous location...",
+        "Choose a disk location for this file",
+        "Failed to save location",
+        "There was an error when saving the location.",
+        "Location is modified",
+        "The location is modified. Do you want to save changes?",
+        "Revert location",
+        "The location, %1, is already open. Do you want to lose any changes and revert to the saved version?",
+        "The location %1 was last saved in an old software version (%2).",
+    };
+    for (int id = 0; id < 24; ++id)
+        QTest::addRow("%d", id) << id << QString::fromLatin1(texts[id]);
+}
+
+void tst_TessaronApp::locationTexts()
+{
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QCOMPARE(app()->text(id), text);
+    // Ids beyond the table are the core's.
+    QCOMPARE(app()->text(24 + id), app()->StrellApp::text(24 + id));
+}
+
+void tst_TessaronApp::fileHooks()
+{
+    QCOMPARE((app()->*(&Hooks::fileSuffix))(), QStringLiteral("tsn"));
+    QCOMPARE((app()->*(&Hooks::formatVersion))(), quint16(275));
+    const auto databaseFileInfo = &Hooks::databaseFileInfo;
+    for (const bool existing : {false, true}) {
+        const Archive::LoadParameters header = (app()->*databaseFileInfo)(QStringLiteral("/work/a"), existing);
+        QCOMPARE(header.path, QStringLiteral("/work/a/archive.suld"));
+        QCOMPARE(header.maximumVersion, quint16(275));
+        QCOMPARE(header.openExisting, existing);
+        QCOMPARE(header.versionRead, quint16(0));
+        // The stamp it writes is the one the saved-version hook reads.
+        QCOMPARE((app()->*(&Hooks::savedSoftwareVersion))(header), Product::softwareVersion());
+    }
+}
+
+void tst_TessaronApp::backupsToKeep_data()
+{
+    QTest::addColumn<int>("preference");
+    QTest::addColumn<uint>("kept");
+    QTest::newRow("fresh") << 1 << 1u;
+    QTest::newRow("five") << 5 << 5u;
+    QTest::newRow("none") << 0 << 0u;
+    // A negative count from a hand-edited settings file keeps none rather than all.
+    QTest::newRow("negative") << -2 << 0u;
+}
+
+void tst_TessaronApp::backupsToKeep()
+{
+    QFETCH(int, preference);
+    QFETCH(uint, kept);
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::NumBackupsToKeep, preference);
+    QCOMPARE((app()->*(&Hooks::backupsToKeep))(), kept);
+    preferences->setValue(VeskPreferences::NumBackupsToKeep, 1);
+}
+
+void tst_TessaronApp::chooseLocationFile()
+{
+    VersionedSettings::instance()->remove(QStringLiteral("File/LastProject"));
+    const QString chosen = m_files.filePath(QStringLiteral("chosen.tsn"));
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ScriptedFileChooser chooser;
+    chooser.answers = {{chosen}};
+    const auto choose = &Hooks::chooseProjectFile;
+    QCOMPARE((app()->*choose)(), chosen);
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(chooser.shown[0].caption, QStringLiteral("Choose a location to open"));
+    QCOMPARE(chooser.shown[0].startPath, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(chooser.shown[0].filter, QStringLiteral("Tessaron location (*.tsn);;Other locations (*.trv)"));
+    QCOMPARE(chooser.shown[0].selectedFilter, QStringLiteral("Tessaron location (*.tsn)"));
+    QVERIFY(!chooser.shown[0].multiple);
+    QCOMPARE(VersionedSettings::instance()->value(QStringLiteral("File/LastProject")).toString(), chosen);
+
+    // Cancelled: empty, and the next dialog starts at the remembered file.
+    QVERIFY((app()->*choose)().isEmpty());
+    QCOMPARE(chooser.shown.size(), 2);
+    QCOMPARE(chooser.shown[1].startPath, chosen);
+}
+
+void tst_TessaronApp::eventRouting_data()
+{
+    QTest::addColumn<EventFactory>("make");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("handled");
+    QTest::newRow("object created") << EventFactory([] { return new ObjectCreatedEvent(Playlist, 3); })
+                                    << QStringLiteral("created 5") << true;
+    QTest::newRow("edit request") << EventFactory([] { return new ObjectEditRequestEvent(Schedule, 4); })
+                                  << QStringLiteral("edit 6 4") << true;
+    // Passed on, and then the core's handling goes on, which accepts a custom event.
+    QTest::newRow("media command") << EventFactory([] {
+        return new VeskOperations::MediaCommandEvent(bitvector(4));
+    }) << QStringLiteral("media command") << true;
+}
+
+// The posted events of the commands and the issues list reach the GUI manager.
+void tst_TessaronApp::eventRouting()
+{
+    QFETCH(EventFactory, make);
+    QFETCH(QString, logged);
+    QFETCH(bool, handled);
+    s_gui->log.clear();
+    const std::unique_ptr<QEvent> event(make());
+    QCOMPARE(QCoreApplication::sendEvent(app(), event.get()), handled);
+    QCOMPARE(s_gui->log, QStringList{logged});
+}
+
+void tst_TessaronApp::changedProjectsPrompt_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("cancel") << false << QStringList{QStringLiteral("Project modified")};
+    // The import finds nothing it can execute; nothing reaches the undo stack.
+    QTest::newRow("update, project gone") << true << QStringList{QStringLiteral("Project modified"),
+                                                                 QStringLiteral("It wasn't possible to import the "
+                                                                                "selected project(s).")};
+}
+
+void tst_TessaronApp::changedProjectsPrompt()
+{
+    QFETCH(bool, update);
+    QFETCH(QStringList, boxes);
+    ensureOpen();
+    QVERIFY(!QApplication::activeWindow());
+    UndoController::instance()->stack()->clear();
+    const QString path = m_files.filePath(QStringLiteral("gone.wq2"));
+    RecordingPrompt prompt;
+    prompt.answers = {update};
+    DraftelProjectChangeEvent changed(QStringList{path});
+    QCoreApplication::sendEvent(app(), &changed);
+    QVERIFY(prompt.detailed.isEmpty());
+
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app(), &activate);
+    QStringList shown;
+    for (const RecordingPrompt::Detailed &box : qAsConst(prompt.detailed))
+        shown << (box.box.title == QLatin1String("Project modified") ? box.box.title : box.box.text);
+    QCOMPARE(shown, boxes);
+    QCOMPARE(prompt.detailed[0].box.text,
+             QStringLiteral("The project, %1, has changed since it was last imported.").arg(path));
+    QCOMPARE(prompt.detailed[0].box.informativeText,
+             QStringLiteral("Updating projects cannot be undone and the undo history will be cleared."));
+    QCOMPARE(prompt.detailed[0].acceptText, QStringLiteral("Update"));
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+
+    // Taken: a second activation offers nothing.
+    QCoreApplication::sendEvent(app(), &activate);
+    QCOMPARE(prompt.detailed.size(), boxes.size());
+}
+
 void tst_TessaronApp::afterClose()
 {
     ensureOpen();
@@ -645,6 +944,11 @@ void tst_TessaronApp::afterClose()
     QVERIFY(UndoController::instance()->stack()->count() > 0);
     const QUuid generation = TessaronApp::clipboardGeneration();
     const int requests = s_catcher->requests;
+    // No window is active: the change waits for the activation, which comes after the close.
+    QVERIFY(!QApplication::activeWindow());
+    DraftelProjectChangeEvent changed(QStringList{m_files.filePath(QStringLiteral("changed.wq2"))});
+    QCoreApplication::sendEvent(app(), &changed);
+    RecordingPrompt prompt;
     s_gui->log.clear();
 
     QVERIFY(app()->closeProjectAction());
@@ -661,6 +965,21 @@ void tst_TessaronApp::afterClose()
     QCOMPARE(s_gui->log.first(), QStringLiteral("closing"));
     QVERIFY(s_gui->log.contains(QStringLiteral("current none")));
     QTRY_COMPARE(s_catcher->requests, requests + 1);
+
+    // What was reported for the closed location is not offered afterwards.
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app(), &activate);
+    QVERIFY(prompt.detailed.isEmpty());
+
+    // Without a location the preferences do not start the server.
+    const quint16 moved = freePort(m_port);
+    QVERIFY(moved != 0);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(moved));
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 3);
+    QVERIFY(!SyncServer::instance()->isRunning());
+    QCOMPARE(curl(moved), 7);
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
+    m_port = moved;
 }
 
 int main(int argc, char **argv)
