@@ -2,8 +2,9 @@
 # Installs what is missing, then builds and runs every test twice: with AddressSanitizer and
 # UndefinedBehaviorSanitizer (memory errors, leaks, undefined behaviour), and with
 # ThreadSanitizer (data races, lock-order inversions), each in its own build folder through
-# ccache; then every fuzz target over its seeds (scripts/fuzz.sh --check). Exits non-zero on a
-# failure, on any sanitizer report, or when no test ran.
+# ccache, the project's libraries shared so that the test programs stay small on disk; then every
+# fuzz target over its seeds (scripts/fuzz.sh --check). Exits non-zero on a failure, on any
+# sanitizer report, or when no test ran.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,6 +28,7 @@ build_in() {
     -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DSTRELL_SHARED_LIBS=ON \
     "$@" >/dev/null
   cmake --build "$folder" -j "$jobs"
 }
