@@ -117,6 +117,9 @@ void tst_NodeLoginWidget::init()
     m_panel->setNodeController(m_controller.get());
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    // Without a window manager (Xvfb) nothing activates a shown window, and focus needs one.
+    m_view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
 }
 
 void tst_NodeLoginWidget::cleanup()
