@@ -244,8 +244,6 @@ void ProjectsViewWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal 
     m_projects->update(change);
     m_controllers->onProjectsArrayChange(change);
     updatePages();
-    // Removed rows leave the selection without a selection signal.
-    updateSelection();
 }
 
 void ProjectsViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
