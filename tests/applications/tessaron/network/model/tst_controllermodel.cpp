@@ -80,6 +80,17 @@ Archive::ArrayChangeSignal projectChanged(qint32 id, const Archive::ObjectPtr<> 
     return Archive::ArrayChangeSignal(0, qint32(Vesk::ShowArray::Project), changes);
 }
 
+// The signal the show database sends after a commit that removed the project.
+Archive::ArrayChangeSignal projectRemoved(qint32 id)
+{
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    Archive::ArrayObjectChange change;
+    change.objectId = Archive::ObjectId(id);
+    change.previousVersion = Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(id), 0);
+    changes->insert(change);
+    return Archive::ArrayChangeSignal(0, qint32(Vesk::ShowArray::Project), changes);
+}
+
 // A NodeStatus message (type 33) as a node sends it, with the fields the model reads.
 QByteArray statusMessage(const QUuid &project, quint32 revision, quint64 lastLoad)
 {
@@ -339,6 +350,12 @@ void tst_ControllerModel::unitInTwoProjects()
     for (const int row : {0, 3})
         QCOMPARE(m_model->index(row, 6).data().toString(), QStringLiteral("Online"));
     QCOMPARE(m_model->onlineCount(), 2);
+
+    // Project C goes, and its online row with it.
+    m_model->onProjectsArrayChange(projectRemoved(qint32(m_model->entry(3).projectId)));
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(m_model->onlineCount(), 1);
+    QCOMPARE(statusText(), QStringLiteral("1 of 3 controllers are online"));
 }
 
 void tst_ControllerModel::revisionToolTips_data()
