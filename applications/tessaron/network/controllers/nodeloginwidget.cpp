@@ -86,21 +86,29 @@ void NodeLoginWidget::accept()
     if (m_loggingIn)
         return;
     m_ok->setEnabled(false);
+    // The answer belongs to the controller asked, whatever setNode does meanwhile.
+    const NodeKey key = m_key;
     const QString password = m_password->text();
     NodeController *nodes = controller();
     m_loggingIn = true;
     const QPointer<NodeLoginWidget> self(this);
-    const bool loggedIn = nodes && nodes->login(m_key, password);
+    const bool loggedIn = nodes && nodes->login(key, password);
     if (!self)
         return;
     m_loggingIn = false;
 
+    // Cancelled, or put away by its owner (a location closing), while the answer was awaited:
+    // nobody asks for the password any more, so it is neither handed on nor announced.
+    if (!isVisible()) {
+        m_ok->setEnabled(!m_password->text().isEmpty());
+        return;
+    }
     if (loggedIn) {
         hide();
         if (m_onSuccess)
-            m_onSuccess(m_key, password);
+            m_onSuccess(key, password);
         Q_EMIT accepted();
-    } else if (isVisible()) {
+    } else {
         m_password->shake();
         m_password->selectAll();
     }

@@ -18,8 +18,9 @@ class ShakingLineEdit;
 // each login. OK (or Return) logs in through the node controller, which waits up to 2000 ms:
 // success hides the panel, hands the password to the success callback and emits accepted; a
 // refusal of any kind shakes the field and selects its text for retyping. Cancel and Escape hide
-// it and emit rejected. The field is emptied whenever the panel shows or hides, so no password
-// outlives its login attempt here. GUI thread only.
+// it and emit rejected; a login answered after that hands on nothing. The field is emptied
+// whenever the panel shows or hides, so no password outlives its login attempt here. GUI thread
+// only.
 class NodeLoginWidget : public QWidget
 {
     Q_OBJECT

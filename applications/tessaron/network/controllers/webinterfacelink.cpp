@@ -10,8 +10,13 @@ QUrl WebInterfaceLink::url(const NodeInfo &info)
                                                               : info.replyAddress.ip().toString();
     if (host.isEmpty())
         return {};
-    const uint port = info.httpPort != 0 ? info.httpPort : 80;
-    return QUrl(QStringLiteral("http://%1:%2/default/").arg(host).arg(port));
+    // Set part by part, so that an IPv6 address gets its brackets.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(info.httpPort != 0 ? info.httpPort : 80);
+    url.setPath(QStringLiteral("/default/"));
+    return url;
 }
 
 bool WebInterfaceLink::open(const NodeInfo &info)

@@ -288,12 +288,11 @@ void ControllerModel::disconnectNodeController()
 
 void ControllerModel::updateNodeRows(const NodeKey &key, const RowUpdate &update, int firstColumn, int lastColumn)
 {
+    // Every row of the unit follows it: a row left behind would show a stale state and keep the
+    // online count off when the unit goes.
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].nodeKey != key)
-            continue;
-        if (update(m_rows[row]))
+        if (m_rows[row].nodeKey == key && update(m_rows[row]))
             Q_EMIT dataChanged(index(int(row), firstColumn), index(int(row), lastColumn), {});
-        return;
     }
 }
 

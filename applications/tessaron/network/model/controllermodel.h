@@ -27,11 +27,12 @@ class Project;
 // controller), joined with what the node controller knows of the unit whose NodeKey the slot
 // names.
 //
-// Rows live in one vector in row order; rows are only ever appended or removed, so the first row
-// of a key in row order is also the earliest added. populate() builds the rows when a location
-// opens and clear() drops them when it closes; in between the model follows the node controller's
-// signals and, through onProjectsArrayChange(), the show database's project array. It counts its
-// online rows and posts that count as the controller-status notification.
+// Rows live in one vector in row order; rows are only ever appended or removed. A unit may fill
+// several slots: what the node controller reports of it updates every row of its key. populate()
+// builds the rows when a location opens and clear() drops them when it closes; in between the
+// model follows the node controller's signals and, through onProjectsArrayChange(), the show
+// database's project array. It counts its online rows and posts that count as the
+// controller-status notification.
 //
 // Automatic logins with stored passwords never run inside a reset or a row update: they are
 // queued, and run one at a time from the event loop after the rows were announced. clear() drops

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableView>
@@ -45,7 +46,7 @@ ControllerSyncWidget::ControllerSyncWidget(QWidget *parent, ControllerSyncModel 
     setUpPreferences();
 
     m_overlay = new ProgressOverlayWidget(this);
-    connect(m_overlay, &ProgressOverlayWidget::canceled, this, [this] { m_cancelWait = true; });
+    connect(m_overlay, &ProgressOverlayWidget::canceled, this, [this] { *m_cancelWait = true; });
     m_overlayTimer.setInterval(500);
     connect(&m_overlayTimer, &QTimer::timeout, this, &ControllerSyncWidget::updateOverlay);
     retranslate();
@@ -57,7 +58,10 @@ ControllerSyncWidget::ControllerSyncWidget(QWidget *parent, NodeController *node
 {
 }
 
-ControllerSyncWidget::~ControllerSyncWidget() = default;
+ControllerSyncWidget::~ControllerSyncWidget()
+{
+    *m_cancelWait = true;
+}
 
 void ControllerSyncWidget::buildForm()
 {
@@ -254,7 +258,7 @@ void ControllerSyncWidget::setStatusText(const QString &text)
 
 bool ControllerSyncWidget::waitForBackgroundTasks()
 {
-    m_cancelWait = false;
+    *m_cancelWait = false;
     PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
     m_waitTotal = builder ? builder->queueSize() : 0;
     if (m_waitTotal <= 0)
@@ -263,10 +267,15 @@ bool ControllerSyncWidget::waitForBackgroundTasks()
     m_overlay->setText(tr("Waiting for background tasks to finish..."), QString());
     m_overlay->setProgress(0, quint64(m_waitTotal));
     m_overlayTimer.start();
-    builder->waitUntilIdle(&m_cancelWait);
+    // The wait runs the event loop, where the run can be cancelled and the dialog deleted.
+    const std::shared_ptr<std::atomic_bool> cancel = m_cancelWait;
+    const QPointer<ControllerSyncWidget> self(this);
+    builder->waitUntilIdle(cancel.get());
+    if (!self)
+        return false;
     m_overlayTimer.stop();
     m_overlay->setProgress(1, 1);
-    return !m_cancelWait;
+    return !*cancel;
 }
 
 void ControllerSyncWidget::updateOverlay()

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <functional>
 
 class ActionCheckBox;
@@ -87,7 +88,8 @@ private:
     ProgressOverlayWidget *m_overlay = nullptr;
     QTimer m_overlayTimer;
     int m_waitTotal = 0;
-    std::atomic_bool m_cancelWait{false};
+    // Shared with a running wait, which may outlive the dialog: deleting the dialog sets it.
+    std::shared_ptr<std::atomic_bool> m_cancelWait = std::make_shared<std::atomic_bool>(false);
     bool m_finished = false;
     Vesk::AbstractIssueTracker *m_tracker;
     QAction *m_atSendAction = nullptr;

@@ -38,14 +38,20 @@ Vesk::LoginSalts testSalts()
     return {QByteArrayLiteral("overlay-salt-A1"), QByteArrayLiteral("overlay-salt-B2")};
 }
 
-SimulatedController::Node kolvarNode()
+// A second Kolvar, for the login that is put away while its answer is awaited.
+const NodeKey putAway(4, QStringLiteral("1235"));
+const QString putAwayAddress = QStringLiteral("127.0.0.72");
+constexpr int putAwayPort = 39172;
+
+SimulatedController::Node kolvarNode(const NodeKey &key = kolvar, const QString &address = kolvarAddress,
+                                     int port = kolvarPort)
 {
-    const SimulatedController::Pairs pairs{{"type", "GVJ"},        {"variant", "Tarvo"}, {"serial", kolvar.serial},
-                                           {"port", QString::number(kolvarPort)}, {"version", "2.7.7"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},        {"variant", "Tarvo"}, {"serial", key.serial},
+                                           {"port", QString::number(port)}, {"version", "2.7.7"},
                                            {"subnet", "8"}};
-    const QJsonObject tcp{{"port", kolvarPort}, {"nodeType", 4}, {"serial", kolvar.serial},
+    const QJsonObject tcp{{"port", port}, {"nodeType", 4}, {"serial", key.serial},
                           {"password", password}, {"nonce", 5151}};
-    return {kolvarAddress, pairs, tcp};
+    return {address, pairs, tcp};
 }
 
 } // namespace
@@ -69,6 +75,7 @@ private Q_SLOTS:
     void returnInEmptyFieldStillTries();
     void rightPasswordIsStoredWithoutUndoStep();
     void escapeRejectsOnce();
+    void putAwayWhileWaitingHandsOnNothing();
     void cancelRejects();
     void followsTheParentsSize();
     void hidingStopsTheShake();
@@ -93,7 +100,7 @@ void tst_NodeLoginWidget::initTestCase()
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
     QString error;
-    QVERIFY2(m_sim.start({kolvarNode()}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
+    QVERIFY2(m_sim.start({kolvarNode(), kolvarNode(putAway, putAwayAddress, putAwayPort)}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
     auto clock = std::make_unique<ManualClock>(100000);
     m_clock = clock.get();
     m_controller = std::make_unique<NodeController>(nullptr, std::move(clock));
@@ -102,8 +109,12 @@ void tst_NodeLoginWidget::initTestCase()
     QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(kolvar); }, 15000));
     QVERIFY(m_sim.waitForLine(QStringLiteral("connected ") + kolvarAddress));
     QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(kolvar).flags & NodeInfo::flagConnected; }, 15000));
-    QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_controller, kolvar) == 5151; }, 15000));
-    QVERIFY(!m_controller->isAuthenticated(kolvar));
+    for (const NodeKey &key : {kolvar, putAway}) {
+        QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(key); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(key).flags & NodeInfo::flagConnected; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_controller, key) == 5151; }, 15000));
+        QVERIFY(!m_controller->isAuthenticated(key));
+    }
 }
 
 void tst_NodeLoginWidget::init()
@@ -275,6 +286,37 @@ void tst_NodeLoginWidget::escapeRejectsOnce()
     // The hidden panel hears no more keys.
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
     QCOMPARE(rejected.count(), 1);
+}
+
+void tst_NodeLoginWidget::putAwayWhileWaitingHandsOnNothing()
+{
+    m_panel->setNode(putAway);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    QList<NodeKey> handedOn;
+    m_panel->setSuccessCallback([&](const NodeKey &key, const QString &) { handedOn.append(key); });
+    QTest::keyClicks(field(), password);
+    // Runs inside the login's wait, before the node's answer is read: Escape, then the owner
+    // turns the panel to another controller.
+    bool ranInsideTheWait = false;
+    QTimer::singleShot(0, m_panel, [&] {
+        ranInsideTheWait = true;
+        QTest::keyClick(field(), Qt::Key_Escape);
+        m_panel->setNode(kolvar);
+    });
+    QTest::keyClick(field(), Qt::Key_Return);
+    QVERIFY(ranInsideTheWait);
+
+    // The node took the password, but nobody asked for it any more.
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + putAwayAddress + QStringLiteral(" ok")));
+    QVERIFY(m_controller->isAuthenticated(putAway));
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(handedOn.isEmpty());
+    QVERIFY(!m_panel->isVisible());
+    QVERIFY(field()->text().isEmpty());
 }
 
 void tst_NodeLoginWidget::cancelRejects()

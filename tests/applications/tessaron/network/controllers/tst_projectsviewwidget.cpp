@@ -460,6 +460,9 @@ void tst_ProjectsViewWidget::deleteRemovesSelectedProjects()
     QCOMPARE(m_view->projectModel()->rowCount(), 1);
     QCOMPARE(m_view->controllerModel()->rowCount(), 1);
     QCOMPARE(m_view->projectManagement()->findChild<QListView *>()->model()->rowCount(), 1);
+    // Nothing of the deleted project stays selected.
+    QVERIFY(m_view->selection().projectIds().none());
+    QVERIFY(!m_view->deleteAction()->isEnabled());
     UndoController::instance()->stack()->undo();
     QCOMPARE(m_view->projectModel()->rowCount(), 2);
     QCOMPARE(m_view->controllerModel()->rowCount(), 4);

@@ -32,6 +32,8 @@ private Q_SLOTS:
         // Only a controller configured by address is reached by its host text.
         QTest::newRow("host text of a discovered node")
             << "127.0.0.3" << 0u << "ctrl.example.org" << 8080u << "http://127.0.0.3:8080/default/";
+        QTest::newRow("IPv6 reply address") << "2001:db8::5" << 0u << "" << 8080u
+                                            << "http://[2001:db8::5]:8080/default/";
     }
 
     void opens()

@@ -80,6 +80,17 @@ Archive::ArrayChangeSignal projectChanged(qint32 id, const Archive::ObjectPtr<> 
     return Archive::ArrayChangeSignal(0, qint32(Vesk::ShowArray::Project), changes);
 }
 
+// The signal the show database sends after a commit that removed the project.
+Archive::ArrayChangeSignal projectRemoved(qint32 id)
+{
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    Archive::ArrayObjectChange change;
+    change.objectId = Archive::ObjectId(id);
+    change.previousVersion = Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(id), 0);
+    changes->insert(change);
+    return Archive::ArrayChangeSignal(0, qint32(Vesk::ShowArray::Project), changes);
+}
+
 // A NodeStatus message (type 33) as a node sends it, with the fields the model reads.
 QByteArray statusMessage(const QUuid &project, quint32 revision, quint64 lastLoad)
 {
@@ -129,6 +140,7 @@ private Q_SLOTS:
     void unassignedReplicationIsGrey();
     void onlineCountFollowsNodes();
     void wrongFirmware();
+    void unitInTwoProjects();
     void revisionToolTips_data();
     void revisionToolTips();
     void changedProjectKeepsRows_data();
@@ -151,6 +163,7 @@ private:
     std::unique_ptr<ControllerModel> m_model;
     QUuid m_a = QUuid::createUuid();
     QUuid m_b = QUuid::createUuid();
+    QUuid m_c = QUuid::createUuid();
 };
 
 void tst_ControllerModel::initTestCase()
@@ -168,6 +181,10 @@ void tst_ControllerModel::initTestCase()
                                                   [&](int db) { ControllerSlots::fill(a, db); }));
     QVERIFY(DraftelProjectFiles::writeProjectWith(m_location.file(QStringLiteral("b")), scratch, m_b, 1,
                                                   [&](int db) { ControllerSlots::fill(b, db); }));
+    // Project C: its controller 0 is the unit S1 of project A.
+    const Slots c{{0, {{0, S1}}}};
+    QVERIFY(DraftelProjectFiles::writeProjectWith(m_location.file(QStringLiteral("c")), scratch, m_c, 2,
+                                                  [&](int db) { ControllerSlots::fill(c, db); }));
 }
 
 void tst_ControllerModel::init()
@@ -298,36 +315,88 @@ void tst_ControllerModel::wrongFirmware()
     QVERIFY(m_model->index(2, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
 }
 
+void tst_ControllerModel::unitInTwoProjects()
+{
+    m_location.import({QStringLiteral("a"), QStringLiteral("c")});
+    announce(S1, 61);
+    startModel();
+    QCOMPARE(m_model->rowCount(), 4);
+    QCOMPARE(m_model->index(3, 4).data().toString(), S1);
+    QCOMPARE(m_model->onlineCount(), 2);
+    QCOMPARE(statusText(), QStringLiteral("2 of 4 controllers are online"));
+
+    // A login change reaches both rows of the unit; an empty key none. The unit asks for no
+    // password, so it starts logged in.
+    const NodeKey key(Gvj, S1);
+    for (const int row : {0, 3})
+        QVERIFY(m_model->index(row, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
+    Q_EMIT m_location.nodes->nodeUnauthenticated(key);
+    Q_EMIT m_location.nodes->nodeAuthenticated(NodeKey());
+    for (const int row : {0, 3})
+        QVERIFY(!m_model->index(row, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
+    Q_EMIT m_location.nodes->nodeAuthenticated(key);
+    for (const int row : {0, 3})
+        QVERIFY(m_model->index(row, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
+
+    // When the unit goes, both of its rows go offline and the count follows.
+    m_location.clock->advance(12500);
+    QVERIFY(!m_location.nodes->nodeKeys().contains(key));
+    for (const int row : {0, 3})
+        QCOMPARE(m_model->index(row, 6).data().toString(), QStringLiteral("Offline"));
+    QCOMPARE(m_model->onlineCount(), 0);
+    QCOMPARE(statusText(), QStringLiteral("0 of 4 controllers are online"));
+
+    announce(S1, 61);
+    for (const int row : {0, 3})
+        QCOMPARE(m_model->index(row, 6).data().toString(), QStringLiteral("Online"));
+    QCOMPARE(m_model->onlineCount(), 2);
+
+    // Project C goes, and its online row with it.
+    m_model->onProjectsArrayChange(projectRemoved(qint32(m_model->entry(3).projectId)));
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(m_model->onlineCount(), 1);
+    QCOMPARE(statusText(), QStringLiteral("1 of 3 controllers are online"));
+}
+
 void tst_ControllerModel::revisionToolTips_data()
 {
     QTest::addColumn<bool>("sameProject");
     QTest::addColumn<int>("reported");
+    QTest::addColumn<quint64>("lastLoad");
     QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("loadState");
 
+    const quint64 loaded = 1700000000;
+    const QString loadedText = QStringLiteral("Last load: ")
+        + QDateTime::fromSecsSinceEpoch(qint64(loaded)).toString(Qt::TextDate);
     // The location expects revision 4 of project A.
-    QTest::newRow("other project") << false << 4 << "The controller's project is incorrect";
-    QTest::newRow("older revision") << true << 3
-                                    << "The controller's project is revision 3, but revision 4 was expected";
-    QTest::newRow("unknown revision") << true << 0 << "The controller's project revision is unknown";
-    QTest::newRow("expected revision") << true << 4 << "";
+    QTest::newRow("other project") << false << 4 << loaded << "The controller's project is incorrect" << "";
+    QTest::newRow("older revision") << true << 3 << loaded
+                                    << "The controller's project is revision 3, but revision 4 was expected" << "";
+    QTest::newRow("unknown revision") << true << 0 << quint64(0) << "The controller's project revision is unknown"
+                                      << "";
+    QTest::newRow("expected revision") << true << 4 << quint64(0) << "" << "Not loaded";
+    QTest::newRow("expected revision, loaded") << true << 4 << loaded << "" << loadedText;
 }
 
 void tst_ControllerModel::revisionToolTips()
 {
     QFETCH(bool, sameProject);
     QFETCH(int, reported);
+    QFETCH(quint64, lastLoad);
     QFETCH(QString, tip);
+    QFETCH(QString, loadState);
 
     m_location.import({QStringLiteral("a")});
     announce(S1, 61);
     startModel();
-    const QByteArray message = statusMessage(sameProject ? m_a : QUuid::createUuid(), quint32(reported), 0);
+    const QByteArray message = statusMessage(sameProject ? m_a : QUuid::createUuid(), quint32(reported), lastLoad);
     NodeStatus decoded;
     QVERIFY(readNodeStatus(message, decoded));
     QVERIFY(NodeControllerTestAccess::deliver(*m_location.nodes, NodeKey(Gvj, S1), message));
     QCOMPARE(m_model->index(0, 10).data(Qt::ToolTipRole).toString(), tip);
     QCOMPARE(m_model->index(0, 9).data().toString(), sameProject ? QStringLiteral("Correct") : QStringLiteral("Incorrect"));
-    QCOMPARE(m_model->index(0, 11).data().toString(), tip.isEmpty() ? QStringLiteral("Not loaded") : QString());
+    QCOMPARE(m_model->index(0, 11).data().toString(), loadState);
 }
 
 void tst_ControllerModel::changedProjectKeepsRows_data()

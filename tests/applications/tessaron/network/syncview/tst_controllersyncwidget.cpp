@@ -3,9 +3,11 @@
 #include "controllersyncwidget.h"
 #include "gatededitor.h"
 #include "nodeinfo.h"
+#include "playlistbuilderinterface.h"
 #include "veskpreferences.h"
 
 #include "files/progressvariant.h"
+#include "progressoverlaywidget.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,6 +45,21 @@ QString statusOf(const ControllerSyncModel &model, int row)
     return model.data(model.index(row, ControllerSyncModel::StatusColumn), Qt::DisplayRole).toString();
 }
 
+// A queue of one job that only a cancel ends; the wait runs the event loop as the real one does.
+class EndlessBuilder : public PlaylistBuilderInterface
+{
+public:
+    int queueSize() const override { return 1; }
+    void waitUntilIdle(const std::atomic_bool *cancel) override
+    {
+        while (!cancel->load())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QStringList failedOutputs(const QString &) const override { return {}; }
+    void cancelAll() override {}
+    void removeStaleOutputs() override {}
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(NodeInfo)
@@ -63,6 +80,8 @@ private Q_SLOTS:
     void finishedRun_data();
     void finishedRun();
     void escapeClosesOnlyAFinishedRun();
+    void cancelledWait_data();
+    void cancelledWait();
     void timeBurstWritesOnce();
     void otherKeyWritesThePendingOneFirst();
     void destructionWritesTheRunningBurst();
@@ -225,6 +244,35 @@ void tst_ControllerSyncWidget::escapeClosesOnlyAFinishedRun()
     QTest::keyClick(dialog, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog.isNull());
+}
+
+void tst_ControllerSyncWidget::cancelledWait_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("overlay Cancel") << false;
+    // The manager's answer to the dialog's own Cancel: the dialog goes while the wait runs.
+    QTest::newRow("dialog deleted") << true;
+}
+
+void tst_ControllerSyncWidget::cancelledWait()
+{
+    QFETCH(bool, deleted);
+    EndlessBuilder builder;
+    PlaylistBuilderInterface::setInstance(&builder);
+    QPointer<ControllerSyncWidget> dialog = new ControllerSyncWidget(nullptr, new ControllerSyncModel(twoRows()),
+                                                                     nullptr, nullptr);
+    dialog->setActions({}, [&] { dialog->deleteLater(); });
+    dialog->showModal();
+    QTimer::singleShot(0, dialog, [&] {
+        if (deleted)
+            Q_EMIT dialog->cancelClicked();
+        else
+            Q_EMIT dialog->findChild<ProgressOverlayWidget *>()->canceled();
+    });
+    QVERIFY(!dialog->waitForBackgroundTasks());
+    QCOMPARE(dialog.isNull(), deleted);
+    PlaylistBuilderInterface::setInstance(nullptr);
+    delete dialog;
 }
 
 void tst_ControllerSyncWidget::timeBurstWritesOnce()
