@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include <atomic>
-#include <memory>
 #include <functional>
+#include <memory>
 
 class ActionCheckBox;
 class CommandButton;
