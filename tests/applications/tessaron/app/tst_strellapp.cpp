@@ -228,6 +228,10 @@ private Q_SLOTS:
     void lifecycle_data();
     void lifecycle();
     void recentPickOfTheOpenFileAsksToRevert();
+    void openingWhileALocationIsOpen_data();
+    void openingWhileALocationIsOpen();
+    void savedVersionChangeOrder_data();
+    void savedVersionChangeOrder();
     void saveAsNewSuggestsTheFileName();
     void failedSaveAsNewKeepsTheLocation_data();
     void failedSaveAsNewKeepsTheLocation();
@@ -428,6 +432,105 @@ void tst_StrellApp::recentPickOfTheOpenFileAsksToRevert()
     QCOMPARE(m_app->project()->uuid(), uuid);
     QVERIFY(!m_app->project()->isModified());
     QCOMPARE(actionStates(), QStringLiteral("110111111"));
+}
+
+void tst_StrellApp::openingWhileALocationIsOpen_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QStringList>("expectedCalls");
+    QTest::addColumn<QString>("progressTitle");
+
+    const QStringList opening{QStringLiteral("createProject(true)"), QStringLiteral("createRootObjects(db)"),
+                              QStringLiteral("validateProject(db)")};
+    const QStringList closing{QStringLiteral("projectClosing(db)"), QStringLiteral("updateCrashInfo()"),
+                              QStringLiteral("modifiedChanged(false)")};
+    const QStringList opened{QStringLiteral("updateCrashInfo(location)"), QStringLiteral("projectOpened(db)"),
+                             QStringLiteral("currentProjectChanged(db)"), QStringLiteral("modifiedChanged(false)")};
+    // The previous location closes only once the new one has loaded and validated.
+    QTest::newRow("another file") << QStringLiteral("a.tsn") << false
+                                  << opening + closing + QStringList{QStringLiteral("projectPathChanged(a.tsn)")}
+                                         + opened
+                                  << QStringLiteral("Closing previous project...");
+    // The open file picked in the Open dialog is closed first, after the unsaved-changes prompt.
+    QTest::newRow("the open file, modified")
+        << QStringLiteral("b.tsn") << true
+        << closing + QStringList{QStringLiteral("currentProjectChanged(-1)")} + opening
+               + QStringList{QStringLiteral("projectPathChanged(b.tsn)")} + opened
+        << QStringLiteral("Open project");
+}
+
+void tst_StrellApp::openingWhileALocationIsOpen()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, modified);
+    QFETCH(QStringList, expectedCalls);
+    QFETCH(QString, progressTitle);
+
+    saveNewLocation(QStringLiteral("a.tsn"));
+    saveNewLocation(QStringLiteral("b.tsn"));
+    QCOMPARE(m_app->filePath(), path(QStringLiteral("b.tsn")));
+    if (modified) {
+        m_app->setModifiedState(true);
+        m_prompt->buttonAnswers << int(MessagePrompt::Discard);
+    }
+    m_app->calls.clear();
+    m_chooser->answers << QStringList{path(chosen)};
+
+    QVERIFY(m_app->browseForProject());
+    QCOMPARE(m_prompt->questions.size(), modified ? 1 : 0);
+    if (modified)
+        QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Project is modified"));
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_app->filePath(), path(chosen));
+    QCOMPARE(m_app->progress->title(), progressTitle);
+    QCOMPARE(m_app->progress->stageCount(), 0);
+    QCOMPARE(Archive::defaultDatabase(), m_app->project()->databaseId());
+    QCOMPARE(actionStates(), QStringLiteral("110111111"));
+    QVERIFY(m_prompt->shown.isEmpty());
+}
+
+void tst_StrellApp::savedVersionChangeOrder_data()
+{
+    QTest::addColumn<bool>("asNew");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    QTest::newRow("save") << false
+                          << QStringList{QStringLiteral("canSave(show.tsn)"), QStringLiteral("projectVersionChanged"),
+                                         QStringLiteral("modifiedChanged(false)"),
+                                         QStringLiteral("projectPathChanged(show.tsn)")};
+    QTest::newRow("save as new") << true
+                                 << QStringList{QStringLiteral("createProject(true)"),
+                                                QStringLiteral("saveDatabaseCopy"), QStringLiteral("canSave(copy.tsn)"),
+                                                QStringLiteral("projectPathChanged(copy.tsn)"),
+                                                QStringLiteral("projectVersionChanged"),
+                                                QStringLiteral("updateCrashInfo(location)"),
+                                                QStringLiteral("modifiedChanged(false)")};
+}
+
+void tst_StrellApp::savedVersionChangeOrder()
+{
+    QFETCH(bool, asNew);
+    QFETCH(QStringList, expectedCalls);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    m_app->project()->setSavedVersion(SoftwareVersion(1, 0, 0));
+    m_app->setModifiedState(true);
+    m_app->calls.clear();
+    if (asNew) {
+        m_chooser->answers << QStringList{path(QStringLiteral("copy.tsn"))};
+        m_app->saveProjectAsNew();
+    } else {
+        QVERIFY(m_app->saveProject());
+    }
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_app->project()->savedVersion(), SoftwareVersion::current());
+
+    // Saved once in the running version, the next save reports no version change.
+    m_app->setModifiedState(true);
+    m_app->calls.clear();
+    QVERIFY(m_app->saveProject());
+    QVERIFY(!m_app->calls.contains(QStringLiteral("projectVersionChanged")));
 }
 
 void tst_StrellApp::saveAsNewSuggestsTheFileName()
@@ -751,15 +854,20 @@ void tst_StrellApp::otherFormatVersionAsksForABackup_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("ignore") << int(MessagePrompt::Ignore) << true;
-    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false;
-    QTest::newRow("save a backup") << int(MessagePrompt::Save) << true;
+    // A first answer the copy cannot be written to; empty for none.
+    QTest::addColumn<QString>("failingTarget");
+    QTest::newRow("ignore") << int(MessagePrompt::Ignore) << true << QString();
+    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false << QString();
+    QTest::newRow("save a backup") << int(MessagePrompt::Save) << true << QString();
+    QTest::newRow("save a backup, asked again after a failed copy")
+        << int(MessagePrompt::Save) << true << QStringLiteral("missing/old.bck.tsn");
 }
 
 void tst_StrellApp::otherFormatVersionAsksForABackup()
 {
     QFETCH(int, answer);
     QFETCH(bool, opened);
+    QFETCH(QString, failingTarget);
 
     const QString old = path(QStringLiteral("old.tsn"));
     saveNewLocation(QStringLiteral("old.tsn"));
@@ -771,6 +879,8 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
     m_app->format = Archive::currentFormatVersion + 1;
     m_prompt->buttonAnswers << answer;
     const QString backup = path(QStringLiteral("old.bck.tsn"));
+    if (!failingTarget.isEmpty())
+        m_chooser->answers << QStringList{path(failingTarget)};
     m_chooser->answers << QStringList{backup};
     m_app->calls.clear();
     QCOMPARE(m_app->openProject(old, nullptr, nullptr), opened);
@@ -795,10 +905,12 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
         QVERIFY(m_app->calls.filter(QStringLiteral("Changed")).isEmpty());
     }
     if (answer == MessagePrompt::Save) {
-        QCOMPARE(m_chooser->shown.size(), 1);
-        QCOMPARE(QFileInfo(m_chooser->shown.at(0).startPath).fileName(),
-                 QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
+        QCOMPARE(m_chooser->shown.size(), failingTarget.isEmpty() ? 1 : 2);
+        for (const ScriptedFileChooser::Shown &shown : qAsConst(m_chooser->shown))
+            QCOMPARE(QFileInfo(shown.startPath).fileName(),
+                     QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
         QCOMPARE(readAll(backup), oldBytes);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     } else {
         QVERIFY(m_chooser->shown.isEmpty());
         QVERIFY(!QFileInfo::exists(backup));
