@@ -533,16 +533,31 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
 
 bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
 {
+    const int stages = progress ? progress->stageCount() : 0;
+    bool opening = false;
     try {
         Archive::setDefaultDatabase(databaseId);
         updateCrashInfo(m_project->folderPath(), Archive::databaseUuid(0));
+        opening = true;
         projectOpened(databaseId, progress);
         connectArchiveSignals();
         return true;
     } catch (const Archive::archive_exception &error) {
         showArchiveError(tr("Error"), text(14), error);
-        return false;
     }
+    // No location stays open: what the opening hook started for this one is wound down again,
+    // and the crash record no longer names it.
+    deleteTransponders();
+    while (progress && progress->stageCount() > stages)
+        progress->popStage();
+    try {
+        if (opening)
+            projectClosing(databaseId, progress);
+    } catch (const Archive::archive_exception &error) {
+        qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
+    }
+    updateCrashInfo(QString(), QUuid());
+    return false;
 }
 
 void StrellApp::connectArchiveSignals()

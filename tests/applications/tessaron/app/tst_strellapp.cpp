@@ -82,6 +82,7 @@ public:
         edits = 0;
         editThreadsOk = true;
         usersChanged = 0;
+        failOpening = false;
     }
 
     QStringList calls;
@@ -94,6 +95,7 @@ public:
     int edits = 0;
     bool editThreadsOk = true;
     int usersChanged = 0;
+    bool failOpening = false;
 
 public Q_SLOTS:
     void onUsersChanged(const Archive::ArrayChangeSignal &) { ++usersChanged; }
@@ -167,9 +169,15 @@ protected:
         calls << QStringLiteral("updateCrashInfo(%1)")
                      .arg(workingFolder.isEmpty() && uuid.isNull() ? QString() : QStringLiteral("location"));
     }
-    void projectOpened(int id, ProgressReporter *) override
+    void projectOpened(int id, ProgressReporter *progress) override
     {
         calls << QStringLiteral("projectOpened(%1)").arg(db(id));
+        if (failOpening) {
+            // Fails half-way, with a stage of its own still pushed.
+            if (progress)
+                progress->pushStage(4);
+            throw Archive::archive_exception(16, -1, -1, id);
+        }
     }
     void projectClosing(int id, ProgressReporter *) override
     {
@@ -247,6 +255,8 @@ private Q_SLOTS:
     void otherFormatVersionAsksForABackup_data();
     void otherFormatVersionAsksForABackup();
     void failedValidationChangesNothing();
+    void failedActivationLeavesNoLocation_data();
+    void failedActivationLeavesNoLocation();
     void errorBoxNamesInvalidIds_data();
     void errorBoxNamesInvalidIds();
     void texts_data();
@@ -934,6 +944,58 @@ void tst_StrellApp::failedValidationChangesNothing()
     QCOMPARE(Archive::defaultDatabase(), databaseId);
     QCOMPARE(m_app->filePath(), file);
     QVERIFY(m_app->recentFiles()->files().contains(file));
+}
+
+void tst_StrellApp::failedActivationLeavesNoLocation_data()
+{
+    QTest::addColumn<bool>("withPrevious");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    const QStringList failed{QStringLiteral("updateCrashInfo(location)"), QStringLiteral("projectOpened(db)"),
+                             QStringLiteral("projectClosing(db)"), QStringLiteral("updateCrashInfo()")};
+    // No location before and none after: the current database did not change.
+    QTest::newRow("new location")
+        << false
+        << QStringList{QStringLiteral("createProject(false)"), QStringLiteral("createRootObjects(db)"),
+                       QStringLiteral("createDefaultContent(db)"), QStringLiteral("validateProject(db)"),
+                       QStringLiteral("projectPathChanged()")}
+               + failed;
+    QTest::newRow("file opened over a location")
+        << true
+        << QStringList{QStringLiteral("createProject(true)"),    QStringLiteral("createRootObjects(db)"),
+                       QStringLiteral("validateProject(db)"),    QStringLiteral("projectClosing(db)"),
+                       QStringLiteral("updateCrashInfo()"),      QStringLiteral("modifiedChanged(false)"),
+                       QStringLiteral("projectPathChanged(a.tsn)")}
+               + failed + QStringList{QStringLiteral("currentProjectChanged(-1)")};
+}
+
+void tst_StrellApp::failedActivationLeavesNoLocation()
+{
+    QFETCH(bool, withPrevious);
+    QFETCH(QStringList, expectedCalls);
+
+    const QString file = path(QStringLiteral("a.tsn"));
+    saveNewLocation(QStringLiteral("a.tsn"));
+    if (withPrevious)
+        saveNewLocation(QStringLiteral("b.tsn"));
+    else
+        QVERIFY(m_app->closeProjectAction());
+    const int before = withPrevious ? m_app->project()->databaseId() : -1;
+    m_app->failOpening = true;
+    m_app->calls.clear();
+
+    const bool opened = withPrevious ? m_app->openProject(file, nullptr, m_app->progress.get()) : m_app->newProject();
+    QVERIFY(!opened);
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_app->project(), nullptr);
+    QCOMPARE(Archive::defaultDatabase(), -1);
+    for (int id = 1; id <= before + 2; ++id)
+        QVERIFY2(!Archive::databaseExists(id), qPrintable(QString::number(id)));
+    QCOMPARE(m_app->progress->stageCount(), 0);
+    QCOMPARE(actionStates(), QStringLiteral("110001111"));
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Error"));
+    QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("An error occurred while opening the project."));
 }
 
 void tst_StrellApp::errorBoxNamesInvalidIds_data()
