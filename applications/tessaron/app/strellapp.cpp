@@ -851,7 +851,8 @@ bool StrellApp::event(QEvent *event)
     if (event->type() != FileOpenedEvent::eventType())
         return QApplication::event(event);
     const QString path = static_cast<FileOpenedEvent *>(event)->path();
-    if (!path.isEmpty() && !openProject(path, nullptr, progressReporter())
+    // Unsaved changes of a location still open are not dropped unasked.
+    if (!path.isEmpty() && !(maybeSave() && openProject(path, nullptr, progressReporter()))
         && (!m_project || m_project->databaseId() == -1)) {
         setEnabled(actions.saveAsAction, false);
         setEnabled(actions.closeAction, false);

@@ -263,6 +263,8 @@ private Q_SLOTS:
     void texts();
     void fileOpenedEvent_data();
     void fileOpenedEvent();
+    void fileOpenedOverAModifiedLocation_data();
+    void fileOpenedOverAModifiedLocation();
     void commandMarksTheLocationModified();
     void editFromAWorkerReachesTheGuiThreadOnce();
 
@@ -1065,6 +1067,36 @@ void tst_StrellApp::fileOpenedEvent()
     QCOMPARE(m_prompt->shown.size(), boxes);
     QCOMPARE(m_app->project(), nullptr);
     QCOMPARE(actionStates(), QStringLiteral("110001111"));
+}
+
+void tst_StrellApp::fileOpenedOverAModifiedLocation_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("openAfter");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::newRow("cancelled") << int(MessagePrompt::Cancel) << QStringLiteral("show.tsn") << true;
+    QTest::newRow("discarded") << int(MessagePrompt::Discard) << QStringLiteral("other.tsn") << false;
+}
+
+void tst_StrellApp::fileOpenedOverAModifiedLocation()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, openAfter);
+    QFETCH(bool, modifiedAfter);
+
+    saveNewLocation(QStringLiteral("other.tsn"));
+    saveNewLocation(QStringLiteral("show.tsn"));
+    m_app->setModifiedState(true);
+    m_prompt->buttonAnswers << answer;
+
+    FileOpenedEvent event(path(QStringLiteral("other.tsn")));
+    QVERIFY(QCoreApplication::sendEvent(m_app, &event));
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Project is modified"));
+    QCOMPARE(m_app->filePath(), path(openAfter));
+    QCOMPARE(m_app->project()->isModified(), modifiedAfter);
+    QCOMPARE(actionStates(), modifiedAfter ? QStringLiteral("111111111") : QStringLiteral("110111111"));
+    QVERIFY(!m_app->calls.contains(QStringLiteral("currentProjectChanged(-1)")));
 }
 
 void tst_StrellApp::commandMarksTheLocationModified()
