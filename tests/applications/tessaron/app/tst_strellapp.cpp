@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -259,6 +260,10 @@ private Q_SLOTS:
     void failedActivationLeavesNoLocation();
     void errorBoxNamesInvalidIds_data();
     void errorBoxNamesInvalidIds();
+    void globalActions_data();
+    void globalActions();
+    void helpFilePath_data();
+    void helpFilePath();
     void texts_data();
     void texts();
     void fileOpenedEvent_data();
@@ -1023,6 +1028,88 @@ void tst_StrellApp::errorBoxNamesInvalidIds()
     QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Title"));
     QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("Text"));
     QCOMPARE(m_prompt->shown.at(0).informativeText, Archive::errorText(16) + QLatin1Char('\n') + ids);
+}
+
+void tst_StrellApp::globalActions_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<int>("role");
+    QTest::newRow("new") << 0 << QStringLiteral("New Project...") << QKeySequence(QKeySequence::New)
+                         << int(QAction::NoRole);
+    QTest::newRow("open") << 1 << QStringLiteral("Open Project...") << QKeySequence(QKeySequence::Open)
+                          << int(QAction::NoRole);
+    QTest::newRow("save") << 2 << QStringLiteral("Save Project") << QKeySequence(QKeySequence::Save)
+                          << int(QAction::NoRole);
+    QTest::newRow("save as new") << 3 << QStringLiteral("Save Project As New...")
+                                 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << int(QAction::NoRole);
+    QTest::newRow("close") << 4 << QStringLiteral("Close Project") << QKeySequence(QKeySequence::Close)
+                           << int(QAction::NoRole);
+    QTest::newRow("exit") << 5 << QStringLiteral("Exit") << QKeySequence(QKeySequence::Quit)
+                          << int(QAction::QuitRole);
+    QTest::newRow("preferences") << 6 << QStringLiteral("Preferences...")
+                                 << QKeySequence(QKeySequence::Preferences) << int(QAction::PreferencesRole);
+    QTest::newRow("about") << 7 << QStringLiteral("About") << QKeySequence() << int(QAction::AboutRole);
+    QTest::newRow("help") << 8 << QStringLiteral("Help") << QKeySequence(QKeySequence::HelpContents)
+                          << int(QAction::NoRole);
+}
+
+void tst_StrellApp::globalActions()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(int, role);
+
+    const QList<QAction *> all{StrellApp::newAction(),     StrellApp::openAction(),        StrellApp::saveAction(),
+                               StrellApp::saveAsAction(),  StrellApp::closeAction(),       StrellApp::exitAction(),
+                               StrellApp::preferencesAction(), StrellApp::aboutAction(), StrellApp::helpAction()};
+    QAction *action = all.at(index);
+    QCOMPARE(action->parent(), m_app);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(int(action->menuRole()), role);
+    // The tool tip names the shortcut after three blanks, where there is one; About keeps Qt's own.
+    const QString keys = shortcut.toString(QKeySequence::NativeText);
+    QCOMPARE(action->toolTip(), keys.isEmpty() ? text : text + QStringLiteral("   ") + keys);
+}
+
+void tst_StrellApp::helpFilePath_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("above");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("beside the program") << true << false << QStringLiteral("/");
+    QTest::newRow("one folder up") << false << true << QStringLiteral("/../");
+    QTest::newRow("beside wins") << true << true << QStringLiteral("/");
+    QTest::newRow("neither") << false << false << QString();
+}
+
+void tst_StrellApp::helpFilePath()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, above);
+    QFETCH(QString, found);
+
+    // A name of its own, removed again, so that nothing of the build folders is touched.
+    const QString relative = QStringLiteral("help-%1/Default.htm").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString folder = QCoreApplication::applicationDirPath();
+    QStringList made;
+    for (const QString &base : {beside ? folder + QStringLiteral("/") : QString(),
+                                above ? folder + QStringLiteral("/../") : QString()}) {
+        if (base.isEmpty())
+            continue;
+        const QString file = base + relative;
+        made << QFileInfo(file).absolutePath();
+        QVERIFY(QDir().mkpath(made.last()));
+        writeBytes(file, "help");
+    }
+    const auto removeMade = qScopeGuard([&made] {
+        for (const QString &path : made)
+            QDir(path).removeRecursively();
+    });
+    QCOMPARE(StrellApp::helpFilePath(relative), found.isEmpty() ? QString() : folder + found + relative);
 }
 
 void tst_StrellApp::texts_data()
