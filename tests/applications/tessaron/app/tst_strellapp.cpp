@@ -216,7 +216,11 @@ QByteArray showHeader(qint32 magic, quint16 version)
     return bytes;
 }
 
-const QRegularExpression datedBackup(QStringLiteral("^show_bak_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.tsn$"));
+QRegularExpression datedBackup(const QString &base)
+{
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(base)
+                              + QStringLiteral("_bak_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.tsn$"));
+}
 
 } // namespace
 
@@ -722,18 +726,28 @@ void tst_StrellApp::backups_data()
     QTest::addColumn<QStringList>("datedBefore");
     QTest::addColumn<QStringList>("oldSurvivors");
     QTest::addColumn<int>("made");
+    QTest::addColumn<QString>("base");
 
     const QStringList five{
         QStringLiteral("show_bak_2021-05-01_10-00-00.tsn"), QStringLiteral("show_bak_2019-12-31_23-59-59.tsn"),
         QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"), QStringLiteral("show_bak_2020-06-15_12-00-00.tsn"),
         QStringLiteral("show_bak_2021-04-30_10-00-00.tsn")};
-    QTest::newRow("none kept") << 0u << five << QStringList() << 0;
-    QTest::newRow("one kept") << 1u << five << QStringList() << 1;
-    QTest::newRow("three kept of five") << 3u << five
-                                        << QStringList{QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"),
-                                                       QStringLiteral("show_bak_2021-05-01_10-00-00.tsn")}
-                                        << 1;
-    QTest::newRow("three kept of none") << 3u << QStringList() << QStringList() << 1;
+    const QStringList newest{QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"),
+                             QStringLiteral("show_bak_2021-05-01_10-00-00.tsn")};
+    const QString show = QStringLiteral("show");
+    QTest::newRow("none kept") << 0u << five << QStringList() << 0 << show;
+    QTest::newRow("one kept") << 1u << five << QStringList() << 1 << show;
+    QTest::newRow("three kept of five") << 3u << five << newest << 1 << show;
+    QTest::newRow("three kept of none") << 3u << QStringList() << QStringList() << 1 << show;
+    // The file's name is taken literally, not as a pattern.
+    const QString special = QStringLiteral("a+b (1) [x]");
+    auto named = [&special](QStringList names) {
+        for (QString &name : names)
+            name.replace(QStringLiteral("show"), special);
+        return names;
+    };
+    QTest::newRow("three kept of five, name with pattern characters") << 3u << named(five) << named(newest) << 1
+                                                                       << special;
 }
 
 void tst_StrellApp::backups()
@@ -742,13 +756,16 @@ void tst_StrellApp::backups()
     QFETCH(QStringList, datedBefore);
     QFETCH(QStringList, oldSurvivors);
     QFETCH(int, made);
+    QFETCH(QString, base);
 
-    saveNewLocation(QStringLiteral("show.tsn"));
-    const QString file = path(QStringLiteral("show.tsn"));
-    const QStringList strangers{
+    saveNewLocation(base + QStringLiteral(".tsn"));
+    const QString file = path(base + QStringLiteral(".tsn"));
+    QStringList strangers{
         QStringLiteral("show_backup_2021-05-01_10-00-00.tsn"), QStringLiteral("show_bak_2021-05-01_10-00-00 old.tsn"),
         QStringLiteral("other_bak_2021-05-01_10-00-00.tsn"),   QStringLiteral("show_bak_2021-13-01_10-00-00.tsn"),
         QStringLiteral("show_bak_2021-05-01_10-00-00.tsx"),    QStringLiteral("show_bak_21-05-01_10-00-00.tsn")};
+    for (QString &name : strangers)
+        name.replace(QStringLiteral("show"), base);
     for (const QString &name : datedBefore + strangers)
         writeBytes(path(name), name.toUtf8());
     const QByteArray previous = readAll(file);
@@ -760,7 +777,7 @@ void tst_StrellApp::backups()
     QStringList oldLeft;
     QStringList newBackups;
     for (const QString &name : folderEntries()) {
-        if (!datedBackup.match(name).hasMatch() || strangers.contains(name))
+        if (!datedBackup(base).match(name).hasMatch() || strangers.contains(name))
             continue;
         if (datedBefore.contains(name))
             oldLeft << name;
