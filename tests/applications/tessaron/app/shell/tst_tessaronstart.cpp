@@ -157,7 +157,8 @@ private:
             TessaronApp::markModified();
             m_prompt.buttonAnswers = {MessagePrompt::Cancel, MessagePrompt::Discard};
             StrellApp::instance()->exitApplication();
-            log.append(QStringLiteral("kept:%1 %2").arg(StrellApp::instance()->project() != nullptr).arg(shownTitle(window)));
+            const bool kept = StrellApp::instance()->project() != nullptr;
+            log.append(QStringLiteral("kept:%1 %2").arg(kept).arg(shownTitle(window)));
             StrellApp::instance()->exitApplication();
             log.append(QStringLiteral("open after exit:%1").arg(StrellApp::instance()->project() != nullptr));
             return;
