@@ -35,7 +35,8 @@ LaunchDialog::LaunchDialog(RecentFiles *recentFiles, QWidget *parent)
     connect(m_exitButton, &QPushButton::clicked, this, &LaunchDialog::onExitClicked);
     connect(m_recentFileList, &QListView::activated, this, &LaunchDialog::onRecentFileClicked);
     connect(m_recentFileList, &QListView::doubleClicked, this, &LaunchDialog::onRecentFileClicked);
-    connect(m_recentFiles, &RecentFiles::changed, this, &LaunchDialog::refreshRecentFiles);
+    if (m_recentFiles)
+        connect(m_recentFiles, &RecentFiles::changed, this, &LaunchDialog::refreshRecentFiles);
 
     refreshRecentFiles();
     m_recentFileList->setFocus();
@@ -184,7 +185,7 @@ void LaunchDialog::openWithPath(const QString &path)
 void LaunchDialog::refreshRecentFiles()
 {
     m_model->clear();
-    const QStringList files = m_recentFiles->files();
+    const QStringList files = m_recentFiles ? m_recentFiles->files() : QStringList();
     if (files.isEmpty()) {
         auto *item = new QStandardItem(QIcon(OpenIcon), tr("Browse for an existing file..."));
         item->setEditable(false);
@@ -256,7 +257,7 @@ bool LaunchDialog::filterViewportEvent(QEvent *event)
         if (!path.isEmpty()) {
             QMenu menu(this);
             QAction *removeAction = menu.addAction(tr("Remove from list"));
-            if (menu.exec(request->globalPos()) == removeAction)
+            if (menu.exec(request->globalPos()) == removeAction && m_recentFiles)
                 m_recentFiles->remove(path);
         }
         return true;

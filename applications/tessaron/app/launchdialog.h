@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 class CaptionedPixmap;
@@ -57,7 +58,8 @@ private:
     bool filterViewportEvent(QEvent *event);
     void openWithPath(const QString &path);
 
-    RecentFiles *m_recentFiles;
+    // Not owned; without a list (or once it is gone) only the browse row shows.
+    QPointer<RecentFiles> m_recentFiles;
     QString m_chosenPath;
     QStandardItemModel *m_model;
     CaptionedPixmap *m_headerLabel = nullptr;

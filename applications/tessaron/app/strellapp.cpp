@@ -533,16 +533,31 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
 
 bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
 {
+    const int stages = progress ? progress->stageCount() : 0;
+    bool opening = false;
     try {
         Archive::setDefaultDatabase(databaseId);
         updateCrashInfo(m_project->folderPath(), Archive::databaseUuid(0));
+        opening = true;
         projectOpened(databaseId, progress);
         connectArchiveSignals();
         return true;
     } catch (const Archive::archive_exception &error) {
         showArchiveError(tr("Error"), text(14), error);
-        return false;
     }
+    // No location stays open: what the opening hook started for this one is wound down again,
+    // and the crash record no longer names it.
+    deleteTransponders();
+    while (progress && progress->stageCount() > stages)
+        progress->popStage();
+    try {
+        if (opening)
+            projectClosing(databaseId, progress);
+    } catch (const Archive::archive_exception &error) {
+        qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
+    }
+    updateCrashInfo(QString(), QUuid());
+    return false;
 }
 
 void StrellApp::connectArchiveSignals()
@@ -836,7 +851,8 @@ bool StrellApp::event(QEvent *event)
     if (event->type() != FileOpenedEvent::eventType())
         return QApplication::event(event);
     const QString path = static_cast<FileOpenedEvent *>(event)->path();
-    if (!path.isEmpty() && !openProject(path, nullptr, progressReporter())
+    // Unsaved changes of a location still open are not dropped unasked.
+    if (!path.isEmpty() && !(maybeSave() && openProject(path, nullptr, progressReporter()))
         && (!m_project || m_project->databaseId() == -1)) {
         setEnabled(actions.saveAsAction, false);
         setEnabled(actions.closeAction, false);

@@ -213,11 +213,14 @@ void tst_LaunchDialog::rows_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("placeholder");
+    QTest::addColumn<bool>("withList");
 
     QTest::newRow("empty list shows the browse row") << QStringList() << QStringList{"Browse for an existing file..."}
-                                                     << true;
+                                                     << true << true;
     QTest::newRow("files, most recent first") << QStringList{"one.tsn", "two.tsn"}
-                                              << QStringList{"two.tsn", "one.tsn"} << false;
+                                              << QStringList{"two.tsn", "one.tsn"} << false << true;
+    QTest::newRow("no list shows the browse row") << QStringList() << QStringList{"Browse for an existing file..."}
+                                                  << true << false;
 }
 
 void tst_LaunchDialog::rows()
@@ -225,11 +228,12 @@ void tst_LaunchDialog::rows()
     QFETCH(QStringList, files);
     QFETCH(QStringList, texts);
     QFETCH(bool, placeholder);
+    QFETCH(bool, withList);
 
     RecentFiles recent;
     for (const QString &name : files)
         recent.add(file(name));
-    LaunchDialog dialog(&recent);
+    LaunchDialog dialog(withList ? &recent : nullptr);
     QAbstractItemModel *model = recentList(dialog)->model();
     QCOMPARE(model->rowCount(), texts.size());
     for (int row = 0; row < texts.size(); ++row) {

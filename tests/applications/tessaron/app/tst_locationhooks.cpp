@@ -70,6 +70,7 @@ class tst_LocationHooks : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -97,6 +98,13 @@ void tst_LocationHooks::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_locationhooks"));
     Vesk::registerShowModelClasses();
+}
+
+void tst_LocationHooks::cleanupTestCase()
+{
+    // Written out now, while the temporary home still exists: left to the application object,
+    // the write would recreate the home after the test object removed it.
+    VersionedSettings::releaseInstance();
 }
 
 void tst_LocationHooks::init()

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -82,6 +83,7 @@ public:
         edits = 0;
         editThreadsOk = true;
         usersChanged = 0;
+        failOpening = false;
     }
 
     QStringList calls;
@@ -94,6 +96,7 @@ public:
     int edits = 0;
     bool editThreadsOk = true;
     int usersChanged = 0;
+    bool failOpening = false;
 
 public Q_SLOTS:
     void onUsersChanged(const Archive::ArrayChangeSignal &) { ++usersChanged; }
@@ -167,9 +170,15 @@ protected:
         calls << QStringLiteral("updateCrashInfo(%1)")
                      .arg(workingFolder.isEmpty() && uuid.isNull() ? QString() : QStringLiteral("location"));
     }
-    void projectOpened(int id, ProgressReporter *) override
+    void projectOpened(int id, ProgressReporter *progress) override
     {
         calls << QStringLiteral("projectOpened(%1)").arg(db(id));
+        if (failOpening) {
+            // Fails half-way, with a stage of its own still pushed.
+            if (progress)
+                progress->pushStage(4);
+            throw Archive::archive_exception(16, -1, -1, id);
+        }
     }
     void projectClosing(int id, ProgressReporter *) override
     {
@@ -207,7 +216,11 @@ QByteArray showHeader(qint32 magic, quint16 version)
     return bytes;
 }
 
-const QRegularExpression datedBackup(QStringLiteral("^show_bak_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.tsn$"));
+QRegularExpression datedBackup(const QString &base)
+{
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(base)
+                              + QStringLiteral("_bak_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.tsn$"));
+}
 
 } // namespace
 
@@ -228,6 +241,10 @@ private Q_SLOTS:
     void lifecycle_data();
     void lifecycle();
     void recentPickOfTheOpenFileAsksToRevert();
+    void openingWhileALocationIsOpen_data();
+    void openingWhileALocationIsOpen();
+    void savedVersionChangeOrder_data();
+    void savedVersionChangeOrder();
     void saveAsNewSuggestsTheFileName();
     void failedSaveAsNewKeepsTheLocation_data();
     void failedSaveAsNewKeepsTheLocation();
@@ -243,12 +260,20 @@ private Q_SLOTS:
     void otherFormatVersionAsksForABackup_data();
     void otherFormatVersionAsksForABackup();
     void failedValidationChangesNothing();
+    void failedActivationLeavesNoLocation_data();
+    void failedActivationLeavesNoLocation();
     void errorBoxNamesInvalidIds_data();
     void errorBoxNamesInvalidIds();
+    void globalActions_data();
+    void globalActions();
+    void helpFilePath_data();
+    void helpFilePath();
     void texts_data();
     void texts();
     void fileOpenedEvent_data();
     void fileOpenedEvent();
+    void fileOpenedOverAModifiedLocation_data();
+    void fileOpenedOverAModifiedLocation();
     void commandMarksTheLocationModified();
     void editFromAWorkerReachesTheGuiThreadOnce();
 
@@ -430,6 +455,105 @@ void tst_StrellApp::recentPickOfTheOpenFileAsksToRevert()
     QCOMPARE(actionStates(), QStringLiteral("110111111"));
 }
 
+void tst_StrellApp::openingWhileALocationIsOpen_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QStringList>("expectedCalls");
+    QTest::addColumn<QString>("progressTitle");
+
+    const QStringList opening{QStringLiteral("createProject(true)"), QStringLiteral("createRootObjects(db)"),
+                              QStringLiteral("validateProject(db)")};
+    const QStringList closing{QStringLiteral("projectClosing(db)"), QStringLiteral("updateCrashInfo()"),
+                              QStringLiteral("modifiedChanged(false)")};
+    const QStringList opened{QStringLiteral("updateCrashInfo(location)"), QStringLiteral("projectOpened(db)"),
+                             QStringLiteral("currentProjectChanged(db)"), QStringLiteral("modifiedChanged(false)")};
+    // The previous location closes only once the new one has loaded and validated.
+    QTest::newRow("another file") << QStringLiteral("a.tsn") << false
+                                  << opening + closing + QStringList{QStringLiteral("projectPathChanged(a.tsn)")}
+                                         + opened
+                                  << QStringLiteral("Closing previous project...");
+    // The open file picked in the Open dialog is closed first, after the unsaved-changes prompt.
+    QTest::newRow("the open file, modified")
+        << QStringLiteral("b.tsn") << true
+        << closing + QStringList{QStringLiteral("currentProjectChanged(-1)")} + opening
+               + QStringList{QStringLiteral("projectPathChanged(b.tsn)")} + opened
+        << QStringLiteral("Open project");
+}
+
+void tst_StrellApp::openingWhileALocationIsOpen()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, modified);
+    QFETCH(QStringList, expectedCalls);
+    QFETCH(QString, progressTitle);
+
+    saveNewLocation(QStringLiteral("a.tsn"));
+    saveNewLocation(QStringLiteral("b.tsn"));
+    QCOMPARE(m_app->filePath(), path(QStringLiteral("b.tsn")));
+    if (modified) {
+        m_app->setModifiedState(true);
+        m_prompt->buttonAnswers << int(MessagePrompt::Discard);
+    }
+    m_app->calls.clear();
+    m_chooser->answers << QStringList{path(chosen)};
+
+    QVERIFY(m_app->browseForProject());
+    QCOMPARE(m_prompt->questions.size(), modified ? 1 : 0);
+    if (modified)
+        QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Project is modified"));
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_app->filePath(), path(chosen));
+    QCOMPARE(m_app->progress->title(), progressTitle);
+    QCOMPARE(m_app->progress->stageCount(), 0);
+    QCOMPARE(Archive::defaultDatabase(), m_app->project()->databaseId());
+    QCOMPARE(actionStates(), QStringLiteral("110111111"));
+    QVERIFY(m_prompt->shown.isEmpty());
+}
+
+void tst_StrellApp::savedVersionChangeOrder_data()
+{
+    QTest::addColumn<bool>("asNew");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    QTest::newRow("save") << false
+                          << QStringList{QStringLiteral("canSave(show.tsn)"), QStringLiteral("projectVersionChanged"),
+                                         QStringLiteral("modifiedChanged(false)"),
+                                         QStringLiteral("projectPathChanged(show.tsn)")};
+    QTest::newRow("save as new") << true
+                                 << QStringList{QStringLiteral("createProject(true)"),
+                                                QStringLiteral("saveDatabaseCopy"), QStringLiteral("canSave(copy.tsn)"),
+                                                QStringLiteral("projectPathChanged(copy.tsn)"),
+                                                QStringLiteral("projectVersionChanged"),
+                                                QStringLiteral("updateCrashInfo(location)"),
+                                                QStringLiteral("modifiedChanged(false)")};
+}
+
+void tst_StrellApp::savedVersionChangeOrder()
+{
+    QFETCH(bool, asNew);
+    QFETCH(QStringList, expectedCalls);
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    m_app->project()->setSavedVersion(SoftwareVersion(1, 0, 0));
+    m_app->setModifiedState(true);
+    m_app->calls.clear();
+    if (asNew) {
+        m_chooser->answers << QStringList{path(QStringLiteral("copy.tsn"))};
+        m_app->saveProjectAsNew();
+    } else {
+        QVERIFY(m_app->saveProject());
+    }
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_app->project()->savedVersion(), SoftwareVersion::current());
+
+    // Saved once in the running version, the next save reports no version change.
+    m_app->setModifiedState(true);
+    m_app->calls.clear();
+    QVERIFY(m_app->saveProject());
+    QVERIFY(!m_app->calls.contains(QStringLiteral("projectVersionChanged")));
+}
+
 void tst_StrellApp::saveAsNewSuggestsTheFileName()
 {
     saveNewLocation(QStringLiteral("show.tsn"));
@@ -602,18 +726,28 @@ void tst_StrellApp::backups_data()
     QTest::addColumn<QStringList>("datedBefore");
     QTest::addColumn<QStringList>("oldSurvivors");
     QTest::addColumn<int>("made");
+    QTest::addColumn<QString>("base");
 
     const QStringList five{
         QStringLiteral("show_bak_2021-05-01_10-00-00.tsn"), QStringLiteral("show_bak_2019-12-31_23-59-59.tsn"),
         QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"), QStringLiteral("show_bak_2020-06-15_12-00-00.tsn"),
         QStringLiteral("show_bak_2021-04-30_10-00-00.tsn")};
-    QTest::newRow("none kept") << 0u << five << QStringList() << 0;
-    QTest::newRow("one kept") << 1u << five << QStringList() << 1;
-    QTest::newRow("three kept of five") << 3u << five
-                                        << QStringList{QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"),
-                                                       QStringLiteral("show_bak_2021-05-01_10-00-00.tsn")}
-                                        << 1;
-    QTest::newRow("three kept of none") << 3u << QStringList() << QStringList() << 1;
+    const QStringList newest{QStringLiteral("show_bak_2021-05-01_09-59-59.tsn"),
+                             QStringLiteral("show_bak_2021-05-01_10-00-00.tsn")};
+    const QString show = QStringLiteral("show");
+    QTest::newRow("none kept") << 0u << five << QStringList() << 0 << show;
+    QTest::newRow("one kept") << 1u << five << QStringList() << 1 << show;
+    QTest::newRow("three kept of five") << 3u << five << newest << 1 << show;
+    QTest::newRow("three kept of none") << 3u << QStringList() << QStringList() << 1 << show;
+    // The file's name is taken literally, not as a pattern.
+    const QString special = QStringLiteral("a+b (1) [x]");
+    auto named = [&special](QStringList names) {
+        for (QString &name : names)
+            name.replace(QStringLiteral("show"), special);
+        return names;
+    };
+    QTest::newRow("three kept of five, name with pattern characters") << 3u << named(five) << named(newest) << 1
+                                                                       << special;
 }
 
 void tst_StrellApp::backups()
@@ -622,13 +756,16 @@ void tst_StrellApp::backups()
     QFETCH(QStringList, datedBefore);
     QFETCH(QStringList, oldSurvivors);
     QFETCH(int, made);
+    QFETCH(QString, base);
 
-    saveNewLocation(QStringLiteral("show.tsn"));
-    const QString file = path(QStringLiteral("show.tsn"));
-    const QStringList strangers{
+    saveNewLocation(base + QStringLiteral(".tsn"));
+    const QString file = path(base + QStringLiteral(".tsn"));
+    QStringList strangers{
         QStringLiteral("show_backup_2021-05-01_10-00-00.tsn"), QStringLiteral("show_bak_2021-05-01_10-00-00 old.tsn"),
         QStringLiteral("other_bak_2021-05-01_10-00-00.tsn"),   QStringLiteral("show_bak_2021-13-01_10-00-00.tsn"),
         QStringLiteral("show_bak_2021-05-01_10-00-00.tsx"),    QStringLiteral("show_bak_21-05-01_10-00-00.tsn")};
+    for (QString &name : strangers)
+        name.replace(QStringLiteral("show"), base);
     for (const QString &name : datedBefore + strangers)
         writeBytes(path(name), name.toUtf8());
     const QByteArray previous = readAll(file);
@@ -640,7 +777,7 @@ void tst_StrellApp::backups()
     QStringList oldLeft;
     QStringList newBackups;
     for (const QString &name : folderEntries()) {
-        if (!datedBackup.match(name).hasMatch() || strangers.contains(name))
+        if (!datedBackup(base).match(name).hasMatch() || strangers.contains(name))
             continue;
         if (datedBefore.contains(name))
             oldLeft << name;
@@ -751,15 +888,20 @@ void tst_StrellApp::otherFormatVersionAsksForABackup_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("ignore") << int(MessagePrompt::Ignore) << true;
-    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false;
-    QTest::newRow("save a backup") << int(MessagePrompt::Save) << true;
+    // A first answer the copy cannot be written to; empty for none.
+    QTest::addColumn<QString>("failingTarget");
+    QTest::newRow("ignore") << int(MessagePrompt::Ignore) << true << QString();
+    QTest::newRow("cancel") << int(MessagePrompt::Cancel) << false << QString();
+    QTest::newRow("save a backup") << int(MessagePrompt::Save) << true << QString();
+    QTest::newRow("save a backup, asked again after a failed copy")
+        << int(MessagePrompt::Save) << true << QStringLiteral("missing/old.bck.tsn");
 }
 
 void tst_StrellApp::otherFormatVersionAsksForABackup()
 {
     QFETCH(int, answer);
     QFETCH(bool, opened);
+    QFETCH(QString, failingTarget);
 
     const QString old = path(QStringLiteral("old.tsn"));
     saveNewLocation(QStringLiteral("old.tsn"));
@@ -771,6 +913,8 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
     m_app->format = Archive::currentFormatVersion + 1;
     m_prompt->buttonAnswers << answer;
     const QString backup = path(QStringLiteral("old.bck.tsn"));
+    if (!failingTarget.isEmpty())
+        m_chooser->answers << QStringList{path(failingTarget)};
     m_chooser->answers << QStringList{backup};
     m_app->calls.clear();
     QCOMPARE(m_app->openProject(old, nullptr, nullptr), opened);
@@ -795,10 +939,12 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
         QVERIFY(m_app->calls.filter(QStringLiteral("Changed")).isEmpty());
     }
     if (answer == MessagePrompt::Save) {
-        QCOMPARE(m_chooser->shown.size(), 1);
-        QCOMPARE(QFileInfo(m_chooser->shown.at(0).startPath).fileName(),
-                 QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
+        QCOMPARE(m_chooser->shown.size(), failingTarget.isEmpty() ? 1 : 2);
+        for (const ScriptedFileChooser::Shown &shown : qAsConst(m_chooser->shown))
+            QCOMPARE(QFileInfo(shown.startPath).fileName(),
+                     QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
         QCOMPARE(readAll(backup), oldBytes);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     } else {
         QVERIFY(m_chooser->shown.isEmpty());
         QVERIFY(!QFileInfo::exists(backup));
@@ -824,6 +970,58 @@ void tst_StrellApp::failedValidationChangesNothing()
     QVERIFY(m_app->recentFiles()->files().contains(file));
 }
 
+void tst_StrellApp::failedActivationLeavesNoLocation_data()
+{
+    QTest::addColumn<bool>("withPrevious");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    const QStringList failed{QStringLiteral("updateCrashInfo(location)"), QStringLiteral("projectOpened(db)"),
+                             QStringLiteral("projectClosing(db)"), QStringLiteral("updateCrashInfo()")};
+    // No location before and none after: the current database did not change.
+    QTest::newRow("new location")
+        << false
+        << QStringList{QStringLiteral("createProject(false)"), QStringLiteral("createRootObjects(db)"),
+                       QStringLiteral("createDefaultContent(db)"), QStringLiteral("validateProject(db)"),
+                       QStringLiteral("projectPathChanged()")}
+               + failed;
+    QTest::newRow("file opened over a location")
+        << true
+        << QStringList{QStringLiteral("createProject(true)"),    QStringLiteral("createRootObjects(db)"),
+                       QStringLiteral("validateProject(db)"),    QStringLiteral("projectClosing(db)"),
+                       QStringLiteral("updateCrashInfo()"),      QStringLiteral("modifiedChanged(false)"),
+                       QStringLiteral("projectPathChanged(a.tsn)")}
+               + failed + QStringList{QStringLiteral("currentProjectChanged(-1)")};
+}
+
+void tst_StrellApp::failedActivationLeavesNoLocation()
+{
+    QFETCH(bool, withPrevious);
+    QFETCH(QStringList, expectedCalls);
+
+    const QString file = path(QStringLiteral("a.tsn"));
+    saveNewLocation(QStringLiteral("a.tsn"));
+    if (withPrevious)
+        saveNewLocation(QStringLiteral("b.tsn"));
+    else
+        QVERIFY(m_app->closeProjectAction());
+    const int before = withPrevious ? m_app->project()->databaseId() : -1;
+    m_app->failOpening = true;
+    m_app->calls.clear();
+
+    const bool opened = withPrevious ? m_app->openProject(file, nullptr, m_app->progress.get()) : m_app->newProject();
+    QVERIFY(!opened);
+    QCOMPARE(m_app->calls, expectedCalls);
+    QCOMPARE(m_app->project(), nullptr);
+    QCOMPARE(Archive::defaultDatabase(), -1);
+    for (int id = 1; id <= before + 2; ++id)
+        QVERIFY2(!Archive::databaseExists(id), qPrintable(QString::number(id)));
+    QCOMPARE(m_app->progress->stageCount(), 0);
+    QCOMPARE(actionStates(), QStringLiteral("110001111"));
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Error"));
+    QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("An error occurred while opening the project."));
+}
+
 void tst_StrellApp::errorBoxNamesInvalidIds_data()
 {
     QTest::addColumn<int>("database");
@@ -847,6 +1045,88 @@ void tst_StrellApp::errorBoxNamesInvalidIds()
     QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Title"));
     QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("Text"));
     QCOMPARE(m_prompt->shown.at(0).informativeText, Archive::errorText(16) + QLatin1Char('\n') + ids);
+}
+
+void tst_StrellApp::globalActions_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<int>("role");
+    QTest::newRow("new") << 0 << QStringLiteral("New Project...") << QKeySequence(QKeySequence::New)
+                         << int(QAction::NoRole);
+    QTest::newRow("open") << 1 << QStringLiteral("Open Project...") << QKeySequence(QKeySequence::Open)
+                          << int(QAction::NoRole);
+    QTest::newRow("save") << 2 << QStringLiteral("Save Project") << QKeySequence(QKeySequence::Save)
+                          << int(QAction::NoRole);
+    QTest::newRow("save as new") << 3 << QStringLiteral("Save Project As New...")
+                                 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << int(QAction::NoRole);
+    QTest::newRow("close") << 4 << QStringLiteral("Close Project") << QKeySequence(QKeySequence::Close)
+                           << int(QAction::NoRole);
+    QTest::newRow("exit") << 5 << QStringLiteral("Exit") << QKeySequence(QKeySequence::Quit)
+                          << int(QAction::QuitRole);
+    QTest::newRow("preferences") << 6 << QStringLiteral("Preferences...")
+                                 << QKeySequence(QKeySequence::Preferences) << int(QAction::PreferencesRole);
+    QTest::newRow("about") << 7 << QStringLiteral("About") << QKeySequence() << int(QAction::AboutRole);
+    QTest::newRow("help") << 8 << QStringLiteral("Help") << QKeySequence(QKeySequence::HelpContents)
+                          << int(QAction::NoRole);
+}
+
+void tst_StrellApp::globalActions()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(int, role);
+
+    const QList<QAction *> all{StrellApp::newAction(),     StrellApp::openAction(),        StrellApp::saveAction(),
+                               StrellApp::saveAsAction(),  StrellApp::closeAction(),       StrellApp::exitAction(),
+                               StrellApp::preferencesAction(), StrellApp::aboutAction(), StrellApp::helpAction()};
+    QAction *action = all.at(index);
+    QCOMPARE(action->parent(), m_app);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(int(action->menuRole()), role);
+    // The tool tip names the shortcut after three blanks, where there is one; About keeps Qt's own.
+    const QString keys = shortcut.toString(QKeySequence::NativeText);
+    QCOMPARE(action->toolTip(), keys.isEmpty() ? text : text + QStringLiteral("   ") + keys);
+}
+
+void tst_StrellApp::helpFilePath_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("above");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("beside the program") << true << false << QStringLiteral("/");
+    QTest::newRow("one folder up") << false << true << QStringLiteral("/../");
+    QTest::newRow("beside wins") << true << true << QStringLiteral("/");
+    QTest::newRow("neither") << false << false << QString();
+}
+
+void tst_StrellApp::helpFilePath()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, above);
+    QFETCH(QString, found);
+
+    // A name of its own, removed again, so that nothing of the build folders is touched.
+    const QString relative = QStringLiteral("help-%1/Default.htm").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString folder = QCoreApplication::applicationDirPath();
+    QStringList made;
+    for (const QString &base : {beside ? folder + QStringLiteral("/") : QString(),
+                                above ? folder + QStringLiteral("/../") : QString()}) {
+        if (base.isEmpty())
+            continue;
+        const QString file = base + relative;
+        made << QFileInfo(file).absolutePath();
+        QVERIFY(QDir().mkpath(made.last()));
+        writeBytes(file, "help");
+    }
+    const auto removeMade = qScopeGuard([&made] {
+        for (const QString &path : made)
+            QDir(path).removeRecursively();
+    });
+    QCOMPARE(StrellApp::helpFilePath(relative), found.isEmpty() ? QString() : folder + found + relative);
 }
 
 void tst_StrellApp::texts_data()
@@ -891,6 +1171,36 @@ void tst_StrellApp::fileOpenedEvent()
     QCOMPARE(m_prompt->shown.size(), boxes);
     QCOMPARE(m_app->project(), nullptr);
     QCOMPARE(actionStates(), QStringLiteral("110001111"));
+}
+
+void tst_StrellApp::fileOpenedOverAModifiedLocation_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("openAfter");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::newRow("cancelled") << int(MessagePrompt::Cancel) << QStringLiteral("show.tsn") << true;
+    QTest::newRow("discarded") << int(MessagePrompt::Discard) << QStringLiteral("other.tsn") << false;
+}
+
+void tst_StrellApp::fileOpenedOverAModifiedLocation()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, openAfter);
+    QFETCH(bool, modifiedAfter);
+
+    saveNewLocation(QStringLiteral("other.tsn"));
+    saveNewLocation(QStringLiteral("show.tsn"));
+    m_app->setModifiedState(true);
+    m_prompt->buttonAnswers << answer;
+
+    FileOpenedEvent event(path(QStringLiteral("other.tsn")));
+    QVERIFY(QCoreApplication::sendEvent(m_app, &event));
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QCOMPARE(m_prompt->questions.at(0).title, QStringLiteral("Project is modified"));
+    QCOMPARE(m_app->filePath(), path(openAfter));
+    QCOMPARE(m_app->project()->isModified(), modifiedAfter);
+    QCOMPARE(actionStates(), modifiedAfter ? QStringLiteral("111111111") : QStringLiteral("110111111"));
+    QVERIFY(!m_app->calls.contains(QStringLiteral("currentProjectChanged(-1)")));
 }
 
 void tst_StrellApp::commandMarksTheLocationModified()

@@ -346,6 +346,7 @@ private Q_SLOTS:
     void backupsToKeep_data();
     void backupsToKeep();
     void chooseLocationFile();
+    void saveAsNewWritesACopy();
     void eventRouting_data();
     void eventRouting();
     void changedProjectsPrompt_data();
@@ -863,6 +864,42 @@ void tst_TessaronApp::chooseLocationFile()
     QVERIFY((app()->*choose)().isEmpty());
     QCOMPARE(chooser.shown.size(), 2);
     QCOMPARE(chooser.shown[1].startPath, chosen);
+}
+
+// The copy is a location of its own: its database under a new uuid in the show format, and the
+// crash record follows it.
+void tst_TessaronApp::saveAsNewWritesACopy()
+{
+    ensureOpen();
+    const int db = Archive::defaultDatabase();
+    const QUuid original = Archive::databaseUuid(db);
+    const int panoramas = Archive::objectCount(Panorama, db);
+    const QString copy = m_files.filePath(QStringLiteral("copy.tsn"));
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    chooser.answers = {{copy}};
+    app()->setModifiedState(true);
+
+    app()->saveProjectAsNew();
+
+    QVERIFY(prompt.shown.isEmpty());
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(chooser.shown[0].caption, QStringLiteral("Choose a disk location for this file"));
+    QCOMPARE(app()->filePath(), copy);
+    QVERIFY(!app()->project()->isModified());
+    QCOMPARE(Archive::defaultDatabase(), db);
+    const QUuid renamed = Archive::databaseUuid(db);
+    QVERIFY(renamed != original);
+    QCOMPARE(app()->project()->uuid(), renamed);
+    QCOMPARE(segmentBytes(156, 16), renamed.toRfc4122());
+    QCOMPARE(QByteArray(segmentBytes(172, 256).constData()), app()->workingFolderPath().toUtf8());
+
+    app()->closeProject(nullptr);
+    QVERIFY(app()->openProject(copy, nullptr, nullptr));
+    QCOMPARE(app()->project()->uuid(), renamed);
+    QCOMPARE(Archive::objectCount(Panorama, Archive::defaultDatabase()), panoramas);
+    QVERIFY(!app()->project()->isModified());
+    QVERIFY(prompt.questions.isEmpty());
 }
 
 void tst_TessaronApp::eventRouting_data()

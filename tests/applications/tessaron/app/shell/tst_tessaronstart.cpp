@@ -96,7 +96,7 @@ int startProgram(ChildArguments &arguments)
 class Watcher : public QObject
 {
 public:
-    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified };
+    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified, ExitModified };
 
     Watcher(Script script, const QString &savePath, RecordingPrompt &prompt)
         : m_script(script), m_savePath(savePath), m_prompt(prompt)
@@ -126,7 +126,9 @@ private:
     {
         log.append(QStringLiteral("launch-dialog"));
         logHelpShortcut();
-        if ((m_script == Script::NewSaveExit || m_script == Script::CloseModified) && !m_savedOnce)
+        if ((m_script == Script::NewSaveExit || m_script == Script::CloseModified
+             || m_script == Script::ExitModified)
+            && !m_savedOnce)
             dialog->onNewClicked();
         else if (m_script == Script::OpenDuringDialog && !m_savedOnce)
             QCoreApplication::postEvent(qApp, new FileOpenedEvent(m_savePath));
@@ -147,6 +149,18 @@ private:
             log.append(QStringLiteral("closed:%1").arg(window->close()));
             log.append(QStringLiteral("kept:%1 %2").arg(window->isVisible()).arg(shownTitle(window)));
             log.append(QStringLiteral("closed:%1").arg(window->close()));
+            return;
+        }
+        if (m_script == Script::ExitModified && !m_savedOnce) {
+            // Cancel keeps the program and its location; Discard closes the location and ends it.
+            m_savedOnce = true;
+            TessaronApp::markModified();
+            m_prompt.buttonAnswers = {MessagePrompt::Cancel, MessagePrompt::Discard};
+            StrellApp::instance()->exitApplication();
+            const bool kept = StrellApp::instance()->project() != nullptr;
+            log.append(QStringLiteral("kept:%1 %2").arg(kept).arg(shownTitle(window)));
+            StrellApp::instance()->exitApplication();
+            log.append(QStringLiteral("open after exit:%1").arg(StrellApp::instance()->project() != nullptr));
             return;
         }
         if (m_script == Script::NewSaveExit && !m_savedOnce) {
@@ -279,6 +293,10 @@ int runRole(int argc, char **argv)
     if (role == "close-modified") {
         ChildArguments arguments(argc, argv, 3);
         return runWatched(arguments, Watcher::Script::CloseModified, QString());
+    }
+    if (role == "exit-modified") {
+        ChildArguments arguments(argc, argv, 3);
+        return runWatched(arguments, Watcher::Script::ExitModified, QString());
     }
     if (role == "changed-projects") {
         ChildArguments arguments(argc, argv, argc);
@@ -479,6 +497,20 @@ private Q_SLOTS:
                                          QStringLiteral("closed:0"), QStringLiteral("kept:1 ") + title,
                                          QStringLiteral("closed:1"), QStringLiteral("launch-dialog"),
                                          QStringLiteral("help-shortcut:"), question, question}));
+    }
+
+    // Exit with unsaved changes asks; Cancel keeps the program running with its location.
+    void exitingWithUnsavedChangesAsks()
+    {
+        const Run run = runChild({QStringLiteral("exit-modified")});
+        QCOMPARE(run.exitCode, 0);
+        const QString title = QStringLiteral("Controllers - Unsaved* - Tessaron [Primary Window]");
+        const QString question = QStringLiteral("question:Location is modified|The location is modified. Do you want "
+                                                "to save changes?");
+        QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                         QStringLiteral("help-shortcut:"), QStringLiteral("help-shortcut:"),
+                                         QStringLiteral("window:") + title, QStringLiteral("kept:1 ") + title,
+                                         QStringLiteral("open after exit:0"), question, question}));
     }
 
     // A location handed to the program while its launch dialog is shown is opened by the dialog.
