@@ -319,6 +319,16 @@ class tst_TessaronStart : public QObject
     Q_OBJECT
 
 private:
+    static QString unsavedPrimaryTitle()
+    {
+        return QStringLiteral("Controllers - Unsaved* - Tessaron [Primary Window]");
+    }
+
+    static QString saveChangesQuestion()
+    {
+        return QStringLiteral("question:Location is modified|The location is modified. Do you want to save changes?");
+    }
+
     struct Run
     {
         int exitCode = -1;
@@ -488,9 +498,8 @@ private Q_SLOTS:
     {
         const Run run = runChild({QStringLiteral("close-modified")});
         QCOMPARE(run.exitCode, 0);
-        const QString title = QStringLiteral("Controllers - Unsaved* - Tessaron [Primary Window]");
-        const QString question = QStringLiteral("question:Location is modified|The location is modified. Do you want "
-                                                "to save changes?");
+        const QString title = unsavedPrimaryTitle();
+        const QString question = saveChangesQuestion();
         QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
                                          QStringLiteral("help-shortcut:"), QStringLiteral("help-shortcut:"),
                                          QStringLiteral("window:") + title,
@@ -504,9 +513,8 @@ private Q_SLOTS:
     {
         const Run run = runChild({QStringLiteral("exit-modified")});
         QCOMPARE(run.exitCode, 0);
-        const QString title = QStringLiteral("Controllers - Unsaved* - Tessaron [Primary Window]");
-        const QString question = QStringLiteral("question:Location is modified|The location is modified. Do you want "
-                                                "to save changes?");
+        const QString title = unsavedPrimaryTitle();
+        const QString question = saveChangesQuestion();
         QCOMPARE(run.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
                                          QStringLiteral("help-shortcut:"), QStringLiteral("help-shortcut:"),
                                          QStringLiteral("window:") + title, QStringLiteral("kept:1 ") + title,
