@@ -122,6 +122,9 @@ private Q_SLOTS:
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
     void onlyUserGoesWithoutPrompt();
+    void pageFollowsUndoAndRedo();
+    void locationReplacedUnderTheDialogs_data();
+    void locationReplacedUnderTheDialogs();
     void tabFollowsTheForm_data();
     void tabFollowsTheForm();
     void screenshot();
@@ -681,6 +684,99 @@ void tst_UsersDialogs::onlyUserGoesWithoutPrompt()
     RecordingTarget target;
     QVERIFY(LoginUsersDialog::login(0, target, nullptr));
     QVERIFY(target.calls.isEmpty());
+}
+
+// Undo and redo work while the dialog is open: the page follows the users they bring and take.
+void tst_UsersDialogs::pageFollowsUndoAndRedo()
+{
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
+    dialog.show();
+    onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) { settings->confirmButton()->click(); });
+    dialog.newButton()->click();
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.table());
+    stack()->undo();
+    QCOMPARE(following.model.rowCount(), 0);
+    QCOMPARE(dialog.pages()->currentIndex(), 0);
+    stack()->redo();
+    QCOMPARE(following.model.rowCount(), 1);
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.table());
+}
+
+void tst_UsersDialogs::locationReplacedUnderTheDialogs_data()
+{
+    QTest::addColumn<int>("step"); // 0 editing a user, 1 a delete's password, 2 promoting
+    QTest::newRow("editing a user") << 0;
+    QTest::newRow("password of a delete") << 1;
+    QTest::newRow("promoting a user") << 2;
+}
+
+// Another location takes the place of the one whose users are listed while a dialog of the
+// Edit Users dialog waits: every dialog closes, and the new location's users, whose ids are the
+// same, stay as they are.
+void tst_UsersDialogs::locationReplacedUnderTheDialogs()
+{
+    QFETCH(int, step);
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId sam = addUser(QStringLiteral("Sam"), User::Schedule);
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, 0, nullptr);
+    dialog.show();
+    selectUser(dialog.table(), step == 0 ? sam : ada);
+    RecordingPrompt prompt;
+    prompt.choiceAnswers = {1};
+
+    // What the application does when a location replaces the open one.
+    auto replaceLocation = [&] {
+        UndoController::instance()->clear();
+        following.model.clear();
+        ShowTest::closeLocation();
+        ShowTest::openLocation();
+        QCOMPARE(addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret)), ada);
+        QCOMPARE(addUser(QStringLiteral("Sam"), User::Schedule), sam);
+        following.model.populate();
+    };
+    bool closed = false;
+    if (step == 0) {
+        onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) {
+            replaceLocation();
+            closed = !settings->isVisible();
+            if (settings->isVisible()) {
+                settings->nameEdit()->setText(QStringLiteral("Mallory"));
+                settings->confirmButton()->click();
+            }
+        });
+        dialog.editButton()->click();
+    } else {
+        onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+            if (step == 2) {
+                onNextModal<PromoteUsersDialog>([&](PromoteUsersDialog *promote) {
+                    replaceLocation();
+                    closed = !promote->isVisible();
+                    if (promote->isVisible()) {
+                        selectUser(promote->table(), sam);
+                        promote->promoteButton()->click();
+                    }
+                });
+            } else {
+                replaceLocation();
+                closed = !password->isVisible();
+            }
+            if (password->isVisible()) {
+                typeInto(password, "passwordEntry", Secret);
+                button(password, "okButton")->click();
+            }
+        });
+        dialog.deleteButton()->click();
+    }
+    QVERIFY(closed);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(stack()->count(), 0);
+    QVERIFY(user(ada));
+    QCOMPARE(user(ada)->accessLevel(), User::Admin);
+    QCOMPARE(user(sam)->name(), QStringLiteral("Sam"));
+    QCOMPARE(user(sam)->accessLevel(), User::Schedule);
 }
 
 void tst_UsersDialogs::tabFollowsTheForm_data()
