@@ -24,13 +24,16 @@ T storedValue(VersionedSettings *settings, const QString &key, const T &fallback
     return value.isValid() && value.canConvert<T>() ? value.value<T>() : fallback;
 }
 
-// The space all screens together span; a stored size larger than that is nobody's window.
-QSize desktopSize()
+// Twice the space all screens together span: a window may outgrow a small screen (its minimum
+// size can), but a stored size beyond this is a spoilt value, not a window.
+QSize largestSize()
 {
     QRect all;
     for (QScreen *screen : QGuiApplication::screens())
         all |= screen->availableGeometry();
-    return all.isEmpty() ? QSize(FarthestCoordinate, FarthestCoordinate) : all.size();
+    if (all.isEmpty())
+        return QSize(FarthestCoordinate, FarthestCoordinate);
+    return QSize(std::min(all.width(), FarthestCoordinate / 2) * 2, std::min(all.height(), FarthestCoordinate / 2) * 2);
 }
 
 } // namespace
@@ -66,10 +69,11 @@ void restoreWindowGeometry(VersionedSettings *settings, QWidget *widget, const Q
     QSize size = storedValue(settings, key + QStringLiteral("Size"), defaultRect.size());
     const bool maximised = settings->value(key + QStringLiteral("Maximised"), false).toBool();
 
-    // Negative or empty sizes fall back to the default; far corners count as off every screen.
-    if (size.isEmpty())
+    // Negative, empty or outsized sizes fall back to the default; far corners count as off every
+    // screen.
+    const QSize largest = largestSize();
+    if (size.isEmpty() || size.width() > largest.width() || size.height() > largest.height())
         size = defaultRect.size();
-    size = size.boundedTo(desktopSize());
     position.setX(std::clamp(position.x(), -FarthestCoordinate, FarthestCoordinate));
     position.setY(std::clamp(position.y(), -FarthestCoordinate, FarthestCoordinate));
 

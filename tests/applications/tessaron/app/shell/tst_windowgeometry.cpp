@@ -118,8 +118,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("position");
         QTest::addColumn<QVariant>("size");
-        // Relative to the screen's available area: {-1, -1} means centred; a negative size the
-        // whole area.
+        // Relative to the screen's available area: {-1, -1} means centred.
         QTest::addColumn<QRect>("expected");
 
         const QVariant place = QPoint(40, 50);
@@ -128,8 +127,10 @@ private Q_SLOTS:
             << place << QVariant(QStringLiteral("big")) << QRect(40, 50, 300, 200);
         QTest::newRow("negative size") << place << QVariant(QSize(-320, -240)) << QRect(40, 50, 300, 200);
         QTest::newRow("no height") << place << QVariant(QSize(320, 0)) << QRect(40, 50, 300, 200);
-        QTest::newRow("larger than every screen") << place << QVariant(QSize(1000000, 1000000))
-                                                  << QRect(40, 50, -1, -1);
+        QTest::newRow("far larger than every screen") << place << QVariant(QSize(1000000, 1000000))
+                                                      << QRect(40, 50, 300, 200);
+        QTest::newRow("a little larger than the screen kept") << place << QVariant(QSize(900, 700))
+                                                              << QRect(40, 50, 900, 700);
         QTest::newRow("position of the wrong type")
             << QVariant(QStringLiteral("left")) << size << QRect(-1, -1, 320, 240);
         QTest::newRow("position at the end of the coordinates")
@@ -156,7 +157,7 @@ private Q_SLOTS:
         restoreWindowGeometry(m_settings.get(), &widget, name, QRect(), nullptr);
 
         const QRect area = screenArea();
-        QSize expectedSize = expected.width() < 0 ? area.size() : expected.size();
+        const QSize expectedSize = expected.size();
         QPoint expectedPosition = expected.topLeft();
         if (expectedPosition == QPoint(-1, -1)) {
             QRect centred(QPoint(0, 0), expectedSize);
