@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -78,6 +79,9 @@ UserSettingsDialog::UserSettingsDialog(int userId, bool forceAdmin, int loggedIn
             m_passwordWidget = new NewPasswordWidget(this);
             m_changePassword->hide();
         }
+        // A name from a file may be longer than an edit takes by default; cut here, it would be
+        // stored cut by an edit of the level or password alone.
+        m_nameEdit->setMaxLength(std::max(m_nameEdit->maxLength(), int(user->name().size())));
         m_nameEdit->setText(user->name());
         selectLevel(user->accessLevel());
         const bool onlyAdmin = user->accessLevel() == Vesk::User::Admin && VeskOperations::adminUserCount(0) == 1;

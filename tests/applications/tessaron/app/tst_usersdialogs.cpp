@@ -118,6 +118,7 @@ private Q_SLOTS:
     void userWithoutPasswordGetsOne();
     void levelBoxOfOneOfTwoAdmins();
     void namesAreNotChecked();
+    void longNameSurvivesAnEdit();
     void fullUsersArrayClosesTheDialog();
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
@@ -559,6 +560,22 @@ void tst_UsersDialogs::namesAreNotChecked()
     for (int row = 0; row < following.model.rowCount(); ++row)
         listed << following.model.index(row, 0).data().toString();
     QCOMPARE(listed, (QStringList{"Ada", "Sam", "Sam", "User 4"}));
+}
+
+// A name longer than a line edit holds by default (from a file) stays whole when only the level
+// changes.
+void tst_UsersDialogs::longNameSurvivesAnEdit()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    const QString name(40000, QLatin1Char('n'));
+    const Archive::ObjectId sam = addUser(name, User::Schedule);
+    UserSettingsDialog edit(int(sam), false, 0, nullptr);
+    edit.accessLevelBox()->setCurrentIndex(edit.accessLevelBox()->findData(int(User::Override)));
+    edit.apply();
+    QCOMPARE(edit.result(), int(QDialog::Accepted));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(user(sam)->accessLevel(), User::Override);
+    QCOMPARE(user(sam)->name().size(), name.size());
 }
 
 // A full users array: "Add" shows the capacity message and the dialog closes without a user.
