@@ -119,6 +119,7 @@ private Q_SLOTS:
     void levelBoxOfOneOfTwoAdmins();
     void namesAreNotChecked();
     void longNameSurvivesAnEdit();
+    void unknownLevelCountsAsOverride();
     void fullUsersArrayClosesTheDialog();
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
@@ -576,6 +577,28 @@ void tst_UsersDialogs::longNameSurvivesAnEdit()
     QCOMPARE(stack()->count(), 1);
     QCOMPARE(user(sam)->accessLevel(), User::Override);
     QCOMPARE(user(sam)->name().size(), name.size());
+}
+
+// A level outside the three (a spoilt file) logs in as Override and is edited as Override, not
+// as the first level of the box.
+void tst_UsersDialogs::unknownLevelCountsAsOverride()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    const Archive::ObjectId odd = addUser(QStringLiteral("Odd"), User::AccessLevel(7));
+    RecordingTarget target;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        selectUser(login->table(), odd);
+        button(login, "loginButton")->click();
+    });
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QCOMPARE(target.calls, (QList<QPair<int, int>>{{int(odd), int(User::Override)}}));
+
+    UserSettingsDialog edit(int(odd), false, 0, nullptr);
+    QCOMPARE(edit.accessLevelBox()->currentData().toInt(), int(User::Override));
+    edit.nameEdit()->setText(QStringLiteral("Even"));
+    edit.apply();
+    QCOMPARE(user(odd)->name(), QStringLiteral("Even"));
+    QCOMPARE(user(odd)->accessLevel(), User::Override);
 }
 
 // A full users array: "Add" shows the capacity message and the dialog closes without a user.
