@@ -41,6 +41,11 @@ EditUsersDialog::EditUsersDialog(QAbstractItemModel *model, int loggedInLevel, Q
         connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
             table()->setCurrentIndex(m_model->index(first, 0));
         });
+        // Undo and redo work while the dialog is open, so the users come and go under it.
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &EditUsersDialog::showPageByUserCount);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &EditUsersDialog::showPageByUserCount);
+        // The model is filled before this; a reset means its location closed.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &EditUsersDialog::locationGone);
     }
     setWindowTitle(tr("Edit Users"));
     auto *label = new QLabel(tr("Create and edit users for current project."), this);
@@ -86,6 +91,8 @@ EditUsersDialog::~EditUsersDialog() = default;
 
 void EditUsersDialog::newUser()
 {
+    if (m_locationGone)
+        return;
     UserSettingsDialog dialog(-1, userCount() == 0, m_context, this);
     dialog.exec();
     showPageByUserCount();
@@ -94,7 +101,7 @@ void EditUsersDialog::newUser()
 void EditUsersDialog::editUser()
 {
     const int id = currentUserId();
-    if (id < 0 || !canManage(id))
+    if (m_locationGone || id < 0 || !canManage(id))
         return;
     UserSettingsDialog dialog(id, false, m_context, this);
     dialog.exec();
@@ -103,13 +110,13 @@ void EditUsersDialog::editUser()
 void EditUsersDialog::deleteUser()
 {
     const int id = currentUserId();
-    if (id < 0 || !canManage(id))
+    if (m_locationGone || id < 0 || !canManage(id))
         return;
     const Archive::ObjectPtr<Vesk::User> user = Archive::findObject(Vesk::ShowArray::User, Archive::ObjectId(id), 0);
     if (user && !user->passwordHash().isEmpty()) {
         QByteArray digest = user->passwordHash();
         const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&digest, EnterPasswordKind, this));
-        if (password->exec() != QDialog::Accepted)
+        if (password->exec() != QDialog::Accepted || m_locationGone)
             return;
     }
     if (user && user->accessLevel() == Vesk::User::Admin && userCount() > 1
@@ -126,10 +133,12 @@ bool EditUsersDialog::replaceOnlyAdmin(int adminId)
         nullptr, QString(),
         tr("Location must have an admin user. Either add a new admin user or promote an existing user to admin."),
         {tr("Create New"), tr("Promote Existing")});
+    if (m_locationGone)
+        return false;
     if (choice == CreateNew) {
         UserSettingsDialog dialog(-1, true, m_context, this);
         // The array may have been full, so an accepted dialog need not have added the Admin.
-        return dialog.exec() == QDialog::Accepted && VeskOperations::adminUserCount(0) > 1;
+        return dialog.exec() == QDialog::Accepted && !m_locationGone && VeskOperations::adminUserCount(0) > 1;
     }
     if (choice == PromoteExisting) {
         PromoteUsersDialog dialog(m_model, adminId, this);
@@ -138,6 +147,16 @@ bool EditUsersDialog::replaceOnlyAdmin(int adminId)
         showPageByUserCount();
     }
     return false;
+}
+
+void EditUsersDialog::locationGone()
+{
+    // A dialog left open would change the users of whichever location comes next, whose ids
+    // may be the same.
+    m_locationGone = true;
+    for (QDialog *dialog : findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
+        dialog->reject();
+    reject();
 }
 
 void EditUsersDialog::activateUser()

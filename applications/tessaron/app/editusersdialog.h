@@ -36,10 +36,14 @@ private:
     void showPageByUserCount();
     // The choice offered before the only Admin of several users goes; true to go on deleting.
     bool replaceOnlyAdmin(int adminId);
+    // The location the dialog was opened for closed (another may have taken its place).
+    void locationGone();
 
     QAbstractItemModel *m_model;
     QPushButton *m_newButton;
     QPushButton *m_editButton;
     QPushButton *m_deleteButton;
     QStackedWidget *m_pages;
+    // Set once the listed users are gone with their location; nothing is changed after that.
+    bool m_locationGone = false;
 };

@@ -51,7 +51,9 @@ void LoginUsersDialog::loginUser()
         if (password->exec() != QDialog::Accepted)
             return;
     }
-    m_target.setCurrentUser(id, int(user->accessLevel()));
+    // A level no program writes (a spoilt file) restricts as much as the weakest one.
+    const int level = int(user->accessLevel());
+    m_target.setCurrentUser(id, VeskOperations::isAccessLevel(level) ? level : int(Vesk::User::Override));
     accept();
 }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -78,8 +79,13 @@ UserSettingsDialog::UserSettingsDialog(int userId, bool forceAdmin, int loggedIn
             m_passwordWidget = new NewPasswordWidget(this);
             m_changePassword->hide();
         }
+        // A name from a file may be longer than an edit takes by default; cut here, it would be
+        // stored cut by an edit of the level or password alone.
+        m_nameEdit->setMaxLength(std::max(m_nameEdit->maxLength(), int(user->name().size())));
         m_nameEdit->setText(user->name());
-        selectLevel(user->accessLevel());
+        // An unknown level (a spoilt file) is offered as the weakest, never as the first item.
+        const int level = int(user->accessLevel());
+        selectLevel(VeskOperations::isAccessLevel(level) ? level : int(Vesk::User::Override));
         const bool onlyAdmin = user->accessLevel() == Vesk::User::Admin && VeskOperations::adminUserCount(0) == 1;
         m_accessLevel->setEnabled(!onlyAdmin);
     }

@@ -732,8 +732,11 @@ void MainWindowsGui::showUsers()
         ownModel = std::make_unique<UserModel>(0);
         model = ownModel.get();
     }
-    EditUsersDialog dialog(model, m_accessLevel, QApplication::activeWindow());
-    dialog.exec();
+    // The window under the dialog may go while it runs (its location closed meanwhile) and take
+    // the dialog with it.
+    QPointer<EditUsersDialog> dialog = new EditUsersDialog(model, m_accessLevel, QApplication::activeWindow());
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showPreferences()

@@ -8,6 +8,36 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
+namespace {
+
+// Beyond this no window goes; it also keeps corner plus size inside int.
+constexpr int FarthestCoordinate = QWIDGETSIZE_MAX;
+
+// The settings file is plain text that anyone may edit: a value of the wrong type gives the
+// fallback rather than a default-constructed point or size.
+template <typename T>
+T storedValue(VersionedSettings *settings, const QString &key, const T &fallback)
+{
+    const QVariant value = settings->value(key);
+    return value.isValid() && value.canConvert<T>() ? value.value<T>() : fallback;
+}
+
+// Twice the space all screens together span: a window may outgrow a small screen (its minimum
+// size can), but a stored size beyond this is a spoilt value, not a window.
+QSize largestSize()
+{
+    QRect all;
+    for (QScreen *screen : QGuiApplication::screens())
+        all |= screen->availableGeometry();
+    if (all.isEmpty())
+        return QSize(FarthestCoordinate, FarthestCoordinate);
+    return QSize(std::min(all.width(), FarthestCoordinate / 2) * 2, std::min(all.height(), FarthestCoordinate / 2) * 2);
+}
+
+} // namespace
+
 QString windowGeometryKey(const QString &name)
 {
     return name.isEmpty() ? QStringLiteral("Geometry/") : QStringLiteral("Geometry/") + name + QLatin1Char('/');
@@ -35,9 +65,17 @@ void restoreWindowGeometry(VersionedSettings *settings, QWidget *widget, const Q
     }
 
     const QString key = windowGeometryKey(name);
-    const QPoint position = settings->value(key + QStringLiteral("Position"), defaultRect.topLeft()).toPoint();
-    const QSize size = settings->value(key + QStringLiteral("Size"), defaultRect.size()).toSize();
+    QPoint position = storedValue(settings, key + QStringLiteral("Position"), defaultRect.topLeft());
+    QSize size = storedValue(settings, key + QStringLiteral("Size"), defaultRect.size());
     const bool maximised = settings->value(key + QStringLiteral("Maximised"), false).toBool();
+
+    // Negative, empty or outsized sizes fall back to the default; far corners count as off every
+    // screen.
+    const QSize largest = largestSize();
+    if (size.isEmpty() || size.width() > largest.width() || size.height() > largest.height())
+        size = defaultRect.size();
+    position.setX(std::clamp(position.x(), -FarthestCoordinate, FarthestCoordinate));
+    position.setY(std::clamp(position.y(), -FarthestCoordinate, FarthestCoordinate));
 
     QRect rect(position, size);
     // A child window off its parent's screen goes over its parent, before the general rule

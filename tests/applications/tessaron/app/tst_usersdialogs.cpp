@@ -118,10 +118,15 @@ private Q_SLOTS:
     void userWithoutPasswordGetsOne();
     void levelBoxOfOneOfTwoAdmins();
     void namesAreNotChecked();
+    void longNameSurvivesAnEdit();
+    void unknownLevelCountsAsOverride();
     void fullUsersArrayClosesTheDialog();
     void onlyAdminAmongOthers_data();
     void onlyAdminAmongOthers();
     void onlyUserGoesWithoutPrompt();
+    void pageFollowsUndoAndRedo();
+    void locationReplacedUnderTheDialogs_data();
+    void locationReplacedUnderTheDialogs();
     void tabFollowsTheForm_data();
     void tabFollowsTheForm();
     void screenshot();
@@ -558,6 +563,44 @@ void tst_UsersDialogs::namesAreNotChecked()
     QCOMPARE(listed, (QStringList{"Ada", "Sam", "Sam", "User 4"}));
 }
 
+// A name longer than a line edit holds by default (from a file) stays whole when only the level
+// changes.
+void tst_UsersDialogs::longNameSurvivesAnEdit()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    const QString name(40000, QLatin1Char('n'));
+    const Archive::ObjectId sam = addUser(name, User::Schedule);
+    UserSettingsDialog edit(int(sam), false, 0, nullptr);
+    edit.accessLevelBox()->setCurrentIndex(edit.accessLevelBox()->findData(int(User::Override)));
+    edit.apply();
+    QCOMPARE(edit.result(), int(QDialog::Accepted));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(user(sam)->accessLevel(), User::Override);
+    QCOMPARE(user(sam)->name().size(), name.size());
+}
+
+// A level outside the three (a spoilt file) logs in as Override and is edited as Override, not
+// as the first level of the box.
+void tst_UsersDialogs::unknownLevelCountsAsOverride()
+{
+    addUser(QStringLiteral("Ada"), User::Admin);
+    const Archive::ObjectId odd = addUser(QStringLiteral("Odd"), User::AccessLevel(7));
+    RecordingTarget target;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        selectUser(login->table(), odd);
+        button(login, "loginButton")->click();
+    });
+    QVERIFY(LoginUsersDialog::login(0, target, nullptr));
+    QCOMPARE(target.calls, (QList<QPair<int, int>>{{int(odd), int(User::Override)}}));
+
+    UserSettingsDialog edit(int(odd), false, 0, nullptr);
+    QCOMPARE(edit.accessLevelBox()->currentData().toInt(), int(User::Override));
+    edit.nameEdit()->setText(QStringLiteral("Even"));
+    edit.apply();
+    QCOMPARE(user(odd)->name(), QStringLiteral("Even"));
+    QCOMPARE(user(odd)->accessLevel(), User::Override);
+}
+
 // A full users array: "Add" shows the capacity message and the dialog closes without a user.
 void tst_UsersDialogs::fullUsersArrayClosesTheDialog()
 {
@@ -681,6 +724,99 @@ void tst_UsersDialogs::onlyUserGoesWithoutPrompt()
     RecordingTarget target;
     QVERIFY(LoginUsersDialog::login(0, target, nullptr));
     QVERIFY(target.calls.isEmpty());
+}
+
+// Undo and redo work while the dialog is open: the page follows the users they bring and take.
+void tst_UsersDialogs::pageFollowsUndoAndRedo()
+{
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
+    dialog.show();
+    onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) { settings->confirmButton()->click(); });
+    dialog.newButton()->click();
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.table());
+    stack()->undo();
+    QCOMPARE(following.model.rowCount(), 0);
+    QCOMPARE(dialog.pages()->currentIndex(), 0);
+    stack()->redo();
+    QCOMPARE(following.model.rowCount(), 1);
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.table());
+}
+
+void tst_UsersDialogs::locationReplacedUnderTheDialogs_data()
+{
+    QTest::addColumn<int>("step"); // 0 editing a user, 1 a delete's password, 2 promoting
+    QTest::newRow("editing a user") << 0;
+    QTest::newRow("password of a delete") << 1;
+    QTest::newRow("promoting a user") << 2;
+}
+
+// Another location takes the place of the one whose users are listed while a dialog of the
+// Edit Users dialog waits: every dialog closes, and the new location's users, whose ids are the
+// same, stay as they are.
+void tst_UsersDialogs::locationReplacedUnderTheDialogs()
+{
+    QFETCH(int, step);
+    const Archive::ObjectId ada = addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId sam = addUser(QStringLiteral("Sam"), User::Schedule);
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog dialog(&following.model, 0, nullptr);
+    dialog.show();
+    selectUser(dialog.table(), step == 0 ? sam : ada);
+    RecordingPrompt prompt;
+    prompt.choiceAnswers = {1};
+
+    // What the application does when a location replaces the open one.
+    auto replaceLocation = [&] {
+        UndoController::instance()->clear();
+        following.model.clear();
+        ShowTest::closeLocation();
+        ShowTest::openLocation();
+        QCOMPARE(addUser(QStringLiteral("Ada"), User::Admin, Vesk::hashPassword(Secret)), ada);
+        QCOMPARE(addUser(QStringLiteral("Sam"), User::Schedule), sam);
+        following.model.populate();
+    };
+    bool closed = false;
+    if (step == 0) {
+        onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) {
+            replaceLocation();
+            closed = !settings->isVisible();
+            if (settings->isVisible()) {
+                settings->nameEdit()->setText(QStringLiteral("Mallory"));
+                settings->confirmButton()->click();
+            }
+        });
+        dialog.editButton()->click();
+    } else {
+        onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+            if (step == 2) {
+                onNextModal<PromoteUsersDialog>([&](PromoteUsersDialog *promote) {
+                    replaceLocation();
+                    closed = !promote->isVisible();
+                    if (promote->isVisible()) {
+                        selectUser(promote->table(), sam);
+                        promote->promoteButton()->click();
+                    }
+                });
+            } else {
+                replaceLocation();
+                closed = !password->isVisible();
+            }
+            if (password->isVisible()) {
+                typeInto(password, "passwordEntry", Secret);
+                button(password, "okButton")->click();
+            }
+        });
+        dialog.deleteButton()->click();
+    }
+    QVERIFY(closed);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(stack()->count(), 0);
+    QVERIFY(user(ada));
+    QCOMPARE(user(ada)->accessLevel(), User::Admin);
+    QCOMPARE(user(sam)->name(), QStringLiteral("Sam"));
+    QCOMPARE(user(sam)->accessLevel(), User::Schedule);
 }
 
 void tst_UsersDialogs::tabFollowsTheForm_data()

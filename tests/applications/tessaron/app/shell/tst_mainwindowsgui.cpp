@@ -196,6 +196,7 @@ private Q_SLOTS:
     void anotherLocationKeepsTheWindows_data();
     void anotherLocationKeepsTheWindows();
     void securityOpensEditUsers();
+    void securityDialogGoesWithItsWindow();
     void teardownSavesEveryWindow();
 };
 
@@ -799,6 +800,28 @@ void tst_MainWindowsGui::securityOpensEditUsers()
     QCOMPARE(title, QStringLiteral("Edit Users"));
     // A Schedule user manages the Schedule user.
     QVERIFY(editEnabled);
+}
+
+// The location closes while "Security..." runs over the primary window, which goes before the
+// dialog's loop ends.
+void tst_MainWindowsGui::securityDialogGoesWithItsWindow()
+{
+    saveLocationWithUser(QStringLiteral("gone.tsn"), Vesk::User::Admin);
+    openAndLogIn(QStringLiteral("gone.tsn"));
+    QApplication::setActiveWindow(gui()->primaryWindow());
+    QPointer<VeskWindow> primary = gui()->primaryWindow();
+    QPointer<EditUsersDialog> shown;
+    ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *dialog) {
+        shown = dialog;
+        QCOMPARE(dialog->parentWidget(), primary.data());
+        QVERIFY(m_app->closeProjectAction());
+        runDeferredDeletes();
+    });
+    gui()->securityAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(!primary);
+    QVERIFY(!shown);
+    QVERIFY(gui()->windows().isEmpty());
 }
 
 // Windows still open when the GUI manager goes keep their places; a manager made again starts

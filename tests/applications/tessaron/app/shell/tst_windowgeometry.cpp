@@ -113,6 +113,67 @@ private Q_SLOTS:
         }
     }
 
+    // The settings file is text anyone may edit: each row spoils one value.
+    void unusableStoredValues_data()
+    {
+        QTest::addColumn<QVariant>("position");
+        QTest::addColumn<QVariant>("size");
+        // Relative to the screen's available area: {-1, -1} means centred.
+        QTest::addColumn<QRect>("expected");
+
+        const QVariant place = QPoint(40, 50);
+        const QVariant size = QSize(320, 240);
+        QTest::newRow("size of the wrong type")
+            << place << QVariant(QStringLiteral("big")) << QRect(40, 50, 300, 200);
+        QTest::newRow("negative size") << place << QVariant(QSize(-320, -240)) << QRect(40, 50, 300, 200);
+        QTest::newRow("no height") << place << QVariant(QSize(320, 0)) << QRect(40, 50, 300, 200);
+        QTest::newRow("far larger than every screen") << place << QVariant(QSize(1000000, 1000000))
+                                                      << QRect(40, 50, 300, 200);
+        QTest::newRow("a little larger than the screen kept") << place << QVariant(QSize(900, 700))
+                                                              << QRect(40, 50, 900, 700);
+        QTest::newRow("position of the wrong type")
+            << QVariant(QStringLiteral("left")) << size << QRect(-1, -1, 320, 240);
+        QTest::newRow("position at the end of the coordinates")
+            << QVariant(QPoint(2147483000, 2147483000)) << size << QRect(-1, -1, 320, 240);
+        QTest::newRow("position at the start of the coordinates")
+            << QVariant(QPoint(-2147483000, -2147483000)) << size << QRect(-1, -1, 320, 240);
+    }
+
+    void unusableStoredValues()
+    {
+        QFETCH(QVariant, position);
+        QFETCH(QVariant, size);
+        QFETCH(QRect, expected);
+
+        const QString name = QStringLiteral("spoilt");
+        const QString key = windowGeometryKey(name);
+        m_settings->remove(QStringLiteral("Geometry"));
+        m_settings->setValue(key + QStringLiteral("Position"), position);
+        m_settings->setValue(key + QStringLiteral("Size"), size);
+        m_settings->setValue(key + QStringLiteral("Maximised"), false);
+
+        // The default: the size hint centred on the screen.
+        HintedWidget widget(QSize(300, 200));
+        restoreWindowGeometry(m_settings.get(), &widget, name, QRect(), nullptr);
+
+        const QRect area = screenArea();
+        const QSize expectedSize = expected.size();
+        QPoint expectedPosition = expected.topLeft();
+        if (expectedPosition == QPoint(-1, -1)) {
+            QRect centred(QPoint(0, 0), expectedSize);
+            centred.moveCenter(area.center());
+            // A wrong-typed position takes the default's corner, which centres the hint.
+            if (!position.canConvert<QPoint>()) {
+                QRect hint(QPoint(0, 0), QSize(300, 200));
+                hint.moveCenter(area.center());
+                centred.moveTopLeft(hint.topLeft());
+            }
+            expectedPosition = centred.topLeft();
+        }
+        QCOMPARE(widget.size(), expectedSize);
+        QCOMPARE(widget.pos(), expectedPosition);
+    }
+
     void saveThenRestore()
     {
         HintedWidget saved(QSize(300, 200));
