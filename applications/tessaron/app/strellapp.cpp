@@ -51,6 +51,29 @@ GlobalActions actions;
 
 QObject *activeParent() { return QApplication::activeWindow(); }
 
+// True while the database delivers a commit's change signals on this thread: a receiver that
+// closes the location returns into that delivery, which goes on over the database and the
+// transponder that called it.
+bool deliveringHere(int databaseId)
+{
+    if (databaseId == -1 || !Archive::databaseExists(databaseId))
+        return false;
+    const Archive::Database *database = Archive::database(databaseId);
+    return database && database->isNotifyingThread();
+}
+
+void discardDatabase(int databaseId)
+{
+    try {
+        if (Archive::databaseExists(databaseId)) {
+            Archive::clearDatabase(databaseId);
+            Archive::deleteDatabase(databaseId);
+        }
+    } catch (const Archive::archive_exception &error) {
+        qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
+    }
+}
+
 FileDialogSetting projectFileSetting()
 {
     return FileDialogSetting{QStringLiteral("File/LastProject"), QStandardPaths::DocumentsLocation, QString()};
@@ -590,6 +613,23 @@ void StrellApp::connectArchiveSignals()
 
 void StrellApp::deleteTransponders()
 {
+    // One of them may be delivering right now: all are cut off at once, and those of a
+    // delivering database are deleted once the delivery has returned.
+    auto retire = [this](QObject *transponder, int databaseId) {
+        transponder->disconnect(this);
+        if (deliveringHere(databaseId))
+            transponder->deleteLater();
+        else
+            delete transponder;
+    };
+    for (auto &entry : m_arrayTransponders) {
+        const int databaseId = entry.second->databaseId();
+        retire(entry.second.release(), databaseId);
+    }
+    for (auto &entry : m_objectTransponders) {
+        const int databaseId = entry.second->databaseId();
+        retire(entry.second.release(), databaseId);
+    }
     m_arrayTransponders.clear();
     m_objectTransponders.clear();
 }
@@ -610,11 +650,16 @@ void StrellApp::closeProject(ProgressReporter *progress)
     deleteTransponders();
     projectClosing(databaseId, progress);
     updateCrashInfo(QString(), QUuid());
+    if (deliveringHere(databaseId)) {
+        // Closed from inside one of its change slots: the database goes once the delivery that
+        // called the slot has returned, and its later commits no longer reach the application.
+        if (Archive::Database *database = Archive::database(databaseId))
+            database->setAfterCommitHook(nullptr);
+        QMetaObject::invokeMethod(this, [databaseId] { discardDatabase(databaseId); }, Qt::QueuedConnection);
+    } else if (databaseId != -1) {
+        discardDatabase(databaseId);
+    }
     try {
-        if (databaseId != -1 && Archive::databaseExists(databaseId)) {
-            Archive::clearDatabase(databaseId);
-            Archive::deleteDatabase(databaseId);
-        }
         Archive::setDefaultDatabase(-1);
     } catch (const Archive::archive_exception &error) {
         qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);

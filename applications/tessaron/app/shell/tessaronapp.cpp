@@ -706,8 +706,17 @@ void TessaronApp::archiveEdited()
 
 // Change slots.
 
+// A commit on another thread reaches the slots queued, possibly once its location has closed;
+// what it reports is then about no open location.
+bool TessaronApp::isOpenDatabase(qint32 databaseId) const
+{
+    return databaseId != -1 && project() && project()->databaseId() == databaseId;
+}
+
 void TessaronApp::onProjectsArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(signal));
     updateSyncAction();
@@ -715,18 +724,24 @@ void TessaronApp::onProjectsArrayChange(const Archive::ArrayChangeSignal &signal
 
 void TessaronApp::onPanoramaArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->onPanoramaArrayChange(TypedArrayChange<Vesk::Panorama>(signal));
 }
 
 void TessaronApp::onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->onPanoramaContentsArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(signal));
 }
 
 void TessaronApp::onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     TessaronGui *gui = TessaronGui::instance();
     if (gui)
         gui->checkIssues(signal);
@@ -737,6 +752,8 @@ void TessaronApp::onMediaClipArrayChange(const Archive::ArrayChangeSignal &signa
 
 void TessaronApp::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
         folders->onObjectFolderArrayChange(signal);
     if (TessaronGui *gui = TessaronGui::instance())
@@ -745,6 +762,8 @@ void TessaronApp::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &si
 
 void TessaronApp::onPlaylistArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance()) {
         gui->onPlaylistArrayChange(TypedArrayChange<Vesk::Playlist>(signal));
         gui->checkIssues(signal);
@@ -753,6 +772,8 @@ void TessaronApp::onPlaylistArrayChange(const Archive::ArrayChangeSignal &signal
 
 void TessaronApp::onScheduleArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance()) {
         gui->checkIssues(signal);
         gui->onScheduleArrayChange(signal);
@@ -761,6 +782,8 @@ void TessaronApp::onScheduleArrayChange(const Archive::ArrayChangeSignal &signal
 
 void TessaronApp::onMediaResourceArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->checkIssues(signal);
     if (PlaylistBuilder *builder = PlaylistBuilder::instance())
@@ -769,23 +792,31 @@ void TessaronApp::onMediaResourceArrayChange(const Archive::ArrayChangeSignal &s
 
 void TessaronApp::onUserArrayChange(const Archive::ArrayChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     m_userModel->applyArrayChange(TypedArrayChange<Vesk::User>(signal));
 }
 
 void TessaronApp::onObjectChange(const Archive::ObjectChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->onObjectChange(signal);
 }
 
 void TessaronApp::onUiStateChange(const Archive::ObjectChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->onUiStateChange(signal);
 }
 
 void TessaronApp::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal)
 {
+    if (!isOpenDatabase(signal.databaseId))
+        return;
     if (TessaronGui *gui = TessaronGui::instance())
         gui->onPlaylistDirectoryChange(signal);
 }

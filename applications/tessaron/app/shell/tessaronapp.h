@@ -150,6 +150,7 @@ private:
     void onPreferenceChanged(uint id);
     // Enabled exactly with an imported project and a user who is not an Override user.
     void updateSyncAction();
+    bool isOpenDatabase(qint32 databaseId) const;
     void queueChangedProjects(const QStringList &paths);
     void checkChangedProjects();
 

@@ -97,6 +97,8 @@ public:
     QStringList log;
     int edits = 0;
     bool editsOnGuiThread = true;
+    // Run after a panorama change is logged, as a view that reacts to one would.
+    std::function<void()> afterPanoramaChange;
 
     void setWindowsModified(bool modified) override { log << QStringLiteral("modified %1").arg(modified); }
     void setCurrentProject(int id) override
@@ -122,6 +124,8 @@ public:
         if (QThread::currentThread() != qApp->thread())
             log << QStringLiteral("panoramas off the GUI thread");
         log << describe("panoramas", change);
+        if (afterPanoramaChange)
+            afterPanoramaChange();
     }
     void onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change) override
     {
@@ -338,6 +342,8 @@ private Q_SLOTS:
     void changeSlots_data();
     void changeSlots();
     void workerThreadCommit();
+    void changesArrivingAfterClose();
+    void closeFromChangeSlot();
     void syncServerFollowsPort();
     void markModified();
     void locationTexts_data();
@@ -727,6 +733,63 @@ void tst_TessaronApp::workerThreadCommit()
     // Another commit on the GUI thread counts once more: nothing was counted twice before it.
     commit([](int db) { add(Playlist, new Vesk::Playlist, db); });
     QCOMPARE(s_gui->edits, 2);
+}
+
+// A commit on another thread whose signals arrive once its location has closed reaches no view
+// and no model: the closed location's user would otherwise be looked up in no database.
+void tst_TessaronApp::changesArrivingAfterClose()
+{
+    ensureOpen();
+    std::thread worker([] {
+        const int db = Archive::defaultDatabase();
+        Archive::EditTransaction transaction(db);
+        add(Panorama, new Vesk::Panorama, db);
+        add(User, new Vesk::User, db);
+        transaction.commit();
+    });
+    worker.join();
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    s_gui->log.clear();
+    s_gui->edits = 0;
+
+    QCoreApplication::sendPostedEvents(app(), QEvent::MetaCall);
+
+    QCOMPARE(s_gui->log, QStringList());
+    QCOMPARE(s_gui->edits, 0);
+    QCOMPARE(app()->userModel()->rowCount(), 0);
+}
+
+// A view that closes the location from inside a change slot (a nested loop, say): the commit
+// still delivering finishes over what it started with, later arrays reach nobody, and the
+// location's database goes once the delivery has returned.
+void tst_TessaronApp::closeFromChangeSlot()
+{
+    ensureOpen();
+    const int db = Archive::defaultDatabase();
+    s_gui->afterPanoramaChange = [this] {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    };
+    s_gui->log.clear();
+    {
+        Archive::EditTransaction transaction(db);
+        add(Panorama, new Vesk::Panorama, db);
+        add(Playlist, new Vesk::Playlist, db);
+        add(User, new Vesk::User, db);
+        transaction.commit();
+    }
+    s_gui->afterPanoramaChange = nullptr;
+
+    QVERIFY(!app()->project());
+    QCOMPARE(Archive::defaultDatabase(), -1);
+    const int closing = s_gui->log.indexOf(QStringLiteral("closing"));
+    QVERIFY(closing > 0);
+    QCOMPARE(s_gui->log.mid(closing + 1).filter(QStringLiteral(" +")), QStringList());
+    QCOMPARE(app()->userModel()->rowCount(), 0);
+    QTRY_VERIFY(!Archive::databaseExists(db));
+    QVERIFY(app()->newProject());
+    QVERIFY(Archive::defaultDatabase() != -1);
 }
 
 // Changing the port with a location open moves the server; the real curl finds it there only.
