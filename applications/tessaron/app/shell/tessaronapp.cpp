@@ -45,6 +45,7 @@
 #include "veskpreferences.h"
 #include "windowgeometry.h"
 
+#include "archive/archive_exception.h"
 #include "archive/databases.h"
 #include "archiveproject.h"
 #include "files/loadparameters.h"
@@ -97,6 +98,18 @@ void printTo(FILE *stream, const QString &text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// A receiver that fails (an edit refused inside a delivery, say) must neither stop the delivery
+// to the others nor reach the committer, whose edit has already been applied.
+template <typename Deliver>
+void deliverSafely(const char *slot, Deliver &&deliver)
+{
+    try {
+        deliver();
+    } catch (const Archive::archive_exception &error) {
+        qWarning("TessaronApp::%s: %s (%s:%d)", slot, error.what(), __FILE__, __LINE__);
+    }
 }
 
 } // namespace
@@ -717,108 +730,132 @@ void TessaronApp::onProjectsArrayChange(const Archive::ArrayChangeSignal &signal
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(signal));
-    updateSyncAction();
+    deliverSafely("onProjectsArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(signal));
+        updateSyncAction();
+    });
 }
 
 void TessaronApp::onPanoramaArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onPanoramaArrayChange(TypedArrayChange<Vesk::Panorama>(signal));
+    deliverSafely("onPanoramaArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onPanoramaArrayChange(TypedArrayChange<Vesk::Panorama>(signal));
+    });
 }
 
 void TessaronApp::onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onPanoramaContentsArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(signal));
+    deliverSafely("onPanoramaContentsArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onPanoramaContentsArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(signal));
+    });
 }
 
 void TessaronApp::onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    TessaronGui *gui = TessaronGui::instance();
-    if (gui)
-        gui->checkIssues(signal);
-    MediaClipModel::instance()->onMediaClipArrayChange(signal);
-    if (gui)
-        gui->onMediaClipArrayChange(signal);
+    deliverSafely("onMediaClipArrayChange", [&] {
+        TessaronGui *gui = TessaronGui::instance();
+        if (gui)
+            gui->checkIssues(signal);
+        MediaClipModel::instance()->onMediaClipArrayChange(signal);
+        if (gui)
+            gui->onMediaClipArrayChange(signal);
+    });
 }
 
 void TessaronApp::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
-        folders->onObjectFolderArrayChange(signal);
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onObjectFolderArrayChange(signal);
+    deliverSafely("onObjectFolderArrayChange", [&] {
+        if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
+            folders->onObjectFolderArrayChange(signal);
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onObjectFolderArrayChange(signal);
+    });
 }
 
 void TessaronApp::onPlaylistArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance()) {
-        gui->onPlaylistArrayChange(TypedArrayChange<Vesk::Playlist>(signal));
-        gui->checkIssues(signal);
-    }
+    deliverSafely("onPlaylistArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance()) {
+            gui->onPlaylistArrayChange(TypedArrayChange<Vesk::Playlist>(signal));
+            gui->checkIssues(signal);
+        }
+    });
 }
 
 void TessaronApp::onScheduleArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance()) {
-        gui->checkIssues(signal);
-        gui->onScheduleArrayChange(signal);
-    }
+    deliverSafely("onScheduleArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance()) {
+            gui->checkIssues(signal);
+            gui->onScheduleArrayChange(signal);
+        }
+    });
 }
 
 void TessaronApp::onMediaResourceArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->checkIssues(signal);
-    if (PlaylistBuilder *builder = PlaylistBuilder::instance())
-        builder->onMediaResourcesChanged(signal);
+    deliverSafely("onMediaResourceArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->checkIssues(signal);
+        if (PlaylistBuilder *builder = PlaylistBuilder::instance())
+            builder->onMediaResourcesChanged(signal);
+    });
 }
 
 void TessaronApp::onUserArrayChange(const Archive::ArrayChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    m_userModel->applyArrayChange(TypedArrayChange<Vesk::User>(signal));
+    deliverSafely("onUserArrayChange", [&] {
+        m_userModel->applyArrayChange(TypedArrayChange<Vesk::User>(signal));
+    });
 }
 
 void TessaronApp::onObjectChange(const Archive::ObjectChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onObjectChange(signal);
+    deliverSafely("onObjectChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onObjectChange(signal);
+    });
 }
 
 void TessaronApp::onUiStateChange(const Archive::ObjectChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onUiStateChange(signal);
+    deliverSafely("onUiStateChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onUiStateChange(signal);
+    });
 }
 
 void TessaronApp::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal)
 {
     if (!isOpenDatabase(signal.databaseId))
         return;
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onPlaylistDirectoryChange(signal);
+    deliverSafely("onPlaylistDirectoryChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onPlaylistDirectoryChange(signal);
+    });
 }
 
 void TessaronApp::onArchiveEdit()

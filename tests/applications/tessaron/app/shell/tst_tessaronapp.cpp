@@ -344,6 +344,7 @@ private Q_SLOTS:
     void workerThreadCommit();
     void changesArrivingAfterClose();
     void closeFromChangeSlot();
+    void editRefusedInChangeSlot();
     void syncServerFollowsPort();
     void markModified();
     void locationTexts_data();
@@ -790,6 +791,40 @@ void tst_TessaronApp::closeFromChangeSlot()
     QTRY_VERIFY(!Archive::databaseExists(db));
     QVERIFY(app()->newProject());
     QVERIFY(Archive::defaultDatabase() != -1);
+}
+
+// A view that edits from inside a change slot is refused by the database; the refusal stays
+// with that view: the commit it interrupted has been applied, so it reaches its committer as
+// done and its other arrays and the edit notice are still delivered.
+void tst_TessaronApp::editRefusedInChangeSlot()
+{
+    ensureOpen();
+    const int db = Archive::defaultDatabase();
+    s_gui->afterPanoramaChange = [db] {
+        Archive::EditTransaction refused(db);
+        add(Schedule, new Vesk::Schedule, db);
+        refused.commit();
+    };
+    s_gui->log.clear();
+    s_gui->edits = 0;
+    Archive::ObjectId panorama = Archive::NoObject;
+    Archive::ObjectId playlist = Archive::NoObject;
+    bool committed = false;
+    try {
+        Archive::EditTransaction transaction(db);
+        panorama = add(Panorama, new Vesk::Panorama, db);
+        playlist = add(Playlist, new Vesk::Playlist, db);
+        transaction.commit();
+        committed = true;
+    } catch (const std::exception &) {
+    }
+    s_gui->afterPanoramaChange = nullptr;
+
+    QVERIFY(committed);
+    QCOMPARE(s_gui->log, (QStringList{QStringLiteral("panoramas +%1 - ~").arg(panorama),
+                                      QStringLiteral("playlists +%1 - ~").arg(playlist), QStringLiteral("issues 5")}));
+    QCOMPARE(s_gui->edits, 1);
+    QCOMPARE(Archive::objectCount(Schedule, db), 0);
 }
 
 // Changing the port with a location open moves the server; the real curl finds it there only.
