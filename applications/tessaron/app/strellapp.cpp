@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -558,6 +559,7 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
 {
     const int stages = progress ? progress->stageCount() : 0;
     bool opening = false;
+    std::optional<Archive::archive_exception> failure;
     try {
         Archive::setDefaultDatabase(databaseId);
         updateCrashInfo(m_project->folderPath(), Archive::databaseUuid(0));
@@ -566,10 +568,11 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
         connectArchiveSignals();
         return true;
     } catch (const Archive::archive_exception &error) {
-        showArchiveError(tr("Error"), text(14), error);
+        failure = error;
     }
     // No location stays open: what the opening hook started for this one is wound down again,
-    // and the crash record no longer names it.
+    // and the crash record no longer names it. The error is shown afterwards, so that nothing of
+    // the half-opened location runs during the box's loop.
     deleteTransponders();
     while (progress && progress->stageCount() > stages)
         progress->popStage();
@@ -580,6 +583,7 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
         qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
     }
     updateCrashInfo(QString(), QUuid());
+    showArchiveError(tr("Error"), text(14), *failure);
     return false;
 }
 

@@ -99,6 +99,8 @@ public:
     bool editsOnGuiThread = true;
     // Run after a panorama change is logged, as a view that reacts to one would.
     std::function<void()> afterPanoramaChange;
+    // Fails the opening once the location's services have started.
+    bool failOpening = false;
 
     void setWindowsModified(bool modified) override { log << QStringLiteral("modified %1").arg(modified); }
     void setCurrentProject(int id) override
@@ -112,7 +114,12 @@ public:
         if (QThread::currentThread() != qApp->thread())
             editsOnGuiThread = false;
     }
-    void projectOpened(ProgressReporter *) override { log << QStringLiteral("opened"); }
+    void projectOpened(ProgressReporter *) override
+    {
+        log << QStringLiteral("opened");
+        if (failOpening)
+            throw Archive::archive_exception(16, 0, 2, 0);
+    }
     void projectClosing() override { log << QStringLiteral("closing"); }
     void setAccessLevel(int level) override { log << QStringLiteral("level %1").arg(level); }
     void onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change) override
@@ -178,6 +185,22 @@ protected:
     void showProgress(quint64, quint64) override {}
     void showProgressText(const QString &, const QString &) override {}
     void dimWindows(bool) override {}
+};
+
+// Records what still runs of a location when an error box is shown.
+class ObservingPrompt : public RecordingPrompt
+{
+public:
+    QList<bool> serverRunning;
+    QList<bool> storeCurrent;
+
+    void showMessage(QObject *parent, const QString &title, const QString &text,
+                     const QString &informativeText) override
+    {
+        serverRunning << SyncServer::instance()->isRunning();
+        storeCurrent << (DraftelProjectStore::instance()->current() != nullptr);
+        RecordingPrompt::showMessage(parent, title, text, informativeText);
+    }
 };
 
 // Answers the login of a location with users, logging in as user 7 at the given level.
@@ -345,6 +368,7 @@ private Q_SLOTS:
     void changesArrivingAfterClose();
     void closeFromChangeSlot();
     void editRefusedInChangeSlot();
+    void openingFailsAfterServicesStarted();
     void syncServerFollowsPort();
     void markModified();
     void locationTexts_data();
@@ -791,6 +815,7 @@ void tst_TessaronApp::closeFromChangeSlot()
     QTRY_VERIFY(!Archive::databaseExists(db));
     QVERIFY(app()->newProject());
     QVERIFY(Archive::defaultDatabase() != -1);
+    app()->setModifiedState(false);
 }
 
 // A view that edits from inside a change slot is refused by the database; the refusal stays
@@ -825,6 +850,39 @@ void tst_TessaronApp::editRefusedInChangeSlot()
                                       QStringLiteral("playlists +%1 - ~").arg(playlist), QStringLiteral("issues 5")}));
     QCOMPARE(s_gui->edits, 1);
     QCOMPARE(Archive::objectCount(Schedule, db), 0);
+}
+
+// A hook that fails once the location's services have started: they are all wound down before
+// the error is shown, and nothing of either location stays open.
+void tst_TessaronApp::openingFailsAfterServicesStarted()
+{
+    ensureOpen();
+    const int previous = app()->project()->databaseId();
+    std::set<int> remaining = databases();
+    remaining.erase(previous);
+    app()->setModifiedState(false);
+    QCoreApplication::sendPostedEvents(app(), ShowLaunchDialogEvent::eventType());
+    const int requests = s_catcher->requests;
+    ObservingPrompt prompt;
+    s_gui->failOpening = true;
+    const bool opened = app()->newProject();
+    s_gui->failOpening = false;
+
+    QVERIFY(!opened);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("An error occurred while opening the location."));
+    QCOMPARE(prompt.serverRunning, QList<bool>{false});
+    QCOMPARE(prompt.storeCurrent, QList<bool>{false});
+    QVERIFY(!app()->project());
+    QCOMPARE(Archive::defaultDatabase(), -1);
+    QVERIFY(databases() == remaining);
+    QCOMPARE(curl(m_port), 7);
+    QVERIFY(!app()->userModel()->isPopulated());
+    QCOMPARE(app()->currentUser(), -1);
+    QCOMPARE(app()->accessLevel(), 255);
+    QVERIFY(!app()->syncAction()->isEnabled());
+    QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+    QTRY_COMPARE(s_catcher->requests, requests + 1);
 }
 
 // Changing the port with a location open moves the server; the real curl finds it there only.
