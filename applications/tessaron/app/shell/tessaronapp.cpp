@@ -217,6 +217,10 @@ TessaronApp::TessaronApp(int &argc, char **argv)
 
 TessaronApp::~TessaronApp()
 {
+    // A location still open (the loop ended without the Exit action) takes its sync server and
+    // imported projects down while the services they use still exist.
+    if (project() && project()->databaseId() != -1)
+        closeProject(nullptr);
     PlaylistBuilder::shutdown();
     PlaylistFeedbackManager::destroyInstance();
     if (NodeController *nodes = NodeController::instance())

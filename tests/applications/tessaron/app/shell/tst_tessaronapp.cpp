@@ -62,6 +62,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -370,6 +371,7 @@ private Q_SLOTS:
     void editRefusedInChangeSlot();
     void openingFailsAfterServicesStarted();
     void syncServerFollowsPort();
+    void syncServerPortTaken();
     void markModified();
     void locationTexts_data();
     void locationTexts();
@@ -405,10 +407,12 @@ void tst_TessaronApp::initTestCase()
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
 }
 
+// The run ends with a location open, as when the session ends: main() checks that the
+// application took its services down with it.
 void tst_TessaronApp::cleanupTestCase()
 {
-    app()->setModifiedState(false);
-    app()->closeProject(nullptr);
+    ensureOpen();
+    QVERIFY(SyncServer::instance()->isRunning());
 }
 
 void tst_TessaronApp::ensureOpen()
@@ -906,6 +910,36 @@ void tst_TessaronApp::syncServerFollowsPort()
     QCOMPARE(curl(m_port), 0);
 }
 
+// Another program holds the port: the user is told which one, the location opens without the
+// server, and a free port chosen afterwards starts it.
+void tst_TessaronApp::syncServerPortTaken()
+{
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::Any, m_port));
+    RecordingPrompt prompt;
+
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(prompt.shown[0].text,
+             QStringLiteral("Failed to start the sync server.\nPlease check if any other applications are using port %1 "
+                            "or\nchange the port configured for the sync server in Preferences.")
+                 .arg(m_port));
+    QVERIFY(!SyncServer::instance()->isRunning());
+    QVERIFY(Archive::defaultDatabase() != -1);
+    const quint16 moved = freePort(m_port);
+    QVERIFY(moved != 0);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(moved));
+    QVERIFY(SyncServer::instance()->isRunning());
+    QCOMPARE(curl(moved), 0);
+    QCOMPARE(prompt.shown.size(), 1);
+    m_port = moved;
+}
+
 void tst_TessaronApp::markModified()
 {
     ensureOpen();
@@ -1216,6 +1250,10 @@ int main(int argc, char **argv)
     }
     app->removeEventFilter(&catcher);
     TessaronApp::destroyInstance();
+    if (SyncServer::instance()->isRunning() || DraftelProjectStore::instance()->current()) {
+        std::fprintf(stderr, "FAIL: the location's sync server or imported projects outlived the application\n");
+        return 1;
+    }
     return result;
 }
 
