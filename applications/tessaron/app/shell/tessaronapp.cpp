@@ -464,6 +464,9 @@ void TessaronApp::updateSyncAction()
 
 void TessaronApp::queueChangedProjects(const QStringList &paths)
 {
+    // Posted by the watcher of a location that has closed since.
+    if (!project() || project()->databaseId() == -1)
+        return;
     for (const QString &path : paths) {
         if (!m_changedProjects.contains(path))
             m_changedProjects.append(path);

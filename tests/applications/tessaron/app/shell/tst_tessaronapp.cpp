@@ -1193,7 +1193,10 @@ void tst_TessaronApp::afterClose()
     QVERIFY(s_gui->log.contains(QStringLiteral("current none")));
     QTRY_COMPARE(s_catcher->requests, requests + 1);
 
-    // What was reported for the closed location is not offered afterwards.
+    // What was reported for the closed location is not offered afterwards, even when the
+    // report arrives after the close.
+    DraftelProjectChangeEvent late(QStringList{m_files.filePath(QStringLiteral("late.wq2"))});
+    QCoreApplication::sendEvent(app(), &late);
     QEvent activate(QEvent::ApplicationActivate);
     QCoreApplication::sendEvent(app(), &activate);
     QVERIFY(prompt.detailed.isEmpty());
