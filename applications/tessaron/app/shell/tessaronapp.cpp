@@ -477,7 +477,8 @@ void TessaronApp::queueChangedProjects(const QStringList &paths)
 
 void TessaronApp::checkChangedProjects()
 {
-    if (m_changedProjects.isEmpty())
+    // Not offered over the login of another location: they wait for the next activation.
+    if (m_changedProjects.isEmpty() || m_validating)
         return;
     QStringList paths;
     paths.swap(m_changedProjects);
@@ -631,7 +632,9 @@ int TessaronApp::validateProject(const QString &filePath, const QString &working
     const int openLevel = m_accessLevel;
     m_currentUser = -1;
     m_accessLevel = NoUserLevel;
+    m_validating = true;
     const auto restore = qScopeGuard([&] {
+        m_validating = false;
         m_openingUser = m_currentUser;
         m_openingLevel = m_accessLevel;
         m_currentUser = openUser;

@@ -168,6 +168,8 @@ private:
     int m_openingUser = -1;
     int m_openingLevel = 255;
     QStringList m_changedProjects;
+    // True while a location being opened is checked (its login may run a dialog's loop).
+    bool m_validating = false;
     LaunchDialog *m_launchDialog = nullptr;
     ControllerSyncManager *m_controllerSyncManager = nullptr;
     QAction *m_syncAction = nullptr;

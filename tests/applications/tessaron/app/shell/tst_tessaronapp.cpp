@@ -211,9 +211,13 @@ public:
     bool answer = true;
     int level = 0;
     int asked = 0;
+    // Run while the login is shown, as its dialog's loop would.
+    std::function<void()> whileShown;
     bool login(int) override
     {
         ++asked;
+        if (whileShown)
+            whileShown();
         if (answer)
             TessaronApp::instance()->setCurrentUser(7, level);
         return answer;
@@ -370,6 +374,7 @@ private Q_SLOTS:
     void closeFromChangeSlot();
     void editRefusedInChangeSlot();
     void openingFailsAfterServicesStarted();
+    void changedProjectsWaitForLogin();
     void syncServerFollowsPort();
     void syncServerPortTaken();
     void markModified();
@@ -887,6 +892,41 @@ void tst_TessaronApp::openingFailsAfterServicesStarted()
     QVERIFY(!app()->syncAction()->isEnabled());
     QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
     QTRY_COMPARE(s_catcher->requests, requests + 1);
+}
+
+// The program is activated while another location's login is shown: the changed projects of
+// the open location are not offered over it, and are offered at the next activation when the
+// login is declined.
+void tst_TessaronApp::changedProjectsWaitForLogin()
+{
+    ensureOpen();
+    app()->setModifiedState(false);
+    const QString path = writeLocation(QStringLiteral("with_user"), [](int db) { add(User, new Vesk::User, db); }, true);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(!QApplication::activeWindow());
+    const QString changedPath = m_files.filePath(QStringLiteral("waiting.wq2"));
+    DraftelProjectChangeEvent changed(QStringList{changedPath});
+    QCoreApplication::sendEvent(app(), &changed);
+    RecordingPrompt prompt;
+    FakeLogin login;
+    login.answer = false;
+    int shownDuringLogin = -1;
+    login.whileShown = [&] {
+        QEvent activate(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(app(), &activate);
+        shownDuringLogin = prompt.detailed.size();
+    };
+    app()->setLocationLogin(&login);
+    QVERIFY(!app()->openProject(path, nullptr, nullptr));
+    app()->setLocationLogin(nullptr);
+
+    QCOMPARE(login.asked, 1);
+    QCOMPARE(shownDuringLogin, 0);
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app(), &activate);
+    QCOMPARE(prompt.detailed.size(), 1);
+    QCOMPARE(prompt.detailed[0].box.text,
+             QStringLiteral("The project, %1, has changed since it was last imported.").arg(changedPath));
 }
 
 // Changing the port with a location open moves the server; the real curl finds it there only.
