@@ -152,7 +152,8 @@ bool TessaronApp::developerMode()
 
 void TessaronApp::markModified()
 {
-    if (s_app)
+    // Without an open location there is nothing to save: Save stays disabled.
+    if (s_app && s_app->project() && s_app->project()->databaseId() != -1)
         s_app->setModifiedState(true);
 }
 

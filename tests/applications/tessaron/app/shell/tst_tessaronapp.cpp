@@ -989,6 +989,13 @@ void tst_TessaronApp::markModified()
     QCOMPARE(s_gui->log, QStringList{QStringLiteral("modified 1")});
     QVERIFY(StrellApp::saveAction()->isEnabled());
     app()->setModifiedState(false);
+
+    // A completion handler that runs once the location has closed has nothing to mark.
+    app()->closeProject(nullptr);
+    s_gui->log.clear();
+    TessaronApp::markModified();
+    QCOMPARE(s_gui->log, QStringList());
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
 }
 
 void tst_TessaronApp::locationTexts_data()
