@@ -302,7 +302,8 @@ bool TessaronApp::notify(QObject *receiver, QEvent *event)
 bool TessaronApp::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    TessaronGui *gui = TessaronGui::instance();
+    // The events of commands are posted: one delivered after its location closed concerns none.
+    TessaronGui *gui = project() && project()->databaseId() != -1 ? TessaronGui::instance() : nullptr;
     if (type == ObjectCreatedEvent::eventType()) {
         if (gui)
             gui->objectCreated(event);

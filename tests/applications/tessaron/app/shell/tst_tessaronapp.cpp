@@ -1142,28 +1142,39 @@ void tst_TessaronApp::saveAsNewWritesACopy()
 void tst_TessaronApp::eventRouting_data()
 {
     QTest::addColumn<EventFactory>("make");
+    QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("handled");
-    QTest::newRow("object created") << EventFactory([] { return new ObjectCreatedEvent(Playlist, 3); })
-                                    << QStringLiteral("created 5") << true;
-    QTest::newRow("edit request") << EventFactory([] { return new ObjectEditRequestEvent(Schedule, 4); })
-                                  << QStringLiteral("edit 6 4") << true;
+    const EventFactory created = [] { return new ObjectCreatedEvent(Playlist, 3); };
+    const EventFactory edit = [] { return new ObjectEditRequestEvent(Schedule, 4); };
+    const EventFactory media = [] { return new VeskOperations::MediaCommandEvent(bitvector(4)); };
+    QTest::newRow("object created") << created << true << QStringLiteral("created 5") << true;
+    QTest::newRow("edit request") << edit << true << QStringLiteral("edit 6 4") << true;
     // Passed on, and then the core's handling goes on, which accepts a custom event.
-    QTest::newRow("media command") << EventFactory([] {
-        return new VeskOperations::MediaCommandEvent(bitvector(4));
-    }) << QStringLiteral("media command") << true;
+    QTest::newRow("media command") << media << true << QStringLiteral("media command") << true;
+    // Posted while a location was open and delivered after it closed: about no open location.
+    QTest::newRow("object created, closed since") << created << false << QString() << true;
+    QTest::newRow("edit request, closed since") << edit << false << QString() << true;
+    QTest::newRow("media command, closed since") << media << false << QString() << true;
 }
 
 // The posted events of the commands and the issues list reach the GUI manager.
 void tst_TessaronApp::eventRouting()
 {
     QFETCH(EventFactory, make);
+    QFETCH(bool, open);
     QFETCH(QString, logged);
     QFETCH(bool, handled);
+    if (open) {
+        ensureOpen();
+    } else {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
     s_gui->log.clear();
     const std::unique_ptr<QEvent> event(make());
     QCOMPARE(QCoreApplication::sendEvent(app(), event.get()), handled);
-    QCOMPARE(s_gui->log, QStringList{logged});
+    QCOMPARE(s_gui->log, logged.isEmpty() ? QStringList() : QStringList{logged});
 }
 
 void tst_TessaronApp::changedProjectsPrompt_data()
