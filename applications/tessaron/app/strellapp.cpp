@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,29 @@ struct GlobalActions
 GlobalActions actions;
 
 QObject *activeParent() { return QApplication::activeWindow(); }
+
+// True while the database delivers a commit's change signals on this thread: a receiver that
+// closes the location returns into that delivery, which goes on over the database and the
+// transponder that called it.
+bool deliveringHere(int databaseId)
+{
+    if (databaseId == -1 || !Archive::databaseExists(databaseId))
+        return false;
+    const Archive::Database *database = Archive::database(databaseId);
+    return database && database->isNotifyingThread();
+}
+
+void discardDatabase(int databaseId)
+{
+    try {
+        if (Archive::databaseExists(databaseId)) {
+            Archive::clearDatabase(databaseId);
+            Archive::deleteDatabase(databaseId);
+        }
+    } catch (const Archive::archive_exception &error) {
+        qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
+    }
+}
 
 FileDialogSetting projectFileSetting()
 {
@@ -535,6 +559,7 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
 {
     const int stages = progress ? progress->stageCount() : 0;
     bool opening = false;
+    std::optional<Archive::archive_exception> failure;
     try {
         Archive::setDefaultDatabase(databaseId);
         updateCrashInfo(m_project->folderPath(), Archive::databaseUuid(0));
@@ -543,10 +568,11 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
         connectArchiveSignals();
         return true;
     } catch (const Archive::archive_exception &error) {
-        showArchiveError(tr("Error"), text(14), error);
+        failure = error;
     }
     // No location stays open: what the opening hook started for this one is wound down again,
-    // and the crash record no longer names it.
+    // and the crash record no longer names it. The error is shown afterwards, so that nothing of
+    // the half-opened location runs during the box's loop.
     deleteTransponders();
     while (progress && progress->stageCount() > stages)
         progress->popStage();
@@ -557,6 +583,7 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
         qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
     }
     updateCrashInfo(QString(), QUuid());
+    showArchiveError(tr("Error"), text(14), *failure);
     return false;
 }
 
@@ -590,6 +617,23 @@ void StrellApp::connectArchiveSignals()
 
 void StrellApp::deleteTransponders()
 {
+    // One of them may be delivering right now: all are cut off at once, and those of a
+    // delivering database are deleted once the delivery has returned.
+    auto retire = [this](QObject *transponder, int databaseId) {
+        transponder->disconnect(this);
+        if (deliveringHere(databaseId))
+            transponder->deleteLater();
+        else
+            delete transponder;
+    };
+    for (auto &entry : m_arrayTransponders) {
+        const int databaseId = entry.second->databaseId();
+        retire(entry.second.release(), databaseId);
+    }
+    for (auto &entry : m_objectTransponders) {
+        const int databaseId = entry.second->databaseId();
+        retire(entry.second.release(), databaseId);
+    }
     m_arrayTransponders.clear();
     m_objectTransponders.clear();
 }
@@ -610,11 +654,16 @@ void StrellApp::closeProject(ProgressReporter *progress)
     deleteTransponders();
     projectClosing(databaseId, progress);
     updateCrashInfo(QString(), QUuid());
+    if (deliveringHere(databaseId)) {
+        // Closed from inside one of its change slots: the database goes once the delivery that
+        // called the slot has returned, and its later commits no longer reach the application.
+        if (Archive::Database *database = Archive::database(databaseId))
+            database->setAfterCommitHook(nullptr);
+        QMetaObject::invokeMethod(this, [databaseId] { discardDatabase(databaseId); }, Qt::QueuedConnection);
+    } else if (databaseId != -1) {
+        discardDatabase(databaseId);
+    }
     try {
-        if (databaseId != -1 && Archive::databaseExists(databaseId)) {
-            Archive::clearDatabase(databaseId);
-            Archive::deleteDatabase(databaseId);
-        }
         Archive::setDefaultDatabase(-1);
     } catch (const Archive::archive_exception &error) {
         qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);

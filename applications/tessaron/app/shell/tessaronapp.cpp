@@ -45,6 +45,7 @@
 #include "veskpreferences.h"
 #include "windowgeometry.h"
 
+#include "archive/archive_exception.h"
 #include "archive/databases.h"
 #include "archiveproject.h"
 #include "files/loadparameters.h"
@@ -99,6 +100,18 @@ void printTo(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// A receiver that fails (an edit refused inside a delivery, say) must neither stop the delivery
+// to the others nor reach the committer, whose edit has already been applied.
+template <typename Deliver>
+void deliverSafely(const char *slot, Deliver &&deliver)
+{
+    try {
+        deliver();
+    } catch (const Archive::archive_exception &error) {
+        qWarning("TessaronApp::%s: %s (%s:%d)", slot, error.what(), __FILE__, __LINE__);
+    }
+}
+
 } // namespace
 
 TessaronApp *TessaronApp::createInstance(int &argc, char **argv)
@@ -139,7 +152,8 @@ bool TessaronApp::developerMode()
 
 void TessaronApp::markModified()
 {
-    if (s_app)
+    // Without an open location there is nothing to save: Save stays disabled.
+    if (s_app && s_app->project() && s_app->project()->databaseId() != -1)
         s_app->setModifiedState(true);
 }
 
@@ -204,6 +218,10 @@ TessaronApp::TessaronApp(int &argc, char **argv)
 
 TessaronApp::~TessaronApp()
 {
+    // A location still open (the loop ended without the Exit action) takes its sync server and
+    // imported projects down while the services they use still exist.
+    if (project() && project()->databaseId() != -1)
+        closeProject(nullptr);
     PlaylistBuilder::shutdown();
     PlaylistFeedbackManager::destroyInstance();
     if (NodeController *nodes = NodeController::instance())
@@ -284,7 +302,8 @@ bool TessaronApp::notify(QObject *receiver, QEvent *event)
 bool TessaronApp::event(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    TessaronGui *gui = TessaronGui::instance();
+    // The events of commands are posted: one delivered after its location closed concerns none.
+    TessaronGui *gui = project() && project()->databaseId() != -1 ? TessaronGui::instance() : nullptr;
     if (type == ObjectCreatedEvent::eventType()) {
         if (gui)
             gui->objectCreated(event);
@@ -447,6 +466,9 @@ void TessaronApp::updateSyncAction()
 
 void TessaronApp::queueChangedProjects(const QStringList &paths)
 {
+    // Posted by the watcher of a location that has closed since.
+    if (!project() || project()->databaseId() == -1)
+        return;
     for (const QString &path : paths) {
         if (!m_changedProjects.contains(path))
             m_changedProjects.append(path);
@@ -457,7 +479,8 @@ void TessaronApp::queueChangedProjects(const QStringList &paths)
 
 void TessaronApp::checkChangedProjects()
 {
-    if (m_changedProjects.isEmpty())
+    // Not offered over the login of another location: they wait for the next activation.
+    if (m_changedProjects.isEmpty() || m_validating)
         return;
     QStringList paths;
     paths.swap(m_changedProjects);
@@ -611,7 +634,9 @@ int TessaronApp::validateProject(const QString &filePath, const QString &working
     const int openLevel = m_accessLevel;
     m_currentUser = -1;
     m_accessLevel = NoUserLevel;
+    m_validating = true;
     const auto restore = qScopeGuard([&] {
+        m_validating = false;
         m_openingUser = m_currentUser;
         m_openingLevel = m_accessLevel;
         m_currentUser = openUser;
@@ -706,88 +731,143 @@ void TessaronApp::archiveEdited()
 
 // Change slots.
 
+// A commit on another thread reaches the slots queued, possibly once its location has closed;
+// what it reports is then about no open location.
+bool TessaronApp::isOpenDatabase(qint32 databaseId) const
+{
+    return databaseId != -1 && project() && project()->databaseId() == databaseId;
+}
+
 void TessaronApp::onProjectsArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(signal));
-    updateSyncAction();
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onProjectsArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onProjectsArrayChange(TypedArrayChange<Vesk::Project>(signal));
+        updateSyncAction();
+    });
 }
 
 void TessaronApp::onPanoramaArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onPanoramaArrayChange(TypedArrayChange<Vesk::Panorama>(signal));
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onPanoramaArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onPanoramaArrayChange(TypedArrayChange<Vesk::Panorama>(signal));
+    });
 }
 
 void TessaronApp::onPanoramaContentsArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onPanoramaContentsArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(signal));
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onPanoramaContentsArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onPanoramaContentsArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(signal));
+    });
 }
 
 void TessaronApp::onMediaClipArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    TessaronGui *gui = TessaronGui::instance();
-    if (gui)
-        gui->checkIssues(signal);
-    MediaClipModel::instance()->onMediaClipArrayChange(signal);
-    if (gui)
-        gui->onMediaClipArrayChange(signal);
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onMediaClipArrayChange", [&] {
+        TessaronGui *gui = TessaronGui::instance();
+        if (gui)
+            gui->checkIssues(signal);
+        MediaClipModel::instance()->onMediaClipArrayChange(signal);
+        if (gui)
+            gui->onMediaClipArrayChange(signal);
+    });
 }
 
 void TessaronApp::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
-        folders->onObjectFolderArrayChange(signal);
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onObjectFolderArrayChange(signal);
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onObjectFolderArrayChange", [&] {
+        if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
+            folders->onObjectFolderArrayChange(signal);
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onObjectFolderArrayChange(signal);
+    });
 }
 
 void TessaronApp::onPlaylistArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance()) {
-        gui->onPlaylistArrayChange(TypedArrayChange<Vesk::Playlist>(signal));
-        gui->checkIssues(signal);
-    }
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onPlaylistArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance()) {
+            gui->onPlaylistArrayChange(TypedArrayChange<Vesk::Playlist>(signal));
+            gui->checkIssues(signal);
+        }
+    });
 }
 
 void TessaronApp::onScheduleArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance()) {
-        gui->checkIssues(signal);
-        gui->onScheduleArrayChange(signal);
-    }
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onScheduleArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance()) {
+            gui->checkIssues(signal);
+            gui->onScheduleArrayChange(signal);
+        }
+    });
 }
 
 void TessaronApp::onMediaResourceArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->checkIssues(signal);
-    if (PlaylistBuilder *builder = PlaylistBuilder::instance())
-        builder->onMediaResourcesChanged(signal);
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onMediaResourceArrayChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->checkIssues(signal);
+        if (PlaylistBuilder *builder = PlaylistBuilder::instance())
+            builder->onMediaResourcesChanged(signal);
+    });
 }
 
 void TessaronApp::onUserArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    m_userModel->applyArrayChange(TypedArrayChange<Vesk::User>(signal));
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onUserArrayChange", [&] {
+        m_userModel->applyArrayChange(TypedArrayChange<Vesk::User>(signal));
+    });
 }
 
 void TessaronApp::onObjectChange(const Archive::ObjectChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onObjectChange(signal);
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onObjectChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onObjectChange(signal);
+    });
 }
 
 void TessaronApp::onUiStateChange(const Archive::ObjectChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onUiStateChange(signal);
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onUiStateChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onUiStateChange(signal);
+    });
 }
 
 void TessaronApp::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal)
 {
-    if (TessaronGui *gui = TessaronGui::instance())
-        gui->onPlaylistDirectoryChange(signal);
+    if (!isOpenDatabase(signal.databaseId))
+        return;
+    deliverSafely("onPlaylistDirectoryChange", [&] {
+        if (TessaronGui *gui = TessaronGui::instance())
+            gui->onPlaylistDirectoryChange(signal);
+    });
 }
 
 void TessaronApp::onArchiveEdit()

@@ -150,6 +150,7 @@ private:
     void onPreferenceChanged(uint id);
     // Enabled exactly with an imported project and a user who is not an Override user.
     void updateSyncAction();
+    bool isOpenDatabase(qint32 databaseId) const;
     void queueChangedProjects(const QStringList &paths);
     void checkChangedProjects();
 
@@ -167,6 +168,8 @@ private:
     int m_openingUser = -1;
     int m_openingLevel = 255;
     QStringList m_changedProjects;
+    // True while a location being opened is checked (its login may run a dialog's loop).
+    bool m_validating = false;
     LaunchDialog *m_launchDialog = nullptr;
     ControllerSyncManager *m_controllerSyncManager = nullptr;
     QAction *m_syncAction = nullptr;

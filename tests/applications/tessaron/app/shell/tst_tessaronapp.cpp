@@ -62,6 +62,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -97,6 +98,10 @@ public:
     QStringList log;
     int edits = 0;
     bool editsOnGuiThread = true;
+    // Run after a panorama change is logged, as a view that reacts to one would.
+    std::function<void()> afterPanoramaChange;
+    // Fails the opening once the location's services have started.
+    bool failOpening = false;
 
     void setWindowsModified(bool modified) override { log << QStringLiteral("modified %1").arg(modified); }
     void setCurrentProject(int id) override
@@ -110,7 +115,12 @@ public:
         if (QThread::currentThread() != qApp->thread())
             editsOnGuiThread = false;
     }
-    void projectOpened(ProgressReporter *) override { log << QStringLiteral("opened"); }
+    void projectOpened(ProgressReporter *) override
+    {
+        log << QStringLiteral("opened");
+        if (failOpening)
+            throw Archive::archive_exception(16, 0, 2, 0);
+    }
     void projectClosing() override { log << QStringLiteral("closing"); }
     void setAccessLevel(int level) override { log << QStringLiteral("level %1").arg(level); }
     void onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change) override
@@ -122,6 +132,8 @@ public:
         if (QThread::currentThread() != qApp->thread())
             log << QStringLiteral("panoramas off the GUI thread");
         log << describe("panoramas", change);
+        if (afterPanoramaChange)
+            afterPanoramaChange();
     }
     void onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change) override
     {
@@ -176,6 +188,22 @@ protected:
     void dimWindows(bool) override {}
 };
 
+// Records what still runs of a location when an error box is shown.
+class ObservingPrompt : public RecordingPrompt
+{
+public:
+    QList<bool> serverRunning;
+    QList<bool> storeCurrent;
+
+    void showMessage(QObject *parent, const QString &title, const QString &text,
+                     const QString &informativeText) override
+    {
+        serverRunning << SyncServer::instance()->isRunning();
+        storeCurrent << (DraftelProjectStore::instance()->current() != nullptr);
+        RecordingPrompt::showMessage(parent, title, text, informativeText);
+    }
+};
+
 // Answers the login of a location with users, logging in as user 7 at the given level.
 class FakeLogin : public LocationLogin
 {
@@ -183,9 +211,13 @@ public:
     bool answer = true;
     int level = 0;
     int asked = 0;
+    // Run while the login is shown, as its dialog's loop would.
+    std::function<void()> whileShown;
     bool login(int) override
     {
         ++asked;
+        if (whileShown)
+            whileShown();
         if (answer)
             TessaronApp::instance()->setCurrentUser(7, level);
         return answer;
@@ -338,7 +370,13 @@ private Q_SLOTS:
     void changeSlots_data();
     void changeSlots();
     void workerThreadCommit();
+    void changesArrivingAfterClose();
+    void closeFromChangeSlot();
+    void editRefusedInChangeSlot();
+    void openingFailsAfterServicesStarted();
+    void changedProjectsWaitForLogin();
     void syncServerFollowsPort();
+    void syncServerPortTaken();
     void markModified();
     void locationTexts_data();
     void locationTexts();
@@ -374,10 +412,12 @@ void tst_TessaronApp::initTestCase()
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
 }
 
+// The run ends with a location open, as when the session ends: main() checks that the
+// application took its services down with it.
 void tst_TessaronApp::cleanupTestCase()
 {
-    app()->setModifiedState(false);
-    app()->closeProject(nullptr);
+    ensureOpen();
+    QVERIFY(SyncServer::instance()->isRunning());
 }
 
 void tst_TessaronApp::ensureOpen()
@@ -729,6 +769,166 @@ void tst_TessaronApp::workerThreadCommit()
     QCOMPARE(s_gui->edits, 2);
 }
 
+// A commit on another thread whose signals arrive once its location has closed reaches no view
+// and no model: the closed location's user would otherwise be looked up in no database.
+void tst_TessaronApp::changesArrivingAfterClose()
+{
+    ensureOpen();
+    std::thread worker([] {
+        const int db = Archive::defaultDatabase();
+        Archive::EditTransaction transaction(db);
+        add(Panorama, new Vesk::Panorama, db);
+        add(User, new Vesk::User, db);
+        transaction.commit();
+    });
+    worker.join();
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    s_gui->log.clear();
+    s_gui->edits = 0;
+
+    QCoreApplication::sendPostedEvents(app(), QEvent::MetaCall);
+
+    QCOMPARE(s_gui->log, QStringList());
+    QCOMPARE(s_gui->edits, 0);
+    QCOMPARE(app()->userModel()->rowCount(), 0);
+}
+
+// A view that closes the location from inside a change slot (a nested loop, say): the commit
+// still delivering finishes over what it started with, later arrays reach nobody, and the
+// location's database goes once the delivery has returned.
+void tst_TessaronApp::closeFromChangeSlot()
+{
+    ensureOpen();
+    const int db = Archive::defaultDatabase();
+    s_gui->afterPanoramaChange = [this] {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    };
+    s_gui->log.clear();
+    {
+        Archive::EditTransaction transaction(db);
+        add(Panorama, new Vesk::Panorama, db);
+        add(Playlist, new Vesk::Playlist, db);
+        add(User, new Vesk::User, db);
+        transaction.commit();
+    }
+    s_gui->afterPanoramaChange = nullptr;
+
+    QVERIFY(!app()->project());
+    QCOMPARE(Archive::defaultDatabase(), -1);
+    const int closing = s_gui->log.indexOf(QStringLiteral("closing"));
+    QVERIFY(closing > 0);
+    QCOMPARE(s_gui->log.mid(closing + 1).filter(QStringLiteral(" +")), QStringList());
+    QCOMPARE(app()->userModel()->rowCount(), 0);
+    QTRY_VERIFY(!Archive::databaseExists(db));
+    QVERIFY(app()->newProject());
+    QVERIFY(Archive::defaultDatabase() != -1);
+    app()->setModifiedState(false);
+}
+
+// A view that edits from inside a change slot is refused by the database; the refusal stays
+// with that view: the commit it interrupted has been applied, so it reaches its committer as
+// done and its other arrays and the edit notice are still delivered.
+void tst_TessaronApp::editRefusedInChangeSlot()
+{
+    ensureOpen();
+    const int db = Archive::defaultDatabase();
+    s_gui->afterPanoramaChange = [db] {
+        Archive::EditTransaction refused(db);
+        add(Schedule, new Vesk::Schedule, db);
+        refused.commit();
+    };
+    s_gui->log.clear();
+    s_gui->edits = 0;
+    Archive::ObjectId panorama = Archive::NoObject;
+    Archive::ObjectId playlist = Archive::NoObject;
+    bool committed = false;
+    try {
+        Archive::EditTransaction transaction(db);
+        panorama = add(Panorama, new Vesk::Panorama, db);
+        playlist = add(Playlist, new Vesk::Playlist, db);
+        transaction.commit();
+        committed = true;
+    } catch (const std::exception &) {
+    }
+    s_gui->afterPanoramaChange = nullptr;
+
+    QVERIFY(committed);
+    QCOMPARE(s_gui->log, (QStringList{QStringLiteral("panoramas +%1 - ~").arg(panorama),
+                                      QStringLiteral("playlists +%1 - ~").arg(playlist), QStringLiteral("issues 5")}));
+    QCOMPARE(s_gui->edits, 1);
+    QCOMPARE(Archive::objectCount(Schedule, db), 0);
+}
+
+// A hook that fails once the location's services have started: they are all wound down before
+// the error is shown, and nothing of either location stays open.
+void tst_TessaronApp::openingFailsAfterServicesStarted()
+{
+    ensureOpen();
+    const int previous = app()->project()->databaseId();
+    std::set<int> remaining = databases();
+    remaining.erase(previous);
+    app()->setModifiedState(false);
+    QCoreApplication::sendPostedEvents(app(), ShowLaunchDialogEvent::eventType());
+    const int requests = s_catcher->requests;
+    ObservingPrompt prompt;
+    s_gui->failOpening = true;
+    const bool opened = app()->newProject();
+    s_gui->failOpening = false;
+
+    QVERIFY(!opened);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("An error occurred while opening the location."));
+    QCOMPARE(prompt.serverRunning, QList<bool>{false});
+    QCOMPARE(prompt.storeCurrent, QList<bool>{false});
+    QVERIFY(!app()->project());
+    QCOMPARE(Archive::defaultDatabase(), -1);
+    QVERIFY(databases() == remaining);
+    QCOMPARE(curl(m_port), 7);
+    QVERIFY(!app()->userModel()->isPopulated());
+    QCOMPARE(app()->currentUser(), -1);
+    QCOMPARE(app()->accessLevel(), 255);
+    QVERIFY(!app()->syncAction()->isEnabled());
+    QCOMPARE(segmentBytes(156, 272), QByteArray(272, '\0'));
+    QTRY_COMPARE(s_catcher->requests, requests + 1);
+}
+
+// The program is activated while another location's login is shown: the changed projects of
+// the open location are not offered over it, and are offered at the next activation when the
+// login is declined.
+void tst_TessaronApp::changedProjectsWaitForLogin()
+{
+    ensureOpen();
+    app()->setModifiedState(false);
+    const QString path = writeLocation(QStringLiteral("with_user"), [](int db) { add(User, new Vesk::User, db); }, true);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(!QApplication::activeWindow());
+    const QString changedPath = m_files.filePath(QStringLiteral("waiting.wq2"));
+    DraftelProjectChangeEvent changed(QStringList{changedPath});
+    QCoreApplication::sendEvent(app(), &changed);
+    RecordingPrompt prompt;
+    FakeLogin login;
+    login.answer = false;
+    int shownDuringLogin = -1;
+    login.whileShown = [&] {
+        QEvent activate(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(app(), &activate);
+        shownDuringLogin = prompt.detailed.size();
+    };
+    app()->setLocationLogin(&login);
+    QVERIFY(!app()->openProject(path, nullptr, nullptr));
+    app()->setLocationLogin(nullptr);
+
+    QCOMPARE(login.asked, 1);
+    QCOMPARE(shownDuringLogin, 0);
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app(), &activate);
+    QCOMPARE(prompt.detailed.size(), 1);
+    QCOMPARE(prompt.detailed[0].box.text,
+             QStringLiteral("The project, %1, has changed since it was last imported.").arg(changedPath));
+}
+
 // Changing the port with a location open moves the server; the real curl finds it there only.
 void tst_TessaronApp::syncServerFollowsPort()
 {
@@ -750,6 +950,36 @@ void tst_TessaronApp::syncServerFollowsPort()
     QCOMPARE(curl(m_port), 0);
 }
 
+// Another program holds the port: the user is told which one, the location opens without the
+// server, and a free port chosen afterwards starts it.
+void tst_TessaronApp::syncServerPortTaken()
+{
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::Any, m_port));
+    RecordingPrompt prompt;
+
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].title, QStringLiteral("Error"));
+    QCOMPARE(prompt.shown[0].text,
+             QStringLiteral("Failed to start the sync server.\nPlease check if any other applications are using port %1 "
+                            "or\nchange the port configured for the sync server in Preferences.")
+                 .arg(m_port));
+    QVERIFY(!SyncServer::instance()->isRunning());
+    QVERIFY(Archive::defaultDatabase() != -1);
+    const quint16 moved = freePort(m_port);
+    QVERIFY(moved != 0);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(moved));
+    QVERIFY(SyncServer::instance()->isRunning());
+    QCOMPARE(curl(moved), 0);
+    QCOMPARE(prompt.shown.size(), 1);
+    m_port = moved;
+}
+
 void tst_TessaronApp::markModified()
 {
     ensureOpen();
@@ -759,6 +989,13 @@ void tst_TessaronApp::markModified()
     QCOMPARE(s_gui->log, QStringList{QStringLiteral("modified 1")});
     QVERIFY(StrellApp::saveAction()->isEnabled());
     app()->setModifiedState(false);
+
+    // A completion handler that runs once the location has closed has nothing to mark.
+    app()->closeProject(nullptr);
+    s_gui->log.clear();
+    TessaronApp::markModified();
+    QCOMPARE(s_gui->log, QStringList());
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
 }
 
 void tst_TessaronApp::locationTexts_data()
@@ -905,28 +1142,39 @@ void tst_TessaronApp::saveAsNewWritesACopy()
 void tst_TessaronApp::eventRouting_data()
 {
     QTest::addColumn<EventFactory>("make");
+    QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("handled");
-    QTest::newRow("object created") << EventFactory([] { return new ObjectCreatedEvent(Playlist, 3); })
-                                    << QStringLiteral("created 5") << true;
-    QTest::newRow("edit request") << EventFactory([] { return new ObjectEditRequestEvent(Schedule, 4); })
-                                  << QStringLiteral("edit 6 4") << true;
+    const EventFactory created = [] { return new ObjectCreatedEvent(Playlist, 3); };
+    const EventFactory edit = [] { return new ObjectEditRequestEvent(Schedule, 4); };
+    const EventFactory media = [] { return new VeskOperations::MediaCommandEvent(bitvector(4)); };
+    QTest::newRow("object created") << created << true << QStringLiteral("created 5") << true;
+    QTest::newRow("edit request") << edit << true << QStringLiteral("edit 6 4") << true;
     // Passed on, and then the core's handling goes on, which accepts a custom event.
-    QTest::newRow("media command") << EventFactory([] {
-        return new VeskOperations::MediaCommandEvent(bitvector(4));
-    }) << QStringLiteral("media command") << true;
+    QTest::newRow("media command") << media << true << QStringLiteral("media command") << true;
+    // Posted while a location was open and delivered after it closed: about no open location.
+    QTest::newRow("object created, closed since") << created << false << QString() << true;
+    QTest::newRow("edit request, closed since") << edit << false << QString() << true;
+    QTest::newRow("media command, closed since") << media << false << QString() << true;
 }
 
 // The posted events of the commands and the issues list reach the GUI manager.
 void tst_TessaronApp::eventRouting()
 {
     QFETCH(EventFactory, make);
+    QFETCH(bool, open);
     QFETCH(QString, logged);
     QFETCH(bool, handled);
+    if (open) {
+        ensureOpen();
+    } else {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
     s_gui->log.clear();
     const std::unique_ptr<QEvent> event(make());
     QCOMPARE(QCoreApplication::sendEvent(app(), event.get()), handled);
-    QCOMPARE(s_gui->log, QStringList{logged});
+    QCOMPARE(s_gui->log, logged.isEmpty() ? QStringList() : QStringList{logged});
 }
 
 void tst_TessaronApp::changedProjectsPrompt_data()
@@ -1003,7 +1251,10 @@ void tst_TessaronApp::afterClose()
     QVERIFY(s_gui->log.contains(QStringLiteral("current none")));
     QTRY_COMPARE(s_catcher->requests, requests + 1);
 
-    // What was reported for the closed location is not offered afterwards.
+    // What was reported for the closed location is not offered afterwards, even when the
+    // report arrives after the close.
+    DraftelProjectChangeEvent late(QStringList{m_files.filePath(QStringLiteral("late.wq2"))});
+    QCoreApplication::sendEvent(app(), &late);
     QEvent activate(QEvent::ApplicationActivate);
     QCoreApplication::sendEvent(app(), &activate);
     QVERIFY(prompt.detailed.isEmpty());
@@ -1060,6 +1311,10 @@ int main(int argc, char **argv)
     }
     app->removeEventFilter(&catcher);
     TessaronApp::destroyInstance();
+    if (SyncServer::instance()->isRunning() || DraftelProjectStore::instance()->current()) {
+        std::fprintf(stderr, "FAIL: the location's sync server or imported projects outlived the application\n");
+        return 1;
+    }
     return result;
 }
 

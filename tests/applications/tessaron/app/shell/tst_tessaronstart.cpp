@@ -255,6 +255,11 @@ int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
     TessaronApp *app = TessaronApp::createInstance(arguments.count, arguments.storage.data());
     if (!app)
         return 3;
+    // The reports come from the watcher of an open location; any free port serves it.
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, 0);
+    if (!app->newProject())
+        return 4;
+    app->setModifiedState(false);
     for (const QString &path : reports) {
         DraftelProjectChangeEvent changed(QStringList{path});
         QCoreApplication::sendEvent(app, &changed);
