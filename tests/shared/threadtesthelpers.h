@@ -10,6 +10,11 @@
 
 namespace ThreadTest {
 
+// How long a test waits for a state that another thread reaches in its own time. Under
+// ThreadSanitizer on a machine busy with every other test that can take seconds; the wait only
+// bounds a hang, it asserts nothing about speed.
+constexpr int StateTimeoutMs = 60000;
+
 // A one-shot gate between threads.
 class Gate
 {

@@ -11,6 +11,7 @@
 using namespace Archive;
 using namespace ArchiveTest;
 using ThreadTest::Gate;
+using ThreadTest::StateTimeoutMs;
 
 namespace {
 
@@ -689,6 +690,15 @@ private Q_SLOTS:
         }, Qt::DirectConnection);
 
         std::thread notifier([&] { addItems(d, Items, {1}); });
+        std::thread second;
+        // A failed check returns early: the threads are let go and joined all the same.
+        const auto joinAll = qScopeGuard([&] {
+            releaseDelivery.open();
+            if (notifier.joinable())
+                notifier.join();
+            if (second.joinable())
+                second.join();
+        });
         inDelivery.wait();
         // Delivery holds only the notification lock: this thread can read, edit and even
         // apply a commit; only its own delivery waits.
@@ -699,7 +709,7 @@ private Q_SLOTS:
         QCOMPARE(valueOf(findObject(Items, 0, d)), 1);
 
         Gate secondApplied;
-        std::thread second([&] {
+        second = std::thread([&] {
             EditTransaction t(d);
             ObjectId id = NoObject;
             addObject(Items, id, ObjectPtr<>(new Item(2)), d);
@@ -709,10 +719,11 @@ private Q_SLOTS:
             t.commit();
         });
         secondApplied.wait();
-        QTRY_VERIFY(db->structureLock().owner() != RecursiveLock::NoOwner
-                    && db->contextLock().owner() == db->structureLock().owner()
-                    && db->dataLock().owner() == RecursiveLock::NoOwner);
-        QTRY_COMPARE(objectCount(Items, d), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(db->structureLock().owner() != RecursiveLock::NoOwner
+                                     && db->contextLock().owner() == db->structureLock().owner()
+                                     && db->dataLock().owner() == RecursiveLock::NoOwner,
+                                 StateTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(objectCount(Items, d), 2, StateTimeoutMs);
 
         releaseDelivery.open();
         notifier.join();
@@ -738,9 +749,17 @@ private Q_SLOTS:
         }, Qt::DirectConnection);
 
         std::thread committer([&] { performEdit([&] { setValue(d, Items, 0, 2); }, {}, {}, d); });
+        std::thread clearer;
+        const auto joinAll = qScopeGuard([&] {
+            readNow.open();
+            if (committer.joinable())
+                committer.join();
+            if (clearer.joinable())
+                clearer.join();
+        });
         inDelivery.wait();
-        std::thread clearer([&] { clearDatabase(d); });
-        QTRY_VERIFY(db->structureLock().owner() != RecursiveLock::NoOwner);
+        clearer = std::thread([&] { clearDatabase(d); });
+        QTRY_VERIFY_WITH_TIMEOUT(db->structureLock().owner() != RecursiveLock::NoOwner, StateTimeoutMs);
         readNow.open();
         committer.join();
         clearer.join();
