@@ -4,6 +4,7 @@
 
 #include "utils/coreutils.h"
 #include "utils/messageprompt.h"
+#include "utils/missingservice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,8 +56,10 @@ QString startPath(const FileDialogSetting &setting, const QString &startFolder)
 QStringList choose(QObject *parent, const FileDialogSetting &setting, const QString &startFolder,
                    const QString &caption, const QStringList &filters, const QString &selectedFilter, bool multiple)
 {
-    if (!installed)
+    if (!installed) {
+        STRELL_MISSING_SERVICE("FileChooser");
         return {};
+    }
     const QStringList chosen = installed->chooseFiles(parent, caption, startPath(setting, startFolder),
                                                       filters.join(QStringLiteral(";;")), selectedFilter, multiple);
     if (!chosen.isEmpty() && !setting.key.isEmpty())
@@ -136,6 +139,8 @@ QString getSaveFileNameRemembered(QObject *parent, const QString &caption, const
     const QString filter = description.isEmpty() ? QString()
                                                  : description + QStringLiteral(" (*.") + extension + QLatin1Char(')');
 
+    if (!installed)
+        STRELL_MISSING_SERVICE("FileChooser");
     QString path = installed ? installed->chooseSaveFile(parent, caption, start, filter) : QString();
     if (path.isEmpty()) {
         outcome = SaveFileCancelled;

@@ -17,8 +17,8 @@ struct FileDialogSetting
 
 // Shows the file dialogs. The libraries below the widgets only name the dialog they need:
 // the GUI installs a chooser built on QFileDialog at start, and tests install one that records
-// the dialogs and scripts the answers. Without a chooser every dialog is cancelled. GUI thread
-// only.
+// the dialogs and scripts the answers. Without a chooser every dialog is cancelled and the gap
+// is reported as a missing service. GUI thread only.
 class FileChooser
 {
 public:

@@ -1,6 +1,7 @@
 #include "messageprompt.h"
 
 #include "utils/debugoutput.h"
+#include "utils/missingservice.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void MessagePrompt::show(QObject *parent, const QString &title, const QString &t
         installed->showMessage(parent, title, text, informativeText);
         return;
     }
+    STRELL_MISSING_SERVICE("MessagePrompt");
     debugPrint("%s: %s %s\n", qUtf8Printable(title), qUtf8Printable(text), qUtf8Printable(informativeText));
 }
 
@@ -63,6 +65,7 @@ bool MessagePrompt::ask(QObject *parent, const QString &title, const QString &te
 {
     if (installed)
         return installed->askWarning(parent, title, text, acceptText);
+    STRELL_MISSING_SERVICE("MessagePrompt");
     debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
     return false;
 }
@@ -72,6 +75,7 @@ int MessagePrompt::question(QObject *parent, const QString &title, const QString
 {
     if (installed)
         return installed->askQuestion(parent, title, text, informativeText, buttons, defaultButton);
+    STRELL_MISSING_SERVICE("MessagePrompt");
     debugPrint("%s: %s (not answered)\n", qUtf8Printable(title), qUtf8Printable(text));
     return unansweredQuestion(buttons);
 }
@@ -80,6 +84,7 @@ int MessagePrompt::choice(QObject *parent, const QString &title, const QString &
 {
     if (installed)
         return installed->askChoice(parent, title, text, choices);
+    STRELL_MISSING_SERVICE("MessagePrompt");
     debugPrint("%s: %s (answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
     return -1;
 }
@@ -89,6 +94,7 @@ bool MessagePrompt::detailed(QObject *parent, const QString &title, const QStrin
 {
     if (installed)
         return installed->showDetailed(parent, title, text, informativeText, detailedText, acceptText);
+    STRELL_MISSING_SERVICE("MessagePrompt");
     debugPrint("%s: %s %s\n%s(answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text),
                qUtf8Printable(informativeText), qUtf8Printable(detailedText));
     return false;

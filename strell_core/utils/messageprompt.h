@@ -7,8 +7,8 @@ class QObject;
 
 // Shows a modal message with only an OK button, or asks a warning question. The model sits
 // below the widgets, so the GUI installs a message-box prompt at start and tests install one
-// that records what was shown and scripts the answers. Without a prompt the message goes to the
-// debug output and a question is answered with Cancel. GUI thread only.
+// that records what was shown and scripts the answers. Without a prompt the gap is reported as a
+// missing service, the message goes to the debug output and a question is answered with Cancel. GUI thread only.
 class MessagePrompt
 {
 public:

@@ -6,6 +6,7 @@
 #include "files/packagearchive.h"
 #include "files/progressreporter.h"
 #include "streams/productconstants.h"
+#include "utils/missingservice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,8 +79,10 @@ int TessaronProject::clearCachedData(const QString &folder, QString &error)
 bool TessaronProject::confirmBreakLock()
 {
     BreakLockPrompt *prompt = breakLockPrompt();
-    if (!prompt)
+    if (!prompt) {
+        STRELL_MISSING_SERVICE("BreakLockPrompt");
         return false;
+    }
     return prompt->askBreakLock(
         tr("Location is locked"),
         tr("This location is open in another instance of %1. Do you want to break the lock?")

@@ -21,6 +21,7 @@
 #include "streams/productconstants.h"
 #include "utils/bitvector.h"
 #include "utils/debugoutput.h"
+#include "utils/missingservice.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -249,6 +250,8 @@ void ImportDraftelProjectsCommand::afterSuccess()
     if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance()) {
         builder->cancelAll();
         builder->removeStaleOutputs();
+    } else {
+        STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "mediadecoder.h"
 
+#include "utils/missingservice.h"
+
 namespace {
 
 MediaDecoder *installed = nullptr;
@@ -14,7 +16,16 @@ MediaDecoder::~MediaDecoder()
 
 bool MediaDecoder::canOpen(const QString &path)
 {
-    return installed && installed->open(path);
+    if (!installed) {
+        STRELL_MISSING_SERVICE("MediaDecoder");
+        return false;
+    }
+    return installed->open(path);
+}
+
+MediaDecoder *MediaDecoder::instance()
+{
+    return installed;
 }
 
 void MediaDecoder::setInstance(MediaDecoder *decoder)

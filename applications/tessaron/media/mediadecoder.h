@@ -16,4 +16,5 @@ public:
     static bool canOpen(const QString &path);
     // Installs decoder (not owned; null removes it).
     static void setInstance(MediaDecoder *decoder);
+    static MediaDecoder *instance();
 };

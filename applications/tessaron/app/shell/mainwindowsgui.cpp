@@ -720,6 +720,11 @@ void MainWindowsGui::checkIssues(const Archive::ArrayChangeSignal &signal)
     m_issueTracker->onArrayChange(signal, false);
 }
 
+Vesk::AbstractIssueTracker *MainWindowsGui::locationIssues() const
+{
+    return m_issueTracker.get();
+}
+
 // The menu's dialogs.
 
 void MainWindowsGui::showUsers()

@@ -98,6 +98,7 @@ public:
     void onUiStateChange(const Archive::ObjectChangeSignal &signal) override;
     void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal) override;
     void checkIssues(const Archive::ArrayChangeSignal &signal) override;
+    Vesk::AbstractIssueTracker *locationIssues() const override;
 
     // The users of the open location, within the logged-in level.
     void showUsers();

@@ -4,6 +4,7 @@
 #include "clipboard.h"
 #include "concatenatingmessagehandler.h"
 #include "controllersyncmanager.h"
+#include "controllersyncwidget.h"
 #include "draftelprojectchangeevent.h"
 #include "draftelprojectstore.h"
 #include "fileopenedevent.h"
@@ -12,6 +13,7 @@
 #include "locationcontent.h"
 #include "locationhooks.h"
 #include "locationlogin.h"
+#include "loginsalts.h"
 #include "mediaclipmodel.h"
 #include "mediacommandevent.h"
 #include "nodecontroller.h"
@@ -26,6 +28,7 @@
 #include "playlistfeedbackmanager.h"
 #include "popover.h"
 #include "programconstants.h"
+#include "promptbreaklockprompt.h"
 #include "project.h"
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
@@ -43,6 +46,8 @@
 #include "usersdialoglogin.h"
 #include "utilityconstants.h"
 #include "veskpreferences.h"
+#include "widgetfilechooser.h"
+#include "widgetmessageprompt.h"
 #include "windowgeometry.h"
 
 #include "archive/archive_exception.h"
@@ -57,6 +62,7 @@
 #include "settings/versionedsettings.h"
 #include "streams/productconstants.h"
 #include "utils/messageprompt.h"
+#include "utils/missingservice.h"
 #include "utils/singleinstance.h"
 
 #include <QAction>
@@ -179,9 +185,13 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     , m_singleInstance(std::make_unique<Strell::SingleInstance>(ProgramConstants::singleInstanceKey()))
 {
     retranslateActions();
+    installPrompts();
 
     setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
     setApplicationName(QStringLiteral("Tessaron"));
+    // Before any digest is made: a site whose controllers carry their own salts names them in the
+    // settings, and without them no login to those controllers can succeed.
+    Vesk::LoginSalts::setCurrent(Vesk::LoginSalts::fromSettings(*VersionedSettings::instance()));
     setQuitOnLastWindowClosed(false);
     // Resource search path, style, palette and font; also sets Qt::AA_UseHighDpiPixmaps.
     installTheme();
@@ -203,7 +213,14 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     NodeController::instance()->start();
     PlaylistFeedbackManager::createInstance();
     m_controllerSyncManager = new ControllerSyncManager(NodeController::instance(), this);
+    m_controllerSyncManager->setDialogFactory([]() -> ControllerSyncDialog * {
+        TessaronGui *gui = TessaronGui::instance();
+        QWidget *parent = gui ? gui->dialogParent() : activeWindow();
+        return new ControllerSyncWidget(parent, NodeController::instance(), gui ? gui->locationIssues() : nullptr);
+    });
     m_accessLevel = NoUserLevel;
+    for (const QString &service : missingServices())
+        reportMissingService(qPrintable(service), __FILE__, __LINE__);
 
     if (!parseCommandLine()) {
         m_startupEnded = true;
@@ -238,6 +255,56 @@ TessaronApp::~TessaronApp()
     m_changedProjects.clear();
     m_login = nullptr;
     m_dialogLogin.reset();
+    uninstallPrompts();
+}
+
+void TessaronApp::installPrompts()
+{
+    if (!MessagePrompt::instance()) {
+        m_messagePrompt = std::make_unique<WidgetMessagePrompt>();
+        MessagePrompt::setInstance(m_messagePrompt.get());
+    }
+    if (!FileChooser::instance()) {
+        m_fileChooser = std::make_unique<WidgetFileChooser>();
+        FileChooser::setInstance(m_fileChooser.get());
+    }
+    if (!TessaronProject::breakLockPrompt()) {
+        m_breakLockPrompt = std::make_unique<PromptBreakLockPrompt>();
+        TessaronProject::setBreakLockPrompt(m_breakLockPrompt.get());
+    }
+}
+
+// Only what is still ours: a prompt installed over it since belongs to someone else.
+void TessaronApp::uninstallPrompts()
+{
+    if (m_breakLockPrompt && TessaronProject::breakLockPrompt() == m_breakLockPrompt.get())
+        TessaronProject::setBreakLockPrompt(nullptr);
+    if (m_fileChooser && FileChooser::instance() == m_fileChooser.get())
+        FileChooser::setInstance(nullptr);
+    if (m_messagePrompt && MessagePrompt::instance() == m_messagePrompt.get())
+        MessagePrompt::setInstance(nullptr);
+    m_breakLockPrompt.reset();
+    m_fileChooser.reset();
+    m_messagePrompt.reset();
+}
+
+QStringList TessaronApp::missingServices() const
+{
+    QStringList missing;
+    const auto need = [&missing](bool installed, const char *service) {
+        if (!installed)
+            missing << QLatin1String(service);
+    };
+    need(MessagePrompt::instance(), "MessagePrompt");
+    need(FileChooser::instance(), "FileChooser");
+    need(TessaronProject::breakLockPrompt(), "BreakLockPrompt");
+    need(m_shellServices && ShellServices::instance() == m_shellServices.get(), "ShellServices");
+    need(m_login, "LocationLogin");
+    need(PlaylistBuilderInterface::instance(), "PlaylistBuilderInterface");
+    need(NodeController::instance(), "NodeController");
+    need(PlaylistFeedbackManager::instance(), "PlaylistFeedbackManager");
+    need(m_controllerSyncManager && m_controllerSyncManager->dialogFactory(), "ControllerSyncDialog factory");
+    return missing;
 }
 
 bool TessaronApp::isUnique() const
@@ -684,6 +751,8 @@ void TessaronApp::projectOpened(int, ProgressReporter *progress)
         progress->advance(1);
     if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance())
         builder->removeStaleOutputs();
+    else
+        STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
     m_controllerSyncManager->startPollTimer();
     if (TessaronGui *gui = TessaronGui::instance()) {
         gui->projectOpened(progress);
@@ -705,6 +774,8 @@ void TessaronApp::projectClosing(int, ProgressReporter *)
     m_controllerSyncManager->stopPollTimer();
     if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance())
         builder->cancelAll();
+    else
+        STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
     m_userModel->clear();
     if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
         folders->clear();

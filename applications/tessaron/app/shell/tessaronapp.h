@@ -16,11 +16,14 @@ class Clipboard;
 class ControllerSyncManager;
 class LaunchDialog;
 class LocationLogin;
+class PromptBreakLockPrompt;
 class QSharedMemory;
 class QTranslator;
 class QWidget;
 class TessaronShellServices;
 class UserModel;
+class WidgetFileChooser;
+class WidgetMessagePrompt;
 
 namespace Strell {
 class SingleInstance;
@@ -36,6 +39,12 @@ class SingleInstance;
 // transaction, and every commit of the open location reaches the change slots, which hand typed
 // change lists to the GUI manager and the models. GUI thread only; commits on other threads
 // reach the slots queued.
+//
+// This is where the program is put together: the constructor installs every service the engine
+// asks the shell for (the prompts and file chooser unless a caller installed its own first, the
+// shell services, the login, the playlist builder, the sync dialog's factory, the login salts of
+// the settings). missingServices() names any that is not, and the constructor reports each as a
+// missing service; a new service the engine asks for belongs in both places.
 class TessaronApp : public StrellApp, public LaunchDialogHandler, public LoginTarget
 {
     Q_OBJECT
@@ -75,6 +84,11 @@ public:
     // Asked when a location with users opens: the login dialog unless another is installed (not
     // owned; null declines every such open).
     void setLocationLogin(LocationLogin *login) { m_login = login; }
+    LocationLogin *locationLogin() const { return m_login; }
+
+    // The services the engine asks for that are not installed now, by name; empty when the
+    // program is wired completely.
+    QStringList missingServices() const;
 
     // Empty: the system locale and no translation.
     void setLanguage(const QString &language);
@@ -144,6 +158,8 @@ private:
     void onLaunched(const ApplicationLaunchedEvent &event);
     void runLaunchDialog();
     void createSyncAction();
+    void installPrompts();
+    void uninstallPrompts();
     void writeCrashRecord();
     // The shared crash record of this process; null when the crash client made none.
     unsigned char *crashRecord();
@@ -159,6 +175,10 @@ private:
     std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<UserModel> m_userModel;
     std::unique_ptr<TessaronShellServices> m_shellServices;
+    // Installed by the application only when no prompt or chooser was installed before it.
+    std::unique_ptr<WidgetMessagePrompt> m_messagePrompt;
+    std::unique_ptr<WidgetFileChooser> m_fileChooser;
+    std::unique_ptr<PromptBreakLockPrompt> m_breakLockPrompt;
     std::unique_ptr<QSharedMemory> m_crashSegment;
     std::unique_ptr<LocationLogin> m_dialogLogin;
     LocationLogin *m_login = nullptr;

@@ -104,3 +104,8 @@ void TessaronGui::onUiStateChange(const Archive::ObjectChangeSignal &) {}
 void TessaronGui::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &) {}
 
 void TessaronGui::checkIssues(const Archive::ArrayChangeSignal &) {}
+
+Vesk::AbstractIssueTracker *TessaronGui::locationIssues() const
+{
+    return nullptr;
+}

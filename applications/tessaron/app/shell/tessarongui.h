@@ -16,6 +16,7 @@ class ObjectChangeSignal;
 } // namespace Archive
 
 namespace Vesk {
+class AbstractIssueTracker;
 class Panorama;
 class PanoramaContentInstance;
 class Playlist;
@@ -78,6 +79,8 @@ public:
     virtual void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal);
     // Every change of an array the location's issue tracker follows.
     virtual void checkIssues(const Archive::ArrayChangeSignal &signal);
+    // The issues of the open location, which the sync dialog lists; null without one.
+    virtual Vesk::AbstractIssueTracker *locationIssues() const;
 
 protected:
     TessaronGui();

@@ -14,6 +14,7 @@
 
 #include "archive/databases.h"
 #include "streams/productconstants.h"
+#include "utils/missingservice.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,8 +98,13 @@ void ControllerSyncManager::startSync()
 {
     DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
     m_contentFolder = store->contentPath();
-    if (m_contentFolder.isEmpty() || !m_dialogFactory)
+    if (m_contentFolder.isEmpty())
         return;
+    // Without a dialog the run would be invisible and could never be activated or cancelled.
+    if (!m_dialogFactory) {
+        STRELL_MISSING_SERVICE("ControllerSyncDialog factory");
+        return;
+    }
     SyncServer *server = SyncServer::instance();
     if (!server->isRunning() && !server->start(m_contentFolder))
         return;
@@ -115,8 +121,10 @@ void ControllerSyncManager::startSync()
 
     deleteDialog();
     m_dialog = m_dialogFactory();
-    if (!m_dialog)
+    if (!m_dialog) {
+        STRELL_MISSING_SERVICE("ControllerSyncDialog");
         return;
+    }
     m_dialogObject = m_dialog->asObject();
     const QPointer<ControllerSyncManager> self(this);
     m_dialog->setActions([self] { if (self) self->activateAll(); }, [self] { if (self) self->cancelAll(); });
@@ -174,6 +182,8 @@ void ControllerSyncManager::prepareFolders()
     if (!zsyncFolder(store->commonPath(), {QStringLiteral("*.tolm")}, archivePrefix))
         return;
     const PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
+    if (!builder)
+        STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
 
     forEachLocationController([&](const LocationController &entry) {
         const QString sourceIndexFile = store->workingPath(entry.project) + QLatin1Char('/') + archivePrefix

@@ -58,8 +58,10 @@ public:
     explicit ControllerSyncManager(NodeController *nodes = nullptr, QObject *parent = nullptr);
     ~ControllerSyncManager() override;
 
-    // Makes the dialog of each run; without one no run starts.
+    // Makes the dialog of each run; without one no run starts, and the gap is reported as a
+    // missing service.
     void setDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
+    const DialogFactory &dialogFactory() const { return m_dialogFactory; }
     // The local time the poll timer compares; the system clock unless replaced.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -97,9 +99,6 @@ private:
     // Saves the show arrays; false (after the box) when one could not be written.
     bool saveShowArrays(const QString &commonFolder);
     void prepareFolders();
-    // Copies the index file and writes the folder's control files; false (after the box) when
-    // one could not be written.
-    bool prepareControllerFolder(const QString &folder, const QString &sourceIndexFile);
     bool zsyncFolder(const QString &folder, const QStringList &nameFilters, const QString &targetPrefix);
     bool nodeMatches(const NodeKey &node, const QUuid &project, quint32 revision) const;
     void sendNextRequest();

@@ -14,6 +14,8 @@
 #include "utilityconstants.h"
 #include "veskpreferences.h"
 
+#include "utils/missingservice.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -260,6 +262,8 @@ bool ControllerSyncWidget::waitForBackgroundTasks()
 {
     *m_cancelWait = false;
     PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
+    if (!builder)
+        STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
     m_waitTotal = builder ? builder->queueSize() : 0;
     if (m_waitTotal <= 0)
         return true;

@@ -29,16 +29,9 @@ quint16 freePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
-                 const QStringList &names, QString *error)
+QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
+                     const QStringList &names)
 {
-    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
-    ConcatenatingMessageHandler messages;
-    store->setPending(std::make_unique<DraftelProjectStore>(dir.filePath(QStringLiteral("sync"))));
-    if (!store->replaceEntry(nullptr, messages)) {
-        *error = QStringLiteral("no project store");
-        return false;
-    }
     const QString projectFile = dir.filePath(QStringLiteral("site.wq2"));
     const bool written = DraftelProjectFiles::writeProjectWith(
         projectFile, dir.filePath(QStringLiteral("scratch")), project, qint32(revision),
@@ -66,7 +59,21 @@ bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revisio
             transaction.commit();
         },
         DraftelProjectFiles::OldVersion);
-    if (!written) {
+    return written ? projectFile : QString();
+}
+
+bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
+                 const QStringList &names, QString *error)
+{
+    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    ConcatenatingMessageHandler messages;
+    store->setPending(std::make_unique<DraftelProjectStore>(dir.filePath(QStringLiteral("sync"))));
+    if (!store->replaceEntry(nullptr, messages)) {
+        *error = QStringLiteral("no project store");
+        return false;
+    }
+    const QString projectFile = writeProject(dir, project, revision, units, names);
+    if (projectFile.isEmpty()) {
         *error = QStringLiteral("project not written");
         return false;
     }
@@ -77,9 +84,8 @@ bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revisio
     return true;
 }
 
-bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes, const QUuid &project,
-                const QList<Unit> &units, int firstPort, const QString &password, uint32_t nonce,
-                QString *error)
+bool playUnits(SimulatedController &sim, const QUuid &project, const QList<Unit> &units, int firstPort,
+               const QString &password, uint32_t nonce, const Vesk::LoginSalts &salts, QString *error)
 {
     QList<SimulatedController::Node> played;
     for (int n = 0; n < units.size(); ++n) {
@@ -90,24 +96,45 @@ bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes
                                                {"version", "2.7.7"}, {"subnet", "8"}};
         const QJsonObject status{{"uuid", project.toString()}, {"projectRevision", qint64(unit.runningRevision)}};
         QDir().mkpath(unit.syncFolder);
-        played.append({QStringLiteral("127.0.0.%1").arg(n + 2), pairs,
+        const QString address = unit.address.isEmpty() ? QStringLiteral("127.0.0.%1").arg(n + 2) : unit.address;
+        played.append({address, pairs,
                        QJsonObject{{"port", nodePort}, {"nodeType", 4}, {"serial", unit.serial},
                                    {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
                                    {"syncFolder", unit.syncFolder}}});
     }
-    if (!sim.start(played, error, SimulatedController::saltArguments(Vesk::LoginSalts::current())))
+    return sim.start(played, error, SimulatedController::saltArguments(salts));
+}
+
+bool waitForUnits(NodeController &nodes, const QUuid &project, const QList<Unit> &units, uint32_t nonce,
+                  QString *error)
+{
+    for (const Unit &unit : units) {
+        const NodeKey key(4, unit.serial);
+        const bool ready = QTest::qWaitFor([&] { return nodes.nodeKeys().contains(key); }, 15000)
+            && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(nodes, key) == nonce; }, 15000)
+            && QTest::qWaitFor([&] { return nodes.nodeInfo(key).status.projectUuid == project; }, 5000);
+        if (!ready) {
+            *error = QStringLiteral("unit %1 not found").arg(unit.serial);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes, const QUuid &project,
+                const QList<Unit> &units, int firstPort, const QString &password, uint32_t nonce,
+                QString *error)
+{
+    if (!playUnits(sim, project, units, firstPort, password, nonce, Vesk::LoginSalts::current(), error))
         return false;
     nodes = std::make_unique<NodeController>(nullptr, std::make_unique<NodeTesting::ManualClock>(100000));
     NodeTesting::useLoopbackOnly(*nodes);
     nodes->start();
+    if (!waitForUnits(*nodes, project, units, nonce, error))
+        return false;
     for (const Unit &unit : units) {
         const NodeKey key(4, unit.serial);
-        NodeController *controller = nodes.get();
-        const bool ready = QTest::qWaitFor([&] { return controller->nodeKeys().contains(key); }, 15000)
-            && QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*controller, key) == nonce; },
-                               15000)
-            && QTest::qWaitFor([&] { return controller->nodeInfo(key).status.projectUuid == project; }, 5000);
-        if (!ready || !controller->login(key, password) || !controller->isAuthenticated(key)) {
+        if (!nodes->login(key, password) || !nodes->isAuthenticated(key)) {
             *error = QStringLiteral("unit %1 not logged in").arg(unit.serial);
             return false;
         }

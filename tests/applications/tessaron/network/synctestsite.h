@@ -10,6 +10,10 @@
 
 class QTemporaryDir;
 
+namespace Vesk {
+struct LoginSalts;
+}
+
 // The site of the sync tests: an imported project of GVJ controllers (kind 4, one replication
 // each) in the open location, and the simulated units that play them on 127.0.0.2 and up.
 namespace SyncTestSite {
@@ -20,6 +24,7 @@ struct Unit
     quint32 runningRevision = 0; // the revision the unit reports it runs
     QString syncFolder;
     QString secondSerial;        // a second replication's serial, or none
+    QString address;             // where it is played; empty: 127.0.0.2 and up by its place
 };
 
 // The name of replication 1 in a project written by loadProject.
@@ -28,13 +33,28 @@ QString secondReplicationName();
 // A TCP port free on 127.0.0.1 right now; 0 when none could be found.
 quint16 freePort();
 
-// Writes the project (controller n: serial, number n + 1 and name names[n] when given) under dir
-// and loads it into a fresh project store there. Needs an open location holding the project.
+// Writes the project file (controller n: serial, number n + 1 and name names[n] when given)
+// under dir; its path, or empty when it could not be written.
+QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
+                     const QStringList &names);
+
+// Writes the project and loads it into a fresh project store under dir. Needs an open location
+// holding the project.
 bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
                  const QStringList &names, QString *error);
 
-// Starts the units (node port firstPort + n, each asking for password with nonce) and a node
-// controller on the loopback interface that found and logged in to every unit.
+// Plays the units (node port firstPort + n, each asking for password with nonce), checking
+// logins against the salts given.
+bool playUnits(SimulatedController &sim, const QUuid &project, const QList<Unit> &units, int firstPort,
+               const QString &password, uint32_t nonce, const Vesk::LoginSalts &salts, QString *error);
+
+// Waits until nodes has found each unit, its challenge and its project. False (error saying
+// which) when one stays missing.
+bool waitForUnits(NodeController &nodes, const QUuid &project, const QList<Unit> &units, uint32_t nonce,
+                  QString *error);
+
+// Starts the units with the current salts and a node controller on the loopback interface that
+// found and logged in to every unit.
 bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes, const QUuid &project,
                 const QList<Unit> &units, int firstPort, const QString &password, uint32_t nonce,
                 QString *error);

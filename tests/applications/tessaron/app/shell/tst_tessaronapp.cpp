@@ -1291,6 +1291,10 @@ int main(int argc, char **argv)
     std::memset(segment.data(), 0xee, SharedClientRecord::Size);
     s_segment = &segment;
 
+    // Installed before the application, which then keeps its own message boxes and file
+    // dialogs out: nothing of this run may wait for a user.
+    RecordingPrompt startPrompt;
+    ScriptedFileChooser startChooser;
     static int appArgc = 1;
     static char *appArgv[] = {argv[0], nullptr};
     TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);

@@ -1,0 +1,458 @@
+// The main program as a site uses it: the real application object with its real main windows,
+// its node controller on loopback and simulated controllers that speak the salts of the site's
+// settings. Proves that the program is wired completely (every service the engine asks for is
+// installed, and a missing one is reported with file and line), that its login uses the salts of
+// the settings, and that Sync in the Controllers view runs a whole sync through the program's own
+// dialog. One application object per process, in a private home, so main() makes it.
+#include "applicationlaunchedevent.h"
+#include "controllersyncmanager.h"
+#include "controllersyncwidget.h"
+#include "draftelprojectstore.h"
+#include "importdraftelprojectscommand.h"
+#include "loginsalts.h"
+#include "mainwindowsgui.h"
+#include "nodecontroller.h"
+#include "nodecontrollertesting.h"
+#include "playlistbuilderinterface.h"
+#include "projectsviewwidget.h"
+#include "shellservices.h"
+#include "showdatabaselayout.h"
+#include "showlaunchdialogevent.h"
+#include "simulatedcontroller.h"
+#include "synctestsite.h"
+#include "syncserver.h"
+#include "tessaronapp.h"
+#include "tessaronproject.h"
+#include "undocontroller.h"
+#include "veskpreferences.h"
+#include "widgetfilechooser.h"
+#include "widgetmessageprompt.h"
+
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+
+#include "archive/databases.h"
+#include "net/networksettings.h"
+#include "settings/filechooser.h"
+#include "settings/versionedsettings.h"
+#include "utils/messageprompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QUuid projectUuid(QStringLiteral("{5d0c7a1e-93b2-4c8e-a4f1-2b7e6d9c0a13}"));
+constexpr quint32 revision = 4;
+const QString password = QStringLiteral("site-pass");
+constexpr uint32_t nonce = 57;
+
+// The site's own salts, set in the settings before the program starts.
+Vesk::LoginSalts siteSalts()
+{
+    return {QByteArrayLiteral("site-own-salt-A"), QByteArrayLiteral("site-own-salt-B")};
+}
+
+Vesk::LoginSalts otherSalts()
+{
+    return {QByteArrayLiteral("another-salt-A1"), QByteArrayLiteral("another-salt-B1")};
+}
+
+// The warnings while one is alive, passed on to the handler it replaced.
+class WarningCollector
+{
+public:
+    WarningCollector()
+    {
+        s_warnings.clear();
+        m_previous = qInstallMessageHandler(collect);
+        s_previous = m_previous;
+    }
+    ~WarningCollector() { qInstallMessageHandler(m_previous); }
+
+    static QStringList warnings() { return s_warnings; }
+    static QStringList missingServiceReports() { return s_warnings.filter(QStringLiteral("Service not installed")); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_warnings << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+
+    static inline QStringList s_warnings;
+    static inline QtMessageHandler s_previous = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// What was reported missing while the application was built.
+QStringList s_startupReports;
+
+// Swallows the launch dialog requests (a modal loop).
+class LaunchDialogCatcher : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == ShowLaunchDialogEvent::eventType();
+    }
+};
+
+// Puts the program's own prompt and chooser back once a test's recording ones are gone.
+class KeepProgramPrompts
+{
+public:
+    ~KeepProgramPrompts()
+    {
+        MessagePrompt::setInstance(m_prompt);
+        FileChooser::setInstance(m_chooser);
+    }
+
+private:
+    MessagePrompt *m_prompt = MessagePrompt::instance();
+    FileChooser *m_chooser = FileChooser::instance();
+};
+
+NodeKey nodeOf(const QString &serial)
+{
+    return NodeKey(4, serial);
+}
+
+// Takes one service away and gives back what puts it back.
+using Uninstall = std::function<std::function<void()>()>;
+// What a user does that asks for the service.
+using Ask = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Uninstall)
+Q_DECLARE_METATYPE(Ask)
+Q_DECLARE_METATYPE(Vesk::LoginSalts)
+
+class tst_TessaronSync : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void servicesInstalled();
+    void loginUsesSaltsOfSettings_data();
+    void loginUsesSaltsOfSettings();
+    void syncFromControllersView();
+    void missingServiceReported_data();
+    void missingServiceReported();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    void ensureOpen();
+
+    QTemporaryDir m_dir;
+    QList<SyncTestSite::Unit> m_units;
+    SimulatedController m_sim;
+};
+
+void tst_TessaronSync::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(app());
+    const quint16 port = SyncTestSite::freePort();
+    QVERIFY(port != 0);
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::WebServerPort, int(port));
+    preferences->setValue(VeskPreferences::WebServerAddress, QString());
+    preferences->setValue(VeskPreferences::SyncAtTime, false);
+    preferences->setValue(VeskPreferences::SyncAtSend, false);
+
+    // Discovery stays on loopback: the test sends nothing to other networks.
+    NodeController *nodes = NodeController::instance();
+    QVERIFY(nodes);
+    nodes->stop();
+    NodeTesting::useLoopbackOnly(*nodes);
+    nodes->start();
+
+    for (int n = 0; n < 2; ++n)
+        m_units.append({QStringLiteral("TS-%1").arg(n + 1), revision,
+                        m_dir.filePath(QStringLiteral("unit-%1").arg(n)), QString(), QString()});
+    QString error;
+    QVERIFY2(SyncTestSite::playUnits(m_sim, projectUuid, m_units, 39460, password, nonce, siteSalts(), &error),
+             qPrintable(error));
+}
+
+void tst_TessaronSync::cleanupTestCase()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+void tst_TessaronSync::ensureOpen()
+{
+    if (app()->project() && app()->project()->databaseId() != -1)
+        return;
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+}
+
+// Where the program is put together, everything the engine asks for is there: the widget forms
+// of the prompts and the chooser, the shell's services, the login, the playlist builder, the
+// node controller and the sync dialog's factory. Nothing was reported while it was built.
+void tst_TessaronSync::servicesInstalled()
+{
+    QCOMPARE(app()->missingServices(), QStringList());
+    QCOMPARE(s_startupReports, QStringList());
+    QVERIFY(dynamic_cast<WidgetMessagePrompt *>(MessagePrompt::instance()));
+    QVERIFY(dynamic_cast<WidgetFileChooser *>(FileChooser::instance()));
+    QVERIFY(TessaronProject::breakLockPrompt());
+    QVERIFY(ShellServices::instance());
+    QVERIFY(app()->locationLogin());
+    QVERIFY(PlaylistBuilderInterface::instance());
+    QVERIFY(NodeController::instance());
+    QVERIFY(app()->controllerSyncManager()->dialogFactory());
+}
+
+void tst_TessaronSync::loginUsesSaltsOfSettings_data()
+{
+    QTest::addColumn<Vesk::LoginSalts>("salts");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the settings' salts") << siteSalts() << true;
+    // What the program would speak had it ignored the settings.
+    QTest::newRow("built-in salts") << Vesk::LoginSalts::builtIn() << false;
+    QTest::newRow("other salts") << otherSalts() << false;
+}
+
+// A controller that shares the site's salts accepts the program's login; one with any other
+// salts refuses it.
+void tst_TessaronSync::loginUsesSaltsOfSettings()
+{
+    QFETCH(Vesk::LoginSalts, salts);
+    QFETCH(bool, accepted);
+    static int played = 0;
+    const int n = played++;
+    const QString address = QStringLiteral("127.0.0.%1").arg(10 + n);
+    const QList<SyncTestSite::Unit> units{{QStringLiteral("LS-%1").arg(n), revision,
+                                           m_dir.filePath(QStringLiteral("login-%1").arg(n)), QString(), address}};
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, 39480 + n, password, nonce, salts, &error),
+             qPrintable(error));
+    NodeController *nodes = NodeController::instance();
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, units, nonce, &error), qPrintable(error));
+
+    const NodeKey key = nodeOf(units.first().serial);
+    QCOMPARE(nodes->login(key, password), accepted);
+    QCOMPARE(nodes->isAuthenticated(key), accepted);
+    QVERIFY(sim.waitForLine(QStringLiteral("login ")));
+    QCOMPARE(sim.count(QStringLiteral("login %1 ok").arg(address)), accepted ? 1 : 0);
+    QCOMPARE(sim.count(QStringLiteral("login %1 bad").arg(address)), accepted ? 0 : 1);
+}
+
+// A project imported as the user does, its two controllers found and logged in; Sync in the
+// Controllers view opens the program's sync dialog, each controller is told where its manifest
+// lies, fetches its files from the program's server and reports; the dialog ends with both synced
+// and activates them.
+void tst_TessaronSync::syncFromControllersView()
+{
+    ensureOpen();
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    const QString projectFile = SyncTestSite::writeProject(m_dir, projectUuid, revision, m_units,
+                                                           {QStringLiteral("Lobby"), QStringLiteral("Garden")});
+    QVERIFY(!projectFile.isEmpty());
+    chooser.answers = {{projectFile}};
+    QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Project, Archive::defaultDatabase()), 1);
+    QVERIFY(app()->syncAction()->isEnabled());
+
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units))
+        QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    QVERIFY(gui);
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    QVERIFY(view);
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton);
+    QVERIFY(syncButton->isEnabled());
+    {
+        WarningCollector collector;
+        syncButton->click();
+        QCOMPARE(collector.missingServiceReports(), QStringList());
+    }
+
+    QPointer<ControllerSyncWidget> dialog;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *found = qobject_cast<ControllerSyncWidget *>(widget))
+            dialog = found;
+    }
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QVERIFY(status);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 90000);
+
+    const QString content = DraftelProjectStore::instance()->contentPath();
+    for (int n = 0; n < m_units.size(); ++n) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+        QCOMPARE(m_sim.count(QStringLiteral("syncstart %1 ").arg(address)), 1);
+        QCOMPARE(m_sim.count(QStringLiteral("synced %1 complete").arg(address)), 1);
+        // What the unit fetched is what the program prepared for it.
+        QFile served(DraftelProjectStore::instance()->controllerPath(projectUuid, n) + QStringLiteral(".vesk_project"));
+        QFile fetched(m_units.at(n).syncFolder + QStringLiteral("/archive.tolm/.vesk_project"));
+        QVERIFY2(served.open(QIODevice::ReadOnly), qPrintable(served.fileName()));
+        QVERIFY2(fetched.open(QIODevice::ReadOnly), qPrintable(fetched.fileName()));
+        QCOMPARE(fetched.readAll(), served.readAll());
+    }
+    QVERIFY(!content.isEmpty());
+    QCOMPARE(app()->controllerSyncManager()->synced().size(), 2);
+    QCOMPARE(prompt.shown.size(), 0);
+
+    const QString screenshot = qEnvironmentVariable("SYNC_DIALOG_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        QVERIFY(dialog->grab().save(screenshot));
+
+    auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
+    QVERIFY(activate);
+    QVERIFY(activate->isVisible());
+    activate->click();
+    for (int n = 0; n < m_units.size(); ++n)
+        QTRY_COMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.%1").arg(n + 2)), 1);
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void tst_TessaronSync::missingServiceReported_data()
+{
+    QTest::addColumn<Uninstall>("uninstall");
+    QTest::addColumn<Ask>("ask");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("sync dialog factory") << Uninstall([] {
+        ControllerSyncManager *manager = TessaronApp::instance()->controllerSyncManager();
+        const ControllerSyncManager::DialogFactory factory = manager->dialogFactory();
+        manager->setDialogFactory(nullptr);
+        return std::function<void()>([manager, factory] { manager->setDialogFactory(factory); });
+    }) << Ask([] { TessaronApp::instance()->controllerSyncManager()->startSync(); })
+         << QStringLiteral("ControllerSyncDialog factory") << QStringLiteral("controllersyncmanager.cpp");
+    QTest::newRow("message prompt") << Uninstall([] {
+        MessagePrompt *prompt = MessagePrompt::instance();
+        MessagePrompt::setInstance(nullptr);
+        return std::function<void()>([prompt] { MessagePrompt::setInstance(prompt); });
+    }) << Ask([] { MessagePrompt::show(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), QString()); })
+       << QStringLiteral("MessagePrompt") << QStringLiteral("messageprompt.cpp");
+    QTest::newRow("file chooser") << Uninstall([] {
+        FileChooser *chooser = FileChooser::instance();
+        FileChooser::setInstance(nullptr);
+        return std::function<void()>([chooser] { FileChooser::setInstance(chooser); });
+    }) << Ask([] { QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())) == false); })
+       << QStringLiteral("FileChooser") << QStringLiteral("filechooser.cpp");
+    QTest::newRow("break lock prompt") << Uninstall([] {
+        BreakLockPrompt *prompt = TessaronProject::breakLockPrompt();
+        TessaronProject::setBreakLockPrompt(nullptr);
+        return std::function<void()>([prompt] { TessaronProject::setBreakLockPrompt(prompt); });
+    }) << Ask([] { QVERIFY(!TessaronProject(false).confirmBreakLock()); })
+       << QStringLiteral("BreakLockPrompt") << QStringLiteral("tessaronproject.cpp");
+    QTest::newRow("playlist builder") << Uninstall([] {
+        PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
+        PlaylistBuilderInterface::setInstance(nullptr);
+        return std::function<void()>([builder] { PlaylistBuilderInterface::setInstance(builder); });
+    }) << Ask([] {
+        TessaronApp::instance()->setModifiedState(false);
+        TessaronApp::instance()->closeProject(nullptr);
+    }) << QStringLiteral("PlaylistBuilderInterface") << QStringLiteral("tessaronapp.cpp");
+}
+
+// Each service taken away shows: the wiring check names it, and the place that asked for it
+// reports it with its file and line instead of returning silently.
+void tst_TessaronSync::missingServiceReported()
+{
+    QFETCH(Uninstall, uninstall);
+    QFETCH(Ask, ask);
+    QFETCH(QString, service);
+    QFETCH(QString, file);
+    ensureOpen();
+    QCOMPARE(app()->missingServices(), QStringList());
+
+    const std::function<void()> reinstall = uninstall();
+    const auto restore = qScopeGuard(reinstall);
+    QCOMPARE(app()->missingServices(), QStringList{service});
+    WarningCollector collector;
+    ask();
+
+    const QRegularExpression report(QStringLiteral("^Service not installed: %1 \\(.*/%2:\\d+\\)$")
+                                        .arg(QRegularExpression::escape(service), QRegularExpression::escape(file)));
+    const QStringList warnings = collector.warnings();
+    QVERIFY2(!warnings.filter(report).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+int main(int argc, char **argv)
+{
+    // A private home: settings, working folders and the single-instance lock of this run only.
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("run"))
+        || !QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return 2;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+
+    // The site's salts in the program's settings store, as an installer would leave them.
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    VersionedSettings::instance()->setValue(Vesk::LoginSalts::saltAKey(), QString::fromLatin1(siteSalts().saltA.toHex()));
+    VersionedSettings::instance()->setValue(Vesk::LoginSalts::saltBKey(), QString::fromLatin1(siteSalts().saltB.toHex()));
+    VersionedSettings::releaseInstance();
+    NetworkSettings::setLoopbackAdmitted(true);
+
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = nullptr;
+    {
+        WarningCollector collector;
+        app = TessaronApp::createInstance(appArgc, appArgv);
+        s_startupReports = collector.missingServiceReports();
+    }
+    if (!app)
+        return 3;
+    LaunchDialogCatcher catcher;
+    app->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+
+    int result = 0;
+    {
+        tst_TessaronSync test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->removeEventFilter(&catcher);
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+#include "tst_tessaronsync.moc"
