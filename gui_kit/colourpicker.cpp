@@ -10,7 +10,6 @@
 #include "screenscaling.h"
 
 #include <QAction>
-#include <QFile>
 #include <QActionGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -150,8 +149,7 @@ void ColourPicker::buildControls()
 void ColourPicker::buildActions()
 {
     const auto modeAction = [this](const QString &text, const char *name, int mode, const char *icon) {
-        // No icons ship at these paths: the buttons then show their texts.
-        auto *action = new QAction(QFile::exists(icon) ? QIcon(icon) : QIcon(), text, this);
+        auto *action = new QAction(QIcon(QLatin1String(icon)), text, this);
         action->setObjectName(name);
         action->setCheckable(true);
         action->setData(mode);

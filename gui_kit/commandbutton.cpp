@@ -13,6 +13,9 @@ namespace {
 constexpr int horizontalMargin = 17;
 constexpr int verticalMargin = 20;
 constexpr int minimumTitleWidth = 135;
+// An icon sits at the left edge, centred vertically, with this gap to the texts beside it.
+constexpr int iconLeft = 10;
+constexpr int iconGap = 8;
 
 } // namespace
 
@@ -28,6 +31,11 @@ QFont CommandButton::titleFont() const
     QFont bold = font();
     bold.setWeight(QFont::Bold);
     return bold;
+}
+
+int CommandButton::iconRoom() const
+{
+    return icon().isNull() ? 0 : iconLeft + iconSize().width() + iconGap - 13;
 }
 
 int CommandButton::descriptionHeight(int width) const
@@ -47,7 +55,8 @@ int CommandButton::descriptionHeight(int width) const
 
 int CommandButton::heightForWidth(int width) const
 {
-    return std::max(20, QFontMetrics(titleFont()).height() + descriptionHeight(width) + verticalMargin);
+    const int texts = QFontMetrics(titleFont()).height() + descriptionHeight(width - iconRoom()) + verticalMargin;
+    return std::max({20, texts, icon().isNull() ? 0 : iconSize().height() + verticalMargin});
 }
 
 QSize CommandButton::sizeHint() const
@@ -55,9 +64,10 @@ QSize CommandButton::sizeHint() const
     QSize size = QPushButton::sizeHint();
     const int titleWidth =
         std::max(QFontMetrics(titleFont()).horizontalAdvance(text()), minimumTitleWidth) + horizontalMargin;
-    size.setWidth(std::max(size.width(), titleWidth));
-    size.setHeight(std::max(m_description.isEmpty() ? 41 : 60,
-                            QFontMetrics(titleFont()).height() + verticalMargin + descriptionHeight(titleWidth)));
+    size.setWidth(std::max(size.width(), titleWidth + iconRoom()));
+    size.setHeight(std::max({m_description.isEmpty() ? 41 : 60,
+                             QFontMetrics(titleFont()).height() + verticalMargin + descriptionHeight(titleWidth),
+                             icon().isNull() ? 0 : iconSize().height() + verticalMargin}));
     return size;
 }
 
@@ -78,13 +88,20 @@ void CommandButton::paintEvent(QPaintEvent *)
     const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)
                              ? Qt::TextShowMnemonic
                              : Qt::TextShowMnemonic | Qt::TextHideMnemonic;
+    if (!icon().isNull()) {
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QPixmap pixmap = icon().pixmap(iconSize(), mode, isChecked() ? QIcon::On : QIcon::Off);
+        const QSize drawn = pixmap.size() / pixmap.devicePixelRatio();
+        painter.drawPixmap(QPoint(iconLeft + dx, (height() - drawn.height()) / 2 + dy), pixmap);
+    }
+    const int left = 13 + iconRoom();
     const QFont title = titleFont();
     painter.setFont(title);
-    style()->drawItemText(&painter, rect().adjusted(13, 10, -4, 0).translated(dx, dy), mnemonic, option.palette,
+    style()->drawItemText(&painter, rect().adjusted(left, 10, -4, 0).translated(dx, dy), mnemonic, option.palette,
                           isEnabled(), text(), QPalette::ButtonText);
     painter.setFont(font());
     style()->drawItemText(&painter,
-                          rect().adjusted(13, QFontMetrics(title).height() + 10, -4, -10).translated(dx, dy),
+                          rect().adjusted(left, QFontMetrics(title).height() + 10, -4, -10).translated(dx, dy),
                           Qt::AlignLeft | Qt::TextWordWrap | mnemonic, option.palette, isEnabled(), m_description,
                           QPalette::ButtonText);
 }

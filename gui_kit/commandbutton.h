@@ -2,7 +2,8 @@
 
 #include <QPushButton>
 
-// A large push button with a bold title and a wrapped description line under it.
+// A large push button with a bold title and a wrapped description line under it; an icon, when
+// set, stands at its left at the button's icon size, and the texts move to its right.
 class CommandButton : public QPushButton
 {
 public:
@@ -21,6 +22,8 @@ protected:
 
 private:
     QFont titleFont() const;
+    // How far the texts move right for the icon; 0 without one.
+    int iconRoom() const;
     int descriptionHeight(int width) const;
 
     QString m_description;

@@ -8,7 +8,9 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${STRELL_RUN_BUILD_DIR:-$root/build-release}"
-jobs="${STRELL_JOBS:-$(nproc)}"
+# One core is left to the desktop and the rest of the machine unless STRELL_JOBS says otherwise.
+cores=$(nproc)
+jobs="${STRELL_JOBS:-$((cores > 1 ? cores - 1 : 1))}"
 
 bash "$root/scripts/setup.sh"
 

@@ -10,6 +10,7 @@ private Q_SLOTS:
     void sizeHint_data();
     void sizeHint();
     void heightForWidthGrowsWithTheDescription();
+    void iconStandsLeftOfTheTexts();
 };
 
 void tst_CommandButton::sizeHint_data()
@@ -55,6 +56,29 @@ void tst_CommandButton::heightForWidthGrowsWithTheDescription()
                           bold.setWeight(QFont::Bold);
                           return bold;
                       }()).horizontalAdvance(button.text()) + 17));
+}
+
+// The launch dialog's buttons: the icon at the left at the icon size, centred vertically, and the
+// button tall enough for it.
+void tst_CommandButton::iconStandsLeftOfTheTexts()
+{
+    CommandButton button;
+    button.setText("Open...");
+    button.setDescription("Browse for an existing file");
+    const QSize withoutIcon = button.sizeHint();
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    button.setIcon(QIcon(red));
+    button.setIconSize(QSize(32, 32));
+    QVERIFY(button.sizeHint().height() >= 52);
+    QVERIFY(button.sizeHint().width() >= withoutIcon.width() + 32);
+    QVERIFY(button.heightForWidth(400) >= 52);
+    button.resize(button.sizeHint().width(), 80);
+    const QImage picture = button.grab().toImage();
+    QCOMPARE(picture.pixelColor(10 + 16, 40), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(10, 24), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(41, 55), QColor(Qt::red));
+    QVERIFY(picture.pixelColor(10 + 16, 20) != QColor(Qt::red));
 }
 
 QTEST_MAIN(tst_CommandButton)

@@ -137,6 +137,7 @@ class tst_LaunchDialog : public QObject
 private Q_SLOTS:
     void initTestCase();
     void form();
+    void buttonsShowTheirIcons();
     void rows_data();
     void rows();
     void results_data();
@@ -169,6 +170,27 @@ void tst_LaunchDialog::initTestCase()
     for (const char *name : {"one.tsn", "two.tsn"}) {
         QFile out(m_dir.filePath(QLatin1String(name)));
         QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+}
+
+// Each button draws its icon at 32 x 32 at its left, centred vertically: a corner of the picture
+// shows on the laid-out button.
+void tst_LaunchDialog::buttonsShowTheirIcons()
+{
+    RecentFiles recent;
+    LaunchDialog dialog(&recent);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"newButton", "openButton", "exitButton"}) {
+        CommandButton *b = button(dialog, name);
+        QVERIFY2(b, name);
+        const QImage icon = b->icon().pixmap(32, 32).toImage();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        const QImage drawn = b->grab().toImage();
+        QVERIFY2(drawn.height() >= 32 + 20, name);
+        const QPoint corner(10, (drawn.height() - 32) / 2);
+        QCOMPARE(drawn.pixelColor(corner + QPoint(4, 4)), icon.pixelColor(4, 4));
+        QCOMPARE(drawn.pixelColor(corner + QPoint(27, 27)), icon.pixelColor(27, 27));
     }
 }
 

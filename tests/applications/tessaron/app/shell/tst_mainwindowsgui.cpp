@@ -29,12 +29,15 @@
 #include "modaldialogs.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
+#include "urlcatcher.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -174,6 +177,8 @@ private Q_SLOTS:
     void noLocationNoWindow();
     void mainMenu();
     void windowIsBuiltWhole();
+    void undoAndRedoShowIcons();
+    void helpOpensTheGuide();
     void popOutMakesViewUnavailableElsewhere();
     void functionKeysSwitchOrRaise();
     void fourWindowsAtMost();
@@ -304,6 +309,45 @@ void tst_MainWindowsGui::windowIsBuiltWhole()
     const QSizePolicy header = window->headerBar()->sizePolicy();
     QCOMPARE(header.horizontalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(header.verticalPolicy(), QSizePolicy::Expanding);
+}
+
+// The undo and redo buttons show their pictures only, so the toolbar keeps its width whatever
+// the command's name.
+void tst_MainWindowsGui::undoAndRedoShowIcons()
+{
+    newLocation();
+    MainToolbar *toolbar = gui()->primaryWindow()->findChild<MainToolbar *>();
+    QVERIFY(toolbar);
+    for (QAction *action : {UndoController::instance()->undoAction(), UndoController::instance()->redoAction()}) {
+        QVERIFY2(!iconImage(action->icon()).isNull(), qPrintable(action->objectName()));
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+        QVERIFY(button);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        const QString text = action->text();
+        const QSize shortName = button->sizeHint();
+        action->setText(QStringLiteral("Undo Set the Name of Every Panorama in the Location"));
+        QCOMPARE(button->sizeHint(), shortName);
+        action->setText(text);
+    }
+}
+
+// Help opens the guide that ships beside the program, in the desktop's browser.
+void tst_MainWindowsGui::helpOpensTheGuide()
+{
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    StrellApp::helpAction()->trigger();
+    QCOMPARE(browser.urls.size(), 1);
+    const QUrl url = browser.urls.first();
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(),
+             QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/help/Default.htm")).canonicalFilePath());
+    QFile opened(url.toLocalFile());
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QFile shipped(qEnvironmentVariable("STRELL_SOURCE_DIR") + QStringLiteral("/applications/tessaron/help/Default.htm"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QCOMPARE(opened.readAll(), shipped.readAll());
 }
 
 // Pop-out of Panorama: a second window shows it and the primary window's Panorama tab only

@@ -1,6 +1,9 @@
-// The built program's command line: help and wrong options end it before anything runs.
+// The built program's command line: help and wrong options end it before anything runs; and the
+// user guide that its Help opens, beside it.
 #include "programhome.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -73,6 +76,15 @@ private Q_SLOTS:
             QVERIFY2(result.output.isEmpty(), qPrintable(result.output));
         if (!error.isEmpty())
             QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
+    }
+
+    void guideBesideTheProgram()
+    {
+        QFile shipped(QFileInfo(QStringLiteral(TESSARON_PROGRAM)).absolutePath() + QStringLiteral("/help/Default.htm"));
+        QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.fileName()));
+        QFile guide(qEnvironmentVariable("STRELL_SOURCE_DIR") + QStringLiteral("/applications/tessaron/help/Default.htm"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        QCOMPARE(shipped.readAll(), guide.readAll());
     }
 };
 
