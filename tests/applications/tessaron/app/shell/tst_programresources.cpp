@@ -26,8 +26,6 @@ const QSet<QString> &notOpenedHere()
         QStringLiteral("qrc:/default_clock_minute_hand.svg"),
         // Translations: none ship yet, and the program stays in English when one does not load.
         QStringLiteral(":/languages/tessaron_%1.qm"),
-        // The sync window's: the program installs no sync window yet, so it links none.
-        QStringLiteral("vlmr:/icons/sync_warning.svg"),
     };
     return names;
 }
