@@ -1,0 +1,215 @@
+#include "files/safesavefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> unnamedAllowed{true};
+std::atomic<void (*)(SafeSaveFile::TestPoint)> testHook{nullptr};
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The last byte may be on disk while the new name is not; the folder is synced too. A failure
+// here costs nothing that was promised: the file is complete either way.
+void syncFolderOf(const QString &path)
+{
+    const int fd = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+SafeSaveFile::SafeSaveFile(const QString &target, const QString &temporary)
+    : m_target(target)
+    , m_temporary(temporary.isEmpty() ? temporaryPathFor(target) : temporary)
+{
+}
+
+SafeSaveFile::~SafeSaveFile()
+{
+    discard();
+}
+
+QString SafeSaveFile::temporaryPathFor(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving");
+}
+
+void SafeSaveFile::setPermissions(mode_t mode)
+{
+    m_hasPermissions = true;
+    m_permissions = mode & 07777;
+}
+
+void SafeSaveFile::setUnnamedTemporaryAllowed(bool allowed)
+{
+    unnamedAllowed = allowed;
+}
+
+void SafeSaveFile::setTestHook(void (*hook)(TestPoint))
+{
+    testHook = hook;
+}
+
+bool SafeSaveFile::fail(int error)
+{
+    m_systemError = error ? error : EIO;
+    setErrorString(qt_error_string(m_systemError));
+    return false;
+}
+
+bool SafeSaveFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly) || (mode & Append))
+        return fail(EINVAL);
+    m_systemError = 0;
+    m_written = 0;
+    const QByteArray target = encoded(m_target);
+    const QByteArray temporary = encoded(m_temporary);
+
+    bool exact = m_hasPermissions;
+    mode_t permissions = m_hasPermissions ? m_permissions : 0666;
+    struct stat existing;
+    if (::stat(target.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(EISDIR);
+        // A file the user may not write is not replaced behind their back.
+        if (::access(target.constData(), W_OK) != 0)
+            return fail(errno);
+        if (!m_hasPermissions) {
+            exact = true;
+            permissions = existing.st_mode & 07777;
+        }
+    }
+
+    // What a killed save left under the one name it uses.
+    if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
+        return fail(errno);
+
+    m_fd = -1;
+    m_named = false;
+    if (unnamedAllowed) {
+        const QByteArray folder = encoded(QFileInfo(m_target).absolutePath());
+        m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+    }
+    if (m_fd < 0) {
+        m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (m_fd < 0)
+            return fail(errno);
+        m_named = true;
+    }
+    // The umask may have narrowed the bits; they become exactly the wanted ones, never wider.
+    if (exact && ::fchmod(m_fd, permissions) != 0) {
+        const int error = errno;
+        discard();
+        return fail(error);
+    }
+    return QIODevice::open(mode | Unbuffered);
+}
+
+qint64 SafeSaveFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 SafeSaveFile::writeData(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_systemError != 0)
+        return -1;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(m_fd, data + done, size_t(size - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            fail(put < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += put;
+    }
+    m_written += done;
+    if (auto hook = testHook.load())
+        hook(TestPoint::Written);
+    return done;
+}
+
+bool SafeSaveFile::commit()
+{
+    if (!isOpen() || m_fd < 0) {
+        if (m_systemError == 0)
+            fail(EBADF);
+        discard();
+        return false;
+    }
+    int error = m_systemError;
+    struct stat written;
+    if (error == 0 && ::fsync(m_fd) != 0)
+        error = errno;
+    if (error == 0 && ::fstat(m_fd, &written) != 0)
+        error = errno;
+    if (error == 0 && written.st_size != m_written)
+        error = EIO;
+    const QByteArray temporary = encoded(m_temporary);
+    if (error == 0 && !m_named) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            m_named = true;
+        else
+            error = errno;
+    }
+    if (error == 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            error = errno;
+    }
+    if (error == 0) {
+        if (auto hook = testHook.load())
+            hook(TestPoint::Rename);
+        if (::rename(temporary.constData(), encoded(m_target).constData()) == 0)
+            m_named = false;
+        else
+            error = errno;
+    }
+    if (error != 0) {
+        fail(error);
+        discard();
+        return false;
+    }
+    syncFolderOf(m_target);
+    QIODevice::close();
+    return true;
+}
+
+void SafeSaveFile::cancelWriting()
+{
+    discard();
+}
+
+void SafeSaveFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_named) {
+        ::unlink(encoded(m_temporary).constData());
+        m_named = false;
+    }
+    if (isOpen())
+        QIODevice::close();
+}
