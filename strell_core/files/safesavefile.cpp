@@ -81,20 +81,22 @@ bool SafeSaveFile::open(OpenMode mode)
     const QByteArray target = encoded(m_target);
     const QByteArray temporary = encoded(m_temporary);
 
-    bool exact = m_hasPermissions;
-    mode_t permissions = m_hasPermissions ? m_permissions : 0666;
     struct stat existing;
-    if (::stat(target.constData(), &existing) == 0) {
+    const bool targetExists = ::stat(target.constData(), &existing) == 0;
+    if (targetExists) {
         if (S_ISDIR(existing.st_mode))
             return fail(EISDIR);
         // A file the user may not write is not replaced behind their back.
         if (::access(target.constData(), W_OK) != 0)
             return fail(errno);
-        if (!m_hasPermissions) {
-            exact = true;
-            permissions = existing.st_mode & 07777;
-        }
     }
+    struct stat model = existing;
+    bool hasModel = targetExists;
+    if (!m_model.isEmpty() && ::stat(encoded(m_model).constData(), &model) != 0)
+        return fail(errno);
+    hasModel = hasModel || !m_model.isEmpty();
+    const bool exact = m_hasPermissions || hasModel;
+    const mode_t permissions = m_hasPermissions ? m_permissions : hasModel ? (model.st_mode & 07777) : 0666;
 
     // What a killed save left under the one name it uses.
     if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
@@ -112,13 +114,31 @@ bool SafeSaveFile::open(OpenMode mode)
             return fail(errno);
         m_named = true;
     }
-    // The umask may have narrowed the bits; they become exactly the wanted ones, never wider.
-    if (exact && ::fchmod(m_fd, permissions) != 0) {
+    if (!takeOwnershipAndMode(hasModel ? &model : nullptr, permissions, exact)) {
         const int error = errno;
         discard();
         return fail(error);
     }
     return QIODevice::open(mode | Unbuffered);
+}
+
+// The umask may have narrowed the bits; they become exactly the wanted ones, never wider. The
+// group comes first: changing it may clear bits, and a group that stays another one must not
+// get the model's group rights.
+bool SafeSaveFile::takeOwnershipAndMode(const struct stat *model, mode_t permissions, bool exact)
+{
+    if (model) {
+        struct stat made;
+        if (::fstat(m_fd, &made) != 0)
+            return false;
+        const bool root = ::geteuid() == 0;
+        const bool sameGroup = made.st_gid == model->st_gid;
+        const bool sameOwner = made.st_uid == model->st_uid || !root;
+        if (!(sameGroup && sameOwner)
+            && ::fchown(m_fd, root ? model->st_uid : uid_t(-1), model->st_gid) != 0 && !sameGroup)
+            permissions &= ~mode_t(070);
+    }
+    return !exact || ::fchmod(m_fd, permissions) == 0;
 }
 
 qint64 SafeSaveFile::readData(char *, qint64)

@@ -16,8 +16,10 @@
 // before anything is written. No other name in the folder is ever touched.
 //
 // Every failure keeps the system error number (systemError()); errorString() is its own text.
-// A new file gets the target's permission bits when the target exists, those of
-// setPermissions() when given, else the usual 0666 less the umask.
+// The new file takes the mode, group and (for root) owner of its model: the target while it
+// exists, or the file given to setModel(). Where the group cannot be kept, the group's bits are
+// dropped, so the file is never open to more users than its model. Without a model it gets the
+// bits of setPermissions(), else the usual 0666 less the umask.
 class SafeSaveFile : public QIODevice
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     static QString temporaryPathFor(const QString &target);
 
     void setPermissions(mode_t mode);
+    // A file other than the target whose mode and ownership the new file takes (a copy's source).
+    void setModel(const QString &path) { m_model = path; }
 
     bool open(OpenMode mode) override;
     bool commit();
@@ -56,9 +60,11 @@ protected:
 private:
     bool fail(int error);
     void discard();
+    bool takeOwnershipAndMode(const struct stat *model, mode_t permissions, bool exact);
 
     QString m_target;
     QString m_temporary;
+    QString m_model;
     int m_fd = -1;
     bool m_named = false;
     bool m_hasPermissions = false;

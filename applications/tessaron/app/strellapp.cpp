@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -102,11 +101,10 @@ void onCommandUnknownError(ArchiveCommand *command)
 bool copyFileSafely(const QString &source, const QString &target, const QString &temporary = QString())
 {
     QFile in(source);
-    struct stat sourceStat;
-    if (!in.open(QIODevice::ReadOnly) || ::fstat(in.handle(), &sourceStat) != 0)
+    if (!in.open(QIODevice::ReadOnly))
         return false;
     SafeSaveFile out(target, temporary);
-    out.setPermissions(sourceStat.st_mode & 0777);
+    out.setModel(source);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     QByteArray block;

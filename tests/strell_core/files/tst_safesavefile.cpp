@@ -103,6 +103,38 @@ private Q_SLOTS:
         QCOMPARE(modeOf(target), mode_t(0640));
     }
 
+    // Root saving another user's file keeps it theirs: the group's rights stay with that group.
+    void keepsOwnerAndGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file away; CI runs this test as root");
+        const QString target = path(QStringLiteral("show.tsn"));
+        writeFile(target, "old");
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 12345, 23456), 0);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        SafeSaveFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.commit());
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+        QCOMPARE(info.st_uid, uid_t(12345));
+        QCOMPARE(info.st_gid, gid_t(23456));
+        QCOMPARE(modeOf(target), mode_t(0640));
+    }
+
+    // A copy takes its source's mode, not the umask's.
+    void copyTakesItsModelsMode()
+    {
+        const QString source = path(QStringLiteral("source"));
+        writeFile(source, "source");
+        QCOMPARE(::chmod(QFile::encodeName(source).constData(), 0600), 0);
+        SafeSaveFile file(path(QStringLiteral("copy")));
+        file.setModel(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.commit());
+        QCOMPARE(modeOf(path(QStringLiteral("copy"))), mode_t(0600));
+    }
+
     void failedWriteKeepsTheTarget()
     {
         const QString target = path(QStringLiteral("show.tsn"));

@@ -1009,6 +1009,8 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
     saveNewLocation(QStringLiteral("show.tsn"));
     const int previousId = m_app->project()->databaseId();
     const QByteArray oldBytes = readAll(old);
+    // A private file gets a private copy.
+    QCOMPARE(::chmod(QFile::encodeName(old).constData(), 0600), 0);
 
     m_app->format = Archive::currentFormatVersion + 1;
     m_prompt->buttonAnswers << answer;
@@ -1044,6 +1046,9 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
             QCOMPARE(QFileInfo(shown.startPath).fileName(),
                      QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
         QCOMPARE(readAll(backup), oldBytes);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(backup).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0600);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     } else {
         QVERIFY(m_chooser->shown.isEmpty());
