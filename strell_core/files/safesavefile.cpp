@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,7 +99,15 @@ bool SafeSaveFile::open(OpenMode mode)
     const bool exact = m_hasPermissions || hasModel;
     const mode_t permissions = m_hasPermissions ? m_permissions : hasModel ? (model.st_mode & 07777) : 0666;
 
-    // What a killed save left under the one name it uses.
+    // What a killed save left under the one name it uses; a save still running holds its file
+    // locked, and keeps it.
+    const int left = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (left >= 0) {
+        const bool running = ::flock(left, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(left);
+        if (running)
+            return fail(EBUSY);
+    }
     if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
         return fail(errno);
 
@@ -114,7 +123,7 @@ bool SafeSaveFile::open(OpenMode mode)
             return fail(errno);
         m_named = true;
     }
-    if (!takeOwnershipAndMode(hasModel ? &model : nullptr, permissions, exact)) {
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || !takeOwnershipAndMode(hasModel ? &model : nullptr, permissions, exact)) {
         const int error = errno;
         discard();
         return fail(error);

@@ -13,7 +13,9 @@
 // only after every write succeeded, the bytes reached the disk (fsync) and the size on disk is
 // what was written; an unnamed file gets the fixed name just before the final rename. So a
 // process killed at any point leaves at most the file of that one name, and open() removes it
-// before anything is written. No other name in the folder is ever touched.
+// before anything is written. No other name in the folder is ever touched. The file being
+// written is flocked: a second save of the same target meets it and fails (EBUSY) rather than
+// take the name from under the first.
 //
 // Every failure keeps the system error number (systemError()); errorString() is its own text.
 // The new file takes the mode, group and (for root) owner of its model: the target while it

@@ -224,6 +224,24 @@ private Q_SLOTS:
             QCOMPARE(readFile(path(name)), name.toUtf8());
     }
 
+    // Two saves of one file at once: the second is refused while the first runs, and the first
+    // still puts its own bytes in place.
+    void secondSaveMeetsTheFirst()
+    {
+        SafeSaveFile::setUnnamedTemporaryAllowed(false);
+        const QString target = path(QStringLiteral("show.tsn"));
+        writeFile(target, "old");
+        SafeSaveFile first(target);
+        QVERIFY(first.open(QIODevice::WriteOnly));
+        QCOMPARE(first.write("first"), qint64(5));
+        SafeSaveFile second(target);
+        QVERIFY(!second.open(QIODevice::WriteOnly));
+        QCOMPARE(second.systemError(), EBUSY);
+        QVERIFY(first.commit());
+        QCOMPARE(readFile(target), QByteArray("first"));
+        QCOMPARE(entries(), QStringList{QStringLiteral("show.tsn")});
+    }
+
     void cancelledOrDestroyedLeavesNothing()
     {
         SafeSaveFile::setUnnamedTemporaryAllowed(false);
