@@ -2,6 +2,8 @@
 
 #include "files/fileerrortext.h"
 #include "files/packagearchive.h"
+#include "files/progressreporter.h"
+#include "files/safesavefile.h"
 #include "utils/debugoutput.h"
 
 #include <QCryptographicHash>
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -311,34 +312,37 @@ WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressRepor
 bool WorkingFolder::save(const QString &path, ProgressReporter *progress)
 {
     m_lastError.clear();
-    QSaveFile file(path);
-    errno = 0;
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
+        const int error = file.systemError();
         const QFileInfo existing(path);
-        if (existing.isFile() && !existing.isWritable())
+        if ((error == EACCES || error == EPERM) && existing.isFile() && !existing.isWritable())
             m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
-        else if (error)
+        else
             m_lastError = tr("Error %1 (%2)").arg(error).arg(errnoText(error));
-        else
-            m_lastError = tr("Error %1 (%2)").arg(int(file.error())).arg(file.errorString());
         return false;
     }
-    if (!writeHeader(&file)) {
+    // A part that fails says why through the device when it was the device; a cancelled save
+    // says nothing; else the hook's own reason, or a failed write.
+    auto failed = [&] {
+        const int error = file.systemError();
         file.cancelWriting();
+        if (error != 0)
+            m_lastError = tr("Error %1 (%2)").arg(error).arg(errnoText(error));
+        else if (progress && progress->isCancelled())
+            m_lastError.clear();
+        else if (m_lastError.isEmpty())
+            m_lastError = fileErrorText(int(QFileDevice::WriteError));
         return false;
-    }
+    };
+    if (!writeHeader(&file))
+        return failed();
     qint64 written = 0;
-    if (!writeContent(&file, &written, progress)) {
-        file.cancelWriting();
-        return false;
-    }
+    if (!writeContent(&file, &written, progress))
+        return failed();
     if (!file.commit()) {
-        const QFileDevice::FileError error = file.error();
-        if (error == QFileDevice::RenameError)
-            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
-        else
-            m_lastError = fileErrorText(int(error));
+        const int error = file.systemError();
+        m_lastError = tr("Error %1 (%2)").arg(error).arg(errnoText(error));
         return false;
     }
     return true;

@@ -23,7 +23,8 @@ class QLockFile;
 // save() to write the file back through a safe-save file, setFilePath() after a save under a
 // new path. What depends on the kind of project (cache root, header, content, whether a lock
 // may be broken) is asked through the virtual hooks. Failures are results; lastError() holds
-// the user text. Folders are created with mode 0700: they hold the whole project. A file whose
+// the user text, which every failed save has unless it was cancelled. A save replaces the file
+// only once all of it is on the disk (SafeSaveFile); until then the previous file stays as it was. Folders are created with mode 0700: they hold the whole project. A file whose
 // archive is damaged, brings its own lock file or expands beyond the package archive's limits
 // is refused, and nothing of it is kept.
 class WorkingFolder
@@ -76,6 +77,10 @@ public:
     // Removes unlocked folders below the root: undated ones, and dated ones oldest first while
     // at least keep-count of them remain.
     void removeStaleFolders(const QString &root);
+
+protected:
+    // For the hooks: the reason their part of a save or open failed.
+    void setLastError(const QString &error) { m_lastError = error; }
 
 private:
     void removeStaleFolder(const QString &path);

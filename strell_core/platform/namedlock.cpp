@@ -1,8 +1,17 @@
 #include "platform/namedlock.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -20,7 +29,40 @@ bool NamedLock::tryLock()
 {
     if (m_lockFile->isLocked())
         return true;
+    if (m_lockFile->tryLock(0))
+        return true;
+    if (m_lockFile->error() != QLockFile::LockFailedError || !removeAbandonedFile())
+        return false;
     return m_lockFile->tryLock(0);
+}
+
+// QLockFile only takes over a file that names a dead process of this host. A start killed
+// between creating the file and writing it leaves it empty, and damage leaves it unreadable;
+// either would refuse every later start. A holder keeps an exclusive flock on the file for as
+// long as it runs, so a file that can be flocked is held by nobody. A start that has just
+// created the file and not yet flocked it writes its process id right after: a file that is
+// young and still says nothing gets that moment before it is judged.
+bool NamedLock::removeAbandonedFile()
+{
+    const QByteArray path = QFile::encodeName(m_filePath);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT;
+    bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct stat info;
+    if (abandoned && ::fstat(fd, &info) == 0 && info.st_size == 0
+        && QDateTime::currentMSecsSinceEpoch() - qint64(info.st_mtime) * 1000 < 2000) {
+        QThread::msleep(200);
+        abandoned = ::fstat(fd, &info) == 0 && info.st_size == 0;
+    }
+    if (abandoned) {
+        // Only the file this descriptor holds goes: another start may have replaced it meanwhile.
+        struct stat named;
+        abandoned = ::fstat(fd, &info) == 0 && ::stat(path.constData(), &named) == 0 && info.st_dev == named.st_dev
+                    && info.st_ino == named.st_ino && ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return abandoned;
 }
 
 void NamedLock::unlock()

@@ -10,7 +10,8 @@ namespace Platform {
 
 // A lock shared by every process of the user under one name: a lock file in the runtime
 // folder (the temporary folder when there is none). A lock left behind by a process that
-// has died is taken over, so a crash never blocks later starts. Within one process, two
+// has died is taken over, whether its file names that process, is empty or is damaged, so a
+// crash never blocks later starts. Within one process, two
 // NamedLocks of the same name exclude each other as well.
 class NamedLock
 {
@@ -34,6 +35,9 @@ public:
     static QString fileNameFor(const QString &name);
 
 private:
+    // Removes the lock file when no running process holds it, whatever it says.
+    bool removeAbandonedFile();
+
     QString m_filePath;
     std::unique_ptr<QLockFile> m_lockFile;
 };

@@ -15,6 +15,7 @@
 #include "archive/objecttransponder.h"
 #include "files/loadparameters.h"
 #include "files/progressreporter.h"
+#include "files/safesavefile.h"
 #include "settings/filechooser.h"
 #include "streams/version_exception.h"
 #include "utils/messageprompt.h"
@@ -27,11 +28,12 @@
 #include <QKeySequence>
 #include <QMetaMethod>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -93,26 +95,43 @@ void onCommandUnknownError(ArchiveCommand *command)
                         command ? command->text() : QString());
 }
 
-// Copies source to target through a temporary file beside the target, so that the target is
-// either the complete copy or what it was before.
-bool copyFileSafely(const QString &source, const QString &target)
+// Copies source to target through a safe-save file, so that the target is either the complete
+// copy or what it was before; the copy is never readable by more users than the source.
+// temporary: the fixed name of the file being written, empty for the target's own.
+bool copyFileSafely(const QString &source, const QString &target, const QString &temporary = QString())
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
+    SafeSaveFile out(target, temporary);
+    out.setModel(source);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     QByteArray block;
     while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            out.cancelWriting();
-            break;
-        }
+        if (out.write(block) != block.size())
+            return false;
     }
-    if (in.error() != QFile::NoError)
-        out.cancelWriting();
-    return out.commit();
+    return in.error() == QFile::NoError && out.commit();
+}
+
+// The one name under which a backup is written before it gets its dated name.
+QString backupTemporaryPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".backup");
+}
+
+// The backup shares the file's bytes and mode through a second link where the file system has
+// them: nothing to copy, nothing wider than the file. Saves replace the file by a new one, so
+// the link keeps the old contents.
+bool makeBackup(const QString &path, const QString &backup)
+{
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    return copyFileSafely(path, backup, backupTemporaryPath(path));
 }
 
 QString backupPath(const QString &path, const QDateTime &when)
@@ -716,11 +735,16 @@ bool StrellApp::saveProject()
     if (!canSave(path, m_project.get()))
         return false;
 
-    // The backup is a copy: the file itself stays in place until the new one replaces it whole.
+    // Old backups go before the new one is made, so that a save that never finishes leaves no
+    // more than keep of them. The file itself stays in place until the new one replaces it whole.
     QString madeBackup;
-    if (hasFile && keep != 0 && QFileInfo::exists(path)) {
+    if (hasFile) {
+        QFile::remove(backupTemporaryPath(path));
+        pruneBackups(path, keep == 0 ? 0 : keep - 1);
+    }
+    if (hasFile && keep != 0 && QFileInfo(path).isFile()) {
         const QString backup = backupPath(path, QDateTime::currentDateTime());
-        if (!QFileInfo::exists(backup) && copyFileSafely(path, backup))
+        if (!QFileInfo::exists(backup) && makeBackup(path, backup))
             madeBackup = backup;
     }
 
@@ -745,13 +769,10 @@ bool StrellApp::saveProject()
     if (!saved) {
         if (!madeBackup.isEmpty())
             QFile::remove(madeBackup);
-        if (!m_project->lastError().isEmpty())
-            MessagePrompt::show(activeParent(), text(17), text(18), m_project->lastError());
+        showSaveError(path, m_project->lastError());
         return false;
     }
 
-    if (hasFile)
-        pruneBackups(path, keep);
     m_project->setFilePath(path);
     if (m_recentFiles)
         m_recentFiles->add(path);
@@ -813,6 +834,7 @@ void StrellApp::saveProjectAsNew()
         progress->popStage();
     if (!written) {
         restoreDatabaseFolder(databaseId, databasePath, databaseUuid);
+        showSaveError(path, replacement->lastError());
         return;
     }
 
@@ -884,6 +906,15 @@ void StrellApp::onCommandArchiveError(ArchiveCommand *command, const Archive::ar
         tr("Command error"),
         tr("An archive exception was thrown when doing the command: %1").arg(command ? command->text() : QString()),
         error);
+}
+
+void StrellApp::showSaveError(const QString &path, const QString &reason)
+{
+    // A cancelled save, or one canSave refused with its own message, has no reason to show.
+    if (reason.isEmpty())
+        return;
+    MessagePrompt::show(activeParent(), text(17), text(18),
+                        tr("%1\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 void StrellApp::showArchiveError(const QString &title, const QString &text, const Archive::archive_exception &error)

@@ -142,6 +142,8 @@ private:
     void setCurrentDatabase(int databaseId);
     void closeCurrentAndNotify();
     bool confirmUpgradeBackup(const QString &path, const SoftwareVersion &savedVersion);
+    // One message naming the file and why its save failed; nothing when there is no reason.
+    void showSaveError(const QString &path, const QString &reason);
     bool writeProjectCopy(ArchiveProject *replacement, const QString &path, ProgressReporter *progress);
     void restoreDatabaseFolder(int databaseId, const QString &path, const QUuid &uuid);
     // Called by the database after every commit, on the committing thread.

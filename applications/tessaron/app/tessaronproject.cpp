@@ -125,6 +125,8 @@ bool TessaronProject::writeContent(QIODevice *file, qint64 *written, ProgressRep
         ok = archive.close() && ok;
     if (written)
         *written = archive.blockBytes();
+    if (!ok && !reporter->isCancelled() && !archive.errorString().isEmpty())
+        setLastError(tr("The location could not be packed (%1).").arg(archive.errorString()));
     reporter->popStage();
     return ok;
 }

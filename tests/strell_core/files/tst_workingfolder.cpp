@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -565,7 +567,8 @@ void tst_WorkingFolder::failedOrCancelledSaveKeepsThePreviousFile()
     project.cancelAfterContent = cancel;
     ProgressReporter progress([](qint64, qint64, void *) {});
     QVERIFY(!project.save(file, &progress));
-    QVERIFY(project.lastError().isEmpty());
+    // A cancelled save says nothing; a failed one says why.
+    QCOMPARE(project.lastError(), cancel ? QString() : fileErrorText(int(QFileDevice::WriteError)));
     QCOMPARE(readFile(file), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("show.tsn")});
 
@@ -585,14 +588,15 @@ void tst_WorkingFolder::saveOntoAFolderFailsAtTheRename()
     // Something takes the name while the file is written: the final rename fails.
     project.duringContent = [&] { writeFile(target + QStringLiteral("/keep"), "keep"); };
     QVERIFY(!project.save(target));
-    QCOMPARE(project.lastError(), QStringLiteral("Failed to save file. If it already exists, it might not be writable."));
+    const QString isADirectory = QStringLiteral("Error %1 (%2)").arg(EISDIR).arg(QString::fromLocal8Bit(strerror(EISDIR)));
+    QCOMPARE(project.lastError(), isADirectory);
     QCOMPARE(readFile(target + QStringLiteral("/keep")), QByteArray("keep"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
-    // A folder already there is refused at once.
+    // A folder already there is refused at once, with the system's own reason.
     project.duringContent = nullptr;
     QVERIFY(!project.save(target));
-    QVERIFY(project.lastError().startsWith(QStringLiteral("Error ")));
+    QCOMPARE(project.lastError(), isADirectory);
 }
 
 void tst_WorkingFolder::readOnlyFileIsNotReplaced()
@@ -613,7 +617,7 @@ void tst_WorkingFolder::saveIntoAMissingFolderFails()
     TestProject project(root());
     QVERIFY(project.create(projectId, QString()));
     QVERIFY(!project.save(m_dir->filePath(QStringLiteral("no/such/folder/show.tsn"))));
-    QVERIFY(project.lastError().startsWith(QStringLiteral("Error ")));
+    QCOMPARE(project.lastError(), QStringLiteral("Error %1 (%2)").arg(ENOENT).arg(QString::fromLocal8Bit(strerror(ENOENT))));
 }
 
 void tst_WorkingFolder::fileErrorTextsFallBack()

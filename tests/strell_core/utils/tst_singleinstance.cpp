@@ -2,11 +2,16 @@
 #include "utils/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +34,21 @@ int inChild(Body body)
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs body in a child process and returns its wait status.
+template <typename Body>
+int inChildStatus(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return status;
 }
 
 } // namespace
@@ -89,6 +109,58 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(Platform::NamedLock(key).filePath()));
         Strell::SingleInstance next(key);
         QVERIFY(next.isUnique());
+    }
+
+    // A lock file that no running process holds never refuses a start, whatever it says; one
+    // that a running instance holds always does.
+    void abandonedLockFileIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("left by a start killed right after creating it") << QStringLiteral("killed");
+        QTest::newRow("empty") << QStringLiteral("empty");
+        QTest::newRow("damaged") << QStringLiteral("damaged");
+        QTest::newRow("naming a running process that does not hold it") << QStringLiteral("unheld");
+    }
+
+    void abandonedLockFileIsTakenOver()
+    {
+        QFETCH(QString, kind);
+        const QString key = uniqueKey();
+        const QByteArray path = QFile::encodeName(Platform::NamedLock(key).filePath());
+        QProcess unrelated;
+        if (kind == QLatin1String("killed")) {
+            // How a start creates its lock file, and the moment it dies.
+            const int status = inChildStatus([&] {
+                if (::open(path.constData(), O_RDWR | O_CREAT | O_EXCL, 0666) >= 0)
+                    ::raise(SIGKILL);
+            });
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        } else {
+            QByteArray content;
+            if (kind == QLatin1String("damaged")) {
+                content = QByteArray("\x01\xfe\x00garbage\n", 11);
+            } else if (kind == QLatin1String("unheld")) {
+                unrelated.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+                QVERIFY(unrelated.waitForStarted());
+                content = QByteArray::number(unrelated.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+            }
+            QFile file(QFile::decodeName(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+        QVERIFY(QFileInfo::exists(QFile::decodeName(path)));
+
+        Strell::SingleInstance next(key);
+        QVERIFY(next.isUnique());
+        // Taken over for real: a second process is refused now.
+        const int childUnique = inChild([&] { return Strell::SingleInstance(key).isUnique() ? 1 : 0; });
+        QCOMPARE(childUnique, 0);
+        Strell::SingleInstance inProcess(key);
+        QVERIFY(!inProcess.isUnique());
+        if (unrelated.state() != QProcess::NotRunning) {
+            unrelated.kill();
+            unrelated.waitForFinished();
+        }
     }
 
     void namedLockInGivenFolder()

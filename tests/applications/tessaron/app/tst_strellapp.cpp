@@ -1,4 +1,4 @@
-#include "strellapp.h"
+#include "strelltestapp.h"
 
 #include "archivecommand.h"
 #include "fileopenedevent.h"
@@ -17,8 +17,10 @@
 #include "archive/edittransaction.h"
 #include "files/loadparameters.h"
 #include "files/progressreporter.h"
+#include "files/safesavefile.h"
 #include "streams/productconstants.h"
 
+#include "filetesthelpers.h"
 #include "privilegetesthelpers.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -32,166 +34,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
-
-// Adds one user in the calling thread's open edit context.
-void addUser(int databaseId)
-{
-    Archive::ObjectId id = Archive::ObjectId(-1);
-    Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), databaseId);
-}
-
-// One committed edit that adds a user.
-void commitNewUser(int databaseId)
-{
-    Archive::EditTransaction transaction(databaseId);
-    addUser(databaseId);
-    transaction.commit();
-}
-
-// A program over the show location that records every hook call, and the path and version
-// signals, in one ordered log. Database ids are logged as "db" (any location) or -1.
-class TestApp : public StrellApp
-{
-    Q_OBJECT
-
-public:
-    TestApp(int &argc, char **argv)
-        : StrellApp(argc, argv)
-    {
-        connect(this, &StrellApp::projectPathChanged, this, [this](const QString &path) {
-            calls << QStringLiteral("projectPathChanged(%1)").arg(QFileInfo(path).fileName());
-        });
-        connect(this, &StrellApp::projectVersionChanged, this,
-                [this](const SoftwareVersion &) { calls << QStringLiteral("projectVersionChanged"); });
-    }
-
-    using StrellApp::showArchiveError;
-
-    void reset()
-    {
-        calls.clear();
-        backups = 0;
-        allowSave = true;
-        validation = 0;
-        format = Archive::currentFormatVersion;
-        maximumVersion = Archive::currentFormatVersion;
-        progress = std::make_unique<ProgressReporter>();
-        edits = 0;
-        editThreadsOk = true;
-        usersChanged = 0;
-        failOpening = false;
-    }
-
-    QStringList calls;
-    unsigned backups = 0;
-    bool allowSave = true;
-    int validation = 0;
-    quint16 format = Archive::currentFormatVersion;
-    quint16 maximumVersion = Archive::currentFormatVersion;
-    std::unique_ptr<ProgressReporter> progress = std::make_unique<ProgressReporter>();
-    int edits = 0;
-    bool editThreadsOk = true;
-    int usersChanged = 0;
-    bool failOpening = false;
-
-public Q_SLOTS:
-    void onUsersChanged(const Archive::ArrayChangeSignal &) { ++usersChanged; }
-
-protected:
-    static QString db(int id) { return id == -1 ? QStringLiteral("-1") : QStringLiteral("db"); }
-
-    void modifiedChanged(bool modified) override
-    {
-        calls << QStringLiteral("modifiedChanged(%1)").arg(modified ? "true" : "false");
-    }
-    ProgressReporter *progressReporter() override { return progress.get(); }
-    QString fileSuffix() const override { return QStringLiteral("tsn"); }
-    ArchiveProject *createProject(bool keepWorkingFolder) override
-    {
-        calls << QStringLiteral("createProject(%1)").arg(keepWorkingFolder ? "true" : "false");
-        return new TessaronProject(keepWorkingFolder);
-    }
-    Archive::LoadParameters databaseFileInfo(const QString &workingFolder, bool openExisting) override
-    {
-        Archive::LoadParameters header;
-        header.path = workingFolder + QLatin1Char('/') + TessaronProject::databaseFolderName();
-        header.openExisting = openExisting;
-        header.maximumVersion = maximumVersion;
-        header.header = SoftwareVersion::current().toByteArray();
-        return header;
-    }
-    int openDatabase() override { return Vesk::ShowDatabase::create(); }
-    SoftwareVersion savedSoftwareVersion(const Archive::LoadParameters &header) override
-    {
-        return SoftwareVersion::fromByteArray(header.header);
-    }
-    quint16 formatVersion() const override { return format; }
-    unsigned backupsToKeep() const override { return backups; }
-    void saveDatabaseCopy(const QString &workingFolder, const QUuid &uuid, int databaseId) override
-    {
-        calls << QStringLiteral("saveDatabaseCopy");
-        Archive::saveDatabaseAs(workingFolder + QLatin1Char('/') + TessaronProject::databaseFolderName(),
-                                Archive::currentFormatVersion, 0, 2, uuid, databaseId);
-    }
-    ArchiveSignalTable archiveSignalTable() const override
-    {
-        return {{Vesk::ShowArray::User, quint32(-1), SLOT(onUsersChanged(Archive::ArrayChangeSignal))}};
-    }
-    // Every location holds one user, so that its file records the format version it was written in.
-    void createRootObjects(int id) override
-    {
-        calls << QStringLiteral("createRootObjects(%1)").arg(db(id));
-        if (Archive::objectCount(Vesk::ShowArray::User, id) == 0)
-            addUser(id);
-    }
-    void createDefaultContent(int id, const QUuid &) override
-    {
-        calls << QStringLiteral("createDefaultContent(%1)").arg(db(id));
-    }
-    int validateProject(const QString &, const QString &, int id, quint16, ProgressReporter *,
-                        MessageHandler &handler) override
-    {
-        calls << QStringLiteral("validateProject(%1)").arg(db(id));
-        if (validation != 0)
-            handler.message(QStringLiteral("invalid"));
-        return validation;
-    }
-    bool canSave(const QString &path, ArchiveProject *) override
-    {
-        calls << QStringLiteral("canSave(%1)").arg(QFileInfo(path).fileName());
-        return allowSave;
-    }
-    void updateCrashInfo(const QString &workingFolder, const QUuid &uuid) override
-    {
-        calls << QStringLiteral("updateCrashInfo(%1)")
-                     .arg(workingFolder.isEmpty() && uuid.isNull() ? QString() : QStringLiteral("location"));
-    }
-    void projectOpened(int id, ProgressReporter *progress) override
-    {
-        calls << QStringLiteral("projectOpened(%1)").arg(db(id));
-        if (failOpening) {
-            // Fails half-way, with a stage of its own still pushed.
-            if (progress)
-                progress->pushStage(4);
-            throw Archive::archive_exception(16, -1, -1, id);
-        }
-    }
-    void projectClosing(int id, ProgressReporter *) override
-    {
-        calls << QStringLiteral("projectClosing(%1)").arg(db(id));
-    }
-    void currentProjectChanged(int id) override { calls << QStringLiteral("currentProjectChanged(%1)").arg(db(id)); }
-    void archiveEdited() override
-    {
-        ++edits;
-        if (QThread::currentThread() != thread())
-            editThreadsOk = false;
-    }
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -214,6 +67,46 @@ QByteArray showHeader(qint32 magic, quint16 version)
     out << magic << version;
     bytes.append(QUuid::createUuid().toRfc4122());
     return bytes;
+}
+
+// The reason a failed save gives for a system error.
+QString systemReason(int error)
+{
+    return QStringLiteral("Error %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Runs body in a forked child that ends with _exit (no destructors, no test framework) unless
+// something in body ends it first; returns the child's wait status.
+int inChild(const std::function<void()> &body)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
+bool killed(int status)
+{
+    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void killAtRename(SafeSaveFile::TestPoint point)
+{
+    if (point == SafeSaveFile::TestPoint::Rename)
+        ::raise(SIGKILL);
+}
+
+// The first write is the header: the file is begun, far from whole.
+void killWhileWriting(SafeSaveFile::TestPoint point)
+{
+    if (point == SafeSaveFile::TestPoint::Written)
+        ::raise(SIGKILL);
 }
 
 QRegularExpression datedBackup(const QString &base)
@@ -255,6 +148,13 @@ private Q_SLOTS:
     void backups_data();
     void backups();
     void saveWithinTheSameSecondKeepsTheOlderBackup();
+    void killedSavesLeaveNoMoreBackupsThanKept();
+    void backupKeepsTheFileMode_data();
+    void backupKeepsTheFileMode();
+    void killedSaveLeavesNothingTheNextSaveKeeps_data();
+    void killedSaveLeavesNothingTheNextSaveKeeps();
+    void failedSaveSaysSoOnce_data();
+    void failedSaveSaysSoOnce();
     void openFailures_data();
     void openFailures();
     void otherFormatVersionAsksForABackup_data();
@@ -285,6 +185,12 @@ private:
     // A new location saved as name, not modified.
     void saveNewLocation(const QString &name);
     QStringList folderEntries() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+    // Everything in the folder, hidden names and folders too: what a save left behind shows here.
+    QStringList allEntries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    int datedBackupCount(const QString &base) const { return folderEntries().filter(datedBackup(base)).size(); }
 
     TestApp *m_app;
     QTemporaryDir m_dir;
@@ -336,6 +242,8 @@ void tst_StrellApp::cleanup()
     QDir dir(m_dir.path());
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
         dir.remove(name);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(dir.filePath(name)).removeRecursively();
 }
 
 void tst_StrellApp::saveNewLocation(const QString &name)
@@ -815,6 +723,198 @@ void tst_StrellApp::saveWithinTheSameSecondKeepsTheOlderBackup()
         QCOMPARE(readAll(path(name)), QByteArray("older"));
 }
 
+// Saves killed after the backup was made, before the new file is in place: however many, the
+// folder never holds more backups than kept. The older ones stand for what killed saves left.
+void tst_StrellApp::killedSavesLeaveNoMoreBackupsThanKept()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    for (const char *name : {"show_bak_2020-01-01_00-00-00.tsn", "show_bak_2020-01-02_00-00-00.tsn",
+                             "show_bak_2020-01-03_00-00-00.tsn", "show_bak_2020-01-04_00-00-00.tsn"})
+        writeBytes(path(QLatin1String(name)), "older");
+    const QByteArray before = readAll(file);
+    m_app->backups = 2;
+    for (int i = 0; i < 3; ++i) {
+        m_app->setModifiedState(true);
+        const int status = inChild([this] {
+            SafeSaveFile::setTestHook(killAtRename);
+            m_app->saveProject();
+        });
+        QVERIFY2(killed(status), qPrintable(QString::number(status)));
+        QCOMPARE(readAll(file), before);
+        QVERIFY2(datedBackupCount(QStringLiteral("show")) <= 2, qPrintable(folderEntries().join(QLatin1Char(','))));
+    }
+
+    QVERIFY(m_app->saveProject());
+    // One more when the clock moved on since the killed saves; their backup otherwise.
+    const int count = datedBackupCount(QStringLiteral("show"));
+    QVERIFY(count >= 1 && count <= 2);
+    // The newest backup is the file as the killed saves found it.
+    QStringList backups = folderEntries().filter(datedBackup(QStringLiteral("show")));
+    std::sort(backups.begin(), backups.end());
+    QCOMPARE(readAll(path(backups.last())), before);
+    QCOMPARE(allEntries().size(), count + 1);
+}
+
+void tst_StrellApp::backupKeepsTheFileMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+}
+
+void tst_StrellApp::backupKeepsTheFileMode()
+{
+    QFETCH(int, mode);
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+    m_app->backups = 1;
+    m_app->setModifiedState(true);
+    QVERIFY(m_app->saveProject());
+
+    const QStringList backups = folderEntries().filter(datedBackup(QStringLiteral("show")));
+    QCOMPARE(backups.size(), 1);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path(backups.first())).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+}
+
+void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps_data()
+{
+    QTest::addColumn<bool>("unnamedTemporary");
+    QTest::addColumn<bool>("atRename");
+    QTest::newRow("unnamed temporary, killed at the final rename") << true << true;
+    QTest::newRow("unnamed temporary, killed while writing") << true << false;
+    QTest::newRow("no unnamed temporaries, killed at the final rename") << false << true;
+    QTest::newRow("no unnamed temporaries, killed while writing") << false << false;
+}
+
+// A save killed anywhere leaves at most its one temporary name, which the next save removes;
+// names that only look like it are never touched.
+void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps()
+{
+    QFETCH(bool, unnamedTemporary);
+    QFETCH(bool, atRename);
+
+    SafeSaveFile::setUnnamedTemporaryAllowed(unnamedTemporary);
+    const auto restore = qScopeGuard([] { SafeSaveFile::setUnnamedTemporaryAllowed(true); });
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QStringList lookalikes{QStringLiteral("show.tsn.AbC123"), QStringLiteral("show.tsn.saving"),
+                                 QStringLiteral(".show.tsn.saving~"), QStringLiteral(".other.tsn.saving"),
+                                 QStringLiteral(".show.tsn.backup.old")};
+    for (const QString &name : lookalikes)
+        writeBytes(path(name), name.toUtf8());
+    const QStringList entriesBefore = allEntries();
+    const QByteArray before = readAll(file);
+    commitNewUser(m_app->project()->databaseId());
+    m_app->setModifiedState(true);
+
+    const int status = inChild([this, atRename] {
+        SafeSaveFile::setTestHook(atRename ? killAtRename : killWhileWriting);
+        m_app->saveProject();
+    });
+    QVERIFY2(killed(status), qPrintable(QString::number(status)));
+    QCOMPARE(readAll(file), before);
+    QStringList left = allEntries();
+    left.removeOne(QStringLiteral(".show.tsn.saving"));
+    QCOMPARE(left, entriesBefore);
+
+    QVERIFY(m_app->saveProject());
+    QCOMPARE(allEntries(), entriesBefore);
+    QVERIFY(readAll(file) != before);
+    for (const QString &name : lookalikes)
+        QCOMPARE(readAll(path(name)), name.toUtf8());
+}
+
+void tst_StrellApp::failedSaveSaysSoOnce_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("asNew");
+    QTest::addColumn<int>("error");
+    for (const bool asNew : {false, true}) {
+        const char *prefix = asNew ? "Save As New, " : "Save, ";
+        QTest::addRow("%sfile size limit", prefix) << QStringLiteral("limit") << asNew << int(EFBIG);
+        QTest::addRow("%sread-only folder", prefix) << QStringLiteral("readOnly") << asNew << int(EACCES);
+        QTest::addRow("%sfolder in place of the file", prefix) << QStringLiteral("folder") << asNew << int(EISDIR);
+    }
+}
+
+// Each failed save shows one message that names the file and the system's own reason; the file
+// stays as it was, nothing new is left beside it, and the location stays modified.
+void tst_StrellApp::failedSaveSaysSoOnce()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, asNew);
+    QFETCH(int, error);
+    if (failure == QLatin1String("readOnly"))
+        STRELL_REQUIRE_UNPRIVILEGED();
+
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    const QString target = asNew ? path(QStringLiteral("copy.tsn")) : file;
+    m_app->backups = 2;
+    QVERIFY(m_app->saveProject());
+    commitNewUser(m_app->project()->databaseId());
+    m_app->setModifiedState(true);
+    if (failure == QLatin1String("folder")) {
+        if (!asNew)
+            QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
+        writeBytes(target + QStringLiteral("/inside/keep"), "keep");
+    }
+    const QByteArray before = readAll(file);
+    const QStringList entriesBefore = allEntries();
+    if (asNew) {
+        m_chooser->answers << QStringList{target};
+        m_prompt->answers << true; // replace what is there
+    }
+
+    struct rlimit previousLimit;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    QString bulk;
+    if (failure == QLatin1String("limit")) {
+        // Bytes that do not compress make the packed file larger than the limit, and the limit
+        // larger than any file the database writes.
+        m_app->beforeSave = [&bulk, previousLimit](ArchiveProject *project) {
+            bulk = project->folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName()
+                   + QStringLiteral("/bulk.bin");
+            writeBytes(bulk, FileTest::randomBytes(256 * 1024, 12345));
+            struct rlimit limit = previousLimit;
+            limit.rlim_cur = 128 * 1024;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
+    } else if (failure == QLatin1String("readOnly")) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0555), 0);
+    }
+    if (asNew)
+        m_app->saveProjectAsNew();
+    else
+        QVERIFY(!m_app->saveProject());
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousSignal);
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+    if (!bulk.isEmpty())
+        QFile::remove(bulk);
+    QCOMPARE(bulk.isEmpty(), failure != QLatin1String("limit"));
+
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Failed to save project"));
+    QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("There was an error when saving the project."));
+    QCOMPARE(m_prompt->shown.at(0).informativeText, target + QLatin1Char('\n') + systemReason(error));
+    QCOMPARE(readAll(file), before);
+    QCOMPARE(allEntries(), entriesBefore);
+    if (failure == QLatin1String("folder"))
+        QCOMPARE(readAll(target + QStringLiteral("/inside/keep")), QByteArray("keep"));
+    QCOMPARE(m_app->filePath(), file);
+    QVERIFY(m_app->project()->isModified());
+    QVERIFY(StrellApp::saveAction()->isEnabled());
+}
+
 void tst_StrellApp::openFailures_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -909,6 +1009,8 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
     saveNewLocation(QStringLiteral("show.tsn"));
     const int previousId = m_app->project()->databaseId();
     const QByteArray oldBytes = readAll(old);
+    // A private file gets a private copy.
+    QCOMPARE(::chmod(QFile::encodeName(old).constData(), 0600), 0);
 
     m_app->format = Archive::currentFormatVersion + 1;
     m_prompt->buttonAnswers << answer;
@@ -944,6 +1046,9 @@ void tst_StrellApp::otherFormatVersionAsksForABackup()
             QCOMPARE(QFileInfo(shown.startPath).fileName(),
                      QStringLiteral("old.bck_%1.tsn").arg(SoftwareVersion::current().toString()));
         QCOMPARE(readAll(backup), oldBytes);
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(backup).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0600);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     } else {
         QVERIFY(m_chooser->shown.isEmpty());

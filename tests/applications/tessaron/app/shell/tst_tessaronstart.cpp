@@ -22,7 +22,10 @@
 #include "platform/namedlock.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QResource>
@@ -31,7 +34,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,6 +86,18 @@ int holdGuard()
     while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
     }
     return 0;
+}
+
+// Creates the single-instance lock file as a start does first, and dies at once, before a byte
+// of it is written.
+int dieAfterCreatingTheLock()
+{
+    const QString path =
+        QDir(Platform::NamedLock::defaultFolder()).filePath(Platform::NamedLock::fileNameFor(ProgramConstants::singleInstanceKey()));
+    if (::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL, 0666) < 0)
+        return 2;
+    ::raise(SIGKILL);
+    return 3;
 }
 
 // The whole of main, with the boxes recorded instead of shown.
@@ -279,6 +297,8 @@ int runRole(int argc, char **argv)
     const QByteArray role = argv[2];
     if (role == "hold")
         return holdGuard();
+    if (role == "die-after-creating-lock")
+        return dieAfterCreatingTheLock();
     if (role == "start") {
         ChildArguments arguments(argc, argv, 3);
         return startProgram(arguments);
@@ -403,6 +423,41 @@ private Q_SLOTS:
         holder.kill();
         QVERIFY(holder.waitForFinished(childLimit));
         QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+
+        const Run started = runChild({QStringLiteral("exit")});
+        QCOMPARE(started.exitCode, 0);
+        QCOMPARE(started.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("launch-dialog"),
+                                             QStringLiteral("help-shortcut:")}));
+    }
+
+    void abandonedLockFileNeverBlocksAStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("left by a start killed right after creating it") << QStringLiteral("killed");
+        QTest::newRow("empty") << QStringLiteral("empty");
+        QTest::newRow("damaged") << QStringLiteral("damaged");
+    }
+
+    // Whatever a dead start left in the lock file, the next start runs.
+    void abandonedLockFileNeverBlocksAStart()
+    {
+        QFETCH(QString, kind);
+        const QString lockPath = QDir(m_home.filePath(QStringLiteral("run")))
+                                     .filePath(Platform::NamedLock::fileNameFor(ProgramConstants::singleInstanceKey()));
+        QFile::remove(lockPath);
+        if (kind == QLatin1String("killed")) {
+            QProcess dying;
+            prepareChild(dying, {QStringLiteral("die-after-creating-lock")});
+            dying.start();
+            QVERIFY(dying.waitForFinished(childLimit));
+            QCOMPARE(dying.exitStatus(), QProcess::CrashExit);
+        } else {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("damaged"))
+                file.write(QByteArray("\xff\xfe\x00\x01" "damaged\n\n", 13));
+        }
+        QVERIFY(QFileInfo::exists(lockPath));
 
         const Run started = runChild({QStringLiteral("exit")});
         QCOMPARE(started.exitCode, 0);

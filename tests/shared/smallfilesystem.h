@@ -1,0 +1,99 @@
+#pragma once
+
+// A tmpfs of a few pages mounted on a temporary folder for one test, so that a test can fill a
+// real file system to its last byte. Mounting needs root, and CI runs these programs as root
+// (they are registered without UNPRIVILEGED): as root a failed mount fails the test; as another
+// user, run by hand, the test skips.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+class SmallFileSystem
+{
+public:
+    SmallFileSystem() = default;
+    ~SmallFileSystem() { unmount(); }
+
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    // Returns an error text, empty when mounted.
+    QString mount(qint64 bytes)
+    {
+        if (!m_folder.isValid())
+            return QStringLiteral("no temporary folder");
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
+        if (::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData())
+            != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        m_mounted = true;
+        return QString();
+    }
+
+    // Mounted again read-only, or writable again.
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+        return ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", flags, nullptr) == 0;
+    }
+
+    // Writes a file until the file system refuses even one more byte; false when the refusal
+    // was anything but a full disk.
+    bool fill(const QString &fillerName)
+    {
+        const int fd = ::open(QFile::encodeName(filePath(fillerName)).constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                              0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(64 * 1024, 'f');
+        bool full = false;
+        for (qint64 size = block.size(); size > 0 && !full; size /= 16) {
+            for (;;) {
+                const ssize_t put = ::write(fd, block.constData(), size_t(size));
+                if (put == size)
+                    continue;
+                if (put >= 0)
+                    continue; // a partial write: the rest goes in smaller pieces
+                full = errno == ENOSPC && size == 1;
+                break;
+            }
+        }
+        ::close(fd);
+        return full;
+    }
+
+    QString path() const { return m_folder.path(); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+    void unmount()
+    {
+        if (m_mounted && ::umount(QFile::encodeName(m_folder.path()).constData()) != 0)
+            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+        m_mounted = false;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
+
+// Mounts fs with the size or ends the test: skipped for a user who may not mount, failed for root.
+#define STRELL_MOUNT_SMALL_FILE_SYSTEM(fs, bytes)                                                  \
+    do {                                                                                           \
+        const QString mountError = (fs).mount(bytes);                                              \
+        if (!mountError.isEmpty()) {                                                               \
+            if (::geteuid() != 0)                                                                  \
+                QSKIP("mounting a tmpfs needs root; CI runs this test as root");                   \
+            QFAIL(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + mountError));              \
+        }                                                                                          \
+    } while (false)
