@@ -269,12 +269,16 @@ void tst_NodeController::newMulticastKeyUnauthenticates()
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 0);
+    // Logged in (an Authenticate result of state 4) before the key changes.
+    QVERIFY(NodeControllerTestAccess::deliver(controller, key, QByteArray::fromHex("93817f5d00000011000a00000200000004")));
+    QVERIFY(controller.isAuthenticated(key));
 
     pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("2222"));
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 1);
     QCOMPARE(spies.unauthenticated.at(0).at(0).value<NodeKey>(), key);
     QCOMPARE(spies.changed.count(), 0);
+    QVERIFY(!controller.isAuthenticated(key));
 }
 
 void tst_NodeController::offSubnetNode()
@@ -633,9 +637,10 @@ void tst_NodeController::directConnections()
     const NodeKey key(4, QStringLiteral("DC-73"));
     SimulatedController sim;
     QString error;
+    // Its prefix leaves the program's address out of its subnet: a configured node is never off it.
     QVERIFY2(sim.start({{QStringLiteral("127.0.0.73"), {},
                          QJsonObject{{"port", 39173}, {"nodeType", 4}, {"serial", key.serial}, {"http", 8081},
-                                     {"https", 8444}, {"prefix", 8}}}},
+                                     {"https", 8444}, {"prefix", 30}}}},
                        &error),
              qPrintable(error));
     NodeController controller(nullptr, std::make_unique<ManualClock>(100000));

@@ -114,8 +114,13 @@ def control_filename(control):
     raise ValueError("control file without Filename")
 
 
+# A reply that stalls (a length longer than its body, say) fails the sync after this many seconds,
+# so that the test sees the failure long before its own bound.
+FETCH_TIMEOUT = 10
+
+
 def fetch(url):
-    with urllib.request.urlopen(url, timeout=60) as reply:
+    with urllib.request.urlopen(url, timeout=FETCH_TIMEOUT) as reply:
         return reply.read()
 
 
