@@ -657,12 +657,12 @@ void tst_NodeController::directConnections()
     // Its answer to the node information request puts it in the table, and its status is asked.
     QVERIFY(found.wait(15000));
     QCOMPARE(found.first().first().value<NodeKey>(), key);
+    QVERIFY(!(controller.nodeInfo(key).flags & NodeInfo::flagOffSubnet));
     QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c000b0000")));
     QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c00200000")));
     const NodeInfo info = controller.nodeInfo(key);
     QVERIFY(info.flags & NodeInfo::flagDirect);
     QVERIFY(info.flags & NodeInfo::flagConnected);
-    QVERIFY(!(info.flags & NodeInfo::flagOffSubnet));
     QCOMPARE(info.host, QStringLiteral("127.0.0.73"));
     QCOMPARE(info.replyAddress.ip(), QHostAddress(QStringLiteral("127.0.0.73")));
     QCOMPARE(info.port, quint16(39173));

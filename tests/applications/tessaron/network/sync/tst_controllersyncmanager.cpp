@@ -260,6 +260,14 @@ void tst_ControllerSyncManager::cleanup()
     delete m_dialog.data();
     for (int n = 0; n < 3; ++n)
         QVERIFY(m_sim.run(QStringLiteral("release %1").arg(n)));
+    // A unit a test logged out is logged in again, also after a failed check: the stored login
+    // answers a challenge with the unit's own nonce.
+    for (int n = 0; n < 3; ++n) {
+        if (m_nodes->isAuthenticated(nodeOf(n)))
+            continue;
+        QVERIFY(m_sim.run(QStringLiteral("send %1 challenge [0, %2]").arg(n).arg(nonce)));
+        QTRY_VERIFY(m_nodes->isAuthenticated(nodeOf(n)));
+    }
     // Reports of syncs still running must not reach the next test's manager.
     QTest::qWait(0);
 }
@@ -366,7 +374,8 @@ void tst_ControllerSyncManager::syncsMatchingControllers()
 // A unit that matches in all but its login is not synced.
 void tst_ControllerSyncManager::controllerNotLoggedInIsLeftOut()
 {
-    // A fresh challenge: the stored login answers it, for the old nonce the unit refuses.
+    // A fresh challenge: the stored login answers it, for the old nonce the unit refuses (cleanup()
+    // logs it in again).
     const QString address = addressOf(1);
     const int refusals = m_sim.count(QStringLiteral("login ") + address + QStringLiteral(" bad"));
     QVERIFY(m_sim.run(QStringLiteral("send 1 challenge [0, %1]").arg(nonce + 1)));
@@ -381,10 +390,6 @@ void tst_ControllerSyncManager::controllerNotLoggedInIsLeftOut()
     FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
     QTRY_VERIFY(m_dialog.isNull());
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), starts);
-
-    // The challenge with the unit's own nonce logs it in again.
-    QVERIFY(m_sim.run(QStringLiteral("send 1 challenge [0, %1]").arg(nonce)));
-    QTRY_VERIFY(m_nodes->isAuthenticated(nodeOf(1)));
 }
 
 void tst_ControllerSyncManager::oneAtATime()
