@@ -563,28 +563,50 @@ void tst_PlaylistBuilder::changedSource()
 void tst_PlaylistBuilder::failuresCountForTheirFolders_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("opens"); // the source opens, with a duration, but holds no frame
     QTest::addColumn<QList<int>>("reporting"); // controller ids whose folders report it; -1 the project's
-    QTest::newRow("video of the composition's controller") << 0 << QList<int>{int(VideoController)};
-    QTest::newRow("frame array of the project")
-        << int(PanoramaContentInstance::PixelMatrixKind)
-        << QList<int>{-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)};
+    const QList<int> video{int(VideoController)};
+    const QList<int> all{-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)};
+    const int matrix = int(PanoramaContentInstance::PixelMatrixKind);
+    QTest::newRow("video of the composition's controller") << 0 << false << video;
+    QTest::newRow("frame array of the project") << matrix << false << all;
+    QTest::newRow("video of zero frames") << 0 << true << video;
+    QTest::newRow("frame array of zero frames") << matrix << true << all;
 }
 
 // A failed video counts for its controller only, a failed frame array for every controller of the
-// project.
+// project; neither leaves a file.
 void tst_PlaylistBuilder::failuresCountForTheirFolders()
 {
     QFETCH(int, kind);
+    QFETCH(bool, opens);
     QFETCH(QList<int>, reporting);
-    const QString bad = m_media.filePath(QStringLiteral("unopened.mpg"));
-    FileTest::writeFile(bad, "this is no video\n");
-    addResource({0, 0, 0}, addClip(bad), addInstance(quint8(kind), QSize(160, 120), QRect(0, 0, 160, 120)));
-    waitIdle();
-    for (int id : {-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)}) {
-        const QString folder = DraftelProjectStore::instance()->controllerPath(ProjectUuid, id);
-        QCOMPARE(builder().failedOutputs(folder),
-                 reporting.contains(id) ? QStringList{QStringLiteral("unopened.mpg")} : QStringList());
+    const QString bad = m_media.filePath(QStringLiteral("unbuilt.mov"));
+    if (opens) {
+        // One second of raw frames whose data is cut off: the header promises what is not there.
+        MediaTest::makeClip(bad, QStringLiteral("testsrc2=size=32x16:rate=25:duration=1"),
+                            {QStringLiteral("-c:v"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("bgr24"), QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+        const QByteArray whole = FileTest::readFile(bad);
+        QVERIFY(whole.indexOf("mdat") > 0);
+        FileTest::writeFile(bad, whole.left(whole.indexOf("mdat") + 4));
+    } else {
+        FileTest::writeFile(bad, "this is no video\n");
     }
+    const Archive::ObjectId id =
+        addResource({0, 0, 0}, addClip(bad), addInstance(quint8(kind), QSize(32, 16), QRect(0, 0, 32, 16)));
+    waitIdle();
+    for (int controller : {-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)}) {
+        const QString folder = DraftelProjectStore::instance()->controllerPath(ProjectUuid, controller);
+        QCOMPARE(builder().failedOutputs(folder),
+                 reporting.contains(controller) ? QStringList{QStringLiteral("unbuilt.mov")} : QStringList());
+    }
+    QStringList left;
+    QDirIterator outputs(projectFolder(), {resource(id)->resourceUuid().toString() + QStringLiteral(".*")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (outputs.hasNext())
+        left << outputs.next();
+    QCOMPARE(left, QStringList());
 }
 
 void tst_PlaylistBuilder::failureWithoutControllerFolderIsRecorded()
