@@ -115,8 +115,10 @@ def control_filename(control):
 
 
 # A reply that stalls (a length longer than its body, say) fails the sync after this many seconds,
-# so that the test sees the failure long before its own bound.
+# so that the test sees the failure long before its own bound; zsync, which fetches many ranges,
+# gets a little longer.
 FETCH_TIMEOUT = 10
+ZSYNC_TIMEOUT = 20
 
 
 def fetch(url):
@@ -327,7 +329,7 @@ class Node:
                 try:
                     done = subprocess.run(["zsync", "-q", "-u", root + "/", "-o", output, saved.name], cwd=folder,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                          stderr=subprocess.STDOUT, timeout=120)
+                                          stderr=subprocess.STDOUT, timeout=ZSYNC_TIMEOUT)
                 finally:
                     os.unlink(saved.name)
                 if done.returncode != 0 or not os.path.exists(output):
