@@ -270,7 +270,8 @@ void tst_NodeController::newMulticastKeyUnauthenticates()
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 0);
     // Logged in (an Authenticate result of state 4) before the key changes.
-    QVERIFY(NodeControllerTestAccess::deliver(controller, key, QByteArray::fromHex("93817f5d00000011000a00000200000004")));
+    const QByteArray loggedIn = QByteArray::fromHex("93817f5d00000011000a0000" "0200000004");
+    QVERIFY(NodeControllerTestAccess::deliver(controller, key, loggedIn));
     QVERIFY(controller.isAuthenticated(key));
 
     pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("2222"));

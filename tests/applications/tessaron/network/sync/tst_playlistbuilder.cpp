@@ -596,7 +596,8 @@ void tst_PlaylistBuilder::failuresCountForTheirFolders()
     const Archive::ObjectId id =
         addResource({0, 0, 0}, addClip(bad), addInstance(quint8(kind), QSize(32, 16), QRect(0, 0, 32, 16)));
     waitIdle();
-    for (int controller : {-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)}) {
+    for (int controller :
+         {-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)}) {
         const QString folder = DraftelProjectStore::instance()->controllerPath(ProjectUuid, controller);
         QCOMPARE(builder().failedOutputs(folder),
                  reporting.contains(controller) ? QStringList{QStringLiteral("unbuilt.mov")} : QStringList());
@@ -675,9 +676,11 @@ void tst_PlaylistBuilder::stillGivesFrameArraysPerController()
 void tst_PlaylistBuilder::sameOutputKeepsItsMaster()
 {
     const QString still = m_media.filePath(QStringLiteral("kept.png"));
-    MediaTest::makeClip(still, QStringLiteral("color=c=white:size=3x1,format=rgb24"), {QStringLiteral("-frames:v"), QStringLiteral("1")});
-    const Archive::ObjectId id = addResource(
-        {0, 0, 0}, addClip(still), addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(3, 1), QRect(0, 0, 3, 1)));
+    MediaTest::makeClip(still, QStringLiteral("color=c=white:size=3x1,format=rgb24"),
+                        {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(still),
+                                             addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(3, 1),
+                                                         QRect(0, 0, 3, 1)));
     waitIdle();
     const QUuid uuid = resource(id)->resourceUuid();
     const QString master = frameArrayFileName(projectFolder(), uuid);
