@@ -426,7 +426,8 @@ bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContent
                         writeFrame(writer, cells, written++, image);
                 },
                 &job.interrupt);
-            complete = decoded && job.interrupt.load() == 0;
+            // A source that opens but gives no frame would leave a master of blank frames.
+            complete = decoded && written > 0 && job.interrupt.load() == 0;
         }
     }
     if (!complete) {

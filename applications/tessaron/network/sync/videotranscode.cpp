@@ -11,6 +11,9 @@ namespace {
 
 // How much of the program's output a failure keeps.
 constexpr int OutputTail = 400;
+// What ffmpeg says, exiting with 0, when no frame came out of its input: the file it leaves holds
+// at most a container's headers.
+const char NothingEncoded[] = "Output file is empty, nothing was encoded";
 
 } // namespace
 
@@ -88,6 +91,8 @@ Result run(const QString &program, const QStringList &arguments, const QString &
         result.failure = QStringLiteral("ffmpeg exited with %1").arg(process.exitCode());
     else if (!QFile::exists(output))
         result.failure = QStringLiteral("ffmpeg wrote no file");
+    else if (QFileInfo(output).size() == 0 || text.contains(NothingEncoded))
+        result.failure = QStringLiteral("ffmpeg encoded no frame");
     if (result.failure.isEmpty()) {
         result.ok = true;
         return result;

@@ -30,8 +30,8 @@ struct Result
 };
 
 // Runs program and waits for it in slices of sliceMs, killing it once *interrupt is non-zero.
-// A run that does not start, crashes, exits non-zero, is interrupted or leaves no output
-// removes the output and says why.
+// A run that does not start, crashes, exits non-zero, is interrupted or leaves no output (no
+// file, or one without a frame) removes the output and says why.
 Result run(const QString &program, const QStringList &arguments, const QString &output,
            const std::atomic_int &interrupt, int sliceMs);
 

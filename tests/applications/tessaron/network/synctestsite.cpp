@@ -1,6 +1,7 @@
 #include "synctestsite.h"
 
 #include "controller.h"
+#include "controllersyncmanager.h"
 #include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "guifeatures.h"
@@ -140,6 +141,23 @@ bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes
         }
     }
     return true;
+}
+
+QString syncTrouble(const SimulatedController &sim, int firstLine, const ControllerSyncManager &manager,
+                   const QStringList &mayFail)
+{
+    const QStringList lines = sim.lines().mid(firstLine);
+    for (const QString &line : lines) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() >= 3 && words.at(0) == QLatin1String("synced") && words.at(2) == QLatin1String("failed")
+            && !mayFail.contains(words.at(1)))
+            return QStringLiteral("a unit failed its sync: ") + line;
+    }
+    if (manager.queue().isEmpty() && manager.inProgress().isEmpty())
+        return QStringLiteral("no unit runs a sync any more (%1 synced); the simulation printed:\n")
+                   .arg(manager.synced().size())
+            + lines.join(QLatin1Char('\n'));
+    return QString();
 }
 
 } // namespace SyncTestSite

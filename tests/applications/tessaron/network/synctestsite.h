@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ControllerSyncManager;
 class QTemporaryDir;
 
 namespace Vesk {
@@ -58,5 +59,12 @@ bool waitForUnits(NodeController &nodes, const QUuid &project, const QList<Unit>
 bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes, const QUuid &project,
                 const QList<Unit> &units, int firstPort, const QString &password, uint32_t nonce,
                 QString *error);
+
+// Why the run a test waits on cannot get where the test hopes, for FAILFAST_VERIFY: a unit
+// reported a failed sync (with what it got, a malformed reply say) and its address is not in
+// mayFail, or no unit runs a sync any more. Empty while the run may still get there. Lines the
+// simulation printed before firstLine are not looked at.
+QString syncTrouble(const SimulatedController &sim, int firstLine, const ControllerSyncManager &manager,
+                    const QStringList &mayFail = {});
 
 } // namespace SyncTestSite

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void changeEvents();
     void noEventWithoutNewerTime();
     void holderReplacesStores();
+    void indexStaysOneToOne_data();
+    void indexStaysOneToOne();
     void sameLocationOpenedAgain();
 
 private:
@@ -521,6 +523,33 @@ void tst_DraftelProjectStore::sameLocationOpenedAgain()
     holder->deleteEntry();
     QVERIFY(!QFileInfo::exists(QDir(root).filePath(QStringLiteral("draftel_projects/") + uuid.toString())));
     QCOMPARE(messages, QStringList());
+}
+
+void tst_DraftelProjectStore::indexStaysOneToOne_data()
+{
+    QTest::addColumn<bool>("sameDatabase"); // the second entry takes the first's database, else its uuid
+
+    QTest::newRow("database taken by another project") << true;
+    QTest::newRow("project under another database") << false;
+}
+
+// An entry that shares either side with a new one goes: no uuid or database names a stale partner.
+void tst_DraftelProjectStore::indexStaysOneToOne()
+{
+    QFETCH(bool, sameDatabase);
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = sameDatabase ? QUuid::createUuid() : first;
+    m_store->registerProject(first, 41);
+    m_store->registerProject(second, sameDatabase ? 41 : 42);
+
+    QCOMPARE(m_store->projectIndex(second), sameDatabase ? 41 : 42);
+    QCOMPARE(m_store->projectUuid(sameDatabase ? 41 : 42), second);
+    if (sameDatabase)
+        QCOMPARE(m_store->projectIndex(first), -1);
+    else
+        QCOMPARE(m_store->projectUuid(41), QUuid());
+    m_store->forgetProject(41);
+    m_store->forgetProject(42);
 }
 
 QTEST_GUILESS_MAIN(tst_DraftelProjectStore)

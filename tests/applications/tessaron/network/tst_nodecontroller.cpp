@@ -269,12 +269,17 @@ void tst_NodeController::newMulticastKeyUnauthenticates()
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 0);
+    // Logged in (an Authenticate result of state 4) before the key changes.
+    const QByteArray loggedIn = QByteArray::fromHex("93817f5d00000011000a0000" "0200000004");
+    QVERIFY(NodeControllerTestAccess::deliver(controller, key, loggedIn));
+    QVERIFY(controller.isAuthenticated(key));
 
     pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("2222"));
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     QCOMPARE(spies.unauthenticated.count(), 1);
     QCOMPARE(spies.unauthenticated.at(0).at(0).value<NodeKey>(), key);
     QCOMPARE(spies.changed.count(), 0);
+    QVERIFY(!controller.isAuthenticated(key));
 }
 
 void tst_NodeController::offSubnetNode()
@@ -633,9 +638,10 @@ void tst_NodeController::directConnections()
     const NodeKey key(4, QStringLiteral("DC-73"));
     SimulatedController sim;
     QString error;
+    // Its prefix leaves the program's address out of its subnet: a configured node is never off it.
     QVERIFY2(sim.start({{QStringLiteral("127.0.0.73"), {},
                          QJsonObject{{"port", 39173}, {"nodeType", 4}, {"serial", key.serial}, {"http", 8081},
-                                     {"https", 8444}, {"prefix", 8}}}},
+                                     {"https", 8444}, {"prefix", 30}}}},
                        &error),
              qPrintable(error));
     NodeController controller(nullptr, std::make_unique<ManualClock>(100000));
@@ -652,12 +658,12 @@ void tst_NodeController::directConnections()
     // Its answer to the node information request puts it in the table, and its status is asked.
     QVERIFY(found.wait(15000));
     QCOMPARE(found.first().first().value<NodeKey>(), key);
+    QVERIFY(!(controller.nodeInfo(key).flags & NodeInfo::flagOffSubnet));
     QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c000b0000")));
     QVERIFY(sim.waitForLine(QStringLiteral("tcp 127.0.0.73 93817f5d0000000c00200000")));
     const NodeInfo info = controller.nodeInfo(key);
     QVERIFY(info.flags & NodeInfo::flagDirect);
     QVERIFY(info.flags & NodeInfo::flagConnected);
-    QVERIFY(!(info.flags & NodeInfo::flagOffSubnet));
     QCOMPARE(info.host, QStringLiteral("127.0.0.73"));
     QCOMPARE(info.replyAddress.ip(), QHostAddress(QStringLiteral("127.0.0.73")));
     QCOMPARE(info.port, quint16(39173));

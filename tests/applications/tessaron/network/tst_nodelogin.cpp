@@ -126,6 +126,7 @@ private Q_SLOTS:
     void challengeWithStateForgetsTheStoredLogin();
     void loginOverUdp_data();
     void loginOverUdp();
+    void loginWaitsForTheNodeItAsked_data();
     void loginWaitsForTheNodeItAsked();
     void unansweredLoginFails();
     void secretsAreNeverWritten();
@@ -281,8 +282,18 @@ void tst_NodeLogin::loginOverUdp()
     QCOMPARE(setup.controller->isAuthenticated(key), accepted);
 }
 
+void tst_NodeLogin::loginWaitsForTheNodeItAsked_data()
+{
+    QTest::addColumn<QString>("otherAnswer"); // what the other node sends while the login waits
+    QTest::addColumn<bool>("otherLoggedIn");
+    QTest::newRow("Authenticate result") << "result [4]" << true;
+    QTest::newRow("Response to an Authenticate") << "response [10, 0]" << false;
+}
+
 void tst_NodeLogin::loginWaitsForTheNodeItAsked()
 {
+    QFETCH(QString, otherAnswer);
+    QFETCH(bool, otherLoggedIn);
     const NodeKey asked(4, QStringLiteral("LW-67"));
     const NodeKey other(4, QStringLiteral("LW-68"));
     Setup setup;
@@ -294,22 +305,29 @@ void tst_NodeLogin::loginWaitsForTheNodeItAsked()
     QTRY_VERIFY(!setup.controller->isAuthenticated(asked) && !setup.controller->isAuthenticated(other));
 
     QSignalSpy authenticated(setup.controller.get(), &NodeController::nodeAuthenticated);
-    bool secondLogin = true;
+    QSignalSpy logged(setup.controller.get(), &NodeController::nodeLogMessage);
+    bool firstRefused = false;
+    bool secondRefused = false;
     bool otherAnswered = false;
-    // While the login waits: another node's result arrives first, then the asked node answers.
+    // While the login waits: another node answers first (a log line after it shows it was read),
+    // then the asked node. A second login is refused at once before and after that answer.
     QTimer::singleShot(0, [&] {
-        secondLogin = setup.controller->login(other, password);
+        firstRefused = !setup.controller->login(other, password);
         otherAnswered = setup.sim.waitForLine(QStringLiteral("held 127.0.0.67"))
-            && setup.sim.run(QStringLiteral("send 1 result [4]"))
-            && QTest::qWaitFor([&] { return authenticated.count() == 1; }, 15000);
+            && setup.sim.run(QStringLiteral("send 1 ") + otherAnswer)
+            && setup.sim.run(QStringLiteral("send 1 log [\"read\"]"))
+            && QTest::qWaitFor([&] { return logged.count() == 1; }, 15000);
+        secondRefused = !setup.controller->login(other, password);
         setup.sim.run(QStringLiteral("release 0"));
     });
     QVERIFY(setup.controller->login(asked, password));
-    QVERIFY(!secondLogin); // refused at once while a login waits
+    QVERIFY(firstRefused);
     QVERIFY(otherAnswered);
-    QCOMPARE(authenticated.count(), 2);
-    QCOMPARE(authenticated.at(0).at(0).value<NodeKey>(), other);
-    QCOMPARE(authenticated.at(1).at(0).value<NodeKey>(), asked);
+    QVERIFY(secondRefused);
+    QCOMPARE(authenticated.count(), otherLoggedIn ? 2 : 1);
+    if (otherLoggedIn)
+        QCOMPARE(authenticated.at(0).at(0).value<NodeKey>(), other);
+    QCOMPARE(authenticated.last().at(0).value<NodeKey>(), asked);
     QCOMPARE(setup.sim.count(QStringLiteral("tcp 127.0.0.68 ") + headerHex(10, 45)), 0);
 }
 

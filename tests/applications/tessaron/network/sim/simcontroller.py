@@ -114,8 +114,15 @@ def control_filename(control):
     raise ValueError("control file without Filename")
 
 
+# A reply that stalls (a length longer than its body, say) fails the sync after this many seconds,
+# so that the test sees the failure long before its own bound; zsync, which fetches many ranges,
+# gets a little longer.
+FETCH_TIMEOUT = 10
+ZSYNC_TIMEOUT = 20
+
+
 def fetch(url):
-    with urllib.request.urlopen(url, timeout=60) as reply:
+    with urllib.request.urlopen(url, timeout=FETCH_TIMEOUT) as reply:
         return reply.read()
 
 
@@ -322,7 +329,7 @@ class Node:
                 try:
                     done = subprocess.run(["zsync", "-q", "-u", root + "/", "-o", output, saved.name], cwd=folder,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                          stderr=subprocess.STDOUT, timeout=120)
+                                          stderr=subprocess.STDOUT, timeout=ZSYNC_TIMEOUT)
                 finally:
                     os.unlink(saved.name)
                 if done.returncode != 0 or not os.path.exists(output):

@@ -4,6 +4,7 @@
 #include "loginsalts.h"
 #include "mediaclip.h"
 #include "nodecontrollertesting.h"
+#include "nodemessages.h"
 #include "playlist.h"
 #include "playlistbuilderinterface.h"
 #include "project.h"
@@ -15,6 +16,7 @@
 #include "syncserver.h"
 #include "veskpreferences.h"
 
+#include "failfastwait.h"
 #include "filetesthelpers.h"
 
 #include "net/networksettings.h"
@@ -138,6 +140,7 @@ private Q_SLOTS:
 
     void syncsMatchingControllers_data();
     void syncsMatchingControllers();
+    void controllerNotLoggedInIsLeftOut();
     void oneAtATime();
     void failedReportKeepsRunOpen();
     void cancelReachesOnlyTheOneInProgress();
@@ -165,6 +168,14 @@ private:
     int linesFor(const QString &event, int controller) const;
     // Starts a run whose dialog the test keeps.
     void startRun();
+    // For FAILFAST_VERIFY: why the run cannot end as hoped (see SyncTestSite::syncTrouble).
+    std::function<QString()> trouble(const QStringList &mayFail = {}) const
+    {
+        return [this, mayFail] { return SyncTestSite::syncTrouble(m_sim, m_firstLine, *m_manager, mayFail); };
+    }
+    // True once everything the program sent the unit so far has reached it: a message sent after
+    // those has been printed.
+    bool reachedUnit(int controller);
 
     QTemporaryDir m_dir;
     SimulatedController m_sim;
@@ -173,6 +184,7 @@ private:
     std::unique_ptr<ControllerSyncManager> m_manager;
     QPointer<FakeDialog> m_dialog;
     std::unique_ptr<QSignalSpy> m_reports;
+    int m_firstLine = 0; // the simulation's first line of the present test
 };
 
 void tst_ControllerSyncManager::initTestCase()
@@ -234,6 +246,7 @@ void tst_ControllerSyncManager::init()
     m_builder.pending.clear();
     m_builder.failed.clear();
     m_reports->clear();
+    m_firstLine = m_sim.lines().size();
     m_manager = std::make_unique<ControllerSyncManager>(m_nodes.get());
     m_manager->setDialogFactory([this] {
         m_dialog = new FakeDialog(&m_builder);
@@ -247,6 +260,14 @@ void tst_ControllerSyncManager::cleanup()
     delete m_dialog.data();
     for (int n = 0; n < 3; ++n)
         QVERIFY(m_sim.run(QStringLiteral("release %1").arg(n)));
+    // A unit a test logged out is logged in again, also after a failed check: the stored login
+    // answers a challenge with the unit's own nonce.
+    for (int n = 0; n < 3; ++n) {
+        if (m_nodes->isAuthenticated(nodeOf(n)))
+            continue;
+        QVERIFY(m_sim.run(QStringLiteral("send %1 challenge [0, %2]").arg(n).arg(nonce)));
+        QTRY_VERIFY(m_nodes->isAuthenticated(nodeOf(n)));
+    }
     // Reports of syncs still running must not reach the next test's manager.
     QTest::qWait(0);
 }
@@ -298,6 +319,15 @@ void tst_ControllerSyncManager::startRun()
     QVERIFY(m_dialog);
 }
 
+bool tst_ControllerSyncManager::reachedUnit(int controller)
+{
+    const QString marker = QStringLiteral("tcp ") + addressOf(controller) + QLatin1Char(' ')
+        + QString::fromLatin1(buildPlaylistFeedbackRequest(projectUuid, false).toHex());
+    const int before = m_sim.count(marker);
+    return m_nodes->sendPlaylistFeedbackRequest(nodeOf(controller), projectUuid, false)
+        && QTest::qWaitFor([&] { return m_sim.count(marker) > before; }, 15000);
+}
+
 void tst_ControllerSyncManager::syncsMatchingControllers_data()
 {
     QTest::addColumn<bool>("atSend");
@@ -323,7 +353,7 @@ void tst_ControllerSyncManager::syncsMatchingControllers()
     QCOMPARE(m_manager->inProgress().at(0).manifestUrl.path(),
              QLatin1Char('/') + projectUuid.toString() + QStringLiteral("/0/sync_manifest"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 2, 60000);
+    FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
     QVERIFY(m_manager->inProgress().isEmpty());
     QCOMPARE(m_dialog.isNull(), atSend);
     if (!atSend) {
@@ -341,6 +371,27 @@ void tst_ControllerSyncManager::syncsMatchingControllers()
                        syncFolderOf(0) + QStringLiteral("/media/") + clipOutput.toString() + QStringLiteral(".mpg")));
 }
 
+// A unit that matches in all but its login is not synced.
+void tst_ControllerSyncManager::controllerNotLoggedInIsLeftOut()
+{
+    // A fresh challenge: the stored login answers it, for the old nonce the unit refuses (cleanup()
+    // logs it in again).
+    const QString address = addressOf(1);
+    const int refusals = m_sim.count(QStringLiteral("login ") + address + QStringLiteral(" bad"));
+    QVERIFY(m_sim.run(QStringLiteral("send 1 challenge [0, %1]").arg(nonce + 1)));
+    QTRY_COMPARE(m_sim.count(QStringLiteral("login ") + address + QStringLiteral(" bad")), refusals + 1);
+    QTRY_VERIFY(!m_nodes->isAuthenticated(nodeOf(1)));
+    const int starts = linesFor(QStringLiteral("syncstart"), 1);
+
+    startRun();
+    m_dialog->atSend = true;
+    QCOMPARE(m_manager->inProgress().size(), 1);
+    QCOMPARE(m_manager->inProgress().at(0).node, nodeOf(0));
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
+    QTRY_VERIFY(m_dialog.isNull());
+    QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), starts);
+}
+
 void tst_ControllerSyncManager::oneAtATime()
 {
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 1);
@@ -354,8 +405,8 @@ void tst_ControllerSyncManager::oneAtATime()
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
 
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
-    QTRY_COMPARE_WITH_TIMEOUT(linesFor(QStringLiteral("syncstart"), 1), second + 1, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 2, 60000);
+    FAILFAST_VERIFY(linesFor(QStringLiteral("syncstart"), 1) == second + 1, trouble(), 60000);
+    FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
     QCOMPARE(m_dialog->finished, 2);
     // The second started only once the first had reported.
     const QList<QPair<NodeKey, int>> expected{{nodeOf(0), 8}, {nodeOf(0), 11}, {nodeOf(1), 8}, {nodeOf(1), 11}};
@@ -369,22 +420,25 @@ void tst_ControllerSyncManager::failedReportKeepsRunOpen()
     const int cancels[] = {linesFor(QStringLiteral("synccancel"), 0), linesFor(QStringLiteral("synccancel"), 1)};
     startRun();
     m_dialog->atSend = true;
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 1, 60000);
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
     // The first unit's fetch of its index file fails: it has no copy to start from, and the
     // server no file to give.
     const int failures = linesFor(QStringLiteral("synced"), 0);
     QFile::remove(syncFolderOf(0) + QStringLiteral("/archive.tolm/.vesk_project"));
     QVERIFY(QFile::remove(folderOf(0) + QStringLiteral(".vesk_project")));
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
-    QTRY_COMPARE_WITH_TIMEOUT(linesFor(QStringLiteral("synced"), 0), failures + 1, 60000);
+    FAILFAST_VERIFY(linesFor(QStringLiteral("synced"), 0) == failures + 1, trouble({addressOf(0)}), 60000);
     QVERIFY(m_sim.lines().filter(QStringLiteral("synced ") + addressOf(0)).last().contains(QLatin1String(" failed")));
     QTRY_COMPARE(m_reports->size(), 2);
 
     QCOMPARE(m_dialog->states[nodeOf(0)], (QList<int>{8, 9}));
     QCOMPARE(m_manager->inProgress().size(), 1);
     QCOMPARE(m_dialog->finished, -1);
+    // Activation waits for every unit: nothing reaches the synced one, and the dialog stays.
     m_dialog->activateClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_dialog);
+    QVERIFY(reachedUnit(1));
     QCOMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations);
 
     m_dialog->cancelClicked();
@@ -409,7 +463,7 @@ void tst_ControllerSyncManager::cancelReachesOnlyTheOneInProgress()
 
     // The late report of the cancelled one starts nobody.
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_reports->size(), 1, 60000);
+    FAILFAST_VERIFY(m_reports->size() == 1, trouble(), 60000);
     QVERIFY(m_sim.run(QStringLiteral("send 1 log [\"marker\"]")));
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
     QCOMPARE(linesFor(QStringLiteral("synccancel"), 0), cancels[0] + 1);
@@ -427,7 +481,7 @@ void tst_ControllerSyncManager::failedBuildIsAFailedSync()
     QCOMPARE(m_dialog->states[nodeOf(1)], QList<int>{9});
     QCOMPARE(m_dialog->failedFiles[nodeOf(1)], failed);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 1, 60000);
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
     QVERIFY(m_dialog);
     QCOMPARE(m_dialog->finished, -1);
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
@@ -500,7 +554,7 @@ void tst_ControllerSyncManager::startThatCannotLeaveIsAFailedSync()
     QTRY_VERIFY(!(m_nodes->nodeInfo(nodeOf(1)).flags & NodeInfo::flagConnected));
 
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->synced().size(), 1, 60000);
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
     QCOMPARE(m_dialog->states[nodeOf(1)], QList<int>{9});
     QCOMPARE(m_manager->inProgress().size(), 1);
     QVERIFY(m_manager->queue().isEmpty());
@@ -539,39 +593,56 @@ void tst_ControllerSyncManager::scheduledActivation_data()
 {
     QTest::addColumn<QTime>("scheduled");
     QTest::addColumn<bool>("setBeforeStart"); // read at construction, as after a restart
+    QTest::addColumn<QTime>("changedTo"); // when valid, the time set once the manager runs
     QTest::addColumn<QList<QDateTime>>("ticks"); // the first is read when the timer starts
-    QTest::addColumn<int>("activatedAt"); // index of the tick that activates; -1 none
+    QTest::addColumn<QList<int>>("activations"); // indexes of the ticks that activate
 
     const QDate day(2026, 6, 1);
     auto at = [](const QDate &date, int h, int m, int s) { return QDateTime(date, QTime(h, m, s)); };
     const QTime half(14, 30, 0);
-    QTest::newRow("exact second") << half << false
-                                  << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59), at(day, 14, 30, 0)}
-                                  << 2;
-    QTest::newRow("second skipped") << half << false
-                                    << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59), at(day, 14, 30, 1)}
-                                    << 2;
-    QTest::newRow("after a restart") << half << true
+    QTest::newRow("exact second, once") << half << false << QTime()
+                                        << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59),
+                                                            at(day, 14, 30, 0), at(day, 14, 30, 1), at(day, 14, 30, 2)}
+                                        << QList<int>{2};
+    QTest::newRow("second skipped, once") << half << false << QTime()
+                                          << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 29, 59),
+                                                              at(day, 14, 30, 1), at(day, 14, 30, 2)}
+                                          << QList<int>{2};
+    QTest::newRow("after a restart") << half << true << QTime()
                                      << QList<QDateTime>{at(day, 14, 29, 57), at(day, 14, 29, 59), at(day, 14, 30, 2)}
-                                     << 2;
-    QTest::newRow("not yet") << half << false << QList<QDateTime>{at(day, 14, 29, 50), at(day, 14, 29, 59)} << -1;
-    QTest::newRow("passed before the timer") << half << false
-                                             << QList<QDateTime>{at(day, 14, 30, 5), at(day, 14, 30, 6)} << -1;
-    QTest::newRow("midnight") << QTime(0, 0, 0) << false
+                                     << QList<int>{2};
+    QTest::newRow("time changed after the start")
+        << half << true << QTime(14, 31, 0)
+        << QList<QDateTime>{at(day, 14, 29, 58), at(day, 14, 30, 0), at(day, 14, 30, 59), at(day, 14, 31, 0),
+                            at(day, 14, 31, 1)}
+        << QList<int>{3};
+    QTest::newRow("not yet") << half << false << QTime()
+                             << QList<QDateTime>{at(day, 14, 29, 50), at(day, 14, 29, 59)} << QList<int>{};
+    QTest::newRow("passed before the timer") << half << false << QTime()
+                                             << QList<QDateTime>{at(day, 14, 30, 5), at(day, 14, 30, 6)}
+                                             << QList<int>{};
+    QTest::newRow("midnight") << QTime(0, 0, 0) << false << QTime()
                               << QList<QDateTime>{at(day, 23, 59, 58), at(day, 23, 59, 59), at(day.addDays(1), 0, 0, 1)}
-                              << 2;
-    QTest::newRow("next day") << half << false
+                              << QList<int>{2};
+    QTest::newRow("midnight, once") << QTime(0, 0, 0) << false << QTime()
+                                    << QList<QDateTime>{at(day, 23, 59, 58), at(day, 23, 59, 59),
+                                                        at(day.addDays(1), 0, 0, 0), at(day.addDays(1), 0, 0, 1)}
+                                    << QList<int>{2};
+    QTest::newRow("next day") << half << false << QTime()
                               << QList<QDateTime>{at(day, 14, 30, 1), at(day.addDays(1), 14, 29, 59),
                                                   at(day.addDays(1), 14, 30, 0)}
-                              << 2;
+                              << QList<int>{2};
 }
 
+// After each activation a new run opens, so that a second activation at the same time would end
+// it as well.
 void tst_ControllerSyncManager::scheduledActivation()
 {
     QFETCH(QTime, scheduled);
     QFETCH(bool, setBeforeStart);
+    QFETCH(QTime, changedTo);
     QFETCH(QList<QDateTime>, ticks);
-    QFETCH(int, activatedAt);
+    QFETCH(QList<int>, activations);
 
     VeskPreferences *preferences = VeskPreferences::instance();
     preferences->setValue(VeskPreferences::SyncScheduleTime, scheduled);
@@ -581,7 +652,10 @@ void tst_ControllerSyncManager::scheduledActivation()
     auto manager = std::make_unique<ControllerSyncManager>(nullptr);
     if (!setBeforeStart)
         preferences->setValue(VeskPreferences::SyncAtTime, true);
-    QCOMPARE(manager->scheduledTime(), scheduled);
+    if (changedTo.isValid())
+        preferences->setValue(VeskPreferences::SyncScheduleTime, changedTo);
+    const QTime effective = changedTo.isValid() ? changedTo : scheduled;
+    QCOMPARE(manager->scheduledTime(), effective);
     QPointer<FakeDialog> dialog;
     manager->setDialogFactory([&] {
         dialog = new FakeDialog(&m_builder);
@@ -592,16 +666,19 @@ void tst_ControllerSyncManager::scheduledActivation()
     manager->startSync();
     QVERIFY(dialog);
     QCOMPARE(dialog->finished, 0);
-    QCOMPARE(dialog->scheduledTime, scheduled);
+    QCOMPARE(dialog->scheduledTime, effective);
     manager->startPollTimer();
-    int activated = -1;
-    for (tick = 1; tick < ticks.size() && activated < 0; ++tick) {
+    QList<int> activated;
+    for (tick = 1; tick < ticks.size(); ++tick) {
         manager->pollTick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!dialog)
-            activated = tick;
+        if (!dialog) {
+            activated.append(tick);
+            manager->startSync();
+            QVERIFY(dialog);
+        }
     }
-    QCOMPARE(activated, activatedAt);
+    QCOMPARE(activated, activations);
     delete dialog.data();
 }
 

@@ -1,3 +1,4 @@
+#include "controllermasks.h"
 #include "playlistbuilder.h"
 #include "videotranscode.h"
 
@@ -97,8 +98,16 @@ private Q_SLOTS:
     void outputsAreMpeg2OfTheCropSize();
     void failedRunsLeaveNoFile_data();
     void failedRunsLeaveNoFile();
-    void unreadableSourceKeepsTheOldOutput();
+    void changedSource_data();
+    void changedSource();
+    void failuresCountForTheirFolders_data();
+    void failuresCountForTheirFolders();
+    void failureWithoutControllerFolderIsRecorded();
+    void stillGivesFrameArraysPerController_data();
     void stillGivesFrameArraysPerController();
+    void sameOutputKeepsItsMaster();
+    void controllerMasks_data();
+    void controllerMasks();
     void cancelledStillLeavesNoPartialMaster();
     void changesWhileQueuedBuildOnce();
     void cancelAllEmptiesTheQueueAndStopsBuilds();
@@ -517,32 +526,125 @@ void tst_PlaylistBuilder::failedRunsLeaveNoFile()
     }
 }
 
-void tst_PlaylistBuilder::unreadableSourceKeepsTheOldOutput()
+void tst_PlaylistBuilder::changedSource_data()
 {
+    QTest::addColumn<QString>("newSource");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("another video") << "other.mkv" << true;
+    QTest::newRow("unreadable") << "bad.mpg" << false;
+}
+
+// A new source replaces the output once it has opened; one that does not open keeps the old.
+void tst_PlaylistBuilder::changedSource()
+{
+    QFETCH(QString, newSource);
+    QFETCH(bool, readable);
     const QString good = m_media.filePath(QStringLiteral("good.mpg"));
     MediaTest::makeClip(good, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
-    const QString bad = m_media.filePath(QStringLiteral("bad.mpg"));
-    FileTest::writeFile(bad, "this is no video\n");
+    const QString changed = m_media.filePath(newSource);
+    if (readable)
+        MediaTest::makeClip(changed, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    else
+        FileTest::writeFile(changed, "this is no video\n");
     const Archive::ObjectId instance = addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120));
     const Archive::ObjectId id = addResource({0, 0, 0}, addClip(good), instance);
     waitIdle();
     const QString oldOutput = videoOutput(id, QStringLiteral("mpg"));
     QVERIFY(QFile::exists(oldOutput));
 
-    changeResource(id, qint32(addClip(bad)));
+    changeResource(id, qint32(addClip(changed)));
     waitIdle();
-    QVERIFY(!QFile::exists(videoOutput(id, QStringLiteral("mpg"))));
-    QVERIFY(QFile::exists(oldOutput));
-    QCOMPARE(builder().failedOutputs(controllerFolder(VideoController)), QStringList{QStringLiteral("bad.mpg")});
+    QCOMPARE(QFile::exists(videoOutput(id, QFileInfo(newSource).suffix())), readable);
+    QCOMPARE(QFile::exists(oldOutput), !readable);
+    QCOMPARE(builder().failedOutputs(controllerFolder(VideoController)),
+             readable ? QStringList() : QStringList{newSource});
+}
+
+void tst_PlaylistBuilder::failuresCountForTheirFolders_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("opens"); // the source opens, with a duration, but holds no frame
+    QTest::addColumn<QList<int>>("reporting"); // controller ids whose folders report it; -1 the project's
+    const QList<int> video{int(VideoController)};
+    const QList<int> all{-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)};
+    const int matrix = int(PanoramaContentInstance::PixelMatrixKind);
+    QTest::newRow("video of the composition's controller") << 0 << false << video;
+    QTest::newRow("frame array of the project") << matrix << false << all;
+    QTest::newRow("video of zero frames") << 0 << true << video;
+    QTest::newRow("frame array of zero frames") << matrix << true << all;
+}
+
+// A failed video counts for its controller only, a failed frame array for every controller of the
+// project; neither leaves a file.
+void tst_PlaylistBuilder::failuresCountForTheirFolders()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, opens);
+    QFETCH(QList<int>, reporting);
+    const QString bad = m_media.filePath(QStringLiteral("unbuilt.mov"));
+    if (opens) {
+        // One second of raw frames whose data is cut off: the header promises what is not there.
+        MediaTest::makeClip(bad, QStringLiteral("testsrc2=size=32x16:rate=25:duration=1"),
+                            {QStringLiteral("-c:v"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                             QStringLiteral("bgr24"), QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+        const QByteArray whole = FileTest::readFile(bad);
+        QVERIFY(whole.indexOf("mdat") > 0);
+        FileTest::writeFile(bad, whole.left(whole.indexOf("mdat") + 4));
+    } else {
+        FileTest::writeFile(bad, "this is no video\n");
+    }
+    const Archive::ObjectId id =
+        addResource({0, 0, 0}, addClip(bad), addInstance(quint8(kind), QSize(32, 16), QRect(0, 0, 32, 16)));
+    waitIdle();
+    for (int controller :
+         {-1, int(MatrixController), int(PatchedController), int(TouchController), int(VideoController)}) {
+        const QString folder = DraftelProjectStore::instance()->controllerPath(ProjectUuid, controller);
+        QCOMPARE(builder().failedOutputs(folder),
+                 reporting.contains(controller) ? QStringList{QStringLiteral("unbuilt.mov")} : QStringList());
+    }
+    QStringList left;
+    QDirIterator outputs(projectFolder(), {resource(id)->resourceUuid().toString() + QStringLiteral(".*")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (outputs.hasNext())
+        left << outputs.next();
+    QCOMPARE(left, QStringList());
+}
+
+void tst_PlaylistBuilder::failureWithoutControllerFolderIsRecorded()
+{
+    const QString clipFile = m_media.filePath(QStringLiteral("homeless.mpg"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
+    const QString folder = controllerFolder(VideoController);
+    QVERIFY(QDir(folder).removeRecursively());
+    addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(160, 120), QRect(0, 0, 160, 120)));
+    waitIdle();
+    const QStringList failed = builder().failedOutputs(folder);
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(failed, QStringList{QStringLiteral("homeless.mpg")});
+}
+
+void tst_PlaylistBuilder::stillGivesFrameArraysPerController_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    const QStringList oneFrame{QStringLiteral("-frames:v"), QStringLiteral("1")};
+    QTest::newRow("picture") << "cells.png" << oneFrame;
+    // Neither a frame rate nor a duration: the count comes out as zero frames, and is one.
+    QTest::newRow("one frame, no duration")
+        << "cells.nut"
+        << oneFrame + QStringList{QStringLiteral("-c:v"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                  QStringLiteral("rgb24")};
 }
 
 void tst_PlaylistBuilder::stillGivesFrameArraysPerController()
 {
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
     // One pixel per cell: red, (0x20, 0x40, 0x60) and blue.
-    const QString still = m_media.filePath(QStringLiteral("cells.png"));
+    const QString still = m_media.filePath(name);
     MediaTest::makeClip(still, QStringLiteral("color=c=red:size=1x1,format=rgb24[a];color=c=0x204060:size=1x1,format=rgb24[b];"
                                               "color=c=blue:size=1x1,format=rgb24[c];[a][b][c]hstack=inputs=3"),
-                        {QStringLiteral("-frames:v"), QStringLiteral("1")});
+                        options);
     const Archive::ObjectId id =
         addResource({0, 0, 0}, addClip(still), addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(30, 10), QRect(0, 0, 30, 10)));
     waitIdle();
@@ -568,6 +670,31 @@ void tst_PlaylistBuilder::stillGivesFrameArraysPerController()
     QVERIFY(QFile::exists(frameArrayFileName(controllerFolder(PatchedController), renewed)));
     QVERIFY(!QFile::exists(frameArrayFileName(projectFolder(), uuid)));
     QVERIFY(!QFile::exists(frameArrayFileName(controllerFolder(PatchedController), uuid)));
+}
+
+// The same output again (a location opened anew) keeps its master: it is not decoded twice.
+void tst_PlaylistBuilder::sameOutputKeepsItsMaster()
+{
+    const QString still = m_media.filePath(QStringLiteral("kept.png"));
+    MediaTest::makeClip(still, QStringLiteral("color=c=white:size=3x1,format=rgb24"),
+                        {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(still),
+                                             addInstance(PanoramaContentInstance::PixelMatrixKind, QSize(3, 1),
+                                                         QRect(0, 0, 3, 1)));
+    waitIdle();
+    const QUuid uuid = resource(id)->resourceUuid();
+    const QString master = frameArrayFileName(projectFolder(), uuid);
+    // Marked cells: a rebuild would write white (inverted: the bottom of each range) over them.
+    QByteArray marked = FileTest::readFile(master);
+    QCOMPARE(marked.size(), 12 + 9);
+    const QByteArray cells = QByteArray::fromHex("112233445566778899");
+    marked.replace(12, 9, cells);
+    FileTest::writeFile(master, marked);
+
+    builder().removeStaleOutputs();
+    waitIdle();
+    QCOMPARE(FileTest::readFile(master).mid(12).toHex(), cells.toHex());
+    QVERIFY(QFile::exists(frameArrayFileName(controllerFolder(PatchedController), uuid)));
 }
 
 // Whenever the cancel lands, a master is either whole or gone: a partial one would be taken as
@@ -713,6 +840,56 @@ void tst_PlaylistBuilder::staleOutputsAreRemovedAndRebuilt()
     waitIdle();
     QVERIFY(QFile::exists(videoOutput(video, QStringLiteral("mpg"))));
     QVERIFY(QFile::exists(frameArrayFileName(projectFolder(), matrixUuid)));
+}
+
+void tst_PlaylistBuilder::controllerMasks_data()
+{
+    QTest::addColumn<qint32>("universeKind");
+    QTest::addColumn<bool>("linked"); // controller 5 (kind 1) is linked to controller 1
+    QTest::addColumn<int>("target"); // the controller whose mask holds the element
+
+    QTest::newRow("own universe") << qint32(1) << false << 1;
+    QTest::newRow("DMX universe routed to the linked controller") << qint32(1) << true << 5;
+    QTest::newRow("only DMX universes are routed") << qint32(4) << true << 1;
+}
+
+// Element 12 is patched on universe 0 of controller 1.
+void tst_PlaylistBuilder::controllerMasks()
+{
+    QFETCH(qint32, universeKind);
+    QFETCH(bool, linked);
+    QFETCH(int, target);
+    const int db = ImportedProjectDatabase::create();
+    {
+        Archive::EditTransaction transaction(db);
+        const auto add = [&](quint32 array, Archive::ObjectId id, Archive::ObjectBase *object) {
+            Archive::addObject(array, id, Archive::ObjectPtr<>(object), db);
+        };
+        auto *owner = new Controller;
+        owner->setKind(3);
+        add(DraftelArray::Controller, 1, owner);
+        if (linked) {
+            auto *linking = new Controller;
+            linking->setKind(1);
+            linking->setKindValue(9, 1);
+            add(DraftelArray::Controller, 5, linking);
+        }
+        auto *universe = new Universe;
+        universe->controllerId = 1;
+        universe->key.kind = universeKind;
+        add(30, 0, universe);
+        auto *element = new FixtureElement;
+        PatchRecord patch;
+        patch.target = 0;
+        element->patches.insert(patch);
+        add(3, 12, element);
+        transaction.commit();
+    }
+    const std::vector<bitvector> masks = ControllerMasks::build(db);
+    Archive::deleteDatabase(db);
+    QCOMPARE(int(masks.size()), ControllerMasks::ControllerCount);
+    for (int id : {1, 5})
+        QCOMPARE(masks[size_t(id)].test(12), id == target);
 }
 
 QTEST_GUILESS_MAIN(tst_PlaylistBuilder)

@@ -227,6 +227,9 @@ void tst_ZsyncControlFile::refusals_data()
     QTest::addColumn<int>("result");
 
     QTest::newRow("input missing") << "missing" << "media/missing" << QByteArray("missing") << int(Zsync::InputNotReadable);
+    // Opens, but every read fails (the process's own memory at address 0).
+    QTest::newRow("input read fails") << "unreadable" << "media/unreadable" << QByteArray("unreadable")
+                                      << int(Zsync::ReadFailed);
     QTest::newRow("control file path is a folder")
         << "blocked" << "media/blocked" << QByteArray("blocked") << int(Zsync::ControlFileNotCreated);
     QTest::newRow("line break in the name")
@@ -248,11 +251,13 @@ void tst_ZsyncControlFile::refusals()
     FileTest::writeFile(folder + QStringLiteral("/plain.zsync"), "earlier");
     FileTest::writeFile(folder + QStringLiteral("/blocked"), "blocked content");
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/blocked.zsync")));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), folder + QStringLiteral("/unreadable")));
 
     const QString path = folder + QLatin1Char('/') + input;
     QCOMPARE(writeZsyncControlFile(path.toUtf8(), name.toUtf8(), {url}), result);
     QCOMPARE(FileTest::readFile(folder + QStringLiteral("/plain.zsync")), QByteArray("earlier"));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/missing.zsync")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/unreadable.zsync")));
     QVERIFY(QFileInfo(folder + QStringLiteral("/blocked.zsync")).isDir());
 }
 

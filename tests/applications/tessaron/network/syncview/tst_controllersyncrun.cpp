@@ -13,6 +13,7 @@
 #include "veskpreferences.h"
 
 
+#include "failfastwait.h"
 #include "files/progressvariant.h"
 #include "net/networksettings.h"
 
@@ -127,6 +128,7 @@ void tst_ControllerSyncRun::runEndsWithBothSynced()
         return dialog.data();
     });
     QVERIFY(m_sim.run(QStringLiteral("synchold 0")));
+    const int firstLine = m_sim.lines().size();
     manager.startSync();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -142,7 +144,8 @@ void tst_ControllerSyncRun::runEndsWithBothSynced()
     }
 
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
-    QTRY_COMPARE_WITH_TIMEOUT(manager.synced().size(), 2, 60000);
+    FAILFAST_VERIFY(manager.synced().size() == 2,
+                    [&] { return SyncTestSite::syncTrouble(m_sim, firstLine, manager); }, 60000);
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("statusLabel"))->text(),
              QStringLiteral("2 of 2 controllers synced"));
