@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace DraftelProjectFiles {
 
@@ -159,6 +160,46 @@ inline bool writeProject(const QString &path, const QString &scratch, const QUui
                          const QByteArray &stamp = QByteArray())
 {
     return writeProjectWith(path, scratch, uuid, revision, [&](int db) { fillDatabase(contents, db); }, version, stamp);
+}
+
+// What follows a valid project header in a damaged project file, and what the store says of it:
+// its failure (%1 the file's path) and the archive's or the database's reason, which the message
+// gives as "<failure>: The file is damaged (<reason>)."
+struct DamagedContents
+{
+    const char *name;
+    QByteArray contents;
+    QString failure;
+    QString reason;
+
+    QString message(const QString &path) const
+    {
+        const QString what = failure.contains(QLatin1String("%1")) ? failure.arg(path) : failure;
+        return QStringLiteral("%1: The file is damaged (%2).").arg(what, reason);
+    }
+};
+
+inline std::vector<DamagedContents> damagedContents()
+{
+    const QString unreadable = QStringLiteral("Failed to read the project contents");
+    // The extractor refuses every entry that would leave the working folder or is no plain file.
+    const QString entry = QStringLiteral("Damaged archive entry");
+    auto hostile = [](const char *script) {
+        return FileTest::craftTar(QStringLiteral("add('archive.tolm/.orvik_project')\n") + QLatin1String(script));
+    };
+    return {
+        {"parent entry", hostile("add('../x')"), unreadable, entry},
+        {"absolute entry", hostile("add('/abs')"), unreadable, entry},
+        {"symbolic link", hostile("add('link', type=tarfile.SYMTYPE, link='/etc')"), unreadable, entry},
+        {"hard link", hostile("add('hard', type=tarfile.LNKTYPE, link='archive.tolm/.orvik_project')"), unreadable,
+         entry},
+        {"character device", hostile("add('tty', type=tarfile.CHRTYPE)"), unreadable, entry},
+        {"block device", hostile("add('disk', type=tarfile.BLKTYPE)"), unreadable, entry},
+        {"no archive", QByteArray("not gzip at all"), QStringLiteral("Failed to extract the project contents"),
+         QStringLiteral("Unrecognized archive format")},
+        {"no database", FileTest::craftTar(QStringLiteral("add('other/file')")), QStringLiteral("Failed to open %1"),
+         QStringLiteral("File open error")},
+    };
 }
 
 // Makes a new store rooted at root the current one, as an opened location has it.

@@ -124,11 +124,18 @@ bool ImportDraftelProjectsCommand::canExecute() const
 
         VeskOperations::ProjectUndoData entry;
         const qint32 index = store.projectIndex(header.projectUuid);
-        if (index == -1) {
-            LastMessageHandler messages;
+        // A failed update leaves its project unloaded while the location still refers to it: the
+        // file brings that reference back instead of adding a second one.
+        const qint32 unloaded = index == -1 ? VeskOperations::projectReference(header.projectUuid) : -1;
+        if (unloaded != -1) {
+            entry.projectId = unloaded;
+            entry.update = true;
+            ++changed;
+        } else if (index == -1) {
+            ConcatenatingMessageHandler messages;
             entry.databaseNumber = store.loadProject(path, nullptr, messages);
             if (entry.databaseNumber == -1) {
-                errors[path] = messages;
+                errors[path] = messages.join(QLatin1Char('\n'));
                 continue;
             }
             ++loaded;
@@ -210,13 +217,20 @@ void ImportDraftelProjectsCommand::doRedo()
     m_reloaded.assign(m_entries.size(), false);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         VeskOperations::ProjectUndoData &entry = m_entries[i];
-        if (!first) {
-            entry.restore(nullptr, messages);
-        } else if (entry.update) {
-            VeskOperations::reloadProject(entry, nullptr, messages);
-            m_reloaded[i] = true;
-        } else {
-            entry.projectId = VeskOperations::importProject(entry);
+        try {
+            if (!first) {
+                entry.restore(nullptr, messages);
+            } else if (entry.update) {
+                VeskOperations::reloadProject(entry, nullptr, messages);
+                m_reloaded[i] = true;
+            } else {
+                entry.projectId = VeskOperations::importProject(entry);
+            }
+        } catch (...) {
+            // The store's reasons name what is wrong with the file; the exception only that it failed.
+            if (!messages.isEmpty())
+                setFailureReason(entry.path + QStringLiteral(":\n") + messages.join(QLatin1Char('\n')));
+            throw;
         }
     }
     if (m_setPreviewLocation && !m_entries.empty())

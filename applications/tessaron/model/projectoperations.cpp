@@ -8,6 +8,8 @@
 #include "utils/messageprompt.h"
 #include "panoramacontentinstance.h"
 #include "projectproperties.h"
+#include "resourcemanager.h"
+#include "resourcereference.h"
 #include "scheduleviewstate.h"
 #include "showdatabaselayout.h"
 #include "usagetracking.h"
@@ -284,6 +286,52 @@ void removeResourcesOfInstances(const bitvector &instances, QList<Archive::Objec
         if (kept)
             kept->append(resource);
     }
+}
+
+qint32 projectReference(const QUuid &projectUuid, int showDatabase)
+{
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Project, showDatabase);
+    while (it.next()) {
+        if (static_cast<const Vesk::Project &>(*it.current()).projectUuid() == projectUuid)
+            return qint32(it.current()->objectId());
+    }
+    return -1;
+}
+
+void foldProjectReference(Archive::ObjectId from, Archive::ObjectId into, int showDatabase)
+{
+    const Archive::ObjectPtr<Vesk::Project> folded =
+        Archive::findObjectInContext(Vesk::ShowArray::Project, from, showDatabase);
+    const Archive::ObjectPtr<Vesk::Project> kept = Archive::editObject(Vesk::ShowArray::Project, into, showDatabase);
+    if (!folded || !kept)
+        throw Archive::archive_exception(FindError, qint32(folded ? into : from), qint32(Vesk::ShowArray::Project),
+                                         showDatabase);
+
+    // Collected first: editing an instance while walking its array would step over edits.
+    std::vector<Archive::ObjectId> instances;
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, showDatabase);
+    while (it.next()) {
+        if (static_cast<const Vesk::PanoramaContentInstance &>(*it.current()).projectId() == from)
+            instances.push_back(it.current()->objectId());
+    }
+    for (const Archive::ObjectId id : instances) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+            Archive::editObject(Vesk::ShowArray::PanoramaContent, id, showDatabase);
+        instance->setProjectId(into);
+    }
+
+    Vesk::Project::ControllerTexts texts = kept->controllerTexts();
+    for (const auto &entry : folded->controllerTexts())
+        texts.insert(entry);
+    kept->setControllerTexts(texts);
+
+    if (!folded->resourceUuid().isNull()) {
+        const Archive::ObjectPtr<Vesk::ResourceManager> resources =
+            Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, showDatabase);
+        if (resources)
+            resources->setUsage(folded->resourceUuid(), Vesk::ProjectFileResource, false);
+    }
+    Archive::removeObject(Vesk::ShowArray::Project, folded, showDatabase);
 }
 
 void copyProjectLocation(qint32 database)

@@ -73,6 +73,16 @@ void removeResourcesOfInstances(const bitvector &instances, QList<Archive::Objec
 // the default location data for database -1.
 void copyProjectLocation(qint32 database);
 
+// The location's first reference, in id order, to the project of that uuid; -1 when it has none.
+// Reads the committed objects of showDatabase.
+qint32 projectReference(const QUuid &projectUuid, int showDatabase = 0);
+
+// Folds reference from into reference into, both of one project, in showDatabase's edit context:
+// the content instances of from move to into, its controller addresses fill what into lacks, its
+// use of its file in the resource store is given up, and it leaves the location. The usage tables
+// are left to the next rebuild (the open of a location makes them afresh).
+void foldProjectReference(Archive::ObjectId from, Archive::ObjectId into, int showDatabase);
+
 // Normalises a project path stored by another system ("\" separators) before a file name or a
 // folder is taken from it.
 QString normalisedProjectPath(const QString &path);

@@ -651,7 +651,8 @@ void tst_TessaronApp::opening()
         QCOMPARE(prompt.shown.size(), 0);
     } else if (box != QLatin1String("*")) {
         QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown[0].text, QStringLiteral("There was an error detected while validating the location."));
+        QCOMPARE(prompt.shown[0].text,
+                 QStringLiteral("There was an error detected while validating the location.\n") + path);
         QVERIFY2(prompt.shown[0].informativeText.contains(box), qPrintable(prompt.shown[0].informativeText));
     }
 }
