@@ -18,7 +18,6 @@
 #include "usagetracking.h"
 
 #include "archive/objectaccess.h"
-#include "streams/productconstants.h"
 #include "utils/bitvector.h"
 #include "utils/debugoutput.h"
 
@@ -48,26 +47,16 @@ bool previewLocationUnset()
     return state && state->locationData().latitude.flag == UnsetLocationFlag;
 }
 
-// The file's header, or the reason it cannot be imported in error.
+// The file's header, or the reasons it cannot be imported in error.
 ProjectHeader readHeader(const QString &path, QString &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Failed to open the project file: %1").arg(file.errorString());
-        return {};
-    }
-    ProjectHeader header;
-    QString ignored;
-    if (ProjectHeader::read(header, &file, ignored) < 0 || header.projectUuid.isNull()) {
-        error = tr("The project header is not valid");
-        return {};
-    }
-    if (header.revision == 0) {
-        error = tr("The project is too old to be used with %1, it must be saved in %2 2.5 or later")
-                    .arg(Product::applicationName(), Product::authoringToolName());
-        return {};
-    }
-    return header;
+    ConcatenatingMessageHandler messages;
+    const ProjectHeader header = VeskOperations::readProjectHeader(file, messages);
+    if (!header.projectUuid.isNull())
+        return header;
+    error = messages.isEmpty() ? tr("The project header is not valid") : messages.join(QLatin1Char('\n'));
+    return {};
 }
 
 qint32 storedRevision(qint32 projectId)

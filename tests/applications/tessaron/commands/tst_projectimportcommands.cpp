@@ -347,7 +347,7 @@ void tst_ProjectImportCommands::import_data()
     QTest::newRow("only an unreadable file")
         << QStringList{} << QStringList{"broken"} << Start::Dialog << QList<bool>{}
         << "detailed:It wasn't possible to import the selected project(s)."
-        << file(QStringLiteral("broken")) + QStringLiteral(":\nThe project header is not valid\n\n") << false
+        << file(QStringLiteral("broken")) + QStringLiteral(":\nThe project header is not valid: Unrecognised file format\n\n") << false
         << QStringList{} << QStringList{} << -1;
     QTest::newRow("a missing file")
         << QStringList{} << QStringList{"a", "missing"} << Start::Dialog << QList<bool>{true} << someFailed
