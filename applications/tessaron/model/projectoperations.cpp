@@ -225,22 +225,22 @@ ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const V
     return changes;
 }
 
-void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes)
+void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes, int showDatabase)
 {
     const Archive::ObjectId id = Archive::ObjectId(projectId);
     const std::set<quint32> &controllers = idsOf(changes, ControllerArray, &ArrayChanges::removed);
     const std::set<quint32> &replications = idsOf(changes, ReplicationArray, &ArrayChanges::removed);
     if (!controllers.empty() || !replications.empty()) {
-        const Archive::ObjectPtr<Vesk::Project> project = Archive::findObjectInContext(Vesk::ShowArray::Project, id, 0);
+        const Archive::ObjectPtr<Vesk::Project> project = Archive::findObjectInContext(Vesk::ShowArray::Project, id, showDatabase);
         if (!project)
-            throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), 0);
+            throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), showDatabase);
         Vesk::Project::ControllerTexts kept;
         for (const auto &[key, text] : project->controllerTexts()) {
             if (!controllers.count(key.first) && !replications.count(key.second))
                 kept.emplace(key, text);
         }
         if (kept.size() < project->controllerTexts().size()) {
-            const Archive::ObjectPtr<Vesk::Project> copy = Archive::editObject(Vesk::ShowArray::Project, id, 0);
+            const Archive::ObjectPtr<Vesk::Project> copy = Archive::editObject(Vesk::ShowArray::Project, id, showDatabase);
             copy->setControllerTexts(kept);
         }
     }
@@ -252,7 +252,7 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
     // Collected first: the instances leave the array being walked.
     std::vector<Archive::ObjectPtr<>> stale;
     bitvector marked(ContentInstanceCapacity);
-    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, showDatabase);
     while (it.next()) {
         const auto &instance = static_cast<const Vesk::PanoramaContentInstance &>(*it.current());
         if (instance.projectId() == id && instance.objectId() < ContentInstanceCapacity
@@ -263,15 +263,15 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
     }
     if (stale.empty())
         return;
-    removeResourcesOfInstances(marked, nullptr);
+    removeResourcesOfInstances(marked, nullptr, showDatabase);
     for (const Archive::ObjectPtr<> &instance : stale)
-        Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, 0);
+        Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, showDatabase);
 }
 
-void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept)
+void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept, int showDatabase)
 {
     std::vector<Archive::ObjectPtr<Vesk::MediaResource>> found;
-    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, 0);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, showDatabase);
     while (it.next()) {
         const Archive::ObjectPtr<Vesk::MediaResource> resource = it.current();
         if (instances.test(resource->key().contentInstanceId))
@@ -279,10 +279,10 @@ void removeResourcesOfInstances(const bitvector &instances, QList<Archive::Objec
     }
     if (found.empty())
         return;
-    Vesk::MediaResourceUsage &usage = editMediaResourceUsage();
+    Vesk::MediaResourceUsage &usage = editMediaResourceUsage(showDatabase);
     for (const Archive::ObjectPtr<Vesk::MediaResource> &resource : found) {
         MediaResourceUsage::erase(usage, resource->key());
-        Archive::removeObject(Vesk::ShowArray::MediaResources, resource, 0);
+        Archive::removeObject(Vesk::ShowArray::MediaResources, resource, showDatabase);
         if (kept)
             kept->append(resource);
     }

@@ -113,7 +113,7 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         const Vesk::Project::Snapshot snapshot = VeskOperations::projectSnapshot(database);
         const VeskOperations::ChangeMap changes = VeskOperations::compareProjectSnapshots(edited->snapshot(), snapshot);
         if (!changes.empty())
-            VeskOperations::removeStaleReferences(qint32(projectId), database, changes);
+            VeskOperations::removeStaleReferences(qint32(projectId), database, changes, opening.showDatabase);
         Archive::ObjectPtr<Vesk::Project>(Archive::editObject(Vesk::ShowArray::Project, projectId,
                                                               opening.showDatabase))
             ->setSnapshot(snapshot);

@@ -415,6 +415,7 @@ private Q_SLOTS:
     void damagedProjectFiles();
     void failedUpdateThenImportKeepsOneReference();
     void repeatedReferencesFold();
+    void newerRevisionOnOpen();
     void cleanupTestCase();
 
 private:
@@ -423,7 +424,8 @@ private:
     void ensureOpen();
     QString writeLocation(const QString &name, const Shape &shape, bool fixedObjects);
     // A project file of the uuid with two controllers, at m_files/name.wq2.
-    QString writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision);
+    QString writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision,
+                             const DraftelProjectFiles::Contents &contents = DraftelProjectFiles::Contents());
     // Imports the file through the import dialog, answering the questions asked with answers.
     void importThroughDialog(const QString &file, RecordingPrompt &prompt, const QList<bool> &answers = {});
     // Reports the file changed on disk and accepts the "Project modified" prompt's Update.
@@ -1304,10 +1306,12 @@ void tst_TessaronApp::afterClose()
     m_port = moved;
 }
 
-QString tst_TessaronApp::writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision)
+QString tst_TessaronApp::writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision,
+                                          const DraftelProjectFiles::Contents &contents)
 {
     const QString path = m_files.filePath(name + QStringLiteral(".wq2"));
-    return DraftelProjectFiles::writeProject(path, m_files.filePath(QStringLiteral("scratch-") + name), uuid, revision)
+    return DraftelProjectFiles::writeProject(path, m_files.filePath(QStringLiteral("scratch-") + name), uuid, revision,
+                                             contents)
                ? path
                : QString();
 }
@@ -1495,6 +1499,47 @@ void tst_TessaronApp::repeatedReferencesFold()
         QCOMPARE(instance->projectId(), first->objectId());
     }
     QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+}
+
+// A project saved anew while its location was closed: the location, opened while another one is
+// open, takes the new revision and drops the content placed from a composition that is gone.
+void tst_TessaronApp::newerRevisionOnOpen()
+{
+    const QUuid uuid = QUuid::createUuid();
+    DraftelProjectFiles::Contents contents;
+    contents.compositions = {{1, {0}}, {2, {0}}};
+    const QString file = writeProjectFile(QStringLiteral("revised"), uuid, 2, contents);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("revised"), file, prompt);
+    const QString location = app()->filePath();
+    const Archive::ObjectId reference = referencesTo(uuid).first()->objectId();
+    Archive::ObjectId kept = Archive::NoObject;
+    Archive::ObjectId dropped = Archive::NoObject;
+    commit([&](int db) {
+        for (const quint32 composition : {1u, 2u}) {
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setProjectId(reference);
+            instance->setContentKind(0);
+            instance->setCompositionId(composition);
+            (composition == 1 ? kept : dropped) = add(PanoramaContent, instance, db);
+        }
+    });
+    QVERIFY(app()->saveProject());
+    app()->closeProject(nullptr);
+    contents.compositions = {{1, {0}}};
+    QCOMPARE(writeProjectFile(QStringLiteral("revised"), uuid, 9, contents), file);
+    ensureOpen();
+    const int other = Archive::defaultDatabase();
+    prompt.shown.clear();
+
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QVERIFY(Archive::defaultDatabase() != other);
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    QCOMPARE(referencesTo(uuid).first()->revision(), 9u);
+    QVERIFY(Archive::findObject(PanoramaContent, kept, 0));
+    QVERIFY(!Archive::findObject(PanoramaContent, dropped, 0));
 }
 
 int main(int argc, char **argv)
