@@ -69,13 +69,18 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         return false;
     QString path = resources->fileName(reference->resourceUuid());
     ProjectHeader header;
+    // One message naming the file, with every reason given for it.
+    ConcatenatingMessageHandler reasons;
+    const auto refuse = [&] {
+        opening.messages.message(tr("Failed to load %1").arg(path)
+                                 + (reasons.isEmpty() ? QString() : QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))));
+        return false;
+    };
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         QFile file(path);
-        header = VeskOperations::readProjectHeader(file, opening.messages);
-        if (header.projectUuid.isNull()) {
-            opening.messages.message(tr("Failed to load %1").arg(path));
-            return false;
-        }
+        header = VeskOperations::readProjectHeader(file, reasons);
+        if (header.projectUuid.isNull())
+            return refuse();
         if (header.projectUuid != reference->projectUuid()) {
             opening.messages.message(tr("The project at %1 doesn't match the expected project").arg(path));
             return false;
@@ -97,14 +102,9 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         opening.searchFolder = QFileInfo(path).absolutePath();
     }
 
-    // One message naming the file, with every reason the store gave.
-    ConcatenatingMessageHandler reasons;
     const qint32 database = opening.store.loadProject(path, opening.progress, reasons);
-    if (database == -1) {
-        opening.messages.message(tr("Failed to load %1").arg(path)
-                                 + (reasons.isEmpty() ? QString() : QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))));
-        return false;
-    }
+    if (database == -1)
+        return refuse();
     if (quint32(header.revision) != reference->revision()) {
         const Archive::ObjectPtr<Vesk::Project> edited =
             Archive::editObject(Vesk::ShowArray::Project, projectId, opening.showDatabase);
