@@ -23,6 +23,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <functional>
@@ -128,10 +129,12 @@ inline void fillDatabase(const Contents &contents, int db)
 }
 
 // Writes the project file at path (its folder made first) from a database built in scratch and
-// filled by fill; false when the real tar fails.
+// filled by fill; false when the real tar fails. damage, when given, changes the saved database
+// folder before it is packed.
 inline bool writeProjectWith(const QString &path, const QString &scratch, const QUuid &uuid, qint32 revision,
                              const std::function<void(int database)> &fill, quint16 version = CurrentVersion,
-                             const QByteArray &stamp = QByteArray())
+                             const QByteArray &stamp = QByteArray(),
+                             const std::function<void(const QString &folder)> &damage = {})
 {
     QDir(scratch).removeRecursively();
     const QString staging = scratch + QStringLiteral("/staging");
@@ -145,6 +148,8 @@ inline bool writeProjectWith(const QString &path, const QString &scratch, const 
     fill(db);
     Archive::saveDatabaseAs(staging + QStringLiteral("/archive.tolm"), version, 1, 2, QUuid(), db);
     Archive::deleteDatabase(db);
+    if (damage)
+        damage(staging + QStringLiteral("/archive.tolm"));
 
     const QByteArray tar = tarOf(staging);
     QDir(scratch).removeRecursively();
@@ -179,6 +184,28 @@ struct DamagedContents
     }
 };
 
+// What follows the header of a project file whose saved database has its largest array file cut
+// to half its size.
+inline QByteArray cutDatabaseContents()
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("cut.wq2"));
+    const QUuid uuid = QUuid::createUuid();
+    const auto cut = [](const QString &folder) {
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Size);
+        for (const QFileInfo &file : files) {
+            if (file.fileName() != QLatin1String(".orvik_project")) {
+                QFile(file.filePath()).resize(file.size() / 2);
+                return;
+            }
+        }
+    };
+    if (!writeProjectWith(path, scratch.filePath(QStringLiteral("scratch")), uuid, 1,
+                          [](int db) { fillDatabase(Contents(), db); }, CurrentVersion, QByteArray(), cut))
+        return QByteArray();
+    return FileTest::readFile(path).mid(projectHeader(uuid, 1).size());
+}
+
 inline std::vector<DamagedContents> damagedContents()
 {
     const QString unreadable = QStringLiteral("Failed to read the project contents");
@@ -198,6 +225,8 @@ inline std::vector<DamagedContents> damagedContents()
         {"no archive", QByteArray("not gzip at all"), QStringLiteral("Failed to extract the project contents"),
          QStringLiteral("Unrecognized archive format")},
         {"no database", FileTest::craftTar(QStringLiteral("add('other/file')")), QStringLiteral("Failed to open %1"),
+         QStringLiteral("File open error")},
+        {"database cut short", cutDatabaseContents(), QStringLiteral("Failed to open %1"),
          QStringLiteral("File open error")},
     };
 }

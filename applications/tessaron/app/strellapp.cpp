@@ -444,7 +444,8 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
         const WorkingFolder::OpenResult result = project->open(path, progress);
         if (result != WorkingFolder::OpenResult::Opened) {
             if (result == WorkingFolder::OpenResult::Failed)
-                MessagePrompt::show(activeParent(), title, text(10) + QStringLiteral(": ") + path, project->lastError());
+                MessagePrompt::show(activeParent(), title, text(10) + QStringLiteral(": ") + path,
+                                    project->lastError());
             return openFailed(-1, 0, progress);
         }
         if (progress)

@@ -231,7 +231,8 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
     const std::set<quint32> &controllers = idsOf(changes, ControllerArray, &ArrayChanges::removed);
     const std::set<quint32> &replications = idsOf(changes, ReplicationArray, &ArrayChanges::removed);
     if (!controllers.empty() || !replications.empty()) {
-        const Archive::ObjectPtr<Vesk::Project> project = Archive::findObjectInContext(Vesk::ShowArray::Project, id, showDatabase);
+        const Archive::ObjectPtr<Vesk::Project> project =
+            Archive::findObjectInContext(Vesk::ShowArray::Project, id, showDatabase);
         if (!project)
             throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), showDatabase);
         Vesk::Project::ControllerTexts kept;
@@ -240,7 +241,8 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
                 kept.emplace(key, text);
         }
         if (kept.size() < project->controllerTexts().size()) {
-            const Archive::ObjectPtr<Vesk::Project> copy = Archive::editObject(Vesk::ShowArray::Project, id, showDatabase);
+            const Archive::ObjectPtr<Vesk::Project> copy =
+                Archive::editObject(Vesk::ShowArray::Project, id, showDatabase);
             copy->setControllerTexts(kept);
         }
     }

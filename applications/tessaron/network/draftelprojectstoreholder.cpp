@@ -72,8 +72,9 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
     // One message naming the file, with every reason given for it.
     ConcatenatingMessageHandler reasons;
     const auto refuse = [&] {
-        opening.messages.message(tr("Failed to load %1").arg(path)
-                                 + (reasons.isEmpty() ? QString() : QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))));
+        const QString why = reasons.join(QLatin1Char('\n'));
+        opening.messages.message(why.isEmpty() ? tr("Failed to load %1").arg(path)
+                                               : tr("Failed to load %1").arg(path) + QLatin1Char('\n') + why);
         return false;
     };
     if (!path.isEmpty() && QFileInfo(path).isFile()) {

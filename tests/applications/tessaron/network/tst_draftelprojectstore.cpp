@@ -213,21 +213,19 @@ void tst_DraftelProjectStore::unloadRemovesFolderAndEntry()
 
 void tst_DraftelProjectStore::refusedProjects_data()
 {
-    QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<DraftelProjectFiles::DamagedContents>("damage");
 
     for (const DraftelProjectFiles::DamagedContents &damage : DraftelProjectFiles::damagedContents())
-        QTest::newRow(damage.name) << damage.contents << damage;
+        QTest::newRow(damage.name) << damage;
 }
 
 void tst_DraftelProjectStore::refusedProjects()
 {
-    QFETCH(QByteArray, contents);
     QFETCH(DraftelProjectFiles::DamagedContents, damage);
 
     const QUuid uuid = QUuid::createUuid();
     const QString path = m_dir->filePath(QStringLiteral("hostile.wq2"));
-    FileTest::writeFile(path, projectHeader(uuid, 3) + contents);
+    FileTest::writeFile(path, projectHeader(uuid, 3) + damage.contents);
     ConcatenatingMessageHandler messages;
     ProgressReporter progress([](qint64, qint64, void *) {});
     QCOMPARE(m_store->loadProject(path, &progress, messages), -1);

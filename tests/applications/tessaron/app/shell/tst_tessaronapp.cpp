@@ -1370,7 +1370,8 @@ void tst_TessaronApp::damagedProjectFiles()
     QFETCH(Road, road);
 
     const QUuid uuid = QUuid::createUuid();
-    const QString name = QStringLiteral("damaged-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString name =
+        QStringLiteral("damaged-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     const QString file = writeProjectFile(name, uuid, 2);
     QVERIFY(!file.isEmpty());
     const QString expected = damage.message(file);
