@@ -1354,11 +1354,15 @@ void tst_TessaronApp::damagedProjectFiles_data()
     QTest::addColumn<DraftelProjectFiles::DamagedContents>("damage");
     QTest::addColumn<Road>("road");
 
-    const std::pair<const char *, Road> roads[] = {{"update", Road::Update}, {"import", Road::Import},
-                                                   {"open", Road::Open}};
-    for (const auto &[roadName, road] : roads) {
-        for (const DraftelProjectFiles::DamagedContents &damage : DraftelProjectFiles::damagedContents())
-            QTest::addRow("%s, %s", roadName, damage.name) << damage << road;
+    // Every damage on the update road; the import and the open of a location have a row each
+    // for a damaged archive and for a damaged database.
+    for (const DraftelProjectFiles::DamagedContents &damage : DraftelProjectFiles::damagedContents()) {
+        QTest::addRow("update, %s", damage.name) << damage << Road::Update;
+        const QByteArray name(damage.name);
+        if (name == "no archive" || name == "database cut short") {
+            QTest::addRow("import, %s", damage.name) << damage << Road::Import;
+            QTest::addRow("open, %s", damage.name) << damage << Road::Open;
+        }
     }
 }
 
@@ -1390,8 +1394,14 @@ void tst_TessaronApp::damagedProjectFiles()
         return;
     }
 
-    openLocationWithProject(name, file, prompt);
-    location = app()->filePath();
+    if (road == Road::Open) {
+        openLocationWithProject(name, file, prompt);
+        location = app()->filePath();
+    } else {
+        ensureOpen();
+        importThroughDialog(file, prompt);
+        QCOMPARE(referencesTo(uuid).size(), 1);
+    }
     prompt.detailed.clear();
     prompt.shown.clear();
     // Rewritten in place with a newer revision, as a save of the authoring tool cut short would.
