@@ -217,8 +217,7 @@ void ImportDraftelProjectsCommand::doRedo()
             }
         } catch (...) {
             // The store's reasons name what is wrong with the file; the exception only that it failed.
-            if (!messages.isEmpty())
-                setFailureReason(entry.path + QStringLiteral(":\n") + messages.join(QLatin1Char('\n')));
+            setFailureReason(VeskOperations::projectFileFailure(entry.path, messages));
             throw;
         }
     }

@@ -336,6 +336,13 @@ void foldProjectReference(Archive::ObjectId from, Archive::ObjectId into, int sh
     Archive::removeObject(Vesk::ShowArray::Project, folded, showDatabase);
 }
 
+QString projectFileFailure(const QString &path, const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return QString();
+    return path + QStringLiteral(":\n") + reasons.join(QLatin1Char('\n'));
+}
+
 void copyProjectLocation(qint32 database)
 {
     LocationData location;

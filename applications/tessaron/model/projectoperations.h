@@ -84,6 +84,10 @@ qint32 projectReference(const QUuid &projectUuid, int showDatabase = 0);
 // are left to the next rebuild (the open of a location makes them afresh).
 void foldProjectReference(Archive::ObjectId from, Archive::ObjectId into, int showDatabase);
 
+// What the user is told of a project file that failed: its path, then each reason on a line of
+// its own; empty without reasons.
+QString projectFileFailure(const QString &path, const QStringList &reasons);
+
 // Normalises a project path stored by another system ("\" separators) before a file name or a
 // folder is taken from it.
 QString normalisedProjectPath(const QString &path);

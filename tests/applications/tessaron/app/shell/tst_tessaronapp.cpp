@@ -7,6 +7,7 @@
 #include "clipboard.h"
 #include "draftelprojectchangeevent.h"
 #include "draftelprojectfiles.h"
+#include "deletedraftelprojectscommand.h"
 #include "draftelprojectstore.h"
 #include "importdraftelprojectscommand.h"
 #include "locationlogin.h"
@@ -52,6 +53,7 @@
 #include "scriptedfilechooser.h"
 
 #include "archive/archive.h"
+#include "utils/bitvector.h"
 #include "files/loadparameters.h"
 #include "platform/sharedclientrecord.h"
 #include "settings/filechooser.h"
@@ -416,6 +418,7 @@ private Q_SLOTS:
     void failedUpdateThenImportKeepsOneReference();
     void repeatedReferencesFold();
     void newerRevisionOnOpen();
+    void undoneDeleteOverDamagedFile();
     void cleanupTestCase();
 
 private:
@@ -1551,6 +1554,33 @@ void tst_TessaronApp::newerRevisionOnOpen()
     QCOMPARE(referencesTo(uuid).first()->revision(), 9u);
     QVERIFY(Archive::findObject(PanoramaContent, kept, 0));
     QVERIFY(!Archive::findObject(PanoramaContent, dropped, 0));
+}
+
+// Undoing the removal of a project whose file was damaged meanwhile says which file and why.
+void tst_TessaronApp::undoneDeleteOverDamagedFile()
+{
+    ensureOpen();
+    const QUuid uuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("deleted"), uuid, 2);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    importThroughDialog(file, prompt);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    bitvector selection(200);
+    selection.set(size_t(referencesTo(uuid).first()->objectId()));
+    QVERIFY(UndoController::instance()->pushIfExecutable(new DeleteDraftelProjectsCommand(selection)));
+    QVERIFY(referencesTo(uuid).isEmpty());
+    FileTest::writeFile(file, DraftelProjectFiles::projectHeader(uuid, 2) + "not gzip at all");
+    prompt.shown.clear();
+
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(prompt.shown.size(), 1);
+    QVERIFY2(prompt.shown[0].text.startsWith(QStringLiteral("The command could not be done: ")),
+             qPrintable(prompt.shown[0].text));
+    QCOMPARE(prompt.shown[0].informativeText,
+             file + QStringLiteral(":\nFailed to extract the project contents: The file is damaged (Unrecognized "
+                                   "archive format)."));
+    QVERIFY(referencesTo(uuid).isEmpty());
 }
 
 int main(int argc, char **argv)
