@@ -23,11 +23,13 @@
 #include <QDataStream>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace DraftelProjectFiles {
 
@@ -127,10 +129,12 @@ inline void fillDatabase(const Contents &contents, int db)
 }
 
 // Writes the project file at path (its folder made first) from a database built in scratch and
-// filled by fill; false when the real tar fails.
+// filled by fill; false when the real tar fails. damage, when given, changes the saved database
+// folder before it is packed.
 inline bool writeProjectWith(const QString &path, const QString &scratch, const QUuid &uuid, qint32 revision,
                              const std::function<void(int database)> &fill, quint16 version = CurrentVersion,
-                             const QByteArray &stamp = QByteArray())
+                             const QByteArray &stamp = QByteArray(),
+                             const std::function<void(const QString &folder)> &damage = {})
 {
     QDir(scratch).removeRecursively();
     const QString staging = scratch + QStringLiteral("/staging");
@@ -144,6 +148,8 @@ inline bool writeProjectWith(const QString &path, const QString &scratch, const 
     fill(db);
     Archive::saveDatabaseAs(staging + QStringLiteral("/archive.tolm"), version, 1, 2, QUuid(), db);
     Archive::deleteDatabase(db);
+    if (damage)
+        damage(staging + QStringLiteral("/archive.tolm"));
 
     const QByteArray tar = tarOf(staging);
     QDir(scratch).removeRecursively();
@@ -159,6 +165,70 @@ inline bool writeProject(const QString &path, const QString &scratch, const QUui
                          const QByteArray &stamp = QByteArray())
 {
     return writeProjectWith(path, scratch, uuid, revision, [&](int db) { fillDatabase(contents, db); }, version, stamp);
+}
+
+// What follows a valid project header in a damaged project file, and what the store says of it:
+// its failure (%1 the file's path) and the archive's or the database's reason, which the message
+// gives as "<failure>: The file is damaged (<reason>)."
+struct DamagedContents
+{
+    const char *name;
+    QByteArray contents;
+    QString failure;
+    QString reason;
+
+    QString message(const QString &path) const
+    {
+        const QString what = failure.contains(QLatin1String("%1")) ? failure.arg(path) : failure;
+        return QStringLiteral("%1: The file is damaged (%2).").arg(what, reason);
+    }
+};
+
+// What follows the header of a project file whose saved database has its largest array file cut
+// to half its size.
+inline QByteArray cutDatabaseContents()
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("cut.wq2"));
+    const QUuid uuid = QUuid::createUuid();
+    const auto cut = [](const QString &folder) {
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Size);
+        for (const QFileInfo &file : files) {
+            if (file.fileName() != QLatin1String(".orvik_project")) {
+                QFile(file.filePath()).resize(file.size() / 2);
+                return;
+            }
+        }
+    };
+    if (!writeProjectWith(path, scratch.filePath(QStringLiteral("scratch")), uuid, 1,
+                          [](int db) { fillDatabase(Contents(), db); }, CurrentVersion, QByteArray(), cut))
+        return QByteArray();
+    return FileTest::readFile(path).mid(projectHeader(uuid, 1).size());
+}
+
+inline std::vector<DamagedContents> damagedContents()
+{
+    const QString unreadable = QStringLiteral("Failed to read the project contents");
+    // The extractor refuses every entry that would leave the working folder or is no plain file.
+    const QString entry = QStringLiteral("Damaged archive entry");
+    auto hostile = [](const char *script) {
+        return FileTest::craftTar(QStringLiteral("add('archive.tolm/.orvik_project')\n") + QLatin1String(script));
+    };
+    return {
+        {"parent entry", hostile("add('../x')"), unreadable, entry},
+        {"absolute entry", hostile("add('/abs')"), unreadable, entry},
+        {"symbolic link", hostile("add('link', type=tarfile.SYMTYPE, link='/etc')"), unreadable, entry},
+        {"hard link", hostile("add('hard', type=tarfile.LNKTYPE, link='archive.tolm/.orvik_project')"), unreadable,
+         entry},
+        {"character device", hostile("add('tty', type=tarfile.CHRTYPE)"), unreadable, entry},
+        {"block device", hostile("add('disk', type=tarfile.BLKTYPE)"), unreadable, entry},
+        {"no archive", QByteArray("not gzip at all"), QStringLiteral("Failed to extract the project contents"),
+         QStringLiteral("Unrecognized archive format")},
+        {"no database", FileTest::craftTar(QStringLiteral("add('other/file')")), QStringLiteral("Failed to open %1"),
+         QStringLiteral("File open error")},
+        {"database cut short", cutDatabaseContents(), QStringLiteral("Failed to open %1"),
+         QStringLiteral("File open error")},
+    };
 }
 
 // Makes a new store rooted at root the current one, as an opened location has it.

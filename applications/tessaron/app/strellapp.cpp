@@ -90,6 +90,12 @@ void setEnabled(QAction *action, bool enabled)
 
 void onCommandUnknownError(ArchiveCommand *command)
 {
+    const QString reason = command ? command->failureReason() : QString();
+    if (!reason.isEmpty()) {
+        MessagePrompt::show(activeParent(), StrellApp::tr("Command error"),
+                            StrellApp::tr("The command could not be done: %1").arg(command->text()), reason);
+        return;
+    }
     MessagePrompt::show(activeParent(), StrellApp::tr("Command error"),
                         StrellApp::tr("An unknown exception was thrown when doing the command:"),
                         command ? command->text() : QString());
@@ -457,7 +463,8 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
         const WorkingFolder::OpenResult result = project->open(path, progress);
         if (result != WorkingFolder::OpenResult::Opened) {
             if (result == WorkingFolder::OpenResult::Failed)
-                MessagePrompt::show(activeParent(), title, text(10), project->lastError());
+                MessagePrompt::show(activeParent(), title, text(10) + QStringLiteral(": ") + path,
+                                    project->lastError());
             return openFailed(-1, 0, progress);
         }
         if (progress)
@@ -515,7 +522,7 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
 
     if (progress)
         progress->advance(1);
-    handler.setText(text(13));
+    handler.setText(creating ? text(13) : text(13) + QLatin1Char('\n') + path);
     int validation = 0;
     try {
         Archive::EditTransaction transaction(databaseId);
@@ -602,7 +609,8 @@ bool StrellApp::activateProject(int databaseId, ProgressReporter *progress)
         qWarning("StrellApp: closing database %d: %s (%s:%d)", databaseId, error.what(), __FILE__, __LINE__);
     }
     updateCrashInfo(QString(), QUuid());
-    showArchiveError(tr("Error"), text(14), *failure);
+    const QString file = m_project ? m_project->filePath() : QString();
+    showArchiveError(tr("Error"), file.isEmpty() ? text(14) : text(14) + QLatin1Char('\n') + file, *failure);
     return false;
 }
 

@@ -72,6 +72,7 @@ void ArchiveCommand::afterExecute() {}
 bool ArchiveCommand::execute(void (ArchiveCommand::*step)())
 {
     beforeExecute();
+    m_failureReason.clear();
     bool failed = false;
     try {
         {

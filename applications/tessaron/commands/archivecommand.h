@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUndoCommand>
 
 #include <functional>
@@ -40,6 +41,9 @@ public:
     qint32 state() const { return m_state; }
     // Whether the last redo or undo failed.
     bool lastExecutionFailed() const { return m_failed; }
+    // What the user is told of the last failed execution, beyond the command's name; empty when
+    // the command knows nothing more than the exception it threw.
+    QString failureReason() const { return m_failureReason; }
 
     // The next number of the process-wide merge counter (0, 1, 2, ...); a merging class draws
     // one on the first call of its id() and keeps it for the run.
@@ -65,6 +69,8 @@ protected:
     // Posts event to the application on the first execution only (afterSuccess with state 0),
     // and drops it otherwise.
     void postOnFirstExecution(QEvent *event) const;
+    // Set by doRedo or doUndo before they throw; cleared when the next execution starts.
+    void setFailureReason(const QString &reason) { m_failureReason = reason; }
 
 private:
     bool execute(void (ArchiveCommand::*step)());
@@ -72,4 +78,5 @@ private:
     qint32 m_state = NeverExecuted;
     bool m_failed = false;
     bool m_isChild;
+    QString m_failureReason;
 };

@@ -4,6 +4,7 @@
 #include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "project.h"
+#include "projectoperations.h"
 #include "showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
@@ -54,6 +55,14 @@ void DeleteDraftelProjectsCommand::doRedo()
 void DeleteDraftelProjectsCommand::doUndo()
 {
     ConcatenatingMessageHandler messages;
-    for (VeskOperations::ProjectUndoData &record : m_records)
-        record.restore(nullptr, messages);
+    for (VeskOperations::ProjectUndoData &record : m_records) {
+        // The project held while removed names the file the store could not open again.
+        const Archive::ObjectPtr<Vesk::Project> project = record.keptProject;
+        try {
+            record.restore(nullptr, messages);
+        } catch (...) {
+            setFailureReason(VeskOperations::projectFileFailure(project ? project->path() : QString(), messages));
+            throw;
+        }
+    }
 }

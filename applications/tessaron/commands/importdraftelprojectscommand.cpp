@@ -18,7 +18,6 @@
 #include "usagetracking.h"
 
 #include "archive/objectaccess.h"
-#include "streams/productconstants.h"
 #include "utils/bitvector.h"
 #include "utils/debugoutput.h"
 #include "utils/missingservice.h"
@@ -49,26 +48,16 @@ bool previewLocationUnset()
     return state && state->locationData().latitude.flag == UnsetLocationFlag;
 }
 
-// The file's header, or the reason it cannot be imported in error.
+// The file's header, or the reasons it cannot be imported in error.
 ProjectHeader readHeader(const QString &path, QString &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Failed to open the project file: %1").arg(file.errorString());
-        return {};
-    }
-    ProjectHeader header;
-    QString ignored;
-    if (ProjectHeader::read(header, &file, ignored) < 0 || header.projectUuid.isNull()) {
-        error = tr("The project header is not valid");
-        return {};
-    }
-    if (header.revision == 0) {
-        error = tr("The project is too old to be used with %1, it must be saved in %2 2.5 or later")
-                    .arg(Product::applicationName(), Product::authoringToolName());
-        return {};
-    }
-    return header;
+    ConcatenatingMessageHandler messages;
+    const ProjectHeader header = VeskOperations::readProjectHeader(file, messages);
+    if (!header.projectUuid.isNull())
+        return header;
+    error = messages.isEmpty() ? tr("The project header is not valid") : messages.join(QLatin1Char('\n'));
+    return {};
 }
 
 qint32 storedRevision(qint32 projectId)
@@ -125,11 +114,18 @@ bool ImportDraftelProjectsCommand::canExecute() const
 
         VeskOperations::ProjectUndoData entry;
         const qint32 index = store.projectIndex(header.projectUuid);
-        if (index == -1) {
-            LastMessageHandler messages;
+        // A failed update leaves its project unloaded while the location still refers to it: the
+        // file brings that reference back instead of adding a second one.
+        const qint32 unloaded = index == -1 ? VeskOperations::projectReference(header.projectUuid) : -1;
+        if (unloaded != -1) {
+            entry.projectId = unloaded;
+            entry.update = true;
+            ++changed;
+        } else if (index == -1) {
+            ConcatenatingMessageHandler messages;
             entry.databaseNumber = store.loadProject(path, nullptr, messages);
             if (entry.databaseNumber == -1) {
-                errors[path] = messages;
+                errors[path] = messages.join(QLatin1Char('\n'));
                 continue;
             }
             ++loaded;
@@ -211,13 +207,19 @@ void ImportDraftelProjectsCommand::doRedo()
     m_reloaded.assign(m_entries.size(), false);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         VeskOperations::ProjectUndoData &entry = m_entries[i];
-        if (!first) {
-            entry.restore(nullptr, messages);
-        } else if (entry.update) {
-            VeskOperations::reloadProject(entry, nullptr, messages);
-            m_reloaded[i] = true;
-        } else {
-            entry.projectId = VeskOperations::importProject(entry);
+        try {
+            if (!first) {
+                entry.restore(nullptr, messages);
+            } else if (entry.update) {
+                VeskOperations::reloadProject(entry, nullptr, messages);
+                m_reloaded[i] = true;
+            } else {
+                entry.projectId = VeskOperations::importProject(entry);
+            }
+        } catch (...) {
+            // The store's reasons name what is wrong with the file; the exception only that it failed.
+            setFailureReason(VeskOperations::projectFileFailure(entry.path, messages));
+            throw;
         }
     }
     if (m_setPreviewLocation && !m_entries.empty())

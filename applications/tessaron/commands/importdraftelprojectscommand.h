@@ -13,7 +13,9 @@
 // store and asks the user what it must; the projects it loaded stay loaded when the command is
 // pushed and are unloaded on every refusal, and when the first execution fails. Undo of new
 // projects removes them with their dependants, redo restores them under the same ids. An update
-// cannot be undone: after its first execution the main undo stack is cleared.
+// cannot be undone: after its first execution the main undo stack is cleared. A file of a project
+// the location refers to but the store has not loaded (an earlier update failed) updates that
+// reference. A failed execution leaves the store's reasons in failureReason().
 class ImportDraftelProjectsCommand : public ArchiveCommand
 {
 public:

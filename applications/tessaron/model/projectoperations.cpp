@@ -8,6 +8,8 @@
 #include "utils/messageprompt.h"
 #include "panoramacontentinstance.h"
 #include "projectproperties.h"
+#include "resourcemanager.h"
+#include "resourcereference.h"
 #include "scheduleviewstate.h"
 #include "showdatabaselayout.h"
 #include "usagetracking.h"
@@ -223,22 +225,24 @@ ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const V
     return changes;
 }
 
-void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes)
+void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes, int showDatabase)
 {
     const Archive::ObjectId id = Archive::ObjectId(projectId);
     const std::set<quint32> &controllers = idsOf(changes, ControllerArray, &ArrayChanges::removed);
     const std::set<quint32> &replications = idsOf(changes, ReplicationArray, &ArrayChanges::removed);
     if (!controllers.empty() || !replications.empty()) {
-        const Archive::ObjectPtr<Vesk::Project> project = Archive::findObjectInContext(Vesk::ShowArray::Project, id, 0);
+        const Archive::ObjectPtr<Vesk::Project> project =
+            Archive::findObjectInContext(Vesk::ShowArray::Project, id, showDatabase);
         if (!project)
-            throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), 0);
+            throw Archive::archive_exception(FindError, projectId, qint32(Vesk::ShowArray::Project), showDatabase);
         Vesk::Project::ControllerTexts kept;
         for (const auto &[key, text] : project->controllerTexts()) {
             if (!controllers.count(key.first) && !replications.count(key.second))
                 kept.emplace(key, text);
         }
         if (kept.size() < project->controllerTexts().size()) {
-            const Archive::ObjectPtr<Vesk::Project> copy = Archive::editObject(Vesk::ShowArray::Project, id, 0);
+            const Archive::ObjectPtr<Vesk::Project> copy =
+                Archive::editObject(Vesk::ShowArray::Project, id, showDatabase);
             copy->setControllerTexts(kept);
         }
     }
@@ -250,7 +254,7 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
     // Collected first: the instances leave the array being walked.
     std::vector<Archive::ObjectPtr<>> stale;
     bitvector marked(ContentInstanceCapacity);
-    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, 0);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, showDatabase);
     while (it.next()) {
         const auto &instance = static_cast<const Vesk::PanoramaContentInstance &>(*it.current());
         if (instance.projectId() == id && instance.objectId() < ContentInstanceCapacity
@@ -261,15 +265,15 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
     }
     if (stale.empty())
         return;
-    removeResourcesOfInstances(marked, nullptr);
+    removeResourcesOfInstances(marked, nullptr, showDatabase);
     for (const Archive::ObjectPtr<> &instance : stale)
-        Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, 0);
+        Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, showDatabase);
 }
 
-void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept)
+void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept, int showDatabase)
 {
     std::vector<Archive::ObjectPtr<Vesk::MediaResource>> found;
-    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, 0);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, showDatabase);
     while (it.next()) {
         const Archive::ObjectPtr<Vesk::MediaResource> resource = it.current();
         if (instances.test(resource->key().contentInstanceId))
@@ -277,13 +281,66 @@ void removeResourcesOfInstances(const bitvector &instances, QList<Archive::Objec
     }
     if (found.empty())
         return;
-    Vesk::MediaResourceUsage &usage = editMediaResourceUsage();
+    Vesk::MediaResourceUsage &usage = editMediaResourceUsage(showDatabase);
     for (const Archive::ObjectPtr<Vesk::MediaResource> &resource : found) {
         MediaResourceUsage::erase(usage, resource->key());
-        Archive::removeObject(Vesk::ShowArray::MediaResources, resource, 0);
+        Archive::removeObject(Vesk::ShowArray::MediaResources, resource, showDatabase);
         if (kept)
             kept->append(resource);
     }
+}
+
+qint32 projectReference(const QUuid &projectUuid, int showDatabase)
+{
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Project, showDatabase);
+    while (it.next()) {
+        if (static_cast<const Vesk::Project &>(*it.current()).projectUuid() == projectUuid)
+            return qint32(it.current()->objectId());
+    }
+    return -1;
+}
+
+void foldProjectReference(Archive::ObjectId from, Archive::ObjectId into, int showDatabase)
+{
+    const Archive::ObjectPtr<Vesk::Project> folded =
+        Archive::findObjectInContext(Vesk::ShowArray::Project, from, showDatabase);
+    const Archive::ObjectPtr<Vesk::Project> kept = Archive::editObject(Vesk::ShowArray::Project, into, showDatabase);
+    if (!folded || !kept)
+        throw Archive::archive_exception(FindError, qint32(folded ? into : from), qint32(Vesk::ShowArray::Project),
+                                         showDatabase);
+
+    // Collected first: editing an instance while walking its array would step over edits.
+    std::vector<Archive::ObjectId> instances;
+    Archive::ObjectIterator it = Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, showDatabase);
+    while (it.next()) {
+        if (static_cast<const Vesk::PanoramaContentInstance &>(*it.current()).projectId() == from)
+            instances.push_back(it.current()->objectId());
+    }
+    for (const Archive::ObjectId id : instances) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+            Archive::editObject(Vesk::ShowArray::PanoramaContent, id, showDatabase);
+        instance->setProjectId(into);
+    }
+
+    Vesk::Project::ControllerTexts texts = kept->controllerTexts();
+    for (const auto &entry : folded->controllerTexts())
+        texts.insert(entry);
+    kept->setControllerTexts(texts);
+
+    if (!folded->resourceUuid().isNull()) {
+        const Archive::ObjectPtr<Vesk::ResourceManager> resources =
+            Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, showDatabase);
+        if (resources)
+            resources->setUsage(folded->resourceUuid(), Vesk::ProjectFileResource, false);
+    }
+    Archive::removeObject(Vesk::ShowArray::Project, folded, showDatabase);
+}
+
+QString projectFileFailure(const QString &path, const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return QString();
+    return path + QStringLiteral(":\n") + reasons.join(QLatin1Char('\n'));
 }
 
 void copyProjectLocation(qint32 database)

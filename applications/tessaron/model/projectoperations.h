@@ -60,18 +60,33 @@ Vesk::Project::Snapshot projectSnapshot(qint32 database);
 ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const Vesk::Project::Snapshot &after);
 // Drops the controller addresses of project projectId and the content instances (with their
 // media resources) that name what the change map removed, or a changed composition that lost
-// the instance's content target in database.
-void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes);
+// the instance's content target in database. showDatabase is the location's (0, the open one;
+// another while a location is being opened).
+void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes, int showDatabase = 0);
 
 // Removes every media resource made for one of the content instances set in instances, with
 // its entry in the media resource usage table, and appends it to kept when given. Found by
 // walking the resources, so that it also holds while the usage tables are still empty (a
 // location being opened).
-void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept);
+void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept, int showDatabase = 0);
 
 // Copies the location data of the imported project's settings into the schedule view state;
 // the default location data for database -1.
 void copyProjectLocation(qint32 database);
+
+// The location's first reference, in id order, to the project of that uuid; -1 when it has none.
+// Reads the committed objects of showDatabase.
+qint32 projectReference(const QUuid &projectUuid, int showDatabase = 0);
+
+// Folds reference from into reference into, both of one project, in showDatabase's edit context:
+// the content instances of from move to into, its controller addresses fill what into lacks, its
+// use of its file in the resource store is given up, and it leaves the location. The usage tables
+// are left to the next rebuild (the open of a location makes them afresh).
+void foldProjectReference(Archive::ObjectId from, Archive::ObjectId into, int showDatabase);
+
+// What the user is told of a project file that failed: its path, then each reason on a line of
+// its own; empty without reasons.
+QString projectFileFailure(const QString &path, const QStringList &reasons);
 
 // Normalises a project path stored by another system ("\" separators) before a file name or a
 // folder is taken from it.

@@ -1,5 +1,6 @@
 #include "projectundodata.h"
 
+#include "concatenatingmessagehandler.h"
 #include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "locationedits.h"
@@ -125,11 +126,13 @@ void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageH
         throw std::runtime_error("Failed to close old project");
     record.databaseNumber = store.loadProject(record.path, progress, messages);
     if (record.databaseNumber == -1) {
-        // The location must never point at a closed project: its old file comes back first.
+        // The location must never point at a closed project: its old file comes back first. Its
+        // reasons would repeat the new file's when both are the same file rewritten in place.
         const Archive::ObjectPtr<Vesk::Project> old =
             Archive::findObjectInContext(Vesk::ShowArray::Project, Archive::ObjectId(record.projectId), 0);
+        ConcatenatingMessageHandler earlier;
         if (old)
-            record.databaseNumber = store.loadProject(old->path(), progress, messages);
+            record.databaseNumber = store.loadProject(old->path(), progress, earlier);
         throw std::runtime_error("Failed to open new project");
     }
 

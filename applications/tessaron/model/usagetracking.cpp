@@ -166,9 +166,9 @@ Vesk::MediaClipUsage &editMediaClipUsage()
     return editTable<Vesk::MediaClipUsage>(MediaClipUsage);
 }
 
-Vesk::MediaResourceUsage &editMediaResourceUsage()
+Vesk::MediaResourceUsage &editMediaResourceUsage(int databaseId)
 {
-    return editTable<Vesk::MediaResourceUsage>(Vesk::FixedObject::MediaResourceUsage);
+    return editTable<Vesk::MediaResourceUsage>(Vesk::FixedObject::MediaResourceUsage, databaseId);
 }
 
 Vesk::PlaylistUsage &editPlaylistUsage()

@@ -28,7 +28,7 @@ namespace VeskOperations {
 
 // Writable copies of the tables for long passes, from the calling thread's edit context.
 Vesk::MediaClipUsage &editMediaClipUsage();
-Vesk::MediaResourceUsage &editMediaResourceUsage();
+Vesk::MediaResourceUsage &editMediaResourceUsage(int databaseId = 0);
 Vesk::PlaylistUsage &editPlaylistUsage();
 
 // Projects and controller addresses.

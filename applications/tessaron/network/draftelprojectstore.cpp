@@ -12,6 +12,7 @@
 #include "themeapplier.h"
 
 #include "archive/archive.h"
+#include "archive/archive_exception.h"
 #include "files/packagearchive.h"
 #include "files/progressreporter.h"
 #include "files/scopedprogressstage.h"
@@ -51,6 +52,14 @@ QString requiredVersion(const version_exception &error)
     return stamp.version.toString();
 }
 
+// What a damaged project file is reported with, after what the store could not do.
+QString damaged(const QString &failure, const QString &why)
+{
+    const QString reason =
+        why.isEmpty() ? tr("The file is damaged.") : tr("The file is damaged (%1).").arg(why);
+    return failure + QStringLiteral(": ") + reason;
+}
+
 // A fresh, empty working folder for the project.
 bool makeEmptyFolder(const QString &working, const QUuid &uuid, MessageHandler &messages)
 {
@@ -72,11 +81,11 @@ bool extractProject(QFile &file, const QString &working, ProgressReporter *progr
     PackageArchive archive;
     archive.setProgress(progress);
     if (!archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)) {
-        messages.message(tr("Failed to extract the project contents"));
+        messages.message(damaged(tr("Failed to extract the project contents"), archive.errorString()));
         return false;
     }
     if (!archive.extractAll(QFileInfo(working).absoluteFilePath())) {
-        messages.message(tr("Failed to read the project contents"));
+        messages.message(damaged(tr("Failed to read the project contents"), archive.errorString()));
         return false;
     }
     return true;
@@ -96,9 +105,10 @@ qint32 openProjectDatabase(const QString &path, const QString &working, Progress
         messages.message(tr("The project %1 was saved in a newer version of %2. You must use version %3 or later "
                             "to open it.")
                              .arg(path, Product::authoringToolName(), requiredVersion(error)));
-    } catch (const std::exception &) {
-        // Damaged contents: the store's and the streams' own errors say nothing a user can act on.
-        messages.message(tr("Failed to open %1").arg(path));
+    } catch (const Archive::archive_exception &error) {
+        messages.message(damaged(tr("Failed to open %1").arg(path), Archive::errorText(error.code())));
+    } catch (const std::exception &error) {
+        messages.message(damaged(tr("Failed to open %1").arg(path), QString::fromUtf8(error.what())));
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "draftelprojectstoreholder.h"
 
+#include "concatenatingmessagehandler.h"
 #include "draftelprojectstore.h"
 #include "messagehandler.h"
 #include "project.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +45,10 @@ struct LocationOpening
     MessageHandler &messages;
     // The folder the last located project was found in.
     QString searchFolder;
+    // The first reference to each project met so far.
+    std::map<QUuid, Archive::ObjectId> firstReferences;
+    // The projects a later reference of the location was folded into.
+    QStringList folded;
 };
 
 Vesk::ResourceManager *editResourceStore(int showDatabase)
@@ -63,13 +69,19 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         return false;
     QString path = resources->fileName(reference->resourceUuid());
     ProjectHeader header;
+    // One message naming the file, with every reason given for it.
+    ConcatenatingMessageHandler reasons;
+    const auto refuse = [&] {
+        const QString why = reasons.join(QLatin1Char('\n'));
+        opening.messages.message(why.isEmpty() ? tr("Failed to load %1").arg(path)
+                                               : tr("Failed to load %1").arg(path) + QLatin1Char('\n') + why);
+        return false;
+    };
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         QFile file(path);
-        header = VeskOperations::readProjectHeader(file, opening.messages);
-        if (header.projectUuid.isNull()) {
-            opening.messages.message(tr("Failed to load %1").arg(path));
-            return false;
-        }
+        header = VeskOperations::readProjectHeader(file, reasons);
+        if (header.projectUuid.isNull())
+            return refuse();
         if (header.projectUuid != reference->projectUuid()) {
             opening.messages.message(tr("The project at %1 doesn't match the expected project").arg(path));
             return false;
@@ -91,9 +103,9 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         opening.searchFolder = QFileInfo(path).absolutePath();
     }
 
-    const qint32 database = opening.store.loadProject(path, opening.progress, opening.messages);
+    const qint32 database = opening.store.loadProject(path, opening.progress, reasons);
     if (database == -1)
-        return false;
+        return refuse();
     if (quint32(header.revision) != reference->revision()) {
         const Archive::ObjectPtr<Vesk::Project> edited =
             Archive::editObject(Vesk::ShowArray::Project, projectId, opening.showDatabase);
@@ -102,11 +114,30 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         const Vesk::Project::Snapshot snapshot = VeskOperations::projectSnapshot(database);
         const VeskOperations::ChangeMap changes = VeskOperations::compareProjectSnapshots(edited->snapshot(), snapshot);
         if (!changes.empty())
-            VeskOperations::removeStaleReferences(qint32(projectId), database, changes);
+            VeskOperations::removeStaleReferences(qint32(projectId), database, changes, opening.showDatabase);
         Archive::ObjectPtr<Vesk::Project>(Archive::editObject(Vesk::ShowArray::Project, projectId,
                                                               opening.showDatabase))
             ->setSnapshot(snapshot);
     }
+    return true;
+}
+
+// A second reference to a project the opening has met already (a location saved while an update
+// had left its project unloaded) would load it twice: it is folded into the first. True when the
+// reference was folded.
+bool foldRepeatedReference(LocationOpening &opening, Archive::ObjectId projectId)
+{
+    const Archive::ObjectPtr<Vesk::Project> reference =
+        Archive::findObjectInContext(Vesk::ShowArray::Project, projectId, opening.showDatabase);
+    if (!reference)
+        return false;
+    const auto [first, isNew] = opening.firstReferences.emplace(reference->projectUuid(), projectId);
+    if (isNew)
+        return false;
+    const QString name = reference->name().isEmpty() ? reference->path() : reference->name();
+    VeskOperations::foldProjectReference(projectId, first->second, opening.showDatabase);
+    if (!opening.folded.contains(name))
+        opening.folded.append(name);
     return true;
 }
 
@@ -183,12 +214,16 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
         LocationOpening opening{showDatabase, locationFilePath, *store, progress, messages, QString()};
         try {
             for (const Archive::ObjectId id : references) {
-                if (!loadReference(opening, id))
+                if (!foldRepeatedReference(opening, id) && !loadReference(opening, id))
                     return false;
                 stage.advance();
             }
             if (transaction)
                 transaction->commit();
+            if (!opening.folded.isEmpty())
+                messages.message(tr("The location referred to the same project more than once: %1. The references "
+                                    "were merged into one; save the location to keep the change.")
+                                     .arg(opening.folded.join(QStringLiteral(", "))));
         } catch (const Archive::archive_exception &error) {
             // A damaged location: the opening fails with the store's own text, and keeps nothing.
             messages.message(QString::fromUtf8(error.what()));

@@ -39,7 +39,8 @@ public:
     // references follow moved files and newer revisions in one committed edit, or in the calling
     // thread's edit context on that database when one is open (the open of a location). False,
     // with the reason given to messages, when a project cannot be loaded: then nothing is kept
-    // and the current store stays.
+    // and the current store stays. A later reference to a project met already is folded into the
+    // first, and messages is told once of all that were.
     bool loadProjectsOfLocation(int showDatabase, const QString &locationFilePath, const QString &root,
                                 ProgressReporter *progress, MessageHandler &messages);
 

@@ -924,13 +924,13 @@ void tst_StrellApp::openFailures_data()
 
     const QByteArray valid = QByteArrayLiteral("valid");
     QTest::newRow("header version 1") << showHeader(showProjectMagic, 1) << QStringLiteral("Open project")
-                                      << QStringLiteral("Failed to open the project")
+                                      << QStringLiteral("Failed to open the project: %1")
                                       << QStringLiteral("File format is too new");
     QTest::newRow("another magic") << showHeader(0x4b756c64, 0) << QStringLiteral("Open project")
-                                   << QStringLiteral("Failed to open the project")
+                                   << QStringLiteral("Failed to open the project: %1")
                                    << QStringLiteral("Unrecognised file format");
     QTest::newRow("5 bytes") << QByteArray("Suld\0", 5) << QStringLiteral("Open project")
-                             << QStringLiteral("Failed to open the project") << QString();
+                             << QStringLiteral("Failed to open the project: %1") << QString();
     QTest::newRow("newer database version")
         << valid << QStringLiteral("Cannot open the project")
         << QStringLiteral("The project %1 was saved in a newer version of "
@@ -950,10 +950,11 @@ void tst_StrellApp::openFailures()
         saveNewLocation(QStringLiteral("bad.tsn"));
         QVERIFY(m_app->closeProjectAction());
         m_app->maximumVersion = Archive::currentFormatVersion - 1;
-        text = text.arg(bad);
     } else {
         writeBytes(bad, content);
     }
+    // Every open error names the file.
+    text = text.arg(bad);
     saveNewLocation(QStringLiteral("show.tsn"));
     m_app->setModifiedState(true);
     m_app->recentFiles()->add(bad);
@@ -1124,7 +1125,8 @@ void tst_StrellApp::failedActivationLeavesNoLocation()
     QCOMPARE(actionStates(), QStringLiteral("110001111"));
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown.at(0).title, QStringLiteral("Error"));
-    QCOMPARE(m_prompt->shown.at(0).text, QStringLiteral("An error occurred while opening the project."));
+    const QString error = QStringLiteral("An error occurred while opening the project.");
+    QCOMPARE(m_prompt->shown.at(0).text, withPrevious ? error + QLatin1Char('\n') + file : error);
 }
 
 void tst_StrellApp::errorBoxNamesInvalidIds_data()

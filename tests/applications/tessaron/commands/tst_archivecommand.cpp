@@ -21,6 +21,24 @@ namespace {
 
 enum class Setting { Plain, InsideNotification, NoHooks };
 
+// Fails with a reason for the user while fail is set, and changes nothing.
+class ReasonedCommand : public ArchiveCommand
+{
+public:
+    ReasonedCommand() : ArchiveCommand(QStringLiteral("Reasoned")) {}
+    bool fail = true;
+
+protected:
+    void doRedo() override
+    {
+        if (fail) {
+            setFailureReason(QStringLiteral("the file is damaged"));
+            throw std::runtime_error("failed");
+        }
+    }
+    void doUndo() override {}
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setting)
@@ -38,6 +56,7 @@ private Q_SLOTS:
     void failedFirstRedoStaysOffTheStack();
     void laterFailedStepEmptiesTheStackAfterwards();
     void refusedCommandIsNotPushed();
+    void failureReasonLastsOneExecution();
 
 private:
     void installHooks();
@@ -218,6 +237,23 @@ void tst_ArchiveCommand::refusedCommandIsNotPushed()
     QCOMPARE(prompt.shown.first().text, QStringLiteral("Schedule limit reached. This schedule will not be created."));
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 200);
     QVERIFY(m_log.isEmpty());
+}
+
+// The hook of a failed execution sees the reason the command gave; the next execution starts
+// without it.
+void tst_ArchiveCommand::failureReasonLastsOneExecution()
+{
+    QStringList reasons;
+    ArchiveCommand::otherExceptionHook = [&](ArchiveCommand *c) { reasons << c->failureReason(); };
+    ReasonedCommand command;
+    command.redo();
+    QVERIFY(command.lastExecutionFailed());
+    QCOMPARE(reasons, QStringList{QStringLiteral("the file is damaged")});
+    QCOMPARE(command.failureReason(), QStringLiteral("the file is damaged"));
+    command.fail = false;
+    command.redo();
+    QVERIFY(!command.lastExecutionFailed());
+    QCOMPARE(command.failureReason(), QString());
 }
 
 QTEST_MAIN(tst_ArchiveCommand)

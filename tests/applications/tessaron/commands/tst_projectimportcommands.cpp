@@ -347,8 +347,9 @@ void tst_ProjectImportCommands::import_data()
     QTest::newRow("only an unreadable file")
         << QStringList{} << QStringList{"broken"} << Start::Dialog << QList<bool>{}
         << "detailed:It wasn't possible to import the selected project(s)."
-        << file(QStringLiteral("broken")) + QStringLiteral(":\nThe project header is not valid\n\n") << false
-        << QStringList{} << QStringList{} << -1;
+        << file(QStringLiteral("broken"))
+               + QStringLiteral(":\nThe project header is not valid: Unrecognised file format\n\n")
+        << false << QStringList{} << QStringList{} << -1;
     QTest::newRow("a missing file")
         << QStringList{} << QStringList{"a", "missing"} << Start::Dialog << QList<bool>{true} << someFailed
         << file(QStringLiteral("missing")) + QStringLiteral(":\nFailed to open the project file: ") << true

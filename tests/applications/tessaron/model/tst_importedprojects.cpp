@@ -397,7 +397,9 @@ void tst_ImportedProjects::failedUpdateKeepsTheOldProjectOpen()
         }
     }
     QCOMPARE(error, QStringLiteral("Failed to open new project"));
-    QCOMPARE(static_cast<const QString &>(messages), QStringLiteral("Failed to extract the project contents"));
+    QCOMPARE(static_cast<const QString &>(messages),
+             QStringLiteral("Failed to extract the project contents: The file is damaged (Unrecognized archive "
+                            "format)."));
     QVERIFY(record.databaseNumber != -1);
     QCOMPARE(DraftelProjectStore::instance()->projectIndex(uuid), record.databaseNumber);
     QCOMPARE(storedProject(record.projectId)->revision(), 2u);

@@ -54,6 +54,8 @@ using DraftelProjectFiles::stampOf;
 
 } // namespace
 
+Q_DECLARE_METATYPE(DraftelProjectFiles::DamagedContents)
+
 class tst_DraftelProjectStore : public QObject
 {
     Q_OBJECT
@@ -213,37 +215,24 @@ void tst_DraftelProjectStore::unloadRemovesFolderAndEntry()
 
 void tst_DraftelProjectStore::refusedProjects_data()
 {
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<DraftelProjectFiles::DamagedContents>("damage");
 
-    const QString unreadable = QStringLiteral("Failed to read the project contents");
-    auto hostile = [](const char *script) {
-        return FileTest::craftTar(QStringLiteral("add('archive.tolm/.orvik_project')\n") + QLatin1String(script));
-    };
-    QTest::newRow("parent entry") << hostile("add('../x')") << unreadable;
-    QTest::newRow("absolute entry") << hostile("add('/abs')") << unreadable;
-    QTest::newRow("symbolic link") << hostile("add('link', type=tarfile.SYMTYPE, link='/etc')") << unreadable;
-    QTest::newRow("hard link") << hostile("add('hard', type=tarfile.LNKTYPE, link='archive.tolm/.orvik_project')")
-                               << unreadable;
-    QTest::newRow("character device") << hostile("add('tty', type=tarfile.CHRTYPE)") << unreadable;
-    QTest::newRow("block device") << hostile("add('disk', type=tarfile.BLKTYPE)") << unreadable;
-    QTest::newRow("no archive") << QByteArray("not gzip at all") << QStringLiteral("Failed to extract the project contents");
-    QTest::newRow("no database") << FileTest::craftTar(QStringLiteral("add('other/file')")) << QStringLiteral("Failed to open %1");
+    for (const DraftelProjectFiles::DamagedContents &damage : DraftelProjectFiles::damagedContents())
+        QTest::newRow(damage.name) << damage;
 }
 
 void tst_DraftelProjectStore::refusedProjects()
 {
-    QFETCH(QByteArray, contents);
-    QFETCH(QString, reason);
+    QFETCH(DraftelProjectFiles::DamagedContents, damage);
 
     const QUuid uuid = QUuid::createUuid();
     const QString path = m_dir->filePath(QStringLiteral("hostile.wq2"));
-    FileTest::writeFile(path, projectHeader(uuid, 3) + contents);
+    FileTest::writeFile(path, projectHeader(uuid, 3) + damage.contents);
     ConcatenatingMessageHandler messages;
     ProgressReporter progress([](qint64, qint64, void *) {});
     QCOMPARE(m_store->loadProject(path, &progress, messages), -1);
     QCOMPARE(progress.stageCount(), 0);
-    QCOMPARE(messages, QStringList{reason.contains(QLatin1String("%1")) ? reason.arg(path) : reason});
+    QCOMPARE(messages, QStringList{damage.message(path)});
     verifyNothingLeft(uuid);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x"))));
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/x")));

@@ -331,9 +331,9 @@ void tst_LocationProjects::refusedFiles_data()
         << true << QStringList{QStringLiteral("The project at %1 doesn't match the expected project").arg(path)};
     QTest::newRow("revision 0")
         << false
-        << QStringList{QStringLiteral("The project is too old to be used with Tessaron, it must be saved in Draftel "
-                                      "2.5 or later"),
-                       QStringLiteral("Failed to load %1").arg(path)};
+        << QStringList{QStringLiteral("Failed to load %1\nThe project is too old to be used with Tessaron, it must "
+                                      "be saved in Draftel 2.5 or later")
+                           .arg(path)};
 }
 
 void tst_LocationProjects::refusedFiles()

@@ -6,7 +6,10 @@
 #include "applicationlaunchedevent.h"
 #include "clipboard.h"
 #include "draftelprojectchangeevent.h"
+#include "draftelprojectfiles.h"
+#include "deletedraftelprojectscommand.h"
 #include "draftelprojectstore.h"
+#include "importdraftelprojectscommand.h"
 #include "locationlogin.h"
 #include "mediaclip.h"
 #include "mediaclipusage.h"
@@ -50,6 +53,7 @@
 #include "scriptedfilechooser.h"
 
 #include "archive/archive.h"
+#include "utils/bitvector.h"
 #include "files/loadparameters.h"
 #include "platform/sharedclientrecord.h"
 #include "settings/filechooser.h"
@@ -351,9 +355,28 @@ struct Hooks : TessaronApp
 
 using EventFactory = std::function<QEvent *()>;
 
+// The references of the open location to one project, in id order.
+QList<Archive::ObjectPtr<Vesk::Project>> referencesTo(const QUuid &projectUuid)
+{
+    QList<Archive::ObjectPtr<Vesk::Project>> found;
+    Archive::ObjectIterator it = Archive::objectIterator(Project, 0);
+    while (it.next()) {
+        const Archive::ObjectPtr<Vesk::Project> project = it.current();
+        if (project->projectUuid() == projectUuid)
+            found << project;
+    }
+    return found;
+}
+
+// Where a damaged project file shows: updated after the prompt, imported anew, or opened with its
+// location.
+enum class Road { Update, Import, Open };
+
 } // namespace
 
 Q_DECLARE_METATYPE(EventFactory)
+Q_DECLARE_METATYPE(DraftelProjectFiles::DamagedContents)
+Q_DECLARE_METATYPE(Road)
 
 class tst_TessaronApp : public QObject
 {
@@ -390,6 +413,12 @@ private Q_SLOTS:
     void changedProjectsPrompt_data();
     void changedProjectsPrompt();
     void afterClose();
+    void damagedProjectFiles_data();
+    void damagedProjectFiles();
+    void failedUpdateThenImportKeepsOneReference();
+    void repeatedReferencesFold();
+    void newerRevisionOnOpen();
+    void undoneDeleteOverDamagedFile();
     void cleanupTestCase();
 
 private:
@@ -397,6 +426,15 @@ private:
     // A location that stays open while another opens.
     void ensureOpen();
     QString writeLocation(const QString &name, const Shape &shape, bool fixedObjects);
+    // A project file of the uuid with two controllers, at m_files/name.wq2.
+    QString writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision,
+                             const DraftelProjectFiles::Contents &contents = DraftelProjectFiles::Contents());
+    // Imports the file through the import dialog, answering the questions asked with answers.
+    void importThroughDialog(const QString &file, RecordingPrompt &prompt, const QList<bool> &answers = {});
+    // Reports the file changed on disk and accepts the "Project modified" prompt's Update.
+    void acceptUpdate(const QString &file, RecordingPrompt &prompt);
+    // A saved location holding one reference to a project file of the uuid, opened.
+    void openLocationWithProject(const QString &name, const QString &file, RecordingPrompt &prompt);
 
     QTemporaryDir m_files;
     quint16 m_port = 0;
@@ -651,7 +689,8 @@ void tst_TessaronApp::opening()
         QCOMPARE(prompt.shown.size(), 0);
     } else if (box != QLatin1String("*")) {
         QCOMPARE(prompt.shown.size(), 1);
-        QCOMPARE(prompt.shown[0].text, QStringLiteral("There was an error detected while validating the location."));
+        QCOMPARE(prompt.shown[0].text,
+                 QStringLiteral("There was an error detected while validating the location.\n") + path);
         QVERIFY2(prompt.shown[0].informativeText.contains(box), qPrintable(prompt.shown[0].informativeText));
     }
 }
@@ -1268,6 +1307,280 @@ void tst_TessaronApp::afterClose()
     QCOMPARE(curl(moved), 7);
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
     m_port = moved;
+}
+
+QString tst_TessaronApp::writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision,
+                                          const DraftelProjectFiles::Contents &contents)
+{
+    const QString path = m_files.filePath(name + QStringLiteral(".wq2"));
+    return DraftelProjectFiles::writeProject(path, m_files.filePath(QStringLiteral("scratch-") + name), uuid, revision,
+                                             contents)
+               ? path
+               : QString();
+}
+
+void tst_TessaronApp::importThroughDialog(const QString &file, RecordingPrompt &prompt, const QList<bool> &answers)
+{
+    ScriptedFileChooser chooser;
+    chooser.answers << QStringList{file};
+    prompt.answers = answers;
+    UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString()));
+    QCOMPARE(chooser.shown.size(), 1);
+}
+
+void tst_TessaronApp::acceptUpdate(const QString &file, RecordingPrompt &prompt)
+{
+    QVERIFY(!QApplication::activeWindow());
+    prompt.answers = {true};
+    DraftelProjectChangeEvent changed(QStringList{file});
+    QCoreApplication::sendEvent(app(), &changed);
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app(), &activate);
+    QVERIFY(!prompt.detailed.isEmpty());
+    QCOMPARE(prompt.detailed.first().box.title, QStringLiteral("Project modified"));
+}
+
+void tst_TessaronApp::openLocationWithProject(const QString &name, const QString &file, RecordingPrompt &prompt)
+{
+    ensureOpen();
+    app()->setModifiedState(false);
+    const QString location = writeLocation(name, Shape(), true);
+    QVERIFY(!location.isEmpty());
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    importThroughDialog(file, prompt);
+    QCOMPARE(Archive::objectCount(Project, 0), 1);
+    QVERIFY(app()->saveProject());
+}
+
+void tst_TessaronApp::damagedProjectFiles_data()
+{
+    QTest::addColumn<DraftelProjectFiles::DamagedContents>("damage");
+    QTest::addColumn<Road>("road");
+
+    // Every damage on the update road; the import and the open of a location have a row each
+    // for a damaged archive and for a damaged database.
+    for (const DraftelProjectFiles::DamagedContents &damage : DraftelProjectFiles::damagedContents()) {
+        QTest::addRow("update, %s", damage.name) << damage << Road::Update;
+        const QByteArray name(damage.name);
+        if (name == "no archive" || name == "database cut short") {
+            QTest::addRow("import, %s", damage.name) << damage << Road::Import;
+            QTest::addRow("open, %s", damage.name) << damage << Road::Open;
+        }
+    }
+}
+
+// Whichever road a damaged project file comes by, the user is shown its path and the loader's
+// reason, in one box.
+void tst_TessaronApp::damagedProjectFiles()
+{
+    QFETCH(DraftelProjectFiles::DamagedContents, damage);
+    QFETCH(Road, road);
+
+    const QUuid uuid = QUuid::createUuid();
+    const QString name =
+        QStringLiteral("damaged-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString file = writeProjectFile(name, uuid, 2);
+    QVERIFY(!file.isEmpty());
+    const QString expected = damage.message(file);
+    QString location;
+    RecordingPrompt prompt;
+    if (road == Road::Import) {
+        ensureOpen();
+        FileTest::writeFile(file, DraftelProjectFiles::projectHeader(uuid, 2) + damage.contents);
+        importThroughDialog(file, prompt);
+        QCOMPARE(prompt.detailed.size(), 1);
+        QCOMPARE(prompt.detailed[0].box.text, QStringLiteral("It wasn't possible to import the selected project(s)."));
+        QVERIFY2(prompt.detailed[0].detailedText.startsWith(file + QStringLiteral(":\n")),
+                 qPrintable(prompt.detailed[0].detailedText));
+        QVERIFY2(prompt.detailed[0].detailedText.contains(expected), qPrintable(prompt.detailed[0].detailedText));
+        QVERIFY(referencesTo(uuid).isEmpty());
+        return;
+    }
+
+    if (road == Road::Open) {
+        openLocationWithProject(name, file, prompt);
+        location = app()->filePath();
+    } else {
+        ensureOpen();
+        importThroughDialog(file, prompt);
+        QCOMPARE(referencesTo(uuid).size(), 1);
+    }
+    prompt.detailed.clear();
+    prompt.shown.clear();
+    // Rewritten in place with a newer revision, as a save of the authoring tool cut short would.
+    FileTest::writeFile(file, DraftelProjectFiles::projectHeader(uuid, 3) + damage.contents);
+    if (road == Road::Update) {
+        acceptUpdate(file, prompt);
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].text, QStringLiteral("The command could not be done: Import Project"));
+        QVERIFY2(prompt.shown[0].informativeText.startsWith(file + QStringLiteral(":\n")),
+                 qPrintable(prompt.shown[0].informativeText));
+        QVERIFY2(prompt.shown[0].informativeText.contains(expected), qPrintable(prompt.shown[0].informativeText));
+        QCOMPARE(referencesTo(uuid).size(), 1);
+        QCOMPARE(referencesTo(uuid).first()->revision(), 2u);
+        return;
+    }
+
+    app()->closeProject(nullptr);
+    QVERIFY(!app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].text,
+             QStringLiteral("There was an error detected while validating the location.\n") + location);
+    QCOMPARE(prompt.shown[0].informativeText, QStringLiteral("Failed to load %1\n").arg(file) + expected);
+}
+
+// A project file damaged in place and updated leaves its project unloaded; importing the good
+// file again brings the same reference back instead of adding a second one, and the saved
+// location opens again.
+void tst_TessaronApp::failedUpdateThenImportKeepsOneReference()
+{
+    const QUuid uuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("rewritten"), uuid, 2);
+    QVERIFY(!file.isEmpty());
+    const QByteArray good = FileTest::readFile(file);
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("rewritten"), file, prompt);
+    const QString location = app()->filePath();
+    const Archive::ObjectId reference = referencesTo(uuid).first()->objectId();
+
+    FileTest::writeFile(file, DraftelProjectFiles::projectHeader(uuid, 3) + "not a tar");
+    acceptUpdate(file, prompt);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(DraftelProjectStore::instance()->projectIndex(uuid), -1);
+
+    // The good file comes back with a newer revision; the import asks before it updates.
+    QVERIFY(writeProjectFile(QStringLiteral("rewritten"), uuid, 4) == file);
+    QVERIFY(FileTest::readFile(file) != good);
+    prompt.shown.clear();
+    prompt.asked.clear();
+    importThroughDialog(file, prompt, {true});
+    QCOMPARE(prompt.shown.size(), 0);
+    const QList<Archive::ObjectPtr<Vesk::Project>> references = referencesTo(uuid);
+    QCOMPARE(references.size(), 1);
+    QCOMPARE(references.first()->objectId(), reference);
+    QCOMPARE(references.first()->revision(), 4u);
+    QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+    QVERIFY(app()->saveProject());
+
+    app()->closeProject(nullptr);
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+}
+
+// A location saved with three references to one project opens with the first: the content
+// placed through the others moves to it, and the user is told once.
+void tst_TessaronApp::repeatedReferencesFold()
+{
+    const QUuid uuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("repeated"), uuid, 2);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("repeated"), file, prompt);
+    const QString location = app()->filePath();
+    const Archive::ObjectPtr<Vesk::Project> first = referencesTo(uuid).first();
+    std::vector<Archive::ObjectId> instances;
+    commit([&](int db) {
+        for (int copy = 0; copy < 2; ++copy) {
+            Vesk::Project *repeated = first->clone();
+            repeated->setControllerText(3, quint32(copy), QStringLiteral("10.0.0.%1").arg(copy));
+            const Archive::ObjectId id = add(Project, repeated, db);
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setProjectId(id);
+            instance->setCompositionId(quint32(copy));
+            instance->setContentKind(1);
+            instances.push_back(add(PanoramaContent, instance, db));
+        }
+    });
+    QCOMPARE(referencesTo(uuid).size(), 3);
+    QVERIFY(app()->saveProject());
+    app()->closeProject(nullptr);
+    prompt.shown.clear();
+
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(prompt.shown.size(), 1);
+    QVERIFY2(prompt.shown[0].informativeText.contains(QStringLiteral("more than once")),
+             qPrintable(prompt.shown[0].informativeText));
+    const QList<Archive::ObjectPtr<Vesk::Project>> references = referencesTo(uuid);
+    QCOMPARE(references.size(), 1);
+    QCOMPARE(references.first()->objectId(), first->objectId());
+    QCOMPARE(references.first()->controllerText(3, 0), QStringLiteral("10.0.0.0"));
+    QCOMPARE(references.first()->controllerText(3, 1), QStringLiteral("10.0.0.1"));
+    for (const Archive::ObjectId id : instances) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance = Archive::findObject(PanoramaContent, id, 0);
+        QVERIFY(instance);
+        QCOMPARE(instance->projectId(), first->objectId());
+    }
+    QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+}
+
+// A project saved anew while its location was closed: the location, opened while another one is
+// open, takes the new revision and drops the content placed from a composition that is gone.
+void tst_TessaronApp::newerRevisionOnOpen()
+{
+    const QUuid uuid = QUuid::createUuid();
+    DraftelProjectFiles::Contents contents;
+    contents.compositions = {{1, {0}}, {2, {0}}};
+    const QString file = writeProjectFile(QStringLiteral("revised"), uuid, 2, contents);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("revised"), file, prompt);
+    const QString location = app()->filePath();
+    const Archive::ObjectId reference = referencesTo(uuid).first()->objectId();
+    Archive::ObjectId kept = Archive::NoObject;
+    Archive::ObjectId dropped = Archive::NoObject;
+    commit([&](int db) {
+        for (const quint32 composition : {1u, 2u}) {
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setProjectId(reference);
+            instance->setContentKind(0);
+            instance->setCompositionId(composition);
+            (composition == 1 ? kept : dropped) = add(PanoramaContent, instance, db);
+        }
+    });
+    QVERIFY(app()->saveProject());
+    app()->closeProject(nullptr);
+    contents.compositions = {{1, {0}}};
+    QCOMPARE(writeProjectFile(QStringLiteral("revised"), uuid, 9, contents), file);
+    ensureOpen();
+    const int other = Archive::defaultDatabase();
+    prompt.shown.clear();
+
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QVERIFY(Archive::defaultDatabase() != other);
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    QCOMPARE(referencesTo(uuid).first()->revision(), 9u);
+    QVERIFY(Archive::findObject(PanoramaContent, kept, 0));
+    QVERIFY(!Archive::findObject(PanoramaContent, dropped, 0));
+}
+
+// Undoing the removal of a project whose file was damaged meanwhile says which file and why.
+void tst_TessaronApp::undoneDeleteOverDamagedFile()
+{
+    ensureOpen();
+    const QUuid uuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("deleted"), uuid, 2);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    importThroughDialog(file, prompt);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    bitvector selection(200);
+    selection.set(size_t(referencesTo(uuid).first()->objectId()));
+    QVERIFY(UndoController::instance()->pushIfExecutable(new DeleteDraftelProjectsCommand(selection)));
+    QVERIFY(referencesTo(uuid).isEmpty());
+    FileTest::writeFile(file, DraftelProjectFiles::projectHeader(uuid, 2) + "not gzip at all");
+    prompt.shown.clear();
+
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(prompt.shown.size(), 1);
+    QVERIFY2(prompt.shown[0].text.startsWith(QStringLiteral("The command could not be done: ")),
+             qPrintable(prompt.shown[0].text));
+    QCOMPARE(prompt.shown[0].informativeText,
+             file + QStringLiteral(":\nFailed to extract the project contents: The file is damaged (Unrecognized "
+                                   "archive format)."));
+    QVERIFY(referencesTo(uuid).isEmpty());
 }
 
 int main(int argc, char **argv)
