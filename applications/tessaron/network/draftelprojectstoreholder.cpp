@@ -20,8 +20,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -118,13 +118,13 @@ DraftelProjectStoreHolder::~DraftelProjectStoreHolder() = default;
 
 DraftelProjectStore *DraftelProjectStoreHolder::current() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_current.get();
 }
 
 DraftelProjectStore *DraftelProjectStoreHolder::pending() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_pending.get();
 }
 
@@ -132,7 +132,7 @@ void DraftelProjectStoreHolder::setPending(std::unique_ptr<DraftelProjectStore> 
 {
     std::unique_ptr<DraftelProjectStore> old;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         old = std::exchange(m_pending, std::move(store));
     }
 }
@@ -142,7 +142,7 @@ bool DraftelProjectStoreHolder::replaceEntry(ProgressReporter *, MessageHandler 
     std::unique_ptr<DraftelProjectStore> old;
     DraftelProjectStore *store = nullptr;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         old = std::exchange(m_current, std::move(m_pending));
         store = m_current.get();
     }
@@ -158,7 +158,7 @@ void DraftelProjectStoreHolder::deleteEntry()
 {
     std::unique_ptr<DraftelProjectStore> old;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         old = std::move(m_current);
     }
 }

@@ -2,6 +2,7 @@
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QtTest>
 
@@ -152,7 +153,7 @@ void tst_DiscoveryController::replyText()
 
 void tst_DiscoveryController::replyFromSimulatedController()
 {
-    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"port", "39131"}, {"serial", "DC-31"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"port", TestPorts::text(131)}, {"serial", "DC-31"},
                                            {"version", "2.7.7"}, {"subnet", "8"},   {"web", "8080/8443"}};
     SimulatedController sim;
     QString error;
