@@ -61,6 +61,7 @@ class tst_DiscoveryController : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void protocolPortByDefault();
     void request();
     void replyValidity_data();
     void replyValidity();
@@ -81,6 +82,16 @@ private Q_SLOTS:
 void tst_DiscoveryController::initTestCase()
 {
     NetworkSettings::setLoopbackAdmitted(true);
+}
+
+// Requests go to the protocol's port unless the process gives its own, as the tests do so that
+// only their own simulated controllers hear them.
+void tst_DiscoveryController::protocolPortByDefault()
+{
+    QCOMPARE(Discovery::port(), quint16(38007));
+    Discovery::setPort(TestPorts::discoveryPort());
+    QCOMPARE(Discovery::port(), TestPorts::discoveryPort());
+    QVERIFY(TestPorts::discoveryPort() != Discovery::defaultPort);
 }
 
 void tst_DiscoveryController::request()
