@@ -27,9 +27,12 @@ inline quint16 base()
     static const int first = [] {
         for (int block = 0; block < BlockCount; ++block) {
             const std::string path = "/tmp/strell-test-ports-" + std::to_string(block) + ".lock";
-            // Opened for reading: a block file made by another user can be locked as well. The
-            // descriptor stays open (and locked) for the life of the process.
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+            // Opened for reading: a block file made by another user can be locked as well (and is
+            // opened without O_CREAT, which a sticky /tmp refuses for another user's file). The
+            // descriptor stays open, and locked, for the life of the process.
+            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
             if (fd < 0)
                 continue;
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
