@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a test program as the unprivileged test user when called as root (as CI is), so that the
 # checks of permission refusals run on every CI pass. Any other user runs the program as it is.
-# The program and the sanitizer suppression files are copied into a private folder of the user,
-# so the checkout may lie where that user cannot reach (for example below /root).
+# The program, the project's shared libraries it loads and the sanitizer suppression files are
+# copied into a private folder of the user, so the checkout may lie where that user cannot reach
+# (for example below /root). The user is given nothing else: no permission in the checkout changes.
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -17,9 +18,22 @@ fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-program="$home/$(basename "$1")"
-cp "$1" "$program"
+original=$1
+program="$home/$(basename "$original")"
+cp "$original" "$program"
 shift
+
+# The libraries the loader finds for the program in place outside the system's folders are the
+# project's own (a build with shared libraries); they are copied under their sonames and found
+# through the search path, ahead of the program's run path into the build folder.
+libraries="$home/lib"
+mkdir "$libraries"
+while read -r name path; do
+  case $path in
+    /usr/* | /lib/* | /lib64/*) ;;
+    /*) cp -L "$path" "$libraries/$name" ;;
+  esac
+done < <(ldd "$original" | awk '$2 == "=>" { print $1, $3 }')
 
 # Points a sanitizer's suppressions at a copy the user can read.
 copy_suppressions() {
@@ -39,4 +53,5 @@ chmod 700 "$home"
 cd "$home"
 setpriv --reuid="$user" --regid="$user" --init-groups \
   env HOME="$home" TMPDIR="$home" XDG_RUNTIME_DIR="$home" USER="$user" LOGNAME="$user" \
+  LD_LIBRARY_PATH="$libraries${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
   LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="$ubsan" TSAN_OPTIONS="$tsan" "$program" "$@"

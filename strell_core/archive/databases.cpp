@@ -4,20 +4,21 @@
 #include "archive/archivearray.h"
 #include "archive/database.h"
 
-#include <QReadWriteLock>
-
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 namespace Archive {
 
 namespace {
 
 // Databases are created and deleted on one thread but looked up from every thread that edits
-// or reads; the lock covers the map and the default id only.
+// or reads (the playlist builder's workers among them); the lock covers the map and the default
+// id only. A standard lock, so that the thread sanitizer sees the hand-over of a new database.
 struct Registry
 {
-    QReadWriteLock lock;
+    std::shared_mutex lock;
     std::map<int, std::unique_ptr<Database>> databases;
     int defaultId = -1;
 };
@@ -34,7 +35,7 @@ int createDatabase(const DatabaseInfo &info, const ArrayLayout *layout, int id)
 {
     registerArchiveMetaTypes();
     Registry &r = registry();
-    QWriteLocker locker(&r.lock);
+    std::unique_lock<std::shared_mutex> locker(r.lock);
     if (id == -1) {
         id = 1;
         for (const auto &entry : r.databases) {
@@ -60,7 +61,7 @@ int deleteDatabase(int id)
     std::unique_ptr<Database> doomed;
     int defaultId;
     {
-        QWriteLocker locker(&r.lock);
+        std::unique_lock<std::shared_mutex> locker(r.lock);
         const int key = id == 0 ? r.defaultId : id;
         const auto it = r.databases.find(key);
         if (it == r.databases.end())
@@ -79,7 +80,7 @@ int deleteDatabase(int id)
 Database *database(int id)
 {
     Registry &r = registry();
-    QReadLocker locker(&r.lock);
+    std::shared_lock<std::shared_mutex> locker(r.lock);
     const auto it = r.databases.find(id == 0 ? r.defaultId : id);
     if (it == r.databases.end())
         throw archive_exception(3, -1, -1, id);
@@ -89,14 +90,14 @@ Database *database(int id)
 int defaultDatabase()
 {
     Registry &r = registry();
-    QReadLocker locker(&r.lock);
+    std::shared_lock<std::shared_mutex> locker(r.lock);
     return r.defaultId;
 }
 
 void setDefaultDatabase(int id)
 {
     Registry &r = registry();
-    QWriteLocker locker(&r.lock);
+    std::unique_lock<std::shared_mutex> locker(r.lock);
     if (id != -1 && r.databases.count(id) == 0)
         throw archive_exception(3, -1, -1, id);
     r.defaultId = id;
@@ -105,7 +106,7 @@ void setDefaultDatabase(int id)
 bool databaseExists(int id)
 {
     Registry &r = registry();
-    QReadLocker locker(&r.lock);
+    std::shared_lock<std::shared_mutex> locker(r.lock);
     return r.databases.count(id) != 0;
 }
 

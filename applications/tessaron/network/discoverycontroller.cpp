@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -15,7 +16,23 @@ constexpr int replyTextOffset = 4;
 constexpr int multicastTtl = 16;
 constexpr int receiveBufferSize = 0x80000;
 
+std::atomic<uint16_t> discoveryPort{Discovery::defaultPort};
+
 } // namespace
+
+namespace Discovery {
+
+uint16_t port()
+{
+    return discoveryPort.load();
+}
+
+void setPort(uint16_t port)
+{
+    discoveryPort.store(port);
+}
+
+} // namespace Discovery
 
 QByteArray discoveryRequest()
 {
@@ -100,7 +117,8 @@ bool DiscoveryController::addInterface(int interfaceIndex, const QHostAddress &i
         && entry.socket.setOptions(Socket::optionMulticastTtl, multicastTtl)
         && entry.socket.setOptions(Socket::optionMulticastLoopback, 1)
         && entry.socket.setOptions(Socket::optionReceiveBuffer, receiveBufferSize)
-        && entry.socket.setMulticastMembership(SocketAddress(Discovery::groupAddress, Discovery::port), true, position)
+        && entry.socket.setMulticastMembership(SocketAddress(Discovery::groupAddress, Discovery::port()), true,
+                                               position)
         && entry.socket.setMulticastInterface(address);
     if (!ready) {
         entry.socket.close();
@@ -129,7 +147,7 @@ void DiscoveryController::removeInterface(int interfaceIndex)
 void DiscoveryController::sendRequest()
 {
     const QByteArray request = discoveryRequest();
-    const SocketAddress group(Discovery::groupAddress, Discovery::port);
+    const SocketAddress group(Discovery::groupAddress, Discovery::port());
     for (InterfaceSocket &entry : m_byInterface)
         entry.socket.sendTo(request.constData(), request.size(), group);
 }

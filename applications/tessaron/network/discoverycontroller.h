@@ -14,7 +14,12 @@ class QSocketNotifier;
 
 namespace Discovery {
 constexpr uint32_t groupAddress = 0xEFC02607; // 239.192.38.7
-constexpr uint16_t port = 38007;
+constexpr uint16_t defaultPort = 38007;
+// The port requests are multicast to: the protocol's, unless this process was given another
+// (tests and demos that run their own simulated controllers beside others on one machine).
+// Nothing is stored; read on every request.
+uint16_t port();
+void setPort(uint16_t port);
 // Replies are read into a buffer of this size; longer ones are cut.
 constexpr int maxReplySize = 1021;
 } // namespace Discovery

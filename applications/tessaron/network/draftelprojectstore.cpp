@@ -24,9 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -125,7 +125,7 @@ DraftelProjectStore::~DraftelProjectStore()
 {
     QHash<qint32, QUuid> projects;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         projects = m_uuids;
     }
     for (auto it = projects.cbegin(); it != projects.cend(); ++it)
@@ -252,7 +252,7 @@ void DraftelProjectStore::leaveSharedFoldersTo(const DraftelProjectStore &succes
 {
     if (&successor == this || QDir(successor.root()) != QDir(m_root))
         return;
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     for (auto it = m_databases.cbegin(); it != m_databases.cend(); ++it) {
         if (successor.projectIndex(it.key()) != -1)
             m_foldersLeft.insert(it.key());
@@ -276,13 +276,13 @@ bool DraftelProjectStore::prepareCommonFolder(MessageHandler &messages)
 
 qint32 DraftelProjectStore::projectIndex(const QUuid &projectUuid) const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_databases.value(projectUuid, -1);
 }
 
 QUuid DraftelProjectStore::projectUuid(qint32 database) const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_uuids.value(database);
 }
 
@@ -293,7 +293,7 @@ void DraftelProjectStore::registerProject(const QUuid &projectUuid, qint32 datab
 
 void DraftelProjectStore::forgetProject(qint32 databaseNumber)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const auto it = m_uuids.find(databaseNumber);
     if (it == m_uuids.end())
         return;
@@ -303,7 +303,7 @@ void DraftelProjectStore::forgetProject(qint32 databaseNumber)
 
 void DraftelProjectStore::addToIndex(const QUuid &projectUuid, qint32 database)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     // Both sides stay unique: an entry sharing either side goes.
     m_uuids.remove(m_databases.value(projectUuid, -1));
     m_databases.remove(m_uuids.value(database));

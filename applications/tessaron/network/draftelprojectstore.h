@@ -3,12 +3,12 @@
 #include "draftelprojectstoreholder.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <memory>
+#include <mutex>
 
 class DraftelProjectWatcher;
 class MessageHandler;
@@ -78,7 +78,7 @@ private:
 
     const QString m_root;
     std::unique_ptr<DraftelProjectWatcher> m_watcher;
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     QHash<QUuid, qint32> m_databases;
     QHash<qint32, QUuid> m_uuids;
     QSet<QUuid> m_foldersLeft;

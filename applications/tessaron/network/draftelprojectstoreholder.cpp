@@ -21,9 +21,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -149,13 +149,13 @@ DraftelProjectStoreHolder::~DraftelProjectStoreHolder() = default;
 
 DraftelProjectStore *DraftelProjectStoreHolder::current() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_current.get();
 }
 
 DraftelProjectStore *DraftelProjectStoreHolder::pending() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_pending.get();
 }
 
@@ -163,7 +163,7 @@ void DraftelProjectStoreHolder::setPending(std::unique_ptr<DraftelProjectStore> 
 {
     std::unique_ptr<DraftelProjectStore> old;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         old = std::exchange(m_pending, std::move(store));
     }
 }
@@ -173,7 +173,7 @@ bool DraftelProjectStoreHolder::replaceEntry(ProgressReporter *, MessageHandler 
     std::unique_ptr<DraftelProjectStore> old;
     DraftelProjectStore *store = nullptr;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         old = std::exchange(m_current, std::move(m_pending));
         store = m_current.get();
     }
@@ -189,7 +189,7 @@ void DraftelProjectStoreHolder::deleteEntry()
 {
     std::unique_ptr<DraftelProjectStore> old;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         old = std::move(m_current);
     }
 }

@@ -3,9 +3,8 @@
 #include <QString>
 #include <QUuid>
 
-#include <QMutex>
-
 #include <memory>
+#include <mutex>
 
 class DraftelProjectStore;
 class MessageHandler;
@@ -58,7 +57,7 @@ public:
     void forgetProject(qint32 databaseNumber);
 
 private:
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     std::unique_ptr<DraftelProjectStore> m_current;
     std::unique_ptr<DraftelProjectStore> m_pending;
 };

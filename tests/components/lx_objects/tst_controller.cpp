@@ -107,6 +107,8 @@ private Q_SLOTS:
     void kind2Gates();
     void kind4Gates();
     void kind5LegacyPlacements();
+    void placementGates_data();
+    void placementGates();
     void unknownKindHasNoBlock();
     void wrongReplicationTagFails();
     void displayName_data();
@@ -454,6 +456,51 @@ void tst_Controller::kind5LegacyPlacements()
     QCOMPARE(left.factors[2], 2.f);
     QCOMPARE(placements.at({7u, quint8(3)}).rotation, -360);
     QCOMPARE(CarryOver::legacyControllerPlacements().size(), size_t(0));
+}
+
+void tst_Controller::placementGates_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("placements");
+    QTest::newRow("61: before the placements") << 61 << false;
+    QTest::newRow("62: first with placements") << 62 << true;
+    QTest::newRow("171: last with placements") << 171 << true;
+    QTest::newRow("172: after the placements") << 172 << false;
+}
+
+// A kind 4 controller stores its placements between the two gates only; a wrong gate reads the
+// tail as a placement map or leaves the map unread.
+void tst_Controller::placementGates()
+{
+    QFETCH(int, version);
+    QFETCH(bool, placements);
+    const quint16 v = quint16(version);
+    const auto c = readAt<Controller>(
+        v,
+        [&](OutStream &out) {
+            writeHead(out, v, 4);
+            writeReplications(out, v);
+            writeSerialBlock(out, v);
+            if (v < 66)
+                out << quint32(0xDEAD) << quint32(21); // the legacy word, the pixture container
+            else
+                out << quint8(2) << quint32(3) << quint32(4) << false << false << qint32(0) << qint32(0)
+                    << quint16(1) << quint8(0) << quint8(10) << quint16(11) << quint32(21);
+            if (placements) {
+                out.writeOpeningTag(8, true);
+                out << quint32(1) << quint8(1);
+                writeOrvik(out, v, QStringLiteral("only"), 90);
+                out.writeClosingTag(8);
+            }
+            writeTail(out, v);
+        },
+        7);
+    QCOMPARE(c->pixtureContainerId(), 21u);
+    QVERIFY(c->flagA);
+    const auto carried = CarryOver::legacyControllerPlacements().takeAll();
+    QCOMPARE(int(carried.size()), placements ? 1 : 0);
+    if (placements)
+        QCOMPARE(carried.at({7u, quint8(1)}).size, QSize(30, 40));
 }
 
 void tst_Controller::unknownKindHasNoBlock()

@@ -134,17 +134,21 @@ void tst_ImportedProjectUpgrade::features_data()
     QTest::addColumn<quint16>("version");
     QTest::addColumn<qint32>("feature");
     QTest::addColumn<qint32>("before");
-    QTest::addColumn<bool>("contentTargets");
+    // The one content target of the project's composition; 0 and 1 (primary and secondary) are
+    // no extra targets.
+    QTest::addColumn<int>("target");
     QTest::addColumn<qint32>("after");
 
-    QTest::newRow("32 held 0 below 190") << quint16(189) << 32 << 0 << false << 1;
-    QTest::newRow("32 held 0 at 190") << quint16(190) << 32 << 0 << false << 0;
-    QTest::newRow("32 held 2 stays") << quint16(100) << 32 << 2 << false << 2;
-    QTest::newRow("37 below 259") << quint16(258) << 37 << 0 << false << 1;
-    QTest::newRow("37 at 259") << quint16(259) << 37 << 0 << false << 0;
-    QTest::newRow("35 content target below 200") << quint16(199) << 35 << 0 << true << 2;
-    QTest::newRow("35 content target at 200") << quint16(200) << 35 << 0 << true << 0;
-    QTest::newRow("35 without content target") << quint16(199) << 35 << 0 << false << 0;
+    QTest::newRow("32 held 0 below 190") << quint16(189) << 32 << 0 << 1 << 1;
+    QTest::newRow("32 held 0 at 190") << quint16(190) << 32 << 0 << 1 << 0;
+    QTest::newRow("32 held 2 stays") << quint16(100) << 32 << 2 << 1 << 2;
+    QTest::newRow("37 below 259") << quint16(258) << 37 << 0 << 1 << 1;
+    QTest::newRow("37 at 259") << quint16(259) << 37 << 0 << 1 << 0;
+    QTest::newRow("35 content target below 200") << quint16(199) << 35 << 0 << 4 << 2;
+    QTest::newRow("35 first extra target (3)") << quint16(199) << 35 << 0 << 2 << 2;
+    QTest::newRow("35 last extra target (8)") << quint16(199) << 35 << 0 << 7 << 2;
+    QTest::newRow("35 content target at 200") << quint16(200) << 35 << 0 << 4 << 0;
+    QTest::newRow("35 without content target") << quint16(199) << 35 << 0 << 1 << 0;
 }
 
 void tst_ImportedProjectUpgrade::features()
@@ -152,13 +156,13 @@ void tst_ImportedProjectUpgrade::features()
     QFETCH(quint16, version);
     QFETCH(qint32, feature);
     QFETCH(qint32, before);
-    QFETCH(bool, contentTargets);
+    QFETCH(int, target);
     QFETCH(qint32, after);
 
     add(Misc, 2, new GuiFeatures);
     setFeature(feature, before);
     auto *composition = new Composition;
-    composition->contentTargets[quint8(contentTargets ? 4 : 1)];
+    composition->contentTargets[quint8(target)];
     add(Compositions, 0, composition);
 
     ImportedProjectUpgrade::finishImportedProject(m_db, version);

@@ -56,6 +56,8 @@ constexpr int PixtureContainerValue = 12;
 constexpr quint32 SmallUniverse = 0;
 constexpr quint32 WideUniverse = 1;
 constexpr quint32 MissingUniverse = 99;
+// Not in the project either; its patch fits the default size.
+constexpr quint32 OtherMissingUniverse = 98;
 constexpr quint32 KindFourContainer = 3;
 constexpr quint32 KindFiveContainer = 4;
 constexpr quint32 UnclaimedContainer = 5;
@@ -129,7 +131,8 @@ void tst_PatchUpgrade::buildProject(quint16 version)
     auto *element = new FixtureElement;
     element->fixtureId = 0;
     element->patches = {range<PatchRecord>(SmallUniverse, 12, 500), range<PatchRecord>(WideUniverse, 13, 500),
-                        range<PatchRecord>(MissingUniverse, 13, 500), range<PatchRecord>(MissingUniverse, 0, 1)};
+                        range<PatchRecord>(MissingUniverse, 13, 500), range<PatchRecord>(MissingUniverse, 0, 1),
+                        range<PatchRecord>(OtherMissingUniverse, 12, 500)};
     add(Elements, 0, element);
     auto *otherElement = new FixtureElement;
     otherElement->fixtureId = 1;
@@ -188,7 +191,9 @@ void tst_PatchUpgrade::upgrade()
     // Patches are held to their universe's size at every version.
     QCOMPARE(targetsOf(find<Universe>(Universes, SmallUniverse)->gvjPatches), Keys({5}));
     QCOMPARE(targetsOf(find<Universe>(Universes, WideUniverse)->gvjPatches), Keys({7}));
-    QCOMPARE(targetsOf(find<FixtureElement>(Elements, 0)->patches), Keys({SmallUniverse, WideUniverse}));
+    // A universe the project lacks is held to the default size.
+    QCOMPARE(targetsOf(find<FixtureElement>(Elements, 0)->patches),
+             Keys({SmallUniverse, WideUniverse, OtherMissingUniverse}));
 
     std::set<PixelMatrix::PlacementKey> kept;
     for (const auto &entry : find<PixelMatrix>(PixelMatrices, 0)->placements())

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace Archive;
@@ -323,6 +324,30 @@ private Q_SLOTS:
         QCOMPARE(db->delayTimerId(), 0);
         QTRY_VERIFY(db->delayTimerId() != 0);
         QVERIFY(db->maximumTimerId() != 0);
+    }
+
+    // A worker looks up a database that this thread has just created, as a playlist builder's
+    // worker does while a location opens. The two threads take turns through relaxed atomics,
+    // which order nothing for the thread sanitizer, so only the registry's lock orders the
+    // worker's lookup after the creation: a lock the sanitizer cannot follow makes it report them.
+    void lookupOfANewDatabaseOnAnotherThread()
+    {
+        std::atomic<int> turn{0};
+        std::atomic<int> created{-1};
+        int found = -1;
+        std::thread worker([&] {
+            while (turn.load(std::memory_order_relaxed) != 1)
+                std::this_thread::yield();
+            found = database(created.load(std::memory_order_relaxed))->databaseId();
+            turn.store(2, std::memory_order_relaxed);
+        });
+        ScopedDatabase made;
+        created.store(made.id(), std::memory_order_relaxed);
+        turn.store(1, std::memory_order_relaxed);
+        while (turn.load(std::memory_order_relaxed) != 2)
+            std::this_thread::yield();
+        worker.join();
+        QCOMPARE(found, made.id());
     }
 
     void recursiveLockOwner()

@@ -1,5 +1,6 @@
 #include "archivetesthelpers.h"
 #include "filetesthelpers.h"
+#include "threadtesthelpers.h"
 
 #include "archive/archivearray.h"
 #include "archive/archive_exception.h"
@@ -955,8 +956,8 @@ namespace {
 // Hands the first progress report to another thread and waits until that thread has cancelled.
 struct CancelHandOver
 {
-    QSemaphore reported;
-    QSemaphore cancelled;
+    ThreadTest::Gate reported;
+    ThreadTest::Gate cancelled;
     bool first = true;
 
     static void progress(qint64, qint64, void *context)
@@ -965,8 +966,8 @@ struct CancelHandOver
         if (!self->first)
             return;
         self->first = false;
-        self->reported.release();
-        self->cancelled.acquire();
+        self->reported.open();
+        self->cancelled.wait();
     }
 };
 
@@ -980,9 +981,9 @@ void tst_DatabaseFiles::saveCancelledFromAnotherThread()
     ProgressReporter progress(&CancelHandOver::progress, nullptr, &handOver);
     const ProgressReporter::CancelFlag flag = progress.cancelFlag();
     std::thread canceller([&handOver, flag] {
-        handOver.reported.acquire();
+        handOver.reported.wait();
         flag->store(1);
-        handOver.cancelled.release();
+        handOver.cancelled.open();
     });
     Archive::SaveProgressScope scope(&progress);
     int code = -1;

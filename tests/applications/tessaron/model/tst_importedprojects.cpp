@@ -79,6 +79,7 @@ private Q_SLOTS:
     void compareSnapshots_data();
     void compareSnapshots();
     void updateDropsWhatTheProjectLost();
+    void updateChecksTargetKindsOnly();
     void deleteUndoRedoUndo();
     void failedUpdateKeepsTheOldProjectOpen();
     void selectProjectFilesRemembers();
@@ -335,6 +336,30 @@ void tst_ImportedProjects::updateDropsWhatTheProjectLost()
     QCOMPARE(store.usageCount(project->resourceUuid(), 0), 1);
     QCOMPARE(store.usageCount(store.entries().front().uuid, 0), 0);
     QCOMPARE(VeskOperations::projectForDatabase(record.databaseNumber), record.projectId);
+}
+
+// Kinds 0 to 7 name a composition's content targets: losing target 7 drops its instance, while
+// kind 8 names no target, so a changed composition never drops it.
+void tst_ImportedProjects::updateChecksTargetKindsOnly()
+{
+    const QUuid uuid = QUuid::createUuid();
+    Contents first;
+    first.compositions = {{1, {0, 1, 2, 3, 4, 5, 6, 7}}};
+    VeskOperations::ProjectUndoData record = importFile(writeProject(QStringLiteral("foyer"), uuid, 7, first));
+    QVERIFY(record.databaseNumber != -1);
+    const QList<Archive::ObjectId> placed = placeInstances(record.projectId, {{7, 1}, {6, 1}, {8, 1}});
+
+    Contents second;
+    second.compositions = {{1, {0, 1, 2, 3, 4, 5, 6}}};
+    second.edits = {{1, 1}};
+    record.path = writeProject(QStringLiteral("foyer-2"), uuid, 8, second);
+    record.revision = 8;
+    record.update = true;
+    LastMessageHandler messages;
+    ShowTest::edit([&] { VeskOperations::reloadProject(record, nullptr, messages); });
+    QVERIFY2(messages.isEmpty(), qPrintable(messages));
+
+    QCOMPARE(idsIn(ShowArray::PanoramaContent), (QList<Archive::ObjectId>{placed[1], placed[2]}));
 }
 
 void tst_ImportedProjects::deleteUndoRedoUndo()

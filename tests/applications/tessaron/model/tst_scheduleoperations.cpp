@@ -34,6 +34,7 @@ private Q_SLOTS:
     void occurrences();
     void movingTheStartMovesTheDatesAndBack_data();
     void movingTheStartMovesTheDatesAndBack();
+    void datesOnTheNewStartStay();
     void addRemoveRestoreKeepsThePlaylistBit();
 };
 
@@ -171,6 +172,27 @@ void tst_ScheduleOperations::movingTheStartMovesTheDatesAndBack()
     QCOMPARE(schedule.untilDate(), d(2026, 3, 5));
     QVERIFY(!record.savedEnd.isValid());
     QVERIFY(!record.savedUntil.isValid());
+}
+
+// Only dates the new start left behind move: an until date on the start date and an end at the
+// start itself stay, and nothing is saved to put back.
+void tst_ScheduleOperations::datesOnTheNewStartStay()
+{
+    Schedule schedule;
+    schedule.setStartDate(d(2026, 3, 1));
+    schedule.setStartTime(QTime(20, 0));
+    schedule.setEndMode(Schedule::FixedEnd);
+    schedule.setFixedEnd(QDateTime(d(2026, 3, 10), QTime(20, 0), Qt::UTC));
+    schedule.setRecurrence(ScheduleRecurrence::everyNDays(1));
+    schedule.setUntilDate(d(2026, 3, 10));
+    VeskOperations::ScheduleDateMove record;
+
+    schedule.setStartDate(d(2026, 3, 10));
+    VeskOperations::moveScheduleDates(schedule, record);
+    QCOMPARE(schedule.untilDate(), d(2026, 3, 10));
+    QCOMPARE(schedule.fixedEnd(), QDateTime(d(2026, 3, 10), QTime(20, 0), Qt::UTC));
+    QVERIFY(!record.savedUntil.isValid());
+    QVERIFY(!record.savedEnd.isValid());
 }
 
 // Create, then delete and undo the delete twice over: each undo brings back the location as it

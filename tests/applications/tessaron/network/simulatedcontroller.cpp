@@ -1,6 +1,8 @@
 #include "simulatedcontroller.h"
 
+#include "discoverycontroller.h"
 #include "loginsalts.h"
+#include "testports.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +53,9 @@ bool SimulatedController::start(const QList<Node> &nodes, QString *error, const 
             object.insert(QStringLiteral("tcp"), node.tcp);
         arguments << QStringLiteral("--node") << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
+    // The program asks on this process's own discovery port, where only these controllers listen.
+    Discovery::setPort(TestPorts::discoveryPort());
+    arguments << QStringLiteral("--discovery-port") << QString::number(TestPorts::discoveryPort());
     arguments << extraArguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readOutput(); });

@@ -30,6 +30,8 @@ public:
     SimulatedController &operator=(const SimulatedController &) = delete;
 
     // Starts the program and waits until its sockets are open. The error text says why not.
+    // The controllers answer on this process's discovery port (TestPorts), which it also makes
+    // the program's; their own ports should come from TestPorts::port() as well.
     // Further arguments (the salts, many nodes from a template) are passed on as they are.
     bool start(const QList<Node> &nodes, QString *error, const QStringList &arguments = {});
     // The arguments that give the program the login salts of the test.

@@ -2,6 +2,7 @@
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QtTest>
 
@@ -60,6 +61,7 @@ class tst_DiscoveryController : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void protocolPortByDefault();
     void request();
     void replyValidity_data();
     void replyValidity();
@@ -80,6 +82,16 @@ private Q_SLOTS:
 void tst_DiscoveryController::initTestCase()
 {
     NetworkSettings::setLoopbackAdmitted(true);
+}
+
+// Requests go to the protocol's port unless the process gives its own, as the tests do so that
+// only their own simulated controllers hear them.
+void tst_DiscoveryController::protocolPortByDefault()
+{
+    QCOMPARE(Discovery::port(), quint16(38007));
+    Discovery::setPort(TestPorts::discoveryPort());
+    QCOMPARE(Discovery::port(), TestPorts::discoveryPort());
+    QVERIFY(TestPorts::discoveryPort() != Discovery::defaultPort);
 }
 
 void tst_DiscoveryController::request()
@@ -152,7 +164,7 @@ void tst_DiscoveryController::replyText()
 
 void tst_DiscoveryController::replyFromSimulatedController()
 {
-    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"port", "39131"}, {"serial", "DC-31"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"port", TestPorts::text(131)}, {"serial", "DC-31"},
                                            {"version", "2.7.7"}, {"subnet", "8"},   {"web", "8080/8443"}};
     SimulatedController sim;
     QString error;

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void locationWithoutProjects();
     void foundBesideTheLocationFile_data();
     void foundBesideTheLocationFile();
+    void anotherProjectBesideIsNotTaken();
     void locatedByTheUser();
     void locatedInsideTheOpenEdit();
     void cancelledQuestionFails();
@@ -241,6 +242,28 @@ void tst_LocationProjects::foundBesideTheLocationFile()
     QVERIFY(!reference()->resourceUuid().isNull());
     QCOMPARE(store->usageCount(reference()->resourceUuid(), 0), 1);
     QVERIFY(DraftelProjectStore::instance()->pending()->projectIndex(m_uuid) != -1);
+}
+
+// A file of the same name beside the location that holds another project is not taken without
+// asking: the user is asked to locate the project, and giving up fails the open.
+void tst_LocationProjects::anotherProjectBesideIsNotTaken()
+{
+    const QString path = projectFile(QStringLiteral("site/projects/hall.wq2"));
+    importProject(path, Contents());
+    QVERIFY(QDir(projectFile(QStringLiteral("site/projects"))).removeRecursively());
+    const QString beside = projectFile(QStringLiteral("site/hall.wq2"));
+    QVERIFY(DraftelProjectFiles::writeProject(beside, projectFile(QStringLiteral("scratch")), QUuid::createUuid(), 7));
+
+    RecordingPrompt prompt;
+    prompt.answers = {false};
+    ScriptedFileChooser chooser;
+    ConcatenatingMessageHandler messages;
+    QVERIFY(!reopen(messages));
+    QCOMPARE(prompt.asked.size(), 1);
+    QCOMPARE(prompt.asked[0].text, QStringLiteral("The project, hall.wq2, cannot be found. Do you want to locate it?"));
+    QVERIFY(chooser.shown.isEmpty());
+    QCOMPARE(reference()->path(), path);
+    QVERIFY(!DraftelProjectStore::instance()->pending());
 }
 
 void tst_LocationProjects::locatedByTheUser()

@@ -2,6 +2,7 @@
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QThread>
 #include <QUdpSocket>
@@ -110,7 +111,7 @@ void tst_NodeController::replyCreatesController()
 {
     NodeController controller;
     Spies spies(controller);
-    NodeControllerTestAccess::reply(controller, gvj(QStringLiteral("1234"), QStringLiteral("39141")), local(41), 5555, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(QStringLiteral("1234"), TestPorts::text(141)), local(41), 5555, loopbackIndex());
 
     const NodeKey key(4, QStringLiteral("1234"));
     QCOMPARE(spies.found.count(), 1);
@@ -123,7 +124,7 @@ void tst_NodeController::replyCreatesController()
     QCOMPARE(info.revision, 1u);
     QCOMPARE(info.httpPort, quint16(8080));
     QCOMPARE(info.httpsPort, quint16(8443));
-    QCOMPARE(info.port, quint16(39141)); // the announced port, not where the reply came from
+    QCOMPARE(info.port, TestPorts::port(141)); // the announced port, not where the reply came from
     QCOMPARE(info.interfaceIndex, loopbackIndex());
     QCOMPARE(info.version, (VersionBytes{2, 7, 7, 0}));
     QCOMPARE(info.replyAddress.ip(), local(41));
@@ -153,7 +154,7 @@ void tst_NodeController::webPorts()
     QFETCH(QString, web);
     QFETCH(int, http);
     QFETCH(int, https);
-    DiscoveryPairs pairs = gvj(QStringLiteral("W1"), QStringLiteral("39142"));
+    DiscoveryPairs pairs = gvj(QStringLiteral("W1"), TestPorts::text(142));
     if (web.isNull())
         pairs.remove(QStringLiteral("web"));
     else
@@ -175,7 +176,7 @@ void tst_NodeController::replyLackingNeededKey_data()
 void tst_NodeController::replyLackingNeededKey()
 {
     QFETCH(QString, missing);
-    DiscoveryPairs pairs = gvj(QStringLiteral("M1"), QStringLiteral("39143"));
+    DiscoveryPairs pairs = gvj(QStringLiteral("M1"), TestPorts::text(143));
     pairs.remove(missing);
     NodeController controller;
     Spies spies(controller);
@@ -189,7 +190,7 @@ void tst_NodeController::unknownModelIsIgnored()
     NodeController controller;
     Spies spies(controller);
     for (const char *model : {"FYR", "Local", "Unknown", ""}) {
-        DiscoveryPairs pairs = gvj(QStringLiteral("U1"), QStringLiteral("39143"));
+        DiscoveryPairs pairs = gvj(QStringLiteral("U1"), TestPorts::text(143));
         pairs.insert(QStringLiteral("type"), QString::fromLatin1(model));
         NodeControllerTestAccess::reply(controller, pairs, local(43), 1, loopbackIndex());
     }
@@ -201,7 +202,7 @@ void tst_NodeController::dhcpFollowsReplies()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("D1"));
-    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39144"));
+    DiscoveryPairs pairs = gvj(key.serial, TestPorts::text(144));
     NodeControllerTestAccess::reply(controller, pairs, local(44), 1, loopbackIndex());
     QVERIFY(controller.nodeInfo(key).status.statusFlags & NodeStatus::flagDhcp);
 
@@ -225,10 +226,10 @@ void tst_NodeController::secondInterfaceIsIgnored()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("I1"));
-    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39145")), local(45), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, TestPorts::text(145)), local(45), 1, loopbackIndex());
     const NodeInfo before = controller.nodeInfo(key);
 
-    DiscoveryPairs other = gvj(key.serial, QStringLiteral("39146"));
+    DiscoveryPairs other = gvj(key.serial, TestPorts::text(146));
     other.insert(QStringLiteral("version"), QStringLiteral("2.7.6"));
     NodeControllerTestAccess::reply(controller, other, local(46), 1, 0x7FFFFF00);
     const NodeInfo after = controller.nodeInfo(key);
@@ -243,7 +244,7 @@ void tst_NodeController::wrongFirmwareGetsNoConnection()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("F1"));
-    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39147"));
+    DiscoveryPairs pairs = gvj(key.serial, TestPorts::text(147));
     pairs.insert(QStringLiteral("version"), QStringLiteral("2.7.6"));
     NodeControllerTestAccess::reply(controller, pairs, local(47), 1, loopbackIndex());
     QCOMPARE(spies.found.count(), 1);
@@ -264,7 +265,7 @@ void tst_NodeController::newMulticastKeyUnauthenticates()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("K1"));
-    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39148"));
+    DiscoveryPairs pairs = gvj(key.serial, TestPorts::text(148));
     pairs.insert(QStringLiteral("multicastKey"), QStringLiteral("1111"));
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
     NodeControllerTestAccess::reply(controller, pairs, local(48), 1, loopbackIndex());
@@ -287,7 +288,7 @@ void tst_NodeController::offSubnetNode()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("S1"));
-    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39150"));
+    DiscoveryPairs pairs = gvj(key.serial, TestPorts::text(150));
     pairs.insert(QStringLiteral("subnet"), QStringLiteral("30")); // 127.0.0.48/30 leaves 127.0.0.1 out
     NodeControllerTestAccess::reply(controller, pairs, local(50), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
@@ -307,16 +308,16 @@ void tst_NodeController::movedNode()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("A1"));
-    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39151")), local(51), 1, loopbackIndex());
-    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39151")), local(52), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, TestPorts::text(151)), local(51), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, TestPorts::text(151)), local(52), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
     QCOMPARE(info.replyAddress.ip(), local(52));
     QCOMPARE(spies.changed.count(), 1);
     // The connection was reset in this update; the next reply opens it again.
     QVERIFY(!(info.flags & NodeInfo::flagConnecting));
-    NodeControllerTestAccess::reply(controller, gvj(key.serial, QStringLiteral("39152")), local(52), 1, loopbackIndex());
+    NodeControllerTestAccess::reply(controller, gvj(key.serial, TestPorts::text(152)), local(52), 1, loopbackIndex());
     info = controller.nodeInfo(key);
-    QCOMPARE(info.port, quint16(39152));
+    QCOMPARE(info.port, TestPorts::port(152));
     QCOMPARE(spies.changed.count(), 2);
 }
 
@@ -325,7 +326,7 @@ void tst_NodeController::ownAddressText()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(4, QStringLiteral("O1"));
-    DiscoveryPairs pairs = gvj(key.serial, QStringLiteral("39153"));
+    DiscoveryPairs pairs = gvj(key.serial, TestPorts::text(153));
     pairs.insert(QStringLiteral("ipv4"), QStringLiteral("10.1.2.3"));
     NodeControllerTestAccess::reply(controller, pairs, local(53), 1, loopbackIndex());
     NodeInfo info = controller.nodeInfo(key);
@@ -343,7 +344,7 @@ void tst_NodeController::remoteDevice()
     NodeController controller;
     Spies spies(controller);
     const NodeKey key(101, QStringLiteral("R1"));
-    DiscoveryPairs pairs{{"type", "YMA 80"}, {"port", "39154"}, {"serial", "R1"}, {"version", "2.7.0"},
+    DiscoveryPairs pairs{{"type", "YMA 80"}, {"port", TestPorts::text(154)}, {"serial", "R1"}, {"version", "2.7.0"},
                          {"subnet", "8"},    {"wheel", "3"},    {"web", "8080/8443"}, {"variant", "Tarvo"},
                          {"multicastKey", "99"}};
     NodeControllerTestAccess::reply(controller, pairs, local(54), 1, loopbackIndex());
@@ -372,9 +373,9 @@ void tst_NodeController::repeatedReplyChangesNothing_data()
 {
     QTest::addColumn<DiscoveryPairs>("pairs");
     QTest::addColumn<int>("type");
-    QTest::newRow("controller") << gvj(QStringLiteral("N1"), QStringLiteral("39155")) << 4;
+    QTest::newRow("controller") << gvj(QStringLiteral("N1"), TestPorts::text(155)) << 4;
     QTest::newRow("remote device with a wheel wider than 16 bits")
-        << DiscoveryPairs{{"type", "CUW"}, {"port", "39155"}, {"serial", "N1"}, {"version", "2.7.0"},
+        << DiscoveryPairs{{"type", "CUW"}, {"port", TestPorts::text(155)}, {"serial", "N1"}, {"version", "2.7.0"},
                           {"subnet", "8"},   {"wheel", "70000"}, {"ipv4", "127.0.0.55"}}
         << 104;
 }
@@ -405,13 +406,13 @@ void tst_NodeController::offSubnetRule()
 void tst_NodeController::discoversSimulatedController()
 {
     const QString serial = QStringLiteral("SIM-49");
-    const SimulatedController::Pairs pairs{{"type", "Kolvar"},  {"serial", serial}, {"port", "39149"},
+    const SimulatedController::Pairs pairs{{"type", "Kolvar"},  {"serial", serial}, {"port", TestPorts::text(149)},
                                            {"version", "2.7.7"}, {"subnet", "8"},    {"variant", "Tarvo"},
                                            {"dhcp", "no"}};
     SimulatedController sim;
     QString error;
     QVERIFY2(sim.start({{QStringLiteral("127.0.0.49"), pairs,
-                         QJsonObject{{"port", 39149}, {"nodeType", 4}, {"serial", serial}}}},
+                         QJsonObject{{"port", TestPorts::port(149)}, {"nodeType", 4}, {"serial", serial}}}},
                        &error),
              qPrintable(error));
 
@@ -425,7 +426,7 @@ void tst_NodeController::discoversSimulatedController()
     QTRY_VERIFY_WITH_TIMEOUT(controller.nodeKeys().contains(key), 15000);
     NodeInfo info = controller.nodeInfo(key);
     QCOMPARE(int(info.variant), 1);
-    QCOMPARE(info.port, quint16(39149));
+    QCOMPARE(info.port, TestPorts::port(149));
     QCOMPARE(info.replyAddress.ip(), local(49));
     QVERIFY(!(info.status.statusFlags & NodeStatus::flagDhcp));
 
@@ -462,7 +463,7 @@ void tst_NodeController::otherThreadsAreRefused()
 void tst_NodeController::requestsEveryTick()
 {
     // Its node's replies lack a serial and are not taken: only the requests matter here.
-    const SimulatedController::Pairs nameless{{"type", "Kolvar"}, {"port", "39157"}, {"version", "2.7.7"},
+    const SimulatedController::Pairs nameless{{"type", "Kolvar"}, {"port", TestPorts::text(157)}, {"version", "2.7.7"},
                                               {"subnet", "8"}};
     SimulatedController sim;
     QString error;
@@ -510,7 +511,7 @@ void tst_NodeController::silentNodesAreForgotten()
     QFETCH(uint64_t, silentUntil);
     QFETCH(bool, forgotten);
     const QString serial = QStringLiteral("SIM-56");
-    const SimulatedController::Pairs pairs{{"type", "Kolvar"}, {"serial", serial}, {"port", "39156"},
+    const SimulatedController::Pairs pairs{{"type", "Kolvar"}, {"serial", serial}, {"port", TestPorts::text(156)},
                                            {"version", "2.7.7"}, {"subnet", "8"}};
     SimulatedController sim;
     QString error;
@@ -539,7 +540,7 @@ void tst_NodeController::silentNodesAreForgotten()
     QCOMPARE(controller.nodeInfo(key).lastSeen, 100000 + replyAfter);
 
     // From now on the node's replies lack its serial, so they do not count.
-    sim.setPairs(0, {{"type", "Kolvar"}, {"port", "39156"}, {"version", "2.7.7"}, {"subnet", "8"}});
+    sim.setPairs(0, {{"type", "Kolvar"}, {"port", TestPorts::text(156)}, {"version", "2.7.7"}, {"subnet", "8"}});
     QVERIFY(sim.waitForLine(QStringLiteral("ok")));
     time.advance(silentUntil - (replyAfter < 2500 ? replyAfter : 2500));
     QCOMPARE(lostHere(), forgotten ? 1 : 0);
@@ -640,7 +641,7 @@ void tst_NodeController::directConnections()
     QString error;
     // Its prefix leaves the program's address out of its subnet: a configured node is never off it.
     QVERIFY2(sim.start({{QStringLiteral("127.0.0.73"), {},
-                         QJsonObject{{"port", 39173}, {"nodeType", 4}, {"serial", key.serial}, {"http", 8081},
+                         QJsonObject{{"port", TestPorts::port(173)}, {"nodeType", 4}, {"serial", key.serial}, {"http", 8081},
                                      {"https", 8444}, {"prefix", 30}}}},
                        &error),
              qPrintable(error));
@@ -648,7 +649,7 @@ void tst_NodeController::directConnections()
     QSignalSpy found(&controller, &NodeController::nodeFound);
     QSignalSpy lost(&controller, &NodeController::nodeLost);
     // 127.0.0.76 and 127.0.0.76:38008 name one address; the others are no addresses.
-    const QSet<QString> addresses{QStringLiteral("127.0.0.73:39173"), QStringLiteral("127.0.0.76"),
+    const QSet<QString> addresses{QStringLiteral("127.0.0.73:") + TestPorts::text(173), QStringLiteral("127.0.0.76"),
                                   QStringLiteral("127.0.0.76:38008"), QStringLiteral("127.0.0.74:abc"),
                                   QStringLiteral("127.0.0.75:1:2")};
     controller.setDirectConnections(addresses);
@@ -666,7 +667,7 @@ void tst_NodeController::directConnections()
     QVERIFY(info.flags & NodeInfo::flagConnected);
     QCOMPARE(info.host, QStringLiteral("127.0.0.73"));
     QCOMPARE(info.replyAddress.ip(), QHostAddress(QStringLiteral("127.0.0.73")));
-    QCOMPARE(info.port, quint16(39173));
+    QCOMPARE(info.port, TestPorts::port(173));
     QCOMPARE(info.httpPort, quint16(8081));
     QCOMPARE(info.httpsPort, quint16(8444));
     QCOMPARE(info.interfaceIndex, loopbackIndex());
@@ -690,7 +691,7 @@ void tst_NodeController::directConnections()
 void tst_NodeController::directConnectionRetries()
 {
     const QString host = QStringLiteral("127.0.0.77");
-    const uint16_t port = 39177;
+    const uint16_t port = TestPorts::port(177);
     SimulatedController sim;
     QString error;
     QVERIFY2(sim.start({{host, {}, QJsonObject{{"port", port}, {"refuse", true}}}}, &error), qPrintable(error));
@@ -699,7 +700,7 @@ void tst_NodeController::directConnectionRetries()
     NodeController controller(nullptr, std::move(clock));
     useLoopbackOnly(controller);
     controller.start();
-    controller.setDirectConnections({host + QStringLiteral(":39177")});
+    controller.setDirectConnections({host + QStringLiteral(":") + TestPorts::text(177)});
 
     // Each failed attempt waits a minute longer than the one before, five minutes at most.
     for (int tries = 1; tries <= 6; ++tries) {

@@ -4,6 +4,7 @@
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QJsonArray>
 #include <QTemporaryFile>
@@ -37,16 +38,16 @@ QHostAddress local(int last)
     return QHostAddress(QStringLiteral("127.0.0.%1").arg(last));
 }
 
-// A controller at 127.0.0.<last> on port 39100 + last that asks for the password; "tcp" settings
+// A controller at 127.0.0.<last> on test port 100 + last that asks for the password; "tcp" settings
 // of the simulated node are added on top.
 SimulatedController::Node protectedNode(int last, const QString &serial, const QJsonObject &extra = {},
                                         const QString &multicastKey = QString())
 {
-    SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", serial}, {"port", QString::number(39100 + last)},
+    SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", serial}, {"port", TestPorts::text(100 + last)},
                                      {"version", "2.7.7"}, {"subnet", "8"}};
     if (!multicastKey.isEmpty())
         pairs.append({QStringLiteral("multicastKey"), multicastKey});
-    QJsonObject tcp{{"port", 39100 + last}, {"nodeType", 4},   {"serial", serial},
+    QJsonObject tcp{{"port", TestPorts::port(100 + last)}, {"nodeType", 4},   {"serial", serial},
                     {"password", password}, {"nonce", qint64(nonce)}, {"multicastKey", multicastKey.toLongLong()}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         tcp.insert(it.key(), it.value());
@@ -204,7 +205,7 @@ void tst_NodeLogin::storedLoginOnlyWhereItWasAccepted()
     // The same key announced from another address afterwards gets no answer from the stored login.
     const NodeKey key(4, QStringLiteral("LT-63"));
     SimulatedController::Node elsewhere = protectedNode(64, key.serial, {{"nonce", 99}});
-    const SimulatedController::Pairs silentPairs{{"type", "GVJ"}, {"port", "39164"}, {"version", "2.7.7"},
+    const SimulatedController::Pairs silentPairs{{"type", "GVJ"}, {"port", TestPorts::text(164)}, {"version", "2.7.7"},
                                                  {"subnet", "8"}};
     const SimulatedController::Pairs announcing = elsewhere.pairs;
     elsewhere.pairs = silentPairs; // not announcing yet
@@ -421,7 +422,7 @@ void tst_NodeLogin::loginsThatCannotStart()
     QVERIFY(!controller.login(NodeKey(4, QStringLiteral("nowhere")), password));
     // Neither connected nor announcing a multicast key: nothing to log in with.
     const NodeKey key(4, QStringLiteral("LN-69"));
-    DiscoveryPairs pairs{{"type", "GVJ"},     {"port", "39169"}, {"serial", key.serial},
+    DiscoveryPairs pairs{{"type", "GVJ"},     {"port", TestPorts::text(169)}, {"serial", key.serial},
                          {"version", "2.7.6"}, {"subnet", "8"}};
     NodeControllerTestAccess::reply(controller, pairs, local(69), 1, loopbackIndex());
     QVERIFY(controller.nodeKeys().contains(key));
@@ -434,7 +435,7 @@ void tst_NodeLogin::isAuthenticatedRules()
     QVERIFY(controller.isAuthenticated(NodeKey(4, QStringLiteral("not in the table"))));
     const NodeKey device(101, QStringLiteral("RD-1"));
     NodeControllerTestAccess::reply(controller,
-                                    {{"type", "YMA 80"}, {"port", "39170"}, {"serial", device.serial},
+                                    {{"type", "YMA 80"}, {"port", TestPorts::text(170)}, {"serial", device.serial},
                                      {"version", "2.7.0"}, {"subnet", "8"}, {"multicastKey", "5"}},
                                     local(70), 1, loopbackIndex());
     QVERIFY(controller.nodeKeys().contains(device));
@@ -444,7 +445,7 @@ void tst_NodeLogin::isAuthenticatedRules()
     // until it has logged in.
     const NodeKey unreachable(4, QStringLiteral("IA-1"));
     const NodeKey keyed(4, QStringLiteral("IA-2"));
-    DiscoveryPairs pairs{{"type", "GVJ"}, {"port", "39171"}, {"version", "2.7.6"}, {"subnet", "8"}};
+    DiscoveryPairs pairs{{"type", "GVJ"}, {"port", TestPorts::text(171)}, {"version", "2.7.6"}, {"subnet", "8"}};
     pairs.insert(QStringLiteral("serial"), unreachable.serial);
     NodeControllerTestAccess::reply(controller, pairs, local(71), 1, loopbackIndex());
     pairs.insert(QStringLiteral("serial"), keyed.serial);

@@ -2,6 +2,7 @@
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QtTest>
 
@@ -58,7 +59,7 @@ private:
 void tst_NodeMessageHandling::initTestCase()
 {
     NetworkSettings::setLoopbackAdmitted(true);
-    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", key.serial}, {"port", "39180"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", key.serial}, {"port", TestPorts::text(180)},
                                            {"version", "2.7.7"}, {"subnet", "8"}};
     const QJsonObject status{{"flags", 1},
                              {"utcOffset", 120},
@@ -69,7 +70,7 @@ void tst_NodeMessageHandling::initTestCase()
                              {"lastLoadTime", 1690000000},
                              {"trailing", QJsonArray{7, 8}}};
     QString error;
-    QVERIFY2(m_sim.start({{address, pairs, QJsonObject{{"port", 39180}, {"nodeType", 4}, {"serial", key.serial},
+    QVERIFY2(m_sim.start({{address, pairs, QJsonObject{{"port", TestPorts::port(180)}, {"nodeType", 4}, {"serial", key.serial},
                                                         {"status", status}}}},
                          &error),
              qPrintable(error));
@@ -288,7 +289,7 @@ void tst_NodeMessageHandling::sendsToUnconnectedNodesFail()
     // Listed, but its firmware keeps it unconnected.
     const NodeKey listed(4, QStringLiteral("MH-81"));
     NodeControllerTestAccess::reply(controller,
-                                    {{"type", "GVJ"}, {"port", "39181"}, {"serial", listed.serial},
+                                    {{"type", "GVJ"}, {"port", TestPorts::text(181)}, {"serial", listed.serial},
                                      {"version", "2.7.6"}, {"subnet", "8"}},
                                     QHostAddress(QStringLiteral("127.0.0.81")), 1, loopbackIndex());
     QVERIFY(controller.nodeKeys().contains(listed));

@@ -3,6 +3,7 @@
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QtTest>
 
@@ -60,11 +61,11 @@ private:
 void tst_PlaylistFeedback::initTestCase()
 {
     NetworkSettings::setLoopbackAdmitted(true);
-    const SimulatedController::Pairs pairs{{"type", "GVJ"}, {"serial", connected.serial}, {"port", "39190"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"}, {"serial", connected.serial}, {"port", TestPorts::text(190)},
                                            {"version", "2.7.7"}, {"subnet", "8"}};
     QString error;
     QVERIFY2(m_sim.start({{address, pairs,
-                           QJsonObject{{"port", 39190}, {"nodeType", 4}, {"serial", connected.serial}}}},
+                           QJsonObject{{"port", TestPorts::port(190)}, {"nodeType", 4}, {"serial", connected.serial}}}},
                          &error),
              qPrintable(error));
     m_nodes = startOnLoopback();

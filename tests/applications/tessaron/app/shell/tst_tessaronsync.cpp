@@ -23,6 +23,7 @@
 #include "syncserver.h"
 #include "tessaronapp.h"
 #include "tessaronproject.h"
+#include "testports.h"
 #include "undocontroller.h"
 #include "veskpreferences.h"
 #include "widgetfilechooser.h"
@@ -190,7 +191,7 @@ void tst_TessaronSync::initTestCase()
         m_units.append({QStringLiteral("TS-%1").arg(n + 1), revision,
                         m_dir.filePath(QStringLiteral("unit-%1").arg(n)), QString(), QString()});
     QString error;
-    QVERIFY2(SyncTestSite::playUnits(m_sim, projectUuid, m_units, 39460, password, nonce, siteSalts(), &error),
+    QVERIFY2(SyncTestSite::playUnits(m_sim, projectUuid, m_units, TestPorts::port(460), password, nonce, siteSalts(), &error),
              qPrintable(error));
 }
 
@@ -250,7 +251,7 @@ void tst_TessaronSync::loginUsesSaltsOfSettings()
                                            m_dir.filePath(QStringLiteral("login-%1").arg(n)), QString(), address}};
     SimulatedController sim;
     QString error;
-    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, 39480 + n, password, nonce, salts, &error),
+    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, TestPorts::port(480) + n, password, nonce, salts, &error),
              qPrintable(error));
     NodeController *nodes = NodeController::instance();
     QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, units, nonce, &error), qPrintable(error));

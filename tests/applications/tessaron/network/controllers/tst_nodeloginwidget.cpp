@@ -16,6 +16,7 @@
 #include "archive/databases.h"
 #include "net/networksettings.h"
 #include "themeinstallation.h"
+#include "testports.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +32,7 @@ const QString wrongPassword = QStringLiteral("kolvar-pass");
 // A brand 1 (Tarvo) controller of type 4.
 const NodeKey kolvar(4, QStringLiteral("1234"));
 const QString kolvarAddress = QStringLiteral("127.0.0.71");
-constexpr int kolvarPort = 39171;
+const int kolvarPort = TestPorts::port(171);
 
 Vesk::LoginSalts testSalts()
 {
@@ -41,7 +42,7 @@ Vesk::LoginSalts testSalts()
 // A second Kolvar, for the login that is put away while its answer is awaited.
 const NodeKey putAway(4, QStringLiteral("1235"));
 const QString putAwayAddress = QStringLiteral("127.0.0.72");
-constexpr int putAwayPort = 39172;
+const int putAwayPort = TestPorts::port(172);
 
 SimulatedController::Node kolvarNode(const NodeKey &key = kolvar, const QString &address = kolvarAddress,
                                      int port = kolvarPort)

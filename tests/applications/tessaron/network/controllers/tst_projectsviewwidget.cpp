@@ -32,6 +32,7 @@
 #include "net/networksettings.h"
 #include "notifications/notificationcontroller.h"
 #include "themeinstallation.h"
+#include "testports.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -55,7 +56,7 @@ const QString S1 = QStringLiteral("PV-1");
 const QString S2 = QStringLiteral("PV-2");
 const QString S3 = QStringLiteral("PV-3");
 const QString s1Address = QStringLiteral("127.0.0.2");
-constexpr int s1Port = 39182;
+const int s1Port = TestPorts::port(182);
 const QString password = QStringLiteral("Kolvar-pass");
 constexpr uint32_t nonce = 6262;
 
@@ -77,7 +78,7 @@ SimulatedController::Node s1Node()
 
 DiscoveryPairs heard(const QString &serial, const QString &web, const QString &version = QStringLiteral("2.7.7"))
 {
-    return DiscoveryPairs{{"type", "GVJ"},     {"port", "39199"}, {"serial", serial},
+    return DiscoveryPairs{{"type", "GVJ"},     {"port", TestPorts::text(199)}, {"serial", serial},
                           {"version", version}, {"subnet", "24"},  {"web", web}};
 }
 
@@ -211,9 +212,9 @@ void tst_ProjectsViewWidget::hearNodes()
     QVERIFY(QTest::qWaitFor(
         [&] { return NodeControllerTestAccess::authNonce(*m_location.nodes, s1) == nonce; }, 15000));
     NodeControllerTestAccess::reply(*m_location.nodes, heard(S2, QStringLiteral("0/443")), QHostAddress("127.0.0.3"),
-                                    39199, loopbackIndex());
+                                    TestPorts::port(199), loopbackIndex());
     NodeControllerTestAccess::reply(*m_location.nodes, heard(S3, QStringLiteral("8080/443")),
-                                    QHostAddress("127.0.0.4"), 39199, loopbackIndex());
+                                    QHostAddress("127.0.0.4"), TestPorts::port(199), loopbackIndex());
 }
 
 QModelIndexList tst_ProjectsViewWidget::rowsOf(const QString &serial) const
@@ -623,7 +624,7 @@ void tst_ProjectsViewWidget::screenshots()
         return;
     SimulatedController wrongFirmware;
     QString error;
-    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", S3},   {"port", "39184"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", S3},   {"port", TestPorts::text(184)},
                                            {"version", "2.7.6"}, {"subnet", "8"}, {"web", "8080/443"}};
     QVERIFY2(wrongFirmware.start({{QStringLiteral("127.0.0.4"), pairs, QJsonObject()}}, &error), qPrintable(error));
     m_location.import({QStringLiteral("a")});

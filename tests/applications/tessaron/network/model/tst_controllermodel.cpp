@@ -20,6 +20,7 @@
 #include "archive/objectiterator.h"
 #include "net/networksettings.h"
 #include "notifications/notificationcontroller.h"
+#include "testports.h"
 
 #include <QColor>
 #include <QtEndian>
@@ -47,7 +48,7 @@ QList<qint32> projectIds()
 
 DiscoveryPairs gvj(const QString &serial, const QString &version = QStringLiteral("2.7.7"))
 {
-    return DiscoveryPairs{{"type", "GVJ"}, {"port", "39199"}, {"serial", serial}, {"version", version},
+    return DiscoveryPairs{{"type", "GVJ"}, {"port", TestPorts::text(199)}, {"serial", serial}, {"version", version},
                           {"subnet", "24"}};
 }
 
@@ -208,7 +209,7 @@ void tst_ControllerModel::startModel()
 
 void tst_ControllerModel::announce(const QString &serial, int last, const QString &version)
 {
-    NodeControllerTestAccess::reply(*m_location.nodes, gvj(serial, version), local(last), 39199, loopbackIndex());
+    NodeControllerTestAccess::reply(*m_location.nodes, gvj(serial, version), local(last), TestPorts::port(199), loopbackIndex());
 }
 
 void tst_ControllerModel::emptyLocationIsAllOnline()
@@ -503,9 +504,9 @@ void tst_ControllerModel::addressEditsAreUndoSteps()
 bool tst_ControllerModel::startProtectedNode(SimulatedController &sim, const QJsonObject &extra)
 {
     const QString address = local(71).toString();
-    const SimulatedController::Pairs pairs{{"type", "GVJ"},      {"serial", S1}, {"port", "39171"},
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},      {"serial", S1}, {"port", TestPorts::text(171)},
                                            {"version", "2.7.7"}, {"subnet", "8"}};
-    QJsonObject tcp{{"port", 39171}, {"nodeType", 4}, {"serial", S1}, {"password", password}, {"nonce", qint64(nonce)}};
+    QJsonObject tcp{{"port", TestPorts::port(171)}, {"nodeType", 4}, {"serial", S1}, {"password", password}, {"nonce", qint64(nonce)}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         tcp.insert(it.key(), it.value());
     QString error;

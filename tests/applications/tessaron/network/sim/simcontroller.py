@@ -23,11 +23,13 @@ Each node is given as one JSON object with --node:
 --many N with --template JSON adds N nodes like the template on 127.0.0.2 and up; "{n}" in
 any text of the template becomes the node's number (0 and up).
 --salt-a and --salt-b give the two login salts in hexadecimal.
+--discovery-port replaces the protocol's discovery port, so that controllers of two test runs on
+one machine each hear only their own program.
 
-The program answers the discovery request (group 239.192.38.7, port 38007, joined on the loopback
-interface only) from an unused port of the node's address, so that a reader who takes the reply's
-source port for the node's port is caught. Node-protocol datagrams multicast to 239.192.38.8 at a
-node's port reach the node they name. It prints one line per event on standard output:
+The program answers the discovery request (group 239.192.38.7, port 38007 or the one given,
+joined on the loopback interface only) from an unused port of the node's address, so that a
+reader who takes the reply's source port for the node's port is caught. Node-protocol datagrams
+multicast to 239.192.38.8 at a node's port reach the node they name. It prints one line per event on standard output:
   ready
   request <source address> <source port> <hex of the request>
   badrequest <source address> <source port> <hex>
@@ -446,6 +448,7 @@ def main():
     parser.add_argument("--template", default="{}")
     parser.add_argument("--salt-a", default="")
     parser.add_argument("--salt-b", default="")
+    parser.add_argument("--discovery-port", type=int, default=DISCOVERY_PORT)
     args = parser.parse_args()
     SALTS["a"] = bytes.fromhex(args.salt_a)
     SALTS["b"] = bytes.fromhex(args.salt_b)
@@ -456,7 +459,7 @@ def main():
     nodes = [Node(i, config, selector, group_sockets) for i, config in enumerate(configs)]
     for port, members in group_sockets.items():
         selector.register(group_receiver(NODE_GROUP, port), selectors.EVENT_READ, ("group", members))
-    receiver = group_receiver(GROUP, DISCOVERY_PORT)
+    receiver = group_receiver(GROUP, args.discovery_port)
     selector.register(receiver, selectors.EVENT_READ, ("discovery", None))
     # Standard input may be anything (a pipe, /dev/null): a thread reads it and hands each line
     # over through a socket pair the selector can wait on.

@@ -20,6 +20,7 @@
 #include "filetesthelpers.h"
 
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QDirIterator>
 #include <QPointer>
@@ -222,7 +223,7 @@ void tst_ControllerSyncManager::initTestCase()
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
 
     // Three units logged in.
-    QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, 39300, password, nonce, &error),
+    QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, TestPorts::port(300), password, nonce, &error),
              qPrintable(error));
     m_reports = std::make_unique<QSignalSpy>(m_nodes.get(), &NodeController::nodeTessaronSyncComplete);
 }

@@ -16,6 +16,7 @@
 #include "failfastwait.h"
 #include "files/progressvariant.h"
 #include "net/networksettings.h"
+#include "testports.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -95,7 +96,7 @@ void tst_ControllerSyncRun::initTestCase()
     preferences->setValue(VeskPreferences::SyncAtTime, false);
     preferences->setValue(VeskPreferences::SyncAtSend, false);
 
-    QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, 39400, password, nonce, &error),
+    QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, TestPorts::port(400), password, nonce, &error),
              qPrintable(error));
 }
 
