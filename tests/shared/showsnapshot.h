@@ -16,10 +16,13 @@
 #include "playlistusage.h"
 #include "projectusage.h"
 #include "resourcemanager.h"
+#include "resourcereference.h"
 #include "showdatabaselayout.h"
+#include "usagetracking.h"
 #include "userusage.h"
 
 #include "archive/archive.h"
+#include "archive/edittransaction.h"
 #include "streams/binaryoutstream.h"
 
 #include <QFile>
@@ -43,10 +46,11 @@ inline QString storedBytes(Archive::ObjectBase &object, const QString &path)
     return QString::fromLatin1(file.readAll().toHex());
 }
 
+// As the calling thread's edit context sees it (committed when it has none).
 template <typename T>
 Archive::ObjectPtr<T> table(Archive::ObjectId id)
 {
-    return Archive::findObject(Vesk::ShowArray::UsageTracker, id, 0);
+    return Archive::findObjectInContext(Vesk::ShowArray::UsageTracker, id, 0);
 }
 
 inline QString bits(const bitvector &set)
@@ -99,7 +103,7 @@ inline QStringList usageLines()
     const auto resourceTable = table<MediaResourceUsage>(FixedObject::MediaResourceUsage);
     for (const auto &[key, entry] : resourceTable->entries()) {
         const Archive::ObjectPtr<MediaResource> named =
-            Archive::findObject(ShowArray::MediaResources, Archive::ObjectId(entry.resourceId), 0);
+            Archive::findObjectInContext(ShowArray::MediaResources, Archive::ObjectId(entry.resourceId), 0);
         lines << QStringLiteral("resource key %1 %2 %3 clip %4 %5")
                      .arg(key.playlistId).arg(key.actionId).arg(key.contentInstanceId).arg(entry.mediaClipId)
                      .arg(named && named->key() == key ? QStringLiteral("names its resource")
@@ -157,6 +161,60 @@ inline Snapshot take()
     s.resources.sort();
     s.usage = usageLines();
     return s;
+}
+
+// The lines of usageLines that a recount must give again: the counters ("next ...") are handed
+// out and never taken back, and the store keeps files nothing uses any more.
+inline QStringList countLines(const QStringList &usage)
+{
+    QStringList lines;
+    for (const QString &line : usage) {
+        if (line.startsWith(QLatin1String("next ")))
+            continue;
+        if (line.startsWith(QLatin1String("file ")) && line.count(QLatin1Char(' ')) == 2 && line.endsWith(QLatin1Char(' ')))
+            continue;
+        lines << line;
+    }
+    return lines;
+}
+
+// countLines as the next open of the location would build them: the usage tables recounted by
+// the rebuild, and the resource store's uses counted again from the objects that refer to its
+// files. Nothing of it is kept.
+inline QStringList recountedLines()
+{
+    using namespace Vesk;
+    Archive::EditTransaction transaction(0);
+    VeskOperations::recountUsageTables();
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::editObject(ShowArray::UsageTracker, FixedObject::ResourceManager, 0);
+    for (const auto &entry : std::vector<::ResourceManager::Entry>(store->entries())) {
+        for (int bit = 0; bit < ::ResourceManager::UsageBits; ++bit)
+            for (qint32 n = entry.usage[size_t(bit)]; n > 0; --n)
+                store->setUsage(entry.uuid, 1u << bit, false);
+    }
+    const auto count = [&](const Archive::ObjectPtr<> &object) {
+        if (const std::optional<ResourceReference> reference = resourceReference(object.get()))
+            store->setUsage(reference->uuid, reference->kind, true);
+    };
+    for (const Archive::ArrayId array : {ShowArray::Project, ShowArray::Panorama, ShowArray::MediaClip, ShowArray::Playlist}) {
+        Archive::ObjectIterator it = Archive::contextObjectIterator(array, 0);
+        while (it.next())
+            count(it.current());
+    }
+    count(Archive::findObjectInContext(ShowArray::Misc, FixedObject::OverrideProperties, 0));
+    return countLines(usageLines());
+}
+
+// Empty when the live tables and store counts equal a recount, else both sides.
+inline QString recountDifference()
+{
+    const QStringList live = countLines(usageLines());
+    const QStringList recounted = recountedLines();
+    if (live == recounted)
+        return QString();
+    return QStringLiteral("live:\n  %1\nrecounted:\n  %2")
+        .arg(live.join(QStringLiteral("\n  ")), recounted.join(QStringLiteral("\n  ")));
 }
 
 } // namespace ShowSnapshot

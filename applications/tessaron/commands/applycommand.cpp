@@ -134,7 +134,8 @@ void ApplyCommand::redoSchedule()
 
 void ApplyCommand::doUndo()
 {
-    if ((m_newPlaylist || m_newSchedule) && m_heldSchedule)
+    // Only a new schedule's use goes with it; an existing one's uses change in the swap below.
+    if (m_newSchedule && m_heldSchedule)
         markScheduleUse(m_heldSchedule->playlistId(), m_scheduleId, false);
     if (!m_newPlaylist) {
         if (m_heldPlaylist)

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void onlyChangedActionsGetNewResources();
+    void unchangedClipsAreNotCountedAgain();
     void changedPanoramaRebuildsAllResources();
     void newPlaylistTakesTheFirstFreeKey();
     void nothingIncomingCannotExecute();
@@ -103,6 +104,24 @@ void tst_ApplyCommand::roundTrip_data()
         s->setPlaylistId(ApplyCommand::NewObject);
         c.setSchedule(ApplyCommand::NewObject, s);
     });
+    // The schedule's use of A was not made by the apply: undo keeps it.
+    QTest::newRow("new playlist, schedule keeps its playlist") << Prepare([](ApplyCommand &c, const ShowFixture &show) {
+        auto p = VeskOperations::makePlaylist(true);
+        p->setNumber(VeskOperations::peekNumber(ShowArray::Playlist));
+        c.setPlaylist(ApplyCommand::NewObject, p);
+        auto s = ShowFixture::copyOf<Schedule>(ShowArray::Schedule, show.schedule);
+        s->setDurationSeconds(900);
+        c.setSchedule(show.schedule, s);
+    });
+    QTest::newRow("new playlist, schedule moved to it") << Prepare([](ApplyCommand &c, const ShowFixture &show) {
+        auto p = VeskOperations::makePlaylist(true);
+        p->setNumber(VeskOperations::peekNumber(ShowArray::Playlist));
+        p->insertAction(ShowTest::mediaAction(8), Playlist::Main, quint32(-1));
+        c.setPlaylist(ApplyCommand::NewObject, p);
+        auto s = ShowFixture::copyOf<Schedule>(ShowArray::Schedule, show.schedule);
+        s->setPlaylistId(ApplyCommand::NewObject);
+        c.setSchedule(show.schedule, s);
+    });
     QTest::newRow("schedule given another playlist") << Prepare([](ApplyCommand &c, const ShowFixture &show) {
         auto s = ShowFixture::copyOf<Schedule>(ShowArray::Schedule, show.schedule);
         s->setPlaylistId(show.playlistB);
@@ -147,6 +166,35 @@ void tst_ApplyCommand::onlyChangedActionsGetNewResources()
     for (const Archive::ObjectId id : replaced)
         QCOMPARE(Archive::ObjectPtr<MediaResource>(Archive::findObject(ShowArray::MediaResources, id, 0))->mediaClipId(),
                  quint32(9));
+}
+
+// A playlist applied with its clips as they were (only renamed): the clip counts stay, and no
+// media resource is written again, down the stack and back up.
+void tst_ApplyCommand::unchangedClipsAreNotCountedAgain()
+{
+    const auto resourceVersions = [] {
+        std::map<Archive::ObjectId, quint32> versions;
+        Archive::ObjectIterator it = Archive::objectIterator(ShowArray::MediaResources, 0);
+        while (it.next())
+            versions[it.current().objectId()] = it.current().sequence();
+        return versions;
+    };
+    const std::map<Archive::ObjectId, quint32> before = resourceVersions();
+    const QStringList usage = ShowSnapshot::usageLines();
+    QCOMPARE(before.size(), size_t(6));
+    auto p = ShowFixture::copyOf<Playlist>(ShowArray::Playlist, m_show.playlistA);
+    p->setName(QStringLiteral("Evening"));
+    auto *command = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+    command->setPlaylist(m_show.playlistA, p);
+    push(command);
+    QCOMPARE(ShowSnapshot::usageLines(), usage);
+    QVERIFY(resourceVersions() == before);
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(ShowSnapshot::usageLines(), usage);
+    QVERIFY(resourceVersions() == before);
+    UndoController::instance()->stack()->redo();
+    QCOMPARE(ShowSnapshot::usageLines(), usage);
+    QVERIFY(resourceVersions() == before);
 }
 
 void tst_ApplyCommand::changedPanoramaRebuildsAllResources()
