@@ -212,8 +212,9 @@ void tst_ArchiveCommand::failedRedoAfterUndoIsNotAFirstExecution()
     second->redoFault = ScheduleTestCommand::Fault::StoreError;
     stack->redo();
     QCOMPARE(m_hooks.last(), QStringLiteral("store 8 Second"));
-    QVERIFY(!second->isObsolete());
+    // Checked first: a command taken for a first execution is dropped, and deleted, by the stack.
     QCOMPARE(stack->count(), 2);
+    QVERIFY(!second->isObsolete());
     QCoreApplication::sendPostedEvents(UndoController::instance());
     QCOMPARE(stack->count(), 0);
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 1);

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void abortedEditLeavesTheTables();
     void failedRebuildReportsAndHandsOutNoNumber();
     void failedRebuildMarksEveryTableLeft();
+    void mediaActionWithoutClipCountsNowhere();
     void oneDatabaseBelongsToOneProject();
     void removedProjectFreesItsKeys();
     void scheduleSetsGrowToTheScheduleId();
@@ -439,6 +440,26 @@ void tst_UsageTracking::failedRebuildMarksEveryTableLeft()
     }
     Archive::EditTransaction transaction(0);
     QVERIFY_EXCEPTION_THROWN(VeskOperations::takeUserNumber(), std::runtime_error);
+}
+
+// A media action without a clip (as a new playlist has) counts nowhere in the rebuild, as it
+// counts nowhere while the playlist is edited.
+void tst_UsageTracking::mediaActionWithoutClipCountsNowhere()
+{
+    Archive::ObjectId playlistId = Archive::NoObject;
+    edit([&] {
+        auto *playlist = new Playlist;
+        playlist->insertAction(MediaPlayAction(), Playlist::Main, 0);
+        playlist->insertAction(mediaAction(3), Playlist::Main, 1);
+        playlistId = add(ShowArray::Playlist, playlist);
+    });
+    ConcatenatingMessageHandler messages;
+    QVERIFY(VeskOperations::rebuildUsageTables(messages));
+    const auto entries = table<MediaClipUsage>(FixedObject::MediaClipUsage)->entries();
+    QCOMPARE(entries.size(), size_t(1));
+    QCOMPARE(entries.begin()->first.first, 3);
+    QCOMPARE(entries.begin()->first.second, qint32(playlistId));
+    QVERIFY(!VeskOperations::isMediaClipUsed(-1));
 }
 
 // A database that one project holds is not given to a second one, so removing the second
