@@ -363,6 +363,9 @@ void tst_ScheduleCommands::missingTargetCannotExecute_data()
     QTest::newRow("playlist for a deleted schedule") << remove << Make([](const ShowFixture &show) -> ArchiveCommand * {
         return new SetSchedulePlaylistCommand(qint32(show.schedule), qint32(show.playlistB));
     });
+    QTest::newRow("a new schedule for a missing playlist") << nothing << Make([](const ShowFixture &) -> ArchiveCommand * {
+        return new CreateScheduleCommand(at(Day, 10), 600, 77);
+    });
     QTest::newRow("a missing playlist for a schedule") << nothing << Make([](const ShowFixture &show) -> ArchiveCommand * {
         return new SetSchedulePlaylistCommand(qint32(show.schedule), 77);
     });
