@@ -46,6 +46,15 @@ inline QString storedBytes(Archive::ObjectBase &object, const QString &path)
     return QString::fromLatin1(file.readAll().toHex());
 }
 
+// The same bytes, written in memory: for the many snapshots of a long test.
+inline QString storedBytes(Archive::ObjectBase &object)
+{
+    BinaryOutStream out(275);
+    out.openBuffer();
+    object.save(out);
+    return QString::fromLatin1(out.takeBuffer().toHex());
+}
+
 // As the calling thread's edit context sees it (committed when it has none).
 template <typename T>
 Archive::ObjectPtr<T> table(Archive::ObjectId id)
@@ -144,8 +153,6 @@ struct Snapshot
 
 inline Snapshot take()
 {
-    QTemporaryDir dir;
-    const QString scratch = dir.filePath(QStringLiteral("object"));
     Snapshot s;
     forEachStoredObject([&](Archive::ArrayId array, Archive::ObjectId id, const Archive::ObjectPtr<> &object) {
         if (const Archive::ObjectPtr<Vesk::MediaResource> r = object) {
@@ -155,7 +162,7 @@ inline Snapshot take()
             return;
         }
         const QString where = QStringLiteral("%1/%2").arg(array).arg(id);
-        s.objects[where] = storedBytes(*object, scratch);
+        s.objects[where] = storedBytes(*object);
         s.sequences[where] = object.sequence();
     });
     s.resources.sort();

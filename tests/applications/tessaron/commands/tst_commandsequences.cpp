@@ -73,7 +73,7 @@ namespace {
 
 constexpr int CommandsPerSequence = 20;
 // Seeds 1 to this run in CI.
-constexpr int FixedSeeds = 12;
+constexpr int FixedSeeds = 40;
 
 // Answers every question with its accepting button, as a user who goes ahead would.
 class AcceptingPrompt : public RecordingPrompt
@@ -133,7 +133,7 @@ bitvector oneOf(uint64_t size, qint32 id)
 
 // A playlist's stored form without its free slots: undoing an insertion frees the slot the
 // action took, which stays as a free slot at the end of the playlist's slots.
-QString playlistForm(const Playlist &p, const QString &scratch)
+QString playlistForm(const Playlist &p)
 {
     Playlist n;
     n.setNumber(p.number());
@@ -158,15 +158,13 @@ QString playlistForm(const Playlist &p, const QString &scratch)
     }
     n.setLoop(p.isLooping());
     n.setShownOnOverride(p.isShownOnOverride());
-    return ShowSnapshot::storedBytes(n, scratch) + QStringLiteral(" ids ") + order.join(QLatin1Char(' '));
+    return ShowSnapshot::storedBytes(n) + QStringLiteral(" ids ") + order.join(QLatin1Char(' '));
 }
 
 // The location as the comparison sees it: without sequence numbers and counters, media
 // resources by their keys (ShowSnapshot), playlists without free slots.
 QStringList locationForm()
 {
-    QTemporaryDir dir;
-    const QString scratch = dir.filePath(QStringLiteral("playlist"));
     const ShowSnapshot::Snapshot s = ShowSnapshot::take();
     QStringList lines;
     const QString playlistPrefix = QStringLiteral("%1/").arg(ShowArray::Playlist);
@@ -174,7 +172,7 @@ QStringList locationForm()
         if (where.startsWith(playlistPrefix)) {
             const Archive::ObjectPtr<Playlist> p =
                 Archive::findObject(ShowArray::Playlist, Archive::ObjectId(where.mid(playlistPrefix.size()).toInt()), 0);
-            lines << where + QLatin1Char(' ') + playlistForm(*p, scratch);
+            lines << where + QLatin1Char(' ') + playlistForm(*p);
         } else {
             lines << where + QLatin1Char(' ') + bytes;
         }
