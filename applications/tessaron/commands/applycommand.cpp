@@ -173,6 +173,9 @@ void ApplyCommand::swapPlaylist()
             VeskOperations::claimNumber(Vesk::ShowArray::Playlist, m_heldPlaylist->number(), false);
     }
     PlaylistUsageUpdate(m_heldPlaylist, current).run();
+    // A working copy taken before the button image changed brings back the image it holds.
+    VeskOperations::Internal::countFileUse(*current, false);
+    VeskOperations::Internal::countFileUse(*m_heldPlaylist, true);
     m_heldPlaylist = current;
 }
 

@@ -2,11 +2,15 @@
 #include "locationedits.h"
 #include "playlistdirectory.h"
 #include "mediaresource.h"
+#include "resourcemanager.h"
+#include "resourcereference.h"
 #include "showfixture.h"
 #include "undocontroller.h"
 
 #include "commandroundtrip.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void roundTrip();
     void onlyChangedActionsGetNewResources();
     void unchangedClipsAreNotCountedAgain();
+    void workingCopyBringsBackItsButtonImage();
     void changedPanoramaRebuildsAllResources();
     void newPlaylistTakesTheFirstFreeKey();
     void nothingIncomingCannotExecute();
@@ -195,6 +200,35 @@ void tst_ApplyCommand::unchangedClipsAreNotCountedAgain()
     UndoController::instance()->stack()->redo();
     QCOMPARE(ShowSnapshot::usageLines(), usage);
     QVERIFY(resourceVersions() == before);
+}
+
+// The editor's copy was taken before playlist A got a button image: applying it takes the image
+// away again, and the store's count of the file follows down the stack and back up.
+void tst_ApplyCommand::workingCopyBringsBackItsButtonImage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("button.png"));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(path));
+    auto p = ShowFixture::copyOf<Playlist>(ShowArray::Playlist, m_show.playlistA);
+    p->setName(QStringLiteral("Evening"));
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Vesk::ResourceManager> store =
+            Archive::editObject(ShowArray::UsageTracker, FixedObject::ResourceManager, 0);
+        const QUuid uuid = store->uuidForFile(path);
+        store->setUsage(uuid, PlaylistButtonResource, true);
+        Archive::ObjectPtr<Playlist> stored = Archive::editObject(ShowArray::Playlist, m_show.playlistA, 0);
+        stored->setButtonImageResource(uuid);
+        stored->setButtonImagePath(path);
+    });
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
+    auto *command = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+    command->setPlaylist(m_show.playlistA, p);
+    const ShowSnapshot::RoundTrip r =
+        ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] { push(command); });
+    ShowSnapshot::verifyRoundTrip(r);
 }
 
 void tst_ApplyCommand::changedPanoramaRebuildsAllResources()
