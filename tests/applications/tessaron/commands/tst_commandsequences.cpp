@@ -24,6 +24,7 @@
 #include "duplicatepanoramacommand.h"
 #include "duplicateplaylistcommand.h"
 #include "folderoperations.h"
+#include "importmediaclipcommand.h"
 #include "insertplayactionop.h"
 #include "mediaclip.h"
 #include "mediaclipfolderrecord.h"
@@ -31,6 +32,7 @@
 #include "mediaclipundodata.h"
 #include "mediaplayaction.h"
 #include "movemediaclipcommand.h"
+#include "movepanoramacontentscommand.h"
 #include "objectfolder.h"
 #include "objectfolderundodata.h"
 #include "panorama.h"
@@ -43,8 +45,10 @@
 #include "setpanoramabackgroundimagepathcommand.h"
 #include "setplaylistbackgroundimagepathcommand.h"
 #include "setplaylistpanoramacommand.h"
+#include "setplayactionstypeop.h"
 #include "setscheduleplaylistcommand.h"
 #include "showfixture.h"
+#include "swapplayactionsop.h"
 #include "testmediadecoder.h"
 #include "user.h"
 
@@ -260,6 +264,11 @@ enum Kind {
     DeleteContent,
     PanoramaImage,
     ApplyNewPlaylist,
+    ImportClip,
+    MoveContent,
+    ApplyEditedPlaylist,
+    ActionToDelay,
+    SwapActions,
     KindCount
 };
 
@@ -268,7 +277,8 @@ const char *const kindNames[KindCount] = {
     "new playlist",    "copy playlist",   "delete playlist", "rename playlist",  "playlist panorama",
     "insert media",    "button image",    "new schedule",   "delete schedule",   "schedule playlist",
     "new user",        "delete user",     "new panorama",   "copy panorama",     "delete panorama",
-    "new content",     "delete content",  "panorama image", "apply new playlist",
+    "new content",     "delete content",  "panorama image", "apply new playlist", "import clip",
+    "move content",    "apply edited playlist", "action to delay", "swap actions",
 };
 
 } // namespace
@@ -479,6 +489,48 @@ bool tst_CommandSequences::place(const Step &step)
         }
         return push(apply);
     }
+    case ImportClip: {
+        std::vector<qint32> folders = subfolders();
+        folders.push_back(0);
+        return push(new ImportMediaClipCommand({m_media[step.b % 3]}, pick(folders, step.a), -1));
+    }
+    case MoveContent: {
+        const qint32 content = pick(contents, step.a);
+        if (content < 0)
+            return false;
+        const Archive::ObjectPtr<PanoramaContentInstance> instance =
+            Archive::findObject(ShowArray::PanoramaContent, Archive::ObjectId(content), 0);
+        return push(new MovePanoramaContentsCommand(oneOf(5000, content), QPoint(int(step.b % 7) + 1, 3),
+                                                    qint32(instance->panoramaId())));
+    }
+    case ApplyEditedPlaylist: {
+        if (playlist < 0)
+            return false;
+        // The editor's working copy: one action plays another clip, or goes.
+        auto p = ShowFixture::copyOf<Playlist>(ShowArray::Playlist, Archive::ObjectId(playlist));
+        const std::vector<quint32> actions = p->actionIds(Playlist::Main);
+        if (!actions.empty()) {
+            const quint32 action = actions[step.b % actions.size()];
+            if (step.c % 3 == 0)
+                p->removeAction(action);
+            else
+                p->replaceAction(action, ShowTest::mediaAction(Archive::ObjectId(pick(clips, step.c))));
+        }
+        // Named as the editor names it: a named playlist holds no number.
+        p->setName(QStringLiteral("Edited %1").arg(step.c % 5));
+        p->setNumber(0);
+        auto *apply = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+        apply->setPlaylist(Archive::ObjectId(playlist), p);
+        return push(apply);
+    }
+    case ActionToDelay:
+        return playlist >= 0
+               && PlaylistOperationCommand::create(nullptr, playlist,
+                                                   new SetPlayActionsTypeOp(Playlist::Main, step.b % 3, PlayAction::Delay, QVariant()));
+    case SwapActions:
+        return playlist >= 0
+               && PlaylistOperationCommand::create(nullptr, playlist,
+                                                   new SwapPlayActionsOp(Playlist::Main, qint64(step.b % 3), qint64(step.c % 3)));
     default:
         return false;
     }
