@@ -6,7 +6,8 @@
 // media resources as (playlist, action, content instance, clip) since the operations make them
 // again under new ids and uuids, and the usage tables and resource store counts. Counters that
 // are handed out and never taken back ("next ..." lines) can be left out of a comparison.
-// Include from tests that link tessaron_model.
+// recountDifference() compares the live tables and store counts with what the next open of the
+// location would count. Include from tests that link tessaron_model.
 
 #include "mediaclipusage.h"
 #include "mediaresource.h"

@@ -174,8 +174,8 @@ QStringList locationForm()
     const QString playlistPrefix = QStringLiteral("%1/").arg(ShowArray::Playlist);
     for (const auto &[where, bytes] : s.objects) {
         if (where.startsWith(playlistPrefix)) {
-            const Archive::ObjectPtr<Playlist> p =
-                Archive::findObject(ShowArray::Playlist, Archive::ObjectId(where.mid(playlistPrefix.size()).toInt()), 0);
+            const Archive::ObjectId id = Archive::ObjectId(where.mid(playlistPrefix.size()).toInt());
+            const Archive::ObjectPtr<Playlist> p = Archive::findObject(ShowArray::Playlist, id, 0);
             lines << where + QLatin1Char(' ') + playlistForm(*p);
         } else {
             lines << where + QLatin1Char(' ') + bytes;
@@ -286,9 +286,14 @@ const char *const kindNames[KindCount] = {
 void tst_CommandSequences::initTestCase()
 {
     ArchiveCommand::archiveExceptionHook = [this](ArchiveCommand *c, const Archive::archive_exception &e) {
-        m_errors << QStringLiteral("%1: store error %2 (%3)").arg(c->text()).arg(e.code()).arg(QString::fromUtf8(e.what()));
+        m_errors << QStringLiteral("%1: store error %2 (%3)")
+                        .arg(c->text())
+                        .arg(e.code())
+                        .arg(QString::fromUtf8(e.what()));
     };
-    ArchiveCommand::otherExceptionHook = [this](ArchiveCommand *c) { m_errors << c->text() + QStringLiteral(": error"); };
+    ArchiveCommand::otherExceptionHook = [this](ArchiveCommand *c) {
+        m_errors << c->text() + QStringLiteral(": error");
+    };
 }
 
 void tst_CommandSequences::cleanup()
@@ -402,10 +407,12 @@ bool tst_CommandSequences::place(const Step &step)
     }
     case DeleteFolder: {
         const qint32 folder = pick(subfolders(), step.a);
-        return folder >= 0 && push(new DeleteObjectFolderCommand({Archive::ObjectTag(0, ShowArray::ObjectFolder, Archive::ObjectId(folder))}));
+        return folder >= 0
+               && push(new DeleteObjectFolderCommand({Archive::ObjectTag(0, ShowArray::ObjectFolder, Archive::ObjectId(folder))}));
     }
     case DeleteClip:
-        return clip >= 0 && push(new DeleteObjectFolderCommand({Archive::ObjectTag(0, ShowArray::MediaClip, Archive::ObjectId(clip))}));
+        return clip >= 0
+               && push(new DeleteObjectFolderCommand({Archive::ObjectTag(0, ShowArray::MediaClip, Archive::ObjectId(clip))}));
     case RenameClip:
         return clip >= 0 && push(new RenameMediaClipCommand(clip, QStringLiteral("Clip %1").arg(step.b % 100)));
     case MoveClip: {
@@ -435,12 +442,13 @@ bool tst_CommandSequences::place(const Step &step)
         return playlist >= 0
                && push(new SetPlaylistBackgroundImagePathCommand(oneOf(64, playlist), step.c % 2 ? m_image : QString()));
     case NewSchedule:
-        return push(new CreateScheduleCommand(QDateTime(QDate(2026, 5, 1 + int(step.b % 28)), QTime(20, 0), Qt::UTC), 600,
-                                              step.c % 4 == 0 ? -1 : playlist));
+        return push(new CreateScheduleCommand(QDateTime(QDate(2026, 5, 1 + int(step.b % 28)), QTime(20, 0), Qt::UTC),
+                                              600, step.c % 4 == 0 ? -1 : playlist));
     case DeleteSchedule:
         return schedule >= 0 && push(new DeleteScheduleCommand(schedule));
     case SchedulePlaylist:
-        return schedule >= 0 && push(new SetSchedulePlaylistCommand(schedule, step.c % 4 == 0 ? -1 : pick(playlists, step.b)));
+        return schedule >= 0
+               && push(new SetSchedulePlaylistCommand(schedule, step.c % 4 == 0 ? -1 : pick(playlists, step.b)));
     case NewUser:
         return push(new CreateUserCommand(QStringLiteral("User %1").arg(step.a % 50), int(step.b % 3),
                                           QByteArray(32, char('a' + step.c % 26))));
@@ -525,12 +533,12 @@ bool tst_CommandSequences::place(const Step &step)
     }
     case ActionToDelay:
         return playlist >= 0
-               && PlaylistOperationCommand::create(nullptr, playlist,
-                                                   new SetPlayActionsTypeOp(Playlist::Main, step.b % 3, PlayAction::Delay, QVariant()));
+               && PlaylistOperationCommand::create(
+                   nullptr, playlist, new SetPlayActionsTypeOp(Playlist::Main, step.b % 3, PlayAction::Delay, QVariant()));
     case SwapActions:
         return playlist >= 0
-               && PlaylistOperationCommand::create(nullptr, playlist,
-                                                   new SwapPlayActionsOp(Playlist::Main, qint64(step.b % 3), qint64(step.c % 3)));
+               && PlaylistOperationCommand::create(
+                   nullptr, playlist, new SwapPlayActionsOp(Playlist::Main, qint64(step.b % 3), qint64(step.c % 3)));
     default:
         return false;
     }
@@ -549,15 +557,15 @@ QString tst_CommandSequences::run(const std::vector<Step> &steps, quint32 seed)
     if (QTest::currentTestFailed())
         return QStringLiteral("the location could not be made");
     AcceptingPrompt prompt;
-    // states[i]: the location after the i-th pushed command; commands[i]: that command.
+    // states[i]: the location after the i-th command on the stack.
     std::vector<QStringList> states{locationForm()};
-    QStringList commands;
     const auto check = [&](const QString &when) -> QString {
         QCoreApplication::sendPostedEvents();
         if (!m_errors.isEmpty())
             return when + QStringLiteral(": ") + m_errors.join(QStringLiteral("; "));
         if (stack()->count() != int(states.size()) - 1)
-            return when + QStringLiteral(": the stack holds %1 commands, not %2").arg(stack()->count()).arg(states.size() - 1);
+            return when
+                   + QStringLiteral(": the stack holds %1 commands, not %2").arg(stack()->count()).arg(states.size() - 1);
         const QString difference = firstDifference(states.at(size_t(stack()->index())), locationForm());
         if (!difference.isEmpty())
             return when + QStringLiteral(": the location differs from its first visit: ") + difference;
@@ -570,7 +578,6 @@ QString tst_CommandSequences::run(const std::vector<Step> &steps, quint32 seed)
         if (!place(step))
             continue;
         QCoreApplication::sendPostedEvents();
-        commands << describe(step);
         if (!m_errors.isEmpty())
             return QStringLiteral("do %1: ").arg(describe(step)) + m_errors.join(QStringLiteral("; "));
         if (step.kind == m_failingKind)
@@ -598,7 +605,9 @@ QString tst_CommandSequences::run(const std::vector<Step> &steps, quint32 seed)
                 continue;
             const QString text = undo ? stack()->undoText() : stack()->redoText();
             undo ? stack()->undo() : stack()->redo();
-            const QString failure = check(QStringLiteral("%1 %2 at %3").arg(undo ? QStringLiteral("undo") : QStringLiteral("redo"), text).arg(stack()->index()));
+            const QString failure = check(QStringLiteral("%1 %2 at %3")
+                                              .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo"), text)
+                                              .arg(stack()->index()));
             if (!failure.isEmpty())
                 return failure;
         }
