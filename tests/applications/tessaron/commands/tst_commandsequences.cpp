@@ -42,6 +42,8 @@
 #include "renamemediaclipcommand.h"
 #include "renameplaylistcommand.h"
 #include "resourcemanager.h"
+#include "setmediaclippathcommand.h"
+#include "setoverridebackgroundimagepathcommand.h"
 #include "setpanoramabackgroundimagepathcommand.h"
 #include "setplaylistbackgroundimagepathcommand.h"
 #include "setplaylistpanoramacommand.h"
@@ -269,6 +271,8 @@ enum Kind {
     ApplyEditedPlaylist,
     ActionToDelay,
     SwapActions,
+    RelinkClip,
+    OverrideImage,
     KindCount
 };
 
@@ -279,6 +283,7 @@ const char *const kindNames[KindCount] = {
     "new user",        "delete user",     "new panorama",   "copy panorama",     "delete panorama",
     "new content",     "delete content",  "panorama image", "apply new playlist", "import clip",
     "move content",    "apply edited playlist", "action to delay", "swap actions",
+    "relink clip",     "override image",
 };
 
 } // namespace
@@ -539,6 +544,10 @@ bool tst_CommandSequences::place(const Step &step)
         return playlist >= 0
                && PlaylistOperationCommand::create(
                    nullptr, playlist, new SwapPlayActionsOp(Playlist::Main, qint64(step.b % 3), qint64(step.c % 3)));
+    case RelinkClip:
+        return clip >= 0 && push(new SetMediaClipPathCommand(clip, m_media[step.b % 3]));
+    case OverrideImage:
+        return push(new SetOverrideBackgroundImagePathCommand(step.c % 2 ? m_image : QString()));
     default:
         return false;
     }
