@@ -596,6 +596,14 @@ QString tst_CommandSequences::run(const std::vector<Step> &steps, quint32 seed)
         } else if (stack()->count() == int(states.size()) - 1 && stack()->count() > 0) {
             // Merged into the command below it (a repeated rename): that step now ends here.
             states.back() = locationForm();
+        } else if (stack()->count() == int(states.size()) - 2) {
+            // Merged back to where the command below began (a rename back to the first name):
+            // the stack drops that command, and the location is as it was before it.
+            states.pop_back();
+            const QString difference = firstDifference(states.back(), locationForm());
+            if (!difference.isEmpty())
+                return QStringLiteral("do %1: a step undone by merging left the location changed: ").arg(describe(step))
+                       + difference;
         } else {
             return QStringLiteral("do %1: the stack holds %2 commands").arg(describe(step)).arg(stack()->count());
         }
