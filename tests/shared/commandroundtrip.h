@@ -22,6 +22,8 @@ struct RoundTrip
     Snapshot afterDo;
     Snapshot afterUndo;
     Snapshot afterRedo;
+    // After each step: where the live usage tables and store counts differ from a recount.
+    QStringList drift;
 };
 
 // Snapshots around doIt (which pushes the command on stack), stack's undo and its redo.
@@ -29,19 +31,29 @@ inline RoundTrip roundTrip(QUndoStack *stack, const std::function<void()> &doIt)
 {
     RoundTrip r;
     r.before = take();
+    const auto recount = [&](const char *step) {
+        const QString difference = recountDifference();
+        if (!difference.isEmpty())
+            r.drift << QStringLiteral("after %1: ").arg(QLatin1String(step)) + difference;
+    };
     doIt();
     r.afterDo = take();
+    recount("do");
     stack->undo();
     r.afterUndo = take();
+    recount("undo");
     stack->redo();
     r.afterRedo = take();
+    recount("redo");
     return r;
 }
 
 // After undo the location is as before, after redo as after the first do (same ids, keys and
-// contents); objects the command did not change keep their sequence numbers throughout.
+// contents); objects the command did not change keep their sequence numbers throughout; and
+// after every step the usage tables and store counts are what the next open would count.
 inline void verifyRoundTrip(const RoundTrip &r, bool withCounters = true)
 {
+    QVERIFY2(r.drift.isEmpty(), qPrintable(r.drift.join(QLatin1Char('\n'))));
     QVERIFY2(r.afterDo.content(withCounters) != r.before.content(withCounters), "the command changed nothing");
     QCOMPARE(r.afterUndo.content(withCounters), r.before.content(withCounters));
     QCOMPARE(r.afterRedo.content(withCounters), r.afterDo.content(withCounters));

@@ -6,7 +6,8 @@
 // media resources as (playlist, action, content instance, clip) since the operations make them
 // again under new ids and uuids, and the usage tables and resource store counts. Counters that
 // are handed out and never taken back ("next ..." lines) can be left out of a comparison.
-// Include from tests that link tessaron_model.
+// recountDifference() compares the live tables and store counts with what the next open of the
+// location would count. Include from tests that link tessaron_model.
 
 #include "mediaclipusage.h"
 #include "mediaresource.h"
@@ -16,10 +17,13 @@
 #include "playlistusage.h"
 #include "projectusage.h"
 #include "resourcemanager.h"
+#include "resourcereference.h"
 #include "showdatabaselayout.h"
+#include "usagetracking.h"
 #include "userusage.h"
 
 #include "archive/archive.h"
+#include "archive/edittransaction.h"
 #include "streams/binaryoutstream.h"
 
 #include <QFile>
@@ -43,10 +47,20 @@ inline QString storedBytes(Archive::ObjectBase &object, const QString &path)
     return QString::fromLatin1(file.readAll().toHex());
 }
 
+// The same bytes, written in memory: for the many snapshots of a long test.
+inline QString storedBytes(Archive::ObjectBase &object)
+{
+    BinaryOutStream out(275);
+    out.openBuffer();
+    object.save(out);
+    return QString::fromLatin1(out.takeBuffer().toHex());
+}
+
+// As the calling thread's edit context sees it (committed when it has none).
 template <typename T>
 Archive::ObjectPtr<T> table(Archive::ObjectId id)
 {
-    return Archive::findObject(Vesk::ShowArray::UsageTracker, id, 0);
+    return Archive::findObjectInContext(Vesk::ShowArray::UsageTracker, id, 0);
 }
 
 inline QString bits(const bitvector &set)
@@ -99,7 +113,7 @@ inline QStringList usageLines()
     const auto resourceTable = table<MediaResourceUsage>(FixedObject::MediaResourceUsage);
     for (const auto &[key, entry] : resourceTable->entries()) {
         const Archive::ObjectPtr<MediaResource> named =
-            Archive::findObject(ShowArray::MediaResources, Archive::ObjectId(entry.resourceId), 0);
+            Archive::findObjectInContext(ShowArray::MediaResources, Archive::ObjectId(entry.resourceId), 0);
         lines << QStringLiteral("resource key %1 %2 %3 clip %4 %5")
                      .arg(key.playlistId).arg(key.actionId).arg(key.contentInstanceId).arg(entry.mediaClipId)
                      .arg(named && named->key() == key ? QStringLiteral("names its resource")
@@ -140,8 +154,6 @@ struct Snapshot
 
 inline Snapshot take()
 {
-    QTemporaryDir dir;
-    const QString scratch = dir.filePath(QStringLiteral("object"));
     Snapshot s;
     forEachStoredObject([&](Archive::ArrayId array, Archive::ObjectId id, const Archive::ObjectPtr<> &object) {
         if (const Archive::ObjectPtr<Vesk::MediaResource> r = object) {
@@ -151,12 +163,66 @@ inline Snapshot take()
             return;
         }
         const QString where = QStringLiteral("%1/%2").arg(array).arg(id);
-        s.objects[where] = storedBytes(*object, scratch);
+        s.objects[where] = storedBytes(*object);
         s.sequences[where] = object.sequence();
     });
     s.resources.sort();
     s.usage = usageLines();
     return s;
+}
+
+// The lines of usageLines that a recount must give again: the counters ("next ...") are handed
+// out and never taken back, and the store keeps files nothing uses any more.
+inline QStringList countLines(const QStringList &usage)
+{
+    QStringList lines;
+    for (const QString &line : usage) {
+        if (line.startsWith(QLatin1String("next ")))
+            continue;
+        if (line.startsWith(QLatin1String("file ")) && line.count(QLatin1Char(' ')) == 2 && line.endsWith(QLatin1Char(' ')))
+            continue;
+        lines << line;
+    }
+    return lines;
+}
+
+// countLines as the next open of the location would build them: the usage tables recounted by
+// the rebuild, and the resource store's uses counted again from the objects that refer to its
+// files. Nothing of it is kept.
+inline QStringList recountedLines()
+{
+    using namespace Vesk;
+    Archive::EditTransaction transaction(0);
+    VeskOperations::recountUsageTables();
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::editObject(ShowArray::UsageTracker, FixedObject::ResourceManager, 0);
+    for (const auto &entry : std::vector<::ResourceManager::Entry>(store->entries())) {
+        for (int bit = 0; bit < ::ResourceManager::UsageBits; ++bit)
+            for (qint32 n = entry.usage[size_t(bit)]; n > 0; --n)
+                store->setUsage(entry.uuid, 1u << bit, false);
+    }
+    const auto count = [&](const Archive::ObjectPtr<> &object) {
+        if (const std::optional<ResourceReference> reference = resourceReference(object.get()))
+            store->setUsage(reference->uuid, reference->kind, true);
+    };
+    for (const Archive::ArrayId array : {ShowArray::Project, ShowArray::Panorama, ShowArray::MediaClip, ShowArray::Playlist}) {
+        Archive::ObjectIterator it = Archive::contextObjectIterator(array, 0);
+        while (it.next())
+            count(it.current());
+    }
+    count(Archive::findObjectInContext(ShowArray::Misc, FixedObject::OverrideProperties, 0));
+    return countLines(usageLines());
+}
+
+// Empty when the live tables and store counts equal a recount, else both sides.
+inline QString recountDifference()
+{
+    const QStringList live = countLines(usageLines());
+    const QStringList recounted = recountedLines();
+    if (live == recounted)
+        return QString();
+    return QStringLiteral("live:\n  %1\nrecounted:\n  %2")
+        .arg(live.join(QStringLiteral("\n  ")), recounted.join(QStringLiteral("\n  ")));
 }
 
 } // namespace ShowSnapshot

@@ -134,7 +134,8 @@ void ApplyCommand::redoSchedule()
 
 void ApplyCommand::doUndo()
 {
-    if ((m_newPlaylist || m_newSchedule) && m_heldSchedule)
+    // Only a new schedule's use goes with it; an existing one's uses change in the swap below.
+    if (m_newSchedule && m_heldSchedule)
         markScheduleUse(m_heldSchedule->playlistId(), m_scheduleId, false);
     if (!m_newPlaylist) {
         if (m_heldPlaylist)
@@ -172,6 +173,9 @@ void ApplyCommand::swapPlaylist()
             VeskOperations::claimNumber(Vesk::ShowArray::Playlist, m_heldPlaylist->number(), false);
     }
     PlaylistUsageUpdate(m_heldPlaylist, current).run();
+    // A working copy taken before the button image changed brings back the image it holds.
+    VeskOperations::Internal::countFileUse(*current, false);
+    VeskOperations::Internal::countFileUse(*m_heldPlaylist, true);
     m_heldPlaylist = current;
 }
 

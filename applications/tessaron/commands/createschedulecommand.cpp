@@ -6,6 +6,8 @@
 #include "scheduleoperations.h"
 #include "showdatabaselayout.h"
 
+#include "archive/objectaccess.h"
+
 #include <QCoreApplication>
 
 CreateScheduleCommand::CreateScheduleCommand(const QDateTime &start, qint32 durationSeconds, qint32 playlistId,
@@ -19,6 +21,8 @@ CreateScheduleCommand::~CreateScheduleCommand() = default;
 
 bool CreateScheduleCommand::canExecute() const
 {
+    if (m_playlistId >= 0 && !Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(m_playlistId), 0))
+        return false;
     return VeskOperations::checkScheduleCapacity(nullptr);
 }
 

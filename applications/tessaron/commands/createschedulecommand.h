@@ -15,7 +15,8 @@ public:
                           QUndoCommand *parent = nullptr);
     ~CreateScheduleCommand() override;
 
-    // Room for one more schedule; otherwise the limit box.
+    // A playlist to start that is in the location (or none), then room for one more schedule;
+    // otherwise the limit box.
     bool canExecute() const override;
 
     // -1 until the first redo.

@@ -25,7 +25,7 @@ namespace {
 template <typename T>
 Archive::ObjectPtr<T> usageTable(Archive::ObjectId id)
 {
-    return Archive::findObject(Vesk::ShowArray::UsageTracker, id, 0);
+    return Archive::findObjectInContext(Vesk::ShowArray::UsageTracker, id, 0);
 }
 
 } // namespace
@@ -95,15 +95,18 @@ bool DeleteObjectFolderCommand::canExecute() const
 void DeleteObjectFolderCommand::doRedo()
 {
     const bool first = state() == NeverExecuted;
+    // Other commands undone and redone since make a playlist's resources again under new ids:
+    // the resources are collected by their clips every time.
+    m_resources.clear();
     const auto resourceUsage = usageTable<Vesk::MediaResourceUsage>(Vesk::FixedObject::MediaResourceUsage);
     for (const auto &[tag, clip] : m_clips) {
         clip->remove();
-        if (!first)
-            continue;
         if (resourceUsage) {
             for (const qint32 resourceId : resourceUsage->idsForClip(qint32(tag.objectId)))
                 m_resources.push_back(VeskOperations::MediaResourceUndoData{resourceId, {}});
         }
+        if (!first)
+            continue;
         if (tag.objectId >= m_deletedClips.size())
             m_deletedClips.resize(tag.objectId + 1);
         m_deletedClips.set(tag.objectId);

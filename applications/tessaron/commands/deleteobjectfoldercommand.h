@@ -45,6 +45,7 @@ private:
     QList<qint32> m_folderOrder;
     std::map<qint32, std::unique_ptr<VeskOperations::ObjectFolderUndoData>> m_folders;
     std::map<Archive::ObjectTag, std::unique_ptr<VeskOperations::MediaClipUndoData>> m_clips;
+    // What the last redo took out; each redo collects them again by their clips.
     std::vector<VeskOperations::MediaResourceUndoData> m_resources;
     bitvector m_deletedClips;
     // Per playlist: play action id -> the clip it holds while the command is not in effect.

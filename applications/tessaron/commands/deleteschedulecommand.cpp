@@ -1,5 +1,9 @@
 #include "deleteschedulecommand.h"
 
+#include "showdatabaselayout.h"
+
+#include "archive/objectaccess.h"
+
 #include <QCoreApplication>
 
 DeleteScheduleCommand::DeleteScheduleCommand(qint32 scheduleId, QUndoCommand *parent)
@@ -9,6 +13,11 @@ DeleteScheduleCommand::DeleteScheduleCommand(qint32 scheduleId, QUndoCommand *pa
 }
 
 DeleteScheduleCommand::~DeleteScheduleCommand() = default;
+
+bool DeleteScheduleCommand::canExecute() const
+{
+    return Archive::findObject(Vesk::ShowArray::Schedule, Archive::ObjectId(m_undo.objectId), 0).isValid();
+}
 
 void DeleteScheduleCommand::doRedo()
 {

@@ -10,6 +10,9 @@ public:
     explicit DeleteScheduleCommand(qint32 scheduleId, QUndoCommand *parent = nullptr);
     ~DeleteScheduleCommand() override;
 
+    // False when the schedule is not in the location.
+    bool canExecute() const override;
+
 protected:
     void doRedo() override;
     void doUndo() override;

@@ -1,6 +1,7 @@
 #include "duplicatepanoramacommand.h"
 
 #include "capacitychecks.h"
+#include "locationedits.h"
 #include "objectcreatedevent.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
@@ -65,6 +66,7 @@ void DuplicatePanoramaCommand::doRedo()
         return;
     }
     Archive::restoreObject(Vesk::ShowArray::Panorama, m_removed.saved, quint32(-1), 0);
+    VeskOperations::Internal::countFileUse(*m_removed.saved, true);
     m_removed.saved = Archive::ObjectPtr<>();
     for (const Archive::ObjectPtr<> &copy : qAsConst(m_savedCopies))
         Archive::restoreObject(Vesk::ShowArray::PanoramaContent, copy, quint32(-1), 0);
@@ -88,6 +90,8 @@ void DuplicatePanoramaCommand::copyPanorama()
     copy->setGridVisible(source->isGridVisible());
     Archive::ObjectId copyId = Archive::NoObject;
     Archive::addObject(Vesk::ShowArray::Panorama, copyId, copy, 0);
+    // The copy shows the same background file: one more use of it.
+    VeskOperations::Internal::countFileUse(*copy, true);
     m_panoramaId = qint32(copyId);
     m_removed.panoramaId = m_panoramaId;
     PanoramaOperations::openPanoramaTab(copyId);

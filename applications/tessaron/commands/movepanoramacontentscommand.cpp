@@ -1,6 +1,9 @@
 #include "movepanoramacontentscommand.h"
 
 #include "panoramacontentoperations.h"
+#include "showdatabaselayout.h"
+
+#include "archive/objectaccess.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +16,17 @@ MovePanoramaContentsCommand::MovePanoramaContentsCommand(const bitvector &select
 }
 
 MovePanoramaContentsCommand::~MovePanoramaContentsCommand() = default;
+
+bool MovePanoramaContentsCommand::canExecute() const
+{
+    if (m_positions.empty())
+        return false;
+    for (const auto &entry : m_positions) {
+        if (!Archive::findObject(Vesk::ShowArray::PanoramaContent, entry.first, 0))
+            return false;
+    }
+    return true;
+}
 
 int MovePanoramaContentsCommand::id() const
 {

@@ -19,6 +19,8 @@ public:
                                 QUndoCommand *parent = nullptr);
     ~MovePanoramaContentsCommand() override;
 
+    // False when the selection held no instance, or one of them has gone since.
+    bool canExecute() const override;
     int id() const override;
     bool mergeWith(const QUndoCommand *other) override;
 

@@ -1,5 +1,6 @@
 #include "removedpanorama.h"
 
+#include "locationedits.h"
 #include "panoramaoperations.h"
 #include "showdatabaselayout.h"
 
@@ -16,11 +17,13 @@ void RemovedPanorama::remove()
     saved = panorama;
     tabIndex = PanoramaOperations::closePanoramaTab(Archive::ObjectId(panoramaId));
     Archive::removeObject(Vesk::ShowArray::Panorama, panorama, 0);
+    VeskOperations::Internal::countFileUse(*panorama, false);
 }
 
 void RemovedPanorama::restore()
 {
     Archive::restoreObject(Vesk::ShowArray::Panorama, saved, quint32(-1), 0);
+    VeskOperations::Internal::countFileUse(*saved, true);
     PanoramaOperations::reopenPanoramaTab(Archive::ObjectId(panoramaId), tabIndex);
     saved = Archive::ObjectPtr<>();
 }

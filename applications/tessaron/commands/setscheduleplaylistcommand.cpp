@@ -5,6 +5,7 @@
 #include "usagetracking.h"
 
 #include "archive/editing.h"
+#include "archive/objectaccess.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,13 @@ SetSchedulePlaylistCommand::SetSchedulePlaylistCommand(qint32 scheduleId, qint32
 }
 
 SetSchedulePlaylistCommand::~SetSchedulePlaylistCommand() = default;
+
+bool SetSchedulePlaylistCommand::canExecute() const
+{
+    if (m_scheduleId < 0 || !Archive::findObject(Vesk::ShowArray::Schedule, Archive::ObjectId(m_scheduleId), 0))
+        return false;
+    return m_playlistId < 0 || Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(m_playlistId), 0);
+}
 
 void SetSchedulePlaylistCommand::doRedo()
 {

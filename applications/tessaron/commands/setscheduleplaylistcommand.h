@@ -10,6 +10,9 @@ public:
     SetSchedulePlaylistCommand(qint32 scheduleId, qint32 playlistId, QUndoCommand *parent = nullptr);
     ~SetSchedulePlaylistCommand() override;
 
+    // False unless the schedule and the playlist (when one is given) are in the location.
+    bool canExecute() const override;
+
 protected:
     void doRedo() override;
     void doUndo() override;

@@ -76,4 +76,11 @@ void countMediaFileUse(const QUuid &uuid, bool add)
         editResourceStore().setUsage(uuid, Vesk::MediaClipResource, add);
 }
 
+void countFileUse(const Archive::ObjectBase &object, bool add)
+{
+    const std::optional<Vesk::ResourceReference> reference = Vesk::resourceReference(&object);
+    if (reference && !reference->uuid.isNull())
+        editResourceStore().setUsage(reference->uuid, reference->kind, add);
+}
+
 } // namespace VeskOperations::Internal

@@ -29,5 +29,8 @@ Vesk::Playlist &editPlaylist(Archive::ObjectId playlistId);
 Vesk::User &editUser(Archive::ObjectId userId);
 // Adds or removes one use of a media clip's file in the resource store; nothing for a null uuid.
 void countMediaFileUse(const QUuid &uuid, bool add);
+// The same for the file any referring object names (a playlist's button image, a panorama's
+// background), under its own kind, as the store counts it when a location opens.
+void countFileUse(const Archive::ObjectBase &object, bool add);
 
 } // namespace VeskOperations::Internal

@@ -100,6 +100,9 @@ std::pair<Archive::ObjectId, double> addPlaylist(const Archive::ObjectPtr<Vesk::
 
 void addPlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
 {
+    // A playlist entering the location uses its button image; one changing panorama does not.
+    if (!resourcesOnly)
+        Internal::countFileUse(playlist, true);
     PanoramaInstances instances(playlist.panoramaId());
     forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId clipId) {
         addMediaActionUsage(playlist.objectId(), actionId, qint32(clipId), instances.ids(), resourcesOnly);
@@ -108,8 +111,10 @@ void addPlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
 
 void removePlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly)
 {
-    if (!resourcesOnly)
+    if (!resourcesOnly) {
         editMediaClipUsage().removePlaylist(qint32(playlist.objectId()));
+        Internal::countFileUse(playlist, false);
+    }
     PanoramaInstances instances(playlist.panoramaId());
     forEachMediaAction(playlist, [&](quint32 actionId, Archive::ObjectId clipId) {
         removeMediaActionUsage(playlist.objectId(), actionId, qint32(clipId), instances.ids(), true);

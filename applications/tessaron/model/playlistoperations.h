@@ -23,9 +23,11 @@ std::pair<Archive::ObjectId, double> createPlaylist(bool withMediaAction);
 // usage; returns its id and order key.
 std::pair<Archive::ObjectId, double> addPlaylist(const Archive::ObjectPtr<Vesk::Playlist> &playlist);
 // For every media action with a clip: one more use of the clip (unless resourcesOnly), and a
-// media resource for each content instance of the playlist's panorama.
+// media resource for each content instance of the playlist's panorama. Unless resourcesOnly the
+// playlist's button image counts one more use too.
 void addPlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly);
-// The reverse: the playlist's clip usage (unless resourcesOnly) and its media resources go.
+// The reverse: the playlist's clip usage and button image use (unless resourcesOnly) and its
+// media resources go.
 void removePlaylistUsage(const Vesk::Playlist &playlist, bool resourcesOnly);
 // The content instances of a panorama in array order, as the calling thread's edit context
 // sees them; none for -1.

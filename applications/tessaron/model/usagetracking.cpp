@@ -93,10 +93,17 @@ quint32 nextNumberOf(Archive::ArrayId array)
     return largest + 1;
 }
 
-void rebuildInTransaction()
+// Replaces the table by an empty one in the calling thread's edit context.
+template <typename T>
+void renewTable(Archive::ObjectId id)
 {
-    Archive::EditTransaction transaction(Location);
+    const Archive::ObjectPtr<T> current = committedTable<T>(id);
+    Archive::replaceObject(UsageTracker, id, current.sequence(), Archive::ObjectPtr<>(new T), Location);
+}
 
+// Fills the empty tables from the persistent arrays as the calling thread's context sees them.
+void fillTables()
+{
     forEachInContext<Vesk::Project>(Vesk::ShowArray::Project, [](const Vesk::Project &p) { addProjectUsage(p); });
 
     editTable<Vesk::MediaClipUsage>(MediaClipUsage).setNextNumber(nextNumberOf<MediaClip>(Vesk::ShowArray::MediaClip));
@@ -118,7 +125,11 @@ void rebuildInTransaction()
         if (playlist.number() != 0)
             playlists.numbers().claim(playlist.number(), false);
         const qint32 playlistId = qint32(playlist.objectId());
-        MediaVisitor visitor([&](qint32, qint32 clipId) { clips.count(playlistId, clipId, true); });
+        // A media action without a clip counts nowhere, as it does while the playlist is edited.
+        MediaVisitor visitor([&](qint32, qint32 clipId) {
+            if (clipId >= 0)
+                clips.count(playlistId, clipId, true);
+        });
         for (const qint32 section : {Vesk::Playlist::Start, Vesk::Playlist::Main, Vesk::Playlist::End})
             playlist.accept(section, visitor);
     });
@@ -134,7 +145,12 @@ void rebuildInTransaction()
     });
 
     editTable<Vesk::UserUsage>(Vesk::FixedObject::UserUsage).setNextNumber(nextNumberOf<Vesk::User>(Vesk::ShowArray::User));
+}
 
+void rebuildInTransaction()
+{
+    Archive::EditTransaction transaction(Location);
+    fillTables();
     transaction.commit();
 }
 
@@ -315,6 +331,18 @@ void releaseNumber(Archive::ArrayId array, quint32 number)
 {
     requirePlaylistArray(array);
     editTable<Vesk::PlaylistUsage>(Vesk::FixedObject::PlaylistUsage).numbers().release(number);
+}
+
+void recountUsageTables()
+{
+    renewTable<Vesk::MediaClipUsage>(MediaClipUsage);
+    renewTable<Vesk::ObjectFolderUsage>(Vesk::FixedObject::ObjectFolderUsage);
+    renewTable<Vesk::PanoramaUsage>(Vesk::FixedObject::PanoramaUsage);
+    renewTable<Vesk::PlaylistUsage>(Vesk::FixedObject::PlaylistUsage);
+    renewTable<Vesk::ProjectUsage>(Vesk::FixedObject::ProjectUsage);
+    renewTable<Vesk::MediaResourceUsage>(Vesk::FixedObject::MediaResourceUsage);
+    renewTable<Vesk::UserUsage>(Vesk::FixedObject::UserUsage);
+    fillTables();
 }
 
 bool rebuildUsageTables(MessageHandler &handler)

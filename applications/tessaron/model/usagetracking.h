@@ -77,5 +77,9 @@ void releaseNumber(Archive::ArrayId array, quint32 number);
 // On failure nothing of it is kept, the error goes to handler, the tables are marked so that
 // they hand out no number, and the answer is false.
 bool rebuildUsageTables(MessageHandler &handler);
+// The same count inside the calling thread's edit context, on tables emptied first: what the
+// next open would build from the location as that context sees it. Call it before anything in
+// the context edited a table; the caller commits or drops the result.
+void recountUsageTables();
 
 } // namespace VeskOperations

@@ -2,11 +2,15 @@
 #include "locationedits.h"
 #include "playlistdirectory.h"
 #include "mediaresource.h"
+#include "resourcemanager.h"
+#include "resourcereference.h"
 #include "showfixture.h"
 #include "undocontroller.h"
 
 #include "commandroundtrip.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -50,6 +54,8 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void onlyChangedActionsGetNewResources();
+    void unchangedClipsAreNotCountedAgain();
+    void workingCopyBringsBackItsButtonImage();
     void changedPanoramaRebuildsAllResources();
     void newPlaylistTakesTheFirstFreeKey();
     void nothingIncomingCannotExecute();
@@ -103,6 +109,24 @@ void tst_ApplyCommand::roundTrip_data()
         s->setPlaylistId(ApplyCommand::NewObject);
         c.setSchedule(ApplyCommand::NewObject, s);
     });
+    // The schedule's use of A was not made by the apply: undo keeps it.
+    QTest::newRow("new playlist, schedule keeps its playlist") << Prepare([](ApplyCommand &c, const ShowFixture &show) {
+        auto p = VeskOperations::makePlaylist(true);
+        p->setNumber(VeskOperations::peekNumber(ShowArray::Playlist));
+        c.setPlaylist(ApplyCommand::NewObject, p);
+        auto s = ShowFixture::copyOf<Schedule>(ShowArray::Schedule, show.schedule);
+        s->setDurationSeconds(900);
+        c.setSchedule(show.schedule, s);
+    });
+    QTest::newRow("new playlist, schedule moved to it") << Prepare([](ApplyCommand &c, const ShowFixture &show) {
+        auto p = VeskOperations::makePlaylist(true);
+        p->setNumber(VeskOperations::peekNumber(ShowArray::Playlist));
+        p->insertAction(ShowTest::mediaAction(8), Playlist::Main, quint32(-1));
+        c.setPlaylist(ApplyCommand::NewObject, p);
+        auto s = ShowFixture::copyOf<Schedule>(ShowArray::Schedule, show.schedule);
+        s->setPlaylistId(ApplyCommand::NewObject);
+        c.setSchedule(show.schedule, s);
+    });
     QTest::newRow("schedule given another playlist") << Prepare([](ApplyCommand &c, const ShowFixture &show) {
         auto s = ShowFixture::copyOf<Schedule>(ShowArray::Schedule, show.schedule);
         s->setPlaylistId(show.playlistB);
@@ -147,6 +171,64 @@ void tst_ApplyCommand::onlyChangedActionsGetNewResources()
     for (const Archive::ObjectId id : replaced)
         QCOMPARE(Archive::ObjectPtr<MediaResource>(Archive::findObject(ShowArray::MediaResources, id, 0))->mediaClipId(),
                  quint32(9));
+}
+
+// A playlist applied with its clips as they were (only renamed): the clip counts stay, and no
+// media resource is written again, down the stack and back up.
+void tst_ApplyCommand::unchangedClipsAreNotCountedAgain()
+{
+    const auto resourceVersions = [] {
+        std::map<Archive::ObjectId, quint32> versions;
+        Archive::ObjectIterator it = Archive::objectIterator(ShowArray::MediaResources, 0);
+        while (it.next())
+            versions[it.current().objectId()] = it.current().sequence();
+        return versions;
+    };
+    const std::map<Archive::ObjectId, quint32> before = resourceVersions();
+    const QStringList usage = ShowSnapshot::usageLines();
+    QCOMPARE(before.size(), size_t(6));
+    auto p = ShowFixture::copyOf<Playlist>(ShowArray::Playlist, m_show.playlistA);
+    p->setName(QStringLiteral("Evening"));
+    auto *command = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+    command->setPlaylist(m_show.playlistA, p);
+    push(command);
+    QCOMPARE(ShowSnapshot::usageLines(), usage);
+    QVERIFY(resourceVersions() == before);
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(ShowSnapshot::usageLines(), usage);
+    QVERIFY(resourceVersions() == before);
+    UndoController::instance()->stack()->redo();
+    QCOMPARE(ShowSnapshot::usageLines(), usage);
+    QVERIFY(resourceVersions() == before);
+}
+
+// The editor's copy was taken before playlist A got a button image: applying it takes the image
+// away again, and the store's count of the file follows down the stack and back up.
+void tst_ApplyCommand::workingCopyBringsBackItsButtonImage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("button.png"));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QVERIFY(image.save(path));
+    auto p = ShowFixture::copyOf<Playlist>(ShowArray::Playlist, m_show.playlistA);
+    p->setName(QStringLiteral("Evening"));
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Vesk::ResourceManager> store =
+            Archive::editObject(ShowArray::UsageTracker, FixedObject::ResourceManager, 0);
+        const QUuid uuid = store->uuidForFile(path);
+        store->setUsage(uuid, PlaylistButtonResource, true);
+        Archive::ObjectPtr<Playlist> stored = Archive::editObject(ShowArray::Playlist, m_show.playlistA, 0);
+        stored->setButtonImageResource(uuid);
+        stored->setButtonImagePath(path);
+    });
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
+    auto *command = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+    command->setPlaylist(m_show.playlistA, p);
+    const ShowSnapshot::RoundTrip r =
+        ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] { push(command); });
+    ShowSnapshot::verifyRoundTrip(r);
 }
 
 void tst_ApplyCommand::changedPanoramaRebuildsAllResources()

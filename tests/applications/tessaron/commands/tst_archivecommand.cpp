@@ -55,6 +55,7 @@ private Q_SLOTS:
     void failures();
     void failedFirstRedoStaysOffTheStack();
     void laterFailedStepEmptiesTheStackAfterwards();
+    void failedRedoAfterUndoIsNotAFirstExecution();
     void refusedCommandIsNotPushed();
     void failureReasonLastsOneExecution();
 
@@ -214,6 +215,28 @@ void tst_ArchiveCommand::laterFailedStepEmptiesTheStackAfterwards()
     QCoreApplication::sendPostedEvents(UndoController::instance());
     QCOMPARE(stack->count(), 0);
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 2);
+}
+
+// A redo that fails after an undo is a later step, not a first execution: the command stays
+// where it is (the stack is not told to drop it) and the whole history goes once the step has
+// returned, since the commands above it may depend on what it no longer did.
+void tst_ArchiveCommand::failedRedoAfterUndoIsNotAFirstExecution()
+{
+    QUndoStack *stack = UndoController::instance()->stack();
+    stack->push(new ScheduleTestCommand(m_log, QStringLiteral("First")));
+    auto *second = new ScheduleTestCommand(m_log, QStringLiteral("Second"));
+    stack->push(second);
+    stack->undo();
+    QCOMPARE(stack->index(), 1);
+    second->redoFault = ScheduleTestCommand::Fault::StoreError;
+    stack->redo();
+    QCOMPARE(m_hooks.last(), QStringLiteral("store 8 Second"));
+    // Checked first: a command taken for a first execution is dropped, and deleted, by the stack.
+    QCOMPARE(stack->count(), 2);
+    QVERIFY(!second->isObsolete());
+    QCoreApplication::sendPostedEvents(UndoController::instance());
+    QCOMPARE(stack->count(), 0);
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 1);
 }
 
 // The pushing rule with a capacity check: a full schedule array shows the box and the command

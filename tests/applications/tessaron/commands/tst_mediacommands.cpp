@@ -1,7 +1,11 @@
+#include "applycommand.h"
 #include "createobjectfoldercommand.h"
+#include "createpanoramacontentinstancecommand.h"
 #include "deleteobjectfoldercommand.h"
 #include "folderoperations.h"
+#include "duplicateplaylistcommand.h"
 #include "importmediaclipcommand.h"
+#include "insertplayactionop.h"
 #include "mediaclip.h"
 #include "mediaclipmodel.h"
 #include "mediaclipoperations.h"
@@ -15,12 +19,14 @@
 #include "objectfolderundodata.h"
 #include "overrideproperties.h"
 #include "pastemediaclipcommand.h"
+#include "playlistoperationcommand.h"
 #include "renamemediaclipcommand.h"
 #include "renameobjectfoldercommand.h"
 #include "resourcemanager.h"
 #include "resourcereference.h"
 #include "setmediaclippathcommand.h"
 #include "setoverridebackgroundimagepathcommand.h"
+#include "setplaylistpanoramacommand.h"
 #include "showfixture.h"
 #include "testmediadecoder.h"
 
@@ -79,6 +85,8 @@ struct Library
 
 using Build = std::function<ArchiveCommand *(const Library &)>;
 using Prepare = std::function<void(const Library &)>;
+// Pushes one command on the main stack; false when none went on it.
+using Place = std::function<bool(const Library &, Archive::ObjectId evening)>;
 
 Archive::ObjectPtr<ObjectFolder> folder(qint32 id)
 {
@@ -167,6 +175,7 @@ MediaClipFolderRecord nestedRecord(const Library &library)
 
 Q_DECLARE_METATYPE(Build)
 Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Place)
 
 class tst_MediaCommands : public QObject
 {
@@ -193,6 +202,8 @@ private Q_SLOTS:
     void newFolderEvents();
     void failedFirstExecution_data();
     void failedFirstExecution();
+    void deleteRedoAfterRenewedResources_data();
+    void deleteRedoAfterRenewedResources();
 
 private:
     bool push(ArchiveCommand *command) { return ShowTest::pushIfExecutable(command); }
@@ -716,6 +727,74 @@ void tst_MediaCommands::failedFirstExecution()
     QCOMPARE(ShowSnapshot::take().content(true), before.content(true));
     QCoreApplication::sendPostedEvents();
     QVERIFY(m_created.isEmpty() && m_mediaEvents.isEmpty());
+}
+
+// A command that makes media resources again on its redo (under new ids), pushed before the
+// deletion of clip Y: Undo, Undo, Redo, Redo must give the location after the deletion again.
+// Playlist "Evening" plays Y, on the first panorama unless the row gives it one.
+void tst_MediaCommands::deleteRedoAfterRenewedResources_data()
+{
+    QTest::addColumn<bool>("withPanorama");
+    QTest::addColumn<Place>("renew");
+    QTest::newRow("set playlist panorama") << false << Place([](const Library &, Archive::ObjectId evening) {
+        return ShowTest::pushIfExecutable(new SetPlaylistPanoramaCommand(qint32(evening), 0));
+    });
+    QTest::newRow("duplicate playlist") << true << Place([](const Library &, Archive::ObjectId evening) {
+        return ShowTest::pushIfExecutable(new DuplicatePlaylistCommand(qint32(evening)));
+    });
+    QTest::newRow("insert play action") << true << Place([](const Library &l, Archive::ObjectId evening) {
+        return PlaylistOperationCommand::create(
+            nullptr, qint32(evening),
+            new InsertPlayActionOp(ShowTest::mediaAction(Archive::ObjectId(l.y)), Playlist::Main, -1));
+    });
+    QTest::newRow("create content instance") << true << Place([](const Library &, Archive::ObjectId) {
+        return ShowTest::pushIfExecutable(
+            new CreatePanoramaContentInstanceCommand(0, -1, 4, QPoint(30, 40), QSize(200, 100), 0));
+    });
+    QTest::newRow("apply playlist") << true << Place([](const Library &l, Archive::ObjectId) {
+        auto *apply = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+        Archive::ObjectPtr<Playlist> p(new Playlist);
+        p->setPanoramaId(0);
+        p->insertAction(ShowTest::mediaAction(Archive::ObjectId(l.y)), Playlist::Main, quint32(-1));
+        apply->setPlaylist(ApplyCommand::NewObject, p);
+        return ShowTest::pushIfExecutable(apply);
+    });
+}
+
+void tst_MediaCommands::deleteRedoAfterRenewedResources()
+{
+    QFETCH(bool, withPanorama);
+    QFETCH(Place, renew);
+    QCOMPARE(m_show.firstPanorama, Archive::ObjectId(0));
+    Archive::ObjectId evening = Archive::NoObject;
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Playlist> p(new Playlist);
+        p->setName(QStringLiteral("Evening"));
+        if (withPanorama)
+            p->setPanoramaId(m_show.firstPanorama);
+        p->insertAction(ShowTest::mediaAction(Archive::ObjectId(m_library.y)), Playlist::Main, quint32(-1));
+        evening = VeskOperations::addPlaylist(p).first;
+    });
+    UndoController::instance()->clear();
+    QVERIFY(renew(m_library, evening));
+    QVERIFY(!Archive::ObjectPtr<Vesk::MediaResourceUsage>(
+                 Archive::findObject(ShowArray::UsageTracker, FixedObject::MediaResourceUsage, 0))
+                 ->idsForClip(m_library.y)
+                 .isEmpty());
+    RecordingPrompt prompt;
+    prompt.buttonAnswers = {MessagePrompt::Ok};
+    QVERIFY(push(new DeleteObjectFolderCommand({clipTag(m_library.y)})));
+    QCOMPARE(prompt.questions.size(), 1);
+    const ShowSnapshot::Snapshot deleted = ShowSnapshot::take();
+    stack()->undo();
+    stack()->undo();
+    stack()->redo();
+    stack()->redo();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stack()->count(), 2);
+    QCOMPARE(stack()->index(), 2);
+    QCOMPARE(ShowSnapshot::take().content(), deleted.content());
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
 }
 
 QTEST_MAIN(tst_MediaCommands)

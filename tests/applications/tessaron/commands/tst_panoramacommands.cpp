@@ -252,6 +252,12 @@ void tst_PanoramaCommands::roundTrip_data()
             p.setName(QStringLiteral("Hall"));
             p.setBackgroundImageResource(files.small);
         });
+        // Counted as the store counts it when the location opens.
+        ShowTest::edit([&] {
+            Archive::ObjectPtr<Vesk::ResourceManager> store =
+                Archive::editObject(ShowArray::UsageTracker, FixedObject::ResourceManager, 0);
+            store->setUsage(files.small, PanoramaBackgroundResource, true);
+        });
     };
     const auto first = [](const ShowFixture &show) { return panoramas({show.firstPanorama}); };
     const auto both = [](const ShowFixture &show) { return panoramas({show.firstPanorama, show.secondPanorama}); };

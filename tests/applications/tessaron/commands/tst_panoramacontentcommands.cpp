@@ -70,6 +70,7 @@ private Q_SLOTS:
     void merges();
     void capacityRefusal();
     void deleteRefusals();
+    void moveRefusals();
     void moveOfAVanishedInstanceFailsWhole();
 
 private:
@@ -295,6 +296,16 @@ void tst_PanoramaContentCommands::deleteRefusals()
     QVERIFY(push(new DeletePanoramaContentInstancesCommand(ids({1, 2}), qint32(m_show.firstPanorama))));
     QVERIFY(!instance(1));
     QVERIFY(instance(2));
+}
+
+// A move of nothing, or of an instance that went after the move was made, is not pushed.
+void tst_PanoramaContentCommands::moveRefusals()
+{
+    QVERIFY(!push(new MovePanoramaContentsCommand(ids({9}), QPoint(5, 5), qint32(m_show.firstPanorama))));
+    auto *move = new MovePanoramaContentsCommand(ids({0, 1}), QPoint(5, 5), qint32(m_show.firstPanorama));
+    ShowTest::edit([&] { PanoramaContent::removeContentInstances(ids({1})); });
+    QVERIFY(!push(move));
+    QCOMPARE(stack()->count(), 0);
 }
 
 // Undoing a move after one of its instances went outside the stack takes back nothing, and the

@@ -209,6 +209,14 @@ void tst_PlaylistCommands::roundTrip_data()
     QTest::newRow("delete, no schedule") << nothing << Build([](const ShowFixture &show) {
         return new DeletePlaylistCommand(qint32(show.playlistB));
     });
+    // The copy shows the same button image: one more use of the file, and one less when the
+    // playlist goes.
+    QTest::newRow("duplicate a playlist with a button image") << withImage << Build([](const ShowFixture &show) {
+        return new DuplicatePlaylistCommand(qint32(show.playlistA));
+    });
+    QTest::newRow("delete a playlist with a button image") << withImage << Build([](const ShowFixture &show) {
+        return new DeletePlaylistCommand(qint32(show.playlistA));
+    });
     QTest::newRow("name an unnamed playlist") << nothing << Build([](const ShowFixture &show) {
         return new RenamePlaylistCommand(qint32(show.playlistA), QStringLiteral("Evening"));
     });
@@ -278,16 +286,25 @@ void tst_PlaylistCommands::newPlaylist()
     QCOMPARE(playlist(id)->number(), number);
     QVERIFY(playlist(id)->name().isEmpty());
     QCOMPARE(playlist(id)->actionCount(Playlist::Main), 1);
-    // The schedule that starts a new playlist loses it on undo, and gets nothing back on redo.
+    // The schedule that starts a new playlist loses it, and its use of it, on undo; redo gives
+    // both back. The usage table says so at every step, as a recount would.
     const Archive::ObjectId s = addSchedule(id, 5);
+    const auto scheduleOf = [&] {
+        return Archive::ObjectPtr<Schedule>(Archive::findObject(ShowArray::Schedule, s, 0))->playlistId();
+    };
+    QVERIFY(VeskOperations::schedulesUsingPlaylist(qint32(id)).test(s));
     stack()->undo();
     QVERIFY(!playlist(id));
-    QCOMPARE(Archive::ObjectPtr<Schedule>(Archive::findObject(ShowArray::Schedule, s, 0))->playlistId(),
-             Archive::NoObject);
+    QCOMPARE(scheduleOf(), Archive::NoObject);
+    QVERIFY(!VeskOperations::schedulesUsingPlaylist(qint32(id)).any());
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
     stack()->redo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(playlist(id)->number(), number);
     QCOMPARE(m_created->ids.size(), 1);
+    QCOMPARE(scheduleOf(), id);
+    QVERIFY(VeskOperations::schedulesUsingPlaylist(qint32(id)).test(s));
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
 }
 
 // With the playlist array full neither a new playlist nor a copy fits: the box, nothing changed.

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void fullScheduleArray();
     void failedFirstExecution_data();
     void failedFirstExecution();
+    void missingTargetCannotExecute_data();
+    void missingTargetCannotExecute();
     void startPastFixedEnd_data();
     void startPastFixedEnd();
     void endTypes_data();
@@ -342,6 +344,45 @@ void tst_ScheduleCommands::failedFirstExecution()
     QCOMPARE(stack()->count(), 0);
     QCOMPARE(ShowSnapshot::take().content(), before.content());
     QVERIFY(m_created.isEmpty());
+}
+
+// A command built for a schedule or playlist that is not in the location says so before it is
+// pushed, so nothing goes on the stack and no error is shown.
+void tst_ScheduleCommands::missingTargetCannotExecute_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<Make>("make");
+    const Spoil nothing = [](const ShowFixture &) {};
+    const Spoil remove = [](const ShowFixture &show) { removeSchedule(show.schedule); };
+    QTest::newRow("delete a deleted schedule") << remove << Make([](const ShowFixture &show) -> ArchiveCommand * {
+        return new DeleteScheduleCommand(qint32(show.schedule));
+    });
+    QTest::newRow("delete a schedule never made") << nothing << Make([](const ShowFixture &) -> ArchiveCommand * {
+        return new DeleteScheduleCommand(150);
+    });
+    QTest::newRow("playlist for a deleted schedule") << remove << Make([](const ShowFixture &show) -> ArchiveCommand * {
+        return new SetSchedulePlaylistCommand(qint32(show.schedule), qint32(show.playlistB));
+    });
+    QTest::newRow("a new schedule for a missing playlist") << nothing << Make([](const ShowFixture &) -> ArchiveCommand * {
+        return new CreateScheduleCommand(at(Day, 10), 600, 77);
+    });
+    QTest::newRow("a missing playlist for a schedule") << nothing << Make([](const ShowFixture &show) -> ArchiveCommand * {
+        return new SetSchedulePlaylistCommand(qint32(show.schedule), 77);
+    });
+}
+
+void tst_ScheduleCommands::missingTargetCannotExecute()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(Make, make);
+    spoil(m_show);
+    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
+    std::unique_ptr<ArchiveCommand> command(make(m_show));
+    QVERIFY(!command->canExecute());
+    QVERIFY(!ShowTest::pushIfExecutable(command.release()));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stack()->count(), 0);
+    QCOMPARE(ShowSnapshot::take().content(), before.content());
 }
 
 void tst_ScheduleCommands::startPastFixedEnd_data()

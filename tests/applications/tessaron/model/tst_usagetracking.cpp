@@ -17,6 +17,7 @@
 #include "showdatabase.h"
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
+#include "usagetable.h"
 #include "usagetracking.h"
 #include "user.h"
 #include "userusage.h"
@@ -64,6 +65,11 @@ private Q_SLOTS:
     void changesNeedAnEditContext();
     void abortedEditLeavesTheTables();
     void failedRebuildReportsAndHandsOutNoNumber();
+    void failedRebuildMarksEveryTableLeft();
+    void mediaActionWithoutClipCountsNowhere();
+    void oneDatabaseBelongsToOneProject();
+    void removedProjectFreesItsKeys();
+    void scheduleSetsGrowToTheScheduleId();
     void numberAllocatorIsOnlyForPlaylists();
     void clipRecordTakesItsFolderFromTheTable();
 };
@@ -414,6 +420,99 @@ void tst_UsageTracking::failedRebuildReportsAndHandsOutNoNumber()
     QVERIFY_EXCEPTION_THROWN(VeskOperations::takeMediaClipNumber(), std::runtime_error);
     QVERIFY_EXCEPTION_THROWN(VeskOperations::takePanoramaNumber(), std::runtime_error);
     QVERIFY_EXCEPTION_THROWN(VeskOperations::allocateNumber(ShowArray::Playlist), std::runtime_error);
+}
+
+// The rebuild fails on the resource table, before the last table: every table still there,
+// the last one too, refuses numbers afterwards.
+void tst_UsageTracking::failedRebuildMarksEveryTableLeft()
+{
+    edit([] {
+        Archive::removeObject(ShowArray::UsageTracker,
+                              Archive::findObjectInContext(ShowArray::UsageTracker, FixedObject::MediaResourceUsage, 0), 0);
+    });
+    ConcatenatingMessageHandler messages;
+    QVERIFY(!VeskOperations::rebuildUsageTables(messages));
+    for (Archive::ObjectId id = FixedObject::MediaClipUsage; id <= FixedObject::UserUsage; ++id) {
+        if (id == FixedObject::MediaResourceUsage)
+            continue;
+        const Archive::ObjectPtr<UsageTable> usage = table<UsageTable>(id);
+        QVERIFY2(usage->isRebuildFailed(), qPrintable(QStringLiteral("table %1").arg(id)));
+    }
+    Archive::EditTransaction transaction(0);
+    QVERIFY_EXCEPTION_THROWN(VeskOperations::takeUserNumber(), std::runtime_error);
+}
+
+// A media action without a clip (as a new playlist has) counts nowhere in the rebuild, as it
+// counts nowhere while the playlist is edited.
+void tst_UsageTracking::mediaActionWithoutClipCountsNowhere()
+{
+    Archive::ObjectId playlistId = Archive::NoObject;
+    edit([&] {
+        auto *playlist = new Playlist;
+        playlist->insertAction(MediaPlayAction(), Playlist::Main, 0);
+        playlist->insertAction(mediaAction(3), Playlist::Main, 1);
+        playlistId = add(ShowArray::Playlist, playlist);
+    });
+    ConcatenatingMessageHandler messages;
+    QVERIFY(VeskOperations::rebuildUsageTables(messages));
+    const auto entries = table<MediaClipUsage>(FixedObject::MediaClipUsage)->entries();
+    QCOMPARE(entries.size(), size_t(1));
+    QCOMPARE(entries.begin()->first.first, 3);
+    QCOMPARE(entries.begin()->first.second, qint32(playlistId));
+    QVERIFY(!VeskOperations::isMediaClipUsed(-1));
+}
+
+// A database that one project holds is not given to a second one, so removing the second
+// leaves the first where it was.
+void tst_UsageTracking::oneDatabaseBelongsToOneProject()
+{
+    Vesk::ProjectUsage usage;
+    usage.addProject(1, 5);
+    usage.addProject(2, 5);
+    QCOMPARE(usage.projectForDatabase(5), 1);
+    usage.removeProject(2);
+    QCOMPARE(usage.projectForDatabase(5), 1);
+    usage.removeProject(1);
+    QCOMPARE(usage.projectForDatabase(5), -1);
+}
+
+// A removed project gives up its database and its address keys: both can be taken again.
+void tst_UsageTracking::removedProjectFreesItsKeys()
+{
+    Vesk::ProjectUsage usage;
+    usage.addProject(1, 5);
+    usage.registerAddress({1, 1, 0}, QStringLiteral("10.0.0.1"));
+    usage.registerAddress({1, 2, 0}, QStringLiteral("10.0.0.2"));
+    usage.registerAddress({2, 1, 0}, QStringLiteral("10.0.0.3"));
+    usage.removeProject(1);
+    usage.unregisterAddressesOf(1);
+    QCOMPARE(usage.addresses(), std::set<QString>{QStringLiteral("10.0.0.3")});
+    usage.addProject(3, 5);
+    QCOMPARE(usage.projectForDatabase(5), 3);
+    usage.registerAddress({1, 1, 0}, QStringLiteral("10.0.0.4"));
+    usage.registerAddress({1, 2, 0}, QStringLiteral("10.0.0.1"));
+    QCOMPARE(usage.addresses(), (std::set<QString>{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.3"),
+                                                   QStringLiteral("10.0.0.4")}));
+    usage.unregisterAddressesOf(1);
+    QCOMPARE(usage.addresses(), std::set<QString>{QStringLiteral("10.0.0.3")});
+}
+
+// Schedule ids beyond the usual set size grow the set to hold them, in a new entry and in one
+// that exists.
+void tst_UsageTracking::scheduleSetsGrowToTheScheduleId()
+{
+    Vesk::PlaylistUsage usage;
+    usage.setScheduleUses(4, 250, true);
+    QCOMPARE(usage.schedulesOf(4).size(), size_t(251));
+    QVERIFY(usage.schedulesOf(4).test(250));
+    usage.setScheduleUses(4, 251, true);
+    QCOMPARE(usage.schedulesOf(4).size(), size_t(252));
+    QVERIFY(usage.schedulesOf(4).test(251));
+    QCOMPARE(usage.schedulesOf(4).count(), size_t(2));
+    usage.setScheduleUses(5, 3, true);
+    usage.setScheduleUses(5, 200, true);
+    QCOMPARE(usage.schedulesOf(5).size(), size_t(201));
+    QCOMPARE(usage.schedulesOf(5).count(), size_t(2));
 }
 
 void tst_UsageTracking::numberAllocatorIsOnlyForPlaylists()
