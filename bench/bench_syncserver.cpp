@@ -2,7 +2,9 @@
 // one load of 100 concurrent clients (our own load threads, HTTP/1.1, reusing a connection
 // while the server keeps it open): bytes per second for whole 1 MB files and for zsync's
 // 2048-byte range requests. nginx runs as Debian ships it (sendfile on, no listing, no access
-// log), started from here when it is installed; without it only the sync server is measured.
+// log) with as many worker processes as the sync server has worker threads, started from here
+// with a private configuration in a temporary folder (scripts/setup.sh installs it); without it
+// only the sync server is measured.
 //
 //   bench_syncserver [--clients N] [--runs R]
 
@@ -40,8 +42,8 @@ namespace {
 constexpr int fileCount = 32;
 constexpr int fileSize = 1000 * 1000;
 constexpr int rangeSize = 2048;
-constexpr int wholeRequestsPerClient = 20;
-constexpr int rangeRequestsPerClient = 300;
+constexpr int wholeRequestsPerClient = 100;
+constexpr int rangeRequestsPerClient = 2000;
 
 quint16 freePort()
 {
@@ -187,7 +189,7 @@ bool waitForPort(quint16 port)
 }
 
 // nginx as a child of ours in the foreground, serving folder on port; false when it does not run.
-bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port)
+bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port, int workers)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("nginx"), {"/usr/sbin", "/usr/bin"});
     if (program.isEmpty())
@@ -200,7 +202,7 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QStringLiteral(
-                   "user %1;\nworker_processes auto;\ndaemon off;\npid %2/nginx.pid;\nerror_log %2/error.log;\n"
+                   "user %1;\nworker_processes %6;\ndaemon off;\npid %2/nginx.pid;\nerror_log %2/error.log;\n"
                    "events { worker_connections 1024; }\n"
                    "http {\n  sendfile on;\n  tcp_nopush on;\n  access_log off;\n  default_type application/octet-stream;\n"
                    "  client_body_temp_path %3; proxy_temp_path %3; fastcgi_temp_path %3; uwsgi_temp_path %3; scgi_temp_path %3;\n"
@@ -208,6 +210,7 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
                    .arg(QString::fromLocal8Bit(user ? user->pw_name : "nobody"), prefix, temp)
                    .arg(port)
                    .arg(folder)
+                   .arg(workers)
                    .toUtf8());
     file.close();
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -264,12 +267,13 @@ int main(int argc, char **argv)
     }
     const quint16 nginxPort = freePort();
     QProcess nginx;
-    const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort);
+    const int workers = std::stoi(SyncServer::instance()->option("num_threads"));
+    const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort, workers);
     if (!withNginx)
         printf("nginx is not installed (or did not start): only the sync server is measured\n");
 
-    printf("%d concurrent clients, median of %d runs; sync server with %d workers%s\n", clients, runs, clients,
-           withNginx ? ", nginx with worker_processes auto" : "");
+    printf("%d concurrent clients, median of %d runs; sync server with %d worker threads%s\n", clients, runs, workers,
+           withNginx ? ", nginx with as many worker processes" : "");
     for (const bool ranges : {false, true}) {
         std::vector<double> ours;
         std::vector<double> theirs;
