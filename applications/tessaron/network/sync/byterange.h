@@ -4,6 +4,9 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <cstddef>
+#include <string_view>
+
 // What to send of a file of a known size for a request's "Range" and "If-Range" headers.
 //
 // Rules for the header, which comes from the network:
@@ -26,9 +29,12 @@ struct ByteRange
     qint64 first = 0;
     qint64 last = -1;
 
+    static ByteRange answer(std::string_view rangeHeader, bool hasIfRange, qint64 fileSize);
     static ByteRange answer(const QByteArray &rangeHeader, bool hasIfRange, qint64 fileSize);
 
     qint64 length() const { return last - first + 1; }
     // "bytes first-last/size" or "bytes */size"; empty for Whole.
     QByteArray contentRange(qint64 fileSize) const;
+    // The same into text (snprintf's rules): its length, or the length it needs.
+    int formatContentRange(char *text, size_t size, qint64 fileSize) const;
 };

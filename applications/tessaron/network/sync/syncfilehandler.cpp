@@ -89,18 +89,24 @@ bool keepsAlive(mg_connection *connection, const mg_request_info *info)
     return info->http_version && std::strcmp(info->http_version, "1.1") == 0;
 }
 
-// An HTTP date; written by hand, since strftime's day and month names follow the locale.
-QByteArray httpDate(time_t when)
+// An HTTP date of now; written by hand, since strftime's day and month names follow the
+// locale. Each worker keeps the text of the last second it answered in.
+const char *httpDateNow()
 {
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    tm parts{};
-    gmtime_r(&when, &parts);
-    char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[parts.tm_wday], parts.tm_mday,
-                  months[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return QByteArray(text);
+    thread_local time_t second = -1;
+    thread_local char text[40];
+    const time_t now = time(nullptr);
+    if (now != second) {
+        tm parts{};
+        gmtime_r(&now, &parts);
+        std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[parts.tm_wday], parts.tm_mday,
+                      months[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+        second = now;
+    }
+    return text;
 }
 
 const char *statusText(ByteRange::Kind kind)
@@ -173,7 +179,9 @@ bool SyncFileHandler::answer(mg_connection *connection, bool withBody) const
     const mg_request_info *info = mg_get_request_info(connection);
     if (!info || !info->local_uri || !takesPath(info->local_uri))
         return false;
-    const std::string path = m_root + info->local_uri;
+    // One path buffer per worker: a request allocates nothing of its own.
+    thread_local std::string path;
+    path.assign(m_root).append(info->local_uri);
     // Without O_NONBLOCK a FIFO put below the root would hold the worker on its open.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
@@ -198,44 +206,56 @@ bool SyncFileHandler::answer(mg_connection *connection, bool withBody) const
     const qint64 size = status.st_size;
     const char *ifRange = mg_get_header(connection, "If-Range");
     const char *rangeHeader = mg_get_header(connection, "Range");
-    const ByteRange range = ByteRange::answer(rangeHeader ? QByteArray(rangeHeader) : QByteArray(), ifRange != nullptr,
-                                              size);
+    const ByteRange range =
+        ByteRange::answer(rangeHeader ? std::string_view(rangeHeader) : std::string_view(), ifRange != nullptr, size);
     const qint64 length = range.kind == ByteRange::Unsatisfiable ? 0 : range.length();
 
-    QByteArray head;
-    head.reserve(320);
-    head += "HTTP/1.1 ";
-    head += statusText(range.kind);
-    head += "\r\nDate: " + httpDate(time(nullptr));
-    head += "\r\nContent-Type: ";
-    head += mg_get_builtin_mime_type(info->local_uri);
-    head += "\r\nContent-Length: " + QByteArray::number(length);
-    if (range.kind != ByteRange::Whole)
-        head += "\r\nContent-Range: " + range.contentRange(size);
-    head += "\r\nAccept-Ranges: bytes\r\nConnection: ";
-    head += keepsAlive(connection, info) ? "keep-alive" : "close";
-    head += "\r\n\r\n";
+    char contentRange[80];
+    if (range.formatContentRange(contentRange, sizeof contentRange, size) < 0)
+        contentRange[0] = '\0';
+    char head[512];
+    const int headSize = std::snprintf(
+        head, sizeof head,
+        "HTTP/1.1 %s\r\nDate: %s\r\nContent-Type: %.100s\r\nContent-Length: %lld\r\n%s%s%s"
+        "Accept-Ranges: bytes\r\nConnection: %s\r\n\r\n",
+        statusText(range.kind), httpDateNow(), mg_get_builtin_mime_type(info->local_uri),
+        static_cast<long long>(length), contentRange[0] ? "Content-Range: " : "", contentRange,
+        contentRange[0] ? "\r\n" : "", keepsAlive(connection, info) ? "keep-alive" : "close");
+    if (headSize <= 0 || headSize >= int(sizeof head)) {
+        mg_send_http_error(connection, 500, "%s", "Error: Answer too long");
+        return true;
+    }
 
     if (!withBody || length == 0) {
-        mg_write(connection, head.constData(), size_t(head.size()));
+        mg_write(connection, head, size_t(headSize));
         return true;
     }
     std::vector<char> &piece = buffer();
     qint64 offset = range.first;
     qint64 left = length;
     // A short answer goes out with its header in one write (one segment on the wire).
-    if (head.size() + left <= pieceSize) {
-        std::memcpy(piece.data(), head.constData(), size_t(head.size()));
-        if (!readAt(file.get(), piece.data() + head.size(), left, offset))
-            return true; // cut short: the client sees the connection close early
-        mg_write(connection, piece.data(), size_t(head.size() + left));
+    if (headSize + left <= pieceSize) {
+        std::memcpy(piece.data(), head, size_t(headSize));
+        if (!readAt(file.get(), piece.data() + headSize, left, offset)) {
+            mg_send_http_error(connection, 500, "%s", "Error: Cannot read file");
+            return true;
+        }
+        mg_write(connection, piece.data(), size_t(headSize + left));
         return true;
     }
-    if (mg_write(connection, head.constData(), size_t(head.size())) <= 0)
+    if (mg_write(connection, head, size_t(headSize)) <= 0)
         return true;
+    // A file cut short while it is sent (rewritten in place) is padded with zero bytes: the
+    // header has promised its length, and a connection kept alive must stay in step. The
+    // client's checksums reject the bytes.
+    bool readable = true;
     while (left > 0) {
         const qint64 n = std::min(left, pieceSize);
-        if (!readAt(file.get(), piece.data(), n, offset) || mg_write(connection, piece.data(), size_t(n)) <= 0)
+        if (readable && !readAt(file.get(), piece.data(), n, offset))
+            readable = false;
+        if (!readable)
+            std::memset(piece.data(), 0, size_t(n));
+        if (mg_write(connection, piece.data(), size_t(n)) <= 0)
             break;
         offset += n;
         left -= n;
