@@ -4,9 +4,12 @@
 // 2048-byte range requests. nginx runs as Debian ships it (sendfile on, no listing, no access
 // log) with as many worker processes as the sync server has worker threads, started from here
 // with a private configuration in a temporary folder (scripts/setup.sh installs it); without it
-// only the sync server is measured.
+// only the sync server is measured. Like nginx, the sync server runs in a process of its own (this
+// program started again with --serve), so the load threads share no descriptor table or memory
+// map with the server they load, as they would not with the real program.
 //
 //   bench_syncserver [--clients N] [--runs R]
+//   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
 #include "syncserver.h"
 #include "veskpreferences.h"
@@ -227,12 +230,29 @@ double median(std::vector<double> values)
 
 } // namespace
 
+// The server process: serves folder on port with the worker count of syncs simultaneous syncs
+// until its standard input closes.
+int serve(quint16 port, int syncs, const QString &folder)
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, syncs);
+    if (!SyncServer::instance()->start(folder))
+        return 1;
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    SyncServer::instance()->stop();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The port and worker preferences are set for this run only.
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraBench"));
+    if (app.arguments().size() == 5 && app.arguments().at(1) == QLatin1String("--serve"))
+        return serve(quint16(app.arguments().at(2).toUInt()), app.arguments().at(3).toInt(), app.arguments().at(4));
     int clients = 100;
     int runs = 3;
     const QStringList arguments = app.arguments();
@@ -258,16 +278,19 @@ int main(int argc, char **argv)
     }
 
     const quint16 ourPort = freePort();
-    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(ourPort));
-    // One worker per concurrent controller, as the preference would be set for 100 controllers.
+    // One sync per concurrent controller, as the preference would be set for 100 controllers.
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, clients);
-    if (!SyncServer::instance()->start(content) || !waitForPort(ourPort)) {
+    const int workers = SyncServer::workerCount();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedChannels);
+    server.start(app.applicationFilePath(), {QStringLiteral("--serve"), QString::number(ourPort),
+                                             QString::number(clients), content});
+    if (!server.waitForStarted() || !waitForPort(ourPort)) {
         fprintf(stderr, "bench_syncserver: the sync server did not start\n");
         return 1;
     }
     const quint16 nginxPort = freePort();
     QProcess nginx;
-    const int workers = std::stoi(SyncServer::instance()->option("num_threads"));
     const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort, workers);
     if (!withNginx)
         printf("nginx is not installed (or did not start): only the sync server is measured\n");
@@ -296,7 +319,8 @@ int main(int argc, char **argv)
         printf("%s\n", failures ? "   (some requests failed)" : "");
     }
 
-    SyncServer::instance()->stop();
+    server.closeWriteChannel();
+    server.waitForFinished(30000);
     if (withNginx) {
         nginx.terminate();
         nginx.waitForFinished(10000);
