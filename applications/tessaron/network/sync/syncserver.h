@@ -37,8 +37,9 @@ class SyncFileHandler;
 //   held there instead of having new connections refused or timed out.
 // - descriptors: each connection holds one, so start() raises the process's soft limit to its
 //   hard limit.
-// Answers keep the connection open (HTTP/1.1 keep-alive): a zsync run fetches every range of a
-// file over one connection, or a few.
+// Answers keep the connection open (HTTP/1.1 keep-alive): a zsync run fetches its ranges over
+// one connection, except that zsync itself closes after each request that holds its last range,
+// so its last twenty or so ranges take a connection each.
 //
 // One per program (instance(), never deleted), used from the GUI thread: start() when a
 // location has been opened or a sync run finds it stopped, stop() when the location closes,
