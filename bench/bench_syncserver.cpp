@@ -2,9 +2,14 @@
 // one load of 100 concurrent clients (our own load threads, HTTP/1.1, reusing a connection
 // while the server keeps it open): bytes per second for whole 1 MB files and for zsync's
 // 2048-byte range requests. nginx runs as Debian ships it (sendfile on, no listing, no access
-// log), started from here when it is installed; without it only the sync server is measured.
+// log) with as many worker processes as the sync server has worker threads, started from here
+// with a private configuration in a temporary folder (scripts/setup.sh installs it); without it
+// only the sync server is measured. Like nginx, the sync server runs in a process of its own (this
+// program started again with --serve), so the load threads share no descriptor table or memory
+// map with the server they load, as they would not with the real program.
 //
 //   bench_syncserver [--clients N] [--runs R]
+//   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
 #include "syncserver.h"
 #include "veskpreferences.h"
@@ -40,8 +45,8 @@ namespace {
 constexpr int fileCount = 32;
 constexpr int fileSize = 1000 * 1000;
 constexpr int rangeSize = 2048;
-constexpr int wholeRequestsPerClient = 20;
-constexpr int rangeRequestsPerClient = 300;
+constexpr int wholeRequestsPerClient = 100;
+constexpr int rangeRequestsPerClient = 2000;
 
 quint16 freePort()
 {
@@ -187,7 +192,7 @@ bool waitForPort(quint16 port)
 }
 
 // nginx as a child of ours in the foreground, serving folder on port; false when it does not run.
-bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port)
+bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port, int workers)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("nginx"), {"/usr/sbin", "/usr/bin"});
     if (program.isEmpty())
@@ -200,7 +205,7 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QStringLiteral(
-                   "user %1;\nworker_processes auto;\ndaemon off;\npid %2/nginx.pid;\nerror_log %2/error.log;\n"
+                   "user %1;\nworker_processes %6;\ndaemon off;\npid %2/nginx.pid;\nerror_log %2/error.log;\n"
                    "events { worker_connections 1024; }\n"
                    "http {\n  sendfile on;\n  tcp_nopush on;\n  access_log off;\n  default_type application/octet-stream;\n"
                    "  client_body_temp_path %3; proxy_temp_path %3; fastcgi_temp_path %3; uwsgi_temp_path %3; scgi_temp_path %3;\n"
@@ -208,6 +213,7 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
                    .arg(QString::fromLocal8Bit(user ? user->pw_name : "nobody"), prefix, temp)
                    .arg(port)
                    .arg(folder)
+                   .arg(workers)
                    .toUtf8());
     file.close();
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -224,12 +230,29 @@ double median(std::vector<double> values)
 
 } // namespace
 
+// The server process: serves folder on port with the worker count of syncs simultaneous syncs
+// until its standard input closes.
+int serve(quint16 port, int syncs, const QString &folder)
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, syncs);
+    if (!SyncServer::instance()->start(folder))
+        return 1;
+    char byte;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    SyncServer::instance()->stop();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The port and worker preferences are set for this run only.
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraBench"));
+    if (app.arguments().size() == 5 && app.arguments().at(1) == QLatin1String("--serve"))
+        return serve(quint16(app.arguments().at(2).toUInt()), app.arguments().at(3).toInt(), app.arguments().at(4));
     int clients = 100;
     int runs = 3;
     const QStringList arguments = app.arguments();
@@ -255,21 +278,25 @@ int main(int argc, char **argv)
     }
 
     const quint16 ourPort = freePort();
-    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(ourPort));
-    // One worker per concurrent controller, as the preference would be set for 100 controllers.
+    // One sync per concurrent controller, as the preference would be set for 100 controllers.
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, clients);
-    if (!SyncServer::instance()->start(content) || !waitForPort(ourPort)) {
+    const int workers = SyncServer::workerCount();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedChannels);
+    server.start(app.applicationFilePath(), {QStringLiteral("--serve"), QString::number(ourPort),
+                                             QString::number(clients), content});
+    if (!server.waitForStarted() || !waitForPort(ourPort)) {
         fprintf(stderr, "bench_syncserver: the sync server did not start\n");
         return 1;
     }
     const quint16 nginxPort = freePort();
     QProcess nginx;
-    const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort);
+    const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort, workers);
     if (!withNginx)
         printf("nginx is not installed (or did not start): only the sync server is measured\n");
 
-    printf("%d concurrent clients, median of %d runs; sync server with %d workers%s\n", clients, runs, clients,
-           withNginx ? ", nginx with worker_processes auto" : "");
+    printf("%d concurrent clients, median of %d runs; sync server with %d worker threads%s\n", clients, runs, workers,
+           withNginx ? ", nginx with as many worker processes" : "");
     for (const bool ranges : {false, true}) {
         std::vector<double> ours;
         std::vector<double> theirs;
@@ -292,7 +319,8 @@ int main(int argc, char **argv)
         printf("%s\n", failures ? "   (some requests failed)" : "");
     }
 
-    SyncServer::instance()->stop();
+    server.closeWriteChannel();
+    server.waitForFinished(30000);
     if (withNginx) {
         nginx.terminate();
         nginx.waitForFinished(10000);

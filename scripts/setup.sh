@@ -14,7 +14,7 @@ packages=(
   libqt5svg5-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   libarchive-dev zlib1g-dev libcivetweb-dev libboost-dev
-  ffmpeg zsync curl xvfb xauth fonts-dejavu-core python3 tar gzip
+  ffmpeg zsync curl nginx xvfb xauth fonts-dejavu-core python3 tar gzip
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "syncserver.h"
 
 #include "utils/messageprompt.h"
+#include "syncfilehandler.h"
 #include "syncmanifesthandler.h"
 #include "veskpreferences.h"
 
@@ -9,6 +10,59 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Every civetweb option that makes it run or interpret a file, with the value that turns it off.
+// A build knows only some of them (Debian's has no Lua or JavaScript); start() passes those it
+// knows. "index_files" by default names index.cgi, index.php and index.shtml: no index files.
+const std::pair<const char *, const char *> executableContentOff[] = {
+    {"cgi_pattern", ""},
+    {"cgi2_pattern", ""},
+    {"ssi_pattern", ""},
+    {"lua_script_pattern", ""},
+    {"lua_server_page_pattern", ""},
+    {"lua_websocket_pattern", ""},
+    {"duktape_script_pattern", ""},
+    {"index_files", ""},
+    {"allow_index_script_resource", "no"},
+};
+
+const std::string filePattern = "**";
+
+std::atomic<quint64> accepted{0};
+
+bool libraryKnows(const char *name)
+{
+    for (const mg_option *option = mg_get_valid_options(); option && option->name; ++option) {
+        if (std::strcmp(option->name, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+int countConnection(const mg_connection *, void **)
+{
+    accepted.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+// Every connection holds a descriptor; the usual soft limit of 1024 is below what idle peers
+// and the program's own files may take together.
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
 
 SyncServer *SyncServer::instance()
 {
@@ -23,24 +77,46 @@ SyncServer::~SyncServer()
     stop();
 }
 
+int SyncServer::workerCount()
+{
+    const int syncs = VeskPreferences::instance()->value(VeskPreferences::SimultaneousSyncNum).toInt();
+    // Civetweb refuses zero workers and more than it can make.
+    return std::clamp(syncs, 1, maxSimultaneousSyncs) + idleWorkers;
+}
+
 std::vector<std::string> SyncServer::options(const QString &contentFolder)
 {
-    const VeskPreferences *preferences = VeskPreferences::instance();
-    const QString port = preferences->value(VeskPreferences::WebServerPort).toString();
-    // Civetweb refuses zero workers.
-    const int threads = std::max(1, preferences->value(VeskPreferences::SimultaneousSyncNum).toInt());
-    return {
+    const QString port = VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toString();
+    const int workers = workerCount();
+    std::vector<std::string> options = {
         "document_root", QDir::toNativeSeparators(contentFolder).toStdString(),
         "listening_ports", port.toStdString(),
-        "num_threads", std::to_string(threads),
+        "num_threads", std::to_string(workers),
         "enable_directory_listing", "no",
+        "enable_keep_alive", "yes",
+        "request_timeout_ms", std::to_string(requestTimeoutMs),
+        "keep_alive_timeout_ms", std::to_string(keepAliveTimeoutMs),
+        "connection_queue", std::to_string(workers),
+        "listen_backlog", std::to_string(listenBacklog),
+        // An answer is one write where it can be; none waits for the peer's acknowledgement.
+        "tcp_nodelay", "1",
     };
+    for (const auto &[name, off] : executableContentOff) {
+        if (libraryKnows(name)) {
+            options.emplace_back(name);
+            options.emplace_back(off);
+        }
+    }
+    return options;
 }
 
 bool SyncServer::start(const QString &contentFolder)
 {
+    raiseDescriptorLimit();
+    CivetCallbacks callbacks;
+    callbacks.init_connection = countConnection;
     try {
-        auto server = std::make_unique<CivetServer>(options(contentFolder));
+        auto server = std::make_unique<CivetServer>(options(contentFolder), &callbacks);
         stop();
         m_server = std::move(server);
     } catch (const CivetException &) {
@@ -53,6 +129,8 @@ bool SyncServer::start(const QString &contentFolder)
                             QString());
         return false;
     }
+    m_fileHandler = std::make_unique<SyncFileHandler>(contentFolder);
+    registerFileHandler(true);
     addHandler("**/sync_manifest", std::make_unique<SyncManifestHandler>(contentFolder));
     return true;
 }
@@ -62,12 +140,41 @@ void SyncServer::stop()
     // The server's threads end before the handlers they call are deleted.
     m_server.reset();
     m_handlers.clear();
+    m_fileHandler.reset();
 }
 
 void SyncServer::addHandler(const std::string &uriPattern, std::unique_ptr<CivetHandler> handler)
 {
     if (!m_server)
         return;
+    // Removed and added again, the file handler goes back to the end of civetweb's list.
+    registerFileHandler(false);
     m_server->addHandler(uriPattern, handler.get());
     m_handlers.push_back(std::move(handler));
+    registerFileHandler(true);
+}
+
+void SyncServer::registerFileHandler(bool on)
+{
+    if (!m_server || !m_fileHandler)
+        return;
+    // The wrapper hands out its context only as const; handlers are registered on it all the same.
+    mg_context *context = const_cast<mg_context *>(m_server->getContext());
+    if (on)
+        mg_set_request_handler(context, filePattern.c_str(), &SyncFileHandler::handleRequest, m_fileHandler.get());
+    else
+        mg_set_request_handler(context, filePattern.c_str(), nullptr, nullptr);
+}
+
+std::string SyncServer::option(const char *name) const
+{
+    if (!m_server || !m_server->getContext())
+        return std::string();
+    const char *value = mg_get_option(m_server->getContext(), name);
+    return value ? std::string(value) : std::string();
+}
+
+quint64 SyncServer::acceptedConnections()
+{
+    return accepted.load(std::memory_order_relaxed);
 }

@@ -9,10 +9,37 @@
 
 class CivetHandler;
 class CivetServer;
+class SyncFileHandler;
 
 // The embedded HTTP server from which the controllers fetch their sync data. Its document root
-// is the sync root's content folder: civetweb serves every file below it as a plain file (no
-// folder listings), and SyncManifestHandler answers the manifest requests.
+// is the sync root's content folder. SyncManifestHandler answers the manifest requests and
+// SyncFileHandler every GET and HEAD of a file below the root, as plain bytes with correct byte
+// ranges; whatever both decline civetweb answers itself (404, 403 for folders, no listings).
+//
+// Only files: every option by which civetweb runs or interprets content (CGI, SSI, Lua pages,
+// server-side JavaScript, script index files) is turned off, for each one the library at hand
+// knows (read from its option list at start). A ".cgi", ".pl", ".php" or ".shtml" below the root
+// is bytes like any other file, so a media output keeps working whatever suffix its source had.
+//
+// Idle and slow peers: civetweb gives each connection a worker thread from the time a worker
+// takes it until it closes, so a peer that connects and sends nothing holds a worker. Hence:
+// - workers: the simultaneous syncs of preference 3 (1 to 1000) plus idleWorkers more, so the
+//   controllers being synced, the keep-alive connections of those just done and a few hundred
+//   idle or hostile connections each have a worker at once; threads that wait cost little.
+// - requestTimeoutMs: a request must arrive whole, and every piece of an answer must leave,
+//   within 3 s. A controller on the local network sends its request in one packet; a peer that
+//   sends nothing or half a line gives its worker back after 3 s. With more idle peers than
+//   workers, later connections wait at most a few such rounds.
+// - keepAliveTimeoutMs: a kept connection waits 1 s for its next request. zsync sends the next
+//   range request at once, so its connection stays; an idle kept one frees its worker soon.
+// - connection queue and listen backlog: accepted connections wait in civetweb's queue (one
+//   place per worker) and then in the kernel's backlog (1024), so a thousand idle peers are
+//   held there instead of having new connections refused or timed out.
+// - descriptors: each connection holds one, so start() raises the process's soft limit to its
+//   hard limit.
+// Answers keep the connection open (HTTP/1.1 keep-alive): a zsync run fetches its ranges over
+// one connection, except that zsync itself closes after each request that holds its last range,
+// so its last twenty or so ranges take a connection each.
 //
 // One per program (instance(), never deleted), used from the GUI thread: start() when a
 // location has been opened or a sync run finds it stopped, stop() when the location closes,
@@ -23,20 +50,34 @@ class SyncServer
     Q_DECLARE_TR_FUNCTIONS(SyncServer)
 
 public:
+    static constexpr int idleWorkers = 256;
+    static constexpr int maxSimultaneousSyncs = 1000;
+    static constexpr int requestTimeoutMs = 3000;
+    static constexpr int keepAliveTimeoutMs = 1000;
+    static constexpr int listenBacklog = 1024;
+
     static SyncServer *instance();
 
-    // Serves contentFolder on the port of preference 2, all interfaces, with the worker count
-    // of preference 3 (at least one). A server already running is replaced once the new one
-    // runs. When civetweb cannot start (the port is taken, a bad value), stops, shows the
-    // "Error" box through the message prompt and returns false.
+    // Serves contentFolder on the port of preference 2, all interfaces, with workerCount()
+    // workers. A server already running is replaced once the new one runs. When civetweb cannot
+    // start (the port is taken, a bad value), stops, shows the "Error" box through the message
+    // prompt and returns false.
     bool start(const QString &contentFolder);
     void stop();
     bool isRunning() const { return m_server != nullptr; }
 
     // Registers handler under the civetweb URI pattern and keeps it until stop(). Ignored while
-    // stopped (the handler is deleted).
+    // stopped (the handler is deleted). Civetweb gives a request to the first registered
+    // handler whose pattern matches, so the file handler, which matches every path, stays last.
     void addHandler(const std::string &uriPattern, std::unique_ptr<CivetHandler> handler);
-    int handlerCount() const { return int(m_handlers.size()); }
+    int handlerCount() const { return int(m_handlers.size()) + (m_fileHandler ? 1 : 0); }
+
+    // The worker threads a server started now would have, from preference 3.
+    static int workerCount();
+    // The value the running server has for a civetweb option; empty while stopped.
+    std::string option(const char *name) const;
+    // Connections accepted by every server of this program so far (any thread).
+    static quint64 acceptedConnections();
 
 private:
     SyncServer();
@@ -47,4 +88,7 @@ private:
 
     std::unique_ptr<CivetServer> m_server;
     std::vector<std::unique_ptr<CivetHandler>> m_handlers;
+    std::unique_ptr<SyncFileHandler> m_fileHandler;
+
+    void registerFileHandler(bool on);
 };

@@ -1,5 +1,7 @@
 #include "controllermasks.h"
 #include "playlistbuilder.h"
+#include "syncserver.h"
+#include "veskpreferences.h"
 #include "videotranscode.h"
 
 #include "concatenatingmessagehandler.h"
@@ -31,9 +33,11 @@
 #include "archive/objectaccess.h"
 
 #include "filetesthelpers.h"
+#include "httptesthelpers.h"
 #include "mediatesthelpers.h"
 #include "showtesthelpers.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +100,8 @@ private Q_SLOTS:
     void ffmpegGetsItsArguments();
     void outputsAreMpeg2OfTheCropSize_data();
     void outputsAreMpeg2OfTheCropSize();
+    void outputsAreFetchedWhateverTheirSuffix_data();
+    void outputsAreFetchedWhateverTheirSuffix();
     void failedRunsLeaveNoFile_data();
     void failedRunsLeaveNoFile();
     void changedSource_data();
@@ -157,6 +163,8 @@ private:
 
 void tst_PlaylistBuilder::initTestCase()
 {
+    // The sync server's port preference is set for one test; it stays out of the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_root.isValid() && m_media.isValid());
     registerLxObjectClasses();
     // The location takes database 0 before the imported project picks the lowest free one.
@@ -431,6 +439,46 @@ void tst_PlaylistBuilder::ffmpegGetsItsArguments()
     QCOMPARE(lines(log), expected);
     QVERIFY(QFile::exists(output));
     QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+}
+
+void tst_PlaylistBuilder::outputsAreFetchedWhateverTheirSuffix_data()
+{
+    QTest::addColumn<QString>("suffix");
+
+    // Suffixes civetweb would once have run or interpreted.
+    for (const char *suffix : {"pl", "cgi", "php", "shtml", "lua", "ssjs"})
+        QTest::newRow(suffix) << QString::fromLatin1(suffix);
+}
+
+// An output keeps its source's suffix, which the controllers rely on; the sync server hands it
+// out as the bytes it is, whatever that suffix would mean to a web server.
+void tst_PlaylistBuilder::outputsAreFetchedWhateverTheirSuffix()
+{
+    QFETCH(QString, suffix);
+
+    const QString clipFile = m_media.filePath(QStringLiteral("x.%1").arg(suffix));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.2"),
+                        {QStringLiteral("-f"), QStringLiteral("mpeg")});
+    const Archive::ObjectId id =
+        addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(640, 480), QRect(100, 60, 200, 120)));
+    waitIdle();
+    const QString output = videoOutput(id, suffix);
+    const QByteArray built = FileTest::readFile(output);
+    QVERIFY2(!built.isEmpty(), qPrintable(output));
+
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
+    QVERIFY(SyncServer::instance()->start(DraftelProjectStore::instance()->contentPath()));
+    const QByteArray path =
+        QDir(DraftelProjectStore::instance()->contentPath()).relativeFilePath(output).toUtf8();
+    const HttpTest::Reply reply = HttpTest::request(port, "GET", '/' + path);
+    SyncServer::instance()->stop();
+    QVERIFY2(reply.complete, reply.describe());
+    QCOMPARE(reply.status(), 200);
+    QVERIFY(reply.body == built);
 }
 
 void tst_PlaylistBuilder::outputsAreMpeg2OfTheCropSize_data()

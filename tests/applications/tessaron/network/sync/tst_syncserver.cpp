@@ -1,9 +1,13 @@
+#include "httpreply.h"
 #include "recordingprompt.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
 #include "zsynccontrolfile.h"
 
 #include "filetesthelpers.h"
+#include "httptesthelpers.h"
+
+#include <CivetServer.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,19 +30,23 @@ struct Reply
     QByteArray body;
 };
 
-// What the real curl receives; --path-as-is keeps dot segments and escapes as written.
-Reply curl(quint16 port, const QString &path)
+// What the real curl receives; --path-as-is keeps dot segments and escapes as written. A reply
+// curl cannot finish fails the test within seconds, with what curl printed.
+Reply curl(quint16 port, const QString &path, const QStringList &options = QStringList())
 {
     QProcess process;
-    process.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-i"), QStringLiteral("--path-as-is"),
-                                           QStringLiteral("--max-time"), QStringLiteral("60"),
-                                           QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
+    process.start(QStringLiteral("curl"), QStringList{QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-i"),
+                                                      QStringLiteral("--path-as-is"), QStringLiteral("--max-time"),
+                                                      QStringLiteral("5")}
+                                              + options
+                                              + QStringList{QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
     Reply reply;
-    if (!process.waitForFinished(90000) || process.exitCode() != 0) {
-        qWarning() << "curl failed:" << path << process.readAllStandardError();
+    const bool finished = process.waitForFinished(10000);
+    const QByteArray output = process.readAllStandardOutput();
+    if (!finished || process.exitCode() != 0) {
+        qWarning() << "curl failed:" << path << options << process.readAllStandardError() << output.left(400);
         return reply;
     }
-    const QByteArray output = process.readAllStandardOutput();
     const int end = output.indexOf("\r\n\r\n");
     const QByteArray head = end < 0 ? output : output.left(end);
     reply.statusLine = head.left(head.indexOf("\r\n"));
@@ -44,6 +54,14 @@ Reply curl(quint16 port, const QString &path)
     reply.headers = head.mid(reply.statusLine.size() + 2) + "\r\n";
     reply.body = end < 0 ? QByteArray() : output.mid(end + 4);
     return reply;
+}
+
+// The value of a header line of reply, null when it has none.
+QByteArray headerValue(const Reply &reply, const QByteArray &name)
+{
+    HttpTest::Reply parsed;
+    parsed.headers = reply.headers;
+    return parsed.header(name);
 }
 
 // A port no one listens on just now.
@@ -55,19 +73,46 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-bool runProgram(const QString &program, const QStringList &arguments, const QString &folder)
+// Runs a real client; one that hangs on a broken reply is stopped after timeoutMs and the test
+// sees what it printed.
+bool runProgram(const QString &program, const QStringList &arguments, const QString &folder, int timeoutMs = 30000)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardOutput() << process.readAllStandardError();
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(5000);
+        qWarning() << program << arguments << "did not finish well within" << timeoutMs << "ms:"
+                   << process.readAll().right(2000);
         return false;
     }
     return true;
 }
 
+// A script that, if anything ran it, would print the user's id and leave a mark.
+QByteArray scriptThatRuns(const QString &mark)
+{
+    return QStringLiteral("#!/bin/sh\nprintf 'Content-Type: text/plain\\r\\n\\r\\n'\nid\ntouch '%1'\n").arg(mark).toUtf8();
+}
+
 } // namespace
+
+// Writes every reply through writeHttpReply: "/empty" without a body, anything else with one,
+// each with cookies.
+class ReplyWriter final : public CivetHandler
+{
+public:
+    bool handleGet(CivetServer *, mg_connection *connection) override
+    {
+        if (QByteArray(mg_get_request_info(connection)->local_uri) == "/empty")
+            writeHttpReply(connection, "204 No Content", std::nullopt, "text/plain", {QStringLiteral("a=1"), QStringLiteral("b=2")});
+        else
+            writeHttpReply(connection, "200 OK", QByteArray("body\n"), "text/plain", {QStringLiteral("c=3")});
+        return true;
+    }
+};
 
 class tst_SyncServer : public QObject
 {
@@ -78,14 +123,31 @@ private Q_SLOTS:
     void cleanupTestCase();
     void manifestListsCommonThenControllerFiles();
     void uuidWithoutBraces();
+    void controllerNumberIsDecimal();
     void emptyManifest_data();
     void emptyManifest();
     void declinedForms_data();
     void declinedForms();
+    void replyHeaderBlockEnds_data();
+    void replyHeaderBlockEnds();
     void nothingOutsideContentNoListing_data();
     void nothingOutsideContentNoListing();
+    void executableContentIsPlainBytes_data();
+    void executableContentIsPlainBytes();
+    void everyExecutableOptionIsOff();
+    void errorAnswersNameNoPath_data();
+    void errorAnswersNameNoPath();
+    void rangesWithCurl_data();
+    void rangesWithCurl();
     void zsyncClientFetches_data();
     void zsyncClientFetches();
+    void keepAliveBetweenRequests();
+    void zsyncScatteredEditsUseFewConnections();
+    void idlePeersDoNotStall_data();
+    void idlePeersDoNotStall();
+    void thousandIdlePeersDoNotStopServing();
+    void workerCount_data();
+    void workerCount();
     void portInUse();
 
 private:
@@ -94,9 +156,13 @@ private:
     {
         return contentFolder() + QLatin1Char('/') + project.toString() + QLatin1Char('/') + QString::number(n);
     }
+    QString markFile() const { return m_root.filePath(QStringLiteral("ran")); }
+    void restart();
 
     QTemporaryDir m_root;
     quint16 m_port = 0;
+    QByteArray m_threeThousand;
+    QByteArray m_megabyte;
 };
 
 void tst_SyncServer::initTestCase()
@@ -111,6 +177,41 @@ void tst_SyncServer::initTestCase()
     FileTest::writeFile(m_root.filePath(QStringLiteral("content/common/a.tolm")), "not listed");
     FileTest::writeFile(controllerFolder(3) + QStringLiteral("/clip.mpg.zsync"), "clip");
     FileTest::writeFile(controllerFolder(4) + QStringLiteral("/other.zsync"), "other");
+    FileTest::writeFile(controllerFolder(10) + QStringLiteral("/ten.zsync"), "ten");
+    FileTest::writeFile(controllerFolder(16) + QStringLiteral("/sixteen.zsync"), "sixteen");
+    m_threeThousand = FileTest::randomBytes(3000, 3);
+    FileTest::writeFile(contentFolder() + QStringLiteral("/common/three.bin"), m_threeThousand);
+    m_megabyte = FileTest::randomBytes(1000 * 1000, 4);
+    FileTest::writeFile(contentFolder() + QStringLiteral("/common/big.bin"), m_megabyte);
+
+    // Content civetweb would run or interpret with its defaults; each would leave the mark.
+    const QString mark = markFile();
+    const QString scripts = contentFolder() + QStringLiteral("/scripts/");
+    FileTest::writeFile(scripts + QStringLiteral("run.cgi"), scriptThatRuns(mark));
+    FileTest::writeFile(scripts + QStringLiteral("run.pl"),
+                        QStringLiteral("#!/usr/bin/perl\nprint \"Content-Type: text/plain\\r\\n\\r\\n\";\n"
+                                       "system('id'); open(my $f, '>', '%1');\n").arg(mark).toUtf8());
+    FileTest::writeFile(scripts + QStringLiteral("run.php"),
+                        QStringLiteral("<?php echo shell_exec('id'); touch('%1'); ?>\n").arg(mark).toUtf8());
+    const QByteArray include = QStringLiteral("<!--#exec cmd=\"id; touch '%1'\" -->\n<!--#include file=\"../../x\" -->\n"
+                                              "<!--#include virtual=\"/../x\" -->\n").arg(mark).toUtf8();
+    FileTest::writeFile(scripts + QStringLiteral("run.shtml"), include);
+    FileTest::writeFile(scripts + QStringLiteral("run.shtm"), include);
+    FileTest::writeFile(scripts + QStringLiteral("page.lp"),
+                        QStringLiteral("<? mg.write(io.popen('id'):read('*a')) io.open('%1', 'w') ?>\n").arg(mark).toUtf8());
+    FileTest::writeFile(scripts + QStringLiteral("run.lua"),
+                        QStringLiteral("mg.write('HTTP/1.0 200 OK\\r\\n\\r\\n') os.execute(\"id; touch '%1'\")\n").arg(mark).toUtf8());
+    FileTest::writeFile(scripts + QStringLiteral("run.ssjs"),
+                        QStringLiteral("conn.write('HTTP/1.0 200 OK\\r\\n\\r\\n'); conn.write('%1');\n").arg(mark).toUtf8());
+    FileTest::writeFile(scripts + QStringLiteral("index/index.cgi"), scriptThatRuns(mark));
+    FileTest::writeFile(scripts + QStringLiteral("index/index.shtml"), include);
+    // A video the playlist builder made from a clip named "x.pl" keeps that suffix.
+    FileTest::writeFile(controllerFolder(3) + QStringLiteral("/%1.pl").arg(QUuid::createUuid().toString()),
+                        FileTest::randomBytes(5000, 5));
+    for (const QString &name : {QStringLiteral("run.cgi"), QStringLiteral("run.pl"), QStringLiteral("run.php"),
+                                QStringLiteral("index/index.cgi")})
+        QVERIFY(QFile::setPermissions(scripts + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadOther | QFile::ExeOther));
 
     m_port = freePort();
     QVERIFY(m_port != 0);
@@ -124,12 +225,19 @@ void tst_SyncServer::cleanupTestCase()
     SyncServer::instance()->stop();
 }
 
+void tst_SyncServer::restart()
+{
+    SyncServer::instance()->stop();
+    QVERIFY(SyncServer::instance()->start(contentFolder()));
+}
+
 void tst_SyncServer::manifestListsCommonThenControllerFiles()
 {
-    const Reply reply = curl(m_port, QLatin1Char('/') + project.toString() + QStringLiteral("/3/sync_manifest"));
+    const HttpTest::Reply reply =
+        HttpTest::request(m_port, "GET", '/' + project.toString().toLatin1() + "/3/sync_manifest");
+    QVERIFY2(reply.complete, reply.describe());
     QCOMPARE(reply.statusLine, QByteArray("HTTP/1.1 200 OK"));
-    QVERIFY2(reply.headers.contains("Content-Type: text/plain\r\n"), reply.headers.constData());
-    QVERIFY(reply.headers.contains("Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n"));
+    QCOMPARE(reply.headers, "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n");
     const QList<QByteArray> lines = reply.body.split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(QSet<QByteArray>({lines.at(0), lines.at(1)}),
@@ -143,6 +251,16 @@ void tst_SyncServer::uuidWithoutBraces()
                                          + QStringLiteral("/4/sync_manifest"));
     QCOMPARE(reply.statusLine, QByteArray("HTTP/1.1 200 OK"));
     QVERIFY(reply.body.endsWith("\n" + project.toString().toLatin1() + "/4/other.zsync"));
+}
+
+// "10" is controller ten, not sixteen.
+void tst_SyncServer::controllerNumberIsDecimal()
+{
+    const HttpTest::Reply reply =
+        HttpTest::request(m_port, "GET", '/' + project.toString().toLatin1() + "/10/sync_manifest");
+    QVERIFY2(reply.complete, reply.describe());
+    QVERIFY2(reply.body.endsWith("\n" + project.toString().toLatin1() + "/10/ten.zsync"), reply.body.constData());
+    QVERIFY(!reply.body.contains("sixteen"));
 }
 
 void tst_SyncServer::emptyManifest_data()
@@ -174,8 +292,7 @@ void tst_SyncServer::emptyManifest()
         for (const QByteArray &line : reply.body.split('\n'))
             QVERIFY(line.startsWith(body));
     }
-    SyncServer::instance()->stop();
-    QVERIFY(SyncServer::instance()->start(contentFolder()));
+    restart();
 }
 
 void tst_SyncServer::declinedForms_data()
@@ -184,8 +301,10 @@ void tst_SyncServer::declinedForms_data()
 
     const QString uuid = project.toString();
     QTest::newRow("five parts") << QStringLiteral("/x/%1/3/sync_manifest").arg(uuid);
+    QTest::newRow("longer than its form") << QStringLiteral("/%1/3/more/sync_manifest").arg(uuid);
     QTest::newRow("three parts") << QStringLiteral("/%1/sync_manifest").arg(uuid);
     QTest::newRow("number in words") << QStringLiteral("/%1/three/sync_manifest").arg(uuid);
+    QTest::newRow("hexadecimal number") << QStringLiteral("/%1/1f/sync_manifest").arg(uuid);
     QTest::newRow("negative number") << QStringLiteral("/%1/-3/sync_manifest").arg(uuid);
     QTest::newRow("not a uuid") << QStringLiteral("/project/3/sync_manifest");
     QTest::newRow("null uuid") << QStringLiteral("/%1/3/sync_manifest").arg(QUuid().toString());
@@ -196,9 +315,41 @@ void tst_SyncServer::declinedForms()
 {
     QFETCH(QString, path);
 
-    const Reply reply = curl(m_port, path);
-    QVERIFY2(reply.statusLine.startsWith("HTTP/1.1 404"), reply.statusLine.constData());
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", path.toLatin1());
+    QVERIFY2(reply.complete, reply.describe());
+    QVERIFY2(reply.status() == 404, reply.statusLine.constData());
     QVERIFY(!reply.body.contains(".zsync"));
+}
+
+void tst_SyncServer::replyHeaderBlockEnds_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("with a body") << QByteArray("/body")
+                                 << QByteArray("HTTP/1.1 200 OK\r\nSet-Cookie: c=3\r\nContent-Type: text/plain\r\n"
+                                               "Content-Length: 5\r\n\r\nbody\n");
+    QTest::newRow("without a body") << QByteArray("/empty")
+                                    << QByteArray("HTTP/1.1 204 No Content\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\n\r\n");
+}
+
+// Exactly the bytes of the reply, its header block ended by an empty line; a block that never
+// ends fails within the reader's bound.
+void tst_SyncServer::replyHeaderBlockEnds()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, reply);
+
+    const quint16 port = freePort();
+    CivetServer server({"listening_ports", std::to_string(port), "num_threads", "2"});
+    ReplyWriter writer;
+    server.addHandler("/", writer);
+    server.addHandler("/empty", writer);
+    server.addHandler("/body", writer);
+    HttpTest::Connection connection(port);
+    const HttpTest::Reply answer = connection.request("GET", path);
+    QVERIFY2(answer.complete, answer.describe());
+    QCOMPARE(answer.received, reply);
 }
 
 void tst_SyncServer::nothingOutsideContentNoListing_data()
@@ -228,17 +379,187 @@ void tst_SyncServer::nothingOutsideContentNoListing()
     QVERIFY(!reply.body.contains("a.tolm"));
 }
 
+void tst_SyncServer::executableContentIsPlainBytes_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    // The file whose bytes the answer is, or empty when the request must be refused.
+    QTest::addColumn<QString>("file");
+
+    const QString scripts = QStringLiteral("scripts/");
+    QTest::newRow("executable cgi script printing id") << QByteArray("GET") << QByteArray("/scripts/run.cgi") << scripts + "run.cgi";
+    QTest::newRow("cgi script by HEAD") << QByteArray("HEAD") << QByteArray("/scripts/run.cgi") << scripts + "run.cgi";
+    QTest::newRow("cgi script, escaped name") << QByteArray("GET") << QByteArray("/scripts/%72un.cgi") << scripts + "run.cgi";
+    QTest::newRow("perl script") << QByteArray("GET") << QByteArray("/scripts/run.pl") << scripts + "run.pl";
+    QTest::newRow("php page") << QByteArray("GET") << QByteArray("/scripts/run.php") << scripts + "run.php";
+    QTest::newRow("server-side includes") << QByteArray("GET") << QByteArray("/scripts/run.shtml") << scripts + "run.shtml";
+    QTest::newRow("server-side includes, short suffix") << QByteArray("GET") << QByteArray("/scripts/run.shtm") << scripts + "run.shtm";
+    QTest::newRow("lua page") << QByteArray("GET") << QByteArray("/scripts/page.lp") << scripts + "page.lp";
+    QTest::newRow("lua script") << QByteArray("GET") << QByteArray("/scripts/run.lua") << scripts + "run.lua";
+    QTest::newRow("server-side javascript") << QByteArray("GET") << QByteArray("/scripts/run.ssjs") << scripts + "run.ssjs";
+    QTest::newRow("cgi script with path info") << QByteArray("GET") << QByteArray("/scripts/run.cgi/more") << QString();
+    QTest::newRow("cgi script posted to") << QByteArray("POST") << QByteArray("/scripts/run.cgi") << QString();
+    QTest::newRow("perl script posted to") << QByteArray("POST") << QByteArray("/scripts/run.pl") << QString();
+    QTest::newRow("folder with index scripts") << QByteArray("GET") << QByteArray("/scripts/index/") << QString();
+    const QString output = QDir(controllerFolder(3)).entryList({QStringLiteral("*.pl")}).value(0);
+    QTest::newRow("media output of a clip named x.pl")
+        << QByteArray("GET") << QByteArray('/' + project.toString().toLatin1() + "/3/" + output.toLatin1())
+        << project.toString() + QStringLiteral("/3/") + output;
+}
+
+// Served as the bytes they are, or refused; nothing runs, nothing is included.
+void tst_SyncServer::executableContentIsPlainBytes()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, file);
+
+    const HttpTest::Reply reply =
+        HttpTest::request(m_port, method, path, {{"Content-Length", method == "POST" ? "2" : "0"}});
+    QVERIFY(!reply.received.contains("uid="));
+    QVERIFY(!reply.received.contains(secret));
+    QVERIFY(!QFile::exists(markFile()));
+    if (file.isEmpty()) {
+        QVERIFY2(reply.status() >= 400, reply.describe());
+        return;
+    }
+    QVERIFY2(reply.complete, reply.describe());
+    QCOMPARE(reply.status(), 200);
+    const QByteArray content = FileTest::readFile(contentFolder() + QLatin1Char('/') + file);
+    QVERIFY(!content.isEmpty());
+    QCOMPARE(reply.header("Content-Length"), QByteArray::number(content.size()));
+    QCOMPARE(reply.body, method == "HEAD" ? QByteArray() : content);
+}
+
+// Whatever this build of the library offers to run content with is turned off in the running
+// server: its option list is read here, so an option a newer build adds shows up.
+void tst_SyncServer::everyExecutableOptionIsOff()
+{
+    const QRegularExpression runsContent(QStringLiteral("cgi|ssi|lua|duktape|javascript|script|_pattern$"));
+    QStringList checked;
+    for (const mg_option *option = mg_get_valid_options(); option && option->name; ++option) {
+        const QString name = QString::fromLatin1(option->name);
+        if (!runsContent.match(name).hasMatch() || name == QLatin1String("hide_files_patterns"))
+            continue;
+        const std::string value = SyncServer::instance()->option(option->name);
+        QVERIFY2(value.empty() || value == "no", qPrintable(name + QStringLiteral(" = ") + QString::fromStdString(value)));
+        checked << name;
+    }
+    QVERIFY2(checked.contains(QStringLiteral("cgi_pattern")) && checked.contains(QStringLiteral("ssi_pattern")),
+             qPrintable(checked.join(QLatin1Char(' '))));
+    QCOMPARE(SyncServer::instance()->option("index_files"), std::string());
+}
+
+void tst_SyncServer::errorAnswersNameNoPath_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+
+    QTest::newRow("missing file") << QByteArray("GET") << QByteArray("/common/none.bin");
+    QTest::newRow("folder") << QByteArray("GET") << QByteArray("/common/");
+    QTest::newRow("fifo") << QByteArray("GET") << QByteArray("/common/pipe");
+    QTest::newRow("link to itself") << QByteArray("GET") << QByteArray("/common/loop");
+    QTest::newRow("password file") << QByteArray("GET") << QByteArray("/common/.htpasswd");
+    QTest::newRow("path below a file") << QByteArray("GET") << QByteArray("/common/a.tolm/more");
+    QTest::newRow("name too long") << QByteArray("GET") << "/common/" + QByteArray(5000, 'n');
+    QTest::newRow("put") << QByteArray("PUT") << QByteArray("/common/a.tolm");
+    QTest::newRow("delete") << QByteArray("DELETE") << QByteArray("/common/a.tolm");
+    QTest::newRow("post") << QByteArray("POST") << QByteArray("/common/a.tolm");
+    QTest::newRow("script path info") << QByteArray("GET") << QByteArray("/scripts/run.pl/x");
+    QTest::newRow("outside the root") << QByteArray("GET") << QByteArray("/../x");
+    if (geteuid() != 0)
+        QTest::newRow("unreadable file") << QByteArray("GET") << QByteArray("/common/locked");
+}
+
+// Error answers of the library and of the file handler alike say nothing of this machine's paths.
+void tst_SyncServer::errorAnswersNameNoPath()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+
+    const QString common = contentFolder() + QStringLiteral("/common/");
+    if (!QFileInfo::exists(common + QStringLiteral("pipe")))
+        QCOMPARE(mkfifo(QFile::encodeName(common + QStringLiteral("pipe")).constData(), 0644), 0);
+    QFile::link(common + QStringLiteral("loop"), common + QStringLiteral("loop"));
+    FileTest::writeFile(common + QStringLiteral(".htpasswd"), "user:domain:hash\n");
+    FileTest::writeFile(common + QStringLiteral("locked"), "locked");
+    QVERIFY(QFile::setPermissions(common + QStringLiteral("locked"), QFileDevice::WriteOwner));
+
+    const HttpTest::Reply reply = HttpTest::request(m_port, method, path, {{"Content-Length", "0"}});
+    QVERIFY2(!reply.statusLine.isEmpty(), reply.describe());
+    QVERIFY2(reply.status() >= 400, reply.describe());
+    QVERIFY2(!reply.received.contains(QFile::encodeName(m_root.path())), reply.describe());
+    QVERIFY2(!reply.received.contains(QFile::encodeName(QDir::tempPath() + QLatin1Char('/'))), reply.describe());
+    QVERIFY(!reply.received.contains("user:domain"));
+}
+
+void tst_SyncServer::rangesWithCurl_data()
+{
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("length");
+
+    // Of a file of 3000 bytes.
+    QTest::newRow("last block past the end") << QByteArray("bytes=2048-4095") << 206 << QByteArray("bytes 2048-2999/3000") << 2048 << 952;
+    QTest::newRow("starts at the end") << QByteArray("bytes=3000-3100") << 416 << QByteArray("bytes */3000") << 0 << 0;
+    QTest::newRow("last before first") << QByteArray("bytes=100-50") << 416 << QByteArray("bytes */3000") << 0 << 0;
+    QTest::newRow("suffix") << QByteArray("bytes=-100") << 206 << QByteArray("bytes 2900-2999/3000") << 2900 << 100;
+    QTest::newRow("suffix longer than the file") << QByteArray("bytes=-5000") << 206 << QByteArray("bytes 0-2999/3000") << 0 << 3000;
+    QTest::newRow("empty suffix") << QByteArray("bytes=-0") << 416 << QByteArray("bytes */3000") << 0 << 0;
+    QTest::newRow("open end") << QByteArray("bytes=2048-") << 206 << QByteArray("bytes 2048-2999/3000") << 2048 << 952;
+    QTest::newRow("one byte") << QByteArray("bytes=0-0") << 206 << QByteArray("bytes 0-0/3000") << 0 << 1;
+    QTest::newRow("the last byte") << QByteArray("bytes=2999-2999") << 206 << QByteArray("bytes 2999-2999/3000") << 2999 << 1;
+    QTest::newRow("several: the first") << QByteArray("bytes=10-19, 100-199") << 206 << QByteArray("bytes 10-19/3000") << 10 << 10;
+    QTest::newRow("several: the first that fits") << QByteArray("bytes=5000-6000,-10") << 206 << QByteArray("bytes 2990-2999/3000") << 2990 << 10;
+    QTest::newRow("no range") << QByteArray() << 200 << QByteArray() << 0 << 3000;
+    QTest::newRow("another unit") << QByteArray("items=0-5") << 200 << QByteArray() << 0 << 3000;
+    QTest::newRow("not a number") << QByteArray("bytes=a-5") << 200 << QByteArray() << 0 << 3000;
+}
+
+// curl as the client: the status, Content-Range, Content-Length and exactly the bytes named;
+// HEAD answers with the same headers and no body.
+void tst_SyncServer::rangesWithCurl()
+{
+    QFETCH(QByteArray, range);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentRange);
+    QFETCH(int, first);
+    QFETCH(int, length);
+
+    QStringList options;
+    if (!range.isEmpty())
+        options << QStringLiteral("-H") << QStringLiteral("Range: ") + QString::fromLatin1(range);
+    const Reply get = curl(m_port, QStringLiteral("/common/three.bin"), options);
+    QCOMPARE(get.statusLine.left(12), "HTTP/1.1 " + QByteArray::number(status));
+    QCOMPARE(headerValue(get, "Content-Range"), contentRange);
+    QCOMPARE(headerValue(get, "Content-Length"), QByteArray::number(length));
+    QCOMPARE(get.body, m_threeThousand.mid(first, length));
+
+    const Reply head = curl(m_port, QStringLiteral("/common/three.bin"), options << QStringLiteral("-I"));
+    QCOMPARE(head.statusLine, get.statusLine);
+    QCOMPARE(headerValue(head, "Content-Range"), contentRange);
+    QCOMPARE(headerValue(head, "Content-Length"), QByteArray::number(length));
+    QCOMPARE(headerValue(head, "Content-Type"), headerValue(get, "Content-Type"));
+    QCOMPARE(head.body, QByteArray());
+}
+
 void tst_SyncServer::zsyncClientFetches_data()
 {
     QTest::addColumn<QByteArray>("url");
     QTest::addColumn<QString>("base");
-    QTest::addColumn<bool>("changeTwoBlocks");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("older");
 
     // As the sync manager writes it: relative to the document root.
-    QTest::newRow("root-relative URL, fresh") << QByteArray("common/x.tolm") << "/" << false;
-    QTest::newRow("root-relative URL, two blocks changed") << QByteArray("common/x.tolm") << "/" << true;
+    QTest::newRow("root-relative URL, fresh") << QByteArray("common/x.tolm") << "/" << 5000000 << "prefix";
+    QTest::newRow("root-relative URL, two blocks changed") << QByteArray("common/x.tolm") << "/" << 5000000 << "two blocks";
     // The file's own name, resolved against the folder.
-    QTest::newRow("folder-relative URL, two blocks changed") << QByteArray("x.tolm") << "/common/" << true;
+    QTest::newRow("folder-relative URL, two blocks changed") << QByteArray("x.tolm") << "/common/" << 5000000 << "two blocks";
+    // The zsync client asks for the whole last block, past the end of the file.
+    QTest::newRow("partial last block changed") << QByteArray("common/x.tolm") << "/" << 3000777 << "last block";
+    QTest::newRow("shorter than one block") << QByteArray("common/x.tolm") << "/" << 3000 << "unrelated";
 }
 
 // Debian's zsync client, given an older copy, ends with the served bytes exactly.
@@ -246,35 +567,173 @@ void tst_SyncServer::zsyncClientFetches()
 {
     QFETCH(QByteArray, url);
     QFETCH(QString, base);
-    QFETCH(bool, changeTwoBlocks);
+    QFETCH(int, size);
+    QFETCH(QString, older);
 
     QTemporaryDir client;
     QVERIFY(client.isValid());
     const QString served = contentFolder() + QStringLiteral("/common/x.tolm");
-    QByteArray content = FileTest::randomBytes(5 * 1000 * 1000, 25);
-    const QString older = client.filePath(QStringLiteral("older.tolm"));
-    FileTest::writeFile(older, content);
-    if (changeTwoBlocks) {
+    QByteArray content = FileTest::randomBytes(size, 25);
+    QByteArray olderContent = content;
+    if (older == QLatin1String("prefix")) {
+        olderContent = content.left(size / 50);
+    } else if (older == QLatin1String("two blocks")) {
         content.replace(2048 * 3, 2048, FileTest::randomBytes(2048, 1));
         content.replace(2048 * 1500, 2048, FileTest::randomBytes(2048, 2));
+    } else if (older == QLatin1String("last block")) {
+        QVERIFY(size % 2048 != 0);
+        content.replace(size - size % 2048, size % 2048, FileTest::randomBytes(size % 2048, 6));
     } else {
-        FileTest::writeFile(older, content.left(100000));
+        olderContent = FileTest::randomBytes(1000, 7);
     }
+    const QString olderFile = client.filePath(QStringLiteral("older.tolm"));
+    FileTest::writeFile(olderFile, olderContent);
     FileTest::writeFile(served, content);
     QVERIFY(makeZsyncFile(served, QStringLiteral("archive.tolm/x.tolm"), {url}));
 
     QVERIFY(runProgram(QStringLiteral("curl"),
-                       {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("x.tolm.zsync"),
+                       {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("--max-time"), QStringLiteral("5"),
+                        QStringLiteral("-o"), QStringLiteral("x.tolm.zsync"),
                         QStringLiteral("http://127.0.0.1:%1/common/x.tolm.zsync").arg(m_port)},
                        client.path()));
     QVERIFY(runProgram(QStringLiteral("zsync"),
                        {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(base),
-                        QStringLiteral("-i"), older, QStringLiteral("-o"), QStringLiteral("out"),
+                        QStringLiteral("-i"), olderFile, QStringLiteral("-o"), QStringLiteral("out"),
                         QStringLiteral("x.tolm.zsync")},
                        client.path()));
     QVERIFY(runProgram(QStringLiteral("cmp"), {served, client.filePath(QStringLiteral("out"))}, client.path()));
     QFile::remove(served);
     QFile::remove(served + QStringLiteral(".zsync"));
+}
+
+// An HTTP/1.1 connection stays open between requests unless the client asks to close it.
+void tst_SyncServer::keepAliveBetweenRequests()
+{
+    const quint64 before = SyncServer::acceptedConnections();
+    HttpTest::Connection connection(m_port);
+    const HttpTest::Reply first = connection.request("GET", "/common/three.bin");
+    QVERIFY2(first.complete, first.describe());
+    QCOMPARE(first.body, m_threeThousand);
+    const HttpTest::Reply second = connection.request("GET", "/common/three.bin", {{"Range", "bytes=-10"}});
+    QVERIFY2(second.complete, second.describe());
+    QCOMPARE(second.body, m_threeThousand.right(10));
+    const HttpTest::Reply third = connection.request("GET", '/' + project.toString().toLatin1() + "/3/sync_manifest");
+    QVERIFY2(third.complete, third.describe());
+    QCOMPARE(SyncServer::acceptedConnections() - before, quint64(1));
+
+    const HttpTest::Reply last = connection.request("GET", "/common/three.bin", {{"Connection", "close"}});
+    QVERIFY2(last.complete, last.describe());
+    QCOMPARE(last.header("Connection"), QByteArray("close"));
+    QVERIFY(connection.closedByPeer(5000));
+}
+
+// zsync fetching 300 scattered changed blocks keeps its connection instead of opening one per
+// range. zsync asks for up to 20 ranges a request and gets the first; every request that
+// includes its last range says "Connection: close", so its last 19 ranges take a connection
+// each: about 20 in all, however many ranges.
+void tst_SyncServer::zsyncScatteredEditsUseFewConnections()
+{
+    QTemporaryDir client;
+    QVERIFY(client.isValid());
+    const QString served = contentFolder() + QStringLiteral("/common/edited.bin");
+    const int blocks = 4000;
+    const QByteArray olderContent = FileTest::randomBytes(blocks * 2048 - 500, 8);
+    QByteArray content = olderContent;
+    QRandomGenerator generator(9);
+    QSet<int> edited;
+    while (edited.size() < 300)
+        edited.insert(int(generator.bounded(blocks - 1)));
+    for (const int block : edited)
+        content[block * 2048 + int(generator.bounded(2048))] = char(content.at(block * 2048) ^ 0x5a);
+    QVERIFY(content != olderContent);
+    const QString olderFile = client.filePath(QStringLiteral("older.bin"));
+    FileTest::writeFile(olderFile, olderContent);
+    FileTest::writeFile(served, content);
+    QVERIFY(makeZsyncFile(served, QStringLiteral("edited.bin"), {QByteArray("common/edited.bin")}));
+    QVERIFY(runProgram(QStringLiteral("curl"),
+                       {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("--max-time"), QStringLiteral("5"),
+                        QStringLiteral("-o"), QStringLiteral("edited.bin.zsync"),
+                        QStringLiteral("http://127.0.0.1:%1/common/edited.bin.zsync").arg(m_port)},
+                       client.path()));
+
+    const quint64 before = SyncServer::acceptedConnections();
+    QVERIFY(runProgram(QStringLiteral("zsync"),
+                       {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("http://127.0.0.1:%1/").arg(m_port),
+                        QStringLiteral("-i"), olderFile, QStringLiteral("-o"), QStringLiteral("out"),
+                        QStringLiteral("edited.bin.zsync")},
+                       client.path()));
+    const quint64 connections = SyncServer::acceptedConnections() - before;
+    QVERIFY(runProgram(QStringLiteral("cmp"), {served, client.filePath(QStringLiteral("out"))}, client.path()));
+    QVERIFY2(connections >= 1 && connections <= 25, qPrintable(QString::number(connections)));
+    QFile::remove(served);
+    QFile::remove(served + QStringLiteral(".zsync"));
+}
+
+void tst_SyncServer::idlePeersDoNotStall_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+
+    QTest::newRow("connected, nothing sent") << QByteArray();
+    QTest::newRow("half a request line") << QByteArray("GET /common/big.bin HT");
+}
+
+// 200 peers that hold their connections idle leave the server answering at once, and so it is
+// after they go.
+void tst_SyncServer::idlePeersDoNotStall()
+{
+    QFETCH(QByteArray, sent);
+
+    HttpTest::IdlePeers peers(m_port, 200, sent);
+    QCOMPARE(peers.size(), 200);
+    const HttpTest::Reply during = HttpTest::request(m_port, "GET", "/common/big.bin", {}, 2000);
+    QVERIFY2(during.complete, during.describe());
+    QVERIFY(during.body == m_megabyte);
+
+    peers.close();
+    const HttpTest::Reply after = HttpTest::request(m_port, "GET", "/common/big.bin", {}, 2000);
+    QVERIFY2(after.complete, after.describe());
+    QVERIFY(after.body == m_megabyte);
+}
+
+// With more idle peers than workers the server still answers, once the time-outs have freed
+// enough workers (a few rounds of the request time-out; the bound is generous).
+void tst_SyncServer::thousandIdlePeersDoNotStopServing()
+{
+    HttpTest::IdlePeers peers(m_port, 1000);
+    QCOMPARE(peers.size(), 1000);
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/big.bin", {}, 40000);
+    QVERIFY2(reply.complete, reply.describe());
+    QVERIFY(reply.body == m_megabyte);
+}
+
+void tst_SyncServer::workerCount_data()
+{
+    QTest::addColumn<int>("syncs");
+    QTest::addColumn<int>("workers");
+
+    const int idle = SyncServer::idleWorkers;
+    QTest::newRow("zero syncs") << 0 << 1 + idle;
+    QTest::newRow("negative syncs") << -3 << 1 + idle;
+    QTest::newRow("default") << 4 << 4 + idle;
+    QTest::newRow("more than the library makes") << 100000 << SyncServer::maxSimultaneousSyncs + idle;
+}
+
+// The library gets the simultaneous syncs (at least one) plus the workers for idle peers, and
+// the server answers.
+void tst_SyncServer::workerCount()
+{
+    QFETCH(int, syncs);
+    QFETCH(int, workers);
+
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, syncs);
+    QCOMPARE(SyncServer::workerCount(), workers);
+    restart();
+    QCOMPARE(SyncServer::instance()->option("num_threads"), std::to_string(workers));
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/three.bin");
+    QVERIFY2(reply.complete, reply.describe());
+    QCOMPARE(reply.body, m_threeThousand);
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
+    restart();
 }
 
 // The box names the configured port; no server and no handler are left behind.
@@ -299,7 +758,7 @@ void tst_SyncServer::portInUse()
     // A failed restart also takes down the server that ran before.
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
     QVERIFY(SyncServer::instance()->start(contentFolder()));
-    QCOMPARE(SyncServer::instance()->handlerCount(), 1);
+    QCOMPARE(SyncServer::instance()->handlerCount(), 2);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(taken.serverPort()));
     QVERIFY(!SyncServer::instance()->start(contentFolder()));
     QVERIFY(!SyncServer::instance()->isRunning());

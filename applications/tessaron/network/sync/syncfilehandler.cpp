@@ -1,0 +1,264 @@
+#include "syncfilehandler.h"
+
+#include "byterange.h"
+
+#include <civetweb.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Small answers go out in one write with their header; larger ones in pieces of this size.
+constexpr qint64 pieceSize = 256 * 1024;
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool takesPath(std::string_view uri)
+{
+    if (uri.empty() || uri.front() != '/' || uri.back() == '/')
+        return false;
+    constexpr std::string_view hidden = ".htpasswd";
+    if (uri.size() >= hidden.size() && uri.substr(uri.size() - hidden.size()) == hidden)
+        return false;
+    size_t begin = 1;
+    while (begin <= uri.size()) {
+        const size_t end = std::min(uri.find('/', begin), uri.size());
+        const std::string_view segment = uri.substr(begin, end - begin);
+        if (segment == "." || segment == "..")
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+bool hasOption(const char *header, const char *option)
+{
+    const std::string_view text(header);
+    const std::string_view wanted(option);
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = std::min(text.find(',', begin), text.size());
+        std::string_view item = text.substr(begin, end - begin);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+            item.remove_suffix(1);
+        if (item.size() == wanted.size()
+            && std::equal(item.begin(), item.end(), wanted.begin(),
+                          [](char a, char b) { return std::tolower(uchar(a)) == std::tolower(uchar(b)); }))
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+// As civetweb decides after the answer: the client's wish, else HTTP/1.1's default.
+bool keepsAlive(mg_connection *connection, const mg_request_info *info)
+{
+    if (const char *header = mg_get_header(connection, "Connection"))
+        return hasOption(header, "keep-alive");
+    return info->http_version && std::strcmp(info->http_version, "1.1") == 0;
+}
+
+// An HTTP date of now; written by hand, since strftime's day and month names follow the
+// locale. Each worker keeps the text of the last second it answered in.
+const char *httpDateNow()
+{
+    static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    thread_local time_t second = -1;
+    thread_local char text[40];
+    const time_t now = time(nullptr);
+    if (now != second) {
+        tm parts{};
+        gmtime_r(&now, &parts);
+        std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[parts.tm_wday], parts.tm_mday,
+                      months[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+        second = now;
+    }
+    return text;
+}
+
+const char *statusText(ByteRange::Kind kind)
+{
+    switch (kind) {
+    case ByteRange::Whole:
+        return "200 OK";
+    case ByteRange::Partial:
+        return "206 Partial Content";
+    case ByteRange::Unsatisfiable:
+        break;
+    }
+    return "416 Range Not Satisfiable";
+}
+
+// The error answer for a file that exists but cannot be opened; it names no path.
+void refuse(mg_connection *connection, int error)
+{
+    if (error == EMFILE || error == ENFILE)
+        mg_send_http_error(connection, 503, "%s", "Error: Too many open files");
+    else if (error == EACCES || error == EPERM)
+        mg_send_http_error(connection, 403, "%s", "Error: Access denied");
+    else
+        mg_send_http_error(connection, 500, "%s", "Error: Cannot open file");
+}
+
+std::vector<char> &buffer()
+{
+    // Civetweb's workers live as long as the server: one buffer each, not one per request.
+    thread_local std::vector<char> piece(static_cast<size_t>(pieceSize));
+    return piece;
+}
+
+// Reads length bytes at offset into data; false when the file ends early or fails.
+bool readAt(int fd, char *data, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, data, size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+SyncFileHandler::SyncFileHandler(const QString &contentFolder)
+    : m_root(QFile::encodeName(contentFolder).toStdString())
+{
+}
+
+int SyncFileHandler::handleRequest(mg_connection *connection, void *handler)
+{
+    const mg_request_info *info = mg_get_request_info(connection);
+    if (!info || !info->request_method)
+        return 0;
+    const bool get = std::strcmp(info->request_method, "GET") == 0;
+    if (!get && std::strcmp(info->request_method, "HEAD") != 0)
+        return 0;
+    return static_cast<const SyncFileHandler *>(handler)->answer(connection, get) ? 1 : 0;
+}
+
+bool SyncFileHandler::answer(mg_connection *connection, bool withBody) const
+{
+    const mg_request_info *info = mg_get_request_info(connection);
+    if (!info || !info->local_uri || !takesPath(info->local_uri))
+        return false;
+    // One path buffer per worker: a request allocates nothing of its own.
+    thread_local std::string path;
+    path.assign(m_root).append(info->local_uri);
+    // Without O_NONBLOCK a FIFO put below the root would hold the worker on its open.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+            return false;
+        refuse(connection, error);
+        return true;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        refuse(connection, errno);
+        return true;
+    }
+    if (S_ISDIR(status.st_mode))
+        return false;
+    if (!S_ISREG(status.st_mode)) {
+        mg_send_http_error(connection, 403, "%s", "Error: Not a file");
+        return true;
+    }
+
+    const qint64 size = status.st_size;
+    const char *ifRange = mg_get_header(connection, "If-Range");
+    const char *rangeHeader = mg_get_header(connection, "Range");
+    const ByteRange range =
+        ByteRange::answer(rangeHeader ? std::string_view(rangeHeader) : std::string_view(), ifRange != nullptr, size);
+    const qint64 length = range.kind == ByteRange::Unsatisfiable ? 0 : range.length();
+
+    char contentRange[80];
+    if (range.formatContentRange(contentRange, sizeof contentRange, size) < 0)
+        contentRange[0] = '\0';
+    char head[512];
+    const int headSize = std::snprintf(
+        head, sizeof head,
+        "HTTP/1.1 %s\r\nDate: %s\r\nContent-Type: %.100s\r\nContent-Length: %lld\r\n%s%s%s"
+        "Accept-Ranges: bytes\r\nConnection: %s\r\n\r\n",
+        statusText(range.kind), httpDateNow(), mg_get_builtin_mime_type(info->local_uri),
+        static_cast<long long>(length), contentRange[0] ? "Content-Range: " : "", contentRange,
+        contentRange[0] ? "\r\n" : "", keepsAlive(connection, info) ? "keep-alive" : "close");
+    if (headSize <= 0 || headSize >= int(sizeof head)) {
+        mg_send_http_error(connection, 500, "%s", "Error: Answer too long");
+        return true;
+    }
+
+    if (!withBody || length == 0) {
+        mg_write(connection, head, size_t(headSize));
+        return true;
+    }
+    std::vector<char> &piece = buffer();
+    qint64 offset = range.first;
+    qint64 left = length;
+    // A short answer goes out with its header in one write (one segment on the wire).
+    if (headSize + left <= pieceSize) {
+        std::memcpy(piece.data(), head, size_t(headSize));
+        if (!readAt(file.get(), piece.data() + headSize, left, offset)) {
+            mg_send_http_error(connection, 500, "%s", "Error: Cannot read file");
+            return true;
+        }
+        mg_write(connection, piece.data(), size_t(headSize + left));
+        return true;
+    }
+    if (mg_write(connection, head, size_t(headSize)) <= 0)
+        return true;
+    // A file cut short while it is sent (rewritten in place) is padded with zero bytes: the
+    // header has promised its length, and a connection kept alive must stay in step. The
+    // client's checksums reject the bytes.
+    bool readable = true;
+    while (left > 0) {
+        const qint64 n = std::min(left, pieceSize);
+        if (readable && !readAt(file.get(), piece.data(), n, offset))
+            readable = false;
+        if (!readable)
+            std::memset(piece.data(), 0, size_t(n));
+        if (mg_write(connection, piece.data(), size_t(n)) <= 0)
+            break;
+        offset += n;
+        left -= n;
+    }
+    return true;
+}
