@@ -5,6 +5,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 // A private home for a program started by a test: its own settings, data, cache and runtime
 // folders (the runtime folder owner-only, as the lock files there require), so that it meets
 // neither the user's files nor another test's lock.
@@ -26,15 +29,29 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        for (const auto &[name, folder] : folders())
+            environment.insert(QString::fromLatin1(name), folder);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return environment;
     }
 
+    // Moves the test process itself into the home, for a test that makes the application object
+    // in its own process: call before anything reads a folder.
+    void enter() const
+    {
+        for (const auto &[name, folder] : folders())
+            qputenv(name, QFile::encodeName(folder));
+    }
+
 private:
+    std::vector<std::pair<const char *, QString>> folders() const
+    {
+        return {{"HOME", m_home.path()},
+                {"XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config"))},
+                {"XDG_DATA_HOME", m_home.filePath(QStringLiteral("data"))},
+                {"XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache"))},
+                {"XDG_RUNTIME_DIR", m_home.filePath(QStringLiteral("run"))}};
+    }
+
     QTemporaryDir m_home;
 };

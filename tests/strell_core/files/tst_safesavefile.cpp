@@ -1,6 +1,7 @@
 #include "files/safesavefile.h"
 
 #include "filetesthelpers.h"
+#include "forkedchild.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -23,22 +24,6 @@ void killAtRename(SafeSaveFile::TestPoint point)
 {
     if (point == SafeSaveFile::TestPoint::Rename)
         ::raise(SIGKILL);
-}
-
-// Runs body in a forked child that leaves with _exit; returns the wait status.
-template <typename Body>
-int inChild(Body body)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return status;
 }
 
 mode_t modeOf(const QString &path)
@@ -195,7 +180,7 @@ private Q_SLOTS:
             writeFile(path(name), name.toUtf8());
         const QStringList before = entries();
 
-        const int status = inChild([&] {
+        const int status = ForkedChild::status([&] {
             SafeSaveFile file(target);
             if (!file.open(QIODevice::WriteOnly) || file.write("half") != 4)
                 ::_exit(2);

@@ -1,6 +1,8 @@
 #include "platform/namedlock.h"
 #include "utils/singleinstance.h"
 
+#include "forkedchild.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -20,35 +22,6 @@ namespace {
 QString uniqueKey()
 {
     return QStringLiteral("tst_singleinstance-") + QUuid::createUuid().toString();
-}
-
-// Runs body in a child process and returns its exit code. The child leaves with _exit, so
-// it runs no destructors: whatever it locked stays as a crashed process would leave it.
-template <typename Body>
-int inChild(Body body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Runs body in a child process and returns its wait status.
-template <typename Body>
-int inChildStatus(Body body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return status;
 }
 
 } // namespace
@@ -73,7 +46,7 @@ private Q_SLOTS:
         const QString key = uniqueKey();
         Strell::SingleInstance first(key);
         QVERIFY(first.isUnique());
-        const int childUnique = inChild([&] { return Strell::SingleInstance(key).isUnique() ? 1 : 0; });
+        const int childUnique = ForkedChild::exitCode([&] { return Strell::SingleInstance(key).isUnique() ? 1 : 0; });
         QCOMPARE(childUnique, 0);
         QVERIFY(first.isUnique());
     }
@@ -101,7 +74,7 @@ private Q_SLOTS:
     void lockOfDeadProcessIsTakenOver()
     {
         const QString key = uniqueKey();
-        const int childUnique = inChild([&] {
+        const int childUnique = ForkedChild::exitCode([&] {
             auto *leaked = new Strell::SingleInstance(key); // never released: the child "crashes"
             return leaked->isUnique() ? 1 : 0;
         });
@@ -130,7 +103,7 @@ private Q_SLOTS:
         QProcess unrelated;
         if (kind == QLatin1String("killed")) {
             // How a start creates its lock file, and the moment it dies.
-            const int status = inChildStatus([&] {
+            const int status = ForkedChild::status([&] {
                 if (::open(path.constData(), O_RDWR | O_CREAT | O_EXCL, 0666) >= 0)
                     ::raise(SIGKILL);
             });
@@ -153,7 +126,7 @@ private Q_SLOTS:
         Strell::SingleInstance next(key);
         QVERIFY(next.isUnique());
         // Taken over for real: a second process is refused now.
-        const int childUnique = inChild([&] { return Strell::SingleInstance(key).isUnique() ? 1 : 0; });
+        const int childUnique = ForkedChild::exitCode([&] { return Strell::SingleInstance(key).isUnique() ? 1 : 0; });
         QCOMPARE(childUnique, 0);
         Strell::SingleInstance inProcess(key);
         QVERIFY(!inProcess.isUnique());

@@ -21,6 +21,7 @@
 #include "streams/productconstants.h"
 
 #include "filetesthelpers.h"
+#include "forkedchild.h"
 #include "privilegetesthelpers.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -73,22 +74,6 @@ QByteArray showHeader(qint32 magic, quint16 version)
 QString systemReason(int error)
 {
     return QStringLiteral("Error %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// Runs body in a forked child that ends with _exit (no destructors, no test framework) unless
-// something in body ends it first; returns the child's wait status.
-int inChild(const std::function<void()> &body)
-{
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return status;
 }
 
 bool killed(int status)
@@ -736,7 +721,7 @@ void tst_StrellApp::killedSavesLeaveNoMoreBackupsThanKept()
     m_app->backups = 2;
     for (int i = 0; i < 3; ++i) {
         m_app->setModifiedState(true);
-        const int status = inChild([this] {
+        const int status = ForkedChild::status([this] {
             SafeSaveFile::setTestHook(killAtRename);
             m_app->saveProject();
         });
@@ -813,7 +798,7 @@ void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps()
     commitNewUser(m_app->project()->databaseId());
     m_app->setModifiedState(true);
 
-    const int status = inChild([this, atRename] {
+    const int status = ForkedChild::status([this, atRename] {
         SafeSaveFile::setTestHook(atRename ? killAtRename : killWhileWriting);
         m_app->saveProject();
     });

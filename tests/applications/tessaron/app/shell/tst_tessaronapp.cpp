@@ -49,6 +49,7 @@
 #include "userusage.h"
 #include "veskpreferences.h"
 
+#include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
@@ -1586,16 +1587,10 @@ void tst_TessaronApp::undoneDeleteOverDamagedFile()
 int main(int argc, char **argv)
 {
     // A private home: settings, working folders and the single-instance lock of this run only.
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("run"))
-        || !QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    ProgramHome home;
+    if (!home.prepare())
         return 2;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+    home.enter();
 
     // The crash client's segment, made before the application as the crash client does.
     QSharedMemory segment(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()));

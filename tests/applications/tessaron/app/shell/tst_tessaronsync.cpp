@@ -29,6 +29,7 @@
 #include "widgetfilechooser.h"
 #include "widgetmessageprompt.h"
 
+#include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
@@ -413,16 +414,10 @@ void tst_TessaronSync::missingServiceReported()
 int main(int argc, char **argv)
 {
     // A private home: settings, working folders and the single-instance lock of this run only.
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("run"))
-        || !QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    ProgramHome home;
+    if (!home.prepare())
         return 2;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("run"))));
+    home.enter();
 
     // The site's salts in the program's settings store, as an installer would leave them.
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
