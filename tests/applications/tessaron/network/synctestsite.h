@@ -31,9 +31,6 @@ struct Unit
 // The name of replication 1 in a project written by loadProject.
 QString secondReplicationName();
 
-// A TCP port free on 127.0.0.1 right now; 0 when none could be found.
-quint16 freePort();
-
 // Writes the project file (controller n: serial, number n + 1 and name names[n] when given)
 // under dir; its path, or empty when it could not be written.
 QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,

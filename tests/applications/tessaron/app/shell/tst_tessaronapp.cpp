@@ -49,6 +49,7 @@
 #include "userusage.h"
 #include "veskpreferences.h"
 
+#include "freeport.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -313,16 +314,6 @@ void commit(const Shape &edit)
     transaction.commit();
 }
 
-quint16 freePort(quint16 other = 0)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, 0) && server.serverPort() != other)
-            return server.serverPort();
-    }
-    return 0;
-}
-
 // What the real curl says: 0 when the server answered at all, 7 when nothing listens.
 int curl(quint16 port)
 {
@@ -446,7 +437,7 @@ void tst_TessaronApp::initTestCase()
     QVERIFY(m_files.isValid());
     QVERIFY(app());
     QVERIFY(s_segment->isAttached());
-    m_port = freePort();
+    m_port = freeLoopbackPort();
     QVERIFY(m_port != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
 }
@@ -973,7 +964,7 @@ void tst_TessaronApp::changedProjectsWaitForLogin()
 void tst_TessaronApp::syncServerFollowsPort()
 {
     ensureOpen();
-    const quint16 moved = freePort(m_port);
+    const quint16 moved = freeLoopbackPort(m_port);
     QVERIFY(moved != 0);
     QCOMPARE(curl(m_port), 0);
     QCOMPARE(curl(moved), 7);
@@ -1011,7 +1002,7 @@ void tst_TessaronApp::syncServerPortTaken()
                  .arg(m_port));
     QVERIFY(!SyncServer::instance()->isRunning());
     QVERIFY(Archive::defaultDatabase() != -1);
-    const quint16 moved = freePort(m_port);
+    const quint16 moved = freeLoopbackPort(m_port);
     QVERIFY(moved != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(moved));
     QVERIFY(SyncServer::instance()->isRunning());
@@ -1300,7 +1291,7 @@ void tst_TessaronApp::afterClose()
     QVERIFY(prompt.detailed.isEmpty());
 
     // Without a location the preferences do not start the server.
-    const quint16 moved = freePort(m_port);
+    const quint16 moved = freeLoopbackPort(m_port);
     QVERIFY(moved != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(moved));
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 3);

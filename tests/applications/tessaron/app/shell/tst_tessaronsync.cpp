@@ -8,6 +8,7 @@
 #include "controllersyncmanager.h"
 #include "controllersyncwidget.h"
 #include "draftelprojectstore.h"
+#include "freeport.h"
 #include "importdraftelprojectscommand.h"
 #include "loginsalts.h"
 #include "mainwindowsgui.h"
@@ -19,8 +20,8 @@
 #include "showdatabaselayout.h"
 #include "showlaunchdialogevent.h"
 #include "simulatedcontroller.h"
-#include "synctestsite.h"
 #include "syncserver.h"
+#include "synctestsite.h"
 #include "tessaronapp.h"
 #include "tessaronproject.h"
 #include "testports.h"
@@ -173,7 +174,7 @@ void tst_TessaronSync::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(app());
-    const quint16 port = SyncTestSite::freePort();
+    const quint16 port = freeLoopbackPort();
     QVERIFY(port != 0);
     VeskPreferences *preferences = VeskPreferences::instance();
     preferences->setValue(VeskPreferences::WebServerPort, int(port));

@@ -1,6 +1,7 @@
 #include "controllersyncdialog.h"
 #include "controllersyncmanager.h"
 #include "draftelprojectstore.h"
+#include "freeport.h"
 #include "loginsalts.h"
 #include "mediaclip.h"
 #include "nodecontrollertesting.h"
@@ -12,8 +13,8 @@
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
 #include "simulatedcontroller.h"
-#include "synctestsite.h"
 #include "syncserver.h"
+#include "synctestsite.h"
 #include "veskpreferences.h"
 
 #include "failfastwait.h"
@@ -218,7 +219,7 @@ void tst_ControllerSyncManager::initTestCase()
     for (int n = 0; n < 3; ++n)
         QVERIFY(QFileInfo(folderOf(n)).isDir());
 
-    const quint16 port = SyncTestSite::freePort();
+    const quint16 port = freeLoopbackPort();
     QVERIFY(port != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
 

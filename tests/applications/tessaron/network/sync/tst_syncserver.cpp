@@ -5,6 +5,7 @@
 #include "zsynccontrolfile.h"
 
 #include "filetesthelpers.h"
+#include "freeport.h"
 #include "httptesthelpers.h"
 
 #include <CivetServer.h>
@@ -62,15 +63,6 @@ QByteArray headerValue(const Reply &reply, const QByteArray &name)
     HttpTest::Reply parsed;
     parsed.headers = reply.headers;
     return parsed.header(name);
-}
-
-// A port no one listens on just now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
 }
 
 // Runs a real client; one that hangs on a broken reply is stopped after timeoutMs and the test
@@ -213,7 +205,7 @@ void tst_SyncServer::initTestCase()
         QVERIFY(QFile::setPermissions(scripts + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                           | QFile::ReadOther | QFile::ExeOther));
 
-    m_port = freePort();
+    m_port = freeLoopbackPort();
     QVERIFY(m_port != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
@@ -340,7 +332,7 @@ void tst_SyncServer::replyHeaderBlockEnds()
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, reply);
 
-    const quint16 port = freePort();
+    const quint16 port = freeLoopbackPort();
     CivetServer server({"listening_ports", std::to_string(port), "num_threads", "2"});
     ReplyWriter writer;
     server.addHandler("/", writer);

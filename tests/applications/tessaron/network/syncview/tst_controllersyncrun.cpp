@@ -2,14 +2,15 @@
 #include "controllersyncmodel.h"
 #include "controllersyncwidget.h"
 #include "draftelprojectstore.h"
+#include "freeport.h"
 #include "loginsalts.h"
 #include "nodecontrollertesting.h"
 #include "project.h"
 #include "showdatabaselayout.h"
 #include "showtesthelpers.h"
 #include "simulatedcontroller.h"
-#include "synctestsite.h"
 #include "syncserver.h"
+#include "synctestsite.h"
 #include "veskpreferences.h"
 
 
@@ -88,7 +89,7 @@ void tst_ControllerSyncRun::initTestCase()
                                        {QStringLiteral("Foyer"), QStringLiteral("Atrium")}, &error),
              qPrintable(error));
 
-    const quint16 port = SyncTestSite::freePort();
+    const quint16 port = freeLoopbackPort();
     QVERIFY(port != 0);
     VeskPreferences *preferences = VeskPreferences::instance();
     preferences->setValue(VeskPreferences::WebServerPort, int(port));
