@@ -28,12 +28,12 @@ struct mg_connection;
 // wrapper takes a lock of the whole server and fills a map for every request it passes on,
 // which costs more than a small range answer itself when many controllers fetch at once.
 // It also answers first, from civetweb's begin_request callback (handleFirst), every GET and HEAD
-// whose path no other handler's pattern can match (leaveTo): civetweb looks up its request
-// handlers, and then its authorisation handlers, under one lock of the whole server, twice per
-// request; with a hundred controllers fetching 2 KB ranges the workers spent most of their time
-// waiting for that lock. What reaches the file handler either way is the same: civetweb checks
-// no passwords for a request handler either (none are configured), and the path has been
-// decoded and cleaned before begin_request. Whatever handleFirst leaves goes the usual way.
+// whose path no other handler's pattern can match (leaveTo): civetweb looks up a request
+// handler and then an authorisation handler for every request, each under a lock of the whole
+// server, and with a hundred controllers fetching 2 KB ranges its workers spent most of their
+// time waiting for that lock. The answer is the same either way: civetweb checks passwords only
+// where they are configured, and none are, and it has decoded and cleaned the path before
+// begin_request. Whatever handleFirst leaves goes the usual way, to the handler registered last.
 //
 // Threads: civetweb calls the handler on its worker threads, several at once. The root is
 // copied at construction and never changes; each call owns its file and its buffer. leaveTo()

@@ -520,6 +520,10 @@ void tst_SyncServer::fileAnswersLeaveOtherHandlersPaths()
     QFETCH(QByteArray, body);
 
     FileTest::writeFile(file, "the file's bytes");
+    // Civetweb 1.15 keeps a reference to a request handler that declined a request, and waits
+    // for it when the handler is removed, as addHandler does to keep the file handler last: add
+    // to a server that has answered nothing yet.
+    restart();
     SyncServer::instance()->addHandler("/common/claimed.bin", std::make_unique<ReplyWriter>());
     const HttpTest::Reply reply = HttpTest::request(m_port, "GET", path);
     QVERIFY2(reply.complete, reply.describe());
