@@ -33,9 +33,9 @@
 //   whole 1 MB files: 1.4-1.9x nginx.
 //   2 KB ranges, before the begin_request answer: 370-393 MB/s, 145-153 us of server CPU a
 //     request, against nginx (auto) 560-651 MB/s: 0.57-0.70x.
-//   2 KB ranges now: 501-552 MB/s, 93-99 us a request, against nginx (auto) 536-699 MB/s:
-//     0.79-0.94x, mostly about 0.9x (nginx needs 25-29 us a request); against nginx with 356
-//     processes 0.64-0.78x.
+//   2 KB ranges now: 501-613 MB/s, 83-104 us a request, against nginx (auto) 536-699 MB/s:
+//     0.79-0.94x, mostly 0.82-0.92x (nginx needs 25-31 us a request); against nginx with 356
+//     processes (723-943 MB/s) 0.64-0.78x.
 //
 //   bench_syncserver [--clients N] [--runs R] [--only whole|ranges] [--nginx-workers N|auto]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
@@ -387,9 +387,13 @@ int main(int argc, char **argv)
     if (!withNginx)
         printf("nginx is not installed (or did not start): only the sync server is measured\n");
 
-    printf("%d concurrent clients, median of %d runs; sync server with %d worker threads", clients, runs, workers);
+    // Both serve every client's connection at once: civetweb with a thread per connection, nginx
+    // with connections multiplexed in each worker process.
+    printf("%d concurrent clients, median of %d runs; sync server with %d worker threads (one a connection)", clients,
+           runs, workers);
     if (withNginx)
-        printf(", nginx with %s worker processes (%d connections each)", qPrintable(nginxWorkers), nginxConnections);
+        printf(", nginx with worker_processes %s (%u cores) of %d connections each", qPrintable(nginxWorkers),
+               std::thread::hardware_concurrency(), nginxConnections);
     printf("\n");
     for (const bool ranges : {false, true}) {
         if (!only.isEmpty() && only != QLatin1String(ranges ? "ranges" : "whole"))
