@@ -33,6 +33,7 @@ const std::pair<const char *, const char *> executableContentOff[] = {
 };
 
 const std::string filePattern = "**";
+const std::string manifestPattern = "**/sync_manifest";
 
 std::atomic<quint64> accepted{0};
 
@@ -126,6 +127,8 @@ bool SyncServer::start(const QString &contentFolder)
     callbacks.init_connection = countConnection;
     callbacks.begin_request = answerFirst;
     auto fileHandler = std::make_unique<SyncFileHandler>(contentFolder);
+    // Manifest paths are never answered as files, not even before the manifest handler is added.
+    fileHandler->leaveTo(manifestPattern);
     try {
         auto server = std::make_unique<CivetServer>(options(contentFolder), &callbacks, fileHandler.get());
         stop();
@@ -142,7 +145,7 @@ bool SyncServer::start(const QString &contentFolder)
     }
     m_fileHandler = std::move(fileHandler);
     registerFileHandler(true);
-    addHandler("**/sync_manifest", std::make_unique<SyncManifestHandler>(contentFolder));
+    addHandler(manifestPattern, std::make_unique<SyncManifestHandler>(contentFolder));
     return true;
 }
 
