@@ -33,8 +33,8 @@
 //   whole 1 MB files: 1.4-1.9x nginx.
 //   2 KB ranges, before the begin_request answer: 370-393 MB/s, 145-153 us of server CPU a
 //     request, against nginx (auto) 560-651 MB/s: 0.57-0.70x.
-//   2 KB ranges now: 501-613 MB/s, 83-104 us a request, against nginx (auto) 536-699 MB/s:
-//     0.79-0.94x, mostly 0.82-0.92x (nginx needs 25-31 us a request); against nginx with 356
+//   2 KB ranges now: 501-653 MB/s, 83-104 us a request, against nginx (auto) 536-699 MB/s:
+//     0.79-0.98x, mostly 0.82-0.92x (nginx needs 25-31 us a request); against nginx with 356
 //     processes (723-943 MB/s) 0.64-0.78x.
 //
 //   bench_syncserver [--clients N] [--runs R] [--only whole|ranges] [--nginx-workers N|auto]
