@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -156,11 +157,80 @@ bool readAt(int fd, char *data, qint64 length, qint64 offset)
     return true;
 }
 
+bool sameLetter(char a, char b)
+{
+    return std::tolower(uchar(a)) == std::tolower(uchar(b));
+}
+
+// Civetweb compares handler patterns without regard to case.
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), sameLetter);
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), sameLetter) != text.end();
+}
+
 } // namespace
+
+// What a pattern may match, read wider than civetweb does: whether civetweb matches a plain
+// pattern as a prefix or whole, and "**" and a rest anywhere or at the end, the path is left.
+struct SyncFileHandler::Patterns
+{
+    bool everything = false;
+    std::vector<std::string> prefixes;
+    std::vector<std::string> parts;
+};
 
 SyncFileHandler::SyncFileHandler(const QString &contentFolder)
     : m_root(QFile::encodeName(contentFolder).toStdString())
 {
+}
+
+SyncFileHandler::~SyncFileHandler() = default;
+
+void SyncFileHandler::leaveTo(const std::string &uriPattern)
+{
+    const Patterns *current = m_leave.load(std::memory_order_acquire);
+    auto patterns = std::make_unique<Patterns>(current ? *current : Patterns());
+    constexpr std::string_view special = "*?|$";
+    const std::string_view pattern(uriPattern);
+    if (pattern.size() > 2 && pattern.substr(0, 2) == "**" && pattern.find_first_of(special, 2) == std::string_view::npos)
+        patterns->parts.emplace_back(pattern.substr(2));
+    else if (!pattern.empty() && pattern.find_first_of(special) == std::string_view::npos)
+        patterns->prefixes.emplace_back(pattern);
+    else
+        patterns->everything = true;
+    m_leave.store(patterns.get(), std::memory_order_release);
+    m_patternLists.push_back(std::move(patterns));
+}
+
+bool SyncFileHandler::leaves(std::string_view uri) const
+{
+    const Patterns *patterns = m_leave.load(std::memory_order_acquire);
+    if (!patterns)
+        return false;
+    if (patterns->everything)
+        return true;
+    for (const std::string &prefix : patterns->prefixes) {
+        if (startsWith(uri, prefix))
+            return true;
+    }
+    for (const std::string &part : patterns->parts) {
+        if (contains(uri, part))
+            return true;
+    }
+    return false;
+}
+
+int SyncFileHandler::handleFirst(mg_connection *connection, const SyncFileHandler *handler)
+{
+    const mg_request_info *info = mg_get_request_info(connection);
+    if (!handler || !info || !info->local_uri || handler->leaves(info->local_uri))
+        return 0;
+    return handleRequest(connection, const_cast<SyncFileHandler *>(handler));
 }
 
 int SyncFileHandler::handleRequest(mg_connection *connection, void *handler)

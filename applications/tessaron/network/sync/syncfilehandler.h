@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct mg_connection;
 
@@ -23,19 +27,44 @@ struct mg_connection;
 // It is registered with civetweb's own request handler call, not as a CivetHandler: the C++
 // wrapper takes a lock of the whole server and fills a map for every request it passes on,
 // which costs more than a small range answer itself when many controllers fetch at once.
+// It also answers first, from civetweb's begin_request callback (handleFirst), every GET and HEAD
+// whose path no other handler's pattern can match (leaveTo): civetweb looks up a request
+// handler and then an authorisation handler for every request, each under a lock of the whole
+// server, and with a hundred controllers fetching 2 KB ranges its workers spent most of their
+// time waiting for that lock. The answer is the same either way: civetweb checks passwords only
+// where they are configured, and none are, and it has decoded and cleaned the path before
+// begin_request. Whatever handleFirst leaves goes the usual way, to the handler registered last.
 //
 // Threads: civetweb calls the handler on its worker threads, several at once. The root is
-// copied at construction and never changes; each call owns its file and its buffer.
+// copied at construction and never changes; each call owns its file and its buffer. leaveTo()
+// is called from the thread that owns the server, while workers read the patterns.
 class SyncFileHandler final
 {
 public:
     explicit SyncFileHandler(const QString &contentFolder);
+    ~SyncFileHandler();
 
     // The civetweb request handler; handler is the SyncFileHandler. 0 declines the request.
     static int handleRequest(mg_connection *connection, void *handler);
+    // For civetweb's begin_request callback: 1 when the request is answered, 0 to leave it to
+    // civetweb's handlers (another handler's path, another method, no such file).
+    static int handleFirst(mg_connection *connection, const SyncFileHandler *handler);
+
+    // A handler registered with civetweb before this one takes uriPattern: handleFirst leaves
+    // every path the pattern may match. A pattern other than a plain path or "**" and a plain
+    // rest makes handleFirst leave everything, which is slower but right.
+    void leaveTo(const std::string &uriPattern);
+    // Whether handleFirst leaves uri to civetweb's handlers (any thread).
+    bool leaves(std::string_view uri) const;
 
 private:
     bool answer(mg_connection *connection, bool withBody) const;
 
+    struct Patterns;
+
     const std::string m_root;
+    // The patterns handleFirst leaves, replaced whole by leaveTo; earlier lists stay until the
+    // handler goes, since a worker may still read one (there are as many as handlers added).
+    std::atomic<const Patterns *> m_leave{nullptr};
+    std::vector<std::unique_ptr<const Patterns>> m_patternLists;
 };

@@ -33,6 +33,7 @@ const std::pair<const char *, const char *> executableContentOff[] = {
 };
 
 const std::string filePattern = "**";
+const std::string manifestPattern = "**/sync_manifest";
 
 std::atomic<quint64> accepted{0};
 
@@ -49,6 +50,15 @@ int countConnection(const mg_connection *, void **)
 {
     accepted.fetch_add(1, std::memory_order_relaxed);
     return 0;
+}
+
+// The file handler answers before civetweb looks for a handler; the server was started with it as
+// its user context.
+int answerFirst(mg_connection *connection)
+{
+    const auto *server = static_cast<const CivetServer *>(mg_get_user_data(mg_get_context(connection)));
+    return SyncFileHandler::handleFirst(connection,
+                                        server ? static_cast<const SyncFileHandler *>(server->getUserContext()) : nullptr);
 }
 
 // Every connection holds a descriptor; the usual soft limit of 1024 is below what idle peers
@@ -115,8 +125,12 @@ bool SyncServer::start(const QString &contentFolder)
     raiseDescriptorLimit();
     CivetCallbacks callbacks;
     callbacks.init_connection = countConnection;
+    callbacks.begin_request = answerFirst;
+    auto fileHandler = std::make_unique<SyncFileHandler>(contentFolder);
+    // Manifest paths are never answered as files, not even before the manifest handler is added.
+    fileHandler->leaveTo(manifestPattern);
     try {
-        auto server = std::make_unique<CivetServer>(options(contentFolder), &callbacks);
+        auto server = std::make_unique<CivetServer>(options(contentFolder), &callbacks, fileHandler.get());
         stop();
         m_server = std::move(server);
     } catch (const CivetException &) {
@@ -129,9 +143,9 @@ bool SyncServer::start(const QString &contentFolder)
                             QString());
         return false;
     }
-    m_fileHandler = std::make_unique<SyncFileHandler>(contentFolder);
+    m_fileHandler = std::move(fileHandler);
     registerFileHandler(true);
-    addHandler("**/sync_manifest", std::make_unique<SyncManifestHandler>(contentFolder));
+    addHandler(manifestPattern, std::make_unique<SyncManifestHandler>(contentFolder));
     return true;
 }
 
@@ -147,7 +161,10 @@ void SyncServer::addHandler(const std::string &uriPattern, std::unique_ptr<Civet
 {
     if (!m_server)
         return;
-    // Removed and added again, the file handler goes back to the end of civetweb's list.
+    // The file handler leaves the new handler's paths before it may be asked for them; removed and
+    // added again, it goes back to the end of civetweb's list.
+    if (m_fileHandler)
+        m_fileHandler->leaveTo(uriPattern);
     registerFileHandler(false);
     m_server->addHandler(uriPattern, handler.get());
     m_handlers.push_back(std::move(handler));

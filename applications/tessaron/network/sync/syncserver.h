@@ -15,6 +15,9 @@ class SyncFileHandler;
 // is the sync root's content folder. SyncManifestHandler answers the manifest requests and
 // SyncFileHandler every GET and HEAD of a file below the root, as plain bytes with correct byte
 // ranges; whatever both decline civetweb answers itself (404, 403 for folders, no listings).
+// The file handler answers first, from civetweb's begin_request callback, every path no other
+// handler's pattern may match (addHandler tells it the patterns), so that file requests skip
+// civetweb's handler lookup and its server-wide lock; see SyncFileHandler.
 //
 // Only files: every option by which civetweb runs or interprets content (CGI, SSI, Lua pages,
 // server-side JavaScript, script index files) is turned off, for each one the library at hand

@@ -1,5 +1,6 @@
 #include "httpreply.h"
 #include "recordingprompt.h"
+#include "syncfilehandler.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
 #include "zsynccontrolfile.h"
@@ -129,6 +130,10 @@ private Q_SLOTS:
     void everyExecutableOptionIsOff();
     void errorAnswersNameNoPath_data();
     void errorAnswersNameNoPath();
+    void fileAnswersLeaveOtherHandlersPaths_data();
+    void fileAnswersLeaveOtherHandlersPaths();
+    void leavesWhatAPatternMayMatch_data();
+    void leavesWhatAPatternMayMatch();
     void rangesWithCurl_data();
     void rangesWithCurl();
     void zsyncClientFetches_data();
@@ -483,6 +488,77 @@ void tst_SyncServer::errorAnswersNameNoPath()
     QVERIFY2(!reply.received.contains(QFile::encodeName(m_root.path())), reply.describe());
     QVERIFY2(!reply.received.contains(QFile::encodeName(QDir::tempPath() + QLatin1Char('/'))), reply.describe());
     QVERIFY(!reply.received.contains("user:domain"));
+}
+
+void tst_SyncServer::fileAnswersLeaveOtherHandlersPaths_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("manifest") << controllerFolder(3) + QStringLiteral("/sync_manifest")
+                              << '/' + project.toString().toLatin1() + "/3/sync_manifest"
+                              << project.toString().toLatin1() + "/3/clip.mpg.zsync";
+    QTest::newRow("handler added later") << contentFolder() + QStringLiteral("/common/claimed.bin")
+                                         << QByteArray("/common/claimed.bin") << QByteArray("body\n");
+}
+
+// A file whose path another handler takes is never answered as a file, though the file handler
+// answers files before civetweb looks for handlers.
+void tst_SyncServer::fileAnswersLeaveOtherHandlersPaths()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+
+    FileTest::writeFile(file, "the file's bytes");
+    // Civetweb 1.15 keeps a reference to a request handler that declined a request, and waits
+    // for it when the handler is removed, as addHandler does to keep the file handler last: add
+    // to a server that has answered nothing yet.
+    restart();
+    SyncServer::instance()->addHandler("/common/claimed.bin", std::make_unique<ReplyWriter>());
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", path);
+    QVERIFY2(reply.complete, reply.describe());
+    QCOMPARE(reply.statusLine.left(12), QByteArray("HTTP/1.1 200"));
+    QVERIFY2(reply.body.endsWith(body), reply.describe());
+    QFile::remove(file);
+    restart();
+}
+
+void tst_SyncServer::leavesWhatAPatternMayMatch_data()
+{
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<QByteArray>("uri");
+    QTest::addColumn<bool>("leaves");
+
+    const QStringList manifest{QStringLiteral("**/sync_manifest")};
+    QTest::newRow("no pattern") << QStringList() << QByteArray("/common/a.bin") << false;
+    QTest::newRow("another file") << manifest << QByteArray("/common/a.bin") << false;
+    QTest::newRow("manifest") << manifest << QByteArray("/u/3/sync_manifest") << true;
+    QTest::newRow("manifest in capitals") << manifest << QByteArray("/u/3/SYNC_Manifest") << true;
+    QTest::newRow("longer than the manifest") << manifest << QByteArray("/u/3/sync_manifest.old") << true;
+    QTest::newRow("plain path") << QStringList{QStringLiteral("/body")} << QByteArray("/body") << true;
+    QTest::newRow("below a plain path") << QStringList{QStringLiteral("/body")} << QByteArray("/body/x") << true;
+    QTest::newRow("above a plain path") << QStringList{QStringLiteral("/body")} << QByteArray("/bod") << false;
+    QTest::newRow("second pattern") << (manifest + QStringList{QStringLiteral("/body")}) << QByteArray("/body") << true;
+    QTest::newRow("wildcard") << QStringList{QStringLiteral("*.bin")} << QByteArray("/common/a.bin") << true;
+    QTest::newRow("alternatives") << QStringList{QStringLiteral("/a|/b")} << QByteArray("/common/a.bin") << true;
+    QTest::newRow("single character") << QStringList{QStringLiteral("/?")} << QByteArray("/common/a.bin") << true;
+    QTest::newRow("end of path") << QStringList{QStringLiteral("/x$")} << QByteArray("/common/a.bin") << true;
+    QTest::newRow("empty pattern") << QStringList{QString()} << QByteArray("/common/a.bin") << true;
+}
+
+// The paths the file handler leaves to civetweb's handlers: every path a pattern may match.
+void tst_SyncServer::leavesWhatAPatternMayMatch()
+{
+    QFETCH(QStringList, patterns);
+    QFETCH(QByteArray, uri);
+    QFETCH(bool, leaves);
+
+    SyncFileHandler handler(contentFolder());
+    for (const QString &pattern : patterns)
+        handler.leaveTo(pattern.toStdString());
+    QCOMPARE(handler.leaves(uri.toStdString()), leaves);
 }
 
 void tst_SyncServer::rangesWithCurl_data()
