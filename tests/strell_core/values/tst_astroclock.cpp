@@ -1,18 +1,21 @@
 #include "values/astroclock.h"
 #include "values/astroclocktables.h"
 
+#include "testzone.h"
+
 #include <QtTest>
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 
+TEST_ZONE_RESERVE
+
 namespace {
 
 void setZone(const char *posixZone)
 {
-    setenv("TZ", posixZone, 1);
-    tzset();
+    TestZone::set(posixZone);
 }
 
 GeoCoord coord(quint8 flag, quint8 degrees, quint8 minutes, quint8 seconds = 0)
@@ -59,9 +62,6 @@ private Q_SLOTS:
     void eventsOfTheLocalDateFarEastOfGreenwich();
     void dateTimeRecord();
     void unsetDateFillsTheCacheUntilARealOne();
-
-private:
-    QByteArray m_zone = qgetenv("TZ");
 };
 
 void tst_AstroClock::init()
@@ -71,11 +71,7 @@ void tst_AstroClock::init()
 
 void tst_AstroClock::cleanupTestCase()
 {
-    if (m_zone.isNull())
-        unsetenv("TZ");
-    else
-        setenv("TZ", m_zone.constData(), 1);
-    tzset();
+    TestZone::restore();
 }
 
 void tst_AstroClock::sunTableRows_data()

@@ -6,12 +6,15 @@
 
 #include "archive/archive.h"
 #include "streamfiletesthelpers.h"
+#include "testzone.h"
 #include "streams/streamcontainers.h"
 #include "values/astroclock.h"
 
 #include <QtTest>
 
 #include <cstdlib>
+
+TEST_ZONE_RESERVE
 
 using namespace Vesk;
 
@@ -80,13 +83,11 @@ private:
 
     int m_db = -1;
     QScopedPointer<QTemporaryDir> m_dir;
-    QByteArray m_zone = qgetenv("TZ");
 };
 
 void tst_Schedules::withoutALocationTheClockAnswers()
 {
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    TestZone::set("UTC0");
     AstroClock::instance().setLocation({0, 51, 30, 0}, {1, 0, 7, 0}, DateTime());
     QCOMPARE(astroEventTime(Schedule::Sunrise, QDate(2026, 6, 21)), wall(2026, 6, 21, 3, 43));
     QCOMPARE(astroClockEventTime(Schedule::NauticalDusk, QDate(2026, 6, 21)), wall(2026, 6, 21, 22, 23));
@@ -104,11 +105,7 @@ void tst_Schedules::initTestCase()
 void tst_Schedules::cleanupTestCase()
 {
     Archive::deleteDatabase(m_db);
-    if (m_zone.isNull())
-        unsetenv("TZ");
-    else
-        setenv("TZ", m_zone.constData(), 1);
-    tzset();
+    TestZone::restore();
 }
 
 void tst_Schedules::init()
