@@ -8,8 +8,10 @@
 #include "loginsalts.h"
 #include "projectreplication.h"
 #include "nodecontrollertesting.h"
+#include "veskpreferences.h"
 
 #include "concatenatingmessagehandler.h"
+#include "freeport.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -151,6 +153,19 @@ QString syncTrouble(const SimulatedController &sim, int firstLine, const Control
                    .arg(manager.synced().size())
             + lines.join(QLatin1Char('\n'));
     return QString();
+}
+
+quint16 serveOnFreePort()
+{
+    const quint16 port = freeLoopbackPort();
+    if (port == 0)
+        return 0;
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::WebServerPort, int(port));
+    preferences->setValue(VeskPreferences::WebServerAddress, QString());
+    preferences->setValue(VeskPreferences::SyncAtTime, false);
+    preferences->setValue(VeskPreferences::SyncAtSend, false);
+    return port;
 }
 
 } // namespace SyncTestSite

@@ -25,7 +25,7 @@ struct Unit
     quint32 runningRevision = 0; // the revision the unit reports it runs
     QString syncFolder;
     QString secondSerial;        // a second replication's serial, or none
-    QString address;             // where it is played; empty: 127.0.0.2 and up by its place
+    QString address = {};        // where it is played; empty: 127.0.0.2 and up by its place
 };
 
 // The name of replication 1 in a project written by loadProject.
@@ -63,5 +63,9 @@ bool startUnits(SimulatedController &sim, std::unique_ptr<NodeController> &nodes
 // simulation printed before firstLine are not looked at.
 QString syncTrouble(const SimulatedController &sim, int firstLine, const ControllerSyncManager &manager,
                     const QStringList &mayFail = {});
+
+// Points the sync server's preferences at a free loopback port, on every address, with
+// activation left to the test; the port, or 0 when none was free.
+quint16 serveOnFreePort();
 
 } // namespace SyncTestSite

@@ -8,7 +8,6 @@
 #include "controllersyncmanager.h"
 #include "controllersyncwidget.h"
 #include "draftelprojectstore.h"
-#include "freeport.h"
 #include "importdraftelprojectscommand.h"
 #include "loginsalts.h"
 #include "mainwindowsgui.h"
@@ -174,13 +173,8 @@ void tst_TessaronSync::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(app());
-    const quint16 port = freeLoopbackPort();
+    const quint16 port = SyncTestSite::serveOnFreePort();
     QVERIFY(port != 0);
-    VeskPreferences *preferences = VeskPreferences::instance();
-    preferences->setValue(VeskPreferences::WebServerPort, int(port));
-    preferences->setValue(VeskPreferences::WebServerAddress, QString());
-    preferences->setValue(VeskPreferences::SyncAtTime, false);
-    preferences->setValue(VeskPreferences::SyncAtSend, false);
 
     // Discovery stays on loopback: the test sends nothing to other networks.
     NodeController *nodes = NodeController::instance();

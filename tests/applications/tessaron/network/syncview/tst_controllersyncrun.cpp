@@ -2,7 +2,6 @@
 #include "controllersyncmodel.h"
 #include "controllersyncwidget.h"
 #include "draftelprojectstore.h"
-#include "freeport.h"
 #include "loginsalts.h"
 #include "nodecontrollertesting.h"
 #include "project.h"
@@ -89,13 +88,8 @@ void tst_ControllerSyncRun::initTestCase()
                                        {QStringLiteral("Foyer"), QStringLiteral("Atrium")}, &error),
              qPrintable(error));
 
-    const quint16 port = freeLoopbackPort();
+    const quint16 port = SyncTestSite::serveOnFreePort();
     QVERIFY(port != 0);
-    VeskPreferences *preferences = VeskPreferences::instance();
-    preferences->setValue(VeskPreferences::WebServerPort, int(port));
-    preferences->setValue(VeskPreferences::WebServerAddress, QString());
-    preferences->setValue(VeskPreferences::SyncAtTime, false);
-    preferences->setValue(VeskPreferences::SyncAtSend, false);
 
     QVERIFY2(SyncTestSite::startUnits(m_sim, m_nodes, projectUuid, units, TestPorts::port(400), password, nonce, &error),
              qPrintable(error));
