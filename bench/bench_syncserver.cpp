@@ -41,7 +41,7 @@
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
 #include "syncserver.h"
-#include "veskpreferences.h"
+#include "syncpreferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -314,14 +314,30 @@ double median(const std::vector<Load> &loads, double Load::*field)
     return values[values.size() / 2];
 }
 
+// The server's port and worker count, set by the bench rather than read from the settings.
+class BenchPreferences : public SyncPreferences
+{
+public:
+    QString serverAddress() const override { return QString(); }
+    int serverPort() const override { return port; }
+    int simultaneousSyncs() const override { return syncs; }
+    QTime activationTime() const override { return QTime(); }
+
+    int port = 0;
+    int syncs = 4;
+};
+
+BenchPreferences benchPreferences;
+
 } // namespace
 
 // The server process: serves folder on port with the worker count of syncs simultaneous syncs
 // until its standard input closes.
 int serve(quint16 port, int syncs, const QString &folder)
 {
-    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
-    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, syncs);
+    benchPreferences.port = port;
+    benchPreferences.syncs = syncs;
+    SyncPreferences::setInstance(&benchPreferences);
     if (!SyncServer::instance()->start(folder))
         return 1;
     char byte;
@@ -371,7 +387,8 @@ int main(int argc, char **argv)
 
     const quint16 ourPort = freePort();
     // One sync per concurrent controller, as the preference would be set for 100 controllers.
-    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, clients);
+    benchPreferences.syncs = clients;
+    SyncPreferences::setInstance(&benchPreferences);
     const int workers = SyncServer::workerCount();
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedChannels);

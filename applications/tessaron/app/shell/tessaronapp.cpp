@@ -46,6 +46,7 @@
 #include "usersdialoglogin.h"
 #include "utilityconstants.h"
 #include "veskpreferences.h"
+#include "vesksyncpreferences.h"
 #include "widgetfilechooser.h"
 #include "widgetmessageprompt.h"
 #include "windowgeometry.h"
@@ -205,6 +206,9 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     ShellServices::setInstance(m_shellServices.get());
     m_dialogLogin = std::make_unique<UsersDialogLogin>(*this, [] { return QApplication::activeWindow(); });
     m_login = m_dialogLogin.get();
+    // Before the sync manager, which follows the preferences from its construction.
+    m_syncPreferences = std::make_unique<VeskSyncPreferences>();
+    SyncPreferences::setInstance(m_syncPreferences.get());
     // Reserved: the media clip model with the show project's strategy (media library).
 
     PlaylistBuilder::create();
@@ -251,6 +255,9 @@ TessaronApp::~TessaronApp()
     m_clipboard.reset();
     ShellServices::setInstance(nullptr);
     m_shellServices.reset();
+    if (SyncPreferences::installed() == m_syncPreferences.get())
+        SyncPreferences::setInstance(nullptr);
+    m_syncPreferences.reset();
     m_crashSegment.reset();
     m_changedProjects.clear();
     m_login = nullptr;
@@ -304,6 +311,7 @@ QStringList TessaronApp::missingServices() const
     need(NodeController::instance(), "NodeController");
     need(PlaylistFeedbackManager::instance(), "PlaylistFeedbackManager");
     need(m_controllerSyncManager && m_controllerSyncManager->dialogFactory(), "ControllerSyncDialog factory");
+    need(m_syncPreferences && SyncPreferences::installed() == m_syncPreferences.get(), "SyncPreferences");
     return missing;
 }
 

@@ -21,6 +21,7 @@ class QSharedMemory;
 class QTranslator;
 class QWidget;
 class TessaronShellServices;
+class VeskSyncPreferences;
 class UserModel;
 class WidgetFileChooser;
 class WidgetMessagePrompt;
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<UserModel> m_userModel;
     std::unique_ptr<TessaronShellServices> m_shellServices;
+    std::unique_ptr<VeskSyncPreferences> m_syncPreferences;
     // Installed by the application only when no prompt or chooser was installed before it.
     std::unique_ptr<WidgetMessagePrompt> m_messagePrompt;
     std::unique_ptr<WidgetFileChooser> m_fileChooser;

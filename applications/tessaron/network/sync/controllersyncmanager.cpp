@@ -8,8 +8,8 @@
 #include "nodecontroller.h"
 #include "playlistbuilderinterface.h"
 #include "showdatabaselayout.h"
+#include "syncpreferences.h"
 #include "syncserver.h"
-#include "veskpreferences.h"
 #include "zsynccontrolfile.h"
 
 #include "archive/databases.h"
@@ -57,8 +57,10 @@ ControllerSyncManager::ControllerSyncManager(NodeController *nodes, QObject *par
     registerNodeKeyType();
     if (NodeController *controller = this->nodes())
         connect(controller, &NodeController::nodeTessaronSyncComplete, this, &ControllerSyncManager::onSyncComplete);
-    connect(VeskPreferences::instance(), &Preferences::valueChanged, this,
-            &ControllerSyncManager::onPreferenceChanged);
+    connect(SyncPreferences::instance(), &SyncPreferences::serverAddressChanged, this,
+            [] { checkServerAddress(); });
+    connect(SyncPreferences::instance(), &SyncPreferences::activationTimeChanged, this,
+            &ControllerSyncManager::readScheduledTime);
     // Read now, not at the first change: an activation time set before a restart still holds.
     readScheduledTime();
 }
@@ -88,10 +90,8 @@ void ControllerSyncManager::deleteDialog()
 
 void ControllerSyncManager::readScheduledTime()
 {
-    const VeskPreferences *preferences = VeskPreferences::instance();
-    m_scheduledTime = preferences->value(VeskPreferences::SyncAtTime).toBool()
-                          ? wholeSeconds(preferences->value(VeskPreferences::SyncScheduleTime).toTime())
-                          : QTime();
+    const QTime time = SyncPreferences::instance()->activationTime();
+    m_scheduledTime = time.isValid() ? wholeSeconds(time) : QTime();
 }
 
 void ControllerSyncManager::startSync()
@@ -147,7 +147,7 @@ void ControllerSyncManager::startSync()
     if (!m_queue.isEmpty()) {
         if (ControllerSyncDialog *d = dialog())
             d->setStatusText(tr("Syncing..."));
-        const uint n = VeskPreferences::instance()->value(VeskPreferences::SimultaneousSyncNum).toUInt();
+        const uint n = uint(std::max(0, SyncPreferences::instance()->simultaneousSyncs()));
         while (uint(m_inProgress.size()) < n && !m_queue.isEmpty())
             sendNextRequest();
     } else if (m_buildFailed.isEmpty()) {
@@ -272,7 +272,7 @@ void ControllerSyncManager::showFilesFailed()
 
 void ControllerSyncManager::sendNextRequest()
 {
-    const int port = VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toInt();
+    const int port = SyncPreferences::instance()->serverPort();
     while (!m_queue.isEmpty()) {
         const SyncRequest request = m_queue.takeFirst();
         m_inProgress.append(request);
@@ -349,7 +349,7 @@ void ControllerSyncManager::cancelAll()
 
 std::optional<QUrl> ControllerSyncManager::checkServerAddress()
 {
-    const QString text = VeskPreferences::instance()->value(VeskPreferences::WebServerAddress).toString();
+    const QString text = SyncPreferences::instance()->serverAddress();
     if (text.isEmpty())
         return QUrl();
     const QUrl url = QUrl::fromUserInput(text);
@@ -360,14 +360,6 @@ std::optional<QUrl> ControllerSyncManager::checkServerAddress()
                            "routed network will fail to sync.\nRemove the address if no controller is routed."),
                         QString());
     return std::nullopt;
-}
-
-void ControllerSyncManager::onPreferenceChanged(uint id, const QVariant &)
-{
-    if (id == VeskPreferences::WebServerAddress)
-        checkServerAddress();
-    else if (id == VeskPreferences::SyncAtTime || id == VeskPreferences::SyncScheduleTime)
-        readScheduledTime();
 }
 
 void ControllerSyncManager::startPollTimer()

@@ -76,9 +76,8 @@ public:
     void pollTick();
 
     void onSyncComplete(const NodeKey &node, int progress, int total);
-    void onPreferenceChanged(uint id, const QVariant &value);
 
-    // The server address of preference 1: empty when none is set, nothing (after the "Error"
+    // The sync server address preference: empty when none is set, nothing (after the "Error"
     // box) when it names no host.
     static std::optional<QUrl> checkServerAddress();
 

@@ -3,7 +3,7 @@
 #include "utils/messageprompt.h"
 #include "syncfilehandler.h"
 #include "syncmanifesthandler.h"
-#include "veskpreferences.h"
+#include "syncpreferences.h"
 
 #include <CivetServer.h>
 
@@ -89,14 +89,14 @@ SyncServer::~SyncServer()
 
 int SyncServer::workerCount()
 {
-    const int syncs = VeskPreferences::instance()->value(VeskPreferences::SimultaneousSyncNum).toInt();
+    const int syncs = SyncPreferences::instance()->simultaneousSyncs();
     // Civetweb refuses zero workers and more than it can make.
     return std::clamp(syncs, 1, maxSimultaneousSyncs) + idleWorkers;
 }
 
 std::vector<std::string> SyncServer::options(const QString &contentFolder)
 {
-    const QString port = VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toString();
+    const QString port = QString::number(SyncPreferences::instance()->serverPort());
     const int workers = workerCount();
     std::vector<std::string> options = {
         "document_root", QDir::toNativeSeparators(contentFolder).toStdString(),
@@ -135,7 +135,7 @@ bool SyncServer::start(const QString &contentFolder)
         m_server = std::move(server);
     } catch (const CivetException &) {
         stop();
-        const QString port = VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toString();
+        const QString port = QString::number(SyncPreferences::instance()->serverPort());
         MessagePrompt::show(nullptr, tr("Error"),
                             tr("Failed to start the sync server.\nPlease check if any other applications are using "
                                "port %1 or\nchange the port configured for the sync server in Preferences.")

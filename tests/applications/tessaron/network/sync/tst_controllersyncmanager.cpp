@@ -2,6 +2,7 @@
 #include "controllersyncmanager.h"
 #include "draftelprojectstore.h"
 #include "freeport.h"
+#include "installedsyncpreferences.h"
 #include "loginsalts.h"
 #include "mediaclip.h"
 #include "nodecontrollertesting.h"
@@ -29,6 +30,7 @@
 #include <QtTest>
 
 #include <map>
+#include <optional>
 
 using namespace NodeTesting;
 
@@ -157,6 +159,7 @@ private Q_SLOTS:
     void scheduledActivation();
 
 private:
+    std::optional<InstalledSyncPreferences> m_syncPreferences;
     QString folderOf(int controller) const
     {
         return DraftelProjectStore::instance()->controllerPath(projectUuid, controller);
@@ -194,6 +197,7 @@ void tst_ControllerSyncManager::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_controllersyncmanager"));
+    m_syncPreferences.emplace();
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
     QVERIFY(m_dir.isValid());

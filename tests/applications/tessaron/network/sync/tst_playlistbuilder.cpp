@@ -1,4 +1,5 @@
 #include "controllermasks.h"
+#include "installedsyncpreferences.h"
 #include "playlistbuilder.h"
 #include "syncserver.h"
 #include "veskpreferences.h"
@@ -40,6 +41,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using namespace Vesk;
 
@@ -121,6 +124,7 @@ private Q_SLOTS:
     void staleOutputsAreRemovedAndRebuilt();
 
 private:
+    std::optional<InstalledSyncPreferences> m_syncPreferences;
     void addImportedProject();
     // A clip of the file, a panorama of panoramaSize, a content instance of kind on it at rect.
     Archive::ObjectId addClip(const QString &file);
@@ -165,6 +169,7 @@ void tst_PlaylistBuilder::initTestCase()
 {
     // The sync server's port preference is set for one test; it stays out of the user's settings.
     QStandardPaths::setTestModeEnabled(true);
+    m_syncPreferences.emplace();
     QVERIFY(m_root.isValid() && m_media.isValid());
     registerLxObjectClasses();
     // The location takes database 0 before the imported project picks the lowest free one.

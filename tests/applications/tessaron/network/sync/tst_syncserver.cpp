@@ -1,4 +1,5 @@
 #include "httpreply.h"
+#include "installedsyncpreferences.h"
 #include "recordingprompt.h"
 #include "syncfilehandler.h"
 #include "syncserver.h"
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void portInUse();
 
 private:
+    std::optional<InstalledSyncPreferences> m_syncPreferences;
     QString contentFolder() const { return m_root.filePath(QStringLiteral("content")); }
     QString controllerFolder(int n) const
     {
@@ -167,6 +169,7 @@ void tst_SyncServer::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_syncserver"));
+    m_syncPreferences.emplace();
     QVERIFY(m_root.isValid());
     FileTest::writeFile(m_root.filePath(QStringLiteral("x")), secret);
     FileTest::writeFile(m_root.filePath(QStringLiteral("content/common/a.tolm.zsync")), "a");

@@ -2,6 +2,7 @@
 #include "controllersyncmodel.h"
 #include "controllersyncwidget.h"
 #include "draftelprojectstore.h"
+#include "installedsyncpreferences.h"
 #include "loginsalts.h"
 #include "nodecontrollertesting.h"
 #include "project.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using namespace NodeTesting;
 
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void runEndsWithBothSynced();
 
 private:
+    std::optional<InstalledSyncPreferences> m_syncPreferences;
     QTemporaryDir m_dir;
     SimulatedController m_sim;
     std::unique_ptr<NodeController> m_nodes;
@@ -68,6 +72,7 @@ void tst_ControllerSyncRun::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_controllersyncrun"));
+    m_syncPreferences.emplace();
     QDir::setSearchPaths(QStringLiteral("vlmr"), {QStringLiteral(":/")});
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
