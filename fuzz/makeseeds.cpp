@@ -128,7 +128,7 @@ void addRecords(int db)
     const Archive::ObjectId controllerId = add(db, DraftelArray::Controller, controller);
     auto *universe = new Universe;
     universe->controllerId = controllerId;
-    add(db, 30, universe);
+    add(db, DraftelArray::Universe, universe);
     auto *fixture = new Fixture;
     fixture->number = 1;
     fixture->name = QStringLiteral("Fixture 1");
@@ -141,7 +141,7 @@ void addRecords(int db)
     placement.fixtureId = fixtureId;
     placement.elementId = 1;
     matrix->addPlacement(placement);
-    add(db, 8, matrix);
+    add(db, DraftelArray::PixelMatrix, matrix);
     auto *composition = new Composition;
     composition->addInstance(0, QSize(8, 4), QPointF(1.5, 2));
     add(db, DraftelArray::Composition, composition);
@@ -150,7 +150,7 @@ void addRecords(int db)
     trigger->number = 1;
     trigger->conditionIds = {0};
     trigger->actionIds = {0, 1};
-    add(db, 16, trigger);
+    add(db, DraftelArray::Trigger, trigger);
     transaction.commit();
 }
 

@@ -4,6 +4,7 @@
 #include "carryovertables.h"
 #include "composition.h"
 #include "controller.h"
+#include "draftellayout.h"
 #include "layout.h"
 #include "projectproperties.h"
 #include "timeline.h"
@@ -16,13 +17,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId MiscArray = 0;
-constexpr Archive::ArrayId TimelineArray = 14;
-constexpr Archive::ArrayId ControllerArray = 19;
-constexpr Archive::ArrayId LayoutArray = 23;
-constexpr Archive::ArrayId UniverseArray = 30;
-constexpr Archive::ArrayId CompositionArray = 36;
-constexpr Archive::ArrayId AdjustmentArray = 43;
 constexpr qint32 FindError = 12;
 constexpr qint32 VideoUniverseKind = 32;
 const QSize LargestComposition(1920, 1080);
@@ -30,7 +24,7 @@ const QSize LargestComposition(1920, 1080);
 // The lowest controller id of the project, or -1.
 qint32 firstController(int database)
 {
-    Archive::ObjectIterator controllers = Archive::objectIterator(ControllerArray, database);
+    Archive::ObjectIterator controllers = Archive::objectIterator(DraftelArray::Controller, database);
     while (controllers.next()) {
         if (Archive::ObjectPtr<Controller>(controllers.current()))
             return qint32(controllers.current().objectId());
@@ -55,17 +49,17 @@ namespace ControllerUpgrade {
 void repairProjectController(int database)
 {
     // The context view: a project read without its properties got them in this transaction.
-    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObjectInContext(MiscArray, 0, database);
+    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObjectInContext(DraftelArray::Misc, 0, database);
     if (!properties)
-        throw Archive::archive_exception(FindError, 0, MiscArray, database);
+        throw Archive::archive_exception(FindError, 0, DraftelArray::Misc, database);
     const qint32 designated = properties->defaultController;
     if (designated != -1
-        && Archive::ObjectPtr<Controller>(Archive::findObject(ControllerArray, quint32(designated), database)))
+        && Archive::ObjectPtr<Controller>(Archive::findObject(DraftelArray::Controller, quint32(designated), database)))
         return;
     const qint32 first = firstController(database);
     if (first == designated)
         return;
-    const Archive::ObjectPtr<ProjectProperties> edited = Archive::editObject(MiscArray, 0, database);
+    const Archive::ObjectPtr<ProjectProperties> edited = Archive::editObject(DraftelArray::Misc, 0, database);
     edited->defaultController = first;
 }
 
@@ -74,14 +68,14 @@ void createControllerCompositions(quint16 version, int database)
     if (version > 81)
         return;
     std::map<qint32, qint32> compositions;
-    Archive::ObjectIterator controllers = Archive::objectIterator(ControllerArray, database);
+    Archive::ObjectIterator controllers = Archive::objectIterator(DraftelArray::Controller, database);
     while (controllers.next()) {
         const Archive::ObjectPtr<Controller> controller = controllers.current();
         if (!controller || controller->kind() != 4)
             continue;
         QSize size = LargestComposition;
         const Archive::ObjectPtr<Layout> layout =
-            Archive::findObject(LayoutArray, controller->pixtureContainerId(), database);
+            Archive::findObject(DraftelArray::Layout, controller->pixtureContainerId(), database);
         if (layout)
             size = layout->properties.size.boundedTo(LargestComposition);
 
@@ -91,13 +85,13 @@ void createControllerCompositions(quint16 version, int database)
         target.size = size;
         target.position = QPointF(0, 0);
         Archive::ObjectId id = Archive::NoObject;
-        Archive::addObject(CompositionArray, id, Archive::ObjectPtr<>(composition), database);
+        Archive::addObject(DraftelArray::Composition, id, Archive::ObjectPtr<>(composition), database);
         compositions[qint32(controller->objectId())] = qint32(id);
     }
     if (compositions.empty())
         return;
 
-    Archive::EditIterator timelines = Archive::editIterator(TimelineArray, database);
+    Archive::EditIterator timelines = Archive::editIterator(DraftelArray::Timeline, database);
     while (timelines.next()) {
         if (!Archive::ObjectPtr<Timeline>(timelines.current()))
             continue;
@@ -124,7 +118,7 @@ void createLegacyAdjustments(quint16 version, int database)
             adjustment->mask.reset(placement.size, quint8(placement.maskParamA), quint8(placement.maskParamB));
         adjustment->factors = placement.factors;
         Archive::ObjectId id = Archive::NoObject;
-        Archive::addObject(AdjustmentArray, id, Archive::ObjectPtr<>(adjustment), database);
+        Archive::addObject(DraftelArray::Adjustment, id, Archive::ObjectPtr<>(adjustment), database);
     }
 }
 
@@ -132,13 +126,13 @@ void addControllerUniverses(quint16 version, int database, ControllerSet &withUn
 {
     if (version >= 272)
         return;
-    Archive::ObjectIterator universes = Archive::objectIterator(UniverseArray, database);
+    Archive::ObjectIterator universes = Archive::objectIterator(DraftelArray::Universe, database);
     while (universes.next()) {
         const Archive::ObjectPtr<Universe> universe = universes.current();
         if (universe && universe->key.kind == VideoUniverseKind && universe->controllerId < withUniverse.size())
             withUniverse.set(universe->controllerId);
     }
-    Archive::ObjectIterator controllers = Archive::objectIterator(ControllerArray, database);
+    Archive::ObjectIterator controllers = Archive::objectIterator(DraftelArray::Controller, database);
     while (controllers.next()) {
         const Archive::ObjectPtr<Controller> controller = controllers.current();
         if (!controller)
@@ -159,7 +153,7 @@ void addControllerUniverse(int database, quint32 controllerId, quint16 subValue)
     key.kind = VideoUniverseKind;
     key.number = subValue;
     Archive::ObjectId id = Archive::NoObject;
-    Archive::addObject(UniverseArray, id, Archive::ObjectPtr<>(new Universe(controllerId, key)), database);
+    Archive::addObject(DraftelArray::Universe, id, Archive::ObjectPtr<>(new Universe(controllerId, key)), database);
 }
 
 } // namespace ControllerUpgrade

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curvetables.h"
+#include "draftellayout.h"
 
 #include "archive/objectbase.h"
 
@@ -9,7 +10,7 @@ class DimmerCurve : public Archive::ObjectBase
 {
 public:
     static constexpr quint32 TypeCode = 210;
-    static constexpr quint32 ArrayId = 31;
+    static constexpr quint32 ArrayId = DraftelArray::Dimmercurve;
 
     void load(InStream &in) override;
     void save(OutStream &out) override;

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "carryovertables.h"
+#include "draftellayout.h"
 #include "fixturemodel.h"
 #include "recordstreaming.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 
 namespace {
-constexpr quint32 FixtureModelArray = 34;
 constexpr quint16 OwnTypeVersion = 61; // up to here fixtures held their type themselves
 } // namespace
 
@@ -33,7 +33,7 @@ int Fixture::daliDeviceClass(int database) const
 {
     if (!isDali)
         return 255;
-    const Archive::ObjectPtr<FixtureModel> model = Archive::findObject(FixtureModelArray, fixtureModelId, database);
+    const Archive::ObjectPtr<FixtureModel> model = Archive::findObject(DraftelArray::FixtureModel, fixtureModelId, database);
     return deviceClassOf(model.get());
 }
 
@@ -42,7 +42,7 @@ quint8 Fixture::classByte(int database) const
     if (!isDali)
         return 255;
     const Archive::ObjectPtr<FixtureModel> model =
-        Archive::findObjectInContext(FixtureModelArray, fixtureModelId, database);
+        Archive::findObjectInContext(DraftelArray::FixtureModel, fixtureModelId, database);
     return quint8(deviceClassOf(model.get()));
 }
 

@@ -1,6 +1,7 @@
 #include "fixtureupgrade.h"
 
 #include "carryovertables.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId FunctionArray = 1;
-constexpr Archive::ArrayId FixtureArray = 2;
-constexpr Archive::ArrayId ElementArray = 3;
-constexpr Archive::ArrayId GroupArray = 5;
-constexpr Archive::ArrayId SceneArray = 6;
-constexpr Archive::ArrayId ModelArray = 34;
 constexpr qint32 CreatedFunctionFlags = 0x80;
 constexpr quint16 HueElementFlag = 0x200;
 constexpr quint32 MarkedLevelFlag = 0x10;
@@ -29,13 +24,13 @@ constexpr quint32 MarkedLevelFlag = 0x10;
 void addMissingFunctions(const QList<QPair<quint32, QString>> &functions, int database)
 {
     for (const auto &[id, name] : functions) {
-        if (Archive::findObject(FunctionArray, id, database).isValid())
+        if (Archive::findObject(DraftelArray::Function, id, database).isValid())
             continue;
         auto *function = new Function;
         function->name = name;
         function->functionFlags = CreatedFunctionFlags;
         Archive::ObjectId objectId = id;
-        Archive::addObject(FunctionArray, objectId, Archive::ObjectPtr<>(function), database);
+        Archive::addObject(DraftelArray::Function, objectId, Archive::ObjectPtr<>(function), database);
     }
 }
 
@@ -53,11 +48,11 @@ public:
         m_known = true;
         m_fixtureId = fixtureId;
         m_hasHueTables = false;
-        const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(FixtureArray, fixtureId, m_database);
+        const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(DraftelArray::Fixture, fixtureId, m_database);
         if (!fixture)
             return false;
         const Archive::ObjectPtr<FixtureModel> model =
-            Archive::findObjectInContext(ModelArray, fixture->fixtureModelId, m_database);
+            Archive::findObjectInContext(DraftelArray::FixtureModel, fixture->fixtureModelId, m_database);
         m_hasHueTables = model && !model->hueTables.empty();
         return m_hasHueTables;
     }
@@ -71,7 +66,7 @@ private:
 
 bool isMarkedFunction(quint32 functionId, int database)
 {
-    const Archive::ObjectPtr<Function> function = Archive::findObject(FunctionArray, functionId, database);
+    const Archive::ObjectPtr<Function> function = Archive::findObject(DraftelArray::Function, functionId, database);
     return function && (function->functionFlags & CreatedFunctionFlags);
 }
 
@@ -89,10 +84,10 @@ void upgradeFixtureModels(quint16 version, int database)
 
     std::map<quint32, Archive::ObjectId> modelByKey;
     for (const auto &[fixtureId, spec] : specs) {
-        const Archive::ObjectPtr<Fixture> committed = Archive::findObject(FixtureArray, fixtureId, database);
+        const Archive::ObjectPtr<Fixture> committed = Archive::findObject(DraftelArray::Fixture, fixtureId, database);
         if (!committed)
             continue;
-        const Archive::ObjectPtr<Fixture> fixture = Archive::editObject(FixtureArray, fixtureId, database);
+        const Archive::ObjectPtr<Fixture> fixture = Archive::editObject(DraftelArray::Fixture, fixtureId, database);
 
         auto known = modelByKey.find(spec.modelKey.value);
         if (known == modelByKey.end()) {
@@ -111,16 +106,16 @@ void upgradeFixtureModels(quint16 version, int database)
                     model->texts[quint32(it.key())] = it.value();
             }
             Archive::ObjectId modelId = Archive::NoObject;
-            Archive::addObject(ModelArray, modelId, Archive::ObjectPtr<>(model), database);
+            Archive::addObject(DraftelArray::FixtureModel, modelId, Archive::ObjectPtr<>(model), database);
             known = modelByKey.emplace(spec.modelKey.value, modelId).first;
         }
         fixture->fixtureModelId = known->second;
 
-        const Archive::ObjectPtr<FixtureModel> model = Archive::editObject(ModelArray, known->second, database);
+        const Archive::ObjectPtr<FixtureModel> model = Archive::editObject(DraftelArray::FixtureModel, known->second, database);
         const size_t count = std::min(committed->elementIds.size(), model->elements.size());
         for (size_t i = 0; i < count; ++i) {
             const Archive::ObjectPtr<FixtureElement> element =
-                Archive::editObject(ElementArray, committed->elementIds[i], database);
+                Archive::editObject(DraftelArray::FixtureElement, committed->elementIds[i], database);
             if (element)
                 element->elementNumber = quint16(i);
             model->elements[i].position = quint16(i);
@@ -132,7 +127,7 @@ void upgradeGroupModelKeys(quint16 version, int database)
 {
     if (version > 272)
         return;
-    Archive::ObjectIterator groups = Archive::objectIterator(GroupArray, database);
+    Archive::ObjectIterator groups = Archive::objectIterator(DraftelArray::Group, database);
     while (groups.next()) {
         const Archive::ObjectPtr<Group> group = groups.current();
         if (!group || (group->modelKey.value & 0x7FFF) == 0x7FFF)
@@ -140,7 +135,7 @@ void upgradeGroupModelKeys(quint16 version, int database)
         quint32 converted = 0;
         if (!remapLegacyFixtureModelKey(group->modelKey.value, converted) || converted == group->modelKey.value)
             continue;
-        const Archive::ObjectPtr<Group> edited = Archive::editObject(GroupArray, group->objectId(), database);
+        const Archive::ObjectPtr<Group> edited = Archive::editObject(DraftelArray::Group, group->objectId(), database);
         edited->modelKey.value = converted;
     }
 }
@@ -151,13 +146,13 @@ void addColourFunctions(quint16 version, int database, const ImportedProjectUpgr
         return;
     bool hue = false;
     bool white = false;
-    Archive::ObjectIterator fixtures = Archive::contextObjectIterator(FixtureArray, database);
+    Archive::ObjectIterator fixtures = Archive::contextObjectIterator(DraftelArray::Fixture, database);
     while (fixtures.next()) {
         const Archive::ObjectPtr<Fixture> fixture = fixtures.current();
         if (!fixture)
             continue;
         const Archive::ObjectPtr<FixtureModel> model =
-            Archive::findObjectInContext(ModelArray, fixture->fixtureModelId, database);
+            Archive::findObjectInContext(DraftelArray::FixtureModel, fixture->fixtureModelId, database);
         if (!model)
             continue;
         for (const FixtureModelElement &element : model->elements) {
@@ -190,7 +185,7 @@ void upgradeSceneLevels(quint16 version, int database)
 {
     if (version > 261)
         return;
-    Archive::ObjectIterator scenes = Archive::contextObjectIterator(SceneArray, database);
+    Archive::ObjectIterator scenes = Archive::contextObjectIterator(DraftelArray::Scene, database);
     while (scenes.next()) {
         const Archive::ObjectPtr<Scene> scene = scenes.current();
         if (!scene)
@@ -201,7 +196,7 @@ void upgradeSceneLevels(quint16 version, int database)
         bool changed = false;
         for (const Lkel &level : scene->look.elements) {
             const Archive::ObjectPtr<FixtureElement> element =
-                Archive::findObject(ElementArray, level.elementId(), database);
+                Archive::findObject(DraftelArray::FixtureElement, level.elementId(), database);
             if (!element) {
                 changed = true;
                 continue;
@@ -218,7 +213,7 @@ void upgradeSceneLevels(quint16 version, int database)
         }
         if (!changed)
             continue;
-        const Archive::ObjectPtr<Scene> edited = Archive::editObject(SceneArray, scene->objectId(), database);
+        const Archive::ObjectPtr<Scene> edited = Archive::editObject(DraftelArray::Scene, scene->objectId(), database);
         edited->look.elements = std::move(levels);
     }
 }

@@ -1,5 +1,6 @@
 #include "framearraywriter.h"
 
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr quint32 FixtureArray = 2;
-constexpr quint32 FixtureElementArray = 3;
-constexpr quint32 FixtureModelArray = 34;
 // The colour-mixing element kinds.
 constexpr quint16 ColourMixingFlags = 0x0001 | 0x0004;
 
@@ -29,9 +27,9 @@ public:
             m_started = true;
             m_fixtureId = element.fixtureId;
             m_model = Archive::ObjectPtr<FixtureModel>();
-            const Archive::ObjectPtr<Fixture> fixture = Archive::findObject(FixtureArray, element.fixtureId, m_database);
+            const Archive::ObjectPtr<Fixture> fixture = Archive::findObject(DraftelArray::Fixture, element.fixtureId, m_database);
             if (fixture)
-                m_model = Archive::findObject(FixtureModelArray, fixture->fixtureModelId, m_database);
+                m_model = Archive::findObject(DraftelArray::FixtureModel, fixture->fixtureModelId, m_database);
         }
         if (!m_model || element.elementNumber >= m_model->elements.size())
             return nullptr;
@@ -106,7 +104,7 @@ void FrameArrayWriter::fillRanges(const PixelMatrix::CellMap &cells, int databas
             if (range.flags & ChannelRange::IsSet)
                 break;
             const Archive::ObjectPtr<FixtureElement> element =
-                Archive::findObject(FixtureElementArray, ref.second, database);
+                Archive::findObject(DraftelArray::FixtureElement, ref.second, database);
             if (!element)
                 continue;
             if (const FixtureModelElement *modelElement = lookup.modelElement(*element))

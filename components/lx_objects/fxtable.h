@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curvetables.h"
+#include "draftellayout.h"
 
 #include "archive/objectbase.h"
 
@@ -9,7 +10,7 @@ class FxTable : public Archive::ObjectBase
 {
 public:
     static constexpr quint32 TypeCode = 209;
-    static constexpr quint32 ArrayId = 33;
+    static constexpr quint32 ArrayId = DraftelArray::Fxtable;
     static constexpr int LastBuiltIn = 17;
 
     void load(InStream &in) override;

@@ -2,6 +2,7 @@
 
 #include "abstractplanstate.h"
 #include "colourdatastate.h"
+#include "draftellayout.h"
 #include "exportwizardstate.h"
 #include "group.h"
 #include "interfaceupgradesteps.h"
@@ -17,10 +18,6 @@
 #include <memory>
 
 namespace {
-
-constexpr Archive::ArrayId MiscArray = 0;
-constexpr Archive::ArrayId GroupArray = 5;
-constexpr Archive::ArrayId GuiStateArray = 35;
 
 constexpr Archive::ObjectId ColourState = 0;
 constexpr Archive::ObjectId LayoutState = 2;
@@ -55,14 +52,14 @@ constexpr quint16 RemovedTimelineListValue = 5;
 template <typename T, typename Change>
 void editIfChanged(Archive::ObjectId id, int database, Change change)
 {
-    const Archive::ObjectPtr<T> current = Archive::findObjectInContext(GuiStateArray, id, database);
+    const Archive::ObjectPtr<T> current = Archive::findObjectInContext(DraftelArray::UserInterfaceState, id, database);
     if (!current)
         return;
     const std::unique_ptr<Archive::ObjectBase> copy(current->clone());
     T *trial = dynamic_cast<T *>(copy.get());
     if (!trial || !change(*trial))
         return;
-    const Archive::ObjectPtr<T> edited = Archive::editObject(GuiStateArray, id, database);
+    const Archive::ObjectPtr<T> edited = Archive::editObject(DraftelArray::UserInterfaceState, id, database);
     change(*edited);
 }
 
@@ -128,14 +125,14 @@ bool pruneState(Archive::ObjectBase &object, Archive::ArrayId listed, quint16 ve
 template <typename T>
 T *editState(Archive::ObjectId id, int database)
 {
-    const Archive::ObjectPtr<T> edited = Archive::editObject(GuiStateArray, id, database);
+    const Archive::ObjectPtr<T> edited = Archive::editObject(DraftelArray::UserInterfaceState, id, database);
     return edited.get();
 }
 
 // The parts of the old single view state move into the states of array 35.
 void splitUserInterfaceState(int database)
 {
-    const Archive::ObjectPtr<UserInterfaceState> old = Archive::findObject(MiscArray, 1, database);
+    const Archive::ObjectPtr<UserInterfaceState> old = Archive::findObject(DraftelArray::Misc, 1, database);
     if (!old)
         return;
     UserInterfaceState::Targets targets;
@@ -149,7 +146,7 @@ void splitUserInterfaceState(int database)
     targets.timelines = editState<TimelineViewState>(TimelineState, database);
     targets.triggers = editState<AbstractTabBarState>(TriggerState, database);
     old->splitInto(targets);
-    Archive::removeObject(MiscArray, old, database);
+    Archive::removeObject(DraftelArray::Misc, old, database);
 }
 
 } // namespace
@@ -159,12 +156,12 @@ namespace GuiStateUpgrade {
 void upgradeDaliGroups(quint16 version, int database)
 {
     if (version < 37) {
-        const Archive::ObjectPtr<Group> dali = Archive::editObject(GroupArray, 3, database);
+        const Archive::ObjectPtr<Group> dali = Archive::editObject(DraftelArray::Group, 3, database);
         if (dali)
             dali->setName(QObject::tr("Unpatched DALI Fixtures"));
     }
     if (version < 38) {
-        const Archive::ObjectPtr<Group> all = Archive::editObject(GroupArray, 0, database);
+        const Archive::ObjectPtr<Group> all = Archive::editObject(DraftelArray::Group, 0, database);
         if (all)
             all->removeMember(FixOrGroupKey::group(3));
     }

@@ -3,6 +3,7 @@
 #include "carryovertables.h"
 #include "composition.h"
 #include "controllerupgrade.h"
+#include "draftellayout.h"
 #include "fixtureupgrade.h"
 #include "group.h"
 #include "guifeatures.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId MiscArray = 0;
-constexpr Archive::ArrayId GroupArray = 5;
-constexpr Archive::ArrayId CompositionArray = 36;
-constexpr Archive::ArrayId GuiStateArray = 35;
 constexpr qint32 FindError = 12;
 
 // What the steps of one upgrade share; lives for one call.
@@ -42,9 +39,9 @@ struct Upgrade
     GuiFeatures &guiFeatures()
     {
         if (!features)
-            features = Archive::editObject(MiscArray, 2, database);
+            features = Archive::editObject(DraftelArray::Misc, 2, database);
         if (!features)
-            throw Archive::archive_exception(FindError, 2, MiscArray, database);
+            throw Archive::archive_exception(FindError, 2, DraftelArray::Misc, database);
         return *features;
     }
 };
@@ -60,13 +57,13 @@ void removeIfPresent(Archive::ArrayId arrayId, Archive::ObjectId id, int databas
 void removeGroupFour(Upgrade &u)
 {
     if (u.version < 27)
-        removeIfPresent<Group>(GroupArray, 4, u.database);
+        removeIfPresent<Group>(DraftelArray::Group, 4, u.database);
 }
 
 void removeIoMManagerState(Upgrade &u)
 {
     if (u.version < 141)
-        removeIfPresent<IoMManagerState>(GuiStateArray, 10, u.database);
+        removeIfPresent<IoMManagerState>(DraftelArray::UserInterfaceState, 10, u.database);
 }
 
 void fixtureModels(Upgrade &u)
@@ -200,7 +197,7 @@ void scanCompositionContentTargets(Upgrade &u)
 {
     if (u.version >= 200 || u.contentTargets)
         return;
-    Archive::ObjectIterator compositions = Archive::objectIterator(CompositionArray, u.database);
+    Archive::ObjectIterator compositions = Archive::objectIterator(DraftelArray::Composition, u.database);
     while (compositions.next()) {
         const Archive::ObjectPtr<Composition> composition = compositions.current();
         if (!composition)

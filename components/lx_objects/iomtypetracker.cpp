@@ -1,12 +1,13 @@
 #include "iomtypetracker.h"
 
+#include "draftellayout.h"
 #include "recordstreaming.h"
 
 #include <QUuid>
 
 IoMTypeTracker::IoMTypeTracker()
 {
-    for (quint32 array : {16u, 17u, 18u}) {
+    for (quint32 array : {DraftelArray::Trigger, DraftelArray::Condition, DraftelArray::Action}) {
         bitvector bits(BitCount);
         bits.set();
         arrayBits[array] = bits;

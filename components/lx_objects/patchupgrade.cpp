@@ -2,6 +2,7 @@
 
 #include "carryovertables.h"
 #include "controller.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
@@ -19,13 +20,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId FixtureArray = 2;
-constexpr Archive::ArrayId ElementArray = 3;
-constexpr Archive::ArrayId PixelMatrixArray = 8;
-constexpr Archive::ArrayId ControllerArray = 19;
-constexpr Archive::ArrayId UniverseArray = 30;
-constexpr Archive::ArrayId ModelArray = 34;
-constexpr Archive::ArrayId PixtureContainerArray = 38;
 constexpr int DefaultChannelCount = 512;
 constexpr int SmallContainer = 256000;
 constexpr int LargeContainer = 512000;
@@ -61,7 +55,7 @@ namespace PatchUpgrade {
 void prunePatchesToUniverseSize(int database)
 {
     std::map<quint32, int> universeSizes;
-    Archive::ObjectIterator universes = Archive::objectIterator(UniverseArray, database);
+    Archive::ObjectIterator universes = Archive::objectIterator(DraftelArray::Universe, database);
     while (universes.next()) {
         const Archive::ObjectPtr<Universe> universe = universes.current();
         if (!universe)
@@ -71,7 +65,7 @@ void prunePatchesToUniverseSize(int database)
         const std::set<quint32> keys = keysOfOverlongRanges(universe->gvjPatches, [size](quint32) { return size; });
         if (keys.empty())
             continue;
-        const Archive::ObjectPtr<Universe> edited = Archive::editObject(UniverseArray, universe->objectId(), database);
+        const Archive::ObjectPtr<Universe> edited = Archive::editObject(DraftelArray::Universe, universe->objectId(), database);
         eraseKeys(edited->gvjPatches, keys);
     }
 
@@ -79,7 +73,7 @@ void prunePatchesToUniverseSize(int database)
         const auto found = universeSizes.find(universeId);
         return found == universeSizes.end() ? DefaultChannelCount : found->second;
     };
-    Archive::ObjectIterator elements = Archive::objectIterator(ElementArray, database);
+    Archive::ObjectIterator elements = Archive::objectIterator(DraftelArray::FixtureElement, database);
     while (elements.next()) {
         const Archive::ObjectPtr<FixtureElement> element = elements.current();
         if (!element)
@@ -87,7 +81,7 @@ void prunePatchesToUniverseSize(int database)
         const std::set<quint32> keys = keysOfOverlongRanges(element->patches, limit);
         if (keys.empty())
             continue;
-        const Archive::ObjectPtr<FixtureElement> edited = Archive::editObject(ElementArray, element->objectId(), database);
+        const Archive::ObjectPtr<FixtureElement> edited = Archive::editObject(DraftelArray::FixtureElement, element->objectId(), database);
         eraseKeys(edited->patches, keys);
     }
 }
@@ -96,7 +90,7 @@ void prunePixelMatrixCells(quint16 version, int database)
 {
     if (version >= 274)
         return;
-    Archive::ObjectIterator matrices = Archive::objectIterator(PixelMatrixArray, database);
+    Archive::ObjectIterator matrices = Archive::objectIterator(DraftelArray::PixelMatrix, database);
     while (matrices.next()) {
         const Archive::ObjectPtr<PixelMatrix> matrix = matrices.current();
         if (!matrix)
@@ -104,19 +98,19 @@ void prunePixelMatrixCells(quint16 version, int database)
         std::vector<PixelMatrix::PlacementKey> stale;
         for (const auto &[key, placement] : matrix->placements()) {
             const auto &[fixtureId, elementId] = key;
-            if (!Archive::ObjectPtr<Fixture>(Archive::findObject(FixtureArray, fixtureId, database))) {
+            if (!Archive::ObjectPtr<Fixture>(Archive::findObject(DraftelArray::Fixture, fixtureId, database))) {
                 stale.push_back(key);
                 continue;
             }
             if (elementId == PixmatFixtureInfo::WholeFixture)
                 continue;
-            const Archive::ObjectPtr<FixtureElement> element = Archive::findObject(ElementArray, elementId, database);
+            const Archive::ObjectPtr<FixtureElement> element = Archive::findObject(DraftelArray::FixtureElement, elementId, database);
             if (!element || element->fixtureId != fixtureId)
                 stale.push_back(key);
         }
         if (stale.empty())
             continue;
-        const Archive::ObjectPtr<PixelMatrix> edited = Archive::editObject(PixelMatrixArray, matrix->objectId(), database);
+        const Archive::ObjectPtr<PixelMatrix> edited = Archive::editObject(DraftelArray::PixelMatrix, matrix->objectId(), database);
         for (const auto &[fixtureId, elementId] : stale)
             edited->removePlacement(fixtureId, elementId, database);
     }
@@ -129,7 +123,7 @@ void upgradePixtureContainers(quint16 version, int database)
     const auto tables = CarryOver::legacyPixtures().takeAll();
 
     std::map<quint32, int> capacities;
-    Archive::ObjectIterator controllers = Archive::contextObjectIterator(ControllerArray, database);
+    Archive::ObjectIterator controllers = Archive::contextObjectIterator(DraftelArray::Controller, database);
     while (controllers.next()) {
         const Archive::ObjectPtr<Controller> controller = controllers.current();
         if (!controller)
@@ -140,7 +134,7 @@ void upgradePixtureContainers(quint16 version, int database)
             capacities[controller->pixtureContainerId()] = LargeContainer;
     }
 
-    Archive::EditIterator containers = Archive::editIterator(PixtureContainerArray, database);
+    Archive::EditIterator containers = Archive::editIterator(DraftelArray::PixtureContainer, database);
     while (containers.next()) {
         if (!Archive::ObjectPtr<PixtureContainer>(containers.current()))
             continue;
@@ -160,7 +154,7 @@ void upgradePixtureContainers(quint16 version, int database)
                 continue;
             // A pixture whose type is gone cannot be counted against it; it is left out.
             const Archive::ObjectPtr<FixtureModel> model =
-                Archive::findObjectInContext(ModelArray, quint16(pixture.fixtureModelId), database);
+                Archive::findObjectInContext(DraftelArray::FixtureModel, quint16(pixture.fixtureModelId), database);
             if (!model)
                 continue;
             if (version < 68)

@@ -1,5 +1,6 @@
 #include "pixelmatrix.h"
 
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixturemodel.h"
 #include "recordstreaming.h"
@@ -16,19 +17,15 @@
 
 namespace {
 
-constexpr quint32 PixelMatrixArray = 8;
-constexpr quint32 FixtureArray = 2;
-constexpr quint32 FixtureModelArray = 34;
-
 // Tells which elements of a fixture carry the pixel flag of their fixture-type element.
 class FlagLookup
 {
 public:
     FlagLookup(quint32 fixtureId, int database)
     {
-        m_fixture = Archive::findObjectInContext(FixtureArray, fixtureId, database);
+        m_fixture = Archive::findObjectInContext(DraftelArray::Fixture, fixtureId, database);
         if (m_fixture)
-            m_model = Archive::findObjectInContext(FixtureModelArray, m_fixture->fixtureModelId, database);
+            m_model = Archive::findObjectInContext(DraftelArray::FixtureModel, m_fixture->fixtureModelId, database);
     }
 
     const Fixture *fixture() const { return m_fixture.get(); }
@@ -221,7 +218,7 @@ QString pixelMatrixDisplayName(int matrixId, bool *usedDefaultName, int database
     if (matrixId == -1)
         return QString();
     const Archive::ObjectPtr<PixelMatrix> matrix =
-        Archive::findObject(PixelMatrixArray, Archive::ObjectId(matrixId), database);
+        Archive::findObject(DraftelArray::PixelMatrix, Archive::ObjectId(matrixId), database);
     if (!matrix)
         return QString();
     const bool useDefault = matrix->name.isEmpty();
@@ -235,7 +232,7 @@ QString pixelMatrixDisplayName(int matrixId, bool *usedDefaultName, int database
 
 void buildLoadedPixelMatrixMaps(int database)
 {
-    Archive::ObjectIterator it = Archive::objectIterator(PixelMatrixArray, database);
+    Archive::ObjectIterator it = Archive::objectIterator(DraftelArray::PixelMatrix, database);
     while (it.next()) {
         const Archive::ObjectPtr<PixelMatrix> matrix = it.current();
         if (matrix)
@@ -245,7 +242,7 @@ void buildLoadedPixelMatrixMaps(int database)
 
 void rebuildAllPixelMaps(int database, const PixelMatrix::ElementFilter &filter)
 {
-    Archive::EditIterator it = Archive::editIterator(PixelMatrixArray, database);
+    Archive::EditIterator it = Archive::editIterator(DraftelArray::PixelMatrix, database);
     while (it.next()) {
         Archive::ObjectPtr<PixelMatrix> matrix = it.edit();
         if (matrix)
@@ -255,7 +252,7 @@ void rebuildAllPixelMaps(int database, const PixelMatrix::ElementFilter &filter)
 
 void refreshPixelMatrices(int database)
 {
-    Archive::ObjectIterator it = Archive::contextObjectIterator(PixelMatrixArray, database);
+    Archive::ObjectIterator it = Archive::contextObjectIterator(DraftelArray::PixelMatrix, database);
     while (it.next()) {
         const Archive::ObjectPtr<PixelMatrix> matrix = it.current();
         if (!matrix)
@@ -264,7 +261,7 @@ void refreshPixelMatrices(int database)
         rebuilt->rebuildMap(database);
         if (rebuilt->hasSameMap(*matrix))
             continue;
-        const Archive::ObjectPtr<PixelMatrix> edited = Archive::editObject(PixelMatrixArray, matrix->objectId(), database);
+        const Archive::ObjectPtr<PixelMatrix> edited = Archive::editObject(DraftelArray::PixelMatrix, matrix->objectId(), database);
         edited->rebuildMap(database);
     }
 }

@@ -1,5 +1,6 @@
 #include "pixmatfixtureinfo.h"
 
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixturemodel.h"
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr quint32 FixtureArray = 2;
-constexpr quint32 FixtureModelArray = 34;
 constexpr float DegreesToRadians = 0.017453292f;
 
 // Halves away from zero.
@@ -52,11 +51,11 @@ void PixmatFixtureInfo::computeCells(int database)
         cells.append(position);
         return;
     }
-    const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(FixtureArray, fixtureId, database);
+    const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(DraftelArray::Fixture, fixtureId, database);
     if (!fixture)
         return;
     const Archive::ObjectPtr<FixtureModel> model =
-        Archive::findObjectInContext(FixtureModelArray, fixture->fixtureModelId, database);
+        Archive::findObjectInContext(DraftelArray::FixtureModel, fixture->fixtureModelId, database);
     if (!model)
         return;
     const QSizeF footprint = model->spec.footprint();

@@ -10,6 +10,7 @@
 #include "daliscene.h"
 #include "daliviewstate.h"
 #include "dimmercurve.h"
+#include "draftellayout.h"
 #include "ethernetsources.h"
 #include "exportwizardstate.h"
 #include "fxtable.h"
@@ -41,12 +42,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId MiscArray = 0;
-constexpr Archive::ArrayId GroupArray = 5;
-constexpr Archive::ArrayId TimelineArray = 14;
-constexpr Archive::ArrayId CuelistArray = 15;
-constexpr Archive::ArrayId FolderArray = 28;
-constexpr Archive::ArrayId GuiStateArray = 35;
 constexpr qint32 NewProjectFeature = 36;
 // The interface library sits above this one and registers the class's factory.
 constexpr quint32 InterfaceManagerStateCode = 262;
@@ -69,12 +64,12 @@ void ensureRegisteredObject(Archive::ArrayId arrayId, Archive::ObjectId objectId
 // A group is made only when its id is free; says whether it was.
 bool ensureGroup(Archive::ObjectId id, const QString &name, int database)
 {
-    const Archive::ObjectPtr<Group> existing = Archive::findObject(GroupArray, id, database);
+    const Archive::ObjectPtr<Group> existing = Archive::findObject(DraftelArray::Group, id, database);
     if (existing)
         return false;
     auto *group = new Group;
     group->setName(name);
-    addUnder(GroupArray, id, group, database);
+    addUnder(DraftelArray::Group, id, group, database);
     return true;
 }
 
@@ -93,25 +88,25 @@ void createProjectDefaultObjects(int database)
 {
     using ProjectDefaultObjects::ensureObject;
 
-    ensureObject<ProjectProperties>(MiscArray, 0, database);
-    ensureObject<TimecodeBuses>(MiscArray, 3, database);
-    ensureObject<AudioBuses>(MiscArray, 4, database);
-    ensureObject<EthernetSources>(MiscArray, 5, database);
-    ensureObject<WebInterfaceProperties>(MiscArray, 6, database);
-    ensureObject<TriggerDirectory>(MiscArray, 7, database);
-    ensureObject<DaliSceneDirectory>(MiscArray, 8, database);
-    ensureObject<DaliProjectProperties>(MiscArray, 9, database);
-    ensureObject<CustomProperties>(MiscArray, 10, database);
-    ensureObject<TextSlotValues>(MiscArray, 11, database);
-    ensureObject<NonLocalControllerAddresses>(MiscArray, 13, database);
-    ensureObject<IoMTypeTracker>(MiscArray, 14, database);
-    ensureObject<ProjectProvenance>(MiscArray, 15, database);
+    ensureObject<ProjectProperties>(DraftelArray::Misc, 0, database);
+    ensureObject<TimecodeBuses>(DraftelArray::Misc, 3, database);
+    ensureObject<AudioBuses>(DraftelArray::Misc, 4, database);
+    ensureObject<EthernetSources>(DraftelArray::Misc, 5, database);
+    ensureObject<WebInterfaceProperties>(DraftelArray::Misc, 6, database);
+    ensureObject<TriggerDirectory>(DraftelArray::Misc, 7, database);
+    ensureObject<DaliSceneDirectory>(DraftelArray::Misc, 8, database);
+    ensureObject<DaliProjectProperties>(DraftelArray::Misc, 9, database);
+    ensureObject<CustomProperties>(DraftelArray::Misc, 10, database);
+    ensureObject<TextSlotValues>(DraftelArray::Misc, 11, database);
+    ensureObject<NonLocalControllerAddresses>(DraftelArray::Misc, 13, database);
+    ensureObject<IoMTypeTracker>(DraftelArray::Misc, 14, database);
+    ensureObject<ProjectProvenance>(DraftelArray::Misc, 15, database);
 
-    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(MiscArray, 2, database);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(DraftelArray::Misc, 2, database);
     if (!features) {
         auto *made = new GuiFeatures;
         made->setFeature(NewProjectFeature, 1);
-        addUnder(MiscArray, 2, made, database);
+        addUnder(DraftelArray::Misc, 2, made, database);
     }
 
     const Archive::ObjectPtr<ProjectReplication> replication =
@@ -125,7 +120,7 @@ void createProjectDefaultObjects(int database)
     ensureGroup(0, QObject::tr("All Groups"), database);
     if (ensureGroup(1, QObject::tr("All Fixtures"), database)) {
         // Group 0 may be new in this context too, so it is edited, not read committed.
-        const Archive::ObjectPtr<Group> allGroups = Archive::editObject(GroupArray, 0, database);
+        const Archive::ObjectPtr<Group> allGroups = Archive::editObject(DraftelArray::Group, 0, database);
         if (allGroups)
             allGroups->members.push_back(FixOrGroupKey::group(1));
     }
@@ -133,25 +128,25 @@ void createProjectDefaultObjects(int database)
     ensureGroup(3, QObject::tr("Unpatched DALI Fixtures"), database);
 
     for (Archive::ObjectId id = 0; id < 3; ++id)
-        ProjectDefaultObjects::ensureObjectFolder(FolderArray, id, database);
+        ProjectDefaultObjects::ensureObjectFolder(DraftelArray::ObjectFolder, id, database);
 
-    ensureObject<ColourDataState>(GuiStateArray, 0, database);
-    ensureObject<BrowserState>(GuiStateArray, 1, database);
-    ensureObject<LayoutManagerState>(GuiStateArray, 2, database);
-    ensureRegisteredObject(GuiStateArray, 3, InterfaceManagerStateCode, database);
-    ensureObject<ReportWidgetState>(GuiStateArray, 4, database);
-    ensureObject<ExportWizardState>(GuiStateArray, 5, database);
-    ensureObject<PixelMatrixViewState>(GuiStateArray, 6, database);
-    ensureObject<DaliViewState>(GuiStateArray, 7, database);
-    ensureObject<TimelineViewState>(GuiStateArray, 8, database);
-    ensureObject<TriggerViewState>(GuiStateArray, 9, database);
-    ensureObject<PatchViewState>(GuiStateArray, 11, database);
+    ensureObject<ColourDataState>(DraftelArray::UserInterfaceState, 0, database);
+    ensureObject<BrowserState>(DraftelArray::UserInterfaceState, 1, database);
+    ensureObject<LayoutManagerState>(DraftelArray::UserInterfaceState, 2, database);
+    ensureRegisteredObject(DraftelArray::UserInterfaceState, 3, InterfaceManagerStateCode, database);
+    ensureObject<ReportWidgetState>(DraftelArray::UserInterfaceState, 4, database);
+    ensureObject<ExportWizardState>(DraftelArray::UserInterfaceState, 5, database);
+    ensureObject<PixelMatrixViewState>(DraftelArray::UserInterfaceState, 6, database);
+    ensureObject<DaliViewState>(DraftelArray::UserInterfaceState, 7, database);
+    ensureObject<TimelineViewState>(DraftelArray::UserInterfaceState, 8, database);
+    ensureObject<TriggerViewState>(DraftelArray::UserInterfaceState, 9, database);
+    ensureObject<PatchViewState>(DraftelArray::UserInterfaceState, 11, database);
 
-    Archive::ObjectIterator timelines = Archive::objectIterator(TimelineArray, database);
+    Archive::ObjectIterator timelines = Archive::objectIterator(DraftelArray::Timeline, database);
     while (timelines.next()) {
         const Archive::ObjectPtr<Timeline> timeline = timelines.current();
         if (timeline)
-            ensureObject<Cuelist>(CuelistArray, timeline->objectId(), database);
+            ensureObject<Cuelist>(DraftelArray::Cuelist, timeline->objectId(), database);
     }
 
     ensureBuiltinCrossfadePaths(database);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draftellayout.h"
+
 #include "archive/objectbase.h"
 
 #include <QString>
@@ -11,7 +13,7 @@ class ProjectReplication : public Archive::ObjectBase
 {
 public:
     static constexpr quint32 TypeCode = 336;
-    static constexpr quint32 ArrayId = 42;
+    static constexpr quint32 ArrayId = DraftelArray::ProjectReplication;
 
     void load(InStream &in) override;
     void save(OutStream &out) override;

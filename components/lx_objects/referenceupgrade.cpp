@@ -4,6 +4,7 @@
 #include "composition.h"
 #include "controller.h"
 #include "cuelist.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "framearray.h"
 #include "group.h"
@@ -19,18 +20,6 @@
 #include <set>
 
 namespace {
-
-constexpr Archive::ArrayId FixtureArray = 2;
-constexpr Archive::ArrayId GroupArray = 5;
-constexpr Archive::ArrayId SceneArray = 6;
-constexpr Archive::ArrayId FrameArrayArray = 9;
-constexpr Archive::ArrayId TimelineArray = 14;
-constexpr Archive::ArrayId CuelistArray = 15;
-constexpr Archive::ArrayId TriggerArray = 16;
-constexpr Archive::ArrayId ConditionArray = 17;
-constexpr Archive::ArrayId ActionArray = 18;
-constexpr Archive::ArrayId ControllerArray = 19;
-constexpr Archive::ArrayId CompositionArray = 36;
 
 constexpr quint8 FixtureKind = 7;
 constexpr quint8 CompositionKind = 13;
@@ -53,10 +42,10 @@ bool isOldTriggerSource(quint32 selector)
 
 void convertGroups(int database)
 {
-    Archive::TypedIterator<Group> groups(Archive::objectIterator(GroupArray, database));
+    Archive::TypedIterator<Group> groups(Archive::objectIterator(DraftelArray::Group, database));
     while (groups.next()) {
         const Archive::ObjectPtr<Group> group = groups.current();
-        LazyEdit<Group> edit(GroupArray, group->objectId(), database);
+        LazyEdit<Group> edit(DraftelArray::Group, group->objectId(), database);
         for (const FixOrGroupKey &member : group->members) {
             const FixOrGroupKey converted = ReferenceUpgrade::convertFixtureReference(member, database).key;
             if (converted == member)
@@ -69,23 +58,23 @@ void convertGroups(int database)
 
 void convertScenes(int database)
 {
-    Archive::TypedIterator<Scene> scenes(Archive::objectIterator(SceneArray, database));
+    Archive::TypedIterator<Scene> scenes(Archive::objectIterator(DraftelArray::Scene, database));
     while (scenes.next()) {
         const Archive::ObjectPtr<Scene> scene = scenes.current();
         ReferenceUpgrade::ConvertedLook converted = ReferenceUpgrade::convertLookReferences(scene->look, database);
         if (!converted.fixtureReferences)
             continue;
-        const Archive::ObjectPtr<Scene> edited = Archive::editObject(SceneArray, scene->objectId(), database);
+        const Archive::ObjectPtr<Scene> edited = Archive::editObject(DraftelArray::Scene, scene->objectId(), database);
         edited->look = std::move(converted.look);
     }
 }
 
 void convertCuelists(int database)
 {
-    Archive::TypedIterator<Cuelist> cuelists(Archive::objectIterator(CuelistArray, database));
+    Archive::TypedIterator<Cuelist> cuelists(Archive::objectIterator(DraftelArray::Cuelist, database));
     while (cuelists.next()) {
         const Archive::ObjectPtr<Cuelist> cuelist = cuelists.current();
-        LazyEdit<Cuelist> edit(CuelistArray, cuelist->objectId(), database);
+        LazyEdit<Cuelist> edit(DraftelArray::Cuelist, cuelist->objectId(), database);
         for (size_t i = 0; i < cuelist->cues.size(); ++i) {
             ReferenceUpgrade::ConvertedLook converted =
                 ReferenceUpgrade::convertLookReferences(cuelist->cues[i].look, database);
@@ -99,10 +88,10 @@ void convertCuelists(int database)
 bool convertTimelines(quint16 version, int database)
 {
     bool contentTargets = false;
-    Archive::TypedIterator<Timeline> timelines(Archive::objectIterator(TimelineArray, database));
+    Archive::TypedIterator<Timeline> timelines(Archive::objectIterator(DraftelArray::Timeline, database));
     while (timelines.next()) {
         const Archive::ObjectPtr<Timeline> timeline = timelines.current();
-        LazyEdit<Timeline> edit(TimelineArray, timeline->objectId(), database);
+        LazyEdit<Timeline> edit(DraftelArray::Timeline, timeline->objectId(), database);
         std::set<quint32> touched;
         for (quint32 index = 0; index < timeline->slotCount(); ++index) {
             if (!timeline->contains(index))
@@ -153,7 +142,7 @@ ConvertedKey convertFixtureReference(const FixOrGroupKey &key, int database)
     converted.key.bytes[0] = FixtureKind;
     converted.key.bytes[1] = key.bytes[1];
     converted.key.bytes[2] = key.bytes[2];
-    const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(FixtureArray, key.number(), database);
+    const Archive::ObjectPtr<Fixture> fixture = Archive::findObjectInContext(DraftelArray::Fixture, key.number(), database);
     converted.key.bytes[3] = fixture ? fixture->classByte(database) : 255;
     return converted;
 }
@@ -189,11 +178,11 @@ void linkFrameArraysToTargets(quint16 version, int database)
 {
     if (!(version < 112 || (version >= 120 && version <= 124)))
         return;
-    Archive::TypedIterator<Timeline> timelines(Archive::objectIterator(TimelineArray, database));
+    Archive::TypedIterator<Timeline> timelines(Archive::objectIterator(DraftelArray::Timeline, database));
     while (timelines.next()) {
         timelines.current()->forEachFrameArray([database](quint32 frameArrayId, quint32 targetNumber) {
             const Archive::ObjectPtr<FrameArray> frameArray =
-                Archive::editObject(FrameArrayArray, frameArrayId, database);
+                Archive::editObject(DraftelArray::FrameArray, frameArrayId, database);
             if (frameArray)
                 frameArray->setTargetId(qint32(targetNumber));
         });
@@ -207,10 +196,10 @@ void applyLegacyActionCompositions(quint16 version, int database)
     if (version >= 85)
         return;
     for (const auto &[actionId, compositionId] : references) {
-        const Archive::ObjectPtr<Composition> composition = Archive::findObject(CompositionArray, compositionId, database);
+        const Archive::ObjectPtr<Composition> composition = Archive::findObject(DraftelArray::Composition, compositionId, database);
         if (!composition)
             continue;
-        const Archive::ObjectPtr<TriggerAction> action = Archive::editObject(ActionArray, actionId, database);
+        const Archive::ObjectPtr<TriggerAction> action = Archive::editObject(DraftelArray::Action, actionId, database);
         if (!action)
             continue;
         action->data.setControllerId(qint32(composition->compositionValue));
@@ -223,23 +212,23 @@ bool upgradeTriggers(quint16 version, int database)
     if (version > 200)
         return false;
     bool triggerSources = false;
-    Archive::TypedIterator<Trigger> triggers(Archive::objectIterator(TriggerArray, database));
+    Archive::TypedIterator<Trigger> triggers(Archive::objectIterator(DraftelArray::Trigger, database));
     while (triggers.next()) {
         const Archive::ObjectPtr<Trigger> trigger = triggers.current();
         const Archive::ObjectId id = trigger->objectId();
-        LazyEdit<Trigger> edit(TriggerArray, id, database);
+        LazyEdit<Trigger> edit(DraftelArray::Trigger, id, database);
         const qint32 controllerId = trigger->event.controllerId;
         // An id of -1 or another negative marker finds no controller.
         const Archive::ObjectPtr<Controller> controller =
-            Archive::findObject(ControllerArray, quint32(controllerId), database);
+            Archive::findObject(DraftelArray::Controller, quint32(controllerId), database);
         if (controller && controller->kind() == TouchDeviceKind)
             edit->event.controllerId = qint32(controller->commonValueB);
         if (version < 156 && trigger->event.type() == SourceEventType && isOldTriggerSource(trigger->event.p[1]))
             triggerSources = true;
         if (version < 154) {
-            repairTriggerList<TriggerCondition>(trigger->conditionIds, ConditionArray, id, edit,
+            repairTriggerList<TriggerCondition>(trigger->conditionIds, DraftelArray::Condition, id, edit,
                                                 &Trigger::removeConditionId, database);
-            repairTriggerList<TriggerAction>(trigger->actionIds, ActionArray, id, edit, &Trigger::removeActionId,
+            repairTriggerList<TriggerAction>(trigger->actionIds, DraftelArray::Action, id, edit, &Trigger::removeActionId,
                                              database);
         }
     }
@@ -249,7 +238,7 @@ bool upgradeTriggers(quint16 version, int database)
 ScanResult scanTriggerActions(quint16 version, int database)
 {
     ScanResult found;
-    Archive::TypedIterator<TriggerAction> actions(Archive::objectIterator(ActionArray, database));
+    Archive::TypedIterator<TriggerAction> actions(Archive::objectIterator(DraftelArray::Action, database));
     while (actions.next()) {
         const Archive::ObjectPtr<TriggerAction> action = actions.current();
         const TriggerActionData &data = action->data;
@@ -267,7 +256,7 @@ ScanResult scanTriggerActions(quint16 version, int database)
         if (version < 156 && isOldTriggerSource(data.address.kind))
             found.triggerSources = true;
         if (version < 265 && data.address.kind == AddressKindWithSubAddress && data.address.subAddress == UnsetAddressPart) {
-            const Archive::ObjectPtr<TriggerAction> edited = Archive::editObject(ActionArray, action->objectId(), database);
+            const Archive::ObjectPtr<TriggerAction> edited = Archive::editObject(DraftelArray::Action, action->objectId(), database);
             edited->data.address.subAddress = 0;
         }
     }

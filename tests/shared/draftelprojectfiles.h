@@ -3,6 +3,7 @@
 // Draftel project files as the authoring tool writes them: the project header, then a gzip tar
 // made by the real tar of the folder "archive.tolm" holding a database saved by our own store.
 
+#include "draftellayout.h"
 #include "filetesthelpers.h"
 
 #include "composition.h"
@@ -94,34 +95,34 @@ inline void fillDatabase(const Contents &contents, int db)
         Archive::EditTransaction transaction(db);
         auto *features = new GuiFeatures;
         features->setFeature(37, 0);
-        addWithId(0, 2, features, db);
+        addWithId(DraftelArray::Misc, 2, features, db);
         if (!contents.name.isEmpty()) {
             auto *properties = new ProjectProperties;
             properties->displayName = contents.name;
             properties->location.name = contents.locationName;
-            addWithId(0, 0, properties, db);
+            addWithId(DraftelArray::Misc, 0, properties, db);
         }
         for (quint32 id : contents.controllers) {
             auto *controller = new Controller;
             controller->setKind(1);
-            addWithId(19, id, controller, db);
+            addWithId(DraftelArray::Controller, id, controller, db);
         }
         for (quint32 id : contents.replications)
-            addWithId(42, id, new ProjectReplication, db);
+            addWithId(DraftelArray::ProjectReplication, id, new ProjectReplication, db);
         for (quint32 id : contents.pixelMatrices)
-            addWithId(8, id, new PixelMatrix, db);
+            addWithId(DraftelArray::PixelMatrix, id, new PixelMatrix, db);
         for (const auto &[id, targets] : contents.compositions) {
             auto *composition = new Composition;
             for (quint8 target : targets)
                 composition->contentTargets[target].size = QSize(16, 8);
-            addWithId(36, id, composition, db);
+            addWithId(DraftelArray::Composition, id, composition, db);
         }
         transaction.commit();
     }
     for (const auto &[id, count] : contents.edits) {
         for (int i = 0; i < count; ++i) {
             Archive::EditTransaction transaction(db);
-            Archive::ObjectPtr<Composition> copy = Archive::editObject(36, id, db);
+            Archive::ObjectPtr<Composition> copy = Archive::editObject(DraftelArray::Composition, id, db);
             copy->number += 1;
             transaction.commit();
         }

@@ -1,5 +1,6 @@
 #include "draftelprojectstore.h"
 
+#include "draftellayout.h"
 #include "draftelprojectstoreholder.h"
 #include "draftelprojectwatcher.h"
 
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-constexpr Archive::ArrayId ControllerArray = 19;
 
 QString tr(const char *text)
 {
@@ -207,7 +206,7 @@ bool DraftelProjectStore::makeControllerFolders(const QUuid &projectUuid, qint32
     const QString projectFolder = controllerPath(projectUuid, -1);
     const bool hadProjectFolder = QFileInfo::exists(projectFolder);
     std::vector<QString> made;
-    Archive::ObjectIterator controllers = Archive::objectIterator(ControllerArray, database);
+    Archive::ObjectIterator controllers = Archive::objectIterator(DraftelArray::Controller, database);
     while (controllers.next()) {
         const QString folder = controllerPath(projectUuid, qint32(controllers.current()->objectId()));
         if (QFileInfo::exists(folder))

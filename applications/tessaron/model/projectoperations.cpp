@@ -1,6 +1,7 @@
 #include "projectoperations.h"
 
 #include "composition.h"
+#include "draftellayout.h"
 #include "lastmessagehandler.h"
 #include "messagehandler.h"
 #include "mediaresource.h"
@@ -35,12 +36,8 @@
 namespace {
 
 constexpr int FindError = 12;
-constexpr quint32 PixelMatrixArray = 8;
-constexpr quint32 ControllerArray = 19;
-constexpr quint32 CompositionArray = 36;
-constexpr quint32 ReplicationArray = 42;
 // The arrays a snapshot covers, in its order.
-constexpr quint32 SnapshotArrays[] = {ControllerArray, ReplicationArray, PixelMatrixArray, CompositionArray};
+constexpr quint32 SnapshotArrays[] = {DraftelArray::Controller, DraftelArray::ProjectReplication, DraftelArray::PixelMatrix, DraftelArray::Composition};
 constexpr quint8 ContentTargetKinds = 8;
 constexpr quint32 GenerationMask = 0xff000000u;
 constexpr size_t ContentInstanceCapacity = 5000;
@@ -70,15 +67,15 @@ bool isStale(const Vesk::PanoramaContentInstance &instance, qint32 database, con
     const quint8 kind = instance.contentKind();
     if (kind < ContentTargetKinds) {
         const quint32 composition = instance.compositionId();
-        if (idsOf(changes, CompositionArray, &ArrayChanges::removed).count(composition))
+        if (idsOf(changes, DraftelArray::Composition, &ArrayChanges::removed).count(composition))
             return true;
-        if (!idsOf(changes, CompositionArray, &ArrayChanges::changed).count(composition))
+        if (!idsOf(changes, DraftelArray::Composition, &ArrayChanges::changed).count(composition))
             return false;
-        const Archive::ObjectPtr<Composition> found = Archive::findObject(CompositionArray, composition, database);
+        const Archive::ObjectPtr<Composition> found = Archive::findObject(DraftelArray::Composition, composition, database);
         return !found || !found->hasContentTarget(kind);
     }
     if (kind == Vesk::PanoramaContentInstance::PixelMatrixKind)
-        return idsOf(changes, PixelMatrixArray, &ArrayChanges::removed).count(instance.pixelMatrixId()) > 0;
+        return idsOf(changes, DraftelArray::PixelMatrix, &ArrayChanges::removed).count(instance.pixelMatrixId()) > 0;
     return false;
 }
 
@@ -185,7 +182,7 @@ QString locateProject(QObject *parent, const QString &locationFilePath, const QS
 
 QString projectName(qint32 database)
 {
-    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(0, 0, database);
+    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(DraftelArray::Misc, 0, database);
     return properties ? properties->shownName() : QString();
 }
 
@@ -228,8 +225,8 @@ ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const V
 void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes, int showDatabase)
 {
     const Archive::ObjectId id = Archive::ObjectId(projectId);
-    const std::set<quint32> &controllers = idsOf(changes, ControllerArray, &ArrayChanges::removed);
-    const std::set<quint32> &replications = idsOf(changes, ReplicationArray, &ArrayChanges::removed);
+    const std::set<quint32> &controllers = idsOf(changes, DraftelArray::Controller, &ArrayChanges::removed);
+    const std::set<quint32> &replications = idsOf(changes, DraftelArray::ProjectReplication, &ArrayChanges::removed);
     if (!controllers.empty() || !replications.empty()) {
         const Archive::ObjectPtr<Vesk::Project> project =
             Archive::findObjectInContext(Vesk::ShowArray::Project, id, showDatabase);
@@ -247,9 +244,9 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
         }
     }
 
-    if (idsOf(changes, PixelMatrixArray, &ArrayChanges::removed).empty()
-        && idsOf(changes, CompositionArray, &ArrayChanges::removed).empty()
-        && idsOf(changes, CompositionArray, &ArrayChanges::changed).empty())
+    if (idsOf(changes, DraftelArray::PixelMatrix, &ArrayChanges::removed).empty()
+        && idsOf(changes, DraftelArray::Composition, &ArrayChanges::removed).empty()
+        && idsOf(changes, DraftelArray::Composition, &ArrayChanges::changed).empty())
         return;
     // Collected first: the instances leave the array being walked.
     std::vector<Archive::ObjectPtr<>> stale;
@@ -347,7 +344,7 @@ void copyProjectLocation(qint32 database)
 {
     LocationData location;
     if (database != -1) {
-        const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(0, 0, database);
+        const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(DraftelArray::Misc, 0, database);
         if (properties)
             location = properties->location;
     }

@@ -1,6 +1,7 @@
 #include "interfaceupgrade.h"
 
 #include "carryovertables.h"
+#include "draftellayout.h"
 #include "interfaceconfiguration.h"
 #include "interfacefont.h"
 #include "interfacemanagerstate.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId ActionArray = 18;
-constexpr Archive::ArrayId ConfigurationArray = 22;
-constexpr Archive::ArrayId PageArray = 24;
-constexpr Archive::ArrayId SwitcherArray = 25;
-constexpr Archive::ArrayId ThemeArray = 27;
-constexpr Archive::ArrayId GuiStateArray = 35;
-constexpr Archive::ArrayId FontArray = 39;
 constexpr Archive::ObjectId InterfaceState = 3;
 constexpr quint32 NoFont = 0xFFFFFFFF;
 
@@ -106,21 +100,21 @@ void prunePageSwitchers(quint16 version, int database)
     const bool numbering = version < 14;
     if (!pruning && !numbering)
         return;
-    Archive::TypedIterator<InterfaceConfiguration> configurations(Archive::objectIterator(ConfigurationArray, database));
+    Archive::TypedIterator<InterfaceConfiguration> configurations(Archive::objectIterator(DraftelArray::InterfaceConfiguration, database));
     while (configurations.next()) {
         const Archive::ObjectPtr<InterfaceConfiguration> configuration = configurations.current();
-        LazyEdit<InterfaceConfiguration> edit(ConfigurationArray, configuration->objectId(), database);
+        LazyEdit<InterfaceConfiguration> edit(DraftelArray::InterfaceConfiguration, configuration->objectId(), database);
         quint32 number = 1;
         for (const quint32 id : configuration->pageSwitcherIds) {
             if (pruning) {
-                const Archive::ObjectPtr<InterfacePageSwitcher> switcher = Archive::findObject(SwitcherArray, id, database);
+                const Archive::ObjectPtr<InterfacePageSwitcher> switcher = Archive::findObject(DraftelArray::InterfacePageSwitcher, id, database);
                 if (!switcher || switcher->configurationId != configuration->objectId()) {
                     edit.get()->removePageSwitcher(id);
                     continue;
                 }
             }
             if (numbering) {
-                const Archive::ObjectPtr<InterfacePageSwitcher> switcher = Archive::editObject(SwitcherArray, id, database);
+                const Archive::ObjectPtr<InterfacePageSwitcher> switcher = Archive::editObject(DraftelArray::InterfacePageSwitcher, id, database);
                 if (switcher)
                     switcher->number = number++;
             }
@@ -134,10 +128,10 @@ void upgradeInterfaceThemes(quint16 version, int database)
     const bool scaling = version < 267;
     if (!naming && !scaling)
         return;
-    Archive::TypedIterator<InterfaceTheme> themes(Archive::contextObjectIterator(ThemeArray, database));
+    Archive::TypedIterator<InterfaceTheme> themes(Archive::contextObjectIterator(DraftelArray::InterfaceTheme, database));
     while (themes.next()) {
         const Archive::ObjectPtr<InterfaceTheme> theme = themes.current();
-        LazyEdit<InterfaceTheme> edit(ThemeArray, theme->objectId(), database);
+        LazyEdit<InterfaceTheme> edit(DraftelArray::InterfaceTheme, theme->objectId(), database);
         if (naming)
             nameColours(*theme, edit);
         if (scaling)
@@ -149,15 +143,15 @@ void upgradeInterfaceFonts(quint16 version, int database)
 {
     if (version >= 128)
         return;
-    Archive::TypedIterator<InterfaceConfiguration> configurations(Archive::objectIterator(ConfigurationArray, database));
+    Archive::TypedIterator<InterfaceConfiguration> configurations(Archive::objectIterator(DraftelArray::InterfaceConfiguration, database));
     while (configurations.next()) {
         const Archive::ObjectPtr<InterfaceConfiguration> configuration = configurations.current();
-        LazyEdit<InterfaceConfiguration> edit(ConfigurationArray, configuration->objectId(), database);
+        LazyEdit<InterfaceConfiguration> edit(DraftelArray::InterfaceConfiguration, configuration->objectId(), database);
         if (version < 121) {
             // No assignment gives NoFont, which finds no font.
-            const Archive::ObjectPtr<InterfaceFont> font = Archive::findObject(FontArray, configuration->fontId(0), database);
+            const Archive::ObjectPtr<InterfaceFont> font = Archive::findObject(DraftelArray::InterfaceFont, configuration->fontId(0), database);
             if (font && font->text1 == QLatin1String("Default")) {
-                Archive::removeObject(FontArray, font, database);
+                Archive::removeObject(DraftelArray::InterfaceFont, font, database);
                 edit.get()->setFontId(quint8(font->slot), NoFont);
             }
         }
@@ -175,10 +169,10 @@ void applyLegacyActionPages(quint16 version, int database)
     if (!(version < 59 || version == 62 || version == 63))
         return;
     for (const auto &[actionId, pageId] : references) {
-        const Archive::ObjectPtr<InterfacePage> page = Archive::findObject(PageArray, pageId, database);
+        const Archive::ObjectPtr<InterfacePage> page = Archive::findObject(DraftelArray::InterfacePage, pageId, database);
         if (!page)
             continue;
-        const Archive::ObjectPtr<TriggerAction> action = Archive::editObject(ActionArray, actionId, database);
+        const Archive::ObjectPtr<TriggerAction> action = Archive::editObject(DraftelArray::Action, actionId, database);
         if (action)
             action->data.p[0] = page->number & 0xFFFF;
     }
@@ -189,10 +183,10 @@ void clearNewInterfaceSwitchers(quint16 version, int database)
     if (version >= 268)
         return;
     const Archive::ObjectPtr<InterfaceManagerState> state =
-        Archive::findObjectInContext(GuiStateArray, InterfaceState, database);
+        Archive::findObjectInContext(DraftelArray::UserInterfaceState, InterfaceState, database);
     if (!state || state->newInterface().switcherIds.empty())
         return;
-    const Archive::ObjectPtr<InterfaceManagerState> edited = Archive::editObject(GuiStateArray, InterfaceState, database);
+    const Archive::ObjectPtr<InterfaceManagerState> edited = Archive::editObject(DraftelArray::UserInterfaceState, InterfaceState, database);
     edited->newInterface().switcherIds.clear();
 }
 

@@ -32,6 +32,7 @@
 #include "daliprojectproperties.h"
 #include "daliscene.h"
 #include "dimmercurve.h"
+#include "draftellayout.h"
 #include "ethernetsources.h"
 #include "fixture.h"
 #include "fixtureelement.h"
@@ -171,50 +172,50 @@ inline InterfaceTheme *sampleTheme()
 inline QList<Placement> placements()
 {
     return {
-        {0, 4, [] { auto *r = new AudioBuses; r->buses[2].enabled = true; return r; }},
-        {0, 5, [] { auto *r = new EthernetSources; r->sources[1].address = 7; return r; }},
-        {0, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QString(); return r; }},
-        {0, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QString()); return r; }},
-        {1, 0, [] { auto *r = new Function; r->name = QStringLiteral("Intensity"); r->functionFlags = 9; return r; }},
-        {2, 3, [] { auto *r = new Fixture; r->name = QStringLiteral("Par"); r->isDali = true; return r; }},
-        {3, 8, [] { auto *r = new FixtureElement; r->fixtureId = 3; return r; }},
-        {4, 0, [] { auto *r = new FixtureInstance; r->text1 = QStringLiteral("i"); return r; }},
-        {5, 0, [] { auto *r = new Group; r->insertMember(FixOrGroupKey::group(1), -1); return r; }},
-        {8, 2, [] { auto *r = new PixelMatrix; r->number = 5; return r; }},
-        {19, 39, [] { auto *r = new Controller; r->setKind(5); r->setKindValue(12, 1); return r; }},
-        {30, 9999, [] { UniverseKey key; key.kind = 16; return new Universe(39, key); }},
-        {34, 1, [] { auto *r = new FixtureModel; r->elements.resize(3); return r; }},
-        {36, 99, [] { auto *r = new Composition; r->addInstance(0, QSize(8, 8), QPointF()); return r; }},
-        {38, 1, [] { auto *r = new PixtureContainer; r->addPixture(-1, Pixture(), nullptr); return r; }},
-        {43, 0, [] { auto *r = new Adjustment; r->setSize(QSize(3, 3)); r->mask.reset(r->size, 1, 2); return r; }},
-        {44, 0, [] { auto *r = new PixtureGroup; r->pixtureIndices = {0}; return r; }},
-        {0, 7, [] { return new TriggerDirectory; }},
-        {0, 8, [] { return new DaliSceneDirectory; }},
-        {0, 9, [] { return new DaliProjectProperties; }},
-        {0, 14, [] { return new IoMTypeTracker; }},
-        {12, 1, [] { auto *r = new DaliInterface; r->groups[1].members.set(3); return r; }},
-        {13, 2, [] { auto *r = new DaliScene; r->levels[1] = 2; return r; }},
-        {16, 3, [] { auto *r = new Trigger; r->event.setType(33); return r; }},
-        {17, 4, [] { auto *r = new TriggerCondition; r->data.setType(14); return r; }},
-        {18, 5, [] { auto *r = new TriggerAction; r->data.setType(44); r->data.p[3] = 1; return r; }},
-        {20, 6, [] { auto *r = new RemoteDevice; r->key.type = 107; r->entries.resize(32); return r; }},
-        {21, 7, [] { return new KinetPowerSupply; }},
-        {23, 8, [] { auto *r = new Layout; r->name = QStringLiteral("L"); return r; }},
-        {29, 9, [] { auto *r = new TriggerScript; r->script = QStringLiteral("x = 1"); return r; }},
-        {40, 10, [] {
+        {DraftelArray::Misc, 4, [] { auto *r = new AudioBuses; r->buses[2].enabled = true; return r; }},
+        {DraftelArray::Misc, 5, [] { auto *r = new EthernetSources; r->sources[1].address = 7; return r; }},
+        {DraftelArray::Misc, 10, [] { auto *r = new CustomProperties; r->categories[1][QStringLiteral("p")][2] = QString(); return r; }},
+        {DraftelArray::Misc, 13, [] { auto *r = new NonLocalControllerAddresses; r->addresses.insert(QString()); return r; }},
+        {DraftelArray::Function, 0, [] { auto *r = new Function; r->name = QStringLiteral("Intensity"); r->functionFlags = 9; return r; }},
+        {DraftelArray::Fixture, 3, [] { auto *r = new Fixture; r->name = QStringLiteral("Par"); r->isDali = true; return r; }},
+        {DraftelArray::FixtureElement, 8, [] { auto *r = new FixtureElement; r->fixtureId = 3; return r; }},
+        {DraftelArray::FixtureInstance, 0, [] { auto *r = new FixtureInstance; r->text1 = QStringLiteral("i"); return r; }},
+        {DraftelArray::Group, 0, [] { auto *r = new Group; r->insertMember(FixOrGroupKey::group(1), -1); return r; }},
+        {DraftelArray::PixelMatrix, 2, [] { auto *r = new PixelMatrix; r->number = 5; return r; }},
+        {DraftelArray::Controller, 39, [] { auto *r = new Controller; r->setKind(5); r->setKindValue(12, 1); return r; }},
+        {DraftelArray::Universe, 9999, [] { UniverseKey key; key.kind = 16; return new Universe(39, key); }},
+        {DraftelArray::FixtureModel, 1, [] { auto *r = new FixtureModel; r->elements.resize(3); return r; }},
+        {DraftelArray::Composition, 99, [] { auto *r = new Composition; r->addInstance(0, QSize(8, 8), QPointF()); return r; }},
+        {DraftelArray::PixtureContainer, 1, [] { auto *r = new PixtureContainer; r->addPixture(-1, Pixture(), nullptr); return r; }},
+        {DraftelArray::Adjustment, 0, [] { auto *r = new Adjustment; r->setSize(QSize(3, 3)); r->mask.reset(r->size, 1, 2); return r; }},
+        {DraftelArray::PixtureGroup, 0, [] { auto *r = new PixtureGroup; r->pixtureIndices = {0}; return r; }},
+        {DraftelArray::Misc, 7, [] { return new TriggerDirectory; }},
+        {DraftelArray::Misc, 8, [] { return new DaliSceneDirectory; }},
+        {DraftelArray::Misc, 9, [] { return new DaliProjectProperties; }},
+        {DraftelArray::Misc, 14, [] { return new IoMTypeTracker; }},
+        {DraftelArray::DaliInterface, 1, [] { auto *r = new DaliInterface; r->groups[1].members.set(3); return r; }},
+        {DraftelArray::DaliScene, 2, [] { auto *r = new DaliScene; r->levels[1] = 2; return r; }},
+        {DraftelArray::Trigger, 3, [] { auto *r = new Trigger; r->event.setType(33); return r; }},
+        {DraftelArray::Condition, 4, [] { auto *r = new TriggerCondition; r->data.setType(14); return r; }},
+        {DraftelArray::Action, 5, [] { auto *r = new TriggerAction; r->data.setType(44); r->data.p[3] = 1; return r; }},
+        {DraftelArray::RemoteDevice, 6, [] { auto *r = new RemoteDevice; r->key.type = 107; r->entries.resize(32); return r; }},
+        {DraftelArray::KinetPowerSupply, 7, [] { return new KinetPowerSupply; }},
+        {DraftelArray::Layout, 8, [] { auto *r = new Layout; r->name = QStringLiteral("L"); return r; }},
+        {DraftelArray::TriggerScript, 9, [] { auto *r = new TriggerScript; r->script = QStringLiteral("x = 1"); return r; }},
+        {DraftelArray::IoModule, 10, [] {
              auto *r = new IoModule;
              r->values[QStringLiteral("v")] = QVariant::fromValue(SerialResource());
              return r;
          }},
-        {41, 11, [] { return new IoMInstance; }},
-        {6, 12, [] { auto *r = new Scene; r->look = sampleLook(); r->daliElements[3].values[1] = 2; return r; }},
-        {10, 13, [] {
+        {DraftelArray::IoModuleInstance, 11, [] { return new IoMInstance; }},
+        {DraftelArray::Scene, 12, [] { auto *r = new Scene; r->look = sampleLook(); r->daliElements[3].values[1] = 2; return r; }},
+        {DraftelArray::CustomPreset, 13, [] {
              auto *r = new CustomPreset;
              r->parameters.values[QStringLiteral("b")].setValueType(2);
              return r;
          }},
-        {14, 14, [] { auto *r = new Timeline; addSampleFragments(*r); return r; }},
-        {15, 14, [] {
+        {DraftelArray::Timeline, 14, [] { auto *r = new Timeline; addSampleFragments(*r); return r; }},
+        {DraftelArray::Cuelist, 14, [] {
              auto *r = new Cuelist;
              Cue cue;
              cue.look = sampleLook();
@@ -223,40 +224,40 @@ inline QList<Placement> placements()
              r->cues = {cue, Cue()};
              return r;
          }, false},
-        {31, 5, [] { return DimmerCurve::makeBuiltIn(5); }},
-        {32, 7, [] { return CrossfadePath::makeBuiltIn(7); }},
-        {33, 17, [] { return FxTable::makeBuiltIn(17); }},
-        {0, 0, [] { auto *r = new ProjectProperties; r->textF = QStringLiteral("f"); r->location.gmtOffset = -60; return r; }},
-        {0, 2, [] { auto *r = new GuiFeatures; r->setFeature(36, 1); return r; }},
-        {0, 3, [] { auto *r = new TimecodeBuses; r->buses[1].valueA = 3; return r; }},
-        {0, 6, [] { auto *r = new WebInterfaceProperties; r->entries[QStringLiteral("a")].data = "b"; return r; }},
-        {0, 11, [] { auto *r = new TextSlotValues; r->values[QStringLiteral("s")] = QStringLiteral("v"); return r; }},
-        {0, 15, [] { auto *r = new ProjectProvenance; r->entries[1].textA = QStringLiteral("t"); return r; }},
-        {42, 0, [] { auto *r = new ProjectReplication; r->uuid = QUuid::createUuid(); return r; }},
-        {22, 1, [] {
+        {DraftelArray::Dimmercurve, 5, [] { return DimmerCurve::makeBuiltIn(5); }},
+        {DraftelArray::Crossfadepath, 7, [] { return CrossfadePath::makeBuiltIn(7); }},
+        {DraftelArray::Fxtable, 17, [] { return FxTable::makeBuiltIn(17); }},
+        {DraftelArray::Misc, 0, [] { auto *r = new ProjectProperties; r->textF = QStringLiteral("f"); r->location.gmtOffset = -60; return r; }},
+        {DraftelArray::Misc, 2, [] { auto *r = new GuiFeatures; r->setFeature(36, 1); return r; }},
+        {DraftelArray::Misc, 3, [] { auto *r = new TimecodeBuses; r->buses[1].valueA = 3; return r; }},
+        {DraftelArray::Misc, 6, [] { auto *r = new WebInterfaceProperties; r->entries[QStringLiteral("a")].data = "b"; return r; }},
+        {DraftelArray::Misc, 11, [] { auto *r = new TextSlotValues; r->values[QStringLiteral("s")] = QStringLiteral("v"); return r; }},
+        {DraftelArray::Misc, 15, [] { auto *r = new ProjectProvenance; r->entries[1].textA = QStringLiteral("t"); return r; }},
+        {DraftelArray::ProjectReplication, 0, [] { auto *r = new ProjectReplication; r->uuid = QUuid::createUuid(); return r; }},
+        {DraftelArray::InterfaceConfiguration, 1, [] {
              auto *r = new InterfaceConfiguration;
              r->header.fontIds[2] = 3;
              r->pageIds = {1};
              return r;
          }},
-        {24, 1, [] { auto *r = new InterfacePage; r->controlIds = {1, 2}; r->navigationButtons.buttons = {1}; return r; }},
-        {26, 1, [] { auto *r = new InterfaceButton; r->actionKind = 3; return r; }},
-        {26, 2, [] { auto *r = new InterfaceSlider; r->rangeMode = 0; return r; }},
-        {26, 3, [] { return new InterfaceColourPicker; }},
-        {26, 4, [] { return new InterfaceKeypad; }},
-        {26, 5, [] { return new InterfaceLabel; }},
-        {26, 6, [] { auto *r = new InterfaceButton; r->actionKind = 6; r->actionWord = 50; return r; }},
-        {26, 7, [] { return new InterfaceClock; }},
-        {25, 1, [] {
+        {DraftelArray::InterfacePage, 1, [] { auto *r = new InterfacePage; r->controlIds = {1, 2}; r->navigationButtons.buttons = {1}; return r; }},
+        {DraftelArray::InterfaceControl, 1, [] { auto *r = new InterfaceButton; r->actionKind = 3; return r; }},
+        {DraftelArray::InterfaceControl, 2, [] { auto *r = new InterfaceSlider; r->rangeMode = 0; return r; }},
+        {DraftelArray::InterfaceControl, 3, [] { return new InterfaceColourPicker; }},
+        {DraftelArray::InterfaceControl, 4, [] { return new InterfaceKeypad; }},
+        {DraftelArray::InterfaceControl, 5, [] { return new InterfaceLabel; }},
+        {DraftelArray::InterfaceControl, 6, [] { auto *r = new InterfaceButton; r->actionKind = 6; r->actionWord = 50; return r; }},
+        {DraftelArray::InterfaceControl, 7, [] { return new InterfaceClock; }},
+        {DraftelArray::InterfacePageSwitcher, 1, [] {
              auto *r = new InterfacePageSwitcher;
              r->name = QStringLiteral("Bar");
              r->pageIds = {1};
              r->configurationId = 1;
              return r;
          }},
-        {27, 1, [] { return sampleTheme(); }},
-        {39, 1, [] { auto *r = new InterfaceFont; r->slot = 2; r->uuid = QUuid::createUuid(); return r; }},
-        {11, 1, [] {
+        {DraftelArray::InterfaceTheme, 1, [] { return sampleTheme(); }},
+        {DraftelArray::InterfaceFont, 1, [] { auto *r = new InterfaceFont; r->slot = 2; r->uuid = QUuid::createUuid(); return r; }},
+        {DraftelArray::DynamicTextFont, 1, [] {
              auto *r = new FontData;
              BitmapGlyph glyph;
              glyph.width = 2;
@@ -267,36 +268,36 @@ inline QList<Placement> placements()
              r->bitmap.height = 2;
              return r;
          }},
-        {0, 1, [] {
+        {DraftelArray::Misc, 1, [] {
              auto *r = new UserInterfaceState;
              r->keyFlags.push_back({FixOrGroupKey::group(2), true});
              r->layoutTabs.tabs = {1};
              r->exportSelections[1] = {QStringLiteral("s")};
              return r;
          }},
-        {35, 0, [] { auto *r = new ColourDataState; r->listA = {1}; return r; }},
-        {35, 1, [] { auto *r = new BrowserState; r->paths.insert(BrowserModelPath{QByteArray(8, 1)}); return r; }},
-        {35, 2, [] { auto *r = new LayoutManagerState; r->setTabs({8}); r->setViewZoom(8, 50); return r; }},
-        {35, 3, [] {
+        {DraftelArray::UserInterfaceState, 0, [] { auto *r = new ColourDataState; r->listA = {1}; return r; }},
+        {DraftelArray::UserInterfaceState, 1, [] { auto *r = new BrowserState; r->paths.insert(BrowserModelPath{QByteArray(8, 1)}); return r; }},
+        {DraftelArray::UserInterfaceState, 2, [] { auto *r = new LayoutManagerState; r->setTabs({8}); r->setViewZoom(8, 50); return r; }},
+        {DraftelArray::UserInterfaceState, 3, [] {
              auto *r = new InterfaceManagerState;
              r->setTabs({1});
              r->newPages[3].name = QStringLiteral("p");
              return r;
          }},
-        {35, 4, [] { auto *r = new ReportWidgetState; r->tables.resize(1); r->tables[0][1] = {2, 3}; return r; }},
-        {35, 5, [] { auto *r = new ExportWizardState; r->selections[2] = {QStringLiteral("x")}; return r; }},
-        {35, 6, [] { auto *r = new PixelMatrixViewState; r->setViewPosition(2, QPointF(1, 2)); return r; }},
-        {35, 7, [] { auto *r = new DaliViewState; r->setTabs({1}); r->setCurrentTab(1); return r; }},
-        {35, 8, [] {
+        {DraftelArray::UserInterfaceState, 4, [] { auto *r = new ReportWidgetState; r->tables.resize(1); r->tables[0][1] = {2, 3}; return r; }},
+        {DraftelArray::UserInterfaceState, 5, [] { auto *r = new ExportWizardState; r->selections[2] = {QStringLiteral("x")}; return r; }},
+        {DraftelArray::UserInterfaceState, 6, [] { auto *r = new PixelMatrixViewState; r->setViewPosition(2, QPointF(1, 2)); return r; }},
+        {DraftelArray::UserInterfaceState, 7, [] { auto *r = new DaliViewState; r->setTabs({1}); r->setCurrentTab(1); return r; }},
+        {DraftelArray::UserInterfaceState, 8, [] {
              auto *r = new TimelineViewState;
              r->transforms[14] = {};
              r->listA = {5};
              r->listB = {6};
              return r;
          }},
-        {35, 9, [] { auto *r = new TriggerViewState; r->listA = {-1}; r->editors[9] = {}; return r; }},
-        {35, 10, [] { auto *r = new IoMManagerState; r->setTabs({3}); return r; }},
-        {35, 11, [] { return new PatchViewState; }},
+        {DraftelArray::UserInterfaceState, 9, [] { auto *r = new TriggerViewState; r->listA = {-1}; r->editors[9] = {}; return r; }},
+        {DraftelArray::UserInterfaceState, 10, [] { auto *r = new IoMManagerState; r->setTabs({3}); return r; }},
+        {DraftelArray::UserInterfaceState, 11, [] { return new PatchViewState; }},
     };
 }
 

@@ -2,6 +2,7 @@
 #include "carryovertables.h"
 #include "composition.h"
 #include "controller.h"
+#include "draftellayout.h"
 #include "importedprojectupgrade.h"
 #include "interfaceregistry.h"
 #include "layout.h"
@@ -47,13 +48,6 @@ private:
 };
 
 namespace {
-constexpr Archive::ArrayId Misc = 0;
-constexpr Archive::ArrayId Timelines = 14;
-constexpr Archive::ArrayId Controllers = 19;
-constexpr Archive::ArrayId Layouts = 23;
-constexpr Archive::ArrayId Universes = 30;
-constexpr Archive::ArrayId Compositions = 36;
-constexpr Archive::ArrayId Adjustments = 43;
 // Positions among the kind block's values.
 constexpr int VideoPixelMatrixValue = 9; // kind 2
 constexpr int VideoOutputValue = 4;      // kinds 4 and 5
@@ -126,21 +120,21 @@ void tst_ControllerUpgrade::cleanup()
 void tst_ControllerUpgrade::designate(qint32 controllerId)
 {
     Archive::EditTransaction transaction(m_db);
-    const Archive::ObjectPtr<ProjectProperties> properties = Archive::editObject(Misc, 0, m_db);
+    const Archive::ObjectPtr<ProjectProperties> properties = Archive::editObject(DraftelArray::Misc, 0, m_db);
     properties->defaultController = controllerId;
     transaction.commit();
 }
 
 qint32 tst_ControllerUpgrade::designated() const
 {
-    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(Misc, 0, m_db);
+    const Archive::ObjectPtr<ProjectProperties> properties = Archive::findObject(DraftelArray::Misc, 0, m_db);
     return properties->defaultController;
 }
 
 std::map<quint32, std::vector<qint32>> tst_ControllerUpgrade::videoUniverses() const
 {
     std::map<quint32, std::vector<qint32>> universes;
-    Archive::ObjectIterator it = Archive::objectIterator(Universes, m_db);
+    Archive::ObjectIterator it = Archive::objectIterator(DraftelArray::Universe, m_db);
     while (it.next()) {
         const Archive::ObjectPtr<Universe> universe = it.current();
         if (universe && universe->key.kind == 32)
@@ -153,19 +147,19 @@ void tst_ControllerUpgrade::buildProject()
 {
     auto *layout = new Layout;
     layout->properties.size = QSize(2560, 720);
-    add(Layouts, WideLayout, layout);
-    add(Controllers, WideLayoutController, controller(4, LayoutValue, WideLayout));
-    add(Controllers, NoLayoutController, controller(4, LayoutValue, 33));
-    add(Controllers, PixelMatrixController, controller(2, VideoPixelMatrixValue, 0));
-    add(Controllers, VideoController, controller(5, VideoOutputValue, 1));
-    add(Controllers, SilentVideoController, controller(5));
-    add(Controllers, CoveredVideoController, controller(5, VideoOutputValue, 1));
+    add(DraftelArray::Layout, WideLayout, layout);
+    add(DraftelArray::Controller, WideLayoutController, controller(4, LayoutValue, WideLayout));
+    add(DraftelArray::Controller, NoLayoutController, controller(4, LayoutValue, 33));
+    add(DraftelArray::Controller, PixelMatrixController, controller(2, VideoPixelMatrixValue, 0));
+    add(DraftelArray::Controller, VideoController, controller(5, VideoOutputValue, 1));
+    add(DraftelArray::Controller, SilentVideoController, controller(5));
+    add(DraftelArray::Controller, CoveredVideoController, controller(5, VideoOutputValue, 1));
     UniverseKey video;
     video.kind = 32;
     video.number = 7;
-    add(Universes, 0, new Universe(CoveredVideoController, video));
+    add(DraftelArray::Universe, 0, new Universe(CoveredVideoController, video));
     // Names no controller: passed over, the import goes on.
-    add(Universes, 1, new Universe(BeyondControllers, video));
+    add(DraftelArray::Universe, 1, new Universe(BeyondControllers, video));
     // Controller 7 was deleted.
     designate(7);
 
@@ -173,7 +167,7 @@ void tst_ControllerUpgrade::buildProject()
     addElement(*timeline, target(10, WideLayoutController));
     addElement(*timeline, target(10, 30)); // no such controller
     addElement(*timeline, target(7, WideLayoutController));
-    add(Timelines, 0, timeline);
+    add(DraftelArray::Timeline, 0, timeline);
 
     CarryOver::legacyControllerPlacements().insert({WideLayoutController, 3}, placement(16777217, 1));
     CarryOver::legacyControllerPlacements().insert({NoLayoutController, 0}, placement(90, 0));
@@ -215,7 +209,7 @@ void tst_ControllerUpgrade::upgrade()
     using Sizes = std::map<quint32, QSize>;
     Sizes made;
     std::map<quint32, quint32> compositionOf;
-    Archive::ObjectIterator it = Archive::objectIterator(Compositions, m_db);
+    Archive::ObjectIterator it = Archive::objectIterator(DraftelArray::Composition, m_db);
     while (it.next()) {
         const Archive::ObjectPtr<Composition> composition = it.current();
         QVERIFY(composition->contentTarget(0));
@@ -226,7 +220,7 @@ void tst_ControllerUpgrade::upgrade()
     const Sizes expected{{WideLayoutController, QSize(1920, 720)}, {NoLayoutController, QSize(1920, 1080)}};
     QCOMPARE(made, compositions ? expected : Sizes());
 
-    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(Timelines, 0, m_db);
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(DraftelArray::Timeline, 0, m_db);
     QCOMPARE(timeline->element(0).composition,
              compositions ? qint32(compositionOf[WideLayoutController]) : OldComposition);
     QCOMPARE(timeline->element(1).composition, OldComposition);
@@ -234,7 +228,7 @@ void tst_ControllerUpgrade::upgrade()
 
     using Made = std::vector<std::tuple<quint32, quint32, qint32, bool>>;
     Made adjustmentsMade;
-    Archive::ObjectIterator adjustmentIt = Archive::objectIterator(Adjustments, m_db);
+    Archive::ObjectIterator adjustmentIt = Archive::objectIterator(DraftelArray::Adjustment, m_db);
     while (adjustmentIt.next()) {
         const Archive::ObjectPtr<Adjustment> a = adjustmentIt.current();
         QCOMPARE(a->position, QPointF(1, 2));
@@ -276,7 +270,7 @@ void tst_ControllerUpgrade::designatedController()
     QFETCH(qint32, after);
 
     for (const quint32 id : controllers)
-        add(Controllers, id, controller(1));
+        add(DraftelArray::Controller, id, controller(1));
     designate(before);
     ImportedProjectUpgrade::finishImportedProject(m_db, 275);
     QCOMPARE(designated(), after);

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void cleanup();
     void tableHas44RowsAndTheEndRow();
     void rowsKeepTheirOrderAndFlags();
+    void namedIdsFollowTheTable();
     void databaseHas44Arrays();
     void controllerArrayHolds40();
     void savingWritesEveryArrayButTheCuelists();
@@ -107,6 +108,61 @@ void tst_DraftelLayout::rowsKeepTheirOrderAndFlags()
             QCOMPARE(row.flags, 0xbfffffffu);
         else
             QCOMPARE(row.flags, 0x80000000u);
+    }
+}
+
+void tst_DraftelLayout::namedIdsFollowTheTable()
+{
+    const std::pair<quint32, const char *> named[] = {
+        {DraftelArray::Misc, "misc"},
+        {DraftelArray::Function, "function"},
+        {DraftelArray::FixtureModel, "fixture_model"},
+        {DraftelArray::Fixture, "fixture"},
+        {DraftelArray::FixtureElement, "fixture_element"},
+        {DraftelArray::FixtureInstance, "fixture_instance"},
+        {DraftelArray::Group, "group"},
+        {DraftelArray::Scene, "scene"},
+        {DraftelArray::MediaClip, "media_clip"},
+        {DraftelArray::PixelMatrix, "pixel_matrix"},
+        {DraftelArray::FrameArray, "frame_array"},
+        {DraftelArray::CustomPreset, "custom_preset"},
+        {DraftelArray::DynamicTextFont, "dynamic_text_font"},
+        {DraftelArray::DaliInterface, "dali_interface"},
+        {DraftelArray::DaliScene, "dali_scene"},
+        {DraftelArray::Timeline, "timeline"},
+        {DraftelArray::Cuelist, "cuelist"},
+        {DraftelArray::Trigger, "trigger"},
+        {DraftelArray::Condition, "condition"},
+        {DraftelArray::Action, "action"},
+        {DraftelArray::Controller, "controller"},
+        {DraftelArray::RemoteDevice, "remote_device"},
+        {DraftelArray::KinetPowerSupply, "kinet_power_supply"},
+        {DraftelArray::Layout, "layout"},
+        {DraftelArray::InterfacePage, "interface_page"},
+        {DraftelArray::ObjectFolder, "object_folder"},
+        {DraftelArray::TriggerScript, "trigger_script"},
+        {DraftelArray::Universe, "universe"},
+        {DraftelArray::Dimmercurve, "dimmercurve"},
+        {DraftelArray::Crossfadepath, "crossfadepath"},
+        {DraftelArray::Fxtable, "fxtable"},
+        {DraftelArray::Composition, "composition"},
+        {DraftelArray::Adjustment, "adjustment"},
+        {DraftelArray::PixtureContainer, "pixture_container"},
+        {DraftelArray::IoModule, "io_module"},
+        {DraftelArray::IoModuleInstance, "io_module_instance"},
+        {DraftelArray::ProjectReplication, "project_replication"},
+        {DraftelArray::PixtureGroup, "pixture_group"},
+        {DraftelArray::InterfaceConfiguration, "interface_configuration"},
+        {DraftelArray::InterfacePageSwitcher, "interface_page_switcher"},
+        {DraftelArray::InterfaceControl, "interface_control"},
+        {DraftelArray::InterfaceTheme, "interface_theme"},
+        {DraftelArray::InterfaceFont, "interface_font"},
+        {DraftelArray::UserInterfaceState, "user_interface_state"},
+    };
+    QCOMPARE(int(std::size(named)), rowCount());
+    for (int i = 0; i < rowCount(); ++i) {
+        QCOMPARE(quint32(draftelDatabaseLayout[i].arrayId), named[i].first);
+        QCOMPARE(draftelDatabaseLayout[i].name, QLatin1String(named[i].second));
     }
 }
 

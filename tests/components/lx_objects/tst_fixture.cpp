@@ -1,4 +1,5 @@
 #include "carryovertables.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixtureinstance.h"
@@ -616,7 +617,7 @@ void tst_Fixture::daliDeviceClass()
         for (int function : functions)
             element.parameters[quint32(function)] = Parameter();
         model->elements = {plain, element};
-        Archive::addObject(34, modelId, Archive::ObjectPtr<>(model), m_db);
+        Archive::addObject(DraftelArray::FixtureModel, modelId, Archive::ObjectPtr<>(model), m_db);
         transaction.commit();
     }
     Fixture f;

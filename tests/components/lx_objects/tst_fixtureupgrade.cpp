@@ -1,4 +1,5 @@
 #include "carryovertables.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
@@ -49,12 +50,6 @@ private:
 };
 
 namespace {
-constexpr Archive::ArrayId Functions = 1;
-constexpr Archive::ArrayId Fixtures = 2;
-constexpr Archive::ArrayId Elements = 3;
-constexpr Archive::ArrayId Groups = 5;
-constexpr Archive::ArrayId Scenes = 6;
-constexpr Archive::ArrayId Models = 34;
 
 // A level of the element on the function; codeKind goes to bits 8 to 11 of the function code.
 Lkel level(quint16 elementId, quint8 functionId, quint8 codeKind = 0)
@@ -105,7 +100,7 @@ void tst_FixtureUpgrade::addOldFixture(quint32 fixtureId, quint32 key, const std
     auto *fixture = new Fixture;
     fixture->elementIds = elementIds;
     fixture->patchMap.resize(fixtureId);
-    add(Fixtures, fixtureId, fixture);
+    add(DraftelArray::Fixture, fixtureId, fixture);
     FixtureModelSpec spec;
     spec.modelKey.value = key;
     CarryOver::legacyFixtureSpecs().insert(fixtureId, spec);
@@ -114,7 +109,7 @@ void tst_FixtureUpgrade::addOldFixture(quint32 fixtureId, quint32 key, const std
         auto *element = new FixtureElement;
         element->fixtureId = fixtureId;
         element->elementNumber = 99;
-        add(Elements, elementId, element);
+        add(DraftelArray::FixtureElement, elementId, element);
         if (!parkElements)
             continue;
         FixtureModelElement record;
@@ -130,10 +125,10 @@ void tst_FixtureUpgrade::addModelFixture(quint32 fixtureId, quint16 elementFlags
     model->elements.resize(2);
     model->elements[1].flags = elementFlags;
     model->elements[1].parameters[functionId];
-    add(Models, fixtureId, model);
+    add(DraftelArray::FixtureModel, fixtureId, model);
     auto *fixture = new Fixture;
     fixture->fixtureModelId = fixtureId;
-    add(Fixtures, fixtureId, fixture);
+    add(DraftelArray::Fixture, fixtureId, fixture);
 }
 
 void tst_FixtureUpgrade::finish(quint16 version)
@@ -150,9 +145,9 @@ void tst_FixtureUpgrade::oldFixturesShareOneModel()
     CarryOver::legacyElementRecords().insert(31, FixtureModelElement());
     finish(61);
 
-    const auto first = find<Fixture>(Fixtures, 3);
-    QCOMPARE(find<Fixture>(Fixtures, 5)->fixtureModelId, first->fixtureModelId);
-    const auto model = find<FixtureModel>(Models, first->fixtureModelId);
+    const auto first = find<Fixture>(DraftelArray::Fixture, 3);
+    QCOMPARE(find<Fixture>(DraftelArray::Fixture, 5)->fixtureModelId, first->fixtureModelId);
+    const auto model = find<FixtureModel>(DraftelArray::FixtureModel, first->fixtureModelId);
     QVERIFY(model);
     QCOMPARE(model->spec.modelKey.value, 40u);
     QCOMPARE(model->elements.size(), size_t(3));
@@ -161,16 +156,16 @@ void tst_FixtureUpgrade::oldFixturesShareOneModel()
     QCOMPARE(model->texts.at(1), QStringLiteral("fixture 3"));
     for (quint16 i = 0; i < 3; ++i) {
         QCOMPARE(model->elements[i].position, i);
-        QCOMPARE(find<FixtureElement>(Elements, first->elementIds[i])->elementNumber, i);
+        QCOMPARE(find<FixtureElement>(DraftelArray::FixtureElement, first->elementIds[i])->elementNumber, i);
     }
-    QCOMPARE(find<FixtureElement>(Elements, 20)->elementNumber, quint16(0));
+    QCOMPARE(find<FixtureElement>(DraftelArray::FixtureElement, 20)->elementNumber, quint16(0));
 
     // Element 30 has no parked record: the model holds the one of element 31 at position 0.
-    const auto other = find<FixtureModel>(Models, find<Fixture>(Fixtures, 4)->fixtureModelId);
+    const auto other = find<FixtureModel>(DraftelArray::FixtureModel, find<Fixture>(DraftelArray::Fixture, 4)->fixtureModelId);
     QVERIFY(other && other != model);
     QCOMPARE(other->elements.size(), size_t(1));
-    QCOMPARE(find<FixtureElement>(Elements, 30)->elementNumber, quint16(0));
-    QCOMPARE(find<FixtureElement>(Elements, 31)->elementNumber, quint16(99));
+    QCOMPARE(find<FixtureElement>(DraftelArray::FixtureElement, 30)->elementNumber, quint16(0));
+    QCOMPARE(find<FixtureElement>(DraftelArray::FixtureElement, 31)->elementNumber, quint16(99));
 
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
     QCOMPARE(CarryOver::legacyElementRecords().size(), size_t(0));
@@ -180,7 +175,7 @@ void tst_FixtureUpgrade::newProjectIgnoresParkedTypes()
 {
     addOldFixture(3, 40, {10}, true);
     finish(62);
-    QCOMPARE(find<Fixture>(Fixtures, 3)->fixtureModelId, quint32(-1));
+    QCOMPARE(find<Fixture>(DraftelArray::Fixture, 3)->fixtureModelId, quint32(-1));
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
 }
 
@@ -204,9 +199,9 @@ void tst_FixtureUpgrade::groupKeys()
 
     auto *group = new Group;
     group->modelKey.value = key;
-    add(Groups, 7, group);
+    add(DraftelArray::Group, 7, group);
     finish(version);
-    QCOMPARE(find<Group>(Groups, 7)->modelKey.value, expected);
+    QCOMPARE(find<Group>(DraftelArray::Group, 7)->modelKey.value, expected);
 }
 
 void tst_FixtureUpgrade::colourFunctions_data()
@@ -236,7 +231,7 @@ void tst_FixtureUpgrade::colourFunctions()
                                       {25, QStringLiteral("Hue")},        {26, QStringLiteral("Saturation")},
                                       {27, QStringLiteral("Brightness")}};
     for (int id = 22; id < 29; ++id) {
-        const auto created = find<Function>(Functions, id);
+        const auto created = find<Function>(DraftelArray::Function, id);
         QCOMPARE(bool(created), made.contains(id));
         if (created) {
             QCOMPARE(created->functionFlags, 0x80);
@@ -252,12 +247,12 @@ void tst_FixtureUpgrade::existingFunctionKept()
     auto *hue = new Function;
     hue->name = QStringLiteral("Mine");
     hue->functionFlags = 3;
-    add(Functions, 25, hue);
+    add(DraftelArray::Function, 25, hue);
     addModelFixture(1, 0x200, 25);
     finish(35);
-    QCOMPARE(find<Function>(Functions, 25)->name, QStringLiteral("Mine"));
-    QCOMPARE(find<Function>(Functions, 25)->functionFlags, 3);
-    QCOMPARE(find<Function>(Functions, 26)->name, QStringLiteral("Saturation"));
+    QCOMPARE(find<Function>(DraftelArray::Function, 25)->name, QStringLiteral("Mine"));
+    QCOMPARE(find<Function>(DraftelArray::Function, 25)->functionFlags, 3);
+    QCOMPARE(find<Function>(DraftelArray::Function, 26)->name, QStringLiteral("Saturation"));
 }
 
 void tst_FixtureUpgrade::sceneLevels_data()
@@ -281,21 +276,21 @@ void tst_FixtureUpgrade::sceneLevels()
     for (const auto &[id, flags] : {std::pair<quint32, qint32>{Flagged, 0x80}, {Plain, 0x01}}) {
         auto *function = new Function;
         function->functionFlags = flags;
-        add(Functions, id, function);
+        add(DraftelArray::Function, id, function);
     }
     auto *hueModel = new FixtureModel;
     hueModel->hueTables.resize(1);
-    add(Models, 0, hueModel);
-    add(Models, 1, new FixtureModel);
+    add(DraftelArray::FixtureModel, 0, hueModel);
+    add(DraftelArray::FixtureModel, 1, new FixtureModel);
     for (const quint32 fixtureId : {0u, 1u}) {
         auto *fixture = new Fixture;
         fixture->fixtureModelId = fixtureId;
-        add(Fixtures, fixtureId, fixture);
+        add(DraftelArray::Fixture, fixtureId, fixture);
     }
     for (const auto &[elementId, fixtureId] : {std::pair<quint32, quint32>{10, 0}, {11, 1}, {12, 0}}) {
         auto *element = new FixtureElement;
         element->fixtureId = fixtureId;
-        add(Elements, elementId, element);
+        add(DraftelArray::FixtureElement, elementId, element);
     }
     // Element 13 is gone; function 99 does not exist.
     const std::vector<Lkel> levels{level(10, Flagged), level(13, Flagged), level(11, Flagged),
@@ -303,10 +298,10 @@ void tst_FixtureUpgrade::sceneLevels()
     auto *scene = new Scene;
     scene->look.elements = levels;
     scene->look.lookValue2 = 9;
-    add(Scenes, 0, scene);
+    add(DraftelArray::Scene, 0, scene);
 
     finish(version);
-    const auto after = find<Scene>(Scenes, 0);
+    const auto after = find<Scene>(DraftelArray::Scene, 0);
     QCOMPARE(after->look.lookValue2, quint16(9));
     std::vector<std::pair<quint32, quint32>> expected;
     for (const Lkel &l : levels)

@@ -1,3 +1,4 @@
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
@@ -152,22 +153,22 @@ void tst_FrameArrayFile::addProject()
     model->elements.push_back(colourElement({10, 200, true}, 0x0004));
     model->elements.push_back(colourElement({10, 200, false}, 0x0002));
     Archive::ObjectId modelId = 0;
-    Archive::addObject(34, modelId, Archive::ObjectPtr<>(model), m_db);
+    Archive::addObject(DraftelArray::FixtureModel, modelId, Archive::ObjectPtr<>(model), m_db);
 
     auto *fixture = new Fixture;
     fixture->fixtureModelId = 0;
     Archive::ObjectId fixtureId = 0;
-    Archive::addObject(2, fixtureId, Archive::ObjectPtr<>(fixture), m_db);
+    Archive::addObject(DraftelArray::Fixture, fixtureId, Archive::ObjectPtr<>(fixture), m_db);
     auto *orphan = new Fixture;
     orphan->fixtureModelId = 5;
     Archive::ObjectId orphanId = 1;
-    Archive::addObject(2, orphanId, Archive::ObjectPtr<>(orphan), m_db);
+    Archive::addObject(DraftelArray::Fixture, orphanId, Archive::ObjectPtr<>(orphan), m_db);
 
     const auto addElement = [&](Archive::ObjectId id, quint32 fixtureOf, quint16 position) {
         auto *element = new FixtureElement;
         element->fixtureId = fixtureOf;
         element->elementNumber = position;
-        Archive::addObject(3, id, Archive::ObjectPtr<>(element), m_db);
+        Archive::addObject(DraftelArray::FixtureElement, id, Archive::ObjectPtr<>(element), m_db);
     };
     addElement(10, 0, 0);
     addElement(11, 0, 1);

@@ -1,4 +1,5 @@
 #include "colourdatastate.h"
+#include "draftellayout.h"
 #include "group.h"
 #include "interfacemanagerstate.h"
 #include "layout.h"
@@ -31,12 +32,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-constexpr Archive::ArrayId Misc = 0;
-constexpr Archive::ArrayId Groups = 5;
-constexpr Archive::ArrayId Timelines = 14;
-constexpr Archive::ArrayId Layouts = 23;
-constexpr Archive::ArrayId GuiStates = 35;
 
 using Keys = std::vector<FixOrGroupKey>;
 
@@ -72,14 +67,14 @@ void tst_GuiStateUpgrade::daliGroups()
     QFETCH(Keys, allGroups);
 
     UpgradeProject project;
-    project.add(Groups, 0, groupOf(QStringLiteral("All Groups"),
+    project.add(DraftelArray::Group, 0, groupOf(QStringLiteral("All Groups"),
                                    {FixOrGroupKey::group(1), FixOrGroupKey::group(3), FixOrGroupKey::group(2)}));
-    project.add(Groups, 1, groupOf(QStringLiteral("All Fixtures"), {}));
-    project.add(Groups, 2, groupOf(QStringLiteral("All Pixel Matrices"), {}));
-    project.add(Groups, 3, groupOf(QStringLiteral("DALI"), {}));
+    project.add(DraftelArray::Group, 1, groupOf(QStringLiteral("All Fixtures"), {}));
+    project.add(DraftelArray::Group, 2, groupOf(QStringLiteral("All Pixel Matrices"), {}));
+    project.add(DraftelArray::Group, 3, groupOf(QStringLiteral("DALI"), {}));
     project.upgrade(version);
-    QCOMPARE(project.find<Group>(Groups, 3)->name, daliName);
-    QCOMPARE(project.find<Group>(Groups, 0)->members, allGroups);
+    QCOMPARE(project.find<Group>(DraftelArray::Group, 3)->name, daliName);
+    QCOMPARE(project.find<Group>(DraftelArray::Group, 0)->members, allGroups);
 }
 
 void tst_GuiStateUpgrade::singleStateSplit_data()
@@ -97,18 +92,18 @@ void tst_GuiStateUpgrade::singleStateSplit()
     QFETCH(bool, split);
 
     UpgradeProject project;
-    project.add(Layouts, 4, new Layout);
-    project.add(Layouts, 6, new Layout);
+    project.add(DraftelArray::Layout, 4, new Layout);
+    project.add(DraftelArray::Layout, 6, new Layout);
     auto *old = new UserInterfaceState;
     old->colourListA = {9, 8};
     old->layoutTabs.tabs = {4, 5, 6};
     old->layoutTabs.current = 5;
-    project.add(Misc, 1, old);
+    project.add(DraftelArray::Misc, 1, old);
 
     project.upgrade(version);
-    QCOMPARE(project.find<UserInterfaceState>(Misc, 1).isValid(), !split);
-    const auto colours = project.find<ColourDataState>(GuiStates, 0);
-    const auto layouts = project.find<LayoutManagerState>(GuiStates, 2);
+    QCOMPARE(project.find<UserInterfaceState>(DraftelArray::Misc, 1).isValid(), !split);
+    const auto colours = project.find<ColourDataState>(DraftelArray::UserInterfaceState, 0);
+    const auto layouts = project.find<LayoutManagerState>(DraftelArray::UserInterfaceState, 2);
     if (split) {
         QCOMPARE(colours->listA, (std::vector<quint32>{9, 8}));
         // Layout 5 does not exist: it is closed, and the first remaining tab becomes current.
@@ -148,17 +143,17 @@ void tst_GuiStateUpgrade::timelineStatePruned()
 
     UpgradeProject project;
     for (const qint32 id : existing)
-        project.add(Timelines, Archive::ObjectId(id), new Timeline);
+        project.add(DraftelArray::Timeline, Archive::ObjectId(id), new Timeline);
     auto *state = new TimelineViewState;
     state->setTabs({0, 1, 2});
     state->setCurrentTab(1);
     state->transforms[1] = TimelineTransformData();
     state->transforms[2] = TimelineTransformData();
     state->setListAValues({5, 3, 5});
-    project.add(GuiStates, 8, state);
+    project.add(DraftelArray::UserInterfaceState, 8, state);
 
     project.upgrade(version);
-    const auto upgraded = project.find<TimelineViewState>(GuiStates, 8);
+    const auto upgraded = project.find<TimelineViewState>(DraftelArray::UserInterfaceState, 8);
     QCOMPARE(upgraded->tabs(), tabs);
     QCOMPARE(upgraded->currentTab(), current);
     QCOMPARE(upgraded->listAValues(), listA);
@@ -169,16 +164,16 @@ void tst_GuiStateUpgrade::timelineStatePruned()
 void tst_GuiStateUpgrade::layoutViewsPruned()
 {
     UpgradeProject project;
-    project.add(Layouts, 1, new Layout);
+    project.add(DraftelArray::Layout, 1, new Layout);
     auto *state = new LayoutManagerState;
     state->setTabs({1});
     state->setCurrentTab(1);
     state->setViewZoom(1, 3);
     state->setViewZoom(2, 4);
-    project.add(GuiStates, 2, state);
+    project.add(DraftelArray::UserInterfaceState, 2, state);
 
     project.upgrade(275);
-    const auto upgraded = project.find<LayoutManagerState>(GuiStates, 2);
+    const auto upgraded = project.find<LayoutManagerState>(DraftelArray::UserInterfaceState, 2);
     QCOMPARE(upgraded->views().size(), size_t(1));
     QCOMPARE(upgraded->views().count(1), size_t(1));
     QCOMPARE(upgraded->currentTab(), 1);
@@ -203,10 +198,10 @@ void tst_GuiStateUpgrade::newInterfaceTemplate()
     state->newInterface().name = QStringLiteral("Template");
     state->newInterface().pages.resize(2);
     state->newInterface().switcherIds = {4, 9};
-    project.add(GuiStates, 3, state);
+    project.add(DraftelArray::UserInterfaceState, 3, state);
 
     project.upgrade(version);
-    const auto upgraded = project.find<InterfaceManagerState>(GuiStates, 3);
+    const auto upgraded = project.find<InterfaceManagerState>(DraftelArray::UserInterfaceState, 3);
     QCOMPARE(upgraded->newInterface().switcherIds.empty(), !switchersKept);
     // The rest of the template stays.
     QCOMPARE(upgraded->newInterface().name, QStringLiteral("Template"));
@@ -217,15 +212,15 @@ void tst_GuiStateUpgrade::secondUpgradeChangesNothing()
 {
     // The steps that run at every version find nothing more to do in a project they upgraded.
     UpgradeProject project;
-    project.add(Timelines, 0, new Timeline);
+    project.add(DraftelArray::Timeline, 0, new Timeline);
     auto *timelines = new TimelineViewState;
     timelines->setTabs({0, 1});
     timelines->setCurrentTab(1);
     timelines->setListAValues({5});
-    project.add(GuiStates, 8, timelines);
+    project.add(DraftelArray::UserInterfaceState, 8, timelines);
     auto *old = new UserInterfaceState;
     old->layoutTabs.tabs = {3};
-    project.add(Misc, 1, old);
+    project.add(DraftelArray::Misc, 1, old);
     project.upgrade(26);
 
     Archive::database(project.database())->setModified(false);

@@ -1,5 +1,6 @@
 #include "carryovertables.h"
 #include "composition.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "group.h"
@@ -49,13 +50,6 @@ private:
 };
 
 namespace {
-constexpr Archive::ArrayId Misc = 0;
-constexpr Archive::ArrayId Fixtures = 2;
-constexpr Archive::ArrayId Elements = 3;
-constexpr Archive::ArrayId Groups = 5;
-constexpr Archive::ArrayId PixelMatrices = 8;
-constexpr Archive::ArrayId GuiStates = 35;
-constexpr Archive::ArrayId Compositions = 36;
 } // namespace
 
 void tst_ImportedProjectUpgrade::initTestCase()
@@ -85,7 +79,7 @@ void tst_ImportedProjectUpgrade::add(Archive::ArrayId arrayId, Archive::ObjectId
 void tst_ImportedProjectUpgrade::setFeature(qint32 id, qint32 value)
 {
     Archive::EditTransaction transaction(m_db);
-    const Archive::ObjectPtr<GuiFeatures> features = Archive::editObject(Misc, 2, m_db);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::editObject(DraftelArray::Misc, 2, m_db);
     features->setFeature(id, value);
     transaction.commit();
 }
@@ -93,13 +87,13 @@ void tst_ImportedProjectUpgrade::setFeature(qint32 id, qint32 value)
 // Pixel matrix 0 with element 40 of fixture 4 placed in cell (2, 3).
 void tst_ImportedProjectUpgrade::addMatrixOfOneElement()
 {
-    add(Fixtures, 4, new Fixture);
+    add(DraftelArray::Fixture, 4, new Fixture);
     auto *element = new FixtureElement;
     element->fixtureId = 4;
-    add(Elements, 40, element);
+    add(DraftelArray::FixtureElement, 40, element);
     auto *matrix = new PixelMatrix;
     matrix->addPlacement(matrixPlacement(4, 40, QPoint(2, 3)));
-    add(PixelMatrices, 0, matrix);
+    add(DraftelArray::PixelMatrix, 0, matrix);
 }
 
 void tst_ImportedProjectUpgrade::removedObjects_data()
@@ -120,13 +114,13 @@ void tst_ImportedProjectUpgrade::removedObjects()
     QFETCH(bool, groupFourKept);
     QFETCH(bool, stateTenKept);
 
-    add(Groups, 4, new Group);
-    add(GuiStates, 10, new IoMManagerState);
+    add(DraftelArray::Group, 4, new Group);
+    add(DraftelArray::UserInterfaceState, 10, new IoMManagerState);
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
-    QCOMPARE(Archive::findObject(Groups, 4, m_db).isValid(), groupFourKept);
-    QCOMPARE(Archive::findObject(GuiStates, 10, m_db).isValid(), stateTenKept);
+    QCOMPARE(Archive::findObject(DraftelArray::Group, 4, m_db).isValid(), groupFourKept);
+    QCOMPARE(Archive::findObject(DraftelArray::UserInterfaceState, 10, m_db).isValid(), stateTenKept);
     // The default objects came in the same transaction.
-    QVERIFY(Archive::findObject(Groups, 3, m_db).isValid());
+    QVERIFY(Archive::findObject(DraftelArray::Group, 3, m_db).isValid());
 }
 
 void tst_ImportedProjectUpgrade::features_data()
@@ -159,14 +153,14 @@ void tst_ImportedProjectUpgrade::features()
     QFETCH(int, target);
     QFETCH(qint32, after);
 
-    add(Misc, 2, new GuiFeatures);
+    add(DraftelArray::Misc, 2, new GuiFeatures);
     setFeature(feature, before);
     auto *composition = new Composition;
     composition->contentTargets[quint8(target)];
-    add(Compositions, 0, composition);
+    add(DraftelArray::Composition, 0, composition);
 
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
-    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(Misc, 2, m_db);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(DraftelArray::Misc, 2, m_db);
     QCOMPARE(features->feature(feature), after);
 }
 
@@ -193,18 +187,18 @@ void tst_ImportedProjectUpgrade::pixelMatrixMaps()
 
     // As loaded: placements, but no cell map yet.
     addMatrixOfOneElement();
-    add(PixelMatrices, 1, new PixelMatrix);
+    add(DraftelArray::PixelMatrix, 1, new PixelMatrix);
 
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
-    const Archive::ObjectPtr<PixelMatrix> upgraded = Archive::findObject(PixelMatrices, 0, m_db);
+    const Archive::ObjectPtr<PixelMatrix> upgraded = Archive::findObject(DraftelArray::PixelMatrix, 0, m_db);
     QCOMPARE(upgraded->insideCells().size(), size_t(1));
     QCOMPARE(upgraded->insideCells().at(QPoint(2, 3)), (QList<PixelMatrix::ElementRef>{{4, 40}}));
 
     // Maps that are current already are not touched again.
-    const Archive::ObjectPtr<PixelMatrix> empty = Archive::findObject(PixelMatrices, 1, m_db);
+    const Archive::ObjectPtr<PixelMatrix> empty = Archive::findObject(DraftelArray::PixelMatrix, 1, m_db);
     ImportedProjectUpgrade::finishImportedProject(m_db, version);
-    QCOMPARE(Archive::findObject(PixelMatrices, 0, m_db).get(), upgraded.get());
-    QCOMPARE(Archive::findObject(PixelMatrices, 1, m_db).get(), empty.get());
+    QCOMPARE(Archive::findObject(DraftelArray::PixelMatrix, 0, m_db).get(), upgraded.get());
+    QCOMPARE(Archive::findObject(DraftelArray::PixelMatrix, 1, m_db).get(), empty.get());
 }
 
 void tst_ImportedProjectUpgrade::reopenedPixelMatrixUntouched()
@@ -220,22 +214,22 @@ void tst_ImportedProjectUpgrade::reopenedPixelMatrixUntouched()
 
     // The map is not stored: the load builds it, so the upgrade finds it current.
     const int loaded = ImportedProjectDatabase::load(start.path);
-    const Archive::ObjectPtr<PixelMatrix> before = Archive::findObject(PixelMatrices, 0, loaded);
+    const Archive::ObjectPtr<PixelMatrix> before = Archive::findObject(DraftelArray::PixelMatrix, 0, loaded);
     QCOMPARE(before->insideCells().size(), size_t(1));
     ImportedProjectUpgrade::finishImportedProject(loaded, 275);
     QVERIFY(!Archive::database(loaded)->isModified());
-    QCOMPARE(Archive::findObject(PixelMatrices, 0, loaded).get(), before.get());
+    QCOMPARE(Archive::findObject(DraftelArray::PixelMatrix, 0, loaded).get(), before.get());
     Archive::deleteDatabase(loaded);
 }
 
 void tst_ImportedProjectUpgrade::failedImportLeavesNoCarryOver()
 {
     // Misc object 2 of the wrong class makes the defaults fail half-way.
-    add(Misc, 2, new Group);
+    add(DraftelArray::Misc, 2, new Group);
     CarryOver::legacyFixtureSpecs().insert(7, FixtureModelSpec());
     QVERIFY_EXCEPTION_THROWN(ImportedProjectUpgrade::finishImportedProject(m_db, 40), Archive::archive_exception);
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
-    QVERIFY(!Archive::findObject(Groups, 0, m_db).isValid());
+    QVERIFY(!Archive::findObject(DraftelArray::Group, 0, m_db).isValid());
 
     const int other = ImportedProjectDatabase::create();
     ImportedProjectUpgrade::finishImportedProject(other, 40);
@@ -251,14 +245,14 @@ void tst_ImportedProjectUpgrade::openProjectFolder()
     start.path = folder;
     start.openExisting = false;
     Archive::loadDatabase(start, m_db);
-    add(Groups, 4, new Group);
+    add(DraftelArray::Group, 4, new Group);
     Archive::saveDatabase(m_db);
 
     CarryOver::legacyFixtureSpecs().insert(7, FixtureModelSpec());
     const int opened = ImportedProjectUpgrade::openImportedProject(folder);
-    QVERIFY(Archive::findObject(Groups, 4, opened).isValid());
-    QVERIFY(Archive::findObject(Groups, 0, opened).isValid());
-    QVERIFY(Archive::findObject(Misc, 2, opened).isValid());
+    QVERIFY(Archive::findObject(DraftelArray::Group, 4, opened).isValid());
+    QVERIFY(Archive::findObject(DraftelArray::Group, 0, opened).isValid());
+    QVERIFY(Archive::findObject(DraftelArray::Misc, 2, opened).isValid());
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
     Archive::deleteDatabase(opened);
 }

@@ -1,6 +1,7 @@
 #include "adjustment.h"
 #include "composition.h"
 #include "controller.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "function.h"
 #include "importedprojectdatabase.h"
@@ -45,7 +46,7 @@ std::vector<quint32> kind11Values()
 // The changes a load makes to the sample records it normalises.
 void normaliseAsLoaded(quint32 array, quint32 objectId, Archive::ObjectBase &record)
 {
-    if (array == 14 && objectId == 14) {
+    if (array == DraftelArray::Timeline && objectId == 14) {
         // The sample timeline: its kind 0 element (the first) becomes kind 11, and its empty
         // number list gets the first number.
         auto &timeline = static_cast<Timeline &>(record);
@@ -55,7 +56,7 @@ void normaliseAsLoaded(quint32 array, quint32 objectId, Archive::ObjectBase &rec
         part.payload()->values = kind11Values();
         QVERIFY(timeline.numbers.empty());
         timeline.numbers = {0};
-    } else if (array == 26 && objectId == 2) {
+    } else if (array == DraftelArray::InterfaceControl && objectId == 2) {
         // The sample slider: a free range of 0 to 100 with suffix "%" is the percent range.
         auto &slider = static_cast<InterfaceSlider &>(record);
         QCOMPARE(slider.rangeMode, qint32(InterfaceSlider::FreeRange));
@@ -209,31 +210,31 @@ void tst_ImportedRecords::projectDatabaseRoundTrip()
         // Records the load completes from the rest of the project (a controller's pixture
         // container, a remote device's entries) are checked field by field below; every other
         // record reads back as it was written, after the normalisations of the load.
-        const QSet<QPair<quint32, quint32>> completedOnLoad{{19, 39}, {20, 6}};
+        const QSet<QPair<quint32, quint32>> completedOnLoad{{DraftelArray::Controller, 39}, {DraftelArray::RemoteDevice, 6}};
         if (!completedOnLoad.contains(qMakePair(p.array, p.objectId))) {
             const std::unique_ptr<Archive::ObjectBase> expected(before->clone());
             normaliseAsLoaded(p.array, p.objectId, *expected);
             QCOMPARE(savedBytes(*after), savedBytes(*expected));
         }
     }
-    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(14, 14, loaded);
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(DraftelArray::Timeline, 14, loaded);
     QCOMPARE(timeline->element(0).part.kind(), 11);
     QCOMPARE(timeline->element(0).part.payload()->values, kind11Values());
     QCOMPARE(timeline->numbers, std::vector<qint32>{0});
-    QCOMPARE(Archive::ObjectPtr<InterfaceSlider>(Archive::findObject(26, 2, loaded))->rangeMode,
+    QCOMPARE(Archive::ObjectPtr<InterfaceSlider>(Archive::findObject(DraftelArray::InterfaceControl, 2, loaded))->rangeMode,
              qint32(InterfaceSlider::PercentRange));
     // A few fields that depend on the store's reader: the function id in the stream context,
     // the kind blocks and the masks sized by their owners.
-    QCOMPARE(Archive::ObjectPtr<Function>(Archive::findObject(1, 0, loaded))->functionFlags, 9);
-    QCOMPARE(Archive::ObjectPtr<Controller>(Archive::findObject(19, 39, loaded))->pixtureContainerId(), 1u);
-    QCOMPARE(Archive::ObjectPtr<Adjustment>(Archive::findObject(43, 0, loaded))->mask.image.width(), 3);
-    QVERIFY(Archive::ObjectPtr<Fixture>(Archive::findObject(2, 3, loaded))->isDali);
-    QCOMPARE(Archive::ObjectPtr<Universe>(Archive::findObject(30, 9999, loaded))->levelTable[100], quint8(255));
-    QCOMPARE(Archive::ObjectPtr<Composition>(Archive::findObject(36, 99, loaded))->contentTarget(0)->size,
+    QCOMPARE(Archive::ObjectPtr<Function>(Archive::findObject(DraftelArray::Function, 0, loaded))->functionFlags, 9);
+    QCOMPARE(Archive::ObjectPtr<Controller>(Archive::findObject(DraftelArray::Controller, 39, loaded))->pixtureContainerId(), 1u);
+    QCOMPARE(Archive::ObjectPtr<Adjustment>(Archive::findObject(DraftelArray::Adjustment, 0, loaded))->mask.image.width(), 3);
+    QVERIFY(Archive::ObjectPtr<Fixture>(Archive::findObject(DraftelArray::Fixture, 3, loaded))->isDali);
+    QCOMPARE(Archive::ObjectPtr<Universe>(Archive::findObject(DraftelArray::Universe, 9999, loaded))->levelTable[100], quint8(255));
+    QCOMPARE(Archive::ObjectPtr<Composition>(Archive::findObject(DraftelArray::Composition, 99, loaded))->contentTarget(0)->size,
              QSize(8, 8));
-    QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(16, 3, loaded))->event.ioModule);
-    QCOMPARE(Archive::ObjectPtr<RemoteDevice>(Archive::findObject(20, 6, loaded))->entries.size(), size_t(32));
-    const Archive::ObjectPtr<IoModule> module = Archive::findObject(40, 10, loaded);
+    QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(DraftelArray::Trigger, 3, loaded))->event.ioModule);
+    QCOMPARE(Archive::ObjectPtr<RemoteDevice>(Archive::findObject(DraftelArray::RemoteDevice, 6, loaded))->entries.size(), size_t(32));
+    const Archive::ObjectPtr<IoModule> module = Archive::findObject(DraftelArray::IoModule, 10, loaded);
     const QVariant resource = module->values.at(QStringLiteral("v"));
     QCOMPARE(resource.value<SerialResource>().data().high, quint8(255));
 }

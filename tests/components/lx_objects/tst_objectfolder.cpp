@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr quint32 FolderArray = 28;
 constexpr quint32 Sentinel = 0xC0FFEE;
 
 Archive::ObjectTag tag(qint32 db, quint32 array, quint32 object)
@@ -57,7 +56,7 @@ void tst_ObjectFolder::initTestCase()
         auto *folder = new ObjectFolder;
         folder->setParent(parent);
         Archive::ObjectId objectId = id;
-        Archive::addObject(FolderArray, objectId, Archive::ObjectPtr<>(folder), m_db);
+        Archive::addObject(DraftelArray::ObjectFolder, objectId, Archive::ObjectPtr<>(folder), m_db);
     }
     t.commit();
 }
@@ -240,7 +239,7 @@ void tst_ObjectFolder::folderWithin()
     QFETCH(qint32, ancestor);
     QFETCH(qint32, folder);
     QFETCH(bool, within);
-    QCOMPARE(isFolderWithin(qint32(FolderArray), ancestor, folder), within);
+    QCOMPARE(isFolderWithin(qint32(DraftelArray::ObjectFolder), ancestor, folder), within);
 }
 
 QTEST_GUILESS_MAIN(tst_ObjectFolder)

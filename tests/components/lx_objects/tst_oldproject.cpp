@@ -1,6 +1,7 @@
 #include "carryovertables.h"
 #include "composition.h"
 #include "controller.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "group.h"
@@ -45,18 +46,6 @@ namespace {
 
 constexpr quint16 Old = 26;
 
-constexpr Archive::ArrayId Misc = 0;
-constexpr Archive::ArrayId Fixtures = 2;
-constexpr Archive::ArrayId Elements = 3;
-constexpr Archive::ArrayId Groups = 5;
-constexpr Archive::ArrayId PixelMatrices = 8;
-constexpr Archive::ArrayId Timelines = 14;
-constexpr Archive::ArrayId Cuelists = 15;
-constexpr Archive::ArrayId Triggers = 16;
-constexpr Archive::ArrayId Configurations = 22;
-constexpr Archive::ArrayId Universes = 30;
-constexpr Archive::ArrayId GuiStates = 35;
-constexpr Archive::ArrayId Compositions = 36;
 
 constexpr quint32 ArrayRecord = 51;
 constexpr quint32 ObjectRecord = 52;
@@ -368,40 +357,40 @@ void tst_OldProject::upgradesOnceAndSettles()
     QCOMPARE(first.commits, 1);
 
     // What the steps made of it.
-    QVERIFY(!Archive::findObject(Groups, 4, db).isValid());
-    QVERIFY(!Archive::findObject(Misc, 1, db).isValid());
-    const Archive::ObjectPtr<Fixture> fixtureA = Archive::findObject(Fixtures, 0, db);
-    const Archive::ObjectPtr<Fixture> fixtureB = Archive::findObject(Fixtures, 1, db);
+    QVERIFY(!Archive::findObject(DraftelArray::Group, 4, db).isValid());
+    QVERIFY(!Archive::findObject(DraftelArray::Misc, 1, db).isValid());
+    const Archive::ObjectPtr<Fixture> fixtureA = Archive::findObject(DraftelArray::Fixture, 0, db);
+    const Archive::ObjectPtr<Fixture> fixtureB = Archive::findObject(DraftelArray::Fixture, 1, db);
     QVERIFY(fixtureA->fixtureModelId != quint32(-1));
     QCOMPARE(fixtureB->fixtureModelId, fixtureA->fixtureModelId);
-    QCOMPARE(Archive::ObjectPtr<FixtureElement>(Archive::findObject(Elements, 0, db))->patches.size(), size_t(1));
-    QVERIFY(Archive::ObjectPtr<FixtureElement>(Archive::findObject(Elements, 1, db))->patches.empty());
-    const Archive::ObjectPtr<PixelMatrix> matrix = Archive::findObject(PixelMatrices, 0, db);
+    QCOMPARE(Archive::ObjectPtr<FixtureElement>(Archive::findObject(DraftelArray::FixtureElement, 0, db))->patches.size(), size_t(1));
+    QVERIFY(Archive::ObjectPtr<FixtureElement>(Archive::findObject(DraftelArray::FixtureElement, 1, db))->patches.empty());
+    const Archive::ObjectPtr<PixelMatrix> matrix = Archive::findObject(DraftelArray::PixelMatrix, 0, db);
     QCOMPARE(matrix->placements().size(), size_t(1));
     QCOMPARE(matrix->insideCells().size(), size_t(1));
-    const Archive::ObjectPtr<Group> group = Archive::findObject(Groups, 5, db);
+    const Archive::ObjectPtr<Group> group = Archive::findObject(DraftelArray::Group, 5, db);
     QCOMPARE(group->members.front().bytes[3], fixtureA->classByte(db));
-    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(Timelines, 0, db);
+    const Archive::ObjectPtr<Timeline> timeline = Archive::findObject(DraftelArray::Timeline, 0, db);
     QCOMPARE(timeline->element(0).targets.begin()->bytes[3], fixtureA->classByte(db));
-    QCOMPARE(Archive::ObjectPtr<ProjectProperties>(Archive::findObject(Misc, 0, db))->defaultController, 0);
-    const Archive::ObjectPtr<Composition> composition = Archive::findObject(Compositions, 0, db);
+    QCOMPARE(Archive::ObjectPtr<ProjectProperties>(Archive::findObject(DraftelArray::Misc, 0, db))->defaultController, 0);
+    const Archive::ObjectPtr<Composition> composition = Archive::findObject(DraftelArray::Composition, 0, db);
     QCOMPARE(composition->compositionValue, quint32(1));
     QCOMPARE(timeline->element(0).composition, -1);
     QCOMPARE(timeline->element(1).composition, 0);
     bool videoUniverse = false;
-    Archive::TypedIterator<Universe> universes(Archive::objectIterator(Universes, db));
+    Archive::TypedIterator<Universe> universes(Archive::objectIterator(DraftelArray::Universe, db));
     while (universes.next()) {
         const Archive::ObjectPtr<Universe> universe = universes.current();
         videoUniverse = videoUniverse || (universe->key.kind == 32 && universe->controllerId == 0);
     }
     QVERIFY(videoUniverse);
-    QCOMPARE(Archive::ObjectPtr<InterfaceConfiguration>(Archive::findObject(Configurations, 0, db))->pageSwitcherIds,
+    QCOMPARE(Archive::ObjectPtr<InterfaceConfiguration>(Archive::findObject(DraftelArray::InterfaceConfiguration, 0, db))->pageSwitcherIds,
              (std::set<quint32>{0}));
-    QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(Triggers, 0, db))->conditionIds.empty());
-    const Archive::ObjectPtr<TimelineViewState> timelineTabs = Archive::findObject(GuiStates, 8, db);
+    QVERIFY(Archive::ObjectPtr<Trigger>(Archive::findObject(DraftelArray::Trigger, 0, db))->conditionIds.empty());
+    const Archive::ObjectPtr<TimelineViewState> timelineTabs = Archive::findObject(DraftelArray::UserInterfaceState, 8, db);
     QCOMPARE(timelineTabs->tabs(), QVector<qint32>{0});
     QCOMPARE(timelineTabs->currentTab(), 0);
-    QCOMPARE(Archive::ObjectPtr<GuiFeatures>(Archive::findObject(Misc, 2, db))->feature(37), 1);
+    QCOMPARE(Archive::ObjectPtr<GuiFeatures>(Archive::findObject(DraftelArray::Misc, 2, db))->feature(37), 1);
     QCOMPARE(CarryOver::legacyFixtureSpecs().size(), size_t(0));
 
     // Saved as the store saves a project: every file carries the current version.
@@ -425,7 +414,7 @@ void tst_OldProject::upgradesOnceAndSettles()
     // Its one commit only makes the cue lists, which are never stored.
     QCOMPARE(second.commits, 1);
     QVERIFY(!Archive::database(second.database)->isModified());
-    QVERIFY(Archive::findObject(Cuelists, 0, second.database).isValid());
+    QVERIFY(Archive::findObject(DraftelArray::Cuelist, 0, second.database).isValid());
     Archive::saveDatabase(second.database, 1);
     const QMap<QString, QByteArray> after = filesOf(saved);
     QCOMPARE(after.keys(), before.keys());

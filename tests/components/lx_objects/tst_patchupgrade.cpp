@@ -1,5 +1,6 @@
 #include "carryovertables.h"
 #include "controller.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixtureelement.h"
 #include "fixturemodel.h"
@@ -43,13 +44,6 @@ private:
 };
 
 namespace {
-constexpr Archive::ArrayId Fixtures = 2;
-constexpr Archive::ArrayId Elements = 3;
-constexpr Archive::ArrayId PixelMatrices = 8;
-constexpr Archive::ArrayId Controllers = 19;
-constexpr Archive::ArrayId Universes = 30;
-constexpr Archive::ArrayId Models = 34;
-constexpr Archive::ArrayId PixtureContainers = 38;
 // Position of the pixture container among the kind block's values of kinds 4 and 5.
 constexpr int PixtureContainerValue = 12;
 
@@ -119,38 +113,38 @@ void tst_PatchUpgrade::buildProject(quint16 version)
     // Target 5 ends on the last channel; target 6 runs one past it and goes with its other range.
     smallUniverse->gvjPatches = {range<GvjPatchRecord>(5, 12, 500), range<GvjPatchRecord>(6, 13, 500),
                                  range<GvjPatchRecord>(6, 0, 1)};
-    add(Universes, SmallUniverse, smallUniverse);
+    add(DraftelArray::Universe, SmallUniverse, smallUniverse);
     UniverseKey wide;
     wide.kind = 256;
     auto *wideUniverse = new Universe(0, wide);
     wideUniverse->gvjPatches = {range<GvjPatchRecord>(7, 13, 500)};
-    add(Universes, WideUniverse, wideUniverse);
+    add(DraftelArray::Universe, WideUniverse, wideUniverse);
 
-    add(Fixtures, 0, new Fixture);
-    add(Fixtures, 1, new Fixture);
+    add(DraftelArray::Fixture, 0, new Fixture);
+    add(DraftelArray::Fixture, 1, new Fixture);
     auto *element = new FixtureElement;
     element->fixtureId = 0;
     element->patches = {range<PatchRecord>(SmallUniverse, 12, 500), range<PatchRecord>(WideUniverse, 13, 500),
                         range<PatchRecord>(MissingUniverse, 13, 500), range<PatchRecord>(MissingUniverse, 0, 1),
                         range<PatchRecord>(OtherMissingUniverse, 12, 500)};
-    add(Elements, 0, element);
+    add(DraftelArray::FixtureElement, 0, element);
     auto *otherElement = new FixtureElement;
     otherElement->fixtureId = 1;
-    add(Elements, 2, otherElement);
+    add(DraftelArray::FixtureElement, 2, otherElement);
 
     auto *matrix = new PixelMatrix;
     for (const auto &[fixtureId, elementId] : std::vector<std::pair<quint32, quint32>>{
              {0, PixmatFixtureInfo::WholeFixture}, {0, 0}, {5, PixmatFixtureInfo::WholeFixture}, {0, 2}, {0, 77}})
         matrix->addPlacement(matrixPlacement(fixtureId, elementId));
-    add(PixelMatrices, 0, matrix);
+    add(DraftelArray::PixelMatrix, 0, matrix);
 
     auto *model = new FixtureModel;
     model->elements.resize(2);
-    add(Models, 0, model);
-    add(Controllers, 0, videoController(4, KindFourContainer));
-    add(Controllers, 1, videoController(5, KindFiveContainer));
+    add(DraftelArray::FixtureModel, 0, model);
+    add(DraftelArray::Controller, 0, videoController(4, KindFourContainer));
+    add(DraftelArray::Controller, 1, videoController(5, KindFiveContainer));
     for (const quint32 id : {KindFourContainer, KindFiveContainer, UnclaimedContainer})
-        add(PixtureContainers, id, new PixtureContainer);
+        add(DraftelArray::PixtureContainer, id, new PixtureContainer);
     if (version > 71)
         return;
     // Only loads of old containers park their table.
@@ -189,24 +183,24 @@ void tst_PatchUpgrade::upgrade()
     ImportedProjectUpgrade::finishImportedProject(m_project->database(), version);
 
     // Patches are held to their universe's size at every version.
-    QCOMPARE(targetsOf(find<Universe>(Universes, SmallUniverse)->gvjPatches), Keys({5}));
-    QCOMPARE(targetsOf(find<Universe>(Universes, WideUniverse)->gvjPatches), Keys({7}));
+    QCOMPARE(targetsOf(find<Universe>(DraftelArray::Universe, SmallUniverse)->gvjPatches), Keys({5}));
+    QCOMPARE(targetsOf(find<Universe>(DraftelArray::Universe, WideUniverse)->gvjPatches), Keys({7}));
     // A universe the project lacks is held to the default size.
-    QCOMPARE(targetsOf(find<FixtureElement>(Elements, 0)->patches),
+    QCOMPARE(targetsOf(find<FixtureElement>(DraftelArray::FixtureElement, 0)->patches),
              Keys({SmallUniverse, WideUniverse, OtherMissingUniverse}));
 
     std::set<PixelMatrix::PlacementKey> kept;
-    for (const auto &entry : find<PixelMatrix>(PixelMatrices, 0)->placements())
+    for (const auto &entry : find<PixelMatrix>(DraftelArray::PixelMatrix, 0)->placements())
         kept.insert(entry.first);
     std::set<PixelMatrix::PlacementKey> expected{{0, PixmatFixtureInfo::WholeFixture}, {0, 0}};
     if (!cellsPruned)
         expected.insert({{5, PixmatFixtureInfo::WholeFixture}, {0, 2}, {0, 77}});
     QCOMPARE(kept, expected);
 
-    const auto kindFour = find<PixtureContainer>(PixtureContainers, KindFourContainer);
+    const auto kindFour = find<PixtureContainer>(DraftelArray::PixtureContainer, KindFourContainer);
     QCOMPARE(kindFour->capacity(), containersUpgraded ? 256000 : 0);
-    QCOMPARE(find<PixtureContainer>(PixtureContainers, KindFiveContainer)->capacity(), containersUpgraded ? 512000 : 0);
-    QCOMPARE(find<PixtureContainer>(PixtureContainers, UnclaimedContainer)->capacity(),
+    QCOMPARE(find<PixtureContainer>(DraftelArray::PixtureContainer, KindFiveContainer)->capacity(), containersUpgraded ? 512000 : 0);
+    QCOMPARE(find<PixtureContainer>(DraftelArray::PixtureContainer, UnclaimedContainer)->capacity(),
              containersUpgraded ? 256000 : 0);
     QCOMPARE(kindFour->pixtureCount(), containersUpgraded ? 3 : 0);
     QCOMPARE(kindFour->elementTotal(), containersUpgraded ? 6 : 0);

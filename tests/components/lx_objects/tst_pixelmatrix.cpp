@@ -1,4 +1,5 @@
 #include "carryovertables.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixturemodel.h"
 #include "importedprojectdatabase.h"
@@ -146,8 +147,8 @@ void tst_PixelMatrix::addFixture(const Cells &cells, const QList<quint16> &flags
         fixture->positionElementIds.push_back(quint32(100 + i));
     }
     Archive::ObjectId modelId = ModelId, fixtureId = FixtureId;
-    Archive::addObject(34, modelId, Archive::ObjectPtr<>(model), m_db);
-    Archive::addObject(2, fixtureId, Archive::ObjectPtr<>(fixture), m_db);
+    Archive::addObject(DraftelArray::FixtureModel, modelId, Archive::ObjectPtr<>(model), m_db);
+    Archive::addObject(DraftelArray::Fixture, fixtureId, Archive::ObjectPtr<>(fixture), m_db);
     transaction.commit();
 }
 
@@ -344,12 +345,12 @@ void tst_PixelMatrix::rebuildAllMaps()
             auto *m = new PixelMatrix;
             m->addPlacement(wholeFixture(FixtureId, QPoint(i, 0)));
             Archive::ObjectId id = Archive::NoObject;
-            Archive::addObject(8, id, Archive::ObjectPtr<>(m), m_db);
+            Archive::addObject(DraftelArray::PixelMatrix, id, Archive::ObjectPtr<>(m), m_db);
         }
         rebuildAllPixelMaps(m_db);
         transaction.commit();
     }
-    const Archive::ObjectPtr<PixelMatrix> second = Archive::findObject(8, 1, m_db);
+    const Archive::ObjectPtr<PixelMatrix> second = Archive::findObject(DraftelArray::PixelMatrix, 1, m_db);
     QCOMPARE(cellsOf(second->insideCells()), (Cells{{1, 0}, {2, 0}}));
 }
 
@@ -373,7 +374,7 @@ void tst_PixelMatrix::displayName()
         auto *m = new PixelMatrix;
         m->name = name;
         m->number = 7;
-        Archive::addObject(8, id, Archive::ObjectPtr<>(m), m_db);
+        Archive::addObject(DraftelArray::PixelMatrix, id, Archive::ObjectPtr<>(m), m_db);
         transaction.commit();
     }
     bool used = !usedDefault;

@@ -1,4 +1,5 @@
 #include "cuelist.h"
+#include "draftellayout.h"
 #include "fixorgroupkey.h"
 #include "group.h"
 #include "guifeatures.h"
@@ -39,15 +40,6 @@ private:
 };
 
 namespace {
-constexpr Archive::ArrayId Misc = 0;
-constexpr Archive::ArrayId Groups = 5;
-constexpr Archive::ArrayId Timelines = 14;
-constexpr Archive::ArrayId Cuelists = 15;
-constexpr Archive::ArrayId Folders = 28;
-constexpr Archive::ArrayId DimmerCurves = 31;
-constexpr Archive::ArrayId CrossfadePaths = 32;
-constexpr Archive::ArrayId FxTables = 33;
-constexpr Archive::ArrayId GuiStates = 35;
 } // namespace
 
 void tst_ProjectDefaultObjects::initTestCase()
@@ -79,13 +71,13 @@ void tst_ProjectDefaultObjects::addGroup(Archive::ObjectId id, const std::vector
     Archive::EditTransaction transaction(m_db);
     auto *made = new Group;
     made->members = members;
-    Archive::addObject(Groups, id, Archive::ObjectPtr<>(made), m_db);
+    Archive::addObject(DraftelArray::Group, id, Archive::ObjectPtr<>(made), m_db);
     transaction.commit();
 }
 
 Archive::ObjectPtr<Group> tst_ProjectDefaultObjects::group(Archive::ObjectId id) const
 {
-    return Archive::findObject(Groups, id, m_db);
+    return Archive::findObject(DraftelArray::Group, id, m_db);
 }
 
 void tst_ProjectDefaultObjects::emptyProject()
@@ -94,15 +86,15 @@ void tst_ProjectDefaultObjects::emptyProject()
         Archive::EditTransaction transaction(m_db);
         for (Archive::ObjectId id : {2u, 5u}) {
             Archive::ObjectId objectId = id;
-            Archive::addObject(Timelines, objectId, Archive::ObjectPtr<>(new Timeline), m_db);
+            Archive::addObject(DraftelArray::Timeline, objectId, Archive::ObjectPtr<>(new Timeline), m_db);
         }
         transaction.commit();
     }
     runDefaults();
 
     for (Archive::ObjectId id = 0; id < 16; ++id)
-        QCOMPARE(Archive::findObject(Misc, id, m_db).isValid(), id != 1 && id != 12);
-    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(Misc, 2, m_db);
+        QCOMPARE(Archive::findObject(DraftelArray::Misc, id, m_db).isValid(), id != 1 && id != 12);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(DraftelArray::Misc, 2, m_db);
     QVERIFY(features);
     QCOMPARE(features->feature(36), 1);
 
@@ -121,14 +113,14 @@ void tst_ProjectDefaultObjects::emptyProject()
     QCOMPARE(group(0)->members.front().bytes, allFixtures);
 
     for (Archive::ObjectId id = 0; id < 4; ++id)
-        QCOMPARE(Archive::findObject(Folders, id, m_db).isValid(), id < 3);
+        QCOMPARE(Archive::findObject(DraftelArray::ObjectFolder, id, m_db).isValid(), id < 3);
     for (Archive::ObjectId id = 0; id < 13; ++id)
-        QCOMPARE(Archive::findObject(GuiStates, id, m_db).isValid(), id != 10 && id != 12);
+        QCOMPARE(Archive::findObject(DraftelArray::UserInterfaceState, id, m_db).isValid(), id != 10 && id != 12);
     for (Archive::ObjectId id = 0; id < 7; ++id)
-        QCOMPARE(bool(Archive::ObjectPtr<Cuelist>(Archive::findObject(Cuelists, id, m_db))), id == 2 || id == 5);
+        QCOMPARE(bool(Archive::ObjectPtr<Cuelist>(Archive::findObject(DraftelArray::Cuelist, id, m_db))), id == 2 || id == 5);
 
     const QList<QPair<Archive::ArrayId, Archive::ObjectId>> tables = {
-        {CrossfadePaths, 14}, {FxTables, 18}, {DimmerCurves, 8}};
+        {DraftelArray::Crossfadepath, 14}, {DraftelArray::Fxtable, 18}, {DraftelArray::Dimmercurve, 8}};
     for (const auto &[array, count] : tables) {
         for (Archive::ObjectId id = 0; id <= count; ++id)
             QCOMPARE(Archive::findObject(array, id, m_db).isValid(), id < count);
@@ -169,11 +161,11 @@ void tst_ProjectDefaultObjects::existingFeaturesKept()
         auto *features = new GuiFeatures;
         features->setFeature(36, 0);
         Archive::ObjectId id = 2;
-        Archive::addObject(Misc, id, Archive::ObjectPtr<>(features), m_db);
+        Archive::addObject(DraftelArray::Misc, id, Archive::ObjectPtr<>(features), m_db);
         transaction.commit();
     }
     runDefaults();
-    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(Misc, 2, m_db);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(DraftelArray::Misc, 2, m_db);
     QCOMPARE(features->feature(36), 0);
 }
 
@@ -181,12 +173,12 @@ void tst_ProjectDefaultObjects::removedInContextCountsAsPresent()
 {
     runDefaults();
     Archive::EditTransaction transaction(m_db);
-    Archive::removeObject(Groups, group(2), m_db);
-    Archive::removeObject(Misc, Archive::findObject(Misc, 5, m_db), m_db);
+    Archive::removeObject(DraftelArray::Group, group(2), m_db);
+    Archive::removeObject(DraftelArray::Misc, Archive::findObject(DraftelArray::Misc, 5, m_db), m_db);
     createProjectDefaultObjects(m_db);
     transaction.commit();
     QVERIFY(!group(2));
-    QVERIFY(!Archive::findObject(Misc, 5, m_db));
+    QVERIFY(!Archive::findObject(DraftelArray::Misc, 5, m_db));
 }
 
 void tst_ProjectDefaultObjects::groupNameDropsLineFeeds()

@@ -1,6 +1,7 @@
 #include "composition.h"
 #include "controller.h"
 #include "cuelist.h"
+#include "draftellayout.h"
 #include "fixture.h"
 #include "fixturemodel.h"
 #include "framearray.h"
@@ -51,20 +52,6 @@ private Q_SLOTS:
 
 namespace {
 
-constexpr Archive::ArrayId Misc = 0;
-constexpr Archive::ArrayId Fixtures = 2;
-constexpr Archive::ArrayId Groups = 5;
-constexpr Archive::ArrayId Scenes = 6;
-constexpr Archive::ArrayId FrameArrays = 9;
-constexpr Archive::ArrayId Timelines = 14;
-constexpr Archive::ArrayId Cuelists = 15;
-constexpr Archive::ArrayId Triggers = 16;
-constexpr Archive::ArrayId Conditions = 17;
-constexpr Archive::ArrayId Actions = 18;
-constexpr Archive::ArrayId Controllers = 19;
-constexpr Archive::ArrayId Pages = 24;
-constexpr Archive::ArrayId Models = 34;
-constexpr Archive::ArrayId Compositions = 36;
 constexpr qint32 TriggerSourceFeature = 34;
 constexpr qint32 ContentTargetFeature = 35;
 
@@ -80,11 +67,11 @@ void addClassTwoFixture(UpgradeProject &project)
     FixtureModelElement element;
     element.parameters[4];
     model->elements.push_back(element);
-    project.add(Models, 0, model);
+    project.add(DraftelArray::FixtureModel, 0, model);
     auto *fixture = new Fixture;
     fixture->fixtureModelId = 0;
     fixture->isDali = true;
-    project.add(Fixtures, 5, fixture);
+    project.add(DraftelArray::Fixture, 5, fixture);
 }
 
 Look lookTargeting(const FixOrGroupKey &target)
@@ -104,7 +91,7 @@ void addTimeline(UpgradeProject &project, const std::vector<FixOrGroupKey> &targ
     fragment->el.targets.insert(targets.begin(), targets.end());
     fragment->frameArray = frameArray;
     timeline->insertFragment(fragment);
-    project.add(Timelines, 0, timeline);
+    project.add(DraftelArray::Timeline, 0, timeline);
 }
 
 TriggerAction *actionOf(quint8 type)
@@ -116,7 +103,7 @@ TriggerAction *actionOf(quint8 type)
 
 qint32 feature(const UpgradeProject &project, qint32 id)
 {
-    return project.find<GuiFeatures>(Misc, 2)->feature(id);
+    return project.find<GuiFeatures>(DraftelArray::Misc, 2)->feature(id);
 }
 
 const FixOrGroupKey OldFixtureFive = key({7, 0, 5, 9, 1, 2, 3, 4});
@@ -148,11 +135,11 @@ void tst_ReferenceUpgrade::groupMembers()
     addClassTwoFixture(project);
     auto *group = new Group;
     group->members = {FixOrGroupKey::group(1), member, FixOrGroupKey::group(2)};
-    project.add(Groups, 8, group);
+    project.add(DraftelArray::Group, 8, group);
 
     project.upgrade(version);
     const std::vector<FixOrGroupKey> members{FixOrGroupKey::group(1), expected, FixOrGroupKey::group(2)};
-    QCOMPARE(project.find<Group>(Groups, 8)->members, members);
+    QCOMPARE(project.find<Group>(DraftelArray::Group, 8)->members, members);
 }
 
 void tst_ReferenceUpgrade::classFromModelMadeInSameUpgrade()
@@ -163,17 +150,17 @@ void tst_ReferenceUpgrade::classFromModelMadeInSameUpgrade()
     auto *fixture = new Fixture;
     fixture->isDali = true;
     fixture->elementIds = {10};
-    project.add(Fixtures, 5, fixture);
+    project.add(DraftelArray::Fixture, 5, fixture);
     FixtureModelElement element;
     element.parameters[4];
     CarryOver::legacyFixtureSpecs().insert(5, FixtureModelSpec());
     CarryOver::legacyElementRecords().insert(10, element);
     auto *group = new Group;
     group->members = {OldFixtureFive};
-    project.add(Groups, 8, group);
+    project.add(DraftelArray::Group, 8, group);
 
     project.upgrade(40);
-    QCOMPARE(project.find<Group>(Groups, 8)->members, std::vector<FixOrGroupKey>{CurrentFixtureFive});
+    QCOMPARE(project.find<Group>(DraftelArray::Group, 8)->members, std::vector<FixOrGroupKey>{CurrentFixtureFive});
 }
 
 void tst_ReferenceUpgrade::looksRewritten_data()
@@ -202,17 +189,17 @@ void tst_ReferenceUpgrade::looksRewritten()
     addClassTwoFixture(project);
     auto *scene = new Scene;
     scene->look = lookTargeting(target);
-    project.add(Scenes, 0, scene);
+    project.add(DraftelArray::Scene, 0, scene);
     auto *cuelist = new Cuelist;
     cuelist->cues.resize(2);
     cuelist->cues[1].look = lookTargeting(target);
-    project.add(Cuelists, 3, cuelist);
-    const quint32 sceneSequence = project.find<Scene>(Scenes, 0).sequence();
-    const quint32 cuelistSequence = project.find<Cuelist>(Cuelists, 3).sequence();
+    project.add(DraftelArray::Cuelist, 3, cuelist);
+    const quint32 sceneSequence = project.find<Scene>(DraftelArray::Scene, 0).sequence();
+    const quint32 cuelistSequence = project.find<Cuelist>(DraftelArray::Cuelist, 3).sequence();
 
     project.upgrade(version);
-    const auto upgradedScene = project.find<Scene>(Scenes, 0);
-    const auto upgradedCuelist = project.find<Cuelist>(Cuelists, 3);
+    const auto upgradedScene = project.find<Scene>(DraftelArray::Scene, 0);
+    const auto upgradedCuelist = project.find<Cuelist>(DraftelArray::Cuelist, 3);
     QCOMPARE(upgradedScene.sequence() != sceneSequence, rewritten);
     QCOMPARE(upgradedCuelist.sequence() != cuelistSequence, rewritten);
     QCOMPARE(*upgradedScene->look.lookFragments.at(0).el.targets.begin(), expected);
@@ -247,7 +234,7 @@ void tst_ReferenceUpgrade::timelineTargets()
     addTimeline(project, {key({13, 0, 1, contentTarget, 0, 0, 0, 0}), OldFixtureFive});
 
     project.upgrade(version);
-    const std::set<FixOrGroupKey> &targets = project.find<Timeline>(Timelines, 0)->element(0).targets;
+    const std::set<FixOrGroupKey> &targets = project.find<Timeline>(DraftelArray::Timeline, 0)->element(0).targets;
     QCOMPARE(targets.size(), size_t(2));
     QCOMPARE(targets.count(fixture), size_t(1));
     QCOMPARE(::feature(project, ContentTargetFeature), feature);
@@ -277,11 +264,11 @@ void tst_ReferenceUpgrade::frameArrayTargets()
     UpgradeProject project;
     auto *frameArray = new FrameArray;
     frameArray->setTargetId(77);
-    project.add(FrameArrays, 3, frameArray);
+    project.add(DraftelArray::FrameArray, 3, frameArray);
     addTimeline(project, {key({kind, 0, 9, 0, 0, 0, 0, 0})}, 3);
 
     project.upgrade(version);
-    QCOMPARE(project.find<FrameArray>(FrameArrays, 3)->targetId(), target);
+    QCOMPARE(project.find<FrameArray>(DraftelArray::FrameArray, 3)->targetId(), target);
 }
 
 void tst_ReferenceUpgrade::actionPages_data()
@@ -308,12 +295,12 @@ void tst_ReferenceUpgrade::actionPages()
     UpgradeProject project;
     auto *page = new InterfacePage;
     page->number = 0x51234;
-    project.add(Pages, 2, page);
-    project.add(Actions, 6, actionOf(34));
+    project.add(DraftelArray::InterfacePage, 2, page);
+    project.add(DraftelArray::Action, 6, actionOf(34));
     CarryOver::pendingActionPageRefs().insert(6, pageId);
 
     project.upgrade(version);
-    QCOMPARE(project.find<TriggerAction>(Actions, 6)->data.p[0], number);
+    QCOMPARE(project.find<TriggerAction>(DraftelArray::Action, 6)->data.p[0], number);
     QCOMPARE(CarryOver::pendingActionPageRefs().size(), size_t(0));
 }
 
@@ -342,12 +329,12 @@ void tst_ReferenceUpgrade::actionCompositions()
     auto *composition = new Composition;
     composition->number = 0x24321;
     composition->compositionValue = 7;
-    project.add(Compositions, 1, composition);
-    project.add(Actions, 6, actionOf(44));
+    project.add(DraftelArray::Composition, 1, composition);
+    project.add(DraftelArray::Action, 6, actionOf(44));
     CarryOver::pendingActionCompositionRefs().insert(6, compositionId);
 
     project.upgrade(version);
-    const auto action = project.find<TriggerAction>(Actions, 6);
+    const auto action = project.find<TriggerAction>(DraftelArray::Action, 6);
     QCOMPARE(action->data.p[0], number);
     QCOMPARE(action->data.controllerId, controller);
     QCOMPARE(CarryOver::pendingActionCompositionRefs().size(), size_t(0));
@@ -374,13 +361,13 @@ void tst_ReferenceUpgrade::touchDeviceTriggers()
     auto *device = new Controller;
     device->setKind(kind);
     device->commonValueB = 4;
-    project.add(Controllers, 2, device);
+    project.add(DraftelArray::Controller, 2, device);
     auto *trigger = new Trigger;
     trigger->event.controllerId = 2;
-    project.add(Triggers, 0, trigger);
+    project.add(DraftelArray::Trigger, 0, trigger);
 
     project.upgrade(version);
-    QCOMPARE(project.find<Trigger>(Triggers, 0)->event.controllerId, controller);
+    QCOMPARE(project.find<Trigger>(DraftelArray::Trigger, 0)->event.controllerId, controller);
 }
 
 void tst_ReferenceUpgrade::triggerSources_data()
@@ -408,7 +395,7 @@ void tst_ReferenceUpgrade::triggerSources()
     auto *trigger = new Trigger;
     trigger->event.setType(eventType);
     trigger->event.p[1] = selector;
-    project.add(Triggers, 0, trigger);
+    project.add(DraftelArray::Trigger, 0, trigger);
 
     project.upgrade(version);
     QCOMPARE(::feature(project, TriggerSourceFeature), feature);
@@ -434,24 +421,24 @@ void tst_ReferenceUpgrade::danglingTriggerLists()
     // another trigger.
     trigger->conditionIds = {1, 9, 2, 9};
     trigger->actionIds = {8, 3, 8};
-    project.add(Triggers, 5, trigger);
+    project.add(DraftelArray::Trigger, 5, trigger);
     for (const quint32 id : {1u, 2u}) {
         auto *condition = new TriggerCondition;
         condition->triggerId = id == 1 ? 5 : 6;
-        project.add(Conditions, id, condition);
+        project.add(DraftelArray::Condition, id, condition);
     }
     auto *action = new TriggerAction;
     action->triggerId = 6;
-    project.add(Actions, 3, action);
+    project.add(DraftelArray::Action, 3, action);
 
     project.upgrade(version);
-    const auto upgraded = project.find<Trigger>(Triggers, 5);
+    const auto upgraded = project.find<Trigger>(DraftelArray::Trigger, 5);
     const std::list<quint32> conditions = repaired ? std::list<quint32>{1, 2} : std::list<quint32>{1, 9, 2, 9};
     const std::list<quint32> actions = repaired ? std::list<quint32>{3} : std::list<quint32>{8, 3, 8};
     QCOMPARE(upgraded->conditionIds, conditions);
     QCOMPARE(upgraded->actionIds, actions);
-    QCOMPARE(project.find<TriggerCondition>(Conditions, 2)->triggerId, repaired ? 5 : 6);
-    QCOMPARE(project.find<TriggerAction>(Actions, 3)->triggerId, repaired ? 5 : 6);
+    QCOMPARE(project.find<TriggerCondition>(DraftelArray::Condition, 2)->triggerId, repaired ? 5 : 6);
+    QCOMPARE(project.find<TriggerAction>(DraftelArray::Action, 3)->triggerId, repaired ? 5 : 6);
 }
 
 void tst_ReferenceUpgrade::actionScan_data()
@@ -504,12 +491,12 @@ void tst_ReferenceUpgrade::actionScan()
     for (int i = 0; i < values.size(); ++i)
         action->data.p[size_t(i)] = values[i];
     action->data.address.kind = addressKind;
-    project.add(Actions, 0, action);
+    project.add(DraftelArray::Action, 0, action);
 
     project.upgrade(version);
     QCOMPARE(feature(project, ContentTargetFeature), contentTargets);
     QCOMPARE(feature(project, TriggerSourceFeature), triggerSources);
-    QCOMPARE(project.find<TriggerAction>(Actions, 0)->data.address.subAddress, subAddress);
+    QCOMPARE(project.find<TriggerAction>(DraftelArray::Action, 0)->data.address.subAddress, subAddress);
 }
 
 QTEST_GUILESS_MAIN(tst_ReferenceUpgrade)

@@ -4,6 +4,7 @@
 #include "controlleraddress.h"
 #include "devicetypenames.h"
 #include "displaynames.h"
+#include "draftellayout.h"
 #include "draftelprojectstore.h"
 #include "draftelprojectstoreholder.h"
 #include "nodecontroller.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr Archive::ArrayId ControllerArray = 19;
-constexpr Archive::ArrayId ReplicationArray = 42;
 constexpr int FirstStateColumn = 6;
 constexpr int LastColumn = ControllerModel::ColumnCount - 1;
 constexpr int StatusColumn = 7;
@@ -141,7 +140,7 @@ void ControllerModel::addProjectControllers(const Vesk::Project &project, quint3
     if (database < 0)
         return;
     NodeController *controller = nodes();
-    Archive::ObjectIterator it = Archive::objectIterator(ControllerArray, database);
+    Archive::ObjectIterator it = Archive::objectIterator(DraftelArray::Controller, database);
     while (it.next()) {
         const Archive::ObjectPtr<Controller> record = it.current();
         if (!record)
@@ -439,7 +438,7 @@ void ControllerModel::onProjectsArrayChange(const Archive::ArrayChangeSignal &ch
         const Archive::ObjectPtr<Vesk::Project> before = object.previousVersion;
         const Archive::ObjectPtr<Vesk::Project> after = object.newVersion;
         if (before && after) {
-            if (sameArray(*before, *after, ControllerArray) && sameArray(*before, *after, ReplicationArray)) {
+            if (sameArray(*before, *after, DraftelArray::Controller) && sameArray(*before, *after, DraftelArray::ProjectReplication)) {
                 updateProjectRows(object.objectId, *after, changed);
             } else {
                 removeProjectRows(object.objectId, removed);

@@ -17,9 +17,6 @@ namespace ControllerMasks {
 
 namespace {
 
-constexpr quint32 FixtureElementArray = 3;
-constexpr quint32 PixelMatrixArray = 8;
-constexpr quint32 UniverseArray = 30;
 constexpr qint32 DmxUniverseKind = 1;
 
 } // namespace
@@ -38,7 +35,7 @@ std::vector<bitvector> build(int database)
             continue;
         const quint32 matrixId = controller.videoPixelMatrixId();
         if (matrixId != quint32(-1)) {
-            const Archive::ObjectPtr<PixelMatrix> matrix = Archive::findObject(PixelMatrixArray, matrixId, database);
+            const Archive::ObjectPtr<PixelMatrix> matrix = Archive::findObject(DraftelArray::PixelMatrix, matrixId, database);
             if (matrix) {
                 // The committed matrix is shared with other threads; a copy may rebuild its map.
                 const std::unique_ptr<PixelMatrix> copy(matrix->clone());
@@ -51,7 +48,7 @@ std::vector<bitvector> build(int database)
         const quint32 linked = controller.linkedControllerId();
         if (linked == quint32(-1))
             continue;
-        Archive::TypedIterator<Universe> universes(Archive::objectIterator(UniverseArray, database));
+        Archive::TypedIterator<Universe> universes(Archive::objectIterator(DraftelArray::Universe, database));
         while (universes.next()) {
             const Universe &universe = *universes.current();
             if (universe.controllerId == linked && universe.key.kind == DmxUniverseKind) {
@@ -61,14 +58,14 @@ std::vector<bitvector> build(int database)
         }
     }
 
-    Archive::TypedIterator<FixtureElement> elements(Archive::objectIterator(FixtureElementArray, database));
+    Archive::TypedIterator<FixtureElement> elements(Archive::objectIterator(DraftelArray::FixtureElement, database));
     while (elements.next()) {
         const FixtureElement &element = *elements.current();
         const quint32 elementId = element.objectId();
         if (elementId >= ElementCount)
             continue;
         for (const PatchRecord &patch : element.patches) {
-            const Archive::ObjectPtr<Universe> universe = Archive::findObject(UniverseArray, patch.target, database);
+            const Archive::ObjectPtr<Universe> universe = Archive::findObject(DraftelArray::Universe, patch.target, database);
             if (!universe)
                 continue;
             const auto route = routes.find(patch.target);

@@ -1,17 +1,12 @@
 #include "locationcontrollers.h"
 
 #include "controller.h"
+#include "draftellayout.h"
 #include "draftelprojectstore.h"
 #include "project.h"
 #include "showdatabaselayout.h"
 
 #include "archive/typediterator.h"
-
-namespace {
-
-constexpr quint32 ControllerArray = 19;
-
-} // namespace
 
 bool forEachLocationController(const std::function<bool(const LocationController &)> &visit)
 {
@@ -24,7 +19,7 @@ bool forEachLocationController(const std::function<bool(const LocationController
         entry.database = store->projectIndex(entry.project);
         if (entry.database < 0)
             continue;
-        Archive::TypedIterator<Controller> controllers(Archive::objectIterator(ControllerArray, entry.database));
+        Archive::TypedIterator<Controller> controllers(Archive::objectIterator(DraftelArray::Controller, entry.database));
         while (controllers.next()) {
             entry.controllerId = int(controllers.current().objectId());
             entry.controller = controllers.current().get();

@@ -44,7 +44,6 @@
 
 namespace {
 
-constexpr quint32 PixelMatrixArray = 8;
 // How often a running ffmpeg is checked for an interrupt.
 constexpr int TranscodeWaitSliceMs = 200;
 constexpr int LowestPriority = 19;
@@ -381,7 +380,7 @@ bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContent
     if (source.isEmpty() || project.database < 0)
         return true;
     const Archive::ObjectPtr<PixelMatrix> stored =
-        Archive::findObject(PixelMatrixArray, instance.pixelMatrixId(), project.database);
+        Archive::findObject(DraftelArray::PixelMatrix, instance.pixelMatrixId(), project.database);
     if (!stored)
         return true;
     // The committed matrix is shared with other threads; a copy may rebuild its map.

@@ -1,3 +1,4 @@
+#include "draftellayout.h"
 #include "showfixture.h"
 
 #include "commandroundtrip.h"
@@ -493,7 +494,7 @@ void tst_ProjectImportCommands::failedFirstImport()
         const qint32 database = DraftelProjectStore::instance()->projectIndex(m_uuids.at(letter));
         QVERIFY2(database != -1, qPrintable(letter));
         QVERIFY(projects.contains(VeskOperations::projectForDatabase(database)));
-        QVERIFY(Archive::findObject(19, 3, database));
+        QVERIFY(Archive::findObject(DraftelArray::Controller, 3, database));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "concatenatingmessagehandler.h"
+#include "draftellayout.h"
 #include "draftelprojectchangeevent.h"
 #include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace {
-
-constexpr Archive::ArrayId Misc = 0;
 
 // Counts the change events posted to the application and tells of each.
 class ChangeEventSpy : public QObject
@@ -191,7 +190,7 @@ void tst_DraftelProjectStore::loadsAndUpgrades()
     QVERIFY(QFileInfo(m_store->controllerPath(uuid, 3)).isDir());
     QVERIFY(!QFileInfo::exists(m_store->controllerPath(uuid, 1)));
 
-    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(Misc, 2, db);
+    const Archive::ObjectPtr<GuiFeatures> features = Archive::findObject(DraftelArray::Misc, 2, db);
     QVERIFY(features.isValid());
     QCOMPARE(features->feature(37), feature37);
 }

@@ -1,3 +1,4 @@
+#include "draftellayout.h"
 #include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "lastmessagehandler.h"
@@ -36,10 +37,6 @@ Q_DECLARE_METATYPE(Vesk::Project::Snapshot)
 Q_DECLARE_METATYPE(VeskOperations::ChangeMap)
 
 namespace {
-
-constexpr quint32 Controllers = 19;
-constexpr quint32 PixelMatrices = 8;
-constexpr quint32 Compositions = 36;
 
 // The ids of the stored objects of a location array.
 QList<Archive::ObjectId> idsIn(Archive::ArrayId array)
@@ -200,10 +197,10 @@ void tst_ImportedProjects::importRecordsTheProject()
     QCOMPARE(project->name(), QStringLiteral("Atrium"));
     QCOMPARE(project->path(), path);
     QCOMPARE(project->snapshot(), VeskOperations::projectSnapshot(record.databaseNumber));
-    QCOMPARE(project->snapshot().at(Controllers).size(), size_t(2));
-    QVERIFY(project->snapshot().at(Controllers).count(3));
-    QVERIFY(project->snapshot().at(Compositions).count(2));
-    QVERIFY(project->snapshot().at(PixelMatrices).count(4));
+    QCOMPARE(project->snapshot().at(DraftelArray::Controller).size(), size_t(2));
+    QVERIFY(project->snapshot().at(DraftelArray::Controller).count(3));
+    QVERIFY(project->snapshot().at(DraftelArray::Composition).count(2));
+    QVERIFY(project->snapshot().at(DraftelArray::PixelMatrix).count(4));
     QVERIFY(project->controllerTexts().empty());
 
     const Vesk::ResourceManager &store = resourceStore();
@@ -239,26 +236,26 @@ void tst_ImportedProjects::compareSnapshots_data()
     QTest::addColumn<Project::Snapshot>("after");
     QTest::addColumn<ChangeMap>("expected");
 
-    const Project::Snapshot base{{Controllers, {{0, 0x01000005}, {3, 0x01000002}}}, {Compositions, {{7, 0x02000001}}}};
+    const Project::Snapshot base{{DraftelArray::Controller, {{0, 0x01000005}, {3, 0x01000002}}}, {DraftelArray::Composition, {{7, 0x02000001}}}};
     Project::Snapshot lowBits = base;
-    lowBits[Compositions][7] = 0x02000009;
+    lowBits[DraftelArray::Composition][7] = 0x02000009;
     Project::Snapshot topByte = base;
-    topByte[Controllers][3] = 0x02000002;
+    topByte[DraftelArray::Controller][3] = 0x02000002;
     Project::Snapshot gone = base;
-    gone[Controllers].erase(0);
+    gone[DraftelArray::Controller].erase(0);
     Project::Snapshot arrayGone = base;
-    arrayGone.erase(Compositions);
+    arrayGone.erase(DraftelArray::Composition);
     Project::Snapshot added = base;
-    added[Controllers][9] = 0x01000001;
-    added[PixelMatrices][1] = 0x01000001;
+    added[DraftelArray::Controller][9] = 0x01000001;
+    added[DraftelArray::PixelMatrix][1] = 0x01000001;
 
     QTest::newRow("identical") << base << base << ChangeMap();
     QTest::newRow("low 24 bits differ: changed")
-        << base << lowBits << ChangeMap{{Compositions, {{7}, {}}}};
-    QTest::newRow("top byte differs: removed") << base << topByte << ChangeMap{{Controllers, {{}, {3}}}};
-    QTest::newRow("only in the old map: removed") << base << gone << ChangeMap{{Controllers, {{}, {0}}}};
+        << base << lowBits << ChangeMap{{DraftelArray::Composition, {{7}, {}}}};
+    QTest::newRow("top byte differs: removed") << base << topByte << ChangeMap{{DraftelArray::Controller, {{}, {3}}}};
+    QTest::newRow("only in the old map: removed") << base << gone << ChangeMap{{DraftelArray::Controller, {{}, {0}}}};
     QTest::newRow("array without objects now: removed")
-        << base << arrayGone << ChangeMap{{Compositions, {{}, {7}}}};
+        << base << arrayGone << ChangeMap{{DraftelArray::Composition, {{}, {7}}}};
     QTest::newRow("new objects need nothing") << base << added << ChangeMap();
 }
 

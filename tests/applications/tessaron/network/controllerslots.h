@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller.h"
+#include "draftellayout.h"
 #include "draftelprojectfiles.h"
 #include "guifeatures.h"
 #include "projectreplication.h"
@@ -27,7 +28,7 @@ inline void fill(const Slots &slots, int db)
     Archive::EditTransaction transaction(db);
     auto *features = new GuiFeatures;
     features->setFeature(37, 0);
-    DraftelProjectFiles::addWithId(0, 2, features, db);
+    DraftelProjectFiles::addWithId(DraftelArray::Misc, 2, features, db);
     std::set<quint32> replications;
     for (const auto &[id, serials] : slots) {
         auto *controller = new Controller;
@@ -37,10 +38,10 @@ inline void fill(const Slots &slots, int db)
             controller->setReplication(replication, Controller::Replication{serial, 0});
             replications.insert(replication);
         }
-        DraftelProjectFiles::addWithId(19, id, controller, db);
+        DraftelProjectFiles::addWithId(DraftelArray::Controller, id, controller, db);
     }
     for (quint32 id : replications)
-        DraftelProjectFiles::addWithId(42, id, new ProjectReplication, db);
+        DraftelProjectFiles::addWithId(DraftelArray::ProjectReplication, id, new ProjectReplication, db);
     transaction.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controller.h"
 #include "controllersyncmanager.h"
+#include "draftellayout.h"
 #include "draftelprojectfiles.h"
 #include "draftelprojectstore.h"
 #include "guifeatures.h"
@@ -36,7 +37,7 @@ QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 rev
             auto *features = new GuiFeatures;
             features->setFeature(37, 0);
             Archive::ObjectId featuresId = 2;
-            Archive::addObject(0, featuresId, Archive::ObjectPtr<>(features), db);
+            Archive::addObject(DraftelArray::Misc, featuresId, Archive::ObjectPtr<>(features), db);
             for (int n = 0; n < units.size(); ++n) {
                 auto *controller = new Controller;
                 controller->setKind(4);
@@ -46,7 +47,7 @@ QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 rev
                 if (!units.at(n).secondSerial.isEmpty())
                     controller->setReplication(1, {units.at(n).secondSerial, 0});
                 Archive::ObjectId id = Archive::ObjectId(n);
-                Archive::addObject(19, id, Archive::ObjectPtr<>(controller), db);
+                Archive::addObject(DraftelArray::Controller, id, Archive::ObjectPtr<>(controller), db);
             }
             auto *replication = new ProjectReplication;
             replication->name = secondReplicationName();

@@ -1,3 +1,4 @@
+#include "draftellayout.h"
 #include "interfaceconfiguration.h"
 #include "interfacefont.h"
 #include "interfacepageswitcher.h"
@@ -32,10 +33,6 @@ private Q_SLOTS:
 
 namespace {
 
-constexpr Archive::ArrayId Configurations = 22;
-constexpr Archive::ArrayId Switchers = 25;
-constexpr Archive::ArrayId Themes = 27;
-constexpr Archive::ArrayId Fonts = 39;
 constexpr quint32 NoFont = 0xFFFFFFFF;
 constexpr qint32 SkinSetId = 1;
 
@@ -130,22 +127,22 @@ void tst_InterfaceUpgrade::pageSwitchers()
     UpgradeProject project;
     auto *document = new InterfaceConfiguration;
     document->pageSwitcherIds = {2, 3, 5, 7, 9};
-    project.add(Configurations, 0, document);
-    project.add(Configurations, 1, new InterfaceConfiguration);
-    project.add(Switchers, 2, switcherOf(0, 40));
-    project.add(Switchers, 3, switcherOf(0, 30));
-    project.add(Switchers, 5, switcherOf(1, 50));
-    project.add(Switchers, 7, switcherOf(0, 20));
+    project.add(DraftelArray::InterfaceConfiguration, 0, document);
+    project.add(DraftelArray::InterfaceConfiguration, 1, new InterfaceConfiguration);
+    project.add(DraftelArray::InterfacePageSwitcher, 2, switcherOf(0, 40));
+    project.add(DraftelArray::InterfacePageSwitcher, 3, switcherOf(0, 30));
+    project.add(DraftelArray::InterfacePageSwitcher, 5, switcherOf(1, 50));
+    project.add(DraftelArray::InterfacePageSwitcher, 7, switcherOf(0, 20));
 
     project.upgrade(version);
-    const auto upgraded = project.find<InterfaceConfiguration>(Configurations, 0);
+    const auto upgraded = project.find<InterfaceConfiguration>(DraftelArray::InterfaceConfiguration, 0);
     QCOMPARE(QList<quint32>(upgraded->pageSwitcherIds.begin(), upgraded->pageSwitcherIds.end()), ids);
     QList<quint32> found;
     for (const quint32 id : {2u, 3u, 7u})
-        found << project.find<InterfacePageSwitcher>(Switchers, id)->number;
+        found << project.find<InterfacePageSwitcher>(DraftelArray::InterfacePageSwitcher, id)->number;
     QCOMPARE(found, numbers);
     // A foreign switcher is never numbered by this document.
-    QCOMPARE(project.find<InterfacePageSwitcher>(Switchers, 5)->number, 50u);
+    QCOMPARE(project.find<InterfacePageSwitcher>(DraftelArray::InterfacePageSwitcher, 5)->number, 50u);
 }
 
 void tst_InterfaceUpgrade::themeColours_data()
@@ -167,9 +164,9 @@ void tst_InterfaceUpgrade::themeColours()
     QFETCH(bool, named);
 
     UpgradeProject project;
-    project.add(Themes, 0, themeWithColour(QColor(255, 0, 0)));
+    project.add(DraftelArray::InterfaceTheme, 0, themeWithColour(QColor(255, 0, 0)));
     project.upgrade(version);
-    const auto upgraded = project.find<InterfaceTheme>(Themes, 0);
+    const auto upgraded = project.find<InterfaceTheme>(DraftelArray::InterfaceTheme, 0);
     const QVariant colour = skinValue(*upgraded, QStringLiteral("borderColour"));
     if (named)
         QCOMPARE(colour, QVariant(QStringLiteral("#ff0000")));
@@ -202,9 +199,9 @@ void tst_InterfaceUpgrade::themeImages()
     QFETCH(QSize, size);
 
     UpgradeProject project;
-    project.add(Themes, 0, themeWithImage(image));
+    project.add(DraftelArray::InterfaceTheme, 0, themeWithImage(image));
     project.upgrade(version);
-    const QByteArray stored = project.find<InterfaceTheme>(Themes, 0)->imageMap1.at(7)->data;
+    const QByteArray stored = project.find<InterfaceTheme>(DraftelArray::InterfaceTheme, 0)->imageMap1.at(7)->data;
     if (!size.isValid()) {
         QCOMPARE(stored, image);
         return;
@@ -219,11 +216,11 @@ void tst_InterfaceUpgrade::scaledImageLeavesEarlierVersion()
     // Copies of a theme share their images: the version read before the upgrade keeps its own.
     UpgradeProject project;
     const QByteArray original = encoded(QSize(600, 300), "BMP");
-    project.add(Themes, 0, themeWithImage(original));
-    const auto before = project.find<InterfaceTheme>(Themes, 0);
+    project.add(DraftelArray::InterfaceTheme, 0, themeWithImage(original));
+    const auto before = project.find<InterfaceTheme>(DraftelArray::InterfaceTheme, 0);
     project.upgrade(266);
     QCOMPARE(before->imageMap1.at(7)->data, original);
-    QVERIFY(project.find<InterfaceTheme>(Themes, 0)->imageMap1.at(7)->data != original);
+    QVERIFY(project.find<InterfaceTheme>(DraftelArray::InterfaceTheme, 0)->imageMap1.at(7)->data != original);
 }
 
 void tst_InterfaceUpgrade::fonts_data()
@@ -251,17 +248,17 @@ void tst_InterfaceUpgrade::fonts()
     auto *builtIn = new InterfaceFont;
     builtIn->name = QStringLiteral("Sans");
     builtIn->text1 = text;
-    project.add(Fonts, 4, builtIn);
-    project.add(Fonts, 5, new InterfaceFont);
+    project.add(DraftelArray::InterfaceFont, 4, builtIn);
+    project.add(DraftelArray::InterfaceFont, 5, new InterfaceFont);
     auto *document = new InterfaceConfiguration;
     document->header.fontIds = {{0, 4}, {1, 5}, {2, NoFont}};
-    project.add(Configurations, 0, document);
+    project.add(DraftelArray::InterfaceConfiguration, 0, document);
 
     project.upgrade(version);
-    QCOMPARE(project.find<InterfaceFont>(Fonts, 4).isValid(), fontKept);
-    QVERIFY(project.find<InterfaceFont>(Fonts, 5).isValid());
+    QCOMPARE(project.find<InterfaceFont>(DraftelArray::InterfaceFont, 4).isValid(), fontKept);
+    QVERIFY(project.find<InterfaceFont>(DraftelArray::InterfaceFont, 5).isValid());
     QList<quint8> found;
-    for (const auto &entry : project.find<InterfaceConfiguration>(Configurations, 0)->header.fontIds)
+    for (const auto &entry : project.find<InterfaceConfiguration>(DraftelArray::InterfaceConfiguration, 0)->header.fontIds)
         found << entry.first;
     QCOMPARE(found, keys);
 }

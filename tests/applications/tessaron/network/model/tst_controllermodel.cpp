@@ -3,6 +3,7 @@
 #include "../controllerslots.h"
 #include "../simulatedcontroller.h"
 
+#include "draftellayout.h"
 #include "draftelprojectfiles.h"
 
 #include "controller.h"
@@ -404,8 +405,8 @@ void tst_ControllerModel::changedProjectKeepsRows_data()
 {
     QTest::addColumn<Archive::ArrayId>("array"); // 0: neither array changed
     QTest::newRow("name only") << Archive::ArrayId(0);
-    QTest::newRow("controllers") << Archive::ArrayId(19);
-    QTest::newRow("replications") << Archive::ArrayId(42);
+    QTest::newRow("controllers") << DraftelArray::Controller;
+    QTest::newRow("replications") << DraftelArray::ProjectReplication;
 }
 
 void tst_ControllerModel::changedProjectKeepsRows()

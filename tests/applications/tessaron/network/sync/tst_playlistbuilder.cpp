@@ -220,7 +220,7 @@ void tst_PlaylistBuilder::addImportedProject()
     };
     auto *model = new FixtureModel;
     model->elements = {colourElement(10, 200), colourElement(0, 255), colourElement(10, 200)};
-    add(34, 0, model);
+    add(DraftelArray::FixtureModel, 0, model);
     auto *fixture = new Fixture;
     fixture->fixtureModelId = 0;
     add(DraftelArray::Fixture, 0, fixture);
@@ -233,12 +233,12 @@ void tst_PlaylistBuilder::addImportedProject()
             patch.target = 0;
             element->patches.insert(patch);
         }
-        add(3, 10 + n, element);
+        add(DraftelArray::FixtureElement, 10 + n, element);
     }
     auto *universe = new Universe;
     universe->controllerId = PatchedController;
     universe->key.kind = 1;
-    add(30, 0, universe);
+    add(DraftelArray::Universe, 0, universe);
 
     const auto addController = [&](quint32 id, quint8 kind) {
         auto *controller = new Controller;
@@ -271,7 +271,7 @@ void tst_PlaylistBuilder::addImportedProject()
         matrix->addPlacement(placement);
     }
     matrix->rebuildMap(m_db);
-    add(8, MatrixId, matrix);
+    add(DraftelArray::PixelMatrix, MatrixId, matrix);
     matrixEdit.commit();
 }
 
@@ -930,12 +930,12 @@ void tst_PlaylistBuilder::controllerMasks()
         auto *universe = new Universe;
         universe->controllerId = 1;
         universe->key.kind = universeKind;
-        add(30, 0, universe);
+        add(DraftelArray::Universe, 0, universe);
         auto *element = new FixtureElement;
         PatchRecord patch;
         patch.target = 0;
         element->patches.insert(patch);
-        add(3, 12, element);
+        add(DraftelArray::FixtureElement, 12, element);
         transaction.commit();
     }
     const std::vector<bitvector> masks = ControllerMasks::build(db);
