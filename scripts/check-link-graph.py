@@ -9,8 +9,8 @@ when the folder is not a configured build folder or CMake fails.
 
 The graph is CMake's own: `cmake --graphviz` re-run on the build folder (it only rewrites
 what changed, so nothing is rebuilt afterwards). It holds every link item a target names,
-PUBLIC, PRIVATE and INTERFACE, with generator expressions evaluated. The file API's codemodel
-does not do: its "dependencies" are build-order ones, and a shared library's INTERFACE-only link
+PUBLIC, PRIVATE and INTERFACE, with generator expressions evaluated; the file API's codemodel
+does not: its "dependencies" are build-order ones, and a shared library's INTERFACE-only link
 (a library that leaves symbols for its users to resolve) is in neither those nor its link line.
 """
 
