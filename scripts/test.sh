@@ -2,8 +2,9 @@
 # Installs what is missing, then builds and runs every test twice: with AddressSanitizer and
 # UndefinedBehaviorSanitizer (memory errors, leaks, undefined behaviour), and with
 # ThreadSanitizer (data races, lock-order inversions), each in its own build folder through
-# ccache, the project's libraries shared so that the test programs stay small on disk; then every
-# fuzz target over its seeds (scripts/fuzz.sh --check). Exits non-zero on a failure, on any
+# ccache, the project's libraries shared so that the test programs stay small on disk (the first
+# build's link graph checked first: scripts/check-link-graph.py); then every fuzz target over its
+# seeds (scripts/fuzz.sh --check). Exits non-zero on a failure, on any
 # sanitizer report, or when no test ran.
 set -euo pipefail
 
@@ -34,6 +35,7 @@ build_in() {
 }
 
 build_in "$build" -DSTRELL_SANITIZE=ON -DSTRELL_BUILD_BENCH=ON
+python3 scripts/check-link-graph.py "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
