@@ -13,6 +13,7 @@
 #include "locationcontent.h"
 #include "locationhooks.h"
 #include "locationlogin.h"
+#include "locationservices.h"
 #include "loginsalts.h"
 #include "mediaclipmodel.h"
 #include "mediacommandevent.h"
@@ -203,6 +204,7 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     m_userModel = std::make_unique<UserModel>(0);
     m_shellServices = std::make_unique<TessaronShellServices>();
     ShellServices::setInstance(m_shellServices.get());
+    LocationServices::setInstance(m_shellServices.get());
     m_dialogLogin = std::make_unique<UsersDialogLogin>(*this, [] { return QApplication::activeWindow(); });
     m_login = m_dialogLogin.get();
     // Reserved: the media clip model with the show project's strategy (media library).
@@ -250,6 +252,7 @@ TessaronApp::~TessaronApp()
     m_userModel.reset();
     m_clipboard.reset();
     ShellServices::setInstance(nullptr);
+    LocationServices::setInstance(nullptr);
     m_shellServices.reset();
     m_crashSegment.reset();
     m_changedProjects.clear();
@@ -299,6 +302,7 @@ QStringList TessaronApp::missingServices() const
     need(FileChooser::instance(), "FileChooser");
     need(TessaronProject::breakLockPrompt(), "BreakLockPrompt");
     need(m_shellServices && ShellServices::instance() == m_shellServices.get(), "ShellServices");
+    need(m_shellServices && LocationServices::instance() == m_shellServices.get(), "LocationServices");
     need(m_login, "LocationLogin");
     need(PlaylistBuilderInterface::instance(), "PlaylistBuilderInterface");
     need(NodeController::instance(), "NodeController");
