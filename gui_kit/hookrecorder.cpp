@@ -1,8 +1,8 @@
 #include "hookrecorder.h"
 
+#include "archive/archiveobjectevent.h"
 #include "archive/arraychangesignal.h"
 #include "archive/objectchangesignal.h"
-#include "archiveobjectevent.h"
 #include "utils/bitvector.h"
 
 namespace {

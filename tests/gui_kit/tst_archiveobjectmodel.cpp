@@ -1,7 +1,8 @@
-#include "archiveobjectevent.h"
 #include "archiveobjectmodel.h"
 #include "archiveobjectsortfiltermodel.h"
 #include "archivetesthelpers.h"
+
+#include "archive/archiveobjectevent.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>

@@ -3,6 +3,7 @@
 #include "logintarget.h"
 #include "showdatabaselayout.h"
 #include "undocontroller.h"
+#include "undotooltips.h"
 #include "user.h"
 #include "usermodel.h"
 #include "utilityconstants.h"
@@ -18,8 +19,10 @@
 AbstractUsersDialog::AbstractUsersDialog(QAbstractItemModel *model, QWidget *parent)
     : QDialog(parent, UtilityConstants::dialogWindowFlags()), m_context(LoginTarget::NoUser), m_table(new QTableView(this))
 {
-    addAction(UndoController::instance()->undoAction());
-    addAction(UndoController::instance()->redoAction());
+    UndoController *undo = UndoController::instance();
+    addAction(undo->undoAction());
+    addAction(undo->redoAction());
+    UndoToolTips::follow(undo->stack(), undo->undoAction(), undo->redoAction());
 
     m_table->setObjectName(QStringLiteral("usersTable"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

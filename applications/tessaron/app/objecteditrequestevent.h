@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiveobjectevent.h"
+#include "archive/archiveobjectevent.h"
 
 // Asks the application to open the editor of one object of the open location; the issues list
 // posts it, and the main windows open the playlist or schedule editor and ignore other arrays.

@@ -1,6 +1,5 @@
 #include "dialogundocontroller.h"
 
-#include "actiontooltip.h"
 #include "applycommand.h"
 #include "capacitychecks.h"
 #include "dialogcommand.h"
@@ -44,14 +43,6 @@ Archive::ObjectPtr<T> workingCopyOf(const Archive::ObjectTag &tag)
 DialogUndoController::DialogUndoController(QObject *parent) : QObject(parent), m_stack(new QUndoStack(this))
 {
     m_stack->setUndoLimit(20);
-    connect(m_stack, &QUndoStack::undoTextChanged, this, [this](const QString &text) {
-        if (m_undoAction)
-            setActionToolTip(m_undoAction, QKeySequence(), tr("Undo %1").arg(text));
-    });
-    connect(m_stack, &QUndoStack::redoTextChanged, this, [this](const QString &text) {
-        if (m_redoAction)
-            setActionToolTip(m_redoAction, QKeySequence(), tr("Redo %1").arg(text));
-    });
 }
 
 DialogUndoController::~DialogUndoController() = default;

@@ -2,6 +2,7 @@
 
 #include "displaynames.h"
 #include "importmediaclipcommand.h"
+#include "locationservices.h"
 #include "movemediaclipcommand.h"
 #include "pastemediaclipcommand.h"
 #include "renamemediaclipcommand.h"
@@ -10,8 +11,6 @@
 #include "showdatabaselayout.h"
 #include "undocontroller.h"
 #include "usagetracking.h"
-
-#include "shellservices.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
@@ -90,10 +89,10 @@ bool MediaClipModelVeskProjectStrategy::renameClip(qint32 clipId, const QString 
 
 QString MediaClipModelVeskProjectStrategy::dataFolder() const
 {
-    return ShellServices::instance()->workingFolder();
+    return LocationServices::instance()->workingFolder();
 }
 
 QUuid MediaClipModelVeskProjectStrategy::clipboardGeneration() const
 {
-    return ShellServices::instance()->clipboardGeneration();
+    return LocationServices::instance()->clipboardGeneration();
 }

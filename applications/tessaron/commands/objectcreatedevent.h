@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiveobjectevent.h"
+#include "archive/archiveobjectevent.h"
 
 #include <QVariant>
 

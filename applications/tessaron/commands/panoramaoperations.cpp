@@ -5,7 +5,6 @@
 #include "panorama.h"
 #include "panoramacontentinstance.h"
 #include "panoramaviewstate.h"
-#include "planscene.h"
 #include "resourcemanager.h"
 #include "showdatabaselayout.h"
 
@@ -29,6 +28,7 @@ namespace {
 constexpr int FindError = 12;
 // Enough pixels to prove that an image decodes; its size comes from the reader.
 constexpr int ProbeSide = 64;
+constexpr int MaximumImageSide = Vesk::Panorama::MaximumImageSide;
 
 Archive::ObjectPtr<Vesk::PanoramaViewState> tabState()
 {
@@ -148,13 +148,13 @@ QSize backgroundImageSize(const QUuid &uuid)
     QImageReader reader(path);
     if (reader.supportsOption(QImageIOHandler::Size)) {
         const QSize size = reader.size();
-        if (!size.isValid() || size.width() > PlanScene::MaximumImageSide || size.height() > PlanScene::MaximumImageSide)
+        if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
             return QSize();
         reader.setScaledSize(size.scaled(ProbeSide, ProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         return reader.read().isNull() ? QSize() : size;
     }
     const QImage image = reader.read();
-    if (image.isNull() || image.width() > PlanScene::MaximumImageSide || image.height() > PlanScene::MaximumImageSide)
+    if (image.isNull() || image.width() > MaximumImageSide || image.height() > MaximumImageSide)
         return QSize();
     return image.size();
 }

@@ -4,8 +4,6 @@
 #include "clearundostackevent.h"
 #include "undostackactions.h"
 
-#include "actiontooltip.h"
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QUndoStack>
@@ -30,8 +28,6 @@ UndoController *UndoController::instance()
 UndoController::UndoController() : m_stack(new QUndoStack(this))
 {
     m_stack->setUndoLimit(UndoLimit);
-    connect(m_stack, &QUndoStack::undoTextChanged, this, &UndoController::undoTextChanged);
-    connect(m_stack, &QUndoStack::redoTextChanged, this, &UndoController::redoTextChanged);
 }
 
 QAction *UndoController::undoAction()
@@ -69,16 +65,4 @@ bool UndoController::event(QEvent *event)
         return true;
     }
     return QObject::event(event);
-}
-
-void UndoController::undoTextChanged(const QString &text)
-{
-    if (m_undoAction)
-        setActionToolTip(m_undoAction, QKeySequence(), tr("Undo ") + text);
-}
-
-void UndoController::redoTextChanged(const QString &text)
-{
-    if (m_redoAction)
-        setActionToolTip(m_redoAction, QKeySequence(), tr("Redo ") + text);
 }

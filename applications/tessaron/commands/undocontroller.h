@@ -9,8 +9,8 @@ class QUndoStack;
 
 // Owns the one undo stack of the main program. Every edit of the open location made outside
 // an editor dialog is pushed on stack() after its canExecute said true; the push runs its first
-// redo. The main window shows undoAction() and redoAction(), whose tooltips follow the stack's
-// texts. A posted ClearUndoStackEvent empties the stack. Created on first use and never
+// redo. The main window shows undoAction() and redoAction() and keeps their tooltips on the
+// stack's texts. A posted ClearUndoStackEvent empties the stack. Created on first use and never
 // destroyed. GUI thread only.
 class UndoController : public QObject
 {
@@ -41,9 +41,6 @@ public:
 
 private:
     UndoController();
-
-    void undoTextChanged(const QString &text);
-    void redoTextChanged(const QString &text);
 
     QUndoStack *m_stack;
     QAction *m_undoAction = nullptr;

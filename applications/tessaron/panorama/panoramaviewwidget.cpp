@@ -4,10 +4,15 @@
 #include "objectcreatedevent.h"
 #include "panorama.h"
 #include "panoramacontentinstance.h"
+#include "planscene.h"
 #include "project.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>
+
+// The commands refuse background images the canvas could not read.
+static_assert(Vesk::Panorama::MaximumImageSide == PlanScene::MaximumImageSide,
+              "a panorama's largest background image side must match the canvas'");
 
 PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     : QWidget(parent)

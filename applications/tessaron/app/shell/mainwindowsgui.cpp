@@ -1,6 +1,5 @@
 #include "mainwindowsgui.h"
 
-#include "archiveobjectevent.h"
 #include "archiveproject.h"
 #include "editusersdialog.h"
 #include "issuesaction.h"
@@ -25,10 +24,12 @@
 #include "tessaronapp.h"
 #include "tessaronviewtabbar.h"
 #include "undocontroller.h"
+#include "undotooltips.h"
 #include "usermodel.h"
 #include "veskwindow.h"
 #include "windowgeometry.h"
 
+#include "archive/archiveobjectevent.h"
 #include "archive/arraychangesignal.h"
 #include "archive/objectchangesignal.h"
 #include "files/progressreporter.h"
@@ -253,6 +254,7 @@ VeskWindow *MainWindowsGui::createWindow(int view, QWidget *anchor)
     if (UndoController *undo = UndoController::instance()) {
         toolbar->addAction(undo->undoAction());
         toolbar->addAction(undo->redoAction());
+        UndoToolTips::follow(undo->stack(), undo->undoAction(), undo->redoAction());
     }
     toolbar->addMenuButton(m_mainMenu.get());
     window->setUpLayout(bar, toolbar);

@@ -13,6 +13,7 @@
 #include "locationcontent.h"
 #include "locationhooks.h"
 #include "locationlogin.h"
+#include "locationservices.h"
 #include "loginsalts.h"
 #include "mediaclipmodel.h"
 #include "mediacommandevent.h"
@@ -204,6 +205,7 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     m_userModel = std::make_unique<UserModel>(0);
     m_shellServices = std::make_unique<TessaronShellServices>();
     ShellServices::setInstance(m_shellServices.get());
+    LocationServices::setInstance(m_shellServices.get());
     m_dialogLogin = std::make_unique<UsersDialogLogin>(*this, [] { return QApplication::activeWindow(); });
     m_login = m_dialogLogin.get();
     // Before the sync manager, which follows the preferences from its construction.
@@ -254,6 +256,7 @@ TessaronApp::~TessaronApp()
     m_userModel.reset();
     m_clipboard.reset();
     ShellServices::setInstance(nullptr);
+    LocationServices::setInstance(nullptr);
     m_shellServices.reset();
     if (SyncPreferences::installed() == m_syncPreferences.get())
         SyncPreferences::setInstance(nullptr);
@@ -306,6 +309,7 @@ QStringList TessaronApp::missingServices() const
     need(FileChooser::instance(), "FileChooser");
     need(TessaronProject::breakLockPrompt(), "BreakLockPrompt");
     need(m_shellServices && ShellServices::instance() == m_shellServices.get(), "ShellServices");
+    need(m_shellServices && LocationServices::instance() == m_shellServices.get(), "LocationServices");
     need(m_login, "LocationLogin");
     need(PlaylistBuilderInterface::instance(), "PlaylistBuilderInterface");
     need(NodeController::instance(), "NodeController");

@@ -43,9 +43,9 @@ class SingleInstance;
 //
 // This is where the program is put together: the constructor installs every service the engine
 // asks the shell for (the prompts and file chooser unless a caller installed its own first, the
-// shell services, the login, the playlist builder, the sync dialog's factory, the login salts of
-// the settings). missingServices() names any that is not, and the constructor reports each as a
-// missing service; a new service the engine asks for belongs in both places.
+// shell and location services, the login, the playlist builder, the sync dialog's factory, the
+// login salts of the settings). missingServices() names any that is not, and the constructor
+// reports each as a missing service; a new service the engine asks for belongs in both places.
 class TessaronApp : public StrellApp, public LaunchDialogHandler, public LoginTarget
 {
     Q_OBJECT

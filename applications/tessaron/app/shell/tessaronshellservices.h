@@ -1,11 +1,12 @@
 #pragma once
 
+#include "locationservices.h"
 #include "shellservices.h"
 
-// The toolkit's view of the main program: the clipboard generation of the application's
-// clipboard, renewed whenever a location opens, and the open location's working folder.
-// Installed by the application for its lifetime. GUI thread only.
-class TessaronShellServices : public ShellServices
+// The toolkit's and the commands' view of the main program: the clipboard generation of the
+// application's clipboard, renewed whenever a location opens, and the open location's working
+// folder. Installed by the application as both services for its lifetime. GUI thread only.
+class TessaronShellServices : public ShellServices, public LocationServices
 {
 public:
     QUuid clipboardGeneration() override;

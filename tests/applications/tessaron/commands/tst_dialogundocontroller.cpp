@@ -141,7 +141,7 @@ private Q_SLOTS:
     void relayWithoutAffectedActionsCountsNothing();
     void relayStepsOnlyAStackWhereItLeftIt();
     void createdEventComesOnceOnly();
-    void undoActionTooltips();
+    void undoActions();
     void capacityRefusalOpensNothing();
     void pushTakesTheCommandEitherWay();
 
@@ -432,16 +432,16 @@ void tst_DialogUndoController::createdEventComesOnceOnly()
     QVERIFY(ObjectCreatedEvent::eventType() != VeskOperations::MediaCommandEvent::eventType());
 }
 
-void tst_DialogUndoController::undoActionTooltips()
+void tst_DialogUndoController::undoActions()
 {
     QAction *undo = m_dialog->undoAction();
     QAction *redo = m_dialog->redoAction();
     QCOMPARE(m_dialog->undoAction(), undo);
+    QCOMPARE(m_dialog->redoAction(), redo);
     m_dialog->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
     m_dialog->push(new RenameTestDCommand(m_dialog.get(), QStringLiteral("Night")));
-    QCOMPARE(undo->toolTip(), QStringLiteral("Undo Rename   Ctrl+Z"));
     m_dialog->stack()->undo();
-    QCOMPARE(redo->toolTip(), QStringLiteral("Redo Rename   Ctrl+Y"));
+    QVERIFY(redo->isEnabled());
 }
 
 void tst_DialogUndoController::capacityRefusalOpensNothing()

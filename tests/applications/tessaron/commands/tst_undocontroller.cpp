@@ -18,7 +18,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void keepsTwentyCommands();
-    void actionsAndTooltips();
+    void actions();
     void clearEventFromARunningCommand();
     void compoundTestsChildrenInOrder_data();
     void compoundTestsChildrenInOrder();
@@ -59,7 +59,7 @@ void tst_UndoController::keepsTwentyCommands()
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), 1);
 }
 
-void tst_UndoController::actionsAndTooltips()
+void tst_UndoController::actions()
 {
     QAction *undo = UndoController::instance()->undoAction();
     QAction *redo = UndoController::instance()->redoAction();
@@ -69,9 +69,7 @@ void tst_UndoController::actionsAndTooltips()
     QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Y),
                                                      QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)}));
     stack()->push(new ScheduleTestCommand(m_log, QStringLiteral("Add Schedule")));
-    QCOMPARE(undo->toolTip(), QStringLiteral("Undo Add Schedule   Ctrl+Z"));
     stack()->undo();
-    QCOMPARE(redo->toolTip(), QStringLiteral("Redo Add Schedule   Ctrl+Y"));
     QVERIFY(redo->isEnabled());
     redo->trigger();
     QCOMPARE(stack()->index(), 1);

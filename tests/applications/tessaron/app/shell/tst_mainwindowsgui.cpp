@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWindow>
 #include <QtTest>
 
@@ -178,6 +179,7 @@ private Q_SLOTS:
     void mainMenu();
     void windowIsBuiltWhole();
     void undoAndRedoShowIcons();
+    void undoAndRedoTooltipsNameTheCommand();
     void helpOpensTheGuide();
     void popOutMakesViewUnavailableElsewhere();
     void functionKeysSwitchOrRaise();
@@ -329,6 +331,20 @@ void tst_MainWindowsGui::undoAndRedoShowIcons()
         QCOMPARE(button->sizeHint(), shortName);
         action->setText(text);
     }
+}
+
+// The toolbar's undo and redo tooltips name the command and the shortcut.
+void tst_MainWindowsGui::undoAndRedoTooltipsNameTheCommand()
+{
+    newLocation();
+    QUndoStack *stack = UndoController::instance()->stack();
+    QAction *undo = UndoController::instance()->undoAction();
+    QAction *redo = UndoController::instance()->redoAction();
+    stack->push(new QUndoCommand(QStringLiteral("Add Schedule")));
+    QCOMPARE(undo->toolTip(), QStringLiteral("Undo Add Schedule   Ctrl+Z"));
+    stack->undo();
+    QCOMPARE(redo->toolTip(), QStringLiteral("Redo Add Schedule   Ctrl+Y"));
+    UndoController::instance()->clear();
 }
 
 // Help opens the guide that ships beside the program, in the desktop's browser.

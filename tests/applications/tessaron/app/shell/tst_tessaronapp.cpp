@@ -11,6 +11,7 @@
 #include "draftelprojectstore.h"
 #include "importdraftelprojectscommand.h"
 #include "locationlogin.h"
+#include "locationservices.h"
 #include "mediaclip.h"
 #include "mediaclipusage.h"
 #include "mediacommandevent.h"
@@ -522,6 +523,9 @@ void tst_TessaronApp::newLocation()
     // The toolkit's payloads carry the same generation.
     QCOMPARE(ShellServices::instance()->clipboardGeneration(), first);
     QCOMPARE(ShellServices::instance()->workingFolder(), app()->workingFolderPath());
+    // And so do the commands'.
+    QCOMPARE(LocationServices::instance()->clipboardGeneration(), first);
+    QCOMPARE(LocationServices::instance()->workingFolder(), app()->workingFolderPath());
     QCOMPARE(QByteArray(segmentBytes(172, 256).constData()), app()->workingFolderPath().toUtf8());
     QCOMPARE(segmentBytes(156, 16), Archive::databaseUuid(db).toRfc4122());
 

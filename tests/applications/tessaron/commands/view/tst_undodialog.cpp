@@ -8,6 +8,7 @@
 
 #include "recordingprompt.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void returnInAFieldDoesNothing();
     void saveClosesOnlyWhenSaved();
     void execModalDimsAndKeepsGeometry();
+    void undoActionTooltips();
 
 private:
     ShowFixture m_show;
@@ -230,6 +232,21 @@ void tst_UndoDialog::execModalDimsAndKeepsGeometry()
     const QString size = QStringLiteral("%1x%2").arg(int(dpiScaled(800))).arg(int(dpiScaled(500)));
     QCOMPARE(m_shell->calls, (QStringList{"dim", "restore PlaylistDialog " + size, "undim", "save PlaylistDialog"}));
     QVERIFY(!field->parent());
+}
+
+// The editors' Undo and Redo actions name the command and the shortcut in their tooltips.
+void tst_UndoDialog::undoActionTooltips()
+{
+    DialogUndoController *controller = m_dialog->controller();
+    QAction *undo = controller->undoAction();
+    QAction *redo = controller->redoAction();
+    controller->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
+    auto *rename = new EditTestDCommand(controller, ShowArray::Playlist);
+    rename->setText(QStringLiteral("Rename"));
+    QVERIFY(controller->push(rename));
+    QCOMPARE(undo->toolTip(), QStringLiteral("Undo Rename   Ctrl+Z"));
+    controller->stack()->undo();
+    QCOMPARE(redo->toolTip(), QStringLiteral("Redo Rename   Ctrl+Y"));
 }
 
 QTEST_MAIN(tst_UndoDialog)

@@ -1,4 +1,4 @@
-#include "archiveobjectevent.h"
+#include "archive/archiveobjectevent.h"
 
 ArchiveObjectEvent::ArchiveObjectEvent(QEvent::Type type, int arrayId, bitvector objectIds)
     : QEvent(type), m_arrayId(arrayId), m_objectIds(std::move(objectIds))

@@ -1,4 +1,5 @@
 #include "folderoperations.h"
+#include "locationservices.h"
 #include "mediaclip.h"
 #include "mediaclipmodel.h"
 #include "mediaclipmodelveskprojectstrategy.h"
@@ -31,8 +32,9 @@ using FileTest::writeFile;
 
 namespace {
 
-// Records the file dialogs asked for and answers them with the files given (none: cancelled).
-class TestShell : public ShellServices
+// Records the file dialogs asked for and answers them with the files given (none: cancelled);
+// stands in for the location's services too.
+class TestShell : public ShellServices, public LocationServices
 {
 public:
     struct Asked
@@ -43,8 +45,16 @@ public:
         bool multiple;
     };
 
-    TestShell() { ShellServices::setInstance(this); }
-    ~TestShell() override { ShellServices::setInstance(nullptr); }
+    TestShell()
+    {
+        ShellServices::setInstance(this);
+        LocationServices::setInstance(this);
+    }
+    ~TestShell() override
+    {
+        ShellServices::setInstance(nullptr);
+        LocationServices::setInstance(nullptr);
+    }
 
     QStringList chooseFilesToOpen(QWidget *, const QString &caption, const QString &filter, const QString &key,
                                   bool multiple) override

@@ -6,6 +6,7 @@
 #include "schedule.h"
 #include "screenscaling.h"
 #include "shellservices.h"
+#include "undotooltips.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -27,6 +28,7 @@ UndoDialog::UndoDialog(QWidget *parent)
 {
     addAction(m_controller->redoAction());
     addAction(m_controller->undoAction());
+    UndoToolTips::follow(m_controller->stack(), m_controller->undoAction(), m_controller->redoAction());
 
     // Return in an editor field presses this hidden, disabled button: nothing.
     auto *sink = new QPushButton(this);
