@@ -7,8 +7,8 @@
 //
 // S is the time measured per size (60 by default).
 
-#include "nodeclock.h"
-#include "nodecontroller.h"
+#include "network/nodeclock.h"
+#include "network/nodecontroller.h"
 
 #include "net/networksettings.h"
 

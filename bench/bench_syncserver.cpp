@@ -40,8 +40,8 @@
 //   bench_syncserver [--clients N] [--runs R] [--only whole|ranges] [--nginx-workers N|auto]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
-#include "syncserver.h"
-#include "syncpreferences.h"
+#include "network/sync/syncpreferences.h"
+#include "network/sync/syncserver.h"
 
 #include <QCoreApplication>
 #include <QDir>

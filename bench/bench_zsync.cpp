@@ -4,7 +4,7 @@
 //
 //   bench_zsync [--megabytes N] [--runs R]
 
-#include "zsynccontrolfile.h"
+#include "network/sync/zsynccontrolfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

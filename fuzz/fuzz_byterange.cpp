@@ -3,7 +3,7 @@
 // exist, a whole one the file, and Content-Range agrees with both.
 #include "fuzzsupport.h"
 
-#include "byterange.h"
+#include "network/sync/byterange.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // of this machine, so the node is off every subnet and never gets a connection.
 #include "fuzzsupport.h"
 
-#include "discoverycontroller.h"
+#include "network/discoverycontroller.h"
 #include "nodecontrollertesting.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // driven cells of every frame the master's header gives.
 #include "fuzzsupport.h"
 
-#include "framearrayfile.h"
+#include "lx_objects/framearrayfile.h"
 
 #include "utils/bitvector.h"
 

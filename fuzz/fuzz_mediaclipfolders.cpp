@@ -3,7 +3,7 @@
 // after the root record.
 #include "fuzzsupport.h"
 
-#include "mediaclipfolderrecord.h"
+#include "media/mediaclipfolderrecord.h"
 
 #include <cstdlib>
 

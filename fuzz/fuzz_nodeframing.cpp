@@ -3,8 +3,8 @@
 // every message the framing returns must be one whole frame.
 #include "fuzzsupport.h"
 
-#include "nodeframing.h"
-#include "nodemessages.h"
+#include "network/nodeframing.h"
+#include "network/nodemessages.h"
 
 #include <QIODevice>
 

@@ -1,9 +1,9 @@
 // The input is one node message as a datagram or a TCP frame delivers it: every reader is tried.
 #include "fuzzsupport.h"
 
-#include "nodeframing.h"
-#include "nodemessages.h"
-#include "nodestatus.h"
+#include "network/nodeframing.h"
+#include "network/nodemessages.h"
+#include "network/nodestatus.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -2,8 +2,8 @@
 // payload that reads must write back to bytes that read as the same action again.
 #include "fuzzsupport.h"
 
-#include "playaction.h"
-#include "playactionmimedata.h"
+#include "model/playaction.h"
+#include "playlists/playactionmimedata.h"
 
 #include <QMimeData>
 

@@ -3,7 +3,7 @@
 // reader must answer within its contract and never read past the header it reports.
 #include "fuzzsupport.h"
 
-#include "projectheader.h"
+#include "lx_objects/projectheader.h"
 
 #include "streams/productconstants.h"
 

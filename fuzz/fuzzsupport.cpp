@@ -1,8 +1,8 @@
 #include "fuzzsupport.h"
 
-#include "draftellayout.h"
-#include "lxobjectsregistry.h"
-#include "showdatabase.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "model/showdatabase.h"
 
 #include "archive/archive_exception.h"
 #include "archive/archivearray.h"

@@ -1,6 +1,6 @@
-#include "abstractpropertieswidget.h"
+#include "gui_kit/abstractpropertieswidget.h"
 
-#include "deltaspinbox.h"
+#include "gui_kit/deltaspinbox.h"
 
 #include <QSignalBlocker>
 

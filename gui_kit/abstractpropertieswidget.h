@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractpropertymodel.h"
+#include "gui_kit/abstractpropertymodel.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "abstractpropertymodel.h"
+#include "gui_kit/abstractpropertymodel.h"
 
 AbstractPropertyModel::AbstractPropertyModel(QObject *parent) : QObject(parent)
 {

@@ -1,4 +1,4 @@
-#include "abstractproxypropertymodel.h"
+#include "gui_kit/abstractproxypropertymodel.h"
 
 void AbstractProxyPropertyModel::emitValueChanged(int propertyId)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractpropertymodel.h"
+#include "gui_kit/abstractpropertymodel.h"
 
 // A property model that stands in front of other objects and relays their changes: connect
 // their change signals to these slots.

@@ -1,7 +1,7 @@
-#include "abstractviewtabbar.h"
+#include "gui_kit/abstractviewtabbar.h"
 
-#include "screenscaling.h"
-#include "viewtabbarpopupbutton.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/viewtabbarpopupbutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "actioncheckbox.h"
+#include "gui_kit/actioncheckbox.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -1,4 +1,4 @@
-#include "actiongrouplabel.h"
+#include "gui_kit/actiongrouplabel.h"
 
 ActionGroupLabel::ActionGroupLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {

@@ -1,4 +1,4 @@
-#include "archiveobjectmodel.h"
+#include "gui_kit/archiveobjectmodel.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "archiveobjectsortfiltermodel.h"
+#include "gui_kit/archiveobjectsortfiltermodel.h"
 
-#include "archiveobjectmodel.h"
+#include "gui_kit/archiveobjectmodel.h"
 
 #include "utils/coreutils.h"
 

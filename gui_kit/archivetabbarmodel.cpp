@@ -1,3 +1,3 @@
-#include "archivetabbarmodel.h"
+#include "gui_kit/archivetabbarmodel.h"
 
 ArchiveTabBarModel::ArchiveTabBarModel(QObject *parent) : OrvikTabBarModel(parent) {}

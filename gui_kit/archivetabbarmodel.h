@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/objectbase.h"
-#include "orviktabbarmodel.h"
+#include "gui_kit/orviktabbarmodel.h"
 
 // A tab bar model whose tabs stand for stored objects: the data of every tab is the id of the
 // object it shows, as an unsigned 32-bit integer. What opening and showing a tab edit is up to

@@ -1,4 +1,4 @@
-#include "autoraisecombobox.h"
+#include "gui_kit/autoraisecombobox.h"
 
 #include <QStyleOptionComboBox>
 #include <QStylePainter>

@@ -1,6 +1,6 @@
-#include "autoscrollcontroller.h"
+#include "gui_kit/autoscrollcontroller.h"
 
-#include "cursorposition.h"
+#include "gui_kit/cursorposition.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "backgroundimagecache.h"
+#include "gui_kit/backgroundimagecache.h"
 
 #include <QColor>
 

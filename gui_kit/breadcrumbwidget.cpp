@@ -1,7 +1,7 @@
-#include "breadcrumbwidget.h"
+#include "gui_kit/breadcrumbwidget.h"
 
-#include "breadcrumbwidgetdelegate.h"
-#include "screenscaling.h"
+#include "gui_kit/breadcrumbwidgetdelegate.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QDragEnterEvent>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "breadcrumbwidgetdelegate.h"
+#include "gui_kit/breadcrumbwidgetdelegate.h"
 
-#include "breadcrumbwidget.h"
+#include "gui_kit/breadcrumbwidget.h"
 
 #include <QMimeData>
 

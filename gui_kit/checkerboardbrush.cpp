@@ -1,4 +1,4 @@
-#include "checkerboardbrush.h"
+#include "gui_kit/checkerboardbrush.h"
 
 #include <QPainter>
 #include <QPixmap>

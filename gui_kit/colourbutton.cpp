@@ -1,8 +1,8 @@
-#include "colourbutton.h"
+#include "gui_kit/colourbutton.h"
 
-#include "checkerboardbrush.h"
-#include "colourvalues.h"
-#include "screenscaling.h"
+#include "gui_kit/checkerboardbrush.h"
+#include "gui_kit/colourvalues.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "translatablewidget.h"
+#include "gui_kit/translatablewidget.h"
 #include "values/rgbdata.h"
 
 #include <QPushButton>

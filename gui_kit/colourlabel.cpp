@@ -1,6 +1,6 @@
-#include "colourlabel.h"
+#include "gui_kit/colourlabel.h"
 
-#include "colourvalues.h"
+#include "gui_kit/colourvalues.h"
 
 #include <QMouseEvent>
 #include <QPainter>

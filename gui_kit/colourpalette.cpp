@@ -1,6 +1,6 @@
-#include "colourpalette.h"
+#include "gui_kit/colourpalette.h"
 
-#include "colourvalues.h"
+#include "gui_kit/colourvalues.h"
 
 RGBData ColourPalette::colourAt(int i) const
 {

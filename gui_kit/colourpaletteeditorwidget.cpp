@@ -1,8 +1,8 @@
-#include "colourpaletteeditorwidget.h"
+#include "gui_kit/colourpaletteeditorwidget.h"
 
-#include "colourpalette.h"
-#include "colourvalues.h"
-#include "screenscaling.h"
+#include "gui_kit/colourpalette.h"
+#include "gui_kit/colourvalues.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QMouseEvent>
 #include <QPainter>

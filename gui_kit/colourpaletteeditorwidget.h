@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkerboardbrush.h"
+#include "gui_kit/checkerboardbrush.h"
 #include "values/rgbdata.h"
 
 #include <QPointer>

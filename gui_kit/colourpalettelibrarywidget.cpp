@@ -1,8 +1,8 @@
-#include "colourpalettelibrarywidget.h"
+#include "gui_kit/colourpalettelibrarywidget.h"
 
-#include "colourpalette.h"
-#include "colourpaletteeditorwidget.h"
-#include "colourpalettemodel.h"
+#include "gui_kit/colourpalette.h"
+#include "gui_kit/colourpaletteeditorwidget.h"
+#include "gui_kit/colourpalettemodel.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "semiscrollarea.h"
+#include "gui_kit/semiscrollarea.h"
 #include "values/rgbdata.h"
 
 #include <QModelIndex>

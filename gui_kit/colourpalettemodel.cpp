@@ -1,6 +1,6 @@
-#include "colourpalettemodel.h"
+#include "gui_kit/colourpalettemodel.h"
 
-#include "colourpalette.h"
+#include "gui_kit/colourpalette.h"
 
 ColourPaletteModel::ColourPaletteModel(QObject *parent) : QAbstractItemModel(parent) {}
 

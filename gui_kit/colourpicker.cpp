@@ -1,13 +1,13 @@
-#include "colourpicker.h"
+#include "gui_kit/colourpicker.h"
 
-#include "colourlabel.h"
-#include "colourpalettelibrarywidget.h"
-#include "colourpalettemodel.h"
-#include "colourspinbox.h"
-#include "colourvalues.h"
-#include "hspicker.h"
-#include "multiplehsoverlay.h"
-#include "screenscaling.h"
+#include "gui_kit/colourlabel.h"
+#include "gui_kit/colourpalettelibrarywidget.h"
+#include "gui_kit/colourpalettemodel.h"
+#include "gui_kit/colourspinbox.h"
+#include "gui_kit/colourvalues.h"
+#include "gui_kit/hspicker.h"
+#include "gui_kit/multiplehsoverlay.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QAction>
 #include <QActionGroup>

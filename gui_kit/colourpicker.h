@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colourslider.h"
+#include "gui_kit/colourslider.h"
 #include "values/rgbdata.h"
 
 #include <QWidget>

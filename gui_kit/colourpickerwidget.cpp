@@ -1,10 +1,10 @@
-#include "colourpickerwidget.h"
+#include "gui_kit/colourpickerwidget.h"
 
-#include "colourbutton.h"
-#include "colourpicker.h"
-#include "colourswatch.h"
-#include "colourswatchwidget.h"
-#include "colourvalues.h"
+#include "gui_kit/colourbutton.h"
+#include "gui_kit/colourpicker.h"
+#include "gui_kit/colourswatch.h"
+#include "gui_kit/colourswatchwidget.h"
+#include "gui_kit/colourvalues.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

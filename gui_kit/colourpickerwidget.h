@@ -1,6 +1,6 @@
 #pragma once
 
-#include "popover.h"
+#include "gui_kit/popover.h"
 #include "values/rgbdata.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "colourslider.h"
+#include "gui_kit/colourslider.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "colourspinbox.h"
+#include "gui_kit/colourspinbox.h"
 
 ColourSpinBox::ColourSpinBox(ColourSlider::Component component, QWidget *parent)
     : QSpinBox(parent), m_component(component)

@@ -1,4 +1,4 @@
-#include "colourswatch.h"
+#include "gui_kit/colourswatch.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "colourswatchwidget.h"
+#include "gui_kit/colourswatchwidget.h"
 
-#include "colourswatch.h"
+#include "gui_kit/colourswatch.h"
 
 ColourSwatchWidget::ColourSwatchWidget(QWidget *parent)
     : WidgetArray<ColourButton, QHBoxLayout>(

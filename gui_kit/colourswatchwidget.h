@@ -1,7 +1,7 @@
 #pragma once
 
-#include "colourbutton.h"
-#include "widgetarray.h"
+#include "gui_kit/colourbutton.h"
+#include "gui_kit/widgetarray.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

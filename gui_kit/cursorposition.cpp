@@ -1,4 +1,4 @@
-#include "cursorposition.h"
+#include "gui_kit/cursorposition.h"
 
 #include <QCursor>
 

@@ -1,6 +1,6 @@
-#include "decorateddelegate.h"
+#include "gui_kit/decorateddelegate.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,3 +1,3 @@
-#include "deltadoublespinbox.h"
+#include "gui_kit/deltadoublespinbox.h"
 
 DeltaDoubleSpinBox::DeltaDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent) {}

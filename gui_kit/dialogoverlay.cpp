@@ -1,4 +1,4 @@
-#include "dialogoverlay.h"
+#include "gui_kit/dialogoverlay.h"
 
 #include <QGridLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "graphicssceneenterevent.h"
+#include "gui_kit/graphicssceneenterevent.h"
 
 GraphicsSceneEnterEvent::GraphicsSceneEnterEvent(QWidget *view, const QPointF &scenePos)
     : QEvent(eventType()), view(view), scenePos(scenePos)

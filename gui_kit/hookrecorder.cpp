@@ -1,4 +1,4 @@
-#include "hookrecorder.h"
+#include "gui_kit/hookrecorder.h"
 
 #include "archive/archiveobjectevent.h"
 #include "archive/arraychangesignal.h"

@@ -1,8 +1,8 @@
-#include "hspicker.h"
+#include "gui_kit/hspicker.h"
 
-#include "colourvalues.h"
-#include "cursorposition.h"
-#include "screenscaling.h"
+#include "gui_kit/colourvalues.h"
+#include "gui_kit/cursorposition.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QImage>
 #include <QMouseEvent>

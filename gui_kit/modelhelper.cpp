@@ -1,4 +1,4 @@
-#include "modelhelper.h"
+#include "gui_kit/modelhelper.h"
 
 #include "utils/bitvector.h"
 

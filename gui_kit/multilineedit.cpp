@@ -1,4 +1,4 @@
-#include "multilineedit.h"
+#include "gui_kit/multilineedit.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
-#include "multiplehsoverlay.h"
+#include "gui_kit/multiplehsoverlay.h"
 
-#include "colourvalues.h"
-#include "hspicker.h"
+#include "gui_kit/colourvalues.h"
+#include "gui_kit/hspicker.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hspickeroverlay.h"
+#include "gui_kit/hspickeroverlay.h"
 #include "values/rgbdata.h"
 
 #include <vector>

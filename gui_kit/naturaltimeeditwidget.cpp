@@ -1,4 +1,4 @@
-#include "naturaltimeeditwidget.h"
+#include "gui_kit/naturaltimeeditwidget.h"
 
 #include <QStyle>
 #include <QStyleOptionFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "naturaltimevalidator.h"
+#include "gui_kit/naturaltimevalidator.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "naturaltimevalidator.h"
+#include "gui_kit/naturaltimevalidator.h"
 
 #include "utils/durationformat.h"
 

@@ -1,7 +1,7 @@
-#include "objectmanagementproxymodel.h"
+#include "gui_kit/objectmanagementproxymodel.h"
 
-#include "archiveobjectmodel.h"
-#include "orviktabbarmodel.h"
+#include "gui_kit/archiveobjectmodel.h"
+#include "gui_kit/orviktabbarmodel.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,14 +1,14 @@
-#include "objectmanagementwidget.h"
+#include "gui_kit/objectmanagementwidget.h"
 
-#include "actiongrouplabel.h"
-#include "actiontooltip.h"
-#include "archiveobjectmodel.h"
-#include "archivetabbarmodel.h"
-#include "objectmanagementproxymodel.h"
-#include "popover.h"
-#include "searchfield.h"
-#include "shrinkwrappedlistview.h"
-#include "smoothresizingcontainer.h"
+#include "gui_kit/actiongrouplabel.h"
+#include "gui_kit/actiontooltip.h"
+#include "gui_kit/archiveobjectmodel.h"
+#include "gui_kit/archivetabbarmodel.h"
+#include "gui_kit/objectmanagementproxymodel.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/searchfield.h"
+#include "gui_kit/shrinkwrappedlistview.h"
+#include "gui_kit/smoothresizingcontainer.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "archive/objectbase.h"
-#include "searchfield.h"
-#include "shrinkwrappedlistview.h"
-#include "translatablewidget.h"
+#include "gui_kit/searchfield.h"
+#include "gui_kit/shrinkwrappedlistview.h"
+#include "gui_kit/translatablewidget.h"
 #include "utils/bitvector.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
-#include "orvikbreadcrumbdelegate.h"
+#include "gui_kit/orvikbreadcrumbdelegate.h"
 
-#include "breadcrumbwidget.h"
-#include "screenscaling.h"
+#include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QPainter>
 #include <QStyleOption>

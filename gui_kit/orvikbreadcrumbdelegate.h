@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breadcrumbwidgetdelegate.h"
+#include "gui_kit/breadcrumbwidgetdelegate.h"
 
 #include <QMetaObject>
 #include <QTimer>

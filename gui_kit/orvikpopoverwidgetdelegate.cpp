@@ -1,6 +1,6 @@
-#include "orvikpopoverwidgetdelegate.h"
+#include "gui_kit/orvikpopoverwidgetdelegate.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

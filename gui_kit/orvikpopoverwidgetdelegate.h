@@ -1,6 +1,6 @@
 #pragma once
 
-#include "popover.h"
+#include "gui_kit/popover.h"
 
 #include <QIcon>
 #include <QMargins>

@@ -1,12 +1,12 @@
-#include "orvikstyle.h"
+#include "gui_kit/orvikstyle.h"
 
-#include "progressstyleanimation.h"
-#include "screenscaling.h"
-#include "specialvaluetextselector.h"
-#include "styleanimation.h"
-#include "theme.h"
-#include "themeicons.h"
-#include "themepalette.h"
+#include "gui_kit/progressstyleanimation.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/specialvaluetextselector.h"
+#include "gui_kit/styleanimation.h"
+#include "gui_kit/theme.h"
+#include "gui_kit/themeicons.h"
+#include "gui_kit/themepalette.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

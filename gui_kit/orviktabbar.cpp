@@ -1,9 +1,9 @@
-#include "orviktabbar.h"
-#include "cursorposition.h"
-#include "orviktabbarmodel.h"
-#include "orviktabtitle.h"
-#include "screenscaling.h"
-#include "themeicons.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/cursorposition.h"
+#include "gui_kit/orviktabbarmodel.h"
+#include "gui_kit/orviktabtitle.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/themeicons.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "orviktabtitle.h"
-#include "screenscaling.h"
+#include "gui_kit/orviktabtitle.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QDir>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
-#include "planminimap.h"
+#include "gui_kit/planminimap.h"
 
-#include "planminimapview.h"
-#include "plantransformcontroller.h"
-#include "strellslider.h"
+#include "gui_kit/planminimapview.h"
+#include "gui_kit/plantransformcontroller.h"
+#include "gui_kit/strellslider.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
-#include "planminimapview.h"
+#include "gui_kit/planminimapview.h"
 
-#include "plantransformcontroller.h"
-#include "screenscaling.h"
+#include "gui_kit/plantransformcontroller.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "planscene.h"
+#include "gui_kit/planscene.h"
 
-#include "backgroundimagecache.h"
-#include "graphicssceneenterevent.h"
-#include "planview.h"
+#include "gui_kit/backgroundimagecache.h"
+#include "gui_kit/graphicssceneenterevent.h"
+#include "gui_kit/planview.h"
 
 #include "utils/timing.h"
 

@@ -1,6 +1,6 @@
-#include "plantransformcontroller.h"
+#include "gui_kit/plantransformcontroller.h"
 
-#include "actiontooltip.h"
+#include "gui_kit/actiontooltip.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,11 +1,11 @@
-#include "planview.h"
+#include "gui_kit/planview.h"
 
-#include "actiontooltip.h"
-#include "cursorposition.h"
-#include "graphicssceneenterevent.h"
-#include "planminimap.h"
-#include "planscene.h"
-#include "plantransformcontroller.h"
+#include "gui_kit/actiontooltip.h"
+#include "gui_kit/cursorposition.h"
+#include "gui_kit/graphicssceneenterevent.h"
+#include "gui_kit/planminimap.h"
+#include "gui_kit/planscene.h"
+#include "gui_kit/plantransformcontroller.h"
 
 #include <QAction>
 #include <QActionGroup>

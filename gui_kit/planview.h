@@ -1,8 +1,8 @@
 #pragma once
 
-#include "autoscrollcontroller.h"
-#include "planminimap.h"
-#include "plantransformcontroller.h"
+#include "gui_kit/autoscrollcontroller.h"
+#include "gui_kit/planminimap.h"
+#include "gui_kit/plantransformcontroller.h"
 
 #include <QGraphicsView>
 #include <QPointer>

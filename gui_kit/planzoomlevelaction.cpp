@@ -1,6 +1,6 @@
-#include "planzoomlevelaction.h"
+#include "gui_kit/planzoomlevelaction.h"
 
-#include "plantransformcontroller.h"
+#include "gui_kit/plantransformcontroller.h"
 
 #include <QComboBox>
 #include <QIntValidator>

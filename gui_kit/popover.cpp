@@ -1,6 +1,6 @@
-#include "popover.h"
+#include "gui_kit/popover.h"
 
-#include "popoverwidget.h"
+#include "gui_kit/popoverwidget.h"
 
 #include <QApplication>
 #include <QPainter>

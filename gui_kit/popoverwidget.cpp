@@ -1,4 +1,4 @@
-#include "popoverwidget.h"
+#include "gui_kit/popoverwidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>

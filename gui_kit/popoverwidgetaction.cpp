@@ -1,8 +1,8 @@
-#include "popoverwidgetaction.h"
+#include "gui_kit/popoverwidgetaction.h"
 
-#include "popover.h"
+#include "gui_kit/popover.h"
 
-#include "strelltoolbutton.h"
+#include "gui_kit/strelltoolbutton.h"
 
 #include <QToolBar>
 

@@ -1,8 +1,8 @@
-#include "presetlistview.h"
+#include "gui_kit/presetlistview.h"
 
-#include "presetlistviewitempainter.h"
-#include "screenscaling.h"
-#include "theme.h"
+#include "gui_kit/presetlistviewitempainter.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/theme.h"
 
 #include <QApplication>
 #include <QMetaMethod>

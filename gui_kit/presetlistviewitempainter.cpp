@@ -1,7 +1,7 @@
-#include "presetlistviewitempainter.h"
+#include "gui_kit/presetlistviewitempainter.h"
 
-#include "screenscaling.h"
-#include "theme.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/theme.h"
 
 #include <QFontMetricsF>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "progressoverlaywidget.h"
+#include "gui_kit/progressoverlaywidget.h"
 
-#include "dialogoverlay.h"
-#include "screenscaling.h"
+#include "gui_kit/dialogoverlay.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QApplication>
 #include <QEvent>

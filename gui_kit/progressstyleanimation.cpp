@@ -1,4 +1,4 @@
-#include "progressstyleanimation.h"
+#include "gui_kit/progressstyleanimation.h"
 
 ProgressStyleAnimation::ProgressStyleAnimation(int speed, QObject *target)
     : StyleAnimation(target), speed(speed)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "styleanimation.h"
+#include "gui_kit/styleanimation.h"
 
 // The stripes of a busy progress bar: at most speed repaints a second, one per step.
 class ProgressStyleAnimation : public StyleAnimation

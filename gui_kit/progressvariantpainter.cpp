@@ -1,4 +1,4 @@
-#include "progressvariantpainter.h"
+#include "gui_kit/progressvariantpainter.h"
 
 #include "files/progressvariant.h"
 

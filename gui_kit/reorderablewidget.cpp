@@ -1,6 +1,6 @@
-#include "reorderablewidget.h"
+#include "gui_kit/reorderablewidget.h"
 
-#include "reorderablewidgetcontainer.h"
+#include "gui_kit/reorderablewidgetcontainer.h"
 
 ReorderableWidget::ReorderableWidget(ReorderableWidgetContainer *container) : QWidget(container), owner(container)
 {

@@ -1,6 +1,6 @@
-#include "reorderablewidgetcontainer.h"
+#include "gui_kit/reorderablewidgetcontainer.h"
 
-#include "reorderablewidget.h"
+#include "gui_kit/reorderablewidget.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,3 +1,3 @@
-#include "retranslationhook.h"
+#include "gui_kit/retranslationhook.h"
 
 RetranslationHook::~RetranslationHook() = default;

@@ -1,4 +1,4 @@
-#include "screenplacement.h"
+#include "gui_kit/screenplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

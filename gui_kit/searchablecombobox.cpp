@@ -1,8 +1,8 @@
-#include "searchablecombobox.h"
+#include "gui_kit/searchablecombobox.h"
 
-#include "screenplacement.h"
-#include "searchablecomboboxpopup.h"
-#include "shrinkwrappedlistview.h"
+#include "gui_kit/screenplacement.h"
+#include "gui_kit/searchablecomboboxpopup.h"
+#include "gui_kit/shrinkwrappedlistview.h"
 
 #include <QScreen>
 #include <QSortFilterProxyModel>

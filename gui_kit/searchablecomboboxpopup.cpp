@@ -1,7 +1,7 @@
-#include "searchablecomboboxpopup.h"
+#include "gui_kit/searchablecomboboxpopup.h"
 
-#include "searchfield.h"
-#include "shrinkwrappedlistview.h"
+#include "gui_kit/searchfield.h"
+#include "gui_kit/shrinkwrappedlistview.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

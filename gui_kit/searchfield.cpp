@@ -1,4 +1,4 @@
-#include "searchfield.h"
+#include "gui_kit/searchfield.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "segmentedcontrol.h"
+#include "gui_kit/segmentedcontrol.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "semiscrollarea.h"
+#include "gui_kit/semiscrollarea.h"
 
 #include <QDragMoveEvent>
 #include <QLayout>

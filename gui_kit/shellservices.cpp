@@ -1,6 +1,6 @@
-#include "shellservices.h"
+#include "gui_kit/shellservices.h"
 
-#include "screenplacement.h"
+#include "gui_kit/screenplacement.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
 

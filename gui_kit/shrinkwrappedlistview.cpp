@@ -1,4 +1,4 @@
-#include "shrinkwrappedlistview.h"
+#include "gui_kit/shrinkwrappedlistview.h"
 
 #include <QStyle>
 

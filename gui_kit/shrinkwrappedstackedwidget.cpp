@@ -1,4 +1,4 @@
-#include "shrinkwrappedstackedwidget.h"
+#include "gui_kit/shrinkwrappedstackedwidget.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "smoothresizingcontainer.h"
+#include "gui_kit/smoothresizingcontainer.h"
 
 #include <QEvent>
 #include <QPropertyAnimation>

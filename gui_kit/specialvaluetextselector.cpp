@@ -1,4 +1,4 @@
-#include "specialvaluetextselector.h"
+#include "gui_kit/specialvaluetextselector.h"
 
 #include <QAbstractSpinBox>
 #include <QEvent>

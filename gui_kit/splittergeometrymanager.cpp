@@ -1,4 +1,4 @@
-#include "splittergeometrymanager.h"
+#include "gui_kit/splittergeometrymanager.h"
 
 #include "settings/versionedsettings.h"
 

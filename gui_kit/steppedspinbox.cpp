@@ -1,4 +1,4 @@
-#include "steppedspinbox.h"
+#include "gui_kit/steppedspinbox.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "strellslider.h"
+#include "gui_kit/strellslider.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QMouseEvent>
 #include <QPainter>

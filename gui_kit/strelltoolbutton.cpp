@@ -1,4 +1,4 @@
-#include "strelltoolbutton.h"
+#include "gui_kit/strelltoolbutton.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -1,4 +1,4 @@
-#include "styleanimation.h"
+#include "gui_kit/styleanimation.h"
 
 #include <QCoreApplication>
 #include <QEvent>

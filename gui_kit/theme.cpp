@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "gui_kit/theme.h"
 
 const QColor colourBlack(0, 0, 0);
 const QColor colourAccent(0, 128, 255);

@@ -1,4 +1,4 @@
-#include "themeicons.h"
+#include "gui_kit/themeicons.h"
 
 const QIcon &closeTabIcon()
 {

@@ -1,8 +1,8 @@
-#include "themeinstallation.h"
+#include "gui_kit/themeinstallation.h"
 
-#include "orvikstyle.h"
-#include "theme.h"
-#include "themepalette.h"
+#include "gui_kit/orvikstyle.h"
+#include "gui_kit/theme.h"
+#include "gui_kit/themepalette.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "retranslationhook.h"
+#include "gui_kit/retranslationhook.h"
 
 #include <QEvent>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
-#include "valueortextwidget.h"
+#include "gui_kit/valueortextwidget.h"
 
-#include "segmentedcontrol.h"
+#include "gui_kit/segmentedcontrol.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,6 +1,6 @@
-#include "viewtabbarpopupbutton.h"
+#include "gui_kit/viewtabbarpopupbutton.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "widgetfilechooser.h"
+#include "gui_kit/widgetfilechooser.h"
 
-#include "widgetmessageprompt.h"
+#include "gui_kit/widgetmessageprompt.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "widgetmessageprompt.h"
+#include "gui_kit/widgetmessageprompt.h"
 
 #include <QApplication>
 #include <QMessageBox>

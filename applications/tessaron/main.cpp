@@ -1,4 +1,4 @@
-#include "tessaronmain.h"
+#include "app/shell/tessaronmain.h"
 
 int main(int argc, char **argv)
 {

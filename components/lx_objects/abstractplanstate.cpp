@@ -1,4 +1,4 @@
-#include "abstractplanstate.h"
+#include "lx_objects/abstractplanstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

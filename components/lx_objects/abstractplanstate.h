@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstracttabbarstate.h"
-#include "plantransformdata.h"
+#include "lx_objects/abstracttabbarstate.h"
+#include "lx_objects/plantransformdata.h"
 
 #include <map>
 

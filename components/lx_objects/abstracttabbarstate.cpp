@@ -1,4 +1,4 @@
-#include "abstracttabbarstate.h"
+#include "lx_objects/abstracttabbarstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

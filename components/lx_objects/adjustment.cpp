@@ -1,6 +1,6 @@
-#include "adjustment.h"
+#include "lx_objects/adjustment.h"
 
-#include "contenttarget.h"
+#include "lx_objects/contenttarget.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

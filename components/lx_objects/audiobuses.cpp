@@ -1,4 +1,4 @@
-#include "audiobuses.h"
+#include "lx_objects/audiobuses.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

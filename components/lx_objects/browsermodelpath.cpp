@@ -1,4 +1,4 @@
-#include "browsermodelpath.h"
+#include "lx_objects/browsermodelpath.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "browserstate.h"
+#include "lx_objects/browserstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

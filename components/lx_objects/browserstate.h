@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/objectbase.h"
-#include "browsermodelpath.h"
+#include "lx_objects/browsermodelpath.h"
 
 #include <set>
 

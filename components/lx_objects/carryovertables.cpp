@@ -1,4 +1,4 @@
-#include "carryovertables.h"
+#include "lx_objects/carryovertables.h"
 
 namespace CarryOver {
 

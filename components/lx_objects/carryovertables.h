@@ -1,10 +1,10 @@
 #pragma once
 
-#include "carryovertable.h"
-#include "fixturemodelelement.h"
-#include "fixturemodelspec.h"
-#include "orvik.h"
-#include "pixture.h"
+#include "lx_objects/carryovertable.h"
+#include "lx_objects/fixturemodelelement.h"
+#include "lx_objects/fixturemodelspec.h"
+#include "lx_objects/orvik.h"
+#include "lx_objects/pixture.h"
 
 #include <QMap>
 #include <QString>

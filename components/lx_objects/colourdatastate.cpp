@@ -1,4 +1,4 @@
-#include "colourdatastate.h"
+#include "lx_objects/colourdatastate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "colourgradient.h"
+#include "lx_objects/colourgradient.h"
 
-#include "rgbdatastream.h"
+#include "lx_objects/rgbdatastream.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

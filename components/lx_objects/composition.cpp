@@ -1,6 +1,6 @@
-#include "composition.h"
+#include "lx_objects/composition.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 Composition::typeId() const
 {

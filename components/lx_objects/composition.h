@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contenttarget.h"
+#include "lx_objects/contenttarget.h"
 
 #include "archive/objectbase.h"
 

@@ -1,6 +1,6 @@
-#include "contenttarget.h"
+#include "lx_objects/contenttarget.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <QObject>
 

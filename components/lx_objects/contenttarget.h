@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outputmask.h"
+#include "lx_objects/outputmask.h"
 
 #include <QPointF>
 #include <QSize>

@@ -1,6 +1,6 @@
-#include "contourparameters.h"
+#include "lx_objects/contourparameters.h"
 
-#include "payloadfields.h"
+#include "lx_objects/payloadfields.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

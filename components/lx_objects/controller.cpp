@@ -1,10 +1,10 @@
-#include "controller.h"
+#include "lx_objects/controller.h"
 
-#include "carryovertables.h"
-#include "devicetypenames.h"
-#include "draftellayout.h"
-#include "payloadfields.h"
-#include "recordstreaming.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/devicetypenames.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/payloadfields.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "archive/objectaccess.h"
 

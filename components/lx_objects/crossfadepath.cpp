@@ -1,4 +1,4 @@
-#include "crossfadepath.h"
+#include "lx_objects/crossfadepath.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "cue.h"
+#include "lx_objects/cue.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

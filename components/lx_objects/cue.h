@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cuemacro.h"
-#include "look.h"
+#include "lx_objects/cuemacro.h"
+#include "lx_objects/look.h"
 
 #include <vector>
 

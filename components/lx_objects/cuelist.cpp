@@ -1,4 +1,4 @@
-#include "cuelist.h"
+#include "lx_objects/cuelist.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cue.h"
+#include "lx_objects/cue.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "cuemacro.h"
+#include "lx_objects/cuemacro.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

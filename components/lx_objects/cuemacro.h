@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deviceaddress.h"
+#include "lx_objects/deviceaddress.h"
 
 #include <memory>
 

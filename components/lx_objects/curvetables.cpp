@@ -1,4 +1,4 @@
-#include "curvetables.h"
+#include "lx_objects/curvetables.h"
 
 #include "archive/editing.h"
 #include "archive/objectaccess.h"

@@ -1,4 +1,4 @@
-#include "custompreset.h"
+#include "lx_objects/custompreset.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presetparametermap.h"
+#include "lx_objects/presetparametermap.h"
 
 #include "archive/objectbase.h"
 

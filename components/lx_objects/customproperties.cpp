@@ -1,4 +1,4 @@
-#include "customproperties.h"
+#include "lx_objects/customproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "daliel.h"
+#include "lx_objects/daliel.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 

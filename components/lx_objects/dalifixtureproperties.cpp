@@ -1,4 +1,4 @@
-#include "dalifixtureproperties.h"
+#include "lx_objects/dalifixtureproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "daliinterface.h"
+#include "lx_objects/daliinterface.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 void DaliPatchRecord::load(InStream &in)
 {

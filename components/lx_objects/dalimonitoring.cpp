@@ -1,4 +1,4 @@
-#include "dalimonitoring.h"
+#include "lx_objects/dalimonitoring.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dalitestsettings.h"
+#include "lx_objects/dalitestsettings.h"
 
 #include "values/datetime.h"
 

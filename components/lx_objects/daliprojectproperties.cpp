@@ -1,4 +1,4 @@
-#include "daliprojectproperties.h"
+#include "lx_objects/daliprojectproperties.h"
 
 quint32 DaliProjectProperties::typeId() const
 {

@@ -1,6 +1,6 @@
-#include "daliscene.h"
+#include "lx_objects/daliscene.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 DaliScene::typeId() const
 {

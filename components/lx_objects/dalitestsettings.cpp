@@ -1,4 +1,4 @@
-#include "dalitestsettings.h"
+#include "lx_objects/dalitestsettings.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

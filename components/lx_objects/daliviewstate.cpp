@@ -1,4 +1,4 @@
-#include "daliviewstate.h"
+#include "lx_objects/daliviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

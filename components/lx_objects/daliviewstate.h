@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstracttabbarstate.h"
+#include "lx_objects/abstracttabbarstate.h"
 
 // The DALI view's tabs (DALI interfaces, array 12; slot 7 of the view states).
 class DaliViewState : public AbstractTabBarState

@@ -1,4 +1,4 @@
-#include "datetimemask.h"
+#include "lx_objects/datetimemask.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "deviceaddress.h"
+#include "lx_objects/deviceaddress.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "devicetypenames.h"
+#include "lx_objects/devicetypenames.h"
 
 #include <array>
 

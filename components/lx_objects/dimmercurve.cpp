@@ -1,4 +1,4 @@
-#include "dimmercurve.h"
+#include "lx_objects/dimmercurve.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

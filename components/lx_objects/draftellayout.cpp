@@ -1,4 +1,4 @@
-#include "draftellayout.h"
+#include "lx_objects/draftellayout.h"
 
 namespace {
 constexpr quint32 Binary = ArrayLayout::BinaryForm;

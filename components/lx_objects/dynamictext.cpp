@@ -1,6 +1,6 @@
-#include "dynamictext.h"
+#include "lx_objects/dynamictext.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

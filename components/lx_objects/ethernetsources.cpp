@@ -1,6 +1,6 @@
-#include "ethernetsources.h"
+#include "lx_objects/ethernetsources.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 EthernetSources::typeId() const
 {

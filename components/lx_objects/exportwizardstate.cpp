@@ -1,4 +1,4 @@
-#include "exportwizardstate.h"
+#include "lx_objects/exportwizardstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "fixorgroupkey.h"
+#include "lx_objects/fixorgroupkey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

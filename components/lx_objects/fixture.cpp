@@ -1,9 +1,9 @@
-#include "fixture.h"
+#include "lx_objects/fixture.h"
 
-#include "carryovertables.h"
-#include "draftellayout.h"
-#include "fixturemodel.h"
-#include "recordstreaming.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "archive/objectaccess.h"
 

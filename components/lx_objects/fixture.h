@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dalifixtureproperties.h"
-#include "patchmapentry.h"
+#include "lx_objects/dalifixtureproperties.h"
+#include "lx_objects/patchmapentry.h"
 
 #include "archive/objectbase.h"
 

@@ -1,7 +1,7 @@
-#include "fixtureelement.h"
+#include "lx_objects/fixtureelement.h"
 
-#include "carryovertables.h"
-#include "recordstreaming.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 constexpr quint16 OwnElementVersion = 61; // up to here elements held their type element

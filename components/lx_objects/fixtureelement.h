@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patchrecord.h"
+#include "lx_objects/patchrecord.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "fixtureinstance.h"
+#include "lx_objects/fixtureinstance.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

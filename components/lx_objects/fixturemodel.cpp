@@ -1,6 +1,6 @@
-#include "fixturemodel.h"
+#include "lx_objects/fixturemodel.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fixturemodelelement.h"
-#include "fixturemodelspec.h"
-#include "patchmapentry.h"
+#include "lx_objects/fixturemodelelement.h"
+#include "lx_objects/fixturemodelspec.h"
+#include "lx_objects/patchmapentry.h"
 
 #include "archive/objectbase.h"
 

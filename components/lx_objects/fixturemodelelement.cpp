@@ -1,6 +1,6 @@
-#include "fixturemodelelement.h"
+#include "lx_objects/fixturemodelelement.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 

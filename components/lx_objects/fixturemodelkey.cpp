@@ -1,4 +1,4 @@
-#include "fixturemodelkey.h"
+#include "lx_objects/fixturemodelkey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "fixturemodelspec.h"
+#include "lx_objects/fixturemodelspec.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fixturemodelkey.h"
-#include "rdmkey.h"
+#include "lx_objects/fixturemodelkey.h"
+#include "lx_objects/rdmkey.h"
 
 #include <QSizeF>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "fixtureupgrade.h"
+#include "lx_objects/fixtureupgrade.h"
 
-#include "carryovertables.h"
-#include "draftellayout.h"
-#include "fixture.h"
-#include "fixtureelement.h"
-#include "fixturemodel.h"
-#include "function.h"
-#include "group.h"
-#include "scene.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixtureelement.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/function.h"
+#include "lx_objects/group.h"
+#include "lx_objects/scene.h"
 
 #include "archive/archive.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importedprojectupgrade.h"
+#include "lx_objects/importedprojectupgrade.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "framearray.h"
+#include "lx_objects/framearray.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,7 +1,7 @@
-#include "framearrayfile.h"
+#include "lx_objects/framearrayfile.h"
 
-#include "framearraywriter.h"
-#include "mappedfile.h"
+#include "lx_objects/framearraywriter.h"
+#include "lx_objects/mappedfile.h"
 
 #include "utils/bitvector.h"
 

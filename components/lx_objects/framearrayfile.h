@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pixelmatrix.h"
+#include "lx_objects/pixelmatrix.h"
 
 #include <QString>
 #include <QUuid>

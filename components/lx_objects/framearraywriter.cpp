@@ -1,11 +1,11 @@
-#include "framearraywriter.h"
+#include "lx_objects/framearraywriter.h"
 
-#include "draftellayout.h"
-#include "fixture.h"
-#include "fixtureelement.h"
-#include "fixturemodel.h"
-#include "framearrayfile.h"
-#include "mappedfile.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixtureelement.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/framearrayfile.h"
+#include "lx_objects/mappedfile.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,6 +1,6 @@
-#include "function.h"
+#include "lx_objects/function.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 Function::typeId() const
 {

@@ -1,6 +1,6 @@
-#include "fxtable.h"
+#include "lx_objects/fxtable.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

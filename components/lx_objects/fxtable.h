@@ -1,7 +1,7 @@
 #pragma once
 
-#include "curvetables.h"
-#include "draftellayout.h"
+#include "lx_objects/curvetables.h"
+#include "lx_objects/draftellayout.h"
 
 #include "archive/objectbase.h"
 

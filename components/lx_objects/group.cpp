@@ -1,6 +1,6 @@
-#include "group.h"
+#include "lx_objects/group.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fixorgroupkey.h"
-#include "fixturemodelkey.h"
+#include "lx_objects/fixorgroupkey.h"
+#include "lx_objects/fixturemodelkey.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "guifeatures.h"
+#include "lx_objects/guifeatures.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "idpairindex.h"
+#include "lx_objects/idpairindex.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "imagecopy.h"
+#include "lx_objects/imagecopy.h"
 
 #include <cstring>
 

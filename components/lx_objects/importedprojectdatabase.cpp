@@ -1,8 +1,8 @@
-#include "importedprojectdatabase.h"
+#include "lx_objects/importedprojectdatabase.h"
 
-#include "draftellayout.h"
-#include "lxobjectsregistry.h"
-#include "pixelmatrix.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/pixelmatrix.h"
 
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"

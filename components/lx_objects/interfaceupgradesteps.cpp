@@ -1,4 +1,4 @@
-#include "interfaceupgradesteps.h"
+#include "lx_objects/interfaceupgradesteps.h"
 
 #include <mutex>
 

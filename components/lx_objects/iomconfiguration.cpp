@@ -1,6 +1,6 @@
-#include "iomconfiguration.h"
+#include "lx_objects/iomconfiguration.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 void IoMPropertyTemplate::load(InStream &in)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iompropertyeditortemplate.h"
+#include "lx_objects/iompropertyeditortemplate.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "iominstance.h"
+#include "lx_objects/iominstance.h"
 
-#include "iomodulemetatypes.h"
-#include "recordstreaming.h"
+#include "lx_objects/iomodulemetatypes.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 IoMInstance::typeId() const
 {

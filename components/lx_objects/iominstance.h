@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iomodule.h"
+#include "lx_objects/iomodule.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "iommanagerstate.h"
+#include "lx_objects/iommanagerstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

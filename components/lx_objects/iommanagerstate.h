@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstracttabbarstate.h"
+#include "lx_objects/abstracttabbarstate.h"
 
 // The IO-module view's tabs; made only when a stream holds one.
 class IoMManagerState : public AbstractTabBarState

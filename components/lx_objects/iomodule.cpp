@@ -1,7 +1,7 @@
-#include "iomodule.h"
+#include "lx_objects/iomodule.h"
 
-#include "iomodulemetatypes.h"
-#include "recordstreaming.h"
+#include "lx_objects/iomodulemetatypes.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 IoModule::typeId() const
 {

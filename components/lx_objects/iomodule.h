@@ -1,8 +1,8 @@
 #pragma once
 
-#include "iomconfiguration.h"
-#include "iompackage.h"
-#include "iomtypekey.h"
+#include "lx_objects/iomconfiguration.h"
+#include "lx_objects/iompackage.h"
+#include "lx_objects/iomtypekey.h"
 
 #include "archive/objectbase.h"
 

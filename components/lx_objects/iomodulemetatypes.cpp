@@ -1,4 +1,4 @@
-#include "iomodulemetatypes.h"
+#include "lx_objects/iomodulemetatypes.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "iompackage.h"
+#include "lx_objects/iompackage.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 

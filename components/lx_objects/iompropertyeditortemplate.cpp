@@ -1,6 +1,6 @@
-#include "iompropertyeditortemplate.h"
+#include "lx_objects/iompropertyeditortemplate.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <list>
 #include <map>

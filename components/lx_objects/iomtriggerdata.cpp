@@ -1,7 +1,7 @@
-#include "iomtriggerdata.h"
+#include "lx_objects/iomtriggerdata.h"
 
-#include "iomodulemetatypes.h"
-#include "recordstreaming.h"
+#include "lx_objects/iomodulemetatypes.h"
+#include "lx_objects/recordstreaming.h"
 
 void IoMTriggerData::load(InStream &in)
 {

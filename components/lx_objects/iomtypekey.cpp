@@ -1,4 +1,4 @@
-#include "iomtypekey.h"
+#include "lx_objects/iomtypekey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

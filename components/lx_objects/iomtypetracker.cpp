@@ -1,7 +1,7 @@
-#include "iomtypetracker.h"
+#include "lx_objects/iomtypetracker.h"
 
-#include "draftellayout.h"
-#include "recordstreaming.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <QUuid>
 

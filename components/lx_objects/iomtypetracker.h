@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iomtypekey.h"
+#include "lx_objects/iomtypekey.h"
 
 #include "archive/objectbase.h"
 #include "utils/bitvector.h"

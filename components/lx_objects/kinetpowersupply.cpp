@@ -1,4 +1,4 @@
-#include "kinetpowersupply.h"
+#include "lx_objects/kinetpowersupply.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "layout.h"
+#include "lx_objects/layout.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layoutproperties.h"
+#include "lx_objects/layoutproperties.h"
 
 #include "archive/objectbase.h"
 

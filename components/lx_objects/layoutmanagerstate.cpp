@@ -1,4 +1,4 @@
-#include "layoutmanagerstate.h"
+#include "lx_objects/layoutmanagerstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractplanstate.h"
+#include "lx_objects/abstractplanstate.h"
 
 // The layout view's tabs (layouts, array 23) and plan views (slot 2 of the view states).
 class LayoutManagerState : public AbstractPlanState

@@ -1,4 +1,4 @@
-#include "layoutproperties.h"
+#include "lx_objects/layoutproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

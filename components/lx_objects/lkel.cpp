@@ -1,4 +1,4 @@
-#include "lkel.h"
+#include "lx_objects/lkel.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "locationdata.h"
+#include "lx_objects/locationdata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "look.h"
+#include "lx_objects/look.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lkel.h"
-#include "lookkeymap.h"
-#include "timelineel.h"
+#include "lx_objects/lkel.h"
+#include "lx_objects/lookkeymap.h"
+#include "lx_objects/timelineel.h"
 
 #include <map>
 #include <vector>

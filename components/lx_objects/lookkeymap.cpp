@@ -1,6 +1,6 @@
-#include "lookkeymap.h"
+#include "lx_objects/lookkeymap.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "mappedfile.h"
+#include "lx_objects/mappedfile.h"
 
-#include "framearrayfile.h"
+#include "lx_objects/framearrayfile.h"
 
 #include "utils/debugoutput.h"
 

@@ -1,6 +1,6 @@
-#include "midimessage.h"
+#include "lx_objects/midimessage.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 void MidiMessage::load(InStream &in)
 {

@@ -1,6 +1,6 @@
-#include "nonlocalcontrolleraddresses.h"
+#include "lx_objects/nonlocalcontrolleraddresses.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 NonLocalControllerAddresses::typeId() const
 {

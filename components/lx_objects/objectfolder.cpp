@@ -1,4 +1,4 @@
-#include "objectfolder.h"
+#include "lx_objects/objectfolder.h"
 
 #include "archive/objectaccess.h"
 #include "streams/registry.h"

@@ -1,6 +1,6 @@
-#include "orvik.h"
+#include "lx_objects/orvik.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 void Orvik::load(InStream &in)
 {

@@ -1,6 +1,6 @@
-#include "outputmask.h"
+#include "lx_objects/outputmask.h"
 
-#include "imagecopy.h"
+#include "lx_objects/imagecopy.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

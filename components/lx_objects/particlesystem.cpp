@@ -1,7 +1,7 @@
-#include "particlesystem.h"
+#include "lx_objects/particlesystem.h"
 
-#include "imagecopy.h"
-#include "rgbdatastream.h"
+#include "lx_objects/imagecopy.h"
+#include "lx_objects/rgbdatastream.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

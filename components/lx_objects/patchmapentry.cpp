@@ -1,6 +1,6 @@
-#include "patchmapentry.h"
+#include "lx_objects/patchmapentry.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 void PatchMapEntry::load(InStream &in)
 {

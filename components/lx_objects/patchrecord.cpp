@@ -1,4 +1,4 @@
-#include "patchrecord.h"
+#include "lx_objects/patchrecord.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "patchviewstate.h"
+#include "lx_objects/patchviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "payloadfields.h"
+#include "lx_objects/payloadfields.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,9 +1,9 @@
-#include "pixelmatrix.h"
+#include "lx_objects/pixelmatrix.h"
 
-#include "draftellayout.h"
-#include "fixture.h"
-#include "fixturemodel.h"
-#include "recordstreaming.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "archive/editing.h"
 #include "archive/objectaccess.h"

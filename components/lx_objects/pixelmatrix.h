@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pixmatfixtureinfo.h"
+#include "lx_objects/pixmatfixtureinfo.h"
 
 #include "archive/objectbase.h"
 

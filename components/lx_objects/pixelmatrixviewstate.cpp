@@ -1,4 +1,4 @@
-#include "pixelmatrixviewstate.h"
+#include "lx_objects/pixelmatrixviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractplanstate.h"
+#include "lx_objects/abstractplanstate.h"
 
 // The pixel-matrix view's tabs (array 8) and plan views (slot 6 of the view states).
 class PixelMatrixViewState : public AbstractPlanState

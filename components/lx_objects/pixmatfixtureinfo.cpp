@@ -1,8 +1,8 @@
-#include "pixmatfixtureinfo.h"
+#include "lx_objects/pixmatfixtureinfo.h"
 
-#include "draftellayout.h"
-#include "fixture.h"
-#include "fixturemodel.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixturemodel.h"
 
 #include "archive/objectaccess.h"
 #include "streams/instream.h"

@@ -1,4 +1,4 @@
-#include "pixture.h"
+#include "lx_objects/pixture.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,8 +1,8 @@
-#include "pixturecontainer.h"
+#include "lx_objects/pixturecontainer.h"
 
-#include "carryovertables.h"
-#include "fixturemodel.h"
-#include "recordstreaming.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pixture.h"
+#include "lx_objects/pixture.h"
 
 #include "archive/objectbase.h"
 #include "utils/bitvector.h"

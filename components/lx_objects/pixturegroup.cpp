@@ -1,6 +1,6 @@
-#include "pixturegroup.h"
+#include "lx_objects/pixturegroup.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 PixtureGroup::typeId() const
 {

@@ -1,4 +1,4 @@
-#include "plantransformdata.h"
+#include "lx_objects/plantransformdata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

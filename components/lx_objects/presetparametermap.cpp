@@ -1,6 +1,6 @@
-#include "presetparametermap.h"
+#include "lx_objects/presetparametermap.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

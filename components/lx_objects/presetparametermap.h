@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colourgradient.h"
+#include "lx_objects/colourgradient.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/objectaccess.h"
 #include "archive/editing.h"
+#include "archive/objectaccess.h"
 
 // The fixed objects every imported project holds. Each open makes the missing ones inside the
 // open edit context on the database; an object already committed is never changed.

@@ -1,4 +1,4 @@
-#include "projectproperties.h"
+#include "lx_objects/projectproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

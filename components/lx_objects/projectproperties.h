@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layoutproperties.h"
-#include "locationdata.h"
+#include "lx_objects/layoutproperties.h"
+#include "lx_objects/locationdata.h"
 
 #include "archive/objectbase.h"
 

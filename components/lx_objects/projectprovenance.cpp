@@ -1,4 +1,4 @@
-#include "projectprovenance.h"
+#include "lx_objects/projectprovenance.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

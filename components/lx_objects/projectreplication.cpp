@@ -1,4 +1,4 @@
-#include "projectreplication.h"
+#include "lx_objects/projectreplication.h"
 
 #include "archive/objectaccess.h"
 #include "streams/instream.h"

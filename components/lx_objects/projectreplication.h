@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draftellayout.h"
+#include "lx_objects/draftellayout.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "rdkey.h"
+#include "lx_objects/rdkey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

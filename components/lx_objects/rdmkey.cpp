@@ -1,4 +1,4 @@
-#include "rdmkey.h"
+#include "lx_objects/rdmkey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fixorgroupkey.h"
-#include "look.h"
+#include "lx_objects/fixorgroupkey.h"
+#include "lx_objects/look.h"
 
 #include <QtGlobal>
 

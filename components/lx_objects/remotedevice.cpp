@@ -1,7 +1,7 @@
-#include "remotedevice.h"
+#include "lx_objects/remotedevice.h"
 
-#include "payloadfields.h"
-#include "recordstreaming.h"
+#include "lx_objects/payloadfields.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rdkey.h"
+#include "lx_objects/rdkey.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "reportwidgetstate.h"
+#include "lx_objects/reportwidgetstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

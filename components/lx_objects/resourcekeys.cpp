@@ -1,6 +1,6 @@
-#include "resourcekeys.h"
+#include "lx_objects/resourcekeys.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 ResourceKeys::typeId() const
 {

@@ -1,4 +1,4 @@
-#include "rgbdatastream.h"
+#include "lx_objects/rgbdatastream.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "lx_objects/scene.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "daliel.h"
-#include "look.h"
+#include "lx_objects/daliel.h"
+#include "lx_objects/look.h"
 
 #include "archive/objectbase.h"
 

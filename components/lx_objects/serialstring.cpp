@@ -1,6 +1,6 @@
-#include "serialstring.h"
+#include "lx_objects/serialstring.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 void TriggerWildcard::load(InStream &in)
 {

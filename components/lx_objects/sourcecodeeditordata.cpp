@@ -1,4 +1,4 @@
-#include "sourcecodeeditordata.h"
+#include "lx_objects/sourcecodeeditordata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

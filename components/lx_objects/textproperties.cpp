@@ -1,6 +1,6 @@
-#include "textproperties.h"
+#include "lx_objects/textproperties.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "textslotvalues.h"
+#include "lx_objects/textslotvalues.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

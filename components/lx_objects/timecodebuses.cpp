@@ -1,4 +1,4 @@
-#include "timecodebuses.h"
+#include "lx_objects/timecodebuses.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "timeline.h"
+#include "lx_objects/timeline.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "idpairindex.h"
-#include "timelinefragment.h"
-#include "timelineproperties.h"
-#include "waypointsection.h"
+#include "lx_objects/idpairindex.h"
+#include "lx_objects/timelinefragment.h"
+#include "lx_objects/timelineproperties.h"
+#include "lx_objects/waypointsection.h"
 
 #include "archive/objectbase.h"
 

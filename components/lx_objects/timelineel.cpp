@@ -1,6 +1,6 @@
-#include "timelineel.h"
+#include "lx_objects/timelineel.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fixorgroupkey.h"
-#include "timelineelpart.h"
+#include "lx_objects/fixorgroupkey.h"
+#include "lx_objects/timelineelpart.h"
 
 #include "utils/bitvector.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timelineelpayload.h"
+#include "lx_objects/timelineelpayload.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "timelineelpayload.h"
+#include "lx_objects/timelineelpayload.h"
 
-#include "recordstreaming.h"
-#include "rgbdatastream.h"
+#include "lx_objects/recordstreaming.h"
+#include "lx_objects/rgbdatastream.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "colourgradient.h"
-#include "contourparameters.h"
-#include "dynamictext.h"
-#include "particlesystem.h"
-#include "payloadfields.h"
-#include "presetparametermap.h"
-#include "textproperties.h"
+#include "lx_objects/colourgradient.h"
+#include "lx_objects/contourparameters.h"
+#include "lx_objects/dynamictext.h"
+#include "lx_objects/particlesystem.h"
+#include "lx_objects/payloadfields.h"
+#include "lx_objects/presetparametermap.h"
+#include "lx_objects/textproperties.h"
 
 #include "values/rgbdata.h"
 

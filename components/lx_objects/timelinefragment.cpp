@@ -1,4 +1,4 @@
-#include "timelinefragment.h"
+#include "lx_objects/timelinefragment.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

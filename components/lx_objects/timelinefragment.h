@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timelineel.h"
+#include "lx_objects/timelineel.h"
 
 // One element placed on a timeline, with the slot id it has in its timeline (not stored).
 struct TimelineFragment

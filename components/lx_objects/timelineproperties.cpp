@@ -1,4 +1,4 @@
-#include "timelineproperties.h"
+#include "lx_objects/timelineproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

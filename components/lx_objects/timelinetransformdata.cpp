@@ -1,4 +1,4 @@
-#include "timelinetransformdata.h"
+#include "lx_objects/timelinetransformdata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

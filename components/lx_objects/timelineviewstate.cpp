@@ -1,4 +1,4 @@
-#include "timelineviewstate.h"
+#include "lx_objects/timelineviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstracttabbarstate.h"
-#include "timelinetransformdata.h"
+#include "lx_objects/abstracttabbarstate.h"
+#include "lx_objects/timelinetransformdata.h"
 
 #include <map>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "trigger.h"
+#include "lx_objects/trigger.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "triggereventdata.h"
+#include "lx_objects/triggereventdata.h"
 
 #include "archive/objectbase.h"
 #include "streams/archivedirectory.h"

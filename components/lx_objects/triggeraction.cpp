@@ -1,6 +1,6 @@
-#include "triggeraction.h"
+#include "lx_objects/triggeraction.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 quint32 TriggerAction::typeId() const
 {

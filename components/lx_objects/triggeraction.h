@@ -1,6 +1,6 @@
 #pragma once
 
-#include "triggeractiondata.h"
+#include "lx_objects/triggeractiondata.h"
 
 #include "archive/objectbase.h"
 

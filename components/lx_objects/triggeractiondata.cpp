@@ -1,6 +1,6 @@
-#include "triggeractiondata.h"
+#include "lx_objects/triggeractiondata.h"
 
-#include "carryovertables.h"
+#include "lx_objects/carryovertables.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

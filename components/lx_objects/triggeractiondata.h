@@ -1,6 +1,6 @@
 #pragma once
 
-#include "triggerpayload.h"
+#include "lx_objects/triggerpayload.h"
 
 #include <vector>
 

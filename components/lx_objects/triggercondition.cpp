@@ -1,4 +1,4 @@
-#include "triggercondition.h"
+#include "lx_objects/triggercondition.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

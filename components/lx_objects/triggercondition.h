@@ -1,6 +1,6 @@
 #pragma once
 
-#include "triggerconditiondata.h"
+#include "lx_objects/triggerconditiondata.h"
 
 #include "archive/objectbase.h"
 

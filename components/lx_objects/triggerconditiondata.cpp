@@ -1,4 +1,4 @@
-#include "triggerconditiondata.h"
+#include "lx_objects/triggerconditiondata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "triggerpayload.h"
+#include "lx_objects/triggerpayload.h"
 
 // The typed record of a trigger condition: a type (20 none) and its payload. The type changes
 // only through setType, which keeps the IO-module part in step with the IO-module type 16.

@@ -1,4 +1,4 @@
-#include "triggereventdata.h"
+#include "lx_objects/triggereventdata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

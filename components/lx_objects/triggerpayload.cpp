@@ -1,6 +1,6 @@
-#include "triggerpayload.h"
+#include "lx_objects/triggerpayload.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 constexpr quint16 CurrentVersion = 275;

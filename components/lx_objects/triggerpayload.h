@@ -1,12 +1,12 @@
 #pragma once
 
-#include "datetimemask.h"
-#include "deviceaddress.h"
-#include "iomtriggerdata.h"
-#include "midimessage.h"
-#include "payloadfields.h"
-#include "rdkey.h"
-#include "serialstring.h"
+#include "lx_objects/datetimemask.h"
+#include "lx_objects/deviceaddress.h"
+#include "lx_objects/iomtriggerdata.h"
+#include "lx_objects/midimessage.h"
+#include "lx_objects/payloadfields.h"
+#include "lx_objects/rdkey.h"
+#include "lx_objects/serialstring.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "triggerscript.h"
+#include "lx_objects/triggerscript.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

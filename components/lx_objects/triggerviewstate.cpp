@@ -1,4 +1,4 @@
-#include "triggerviewstate.h"
+#include "lx_objects/triggerviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

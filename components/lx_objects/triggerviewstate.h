@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstracttabbarstate.h"
-#include "sourcecodeeditordata.h"
+#include "lx_objects/abstracttabbarstate.h"
+#include "lx_objects/sourcecodeeditordata.h"
 
 #include <map>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "universe.h"
+#include "lx_objects/universe.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 namespace {
 constexpr qint32 SettingKind = 4;

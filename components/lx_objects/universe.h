@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patchrecord.h"
-#include "universekey.h"
+#include "lx_objects/patchrecord.h"
+#include "lx_objects/universekey.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "universekey.h"
+#include "lx_objects/universekey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,10 +1,10 @@
-#include "userinterfacestate.h"
+#include "lx_objects/userinterfacestate.h"
 
-#include "abstractplanstate.h"
-#include "colourdatastate.h"
-#include "exportwizardstate.h"
-#include "reportwidgetstate.h"
-#include "timelineviewstate.h"
+#include "lx_objects/abstractplanstate.h"
+#include "lx_objects/colourdatastate.h"
+#include "lx_objects/exportwizardstate.h"
+#include "lx_objects/reportwidgetstate.h"
+#include "lx_objects/timelineviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

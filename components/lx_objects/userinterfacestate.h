@@ -1,9 +1,9 @@
 #pragma once
 
 #include "archive/objectbase.h"
-#include "fixorgroupkey.h"
-#include "plantransformdata.h"
-#include "timelinetransformdata.h"
+#include "lx_objects/fixorgroupkey.h"
+#include "lx_objects/plantransformdata.h"
+#include "lx_objects/timelinetransformdata.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "waypointsection.h"
+#include "lx_objects/waypointsection.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

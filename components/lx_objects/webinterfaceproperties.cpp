@@ -1,4 +1,4 @@
-#include "webinterfaceproperties.h"
+#include "lx_objects/webinterfaceproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "resourcemanager.h"
+#include "files/resourcemanager.h"
 
 #include <QCryptographicHash>
 #include <QDir>

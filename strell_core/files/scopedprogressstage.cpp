@@ -1,6 +1,6 @@
-#include "scopedprogressstage.h"
+#include "files/scopedprogressstage.h"
 
-#include "progressreporter.h"
+#include "files/progressreporter.h"
 
 ScopedProgressStage::ScopedProgressStage(ProgressReporter *progress, qint64 range)
     : m_progress(progress)

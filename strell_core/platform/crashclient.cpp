@@ -1,4 +1,4 @@
-#include "crashclient.h"
+#include "platform/crashclient.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "sharedclientrecord.h"
+#include "platform/sharedclientrecord.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "filechooser.h"
+#include "settings/filechooser.h"
 
-#include "versionedsettings.h"
+#include "settings/versionedsettings.h"
 
 #include "utils/coreutils.h"
 #include "utils/messageprompt.h"

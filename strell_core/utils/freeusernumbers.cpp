@@ -1,4 +1,4 @@
-#include "freeusernumbers.h"
+#include "utils/freeusernumbers.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

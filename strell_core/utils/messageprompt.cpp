@@ -1,4 +1,4 @@
-#include "messageprompt.h"
+#include "utils/messageprompt.h"
 
 #include "utils/debugoutput.h"
 #include "utils/missingservice.h"

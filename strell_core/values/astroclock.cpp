@@ -1,6 +1,6 @@
-#include "astroclock.h"
+#include "values/astroclock.h"
 
-#include "astroclocktables.h"
+#include "values/astroclocktables.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "astroclocktables.h"
+#include "values/astroclocktables.h"
 
 namespace AstroTables {
 

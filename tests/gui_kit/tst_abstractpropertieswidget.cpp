@@ -1,6 +1,6 @@
-#include "abstractpropertieswidget.h"
-#include "abstractproxypropertymodel.h"
-#include "deltaspinbox.h"
+#include "gui_kit/abstractpropertieswidget.h"
+#include "gui_kit/abstractproxypropertymodel.h"
+#include "gui_kit/deltaspinbox.h"
 
 #include <QSignalSpy>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
-#include "abstractviewtabbar.h"
-#include "themeinstallation.h"
-#include "translatablewidget.h"
-#include "viewtabbarpopupbutton.h"
+#include "gui_kit/abstractviewtabbar.h"
+#include "gui_kit/themeinstallation.h"
+#include "gui_kit/translatablewidget.h"
+#include "gui_kit/viewtabbarpopupbutton.h"
 
 #include <QApplication>
 #include <QMouseEvent>

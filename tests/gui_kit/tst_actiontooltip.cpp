@@ -1,4 +1,4 @@
-#include "actiontooltip.h"
+#include "gui_kit/actiontooltip.h"
 
 #include <QAction>
 #include <QtTest>

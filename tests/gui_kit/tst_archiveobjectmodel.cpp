@@ -1,6 +1,6 @@
-#include "archiveobjectmodel.h"
-#include "archiveobjectsortfiltermodel.h"
 #include "archivetesthelpers.h"
+#include "gui_kit/archiveobjectmodel.h"
+#include "gui_kit/archiveobjectsortfiltermodel.h"
 
 #include "archive/archiveobjectevent.h"
 

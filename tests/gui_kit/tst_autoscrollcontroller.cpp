@@ -1,5 +1,5 @@
-#include "autoscrollcontroller.h"
 #include "fakecursor.h"
+#include "gui_kit/autoscrollcontroller.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "breadcrumbwidget.h"
-#include "breadcrumbwidgetdelegate.h"
 #include "dragevents.h"
-#include "screenscaling.h"
+#include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/breadcrumbwidgetdelegate.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

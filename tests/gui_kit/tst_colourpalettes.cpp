@@ -1,8 +1,8 @@
-#include "colourpalette.h"
-#include "colourpaletteeditorwidget.h"
-#include "colourpalettelibrarywidget.h"
-#include "colourpalettemodel.h"
-#include "colourvalues.h"
+#include "gui_kit/colourpalette.h"
+#include "gui_kit/colourpaletteeditorwidget.h"
+#include "gui_kit/colourpalettelibrarywidget.h"
+#include "gui_kit/colourpalettemodel.h"
+#include "gui_kit/colourvalues.h"
 #include "mouseevents.h"
 
 #include <QScrollBar>

@@ -1,5 +1,5 @@
-#include "colourslider.h"
-#include "colourvalues.h"
+#include "gui_kit/colourslider.h"
+#include "gui_kit/colourvalues.h"
 #include "mouseevents.h"
 #include "paintcounter.h"
 

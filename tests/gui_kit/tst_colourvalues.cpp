@@ -1,4 +1,4 @@
-#include "colourvalues.h"
+#include "gui_kit/colourvalues.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "commandbutton.h"
+#include "gui_kit/commandbutton.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "decorateddelegate.h"
+#include "gui_kit/decorateddelegate.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "deltaspinbox.h"
+#include "gui_kit/deltaspinbox.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "elidedlabel.h"
+#include "gui_kit/elidedlabel.h"
 
 #include <QHelpEvent>
 #include <QToolTip>

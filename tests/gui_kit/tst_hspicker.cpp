@@ -1,8 +1,8 @@
-#include "colourvalues.h"
 #include "fakecursor.h"
-#include "hspicker.h"
+#include "gui_kit/colourvalues.h"
+#include "gui_kit/hspicker.h"
+#include "gui_kit/multiplehsoverlay.h"
 #include "mouseevents.h"
-#include "multiplehsoverlay.h"
 
 #include <QMouseEvent>
 #include <QPainter>

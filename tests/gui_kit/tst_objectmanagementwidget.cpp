@@ -1,7 +1,7 @@
-#include "archiveobjectmodel.h"
-#include "archiveobjectsortfiltermodel.h"
-#include "archivetabbarmodel.h"
-#include "objectmanagementwidget.h"
+#include "gui_kit/archiveobjectmodel.h"
+#include "gui_kit/archiveobjectsortfiltermodel.h"
+#include "gui_kit/archivetabbarmodel.h"
+#include "gui_kit/objectmanagementwidget.h"
 
 #include <QAction>
 #include <QApplication>

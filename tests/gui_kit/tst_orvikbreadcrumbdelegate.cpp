@@ -1,7 +1,7 @@
-#include "breadcrumbwidget.h"
 #include "dragevents.h"
-#include "orvikbreadcrumbdelegate.h"
-#include "screenscaling.h"
+#include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/orvikbreadcrumbdelegate.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>

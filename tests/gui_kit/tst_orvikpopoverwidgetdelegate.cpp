@@ -1,6 +1,6 @@
-#include "orvikpopoverwidgetdelegate.h"
-#include "popoverwidget.h"
-#include "themeinstallation.h"
+#include "gui_kit/orvikpopoverwidgetdelegate.h"
+#include "gui_kit/popoverwidget.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QApplication>
 #include <QLayout>

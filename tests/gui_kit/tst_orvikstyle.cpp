@@ -1,8 +1,8 @@
-#include "orvikstyle.h"
-#include "progressstyleanimation.h"
-#include "screenscaling.h"
-#include "specialvaluetextselector.h"
-#include "themeinstallation.h"
+#include "gui_kit/orvikstyle.h"
+#include "gui_kit/progressstyleanimation.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/specialvaluetextselector.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QApplication>
 #include <QPixmapCache>

@@ -1,6 +1,6 @@
-#include "orvikstyle.h"
-#include "progressstyleanimation.h"
-#include "themeinstallation.h"
+#include "gui_kit/orvikstyle.h"
+#include "gui_kit/progressstyleanimation.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QApplication>
 #include <QPainter>

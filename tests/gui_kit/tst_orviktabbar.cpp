@@ -1,9 +1,9 @@
 #include "fakecursor.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabbarmodel.h"
+#include "gui_kit/orviktabtitle.h"
+#include "gui_kit/themeinstallation.h"
 #include "mouseevents.h"
-#include "orviktabbar.h"
-#include "orviktabbarmodel.h"
-#include "orviktabtitle.h"
-#include "themeinstallation.h"
 
 #include <QApplication>
 #include <QLineEdit>

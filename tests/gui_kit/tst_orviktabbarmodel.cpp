@@ -1,4 +1,4 @@
-#include "orviktabbarmodel.h"
+#include "gui_kit/orviktabbarmodel.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "planminimap.h"
-#include "planminimapview.h"
-#include "plantransformcontroller.h"
-#include "strellslider.h"
+#include "gui_kit/planminimap.h"
+#include "gui_kit/planminimapview.h"
+#include "gui_kit/plantransformcontroller.h"
+#include "gui_kit/strellslider.h"
 
 #include <QGraphicsScene>
 #include <QWheelEvent>

@@ -1,4 +1,4 @@
-#include "planscene.h"
+#include "gui_kit/planscene.h"
 
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>

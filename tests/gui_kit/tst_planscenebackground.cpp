@@ -1,5 +1,5 @@
-#include "backgroundimagecache.h"
-#include "planscene.h"
+#include "gui_kit/backgroundimagecache.h"
+#include "gui_kit/planscene.h"
 
 #include "filetesthelpers.h"
 

@@ -1,5 +1,5 @@
-#include "plantransformcontroller.h"
-#include "planzoomlevelaction.h"
+#include "gui_kit/plantransformcontroller.h"
+#include "gui_kit/planzoomlevelaction.h"
 
 #include <QAction>
 #include <QComboBox>

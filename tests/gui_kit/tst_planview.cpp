@@ -1,9 +1,9 @@
-#include "graphicssceneenterevent.h"
-#include "planminimap.h"
-#include "planminimapview.h"
-#include "planscene.h"
-#include "plantransformcontroller.h"
-#include "planview.h"
+#include "gui_kit/graphicssceneenterevent.h"
+#include "gui_kit/planminimap.h"
+#include "gui_kit/planminimapview.h"
+#include "gui_kit/planscene.h"
+#include "gui_kit/plantransformcontroller.h"
+#include "gui_kit/planview.h"
 
 #include <QAction>
 #include <QGraphicsSceneWheelEvent>

@@ -1,5 +1,5 @@
-#include "popover.h"
-#include "popoverwidget.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidget.h"
 
 #include <QApplication>
 #include <QPushButton>

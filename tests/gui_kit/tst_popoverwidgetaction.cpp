@@ -1,6 +1,6 @@
-#include "popover.h"
-#include "popoverwidgetaction.h"
-#include "strelltoolbutton.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidgetaction.h"
+#include "gui_kit/strelltoolbutton.h"
 
 #include <QToolBar>
 #include <QToolButton>

@@ -1,7 +1,7 @@
+#include "gui_kit/presetlistview.h"
+#include "gui_kit/presetlistviewitempainter.h"
 #include "mouseevents.h"
 #include "paintcounter.h"
-#include "presetlistview.h"
-#include "presetlistviewitempainter.h"
 
 #include <QMimeData>
 #include <QScrollBar>

@@ -1,5 +1,5 @@
-#include "progressoverlaywidget.h"
-#include "themeinstallation.h"
+#include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

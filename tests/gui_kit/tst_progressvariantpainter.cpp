@@ -1,5 +1,5 @@
 #include "files/progressvariant.h"
-#include "progressvariantpainter.h"
+#include "gui_kit/progressvariantpainter.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "reorderablewidget.h"
-#include "reorderablewidgetcontainer.h"
+#include "gui_kit/reorderablewidget.h"
+#include "gui_kit/reorderablewidgetcontainer.h"
 
 #include "dragevents.h"
 #include "mouseevents.h"

@@ -1,4 +1,4 @@
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QGuiApplication>
 #include <QScreen>

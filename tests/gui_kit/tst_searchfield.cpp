@@ -1,7 +1,7 @@
-#include "searchablecombobox.h"
-#include "searchablecomboboxpopup.h"
-#include "searchfield.h"
-#include "shrinkwrappedlistview.h"
+#include "gui_kit/searchablecombobox.h"
+#include "gui_kit/searchablecomboboxpopup.h"
+#include "gui_kit/searchfield.h"
+#include "gui_kit/shrinkwrappedlistview.h"
 
 #include "mouseevents.h"
 

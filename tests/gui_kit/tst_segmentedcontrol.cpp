@@ -1,5 +1,5 @@
-#include "screenscaling.h"
-#include "segmentedcontrol.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/segmentedcontrol.h"
 
 #include "mouseevents.h"
 

@@ -1,6 +1,6 @@
+#include "gui_kit/shellservices.h"
 #include "scriptedfilechooser.h"
 #include "settings/versionedsettings.h"
-#include "shellservices.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

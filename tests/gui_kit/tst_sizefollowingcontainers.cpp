@@ -1,6 +1,6 @@
-#include "shrinkwrappedlistview.h"
-#include "shrinkwrappedstackedwidget.h"
-#include "smoothresizingcontainer.h"
+#include "gui_kit/shrinkwrappedlistview.h"
+#include "gui_kit/shrinkwrappedstackedwidget.h"
+#include "gui_kit/smoothresizingcontainer.h"
 
 #include <QPropertyAnimation>
 #include <QStandardItemModel>

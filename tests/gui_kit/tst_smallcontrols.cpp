@@ -1,7 +1,7 @@
-#include "actiongrouplabel.h"
-#include "screenplacement.h"
-#include "specialvaluetextselector.h"
-#include "steppedspinbox.h"
+#include "gui_kit/actiongrouplabel.h"
+#include "gui_kit/screenplacement.h"
+#include "gui_kit/specialvaluetextselector.h"
+#include "gui_kit/steppedspinbox.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
+#include "gui_kit/splittergeometrymanager.h"
 #include "settings/versionedsettings.h"
-#include "splittergeometrymanager.h"
 
 #include <QCoreApplication>
 #include <QLabel>

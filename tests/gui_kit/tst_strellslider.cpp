@@ -1,5 +1,5 @@
-#include "screenscaling.h"
-#include "strellslider.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/strellslider.h"
 
 #include <QStyleFactory>
 #include <QStyleOptionSlider>

@@ -1,4 +1,4 @@
-#include "progressstyleanimation.h"
+#include "gui_kit/progressstyleanimation.h"
 
 #include <QtTest>
 #include <QWidget>

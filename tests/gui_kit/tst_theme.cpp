@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "gui_kit/theme.h"
 
 #include <QtTest>
 

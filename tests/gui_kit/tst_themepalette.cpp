@@ -1,4 +1,4 @@
-#include "themepalette.h"
+#include "gui_kit/themepalette.h"
 
 #include "filetesthelpers.h"
 

@@ -1,4 +1,4 @@
-#include "translatablewidget.h"
+#include "gui_kit/translatablewidget.h"
 #include "ui_smallform.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "uniqueproxymodel.h"
+#include "gui_kit/uniqueproxymodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

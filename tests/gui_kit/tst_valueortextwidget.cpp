@@ -1,5 +1,5 @@
-#include "segmentedcontrol.h"
-#include "valueortextwidget.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/valueortextwidget.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,5 +1,5 @@
 // The message boxes behind the message prompt: which answer each way of closing a box gives.
-#include "widgetmessageprompt.h"
+#include "gui_kit/widgetmessageprompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

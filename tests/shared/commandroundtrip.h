@@ -6,7 +6,7 @@
 
 #include "showsnapshot.h"
 
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
 #include <QUndoStack>
 #include <QtTest>

@@ -3,19 +3,19 @@
 // Draftel project files as the authoring tool writes them: the project header, then a gzip tar
 // made by the real tar of the folder "archive.tolm" holding a database saved by our own store.
 
-#include "draftellayout.h"
 #include "filetesthelpers.h"
+#include "lx_objects/draftellayout.h"
 
-#include "composition.h"
-#include "controller.h"
-#include "draftelprojectstore.h"
-#include "draftelprojectstoreholder.h"
-#include "guifeatures.h"
-#include "importedprojectdatabase.h"
-#include "lastmessagehandler.h"
-#include "pixelmatrix.h"
-#include "projectproperties.h"
-#include "projectreplication.h"
+#include "lx_objects/composition.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/importedprojectdatabase.h"
+#include "lx_objects/pixelmatrix.h"
+#include "lx_objects/projectproperties.h"
+#include "lx_objects/projectreplication.h"
+#include "model/draftelprojectstore.h"
+#include "model/draftelprojectstoreholder.h"
+#include "model/lastmessagehandler.h"
 
 #include "archive/archive.h"
 #include "files/loadparameters.h"

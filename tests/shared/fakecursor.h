@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cursorposition.h"
+#include "gui_kit/cursorposition.h"
 
 // A cursor that tests place by hand; installed for its lifetime.
 class FakeCursor : public CursorPosition

@@ -2,7 +2,7 @@
 
 // A tracker whose entries come from setIssues alone, for the tests of the issues list and model.
 
-#include "abstractissuetracker.h"
+#include "model/abstractissuetracker.h"
 
 namespace IssueTest {
 

@@ -1,4 +1,4 @@
-#include "abstractpasswordwidget.h"
+#include "app/abstractpasswordwidget.h"
 
 #include <QLabel>
 #include <QLineEdit>

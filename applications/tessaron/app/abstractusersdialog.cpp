@@ -1,12 +1,12 @@
-#include "abstractusersdialog.h"
+#include "app/abstractusersdialog.h"
 
-#include "logintarget.h"
-#include "showdatabaselayout.h"
-#include "undocontroller.h"
-#include "undotooltips.h"
-#include "user.h"
-#include "usermodel.h"
-#include "utilityconstants.h"
+#include "app/location/utilityconstants.h"
+#include "app/logintarget.h"
+#include "app/usermodel.h"
+#include "commands/undocontroller.h"
+#include "commands/view/undotooltips.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/objectaccess.h"
 

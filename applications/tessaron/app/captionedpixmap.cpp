@@ -1,4 +1,4 @@
-#include "captionedpixmap.h"
+#include "app/captionedpixmap.h"
 
 #include <QPainter>
 

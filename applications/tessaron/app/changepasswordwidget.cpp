@@ -1,6 +1,6 @@
-#include "changepasswordwidget.h"
+#include "app/changepasswordwidget.h"
 
-#include "passworddigest.h"
+#include "model/passworddigest.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractpasswordwidget.h"
+#include "app/abstractpasswordwidget.h"
 
 // The old password, then a new one typed twice.
 class ChangePasswordWidget : public AbstractPasswordWidget

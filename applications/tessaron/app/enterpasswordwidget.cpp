@@ -1,6 +1,6 @@
-#include "enterpasswordwidget.h"
+#include "app/enterpasswordwidget.h"
 
-#include "passworddigest.h"
+#include "model/passworddigest.h"
 
 #include <QLabel>
 #include <QLineEdit>

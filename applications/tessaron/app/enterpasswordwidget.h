@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractpasswordwidget.h"
+#include "app/abstractpasswordwidget.h"
 
 // One entry whose digest must be the given one.
 class EnterPasswordWidget : public AbstractPasswordWidget

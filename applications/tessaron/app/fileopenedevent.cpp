@@ -1,4 +1,4 @@
-#include "fileopenedevent.h"
+#include "app/fileopenedevent.h"
 
 FileOpenedEvent::FileOpenedEvent(const QString &path) : QEvent(eventType()), m_path(path) {}
 

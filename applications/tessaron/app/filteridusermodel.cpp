@@ -1,6 +1,6 @@
-#include "filteridusermodel.h"
+#include "app/filteridusermodel.h"
 
-#include "archiveobjectmodel.h"
+#include "gui_kit/archiveobjectmodel.h"
 
 FilterIdUserModel::FilterIdUserModel(int userId, QObject *parent) : QSortFilterProxyModel(parent), m_userId(userId) {}
 

@@ -1,8 +1,8 @@
-#include "issuesaction.h"
+#include "app/issuesaction.h"
 
-#include "abstractissuetracker.h"
-#include "issueswidgetbase.h"
-#include "popoverwidgetaction.h"
+#include "app/issueswidgetbase.h"
+#include "gui_kit/popoverwidgetaction.h"
+#include "model/abstractissuetracker.h"
 
 #include <QIcon>
 

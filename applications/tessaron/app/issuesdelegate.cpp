@@ -1,6 +1,6 @@
-#include "issuesdelegate.h"
+#include "app/issuesdelegate.h"
 
-#include "issuesmodel.h"
+#include "model/issuesmodel.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "issueswidgetbase.h"
+#include "app/issueswidgetbase.h"
 
-#include "abstractissuetracker.h"
-#include "issuesdelegate.h"
-#include "issuesmodel.h"
+#include "app/issuesdelegate.h"
+#include "model/abstractissuetracker.h"
+#include "model/issuesmodel.h"
 
 #include <QLabel>
 #include <QListView>

@@ -1,4 +1,4 @@
-#include "launchdialoghandler.h"
+#include "app/launchdialoghandler.h"
 
 LaunchDialogHandler::~LaunchDialogHandler() = default;
 

@@ -1,11 +1,11 @@
-#include "locationhooks.h"
+#include "app/locationhooks.h"
 
-#include "draftelprojectstore.h"
-#include "locationcontent.h"
-#include "locationlogin.h"
-#include "resourcemanager.h"
-#include "showdatabaselayout.h"
-#include "tessaronproject.h"
+#include "app/location/tessaronproject.h"
+#include "app/locationlogin.h"
+#include "model/draftelprojectstore.h"
+#include "model/locationcontent.h"
+#include "model/resourcemanager.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/databases.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strellapp.h"
+#include "app/strellapp.h"
 
 #include "platform/sharedclientrecord.h"
 

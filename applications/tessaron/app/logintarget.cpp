@@ -1,3 +1,3 @@
-#include "logintarget.h"
+#include "app/logintarget.h"
 
 LoginTarget::~LoginTarget() = default;

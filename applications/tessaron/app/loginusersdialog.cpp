@@ -1,10 +1,10 @@
-#include "loginusersdialog.h"
+#include "app/loginusersdialog.h"
 
-#include "logintarget.h"
-#include "passworddialog.h"
-#include "showdatabaselayout.h"
-#include "user.h"
-#include "usermodel.h"
+#include "app/logintarget.h"
+#include "app/passworddialog.h"
+#include "app/usermodel.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"

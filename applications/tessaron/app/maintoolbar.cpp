@@ -1,6 +1,6 @@
-#include "maintoolbar.h"
+#include "app/maintoolbar.h"
 
-#include "toolbuttonnomenuarrow.h"
+#include "app/toolbuttonnomenuarrow.h"
 
 #include <QCoreApplication>
 #include <QLayout>

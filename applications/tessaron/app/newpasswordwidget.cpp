@@ -1,6 +1,6 @@
-#include "newpasswordwidget.h"
+#include "app/newpasswordwidget.h"
 
-#include "passworddigest.h"
+#include "model/passworddigest.h"
 
 #include <QLabel>
 #include <QLineEdit>

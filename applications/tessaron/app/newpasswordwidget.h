@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractpasswordwidget.h"
+#include "app/abstractpasswordwidget.h"
 
 // A new password typed twice.
 class NewPasswordWidget : public AbstractPasswordWidget

@@ -1,4 +1,4 @@
-#include "objecteditrequestevent.h"
+#include "app/objecteditrequestevent.h"
 
 ObjectEditRequestEvent::ObjectEditRequestEvent(int arrayId, Archive::ObjectId id)
     : ArchiveObjectEvent(eventType(), arrayId, id)

@@ -1,8 +1,8 @@
-#include "passworddialog.h"
+#include "app/passworddialog.h"
 
-#include "changepasswordwidget.h"
-#include "enterpasswordwidget.h"
-#include "newpasswordwidget.h"
+#include "app/changepasswordwidget.h"
+#include "app/enterpasswordwidget.h"
+#include "app/newpasswordwidget.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "persistentrecentfiles.h"
+#include "app/persistentrecentfiles.h"
 
 #include "settings/versionedsettings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recentfiles.h"
+#include "app/recentfiles.h"
 
 // The recent files kept in the versioned settings: entry i (from 1) under settingsKey followed
 // by i, and no keys beyond the list, in this version's group nor in older ones, so that a

@@ -1,9 +1,9 @@
-#include "promoteusersdialog.h"
+#include "app/promoteusersdialog.h"
 
-#include "deleteandpromoteusercommand.h"
-#include "filteridusermodel.h"
-#include "undocontroller.h"
-#include "usermodel.h"
+#include "app/filteridusermodel.h"
+#include "app/usermodel.h"
+#include "commands/deleteandpromoteusercommand.h"
+#include "commands/undocontroller.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractusersdialog.h"
+#include "app/abstractusersdialog.h"
 
 class QPushButton;
 

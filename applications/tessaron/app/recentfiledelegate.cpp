@@ -1,6 +1,6 @@
-#include "recentfiledelegate.h"
+#include "app/recentfiledelegate.h"
 
-#include "screenscaling.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tessaronviewtabbar.h"
+#include "app/tessaronviewtabbar.h"
 
 #include <QCoreApplication>
 #include <QKeySequence>

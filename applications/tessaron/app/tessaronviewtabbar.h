@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractviewtabbar.h"
-#include "translatablewidget.h"
+#include "gui_kit/abstractviewtabbar.h"
+#include "gui_kit/translatablewidget.h"
 
 #include <QString>
 

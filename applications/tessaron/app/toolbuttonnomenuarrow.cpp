@@ -1,4 +1,4 @@
-#include "toolbuttonnomenuarrow.h"
+#include "app/toolbuttonnomenuarrow.h"
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>

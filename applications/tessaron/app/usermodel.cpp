@@ -1,8 +1,8 @@
-#include "usermodel.h"
+#include "app/usermodel.h"
 
-#include "displaynames.h"
-#include "showdatabaselayout.h"
-#include "user.h"
+#include "model/displaynames.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/objectaccess.h"
 #include "archive/typediterator.h"

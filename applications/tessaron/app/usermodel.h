@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archiveobjectmodel.h"
-#include "typedarraychange.h"
+#include "gui_kit/archiveobjectmodel.h"
+#include "model/typedarraychange.h"
 
 namespace Vesk {
 class User;

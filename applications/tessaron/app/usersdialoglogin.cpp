@@ -1,6 +1,6 @@
-#include "usersdialoglogin.h"
+#include "app/usersdialoglogin.h"
 
-#include "loginusersdialog.h"
+#include "app/loginusersdialog.h"
 
 UsersDialogLogin::UsersDialogLogin(LoginTarget &target, std::function<QWidget *()> parent)
     : m_target(target), m_parent(std::move(parent))

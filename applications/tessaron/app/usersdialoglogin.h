@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locationlogin.h"
+#include "app/locationlogin.h"
 
 #include <functional>
 

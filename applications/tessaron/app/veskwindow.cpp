@@ -1,9 +1,9 @@
-#include "veskwindow.h"
+#include "app/veskwindow.h"
 
-#include "maintoolbar.h"
-#include "progressoverlaywidget.h"
-#include "screenscaling.h"
-#include "tessaronviewtabbar.h"
+#include "app/maintoolbar.h"
+#include "app/tessaronviewtabbar.h"
+#include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/screenscaling.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

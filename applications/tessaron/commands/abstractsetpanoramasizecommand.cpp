@@ -1,8 +1,8 @@
-#include "abstractsetpanoramasizecommand.h"
+#include "commands/abstractsetpanoramasizecommand.h"
 
-#include "panorama.h"
-#include "panoramaoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramaoperations.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,4 +1,4 @@
-#include "addplaylistsectionop.h"
+#include "commands/addplaylistsectionop.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "playlist.h"
+#include "commands/abstractoperation.h"
+#include "model/playlist.h"
 
 // Turns on the start or end section of a playlist; undo turns it off again while it is empty.
 class AddPlaylistSectionOp : public AbstractOperation<Vesk::Playlist>

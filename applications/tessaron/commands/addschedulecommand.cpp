@@ -1,8 +1,8 @@
-#include "addschedulecommand.h"
+#include "commands/addschedulecommand.h"
 
-#include "capacitychecks.h"
-#include "schedule.h"
-#include "scheduleoperations.h"
+#include "model/capacitychecks.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "schedule.h"
-#include "scheduleundodata.h"
+#include "commands/archivecommand.h"
+#include "model/schedule.h"
+#include "model/scheduleundodata.h"
 
 #include "archive/objectptr.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
-#include "playlist.h"
-#include "schedule.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
 
 #include "archive/objectptr.h"
 

@@ -1,9 +1,9 @@
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
 #include "archive/archive_exception.h"
 #include "archive/edittransaction.h"
-#include "clearundostackevent.h"
-#include "undocontroller.h"
+#include "commands/clearundostackevent.h"
+#include "commands/undocontroller.h"
 
 #include <QCoreApplication>
 

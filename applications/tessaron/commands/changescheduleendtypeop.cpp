@@ -1,4 +1,4 @@
-#include "changescheduleendtypeop.h"
+#include "commands/changescheduleendtypeop.h"
 
 #include <QCoreApplication>
 

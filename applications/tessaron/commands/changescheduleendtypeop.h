@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "schedule.h"
+#include "commands/abstractoperation.h"
+#include "model/schedule.h"
 
 #include <QDateTime>
 

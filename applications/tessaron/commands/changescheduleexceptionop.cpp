@@ -1,6 +1,6 @@
-#include "changescheduleexceptionop.h"
+#include "commands/changescheduleexceptionop.h"
 
-#include "schedule.h"
+#include "model/schedule.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractoperation.h"
+#include "commands/abstractoperation.h"
 
 #include <QDate>
 

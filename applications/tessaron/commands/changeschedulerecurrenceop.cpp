@@ -1,6 +1,6 @@
-#include "changeschedulerecurrenceop.h"
+#include "commands/changeschedulerecurrenceop.h"
 
-#include "schedule.h"
+#include "model/schedule.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "schedulerecurrence.h"
+#include "commands/abstractoperation.h"
+#include "model/schedulerecurrence.h"
 
 #include <QDate>
 

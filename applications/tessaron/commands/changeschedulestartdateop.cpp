@@ -1,6 +1,6 @@
-#include "changeschedulestartdateop.h"
+#include "commands/changeschedulestartdateop.h"
 
-#include "schedule.h"
+#include "model/schedule.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "scheduleoperations.h"
+#include "commands/abstractoperation.h"
+#include "model/scheduleoperations.h"
 
 #include <QDate>
 

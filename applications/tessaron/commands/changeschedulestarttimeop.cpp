@@ -1,4 +1,4 @@
-#include "changeschedulestarttimeop.h"
+#include "commands/changeschedulestarttimeop.h"
 
 #include <QCoreApplication>
 

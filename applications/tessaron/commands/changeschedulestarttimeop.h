@@ -1,8 +1,8 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "schedule.h"
-#include "scheduleoperations.h"
+#include "commands/abstractoperation.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
 
 #include <QTime>
 

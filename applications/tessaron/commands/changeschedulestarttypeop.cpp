@@ -1,4 +1,4 @@
-#include "changeschedulestarttypeop.h"
+#include "commands/changeschedulestarttypeop.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "changeschedulestarttimeop.h"
+#include "commands/changeschedulestarttimeop.h"
 
 // Switches a schedule's start between clock time and astronomical time, keeping the value of
 // the kind it leaves for the way back.

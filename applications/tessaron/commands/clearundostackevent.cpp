@@ -1,4 +1,4 @@
-#include "clearundostackevent.h"
+#include "commands/clearundostackevent.h"
 
 ClearUndoStackEvent::ClearUndoStackEvent() : QEvent(eventType()) {}
 

@@ -1,7 +1,7 @@
-#include "commiteditedplayactionsdcommand.h"
+#include "commands/commiteditedplayactionsdcommand.h"
 
-#include "dialogundocontroller.h"
-#include "showdatabaselayout.h"
+#include "commands/dialogundocontroller.h"
+#include "model/showdatabaselayout.h"
 
 CommitEditedPlayActionsDCommand::CommitEditedPlayActionsDCommand(DialogUndoController *controller, qint32 section,
                                                                  quint64 position, const Vesk::PlayAction &edited,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogcommand.h"
-#include "replaceplayactionsop.h"
+#include "commands/dialogcommand.h"
+#include "model/replaceplayactionsop.h"
 
 namespace Vesk {
 class PlayAction;

@@ -1,7 +1,7 @@
-#include "compoundcommand.h"
+#include "commands/compoundcommand.h"
 
-#include "archivecommand.h"
-#include "undocontroller.h"
+#include "commands/archivecommand.h"
+#include "commands/undocontroller.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "copyname.h"
+#include "commands/copyname.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
-#include "createobjectfoldercommand.h"
+#include "commands/createobjectfoldercommand.h"
 
-#include "capacitychecks.h"
-#include "folderoperations.h"
-#include "mediacommandevent.h"
-#include "mediacommandoperations.h"
-#include "objectcreatedevent.h"
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
+#include "commands/mediacommandevent.h"
+#include "commands/mediacommandoperations.h"
+#include "commands/objectcreatedevent.h"
+#include "lx_objects/objectfolder.h"
+#include "model/capacitychecks.h"
+#include "model/folderoperations.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

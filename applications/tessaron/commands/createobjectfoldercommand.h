@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "objectfolderundodata.h"
+#include "commands/archivecommand.h"
+#include "model/objectfolderundodata.h"
 
 // Makes a folder named "New Folder" at the end of a folder's sub-folders.
 class CreateObjectFolderCommand : public ArchiveCommand

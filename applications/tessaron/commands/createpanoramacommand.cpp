@@ -1,11 +1,11 @@
-#include "createpanoramacommand.h"
+#include "commands/createpanoramacommand.h"
 
-#include "capacitychecks.h"
-#include "objectcreatedevent.h"
-#include "panorama.h"
-#include "panoramaoperations.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "commands/objectcreatedevent.h"
+#include "commands/panoramaoperations.h"
+#include "model/capacitychecks.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/editing.h"
 

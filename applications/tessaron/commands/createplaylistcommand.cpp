@@ -1,9 +1,9 @@
-#include "createplaylistcommand.h"
+#include "commands/createplaylistcommand.h"
 
-#include "capacitychecks.h"
-#include "objectcreatedevent.h"
-#include "playlistoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/objectcreatedevent.h"
+#include "model/capacitychecks.h"
+#include "model/playlistoperations.h"
+#include "model/showdatabaselayout.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "playlistundodata.h"
+#include "commands/archivecommand.h"
+#include "model/playlistundodata.h"
 
 #include "archive/objectptr.h"
 

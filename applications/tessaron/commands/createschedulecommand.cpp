@@ -1,10 +1,10 @@
-#include "createschedulecommand.h"
+#include "commands/createschedulecommand.h"
 
-#include "capacitychecks.h"
-#include "objectcreatedevent.h"
-#include "schedule.h"
-#include "scheduleoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/objectcreatedevent.h"
+#include "model/capacitychecks.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "scheduleundodata.h"
+#include "commands/archivecommand.h"
+#include "model/scheduleundodata.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
-#include "createusercommand.h"
+#include "commands/createusercommand.h"
 
-#include "capacitychecks.h"
-#include "objectcreatedevent.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
-#include "user.h"
+#include "commands/objectcreatedevent.h"
+#include "model/capacitychecks.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
+#include "model/user.h"
 
 #include "archive/editing.h"
 

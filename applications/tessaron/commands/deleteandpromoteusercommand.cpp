@@ -1,8 +1,8 @@
-#include "deleteandpromoteusercommand.h"
+#include "commands/deleteandpromoteusercommand.h"
 
-#include "locationedits.h"
-#include "showdatabaselayout.h"
-#include "user.h"
+#include "model/locationedits.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/objectaccess.h"
 

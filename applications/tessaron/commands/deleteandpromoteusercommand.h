@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "removeduser.h"
+#include "commands/archivecommand.h"
+#include "commands/removeduser.h"
 
 // Takes an Admin out of the location and makes another user an Admin in one step; undo gives
 // that user its level back and puts the Admin back under its id.

@@ -1,11 +1,11 @@
-#include "deletedraftelprojectscommand.h"
+#include "commands/deletedraftelprojectscommand.h"
 
-#include "concatenatingmessagehandler.h"
-#include "draftelprojectstore.h"
-#include "draftelprojectstoreholder.h"
-#include "project.h"
-#include "projectoperations.h"
-#include "showdatabaselayout.h"
+#include "model/concatenatingmessagehandler.h"
+#include "model/draftelprojectstore.h"
+#include "model/draftelprojectstoreholder.h"
+#include "model/project.h"
+#include "model/projectoperations.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 #include "utils/bitvector.h"

@@ -1,8 +1,8 @@
-#include "deletepanoramacontentinstancescommand.h"
+#include "commands/deletepanoramacontentinstancescommand.h"
 
-#include "panoramacontentinstance.h"
-#include "panoramacontentoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramacontentoperations.h"
+#include "model/panoramacontentinstance.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

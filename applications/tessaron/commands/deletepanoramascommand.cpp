@@ -1,11 +1,11 @@
-#include "deletepanoramascommand.h"
+#include "commands/deletepanoramascommand.h"
 
-#include "panorama.h"
-#include "panoramacontentinstance.h"
-#include "panoramacontentoperations.h"
-#include "panoramaoperations.h"
-#include "playlist.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramacontentoperations.h"
+#include "commands/panoramaoperations.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
+#include "model/playlist.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/databases.h"

@@ -1,8 +1,8 @@
-#include "deleteplaylistcommand.h"
+#include "commands/deleteplaylistcommand.h"
 
-#include "locationedits.h"
-#include "playlistdirectory.h"
-#include "showdatabaselayout.h"
+#include "model/locationedits.h"
+#include "model/playlistdirectory.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/objectaccess.h"

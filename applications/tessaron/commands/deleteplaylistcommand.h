@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "playlistundodata.h"
+#include "commands/archivecommand.h"
+#include "model/playlistundodata.h"
 
 // Takes a playlist out of the location with every schedule that starts it; undo puts them back
 // under their ids, the playlist at its place in the playlist order with its number.

@@ -1,6 +1,6 @@
-#include "deleteschedulecommand.h"
+#include "commands/deleteschedulecommand.h"
 
-#include "showdatabaselayout.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

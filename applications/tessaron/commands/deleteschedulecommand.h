@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "scheduleundodata.h"
+#include "commands/archivecommand.h"
+#include "model/scheduleundodata.h"
 
 // Deletes a schedule; undo puts it back under its id.
 class DeleteScheduleCommand : public ArchiveCommand

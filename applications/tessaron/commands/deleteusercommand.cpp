@@ -1,7 +1,7 @@
-#include "deleteusercommand.h"
+#include "commands/deleteusercommand.h"
 
-#include "showdatabaselayout.h"
-#include "user.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "removeduser.h"
+#include "commands/archivecommand.h"
+#include "commands/removeduser.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "dialogcommand.h"
+#include "commands/dialogcommand.h"
 
-#include "dialogundocontroller.h"
+#include "commands/dialogundocontroller.h"
 
 DialogCommand::DialogCommand(DialogUndoController *controller, Archive::ArrayId arrayId, const QString &text,
                              QUndoCommand *parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playlist.h"
-#include "schedule.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
 
 #include "archive/objectptr.h"
 #include "archive/objecttag.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "removedpanorama.h"
+#include "commands/archivecommand.h"
+#include "commands/removedpanorama.h"
 
 #include "archive/objectptr.h"
 

@@ -1,11 +1,11 @@
-#include "duplicateplaylistcommand.h"
+#include "commands/duplicateplaylistcommand.h"
 
-#include "capacitychecks.h"
-#include "copyname.h"
-#include "playlist.h"
-#include "playlistoperations.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "commands/copyname.h"
+#include "model/capacitychecks.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/archive_exception.h"
 #include "archive/objectaccess.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "createplaylistcommand.h"
+#include "commands/createplaylistcommand.h"
 
 #include <QString>
 

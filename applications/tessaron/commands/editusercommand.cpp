@@ -1,8 +1,8 @@
-#include "editusercommand.h"
+#include "commands/editusercommand.h"
 
-#include "locationedits.h"
-#include "showdatabaselayout.h"
-#include "user.h"
+#include "model/locationedits.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/objectaccess.h"
 

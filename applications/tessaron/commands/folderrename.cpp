@@ -1,8 +1,8 @@
-#include "folderrename.h"
+#include "commands/folderrename.h"
 
-#include "propertyaccess.h"
-#include "setpropertycommand.h"
-#include "undocontroller.h"
+#include "commands/propertyaccess.h"
+#include "commands/setpropertycommand.h"
+#include "commands/undocontroller.h"
 
 #include <QUndoStack>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "projectundodata.h"
+#include "commands/archivecommand.h"
+#include "model/projectundodata.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,14 +1,14 @@
-#include "importmediaclipcommand.h"
+#include "commands/importmediaclipcommand.h"
 
-#include "capacitychecks.h"
-#include "mediaclipoperations.h"
-#include "mediaclipundodata.h"
-#include "mediacommandevent.h"
-#include "mediacommandoperations.h"
-#include "mediadecoder.h"
+#include "commands/mediacommandevent.h"
+#include "commands/mediacommandoperations.h"
+#include "commands/objectcreatedevent.h"
+#include "media/mediadecoder.h"
+#include "model/capacitychecks.h"
+#include "model/mediaclipoperations.h"
+#include "model/mediaclipundodata.h"
+#include "model/showdatabaselayout.h"
 #include "utils/messageprompt.h"
-#include "objectcreatedevent.h"
-#include "showdatabaselayout.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "insertplayactionop.h"
+#include "commands/insertplayactionop.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractmediaclipmodelprojectstrategy.h"
+#include "media/abstractmediaclipmodelprojectstrategy.h"
 
 // The show location behind the media clip model: answers from the location's objects, and
 // turns the model's edits into media clip and folder commands on the main undo stack. The

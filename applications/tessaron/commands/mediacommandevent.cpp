@@ -1,4 +1,4 @@
-#include "mediacommandevent.h"
+#include "commands/mediacommandevent.h"
 
 namespace VeskOperations {
 

@@ -1,9 +1,9 @@
-#include "mediacommandoperations.h"
+#include "commands/mediacommandoperations.h"
 
-#include "locationedits.h"
-#include "mediaclip.h"
-#include "resourcemanager.h"
-#include "showdatabaselayout.h"
+#include "model/locationedits.h"
+#include "model/mediaclip.h"
+#include "model/resourcemanager.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"

@@ -1,7 +1,7 @@
-#include "moveandresizepanoramacontentcommand.h"
+#include "commands/moveandresizepanoramacontentcommand.h"
 
-#include "panoramacontentinstance.h"
-#include "panoramacontentoperations.h"
+#include "commands/panoramacontentoperations.h"
+#include "model/panoramacontentinstance.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
-#include "movemediaclipcommand.h"
+#include "commands/movemediaclipcommand.h"
 
-#include "locationedits.h"
-#include "mediaclip.h"
-#include "mediacommandevent.h"
-#include "mediacommandoperations.h"
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "commands/mediacommandevent.h"
+#include "commands/mediacommandoperations.h"
+#include "lx_objects/objectfolder.h"
+#include "model/locationedits.h"
+#include "model/mediaclip.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,7 +1,7 @@
-#include "movepanoramacontentscommand.h"
+#include "commands/movepanoramacontentscommand.h"
 
-#include "panoramacontentoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramacontentoperations.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,6 +1,6 @@
-#include "movescheduleop.h"
+#include "commands/movescheduleop.h"
 
-#include "scheduleoperations.h"
+#include "model/scheduleoperations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "changescheduleendtypeop.h"
-#include "schedule.h"
+#include "commands/abstractoperation.h"
+#include "commands/changescheduleendtypeop.h"
+#include "model/schedule.h"
 
 #include <QDate>
 #include <QTime>

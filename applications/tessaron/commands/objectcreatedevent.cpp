@@ -1,4 +1,4 @@
-#include "objectcreatedevent.h"
+#include "commands/objectcreatedevent.h"
 
 ObjectCreatedEvent::ObjectCreatedEvent(int arrayId, bitvector objectIds)
     : ArchiveObjectEvent(eventType(), arrayId, std::move(objectIds))

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "archivecommand.h"
-#include "dialogcommand.h"
-#include "playlistusageupdate.h"
-#include "setpropertycommand.h"
-#include "setpropertydialogcommand.h"
-#include "undocontroller.h"
+#include "commands/abstractoperation.h"
+#include "commands/archivecommand.h"
+#include "commands/dialogcommand.h"
+#include "commands/playlistusageupdate.h"
+#include "commands/setpropertycommand.h"
+#include "commands/setpropertydialogcommand.h"
+#include "commands/undocontroller.h"
 
 #include <QUndoStack>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setpanoramavaluecommand.h"
+#include "commands/setpanoramavaluecommand.h"
 
 // The property commands of the panorama properties panel, one class per property.
 namespace PanoramaProperty {

@@ -1,13 +1,13 @@
-#include "pastemediaclipcommand.h"
+#include "commands/pastemediaclipcommand.h"
 
-#include "capacitychecks.h"
-#include "folderoperations.h"
-#include "mediaclip.h"
-#include "mediaclipoperations.h"
-#include "mediaclipundodata.h"
-#include "mediacommandevent.h"
-#include "mediacommandoperations.h"
-#include "objectfolderundodata.h"
+#include "commands/mediacommandevent.h"
+#include "commands/mediacommandoperations.h"
+#include "model/capacitychecks.h"
+#include "model/folderoperations.h"
+#include "model/mediaclip.h"
+#include "model/mediaclipoperations.h"
+#include "model/mediaclipundodata.h"
+#include "model/objectfolderundodata.h"
 
 #include <QCoreApplication>
 

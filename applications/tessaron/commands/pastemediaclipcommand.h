@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "mediaclipfolderrecord.h"
+#include "commands/archivecommand.h"
+#include "media/mediaclipfolderrecord.h"
 
 #include <memory>
 #include <vector>

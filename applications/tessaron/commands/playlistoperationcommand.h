@@ -1,7 +1,7 @@
 #pragma once
 
-#include "operationcommand.h"
-#include "playlist.h"
+#include "commands/operationcommand.h"
+#include "model/playlist.h"
 
 // How the playlist editor's widgets place an edit of a playlist: inside an editor dialog on the
 // dialog's stack, otherwise on the main stack when it can execute (nothing for playlist -1).

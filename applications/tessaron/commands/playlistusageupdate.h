@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlist.h"
+#include "model/playlist.h"
 
 #include "archive/objectptr.h"
 

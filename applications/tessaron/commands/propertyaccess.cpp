@@ -1,8 +1,8 @@
-#include "propertyaccess.h"
+#include "commands/propertyaccess.h"
 
-#include "objectfolder.h"
-#include "panorama.h"
-#include "scheduleviewstate.h"
+#include "lx_objects/objectfolder.h"
+#include "model/panorama.h"
+#include "model/scheduleviewstate.h"
 
 namespace PropertyAccess {
 

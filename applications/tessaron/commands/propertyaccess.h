@@ -1,8 +1,8 @@
 #pragma once
 
-#include "overrideproperties.h"
-#include "playlist.h"
-#include "schedule.h"
+#include "model/overrideproperties.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,11 +1,11 @@
-#include "relaymediacommand.h"
+#include "commands/relaymediacommand.h"
 
-#include "dialogundocontroller.h"
-#include "mediaplayaction.h"
-#include "mediavisitor.h"
-#include "playlist.h"
-#include "showdatabaselayout.h"
-#include "undocontroller.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/undocontroller.h"
+#include "model/mediaplayaction.h"
+#include "model/mediavisitor.h"
+#include "model/playlist.h"
+#include "model/showdatabaselayout.h"
 
 #include <QUndoStack>
 

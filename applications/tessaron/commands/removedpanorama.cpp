@@ -1,8 +1,8 @@
-#include "removedpanorama.h"
+#include "commands/removedpanorama.h"
 
-#include "locationedits.h"
-#include "panoramaoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramaoperations.h"
+#include "model/locationedits.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"

@@ -1,6 +1,6 @@
-#include "removeduser.h"
+#include "commands/removeduser.h"
 
-#include "showdatabaselayout.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"

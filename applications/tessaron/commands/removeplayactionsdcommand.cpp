@@ -1,7 +1,7 @@
-#include "removeplayactionsdcommand.h"
+#include "commands/removeplayactionsdcommand.h"
 
-#include "dialogundocontroller.h"
-#include "showdatabaselayout.h"
+#include "commands/dialogundocontroller.h"
+#include "model/showdatabaselayout.h"
 
 RemovePlayActionsDCommand::RemovePlayActionsDCommand(DialogUndoController *controller, qint32 section,
                                                      quint64 position, QUndoCommand *parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogcommand.h"
-#include "removeplayactionsop.h"
+#include "commands/dialogcommand.h"
+#include "model/removeplayactionsop.h"
 
 // Removes the play actions at positions of one section of the dialog's playlist; undo puts
 // them back where they were.

@@ -1,4 +1,4 @@
-#include "removeplaylistsectionop.h"
+#include "commands/removeplaylistsectionop.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "playaction.h"
-#include "playlist.h"
+#include "commands/abstractoperation.h"
+#include "model/playaction.h"
+#include "model/playlist.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "renamemediaclipcommand.h"
+#include "commands/renamemediaclipcommand.h"
 
-#include "mediaclip.h"
-#include "mediacommandevent.h"
-#include "mediacommandoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/mediacommandevent.h"
+#include "commands/mediacommandoperations.h"
+#include "model/mediaclip.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

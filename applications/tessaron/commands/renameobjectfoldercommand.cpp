@@ -1,10 +1,10 @@
-#include "renameobjectfoldercommand.h"
+#include "commands/renameobjectfoldercommand.h"
 
-#include "locationedits.h"
-#include "mediacommandevent.h"
-#include "mediacommandoperations.h"
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
+#include "commands/mediacommandevent.h"
+#include "commands/mediacommandoperations.h"
+#include "lx_objects/objectfolder.h"
+#include "model/locationedits.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

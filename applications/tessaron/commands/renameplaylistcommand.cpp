@@ -1,9 +1,9 @@
-#include "renameplaylistcommand.h"
+#include "commands/renameplaylistcommand.h"
 
-#include "locationedits.h"
-#include "playlist.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "model/locationedits.h"
+#include "model/playlist.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,7 +1,7 @@
-#include "renameplaylistdcommand.h"
+#include "commands/renameplaylistdcommand.h"
 
-#include "dialogundocontroller.h"
-#include "showdatabaselayout.h"
+#include "commands/dialogundocontroller.h"
+#include "model/showdatabaselayout.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogcommand.h"
+#include "commands/dialogcommand.h"
 
 #include <QString>
 

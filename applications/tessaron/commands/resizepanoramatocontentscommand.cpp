@@ -1,8 +1,8 @@
-#include "resizepanoramatocontentscommand.h"
+#include "commands/resizepanoramatocontentscommand.h"
 
-#include "panorama.h"
-#include "panoramacontentoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramacontentoperations.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

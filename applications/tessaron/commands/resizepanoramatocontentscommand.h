@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractsetpanoramasizecommand.h"
+#include "commands/abstractsetpanoramasizecommand.h"
 
 #include <QPoint>
 

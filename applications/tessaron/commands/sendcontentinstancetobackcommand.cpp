@@ -1,6 +1,6 @@
-#include "sendcontentinstancetobackcommand.h"
+#include "commands/sendcontentinstancetobackcommand.h"
 
-#include "panoramacontentoperations.h"
+#include "commands/panoramacontentoperations.h"
 
 #include <QCoreApplication>
 

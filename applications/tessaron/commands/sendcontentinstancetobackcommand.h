@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stackingordercommand.h"
+#include "commands/stackingordercommand.h"
 
 // Puts the instances together below every other instance: one new z order under the back value.
 class SendContentInstanceToBackCommand : public StackingOrderCommand

@@ -1,6 +1,6 @@
-#include "sendcontentinstancetofrontcommand.h"
+#include "commands/sendcontentinstancetofrontcommand.h"
 
-#include "panoramacontentoperations.h"
+#include "commands/panoramacontentoperations.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stackingordercommand.h"
+#include "commands/stackingordercommand.h"
 
 // Puts the instances together above every other instance. Building one always takes a new front
 // value, even when nothing changes.

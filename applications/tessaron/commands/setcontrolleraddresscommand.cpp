@@ -1,10 +1,10 @@
-#include "setcontrolleraddresscommand.h"
+#include "commands/setcontrolleraddresscommand.h"
 
-#include "controlleraddress.h"
-#include "locationedits.h"
-#include "project.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "model/controlleraddress.h"
+#include "model/locationedits.h"
+#include "model/project.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,4 +1,4 @@
-#include "setimagepathcommand.h"
+#include "commands/setimagepathcommand.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "mediacommandoperations.h"
-#include "resourcereference.h"
+#include "commands/archivecommand.h"
+#include "commands/mediacommandoperations.h"
+#include "model/resourcereference.h"
 
 #include "archive/objectbase.h"
 #include "utils/bitvector.h"

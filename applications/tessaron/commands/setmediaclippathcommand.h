@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "mediacommandoperations.h"
+#include "commands/archivecommand.h"
+#include "commands/mediacommandoperations.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "setoverridebackgroundimagepathcommand.h"
+#include "commands/setoverridebackgroundimagepathcommand.h"
 
-#include "overrideproperties.h"
-#include "resourcereference.h"
-#include "showdatabaselayout.h"
+#include "model/overrideproperties.h"
+#include "model/resourcereference.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"

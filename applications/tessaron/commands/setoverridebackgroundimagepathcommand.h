@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "mediacommandoperations.h"
+#include "commands/archivecommand.h"
+#include "commands/mediacommandoperations.h"
 
 // Gives the override view a background image file, or takes it away (empty path). The file is
 // registered in the location's resource store, which counts the override background's use.

@@ -1,7 +1,7 @@
-#include "setpanoramabackgroundimagepathcommand.h"
+#include "commands/setpanoramabackgroundimagepathcommand.h"
 
-#include "panorama.h"
-#include "showdatabaselayout.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setimagepathcommand.h"
+#include "commands/setimagepathcommand.h"
 
 // Gives the selected panoramas a background image file, or takes theirs away (empty path), with
 // one panorama background use per panorama that shows it.

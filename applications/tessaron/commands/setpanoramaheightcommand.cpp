@@ -1,4 +1,4 @@
-#include "setpanoramaheightcommand.h"
+#include "commands/setpanoramaheightcommand.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractsetpanoramasizecommand.h"
+#include "commands/abstractsetpanoramasizecommand.h"
 
 // Gives the selected panoramas a typed height, never less than their content needs. Typing
 // several heights in a row for the same panoramas is one undo step.

@@ -1,8 +1,8 @@
-#include "setpanoramatobackgroundsizecommand.h"
+#include "commands/setpanoramatobackgroundsizecommand.h"
 
-#include "panorama.h"
-#include "panoramaoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramaoperations.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractsetpanoramasizecommand.h"
+#include "commands/abstractsetpanoramasizecommand.h"
 
 // Gives each selected panorama the size of its background image, never less than its content
 // needs. A panorama whose image does not load is left out.

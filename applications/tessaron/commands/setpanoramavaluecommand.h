@@ -1,9 +1,9 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "panorama.h"
-#include "panoramaoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/archivecommand.h"
+#include "commands/panoramaoperations.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 #include "utils/bitvector.h"

@@ -1,4 +1,4 @@
-#include "setpanoramawidthcommand.h"
+#include "commands/setpanoramawidthcommand.h"
 
 #include <QCoreApplication>
 

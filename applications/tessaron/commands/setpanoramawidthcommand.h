@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractsetpanoramasizecommand.h"
+#include "commands/abstractsetpanoramasizecommand.h"
 
 // Gives the selected panoramas a typed width, never less than their content needs. Typing
 // several widths in a row for the same panoramas is one undo step.

@@ -1,7 +1,7 @@
-#include "setplaylistbackgroundimagepathcommand.h"
+#include "commands/setplaylistbackgroundimagepathcommand.h"
 
-#include "playlist.h"
-#include "showdatabaselayout.h"
+#include "model/playlist.h"
+#include "model/showdatabaselayout.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setimagepathcommand.h"
+#include "commands/setimagepathcommand.h"
 
 // Gives the override buttons of the selected playlists a background image file, or takes theirs
 // away (empty path), with one playlist button use per playlist that shows it.

@@ -1,9 +1,9 @@
-#include "setplaylistpanoramacommand.h"
+#include "commands/setplaylistpanoramacommand.h"
 
-#include "locationedits.h"
-#include "playlist.h"
-#include "playlistoperations.h"
-#include "showdatabaselayout.h"
+#include "model/locationedits.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

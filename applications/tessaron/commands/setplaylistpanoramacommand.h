@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
 // Shows a playlist on another panorama (or none, -1): the media resources of its actions follow
 // the panorama's content instances. Each step exchanges the held panorama id with the playlist's.

@@ -1,7 +1,7 @@
-#include "setplaylistpanoramadcommand.h"
+#include "commands/setplaylistpanoramadcommand.h"
 
-#include "dialogundocontroller.h"
-#include "showdatabaselayout.h"
+#include "commands/dialogundocontroller.h"
+#include "model/showdatabaselayout.h"
 
 #include <QCoreApplication>
 

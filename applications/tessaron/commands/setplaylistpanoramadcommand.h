@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogcommand.h"
+#include "commands/dialogcommand.h"
 
 // Gives the dialog's playlist another panorama; each step exchanges the held id with the copy's.
 class SetPlaylistPanoramaDCommand : public DialogCommand

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
-#include "objectfolder.h"
-#include "overrideproperties.h"
-#include "panorama.h"
-#include "playlist.h"
-#include "schedule.h"
-#include "scheduleviewstate.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/objectfolder.h"
+#include "model/overrideproperties.h"
+#include "model/panorama.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive_exception.h"
 #include "archive/editing.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "archivecommand.h"
-#include "dialogcommand.h"
-#include "dialogundocontroller.h"
-#include "playlist.h"
-#include "schedule.h"
-#include "setpropertycommand.h"
-#include "showdatabaselayout.h"
+#include "commands/archivecommand.h"
+#include "commands/dialogcommand.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/setpropertycommand.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
+#include "model/showdatabaselayout.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "setscheduleplaylistcommand.h"
+#include "commands/setscheduleplaylistcommand.h"
 
-#include "schedule.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "model/schedule.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/editing.h"
 #include "archive/objectaccess.h"

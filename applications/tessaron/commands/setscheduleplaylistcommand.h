@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
 // Gives a schedule another playlist (a playlist dropped on it) and moves the schedule's bit
 // between the playlists' schedule sets. Undo and redo are the same exchange.

@@ -1,8 +1,8 @@
-#include "stackingordercommand.h"
+#include "commands/stackingordercommand.h"
 
-#include "panoramacontentinstance.h"
-#include "panoramacontentoperations.h"
-#include "showdatabaselayout.h"
+#include "commands/panoramacontentoperations.h"
+#include "model/panoramacontentinstance.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

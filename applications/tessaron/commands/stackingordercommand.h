@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archivecommand.h"
+#include "commands/archivecommand.h"
 
 #include "archive/objectptr.h"
 

@@ -1,4 +1,4 @@
-#include "swapplayactionsop.h"
+#include "commands/swapplayactionsop.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "playlist.h"
+#include "commands/abstractoperation.h"
+#include "model/playlist.h"
 
 // Moves the action at one position of a section to another; the actions between shift by one.
 // Each step exchanges the two positions, so the same step moves it back.

@@ -1,8 +1,8 @@
-#include "undocontroller.h"
+#include "commands/undocontroller.h"
 
-#include "archivecommand.h"
-#include "clearundostackevent.h"
-#include "undostackactions.h"
+#include "commands/archivecommand.h"
+#include "commands/clearundostackevent.h"
+#include "commands/undostackactions.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "undostackactions.h"
+#include "commands/undostackactions.h"
 
 #include <QAction>
 #include <QIcon>

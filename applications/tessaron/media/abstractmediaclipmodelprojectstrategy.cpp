@@ -1,4 +1,4 @@
-#include "abstractmediaclipmodelprojectstrategy.h"
+#include "media/abstractmediaclipmodelprojectstrategy.h"
 
 AbstractMediaClipModelProjectStrategy::~AbstractMediaClipModelProjectStrategy() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediaclipfolderrecord.h"
+#include "media/mediaclipfolderrecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "mediaclipfolderrecord.h"
+#include "media/mediaclipfolderrecord.h"
 
 #include "streams/bytereader.h"
 

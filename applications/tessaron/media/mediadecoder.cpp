@@ -1,4 +1,4 @@
-#include "mediadecoder.h"
+#include "media/mediadecoder.h"
 
 #include "utils/missingservice.h"
 

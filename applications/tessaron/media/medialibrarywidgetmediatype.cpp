@@ -1,4 +1,4 @@
-#include "medialibrarywidgetmediatype.h"
+#include "media/medialibrarywidgetmediatype.h"
 
 MediaLibraryWidgetMediaType::~MediaLibraryWidgetMediaType() = default;
 

@@ -1,3 +1,3 @@
-#include "medialibrarywidgetobjectfolderstrategy.h"
+#include "media/medialibrarywidgetobjectfolderstrategy.h"
 
 MediaLibraryWidgetObjectFolderStrategy::~MediaLibraryWidgetObjectFolderStrategy() = default;

@@ -1,7 +1,7 @@
-#include "objectfolderfiltermodel.h"
+#include "media/objectfolderfiltermodel.h"
 
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/objectfolder.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectiterator.h"
 #include "utils/coreutils.h"

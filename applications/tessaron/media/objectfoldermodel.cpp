@@ -1,8 +1,8 @@
-#include "objectfoldermodel.h"
+#include "media/objectfoldermodel.h"
 
-#include "displaynames.h"
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/objectfolder.h"
+#include "model/displaynames.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 

@@ -1,4 +1,4 @@
-#include "videodecoder.h"
+#include "media/videodecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

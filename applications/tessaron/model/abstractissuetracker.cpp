@@ -1,6 +1,6 @@
-#include "abstractissuetracker.h"
+#include "model/abstractissuetracker.h"
 
-#include "issuesmodel.h"
+#include "model/issuesmodel.h"
 
 #include "utils/debugoutput.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "idchangeset.h"
+#include "model/idchangeset.h"
 
 #include "archive/arraychangesignal.h"
 #include "archive/objecttag.h"

@@ -1,7 +1,7 @@
-#include "capacitychecks.h"
+#include "model/capacitychecks.h"
 
+#include "model/showdatabaselayout.h"
 #include "utils/messageprompt.h"
-#include "showdatabaselayout.h"
 
 #include "archive/databases.h"
 

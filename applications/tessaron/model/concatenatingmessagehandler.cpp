@@ -1,4 +1,4 @@
-#include "concatenatingmessagehandler.h"
+#include "model/concatenatingmessagehandler.h"
 
 void ConcatenatingMessageHandler::message(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "controlleraddress.h"
+#include "model/controlleraddress.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "delayplayaction.h"
+#include "model/delayplayaction.h"
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

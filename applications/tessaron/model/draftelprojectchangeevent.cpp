@@ -1,4 +1,4 @@
-#include "draftelprojectchangeevent.h"
+#include "model/draftelprojectchangeevent.h"
 
 DraftelProjectChangeEvent::DraftelProjectChangeEvent(const QStringList &paths)
     : QEvent(eventType())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draftelprojectstoreholder.h"
+#include "model/draftelprojectstoreholder.h"
 
 #include <QHash>
 #include <QSet>

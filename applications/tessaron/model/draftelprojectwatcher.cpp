@@ -1,6 +1,6 @@
-#include "draftelprojectwatcher.h"
+#include "model/draftelprojectwatcher.h"
 
-#include "draftelprojectchangeevent.h"
+#include "model/draftelprojectchangeevent.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

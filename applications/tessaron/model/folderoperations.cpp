@@ -1,9 +1,9 @@
-#include "folderoperations.h"
+#include "model/folderoperations.h"
 
-#include "locationedits.h"
-#include "objectfolder.h"
-#include "objectfolderundodata.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/objectfolder.h"
+#include "model/locationedits.h"
+#include "model/objectfolderundodata.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/editing.h"
 

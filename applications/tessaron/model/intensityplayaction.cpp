@@ -1,6 +1,6 @@
-#include "intensityplayaction.h"
+#include "model/intensityplayaction.h"
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

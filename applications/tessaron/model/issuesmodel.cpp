@@ -1,6 +1,6 @@
-#include "issuesmodel.h"
+#include "model/issuesmodel.h"
 
-#include "abstractissuetracker.h"
+#include "model/abstractissuetracker.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractissuetracker.h"
+#include "model/abstractissuetracker.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
-#include "jumpplayaction.h"
+#include "model/jumpplayaction.h"
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

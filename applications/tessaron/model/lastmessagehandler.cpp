@@ -1,4 +1,4 @@
-#include "lastmessagehandler.h"
+#include "model/lastmessagehandler.h"
 
 void LastMessageHandler::message(const QString &text)
 {

@@ -1,7 +1,7 @@
-#include "lengthvisitor.h"
+#include "model/lengthvisitor.h"
 
-#include "delayplayaction.h"
-#include "mediaplayaction.h"
+#include "model/delayplayaction.h"
+#include "model/mediaplayaction.h"
 
 namespace Vesk {
 

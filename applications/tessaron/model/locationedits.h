@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/objectptr.h"
-#include "playlistdirectory.h"
+#include "model/playlistdirectory.h"
 
 class ObjectFolder;
 

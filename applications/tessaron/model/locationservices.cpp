@@ -1,4 +1,4 @@
-#include "locationservices.h"
+#include "model/locationservices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "loginsalts.h"
+#include "model/loginsalts.h"
 
 #include "settings/versionedsettings.h"
 

@@ -1,4 +1,4 @@
-#include "mediaclip.h"
+#include "model/mediaclip.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

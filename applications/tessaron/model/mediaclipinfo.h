@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediaclipmeta.h"
+#include "model/mediaclipmeta.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "mediaclipmodel.h"
+#include "model/mediaclipmodel.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediaclipinfo.h"
+#include "model/mediaclipinfo.h"
 
 #include <QAbstractItemModel>
 

@@ -1,12 +1,12 @@
-#include "mediaclipoperations.h"
+#include "model/mediaclipoperations.h"
 
-#include "locationedits.h"
-#include "mediaclip.h"
-#include "mediaclipundodata.h"
-#include "objectfolder.h"
-#include "resourcemanager.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "lx_objects/objectfolder.h"
+#include "model/locationedits.h"
+#include "model/mediaclip.h"
+#include "model/mediaclipundodata.h"
+#include "model/resourcemanager.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/editing.h"
 

@@ -1,10 +1,10 @@
-#include "mediaclipundodata.h"
+#include "model/mediaclipundodata.h"
 
-#include "locationedits.h"
-#include "mediaclip.h"
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "lx_objects/objectfolder.h"
+#include "model/locationedits.h"
+#include "model/mediaclip.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/editing.h"
 #include "archive/objectaccess.h"

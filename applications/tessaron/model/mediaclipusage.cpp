@@ -1,4 +1,4 @@
-#include "mediaclipusage.h"
+#include "model/mediaclipusage.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "mediaplayaction.h"
+#include "model/mediaplayaction.h"
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,9 +1,9 @@
-#include "mediaresource.h"
+#include "model/mediaresource.h"
 
-#include "mediaclip.h"
-#include "panoramacontentinstance.h"
-#include "resourcemanager.h"
-#include "showdatabaselayout.h"
+#include "model/mediaclip.h"
+#include "model/panoramacontentinstance.h"
+#include "model/resourcemanager.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 #include "streams/instream.h"

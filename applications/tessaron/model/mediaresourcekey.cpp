@@ -1,4 +1,4 @@
-#include "mediaresourcekey.h"
+#include "model/mediaresourcekey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

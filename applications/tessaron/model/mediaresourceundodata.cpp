@@ -1,9 +1,9 @@
-#include "mediaresourceundodata.h"
+#include "model/mediaresourceundodata.h"
 
-#include "mediaresource.h"
-#include "mediaresourceusage.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "model/mediaresource.h"
+#include "model/mediaresourceusage.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "archive/editing.h"
 #include "archive/objectaccess.h"

@@ -1,6 +1,6 @@
-#include "mediaresourceusage.h"
+#include "model/mediaresourceusage.h"
 
-#include "mediaresource.h"
+#include "model/mediaresource.h"
 
 namespace Vesk {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mediaresourcekey.h"
-#include "usagetable.h"
+#include "model/mediaresourcekey.h"
+#include "model/usagetable.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "mediavisitor.h"
+#include "model/mediavisitor.h"
 
-#include "mediaplayaction.h"
+#include "model/mediaplayaction.h"
 
 namespace VeskOperations {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "messageboxmessagehandler.h"
+#include "model/messageboxmessagehandler.h"
 
 #include "utils/messageprompt.h"
 

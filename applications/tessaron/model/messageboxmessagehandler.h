@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagehandler.h"
+#include "model/messagehandler.h"
 
 #include <QString>
 

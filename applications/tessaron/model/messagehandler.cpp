@@ -1,4 +1,4 @@
-#include "messagehandler.h"
+#include "model/messagehandler.h"
 
 MessageHandler::~MessageHandler() = default;
 

@@ -1,8 +1,8 @@
-#include "objectfolderundodata.h"
+#include "model/objectfolderundodata.h"
 
-#include "locationedits.h"
-#include "objectfolder.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/objectfolder.h"
+#include "model/locationedits.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/editing.h"
 #include "archive/objectaccess.h"

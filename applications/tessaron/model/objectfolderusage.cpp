@@ -1,4 +1,4 @@
-#include "objectfolderusage.h"
+#include "model/objectfolderusage.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usagetable.h"
+#include "model/usagetable.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "overrideproperties.h"
+#include "model/overrideproperties.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

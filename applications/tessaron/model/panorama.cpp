@@ -1,4 +1,4 @@
-#include "panorama.h"
+#include "model/panorama.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "panoramacontentinstance.h"
+#include "model/panoramacontentinstance.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "panoramausage.h"
+#include "model/panoramausage.h"
 
 namespace Vesk {
 

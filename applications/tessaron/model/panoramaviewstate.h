@@ -1,6 +1,6 @@
 #pragma once
 
-#include "abstractplanstate.h"
+#include "lx_objects/abstractplanstate.h"
 
 namespace Vesk {
 

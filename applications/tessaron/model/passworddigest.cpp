@@ -1,6 +1,6 @@
-#include "passworddigest.h"
+#include "model/passworddigest.h"
 
-#include "loginsalts.h"
+#include "model/loginsalts.h"
 
 #include <QCryptographicHash>
 

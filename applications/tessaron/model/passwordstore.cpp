@@ -1,6 +1,6 @@
-#include "passwordstore.h"
+#include "model/passwordstore.h"
 
-#include "passworddigest.h"
+#include "model/passworddigest.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

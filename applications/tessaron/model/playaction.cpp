@@ -1,11 +1,11 @@
-#include "playaction.h"
+#include "model/playaction.h"
 
-#include "delayplayaction.h"
-#include "intensityplayaction.h"
-#include "jumpplayaction.h"
-#include "mediaplayaction.h"
-#include "timelineplayaction.h"
-#include "triggerplayaction.h"
+#include "model/delayplayaction.h"
+#include "model/intensityplayaction.h"
+#include "model/jumpplayaction.h"
+#include "model/mediaplayaction.h"
+#include "model/timelineplayaction.h"
+#include "model/triggerplayaction.h"
 
 #include "streams/registry.h"
 

@@ -1,8 +1,8 @@
-#include "playlist.h"
+#include "model/playlist.h"
 
-#include "jumpplayaction.h"
-#include "lengthvisitor.h"
-#include "playlistvisitor.h"
+#include "model/jumpplayaction.h"
+#include "model/lengthvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "playlistbuilderinterface.h"
+#include "model/playlistbuilderinterface.h"
 
 namespace {
 PlaylistBuilderInterface *s_builder = nullptr;

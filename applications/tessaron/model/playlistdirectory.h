@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playlist.h"
-#include "showdatabaselayout.h"
+#include "model/playlist.h"
+#include "model/showdatabaselayout.h"
 
 #include "streams/archivedirectory.h"
 

@@ -1,4 +1,4 @@
-#include "playlistusage.h"
+#include "model/playlistusage.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usagetable.h"
+#include "model/usagetable.h"
 
 #include "utils/bitvector.h"
 #include "utils/freeusernumbers.h"

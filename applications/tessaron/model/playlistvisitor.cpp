@@ -1,4 +1,4 @@
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 namespace Vesk {
 

@@ -1,4 +1,4 @@
-#include "project.h"
+#include "model/project.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

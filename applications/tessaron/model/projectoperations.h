@@ -1,7 +1,7 @@
 #pragma once
 
-#include "project.h"
-#include "projectheader.h"
+#include "lx_objects/projectheader.h"
+#include "model/project.h"
 
 #include "archive/objectptr.h"
 

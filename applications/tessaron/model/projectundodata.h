@@ -1,6 +1,6 @@
 #pragma once
 
-#include "undodata.h"
+#include "model/undodata.h"
 
 #include "archive/objectptr.h"
 

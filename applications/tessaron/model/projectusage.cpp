@@ -1,4 +1,4 @@
-#include "projectusage.h"
+#include "model/projectusage.h"
 
 namespace Vesk {
 

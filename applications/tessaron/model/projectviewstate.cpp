@@ -1,4 +1,4 @@
-#include "projectviewstate.h"
+#include "model/projectviewstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "removeplayactionsop.h"
+#include "model/removeplayactionsop.h"
 
-#include "playlist.h"
+#include "model/playlist.h"
 
 #include <QCoreApplication>
 

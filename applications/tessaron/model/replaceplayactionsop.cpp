@@ -1,6 +1,6 @@
-#include "replaceplayactionsop.h"
+#include "model/replaceplayactionsop.h"
 
-#include "playlist.h"
+#include "model/playlist.h"
 
 #include <QCoreApplication>
 

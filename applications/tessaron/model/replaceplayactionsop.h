@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playaction.h"
+#include "model/playaction.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "resourcemanager.h"
+#include "model/resourcemanager.h"
 
-#include "resourcereference.h"
-#include "showdatabaselayout.h"
+#include "model/resourcereference.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"

@@ -1,10 +1,10 @@
-#include "resourcereference.h"
+#include "model/resourcereference.h"
 
-#include "mediaclip.h"
-#include "overrideproperties.h"
-#include "panorama.h"
-#include "playlist.h"
-#include "project.h"
+#include "model/mediaclip.h"
+#include "model/overrideproperties.h"
+#include "model/panorama.h"
+#include "model/playlist.h"
+#include "model/project.h"
 
 namespace Vesk {
 

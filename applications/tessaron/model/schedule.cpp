@@ -1,6 +1,6 @@
-#include "schedule.h"
+#include "model/schedule.h"
 
-#include "scheduletimes.h"
+#include "model/scheduletimes.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "schedulerecurrence.h"
+#include "model/schedulerecurrence.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

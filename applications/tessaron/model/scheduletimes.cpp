@@ -1,8 +1,8 @@
-#include "scheduletimes.h"
+#include "model/scheduletimes.h"
 
-#include "locationdata.h"
-#include "scheduleviewstate.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/locationdata.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"

@@ -1,4 +1,4 @@
-#include "scheduleviewstate.h"
+#include "model/scheduleviewstate.h"
 
 #include "streams/streamcontainers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locationdata.h"
+#include "lx_objects/locationdata.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "showdatabaselayout.h"
+#include "model/showdatabaselayout.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
-#include "summaryvisitor.h"
+#include "model/summaryvisitor.h"
 
-#include "playactionsummary.h"
+#include "model/playactionsummary.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
-#include "timelineplayaction.h"
+#include "model/timelineplayaction.h"
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "triggerplayaction.h"
+#include "model/triggerplayaction.h"
 
-#include "playlistvisitor.h"
+#include "model/playlistvisitor.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

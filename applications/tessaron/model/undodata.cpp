@@ -1,4 +1,4 @@
-#include "undodata.h"
+#include "model/undodata.h"
 
 namespace VeskOperations {
 

@@ -1,4 +1,4 @@
-#include "usagetable.h"
+#include "model/usagetable.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/objectbase.h"
-#include "projectusage.h"
+#include "model/projectusage.h"
 
 #include "utils/bitvector.h"
 

@@ -1,6 +1,6 @@
-#include "user.h"
+#include "model/user.h"
 
-#include "showdatabaselayout.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/typediterator.h"
 #include "streams/instream.h"

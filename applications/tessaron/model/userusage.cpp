@@ -1,4 +1,4 @@
-#include "userusage.h"
+#include "model/userusage.h"
 
 namespace Vesk {
 

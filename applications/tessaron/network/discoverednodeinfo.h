@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodetypes.h"
+#include "network/nodetypes.h"
 
 #include <QHostAddress>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "nodeclock.h"
+#include "network/nodeclock.h"
 
 #include "utils/timing.h"
 

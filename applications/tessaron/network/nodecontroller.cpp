@@ -1,9 +1,9 @@
-#include "nodecontroller.h"
+#include "network/nodecontroller.h"
 
-#include "nodeclock.h"
-#include "nodeentry.h"
-#include "nodeframing.h"
-#include "passworddigest.h"
+#include "model/passworddigest.h"
+#include "network/nodeclock.h"
+#include "network/nodeentry.h"
+#include "network/nodeframing.h"
 
 #include "net/networkadapter.h"
 #include "utils/debugoutput.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "discoverednodeinfo.h"
-#include "discoverycontroller.h"
-#include "nodeinfo.h"
-#include "nodekey.h"
-#include "nodemessages.h"
-#include "networkinterfacemonitor.h"
+#include "lx_objects/nodekey.h"
+#include "network/discoverednodeinfo.h"
+#include "network/discoverycontroller.h"
+#include "network/networkinterfacemonitor.h"
+#include "network/nodeinfo.h"
+#include "network/nodemessages.h"
 
 #include "net/socket.h"
 

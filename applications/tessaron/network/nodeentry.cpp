@@ -1,8 +1,8 @@
-#include "nodeentry.h"
+#include "network/nodeentry.h"
 
-#include "nodecontroller.h"
-#include "nodeframing.h"
-#include "nodemessages.h"
+#include "network/nodecontroller.h"
+#include "network/nodeframing.h"
+#include "network/nodemessages.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodeinfo.h"
+#include "network/nodeinfo.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "nodeframing.h"
+#include "network/nodeframing.h"
 
-#include "nodemessages.h"
+#include "network/nodemessages.h"
 
 #include <QIODevice>
 #include <QtEndian>

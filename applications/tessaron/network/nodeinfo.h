@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nodestatus.h"
-#include "nodetypes.h"
+#include "network/nodestatus.h"
+#include "network/nodetypes.h"
 
 #include <QNetworkAddressEntry>
 #include <QString>

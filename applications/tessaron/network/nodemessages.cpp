@@ -1,6 +1,6 @@
-#include "nodemessages.h"
+#include "network/nodemessages.h"
 
-#include "nodestatus.h"
+#include "network/nodestatus.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "nodestatus.h"
+#include "network/nodestatus.h"
 
 bool NodeStatus::operator==(const NodeStatus &other) const
 {

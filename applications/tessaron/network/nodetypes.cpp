@@ -1,4 +1,4 @@
-#include "nodetypes.h"
+#include "network/nodetypes.h"
 
 #include "streams/productconstants.h"
 #include "streams/softwareversion.h"

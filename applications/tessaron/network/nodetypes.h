@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicetypenames.h"
+#include "lx_objects/devicetypenames.h"
 
 #include <QString>
 

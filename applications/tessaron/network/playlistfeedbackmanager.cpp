@@ -1,6 +1,6 @@
-#include "playlistfeedbackmanager.h"
+#include "network/playlistfeedbackmanager.h"
 
-#include "nodecontroller.h"
+#include "network/nodecontroller.h"
 
 #include "utils/timing.h"
 

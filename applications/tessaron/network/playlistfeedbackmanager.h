@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controllerrowkey.h"
-#include "nodekey.h"
-#include "nodemessages.h"
+#include "lx_objects/nodekey.h"
+#include "network/controllerrowkey.h"
+#include "network/nodemessages.h"
 
 #include <QObject>
 #include <QUuid>

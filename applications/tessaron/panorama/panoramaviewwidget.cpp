@@ -1,11 +1,11 @@
-#include "panoramaviewwidget.h"
+#include "panorama/panoramaviewwidget.h"
 
-#include "mediaclip.h"
-#include "objectcreatedevent.h"
-#include "panorama.h"
-#include "panoramacontentinstance.h"
-#include "planscene.h"
-#include "project.h"
+#include "commands/objectcreatedevent.h"
+#include "gui_kit/planscene.h"
+#include "model/mediaclip.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
+#include "model/project.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>

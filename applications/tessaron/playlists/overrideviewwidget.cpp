@@ -1,7 +1,7 @@
-#include "overrideviewwidget.h"
+#include "playlists/overrideviewwidget.h"
 
-#include "playlist.h"
-#include "playlistarchivemodel.h"
+#include "model/playlist.h"
+#include "playlists/playlistarchivemodel.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
-#include "playactionicon.h"
+#include "playlists/playactionicon.h"
 
-#include "playaction.h"
-#include "timelineplayaction.h"
+#include "model/playaction.h"
+#include "model/timelineplayaction.h"
 
 static void initPlaylistResources()
 {

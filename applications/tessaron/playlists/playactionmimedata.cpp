@@ -1,10 +1,10 @@
-#include "playactionmimedata.h"
+#include "playlists/playactionmimedata.h"
 
-#include "mediaclipfolderrecord.h"
-#include "mediaplayaction.h"
-#include "shellservices.h"
-#include "showdatabaselayout.h"
-#include "showmodelregistry.h"
+#include "gui_kit/shellservices.h"
+#include "media/mediaclipfolderrecord.h"
+#include "model/mediaplayaction.h"
+#include "model/showdatabaselayout.h"
+#include "model/showmodelregistry.h"
 
 #include "archive/objectaccess.h"
 #include "streams/binaryinstream.h"

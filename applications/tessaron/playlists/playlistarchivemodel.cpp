@@ -1,6 +1,6 @@
-#include "playlistarchivemodel.h"
+#include "playlists/playlistarchivemodel.h"
 
-#include "playlist.h"
+#include "model/playlist.h"
 
 PlaylistArchiveModel::PlaylistArchiveModel(QObject *parent)
     : ArchiveObjectModel(parent)

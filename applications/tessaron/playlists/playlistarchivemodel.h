@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archiveobjectmodel.h"
-#include "hookrecorder.h"
-#include "typedarraychange.h"
+#include "gui_kit/archiveobjectmodel.h"
+#include "gui_kit/hookrecorder.h"
+#include "model/typedarraychange.h"
 
 namespace Vesk {
 class Playlist;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "playaction.h"
-#include "playlistrowcontext.h"
+#include "model/playaction.h"
+#include "playlists/playlistrowcontext.h"
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectptr.h"
 
-#include "reorderablewidgetcontainer.h"
+#include "gui_kit/reorderablewidgetcontainer.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "playaction.h"
-#include "playlistrowcontext.h"
+#include "model/playaction.h"
+#include "playlists/playlistrowcontext.h"
 
-#include "reorderablewidget.h"
+#include "gui_kit/reorderablewidget.h"
 
 class DialogUndoController;
 class PlaylistEditor;

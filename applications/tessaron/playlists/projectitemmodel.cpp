@@ -1,7 +1,7 @@
-#include "projectitemmodel.h"
+#include "playlists/projectitemmodel.h"
 
-#include "project.h"
-#include "showdatabaselayout.h"
+#include "model/project.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/databases.h"
 #include "archive/objectiterator.h"

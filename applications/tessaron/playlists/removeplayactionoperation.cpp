@@ -1,6 +1,6 @@
-#include "removeplayactionoperation.h"
+#include "playlists/removeplayactionoperation.h"
 
-#include "playlist.h"
+#include "model/playlist.h"
 
 RemovePlayActionOperation::RemovePlayActionOperation(qint32 section, quint64 position)
     : m_record(section, position)

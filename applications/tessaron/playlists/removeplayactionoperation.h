@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstractoperation.h"
-#include "removeplayactionsop.h"
+#include "commands/abstractoperation.h"
+#include "model/removeplayactionsop.h"
 
 namespace Vesk {
 class Playlist;

@@ -1,4 +1,4 @@
-#include "astrotimeedit.h"
+#include "schedules/astrotimeedit.h"
 
 #include <QComboBox>
 #include <QEvent>

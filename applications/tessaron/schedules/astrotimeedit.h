@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule.h"
+#include "model/schedule.h"
 
 #include <QMetaType>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "datelistwidget.h"
+#include "schedules/datelistwidget.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "durationwidget.h"
+#include "schedules/durationwidget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

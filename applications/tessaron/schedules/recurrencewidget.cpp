@@ -1,4 +1,4 @@
-#include "recurrencewidget.h"
+#include "schedules/recurrencewidget.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedulerecurrence.h"
+#include "model/schedulerecurrence.h"
 
 #include <QString>
 #include <QWidget>

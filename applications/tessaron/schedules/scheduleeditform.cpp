@@ -1,8 +1,8 @@
-#include "scheduleeditform.h"
+#include "schedules/scheduleeditform.h"
 
-#include "recurrencewidget.h"
-#include "segmentedcontrol.h"
-#include "shrinkwrappedstackedwidget.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/shrinkwrappedstackedwidget.h"
+#include "schedules/recurrencewidget.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>

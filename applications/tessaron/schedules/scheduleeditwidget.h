@@ -1,11 +1,11 @@
 #pragma once
 
-#include "scheduleeditform.h"
+#include "schedules/scheduleeditform.h"
 
-#include "dialogundocontroller.h"
+#include "commands/dialogundocontroller.h"
 
-#include "schedule.h"
-#include "translatablewidget.h"
+#include "gui_kit/translatablewidget.h"
+#include "model/schedule.h"
 
 #include "archive/objectptr.h"
 

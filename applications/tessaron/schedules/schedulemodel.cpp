@@ -1,4 +1,4 @@
-#include "schedulemodel.h"
+#include "schedules/schedulemodel.h"
 
 ScheduleModel::ScheduleModel(QObject *parent)
     : QObject(parent)

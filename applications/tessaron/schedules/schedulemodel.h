@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/arrayobjectchange.h"
-#include "hookrecorder.h"
+#include "gui_kit/hookrecorder.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
-#include "scheduleviewwidget.h"
+#include "schedules/scheduleviewwidget.h"
 
-#include "mediaclip.h"
-#include "mediacommandevent.h"
-#include "panorama.h"
-#include "playlist.h"
-#include "project.h"
-#include "objectcreatedevent.h"
-#include "schedulemodel.h"
+#include "commands/mediacommandevent.h"
+#include "commands/objectcreatedevent.h"
+#include "model/mediaclip.h"
+#include "model/panorama.h"
+#include "model/playlist.h"
+#include "model/project.h"
+#include "schedules/schedulemodel.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hookrecorder.h"
-#include "typedarraychange.h"
+#include "gui_kit/hookrecorder.h"
+#include "model/typedarraychange.h"
 
 #include <QPointer>
 #include <QWidget>

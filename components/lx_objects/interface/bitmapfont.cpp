@@ -1,4 +1,4 @@
-#include "bitmapfont.h"
+#include "lx_objects/interface/bitmapfont.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

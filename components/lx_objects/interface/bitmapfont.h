@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bitmapglyph.h"
+#include "lx_objects/interface/bitmapglyph.h"
 
 #include <map>
 

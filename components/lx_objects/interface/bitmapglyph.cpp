@@ -1,4 +1,4 @@
-#include "bitmapglyph.h"
+#include "lx_objects/interface/bitmapglyph.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

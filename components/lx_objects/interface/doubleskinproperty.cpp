@@ -1,4 +1,4 @@
-#include "doubleskinproperty.h"
+#include "lx_objects/interface/doubleskinproperty.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

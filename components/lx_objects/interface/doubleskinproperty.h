@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skinproperty.h"
+#include "lx_objects/interface/skinproperty.h"
 
 // A number with a range and a step.
 class DoubleSkinProperty : public SkinProperty

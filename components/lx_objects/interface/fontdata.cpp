@@ -1,4 +1,4 @@
-#include "fontdata.h"
+#include "lx_objects/interface/fontdata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

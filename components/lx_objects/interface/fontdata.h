@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bitmapfont.h"
+#include "lx_objects/interface/bitmapfont.h"
 
 #include "archive/objectbase.h"
 

@@ -1,4 +1,4 @@
-#include "imagedata.h"
+#include "lx_objects/interface/imagedata.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfacecontrol.h"
+#include "lx_objects/interface/interfacecontrol.h"
 
 // A button on an interface page: what it does is an action kind and the action fields that kind stores.
 class InterfaceButton : public InterfaceControl

@@ -1,7 +1,7 @@
-#include "interfaceclock.h"
+#include "lx_objects/interface/interfaceclock.h"
 
-#include "interfacerenderer.h"
-#include "themeapplier.h"
+#include "lx_objects/interface/interfacerenderer.h"
+#include "lx_objects/interface/themeapplier.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfacecontrol.h"
+#include "lx_objects/interface/interfacecontrol.h"
 
 // A colour picker on an interface page; its colour is kept as text.
 class InterfaceColourPicker : public InterfaceControl

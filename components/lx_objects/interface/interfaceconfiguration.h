@@ -1,7 +1,7 @@
 #pragma once
 
-#include "interfaceconfigurationheader.h"
-#include "renderableinterfaceobject.h"
+#include "lx_objects/interface/interfaceconfigurationheader.h"
+#include "lx_objects/interface/renderableinterfaceobject.h"
 
 #include "archive/objectbase.h"
 

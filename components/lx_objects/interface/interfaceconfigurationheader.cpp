@@ -1,6 +1,6 @@
-#include "interfaceconfigurationheader.h"
+#include "lx_objects/interface/interfaceconfigurationheader.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,4 +1,4 @@
-#include "interfacecontrol.h"
+#include "lx_objects/interface/interfacecontrol.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

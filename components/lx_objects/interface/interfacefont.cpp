@@ -1,6 +1,6 @@
-#include "interfacefont.h"
+#include "lx_objects/interface/interfacefont.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

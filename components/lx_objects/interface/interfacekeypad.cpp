@@ -1,8 +1,8 @@
-#include "interfacekeypad.h"
+#include "lx_objects/interface/interfacekeypad.h"
 
-#include "interfacerenderer.h"
-#include "themeapplier.h"
-#include "recordstreaming.h"
+#include "lx_objects/interface/interfacerenderer.h"
+#include "lx_objects/interface/themeapplier.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfacecontrol.h"
+#include "lx_objects/interface/interfacecontrol.h"
 
 // A keypad on an interface page.
 class InterfaceKeypad : public InterfaceControl

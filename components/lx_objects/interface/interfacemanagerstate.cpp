@@ -1,4 +1,4 @@
-#include "interfacemanagerstate.h"
+#include "lx_objects/interface/interfacemanagerstate.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "abstracttabbarstate.h"
-#include "newinterfacedata.h"
+#include "lx_objects/abstracttabbarstate.h"
+#include "lx_objects/interface/newinterfacedata.h"
 
 #include <map>
 

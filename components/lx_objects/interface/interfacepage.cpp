@@ -1,7 +1,7 @@
-#include "interfacepage.h"
+#include "lx_objects/interface/interfacepage.h"
 
-#include "interfacerenderer.h"
-#include "recordstreaming.h"
+#include "lx_objects/interface/interfacerenderer.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

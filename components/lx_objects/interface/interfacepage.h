@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderableinterfaceobject.h"
+#include "lx_objects/interface/renderableinterfaceobject.h"
 
 #include "archive/objectbase.h"
 #include "values/gradient.h"

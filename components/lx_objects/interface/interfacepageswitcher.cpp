@@ -1,9 +1,9 @@
-#include "interfacepageswitcher.h"
+#include "lx_objects/interface/interfacepageswitcher.h"
 
-#include "defaultfontfamily.h"
-#include "interfacerenderer.h"
-#include "themeapplier.h"
-#include "recordstreaming.h"
+#include "lx_objects/interface/defaultfontfamily.h"
+#include "lx_objects/interface/interfacerenderer.h"
+#include "lx_objects/interface/themeapplier.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

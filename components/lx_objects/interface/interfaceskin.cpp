@@ -1,6 +1,6 @@
-#include "interfaceskin.h"
+#include "lx_objects/interface/interfaceskin.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "interfaceskinset.h"
+#include "lx_objects/interface/interfaceskinset.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

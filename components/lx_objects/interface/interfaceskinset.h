@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaceskin.h"
+#include "lx_objects/interface/interfaceskin.h"
 
 #include <QString>
 

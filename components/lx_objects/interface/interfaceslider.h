@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfacecontrol.h"
+#include "lx_objects/interface/interfacecontrol.h"
 
 // A slider on an interface page, with its range and the two byte attributes 2 and 3.
 class InterfaceSlider : public InterfaceControl

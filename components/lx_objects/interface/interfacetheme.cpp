@@ -1,6 +1,6 @@
-#include "interfacetheme.h"
+#include "lx_objects/interface/interfacetheme.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "imagedata.h"
-#include "interfaceskinset.h"
-#include "skinpropertykey.h"
+#include "lx_objects/interface/imagedata.h"
+#include "lx_objects/interface/interfaceskinset.h"
+#include "lx_objects/interface/skinpropertykey.h"
 
 #include "archive/objectbase.h"
 

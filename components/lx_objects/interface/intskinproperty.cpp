@@ -1,4 +1,4 @@
-#include "intskinproperty.h"
+#include "lx_objects/interface/intskinproperty.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skinproperty.h"
+#include "lx_objects/interface/skinproperty.h"
 
 // A whole number with a range and a unit suffix.
 class IntSkinProperty : public SkinProperty

@@ -1,6 +1,6 @@
-#include "newinterfacedata.h"
+#include "lx_objects/interface/newinterfacedata.h"
 
-#include "recordstreaming.h"
+#include "lx_objects/recordstreaming.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

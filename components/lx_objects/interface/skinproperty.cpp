@@ -1,7 +1,7 @@
-#include "skinproperty.h"
+#include "lx_objects/interface/skinproperty.h"
 
-#include "doubleskinproperty.h"
-#include "intskinproperty.h"
+#include "lx_objects/interface/doubleskinproperty.h"
+#include "lx_objects/interface/intskinproperty.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

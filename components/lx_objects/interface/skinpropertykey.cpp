@@ -1,4 +1,4 @@
-#include "skinpropertykey.h"
+#include "lx_objects/interface/skinpropertykey.h"
 
 #include "streams/instream.h"
 #include "streams/outstream.h"

@@ -1,6 +1,6 @@
-#include "skinschema.h"
+#include "lx_objects/interface/skinschema.h"
 
-#include "skinschemaregistry.h"
+#include "lx_objects/interface/skinschemaregistry.h"
 
 SkinSchema::SkinSchema(int kind)
 {

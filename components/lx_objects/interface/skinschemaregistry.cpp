@@ -1,7 +1,7 @@
-#include "skinschemaregistry.h"
+#include "lx_objects/interface/skinschemaregistry.h"
 
-#include "skinschema.h"
-#include "skinschemas.h"
+#include "lx_objects/interface/skinschema.h"
+#include "lx_objects/interface/skinschemas.h"
 
 #include "utils/debugoutput.h"
 

@@ -1,9 +1,9 @@
-#include "skinschemas.h"
+#include "lx_objects/interface/skinschemas.h"
 
-#include "defaultfontfamily.h"
-#include "doubleskinproperty.h"
-#include "intskinproperty.h"
-#include "skinschema.h"
+#include "lx_objects/interface/defaultfontfamily.h"
+#include "lx_objects/interface/doubleskinproperty.h"
+#include "lx_objects/interface/intskinproperty.h"
+#include "lx_objects/interface/skinschema.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "themeapplier.h"
+#include "lx_objects/interface/themeapplier.h"
 
-#include "interfacetextstyle.h"
+#include "lx_objects/interface/interfacetextstyle.h"
 
 #include <QDataStream>
 

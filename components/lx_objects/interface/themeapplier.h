@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfacetheme.h"
+#include "lx_objects/interface/interfacetheme.h"
 
 #include "values/gradient.h"
 

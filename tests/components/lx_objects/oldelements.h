@@ -3,10 +3,10 @@
 // Timeline elements, fragments and timelines in the layouts of older format versions, for the
 // tests of the records that embed them.
 
-#include "fixorgroupkey.h"
-#include "timelineel.h"
-#include "timelinefragment.h"
-#include "timelineproperties.h"
+#include "lx_objects/fixorgroupkey.h"
+#include "lx_objects/timelineel.h"
+#include "lx_objects/timelinefragment.h"
+#include "lx_objects/timelineproperties.h"
 
 #include "oldstreams.h"
 

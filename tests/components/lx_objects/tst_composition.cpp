@@ -1,8 +1,8 @@
-#include "adjustment.h"
-#include "colourgradient.h"
-#include "composition.h"
-#include "lxobjectsregistry.h"
-#include "rgbdatastream.h"
+#include "lx_objects/adjustment.h"
+#include "lx_objects/colourgradient.h"
+#include "lx_objects/composition.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/rgbdatastream.h"
 
 #include "oldstreams.h"
 #include "streamfiletesthelpers.h"

@@ -1,8 +1,8 @@
-#include "carryovertables.h"
-#include "controller.h"
-#include "draftellayout.h"
-#include "importedprojectdatabase.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/importedprojectdatabase.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 

@@ -1,8 +1,8 @@
-#include "audiobuses.h"
-#include "customproperties.h"
-#include "ethernetsources.h"
-#include "lxobjectsregistry.h"
-#include "nonlocalcontrolleraddresses.h"
+#include "lx_objects/audiobuses.h"
+#include "lx_objects/customproperties.h"
+#include "lx_objects/ethernetsources.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/nonlocalcontrolleraddresses.h"
 
 #include "oldstreams.h"
 

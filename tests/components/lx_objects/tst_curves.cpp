@@ -1,9 +1,9 @@
-#include "crossfadepath.h"
-#include "custompreset.h"
-#include "dimmercurve.h"
-#include "fxtable.h"
-#include "importedprojectdatabase.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/crossfadepath.h"
+#include "lx_objects/custompreset.h"
+#include "lx_objects/dimmercurve.h"
+#include "lx_objects/fxtable.h"
+#include "lx_objects/importedprojectdatabase.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 

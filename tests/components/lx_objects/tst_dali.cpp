@@ -1,9 +1,9 @@
-#include "daliel.h"
-#include "daliinterface.h"
-#include "dalimonitoring.h"
-#include "daliprojectproperties.h"
-#include "daliscene.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/daliel.h"
+#include "lx_objects/daliinterface.h"
+#include "lx_objects/dalimonitoring.h"
+#include "lx_objects/daliprojectproperties.h"
+#include "lx_objects/daliscene.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 

@@ -1,6 +1,6 @@
-#include "carryovertables.h"
-#include "interfaceregistry.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/interface/interfaceregistry.h"
+#include "lx_objects/lxobjectsregistry.h"
 #include "samplerecords.h"
 
 #include "streams/binaryinstream.h"

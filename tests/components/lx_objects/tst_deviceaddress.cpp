@@ -1,6 +1,6 @@
-#include "datetimemask.h"
-#include "deviceaddress.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/datetimemask.h"
+#include "lx_objects/deviceaddress.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 #include "streamfiletesthelpers.h"

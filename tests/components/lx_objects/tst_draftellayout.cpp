@@ -1,6 +1,6 @@
-#include "draftellayout.h"
-#include "framearray.h"
-#include "importedprojectdatabase.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/framearray.h"
+#include "lx_objects/importedprojectdatabase.h"
 
 #include "archive/archive_exception.h"
 #include "archive/archivearray.h"

@@ -1,6 +1,6 @@
-#include "fixturemodel.h"
-#include "look.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/look.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 

@@ -1,6 +1,6 @@
-#include "contenttarget.h"
-#include "framearray.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/contenttarget.h"
+#include "lx_objects/framearray.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "streams/binaryinstream.h"
 #include "streams/binaryoutstream.h"

@@ -1,8 +1,8 @@
-#include "iominstance.h"
-#include "iomodule.h"
-#include "iomodulemetatypes.h"
-#include "iomtypetracker.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/iominstance.h"
+#include "lx_objects/iomodule.h"
+#include "lx_objects/iomodulemetatypes.h"
+#include "lx_objects/iomtypetracker.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 

@@ -1,5 +1,5 @@
-#include "layout.h"
-#include "lxobjectsregistry.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/lxobjectsregistry.h"
 
 #include "oldstreams.h"
 

@@ -1,4 +1,4 @@
-#include "nodekey.h"
+#include "lx_objects/nodekey.h"
 
 #include "streams/binaryinstream.h"
 #include "streams/binaryoutstream.h"

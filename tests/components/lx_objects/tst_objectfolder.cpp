@@ -1,7 +1,7 @@
-#include "draftellayout.h"
-#include "importedprojectdatabase.h"
-#include "lxobjectsregistry.h"
-#include "objectfolder.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/importedprojectdatabase.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/objectfolder.h"
 
 #include "archive/archive.h"
 #include "streamfiletesthelpers.h"

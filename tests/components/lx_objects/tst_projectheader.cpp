@@ -1,4 +1,4 @@
-#include "projectheader.h"
+#include "lx_objects/projectheader.h"
 
 #include "streams/binaryinstream.h"
 #include "streams/binaryoutstream.h"

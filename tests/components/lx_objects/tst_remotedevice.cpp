@@ -1,7 +1,7 @@
-#include "kinetpowersupply.h"
-#include "lxobjectsregistry.h"
-#include "remotedevice.h"
-#include "resourcekeys.h"
+#include "lx_objects/kinetpowersupply.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/remotedevice.h"
+#include "lx_objects/resourcekeys.h"
 
 #include "oldstreams.h"
 

@@ -1,6 +1,6 @@
-#include "cuelist.h"
-#include "lxobjectsregistry.h"
-#include "scene.h"
+#include "lx_objects/cuelist.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/scene.h"
 
 #include "oldstreams.h"
 

@@ -1,5 +1,5 @@
-#include "lxobjectsregistry.h"
-#include "timeline.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/timeline.h"
 
 #include "oldelements.h"
 #include "oldstreams.h"

@@ -1,6 +1,6 @@
-#include "lxobjectsregistry.h"
-#include "timeline.h"
-#include "timelineel.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/timeline.h"
+#include "lx_objects/timelineel.h"
 
 #include "oldelements.h"
 #include "oldstreams.h"

@@ -1,9 +1,9 @@
-#include "carryovertables.h"
-#include "lxobjectsregistry.h"
-#include "trigger.h"
-#include "triggeraction.h"
-#include "triggercondition.h"
-#include "triggerscript.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/trigger.h"
+#include "lx_objects/triggeraction.h"
+#include "lx_objects/triggercondition.h"
+#include "lx_objects/triggerscript.h"
 
 #include "oldstreams.h"
 

@@ -1,5 +1,5 @@
-#include "lxobjectsregistry.h"
-#include "universe.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/universe.h"
 
 #include "oldstreams.h"
 

@@ -4,12 +4,12 @@
 // as a load leaves them; `upgrade` then finishes the project (default objects and upgrade) at a
 // saved version in one transaction, as an import does.
 
-#include "carryovertables.h"
-#include "importedprojectdatabase.h"
-#include "importedprojectupgrade.h"
-#include "interfaceregistry.h"
-#include "lxobjectsregistry.h"
-#include "pixmatfixtureinfo.h"
+#include "lx_objects/carryovertables.h"
+#include "lx_objects/importedprojectdatabase.h"
+#include "lx_objects/importedprojectupgrade.h"
+#include "lx_objects/interface/interfaceregistry.h"
+#include "lx_objects/lxobjectsregistry.h"
+#include "lx_objects/pixmatfixtureinfo.h"
 
 #include "archive/archive.h"
 

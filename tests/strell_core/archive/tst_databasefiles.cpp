@@ -2,8 +2,8 @@
 #include "filetesthelpers.h"
 #include "threadtesthelpers.h"
 
-#include "archive/archivearray.h"
 #include "archive/archive_exception.h"
+#include "archive/archivearray.h"
 #include "archive/arraylayout.h"
 #include "archive/database.h"
 #include "archive/databaseinfo.h"

@@ -1,4 +1,4 @@
-#include "archiveproject.h"
+#include "app/location/archiveproject.h"
 
 ArchiveProject::ArchiveProject(bool keepOnClose, quint32 keepCount)
     : WorkingFolder(keepOnClose, keepCount)

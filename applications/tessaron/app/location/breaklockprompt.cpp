@@ -1,3 +1,3 @@
-#include "breaklockprompt.h"
+#include "app/location/breaklockprompt.h"
 
 BreakLockPrompt::~BreakLockPrompt() = default;

@@ -1,4 +1,4 @@
-#include "showprojectheader.h"
+#include "app/location/showprojectheader.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -1,7 +1,7 @@
-#include "tessaronproject.h"
+#include "app/location/tessaronproject.h"
 
-#include "breaklockprompt.h"
-#include "showprojectheader.h"
+#include "app/location/breaklockprompt.h"
+#include "app/location/showprojectheader.h"
 
 #include "files/packagearchive.h"
 #include "files/progressreporter.h"

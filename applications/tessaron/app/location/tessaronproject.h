@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiveproject.h"
+#include "app/location/archiveproject.h"
 
 #include <QCoreApplication>
 

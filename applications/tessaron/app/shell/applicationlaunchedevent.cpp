@@ -1,4 +1,4 @@
-#include "applicationlaunchedevent.h"
+#include "app/shell/applicationlaunchedevent.h"
 
 ApplicationLaunchedEvent::ApplicationLaunchedEvent(bool showLaunchDialog)
     : QEvent(eventType()), m_showLaunchDialog(showLaunchDialog)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessarongui.h"
+#include "app/shell/tessarongui.h"
 
 #include <QPointer>
 #include <QString>

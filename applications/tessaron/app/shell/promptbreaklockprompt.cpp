@@ -1,4 +1,4 @@
-#include "promptbreaklockprompt.h"
+#include "app/shell/promptbreaklockprompt.h"
 
 #include "utils/messageprompt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "breaklockprompt.h"
+#include "app/location/breaklockprompt.h"
 
 // Asks about breaking a location's lock through the installed message prompt: a warning with
 // the break button and Cancel.

@@ -1,4 +1,4 @@
-#include "showlaunchdialogevent.h"
+#include "app/shell/showlaunchdialogevent.h"
 
 ShowLaunchDialogEvent::ShowLaunchDialogEvent() : QEvent(eventType()) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "launchdialoghandler.h"
-#include "logintarget.h"
-#include "strellapp.h"
+#include "app/launchdialoghandler.h"
+#include "app/logintarget.h"
+#include "app/strellapp.h"
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectchangesignal.h"

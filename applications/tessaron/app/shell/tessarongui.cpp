@@ -1,7 +1,7 @@
-#include "tessarongui.h"
+#include "app/shell/tessarongui.h"
 
-#include "mainwindowsgui.h"
-#include "tessaronviewtabbar.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/tessaronviewtabbar.h"
 
 #include "files/progressreporter.h"
 

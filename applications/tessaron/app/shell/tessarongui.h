@@ -1,6 +1,6 @@
 #pragma once
 
-#include "typedarraychange.h"
+#include "model/typedarraychange.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "tessaronmain.h"
+#include "app/shell/tessaronmain.h"
 
-#include "programconstants.h"
-#include "tessaronapp.h"
+#include "app/shell/programconstants.h"
+#include "app/shell/tessaronapp.h"
 
 #include "platform/crashclient.h"
 #include "platform/namedlock.h"

@@ -1,6 +1,6 @@
-#include "tessaronshellservices.h"
+#include "app/shell/tessaronshellservices.h"
 
-#include "tessaronapp.h"
+#include "app/shell/tessaronapp.h"
 
 QUuid TessaronShellServices::clipboardGeneration()
 {

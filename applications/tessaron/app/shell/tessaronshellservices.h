@@ -1,7 +1,7 @@
 #pragma once
 
-#include "locationservices.h"
-#include "shellservices.h"
+#include "gui_kit/shellservices.h"
+#include "model/locationservices.h"
 
 // The toolkit's and the commands' view of the main program: the clipboard generation of the
 // application's clipboard, renewed whenever a location opens, and the open location's working

@@ -1,7 +1,7 @@
-#include "windowgeometry.h"
+#include "app/shell/windowgeometry.h"
 
-#include "screenplacement.h"
-#include "screenscaling.h"
+#include "gui_kit/screenplacement.h"
+#include "gui_kit/screenscaling.h"
 #include "settings/versionedsettings.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
-#include "undodialog.h"
+#include "commands/view/undodialog.h"
 
-#include "dialogundocontroller.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/view/undotooltips.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/shellservices.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
 #include "utils/messageprompt.h"
-#include "playlist.h"
-#include "schedule.h"
-#include "screenscaling.h"
-#include "shellservices.h"
-#include "undotooltips.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
-#include "undotooltips.h"
+#include "commands/view/undotooltips.h"
 
-#include "actiontooltip.h"
+#include "gui_kit/actiontooltip.h"
 
 #include <QAction>
 #include <QUndoStack>

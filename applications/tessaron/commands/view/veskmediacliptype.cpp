@@ -1,11 +1,11 @@
-#include "veskmediacliptype.h"
+#include "commands/view/veskmediacliptype.h"
 
-#include "importmediaclipcommand.h"
-#include "mediaclipmodel.h"
-#include "setmediaclippathcommand.h"
-#include "undocontroller.h"
+#include "commands/importmediaclipcommand.h"
+#include "commands/setmediaclippathcommand.h"
+#include "commands/undocontroller.h"
+#include "model/mediaclipmodel.h"
 
-#include "shellservices.h"
+#include "gui_kit/shellservices.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

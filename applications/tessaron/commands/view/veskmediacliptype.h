@@ -1,6 +1,6 @@
 #pragma once
 
-#include "medialibrarywidgetmediatype.h"
+#include "media/medialibrarywidgetmediatype.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "veskobjectfolderstrategy.h"
+#include "commands/view/veskobjectfolderstrategy.h"
 
-#include "createobjectfoldercommand.h"
-#include "deleteobjectfoldercommand.h"
-#include "displaynames.h"
-#include "undocontroller.h"
+#include "commands/createobjectfoldercommand.h"
+#include "commands/deleteobjectfoldercommand.h"
+#include "commands/undocontroller.h"
+#include "model/displaynames.h"
 
 #include <QDrag>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "medialibrarywidgetobjectfolderstrategy.h"
+#include "media/medialibrarywidgetobjectfolderstrategy.h"
 
 class QMimeData;
 class QWidget;

@@ -1,6 +1,6 @@
-#include "controllerdelegate.h"
+#include "network/controllers/controllerdelegate.h"
 
-#include "controllermodel.h"
+#include "network/model/controllermodel.h"
 
 #include <QCoreApplication>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "controllerpasswords.h"
+#include "network/controllers/controllerpasswords.h"
 
-#include "locationedits.h"
-#include "passwordstore.h"
+#include "model/locationedits.h"
+#include "model/passwordstore.h"
 
 #include "archive/editing.h"
 

@@ -1,10 +1,10 @@
-#include "nodeloginwidget.h"
+#include "network/controllers/nodeloginwidget.h"
 
-#include "shakinglineedit.h"
+#include "network/controllers/shakinglineedit.h"
 
-#include "devicetypenames.h"
-#include "dialogoverlay.h"
-#include "nodecontroller.h"
+#include "gui_kit/dialogoverlay.h"
+#include "lx_objects/devicetypenames.h"
+#include "network/nodecontroller.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "projectmanagementwidget.h"
+#include "network/controllers/projectmanagementwidget.h"
 
-#include "projectmodel.h"
+#include "network/controllers/projectmodel.h"
 
-#include "archiveobjectsortfiltermodel.h"
-#include "deletedraftelprojectscommand.h"
-#include "undocontroller.h"
+#include "commands/deletedraftelprojectscommand.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/archiveobjectsortfiltermodel.h"
 
 namespace {
 // The project array hands out no more ids than this.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objectmanagementwidget.h"
+#include "gui_kit/objectmanagementwidget.h"
 
 class ArchiveObjectSortFilterModel;
 class ProjectModel;

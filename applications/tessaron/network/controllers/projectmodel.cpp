@@ -1,7 +1,7 @@
-#include "projectmodel.h"
+#include "network/controllers/projectmodel.h"
 
-#include "displaynames.h"
-#include "showdatabaselayout.h"
+#include "model/displaynames.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/objectiterator.h"
 

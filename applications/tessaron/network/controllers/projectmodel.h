@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archiveobjectmodel.h"
+#include "gui_kit/archiveobjectmodel.h"
 
 // The imported projects of the open location (the show database's project array), one row per
 // project in array order, named by its name field. The projects view fills it when a location

@@ -1,7 +1,7 @@
-#include "projectselection.h"
+#include "network/controllers/projectselection.h"
 
-#include "controllermodel.h"
-#include "nodeinfo.h"
+#include "network/model/controllermodel.h"
+#include "network/nodeinfo.h"
 
 ProjectSelection::ProjectSelection()
     : m_projectIds(projectIdCapacity)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "projectselection.h"
+#include "network/controllers/projectselection.h"
 
-#include "translatablewidget.h"
-#include "typedarraychange.h"
+#include "gui_kit/translatablewidget.h"
+#include "model/typedarraychange.h"
 
 #include <QAbstractItemView>
 #include <QPointer>

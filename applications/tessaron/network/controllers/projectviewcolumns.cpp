@@ -1,4 +1,4 @@
-#include "projectviewcolumns.h"
+#include "network/controllers/projectviewcolumns.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "shakinglineedit.h"
+#include "network/controllers/shakinglineedit.h"
 
 #include <QTimerEvent>
 

@@ -1,6 +1,6 @@
-#include "webinterfacelink.h"
+#include "network/controllers/webinterfacelink.h"
 
-#include "nodeinfo.h"
+#include "network/nodeinfo.h"
 
 #include <QDesktopServices>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nodekey.h"
-#include "nodetypes.h"
+#include "lx_objects/nodekey.h"
+#include "network/nodetypes.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controllerentry.h"
-#include "modelhelper.h"
+#include "gui_kit/modelhelper.h"
+#include "network/model/controllerentry.h"
 
 #include <QAbstractTableModel>
 #include <QList>

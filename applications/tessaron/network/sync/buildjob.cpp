@@ -1,6 +1,6 @@
-#include "buildjob.h"
+#include "network/sync/buildjob.h"
 
-#include "playlistbuilder.h"
+#include "network/sync/playlistbuilder.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediaresourcekey.h"
+#include "model/mediaresourcekey.h"
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include "byterange.h"
+#include "network/sync/byterange.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "controllermasks.h"
+#include "network/sync/controllermasks.h"
 
-#include "controller.h"
-#include "draftellayout.h"
-#include "fixtureelement.h"
-#include "pixelmatrix.h"
-#include "universe.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/fixtureelement.h"
+#include "lx_objects/pixelmatrix.h"
+#include "lx_objects/universe.h"
 
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"

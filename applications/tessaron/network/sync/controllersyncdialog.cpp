@@ -1,3 +1,3 @@
-#include "controllersyncdialog.h"
+#include "network/sync/controllersyncdialog.h"
 
 ControllerSyncDialog::~ControllerSyncDialog() = default;

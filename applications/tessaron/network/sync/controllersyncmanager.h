@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodekey.h"
+#include "lx_objects/nodekey.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "httpreply.h"
+#include "network/sync/httpreply.h"
 
 #include <civetweb.h>
 

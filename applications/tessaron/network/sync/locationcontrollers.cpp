@@ -1,10 +1,10 @@
-#include "locationcontrollers.h"
+#include "network/sync/locationcontrollers.h"
 
-#include "controller.h"
-#include "draftellayout.h"
-#include "draftelprojectstore.h"
-#include "project.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/draftellayout.h"
+#include "model/draftelprojectstore.h"
+#include "model/project.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/typediterator.h"
 

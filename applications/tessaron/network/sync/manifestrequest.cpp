@@ -1,4 +1,4 @@
-#include "manifestrequest.h"
+#include "network/sync/manifestrequest.h"
 
 #include <QDir>
 

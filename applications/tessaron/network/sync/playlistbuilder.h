@@ -1,11 +1,11 @@
 #pragma once
 
-#include "buildjob.h"
-#include "playlistbuilderinterface.h"
+#include "model/playlistbuilderinterface.h"
+#include "network/sync/buildjob.h"
 
 #include "archive/arraychangesignal.h"
-#include "utils/countingsemaphore.h"
 #include "utils/bitvector.h"
+#include "utils/countingsemaphore.h"
 
 #include <QHash>
 #include <QSize>

@@ -1,6 +1,6 @@
-#include "syncfilehandler.h"
+#include "network/sync/syncfilehandler.h"
 
-#include "byterange.h"
+#include "network/sync/byterange.h"
 
 #include <civetweb.h>
 

@@ -1,7 +1,7 @@
-#include "syncmanifesthandler.h"
+#include "network/sync/syncmanifesthandler.h"
 
-#include "httpreply.h"
-#include "manifestrequest.h"
+#include "network/sync/httpreply.h"
+#include "network/sync/manifestrequest.h"
 
 SyncManifestHandler::SyncManifestHandler(const QString &contentFolder)
     : m_contentFolder(contentFolder)

@@ -1,4 +1,4 @@
-#include "syncpreferences.h"
+#include "network/sync/syncpreferences.h"
 
 #include "utils/missingservice.h"
 

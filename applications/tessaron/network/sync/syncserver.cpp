@@ -1,9 +1,9 @@
-#include "syncserver.h"
+#include "network/sync/syncserver.h"
 
+#include "network/sync/syncfilehandler.h"
+#include "network/sync/syncmanifesthandler.h"
+#include "network/sync/syncpreferences.h"
 #include "utils/messageprompt.h"
-#include "syncfilehandler.h"
-#include "syncmanifesthandler.h"
-#include "syncpreferences.h"
 
 #include <CivetServer.h>
 

@@ -1,4 +1,4 @@
-#include "videotranscode.h"
+#include "network/sync/videotranscode.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "zsynccontrolfile.h"
+#include "network/sync/zsynccontrolfile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "controllersyncdelegate.h"
+#include "network/syncview/controllersyncdelegate.h"
 
 #include "files/progressvariant.h"
-#include "progressvariantpainter.h"
+#include "gui_kit/progressvariantpainter.h"
 
 void ControllerSyncDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const

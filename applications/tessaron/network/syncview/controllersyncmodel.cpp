@@ -1,9 +1,9 @@
-#include "controllersyncmodel.h"
+#include "network/syncview/controllersyncmodel.h"
 
-#include "controller.h"
-#include "locationcontrollers.h"
-#include "nodecontroller.h"
-#include "projectreplication.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/projectreplication.h"
+#include "network/nodecontroller.h"
+#include "network/sync/locationcontrollers.h"
 
 namespace {
 

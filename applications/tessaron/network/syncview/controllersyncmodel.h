@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/progressvariant.h"
-#include "nodekey.h"
+#include "lx_objects/nodekey.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

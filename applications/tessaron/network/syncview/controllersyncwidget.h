@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controllersyncdialog.h"
-#include "gatededitor.h"
-#include "translatablewidget.h"
+#include "gui_kit/translatablewidget.h"
+#include "network/sync/controllersyncdialog.h"
+#include "network/syncview/gatededitor.h"
 
 #include <QDialog>
 #include <QTime>

@@ -1,6 +1,6 @@
-#include "vesksyncpreferences.h"
+#include "network/syncview/vesksyncpreferences.h"
 
-#include "veskpreferences.h"
+#include "app/veskpreferences.h"
 
 VeskSyncPreferences::VeskSyncPreferences(QObject *parent) : SyncPreferences(parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "syncpreferences.h"
+#include "network/sync/syncpreferences.h"
 
 // The sync engine's preferences as the program keeps them, in its numbered preferences table.
 // TessaronApp installs one at start.

@@ -3,15 +3,15 @@
 // The program over the show location that the application-core tests run: the real StrellApp,
 // with every hook call recorded.
 
-#include "strellapp.h"
+#include "app/strellapp.h"
 
-#include "archiveproject.h"
+#include "app/location/archiveproject.h"
 
-#include "messagehandler.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
-#include "tessaronproject.h"
-#include "user.h"
+#include "app/location/tessaronproject.h"
+#include "model/messagehandler.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/archive_exception.h"
 #include "archive/arraychangesignal.h"

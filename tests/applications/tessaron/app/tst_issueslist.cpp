@@ -1,9 +1,9 @@
-#include "issuesaction.h"
-#include "issuesdelegate.h"
-#include "issuesmodel.h"
-#include "issueswidgetbase.h"
-#include "popoverwidgetaction.h"
-#include "themeinstallation.h"
+#include "app/issuesaction.h"
+#include "app/issuesdelegate.h"
+#include "app/issueswidgetbase.h"
+#include "gui_kit/popoverwidgetaction.h"
+#include "gui_kit/themeinstallation.h"
+#include "model/issuesmodel.h"
 
 #include "issuetesthelpers.h"
 

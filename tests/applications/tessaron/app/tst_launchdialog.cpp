@@ -1,10 +1,10 @@
-#include "captionedpixmap.h"
-#include "commandbutton.h"
-#include "fileopenedevent.h"
-#include "launchdialog.h"
-#include "launchdialoghandler.h"
-#include "recentfiledelegate.h"
-#include "recentfiles.h"
+#include "app/captionedpixmap.h"
+#include "app/fileopenedevent.h"
+#include "app/launchdialog.h"
+#include "app/launchdialoghandler.h"
+#include "app/recentfiledelegate.h"
+#include "app/recentfiles.h"
+#include "gui_kit/commandbutton.h"
 
 #include "recordingprompt.h"
 

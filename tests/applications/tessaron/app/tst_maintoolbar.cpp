@@ -1,6 +1,6 @@
-#include "maintoolbar.h"
-#include "themeinstallation.h"
-#include "toolbuttonnomenuarrow.h"
+#include "app/maintoolbar.h"
+#include "app/toolbuttonnomenuarrow.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QAction>
 #include <QMenu>

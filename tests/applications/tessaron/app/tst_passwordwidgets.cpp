@@ -1,8 +1,8 @@
-#include "changepasswordwidget.h"
-#include "enterpasswordwidget.h"
-#include "newpasswordwidget.h"
-#include "passworddialog.h"
-#include "passworddigest.h"
+#include "app/changepasswordwidget.h"
+#include "app/enterpasswordwidget.h"
+#include "app/newpasswordwidget.h"
+#include "app/passworddialog.h"
+#include "model/passworddigest.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "persistentrecentfiles.h"
-#include "recentfiles.h"
+#include "app/persistentrecentfiles.h"
+#include "app/recentfiles.h"
 
 #include "settings/versionedsettings.h"
 #include "streams/softwareversion.h"

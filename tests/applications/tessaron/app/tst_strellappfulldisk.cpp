@@ -4,7 +4,7 @@
 // system, the refusal root meets too.
 #include "strelltestapp.h"
 
-#include "persistentrecentfiles.h"
+#include "app/persistentrecentfiles.h"
 
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"

@@ -1,5 +1,5 @@
-#include "tessaronviewtabbar.h"
-#include "themeinstallation.h"
+#include "app/tessaronviewtabbar.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QSignalSpy>
 #include <QTranslator>

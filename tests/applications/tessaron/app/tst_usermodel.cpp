@@ -1,5 +1,5 @@
-#include "filteridusermodel.h"
-#include "usermodel.h"
+#include "app/filteridusermodel.h"
+#include "app/usermodel.h"
 #include "userstesthelpers.h"
 
 #include <QtTest>

@@ -1,18 +1,18 @@
-#include "editusersdialog.h"
-#include "logintarget.h"
-#include "loginusersdialog.h"
-#include "passworddialog.h"
-#include "passworddigest.h"
-#include "promoteusersdialog.h"
-#include "undocontroller.h"
-#include "usersettingsdialog.h"
+#include "app/editusersdialog.h"
+#include "app/logintarget.h"
+#include "app/loginusersdialog.h"
+#include "app/passworddialog.h"
+#include "app/promoteusersdialog.h"
+#include "app/usersettingsdialog.h"
+#include "commands/undocontroller.h"
+#include "model/passworddigest.h"
 #include "userstesthelpers.h"
 
-#include "abstractpasswordwidget.h"
+#include "app/abstractpasswordwidget.h"
 #include "modaldialogs.h"
 #include "recordingprompt.h"
 
-#include "archiveobjectmodel.h"
+#include "gui_kit/archiveobjectmodel.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "veskpreferences.h"
+#include "app/veskpreferences.h"
 
 #include "settings/versionedsettings.h"
 

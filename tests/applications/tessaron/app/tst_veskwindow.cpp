@@ -1,9 +1,9 @@
-#include "maintoolbar.h"
-#include "progressoverlaywidget.h"
-#include "screenscaling.h"
-#include "tessaronviewtabbar.h"
-#include "themeinstallation.h"
-#include "veskwindow.h"
+#include "app/maintoolbar.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QAction>
 #include <QHBoxLayout>

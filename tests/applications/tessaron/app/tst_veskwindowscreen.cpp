@@ -1,7 +1,7 @@
-#include "maintoolbar.h"
-#include "tessaronviewtabbar.h"
-#include "themeinstallation.h"
-#include "veskwindow.h"
+#include "app/maintoolbar.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QMenu>
 #include <QScreen>

@@ -3,10 +3,10 @@
 // An open location as database 0 with users added by committed edits, and a UserModel over it
 // that follows the users array as the application's does.
 
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
-#include "user.h"
-#include "usermodel.h"
+#include "app/usermodel.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
+#include "model/user.h"
 
 #include "../model/showtesthelpers.h"
 

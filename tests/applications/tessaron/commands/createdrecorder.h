@@ -3,7 +3,7 @@
 // Records the ids that ObjectCreatedEvent announces for one array, as the shell receives them:
 // it watches every event of the application while it lives.
 
-#include "objectcreatedevent.h"
+#include "commands/objectcreatedevent.h"
 
 #include "archive/objectbase.h"
 

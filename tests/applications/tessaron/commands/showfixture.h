@@ -5,24 +5,24 @@
 // clip 8, playlist B numbered 2 playing clip 8, and a schedule starting A. The clips need not
 // exist: resources of a missing clip keep their defaults.
 
-#include "delayplayaction.h"
-#include "mediaplayaction.h"
-#include "panorama.h"
-#include "panoramacontentinstance.h"
-#include "playlist.h"
-#include "playlistoperations.h"
-#include "schedule.h"
-#include "scheduleoperations.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
-#include "usagetracking.h"
+#include "model/delayplayaction.h"
+#include "model/mediaplayaction.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 
 #include "../model/showtesthelpers.h"
 
 #include "utils/bitvector.h"
 
-#include "archivecommand.h"
-#include "undocontroller.h"
+#include "commands/archivecommand.h"
+#include "commands/undocontroller.h"
 
 #include <QCoreApplication>
 #include <QUndoStack>

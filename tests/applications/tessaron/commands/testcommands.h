@@ -3,9 +3,9 @@
 // A command for the executor and stack tests: it adds a schedule on redo and removes it on
 // undo, logs every step and hook, and fails where it is told to.
 
-#include "archivecommand.h"
-#include "schedule.h"
-#include "showdatabaselayout.h"
+#include "commands/archivecommand.h"
+#include "model/schedule.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive.h"
 

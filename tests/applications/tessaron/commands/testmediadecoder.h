@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mediadecoder.h"
+#include "media/mediadecoder.h"
 
 #include <QFile>
 

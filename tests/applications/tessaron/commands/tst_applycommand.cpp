@@ -1,11 +1,11 @@
-#include "applycommand.h"
-#include "locationedits.h"
-#include "playlistdirectory.h"
-#include "mediaresource.h"
-#include "resourcemanager.h"
-#include "resourcereference.h"
+#include "commands/applycommand.h"
+#include "commands/undocontroller.h"
+#include "model/locationedits.h"
+#include "model/mediaresource.h"
+#include "model/playlistdirectory.h"
+#include "model/resourcemanager.h"
+#include "model/resourcereference.h"
 #include "showfixture.h"
-#include "undocontroller.h"
 
 #include "commandroundtrip.h"
 

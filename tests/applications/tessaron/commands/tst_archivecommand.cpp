@@ -1,10 +1,10 @@
-#include "archivecommand.h"
-#include "capacitychecks.h"
-#include "schedule.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
+#include "commands/archivecommand.h"
+#include "commands/undocontroller.h"
+#include "model/capacitychecks.h"
+#include "model/schedule.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
 #include "testcommands.h"
-#include "undocontroller.h"
 
 #include "recordingprompt.h"
 

@@ -1,7 +1,7 @@
-#include "moveobjectindirectorycommand.h"
-#include "playlistdirectory.h"
+#include "commands/moveobjectindirectorycommand.h"
+#include "commands/undocontroller.h"
+#include "model/playlistdirectory.h"
 #include "showfixture.h"
-#include "undocontroller.h"
 
 #include "commandroundtrip.h"
 

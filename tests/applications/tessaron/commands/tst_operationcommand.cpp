@@ -1,7 +1,7 @@
-#include "dialogundocontroller.h"
-#include "operationcommand.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/operationcommand.h"
+#include "commands/undocontroller.h"
 #include "showfixture.h"
-#include "undocontroller.h"
 
 #include "archive/editing.h"
 

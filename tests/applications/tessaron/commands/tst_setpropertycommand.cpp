@@ -1,12 +1,12 @@
-#include "dialogundocontroller.h"
-#include "objectfolder.h"
-#include "propertyaccess.h"
-#include "setpropertycommand.h"
-#include "setpropertydialogcommand.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/propertyaccess.h"
+#include "commands/setpropertycommand.h"
+#include "commands/setpropertydialogcommand.h"
+#include "commands/undocontroller.h"
+#include "lx_objects/objectfolder.h"
 #include "showfixture.h"
-#include "undocontroller.h"
 
-#include "locationdata.h"
+#include "lx_objects/locationdata.h"
 
 #include "commandroundtrip.h"
 

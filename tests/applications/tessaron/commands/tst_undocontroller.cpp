@@ -1,8 +1,8 @@
-#include "clearundostackevent.h"
-#include "compoundcommand.h"
-#include "showdatabase.h"
+#include "commands/clearundostackevent.h"
+#include "commands/compoundcommand.h"
+#include "commands/undocontroller.h"
+#include "model/showdatabase.h"
 #include "testcommands.h"
-#include "undocontroller.h"
 
 #include <QAction>
 #include <QUndoStack>

@@ -3,11 +3,11 @@
 // A location with a small media library, and the folder model over it that the media library
 // would build (clip rows named as the library names them).
 
-#include "displaynames.h"
-#include "mediaclip.h"
-#include "objectfolder.h"
-#include "objectfoldermodel.h"
-#include "showdatabaselayout.h"
+#include "lx_objects/objectfolder.h"
+#include "media/objectfoldermodel.h"
+#include "model/displaynames.h"
+#include "model/mediaclip.h"
+#include "model/showdatabaselayout.h"
 #include "showtesthelpers.h"
 
 #include "archive/arraytransponder.h"

@@ -1,5 +1,5 @@
 #include "folderfixture.h"
-#include "objectfolderfiltermodel.h"
+#include "media/objectfolderfiltermodel.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
+#include "commands/folderrename.h"
+#include "commands/undocontroller.h"
 #include "folderfixture.h"
-#include "folderrename.h"
-#include "undocontroller.h"
 
 #include <QDir>
 #include <QIcon>

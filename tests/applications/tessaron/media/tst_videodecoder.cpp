@@ -1,4 +1,4 @@
-#include "videodecoder.h"
+#include "media/videodecoder.h"
 
 #include "../../../shared/mediatesthelpers.h"
 

@@ -3,8 +3,8 @@
 // Steps the show model's operation tests share: an empty location as the default database, and
 // committed edits of it.
 
-#include "mediaplayaction.h"
-#include "showdatabase.h"
+#include "model/mediaplayaction.h"
+#include "model/showdatabase.h"
 
 #include "archive/archive.h"
 

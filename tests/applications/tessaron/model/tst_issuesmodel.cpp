@@ -1,4 +1,4 @@
-#include "issuesmodel.h"
+#include "model/issuesmodel.h"
 
 #include "issuetesthelpers.h"
 

@@ -1,6 +1,6 @@
-#include "concatenatingmessagehandler.h"
-#include "lastmessagehandler.h"
-#include "messageboxmessagehandler.h"
+#include "model/concatenatingmessagehandler.h"
+#include "model/lastmessagehandler.h"
+#include "model/messageboxmessagehandler.h"
 #include "recordingprompt.h"
 
 #include <QtTest>

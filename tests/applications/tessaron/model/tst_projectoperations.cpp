@@ -1,5 +1,5 @@
-#include "lastmessagehandler.h"
-#include "projectoperations.h"
+#include "model/lastmessagehandler.h"
+#include "model/projectoperations.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,7 +1,7 @@
-#include "panorama.h"
-#include "panoramacontentinstance.h"
-#include "project.h"
-#include "showmodelregistry.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
+#include "model/project.h"
+#include "model/showmodelregistry.h"
 
 #include "streamfiletesthelpers.h"
 

@@ -1,10 +1,10 @@
 #include "locationsnapshot.h"
-#include "schedule.h"
-#include "scheduleoperations.h"
-#include "scheduleundodata.h"
-#include "showdatabase.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
+#include "model/scheduleundodata.h"
+#include "model/showdatabase.h"
+#include "model/usagetracking.h"
 #include "showtesthelpers.h"
-#include "usagetracking.h"
 
 #include <QtTest>
 

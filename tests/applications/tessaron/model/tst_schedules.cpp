@@ -1,13 +1,13 @@
-#include "schedule.h"
-#include "scheduletimes.h"
-#include "scheduleviewstate.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
+#include "model/schedule.h"
+#include "model/scheduletimes.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/archive.h"
 #include "streamfiletesthelpers.h"
-#include "testzone.h"
 #include "streams/streamcontainers.h"
+#include "testzone.h"
 #include "values/astroclock.h"
 
 #include <QtTest>

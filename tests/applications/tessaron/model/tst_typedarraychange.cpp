@@ -1,6 +1,6 @@
-#include "panorama.h"
-#include "playlist.h"
-#include "typedarraychange.h"
+#include "model/panorama.h"
+#include "model/playlist.h"
+#include "model/typedarraychange.h"
 
 #include <QtTest>
 

@@ -1,15 +1,15 @@
-#include "loginsalts.h"
-#include "passworddigest.h"
-#include "passwordstore.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
-#include "showmodelregistry.h"
-#include "user.h"
+#include "model/loginsalts.h"
+#include "model/passworddigest.h"
+#include "model/passwordstore.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
+#include "model/showmodelregistry.h"
+#include "model/user.h"
 
 #include "archive/archive.h"
 #include "settings/versionedsettings.h"
-#include "streams/streamcontainers.h"
 #include "streamfiletesthelpers.h"
+#include "streams/streamcontainers.h"
 
 #include <QProcess>
 #include <QtTest>

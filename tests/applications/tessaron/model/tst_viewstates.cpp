@@ -1,8 +1,8 @@
-#include "overrideproperties.h"
-#include "panoramaviewstate.h"
-#include "projectviewstate.h"
-#include "scheduleviewstate.h"
-#include "showmodelregistry.h"
+#include "model/overrideproperties.h"
+#include "model/panoramaviewstate.h"
+#include "model/projectviewstate.h"
+#include "model/scheduleviewstate.h"
+#include "model/showmodelregistry.h"
 
 #include "streamfiletesthelpers.h"
 

@@ -11,8 +11,8 @@
 #include "draftelprojectfiles.h"
 #include "recordingprompt.h"
 
-#include "draftelprojectstore.h"
-#include "importdraftelprojectscommand.h"
+#include "commands/importdraftelprojectscommand.h"
+#include "model/draftelprojectstore.h"
 
 #include <QCoreApplication>
 #include <QStringList>

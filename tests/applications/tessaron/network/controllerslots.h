@@ -1,10 +1,10 @@
 #pragma once
 
-#include "controller.h"
-#include "draftellayout.h"
 #include "draftelprojectfiles.h"
-#include "guifeatures.h"
-#include "projectreplication.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/projectreplication.h"
 
 #include "archive/edittransaction.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "nodeclock.h"
-#include "nodecontroller.h"
-#include "nodeentry.h"
+#include "network/nodeclock.h"
+#include "network/nodecontroller.h"
+#include "network/nodeentry.h"
 
 #include <QSocketNotifier>
 #include <QUdpSocket>

@@ -1,7 +1,7 @@
 #include "simulatedcontroller.h"
 
-#include "discoverycontroller.h"
-#include "loginsalts.h"
+#include "model/loginsalts.h"
+#include "network/discoverycontroller.h"
 #include "testports.h"
 
 #include <QJsonArray>

@@ -1,18 +1,18 @@
 #include "synctestsite.h"
 
-#include "controller.h"
-#include "controllersyncmanager.h"
-#include "draftellayout.h"
+#include "app/veskpreferences.h"
 #include "draftelprojectfiles.h"
-#include "draftelprojectstore.h"
-#include "guifeatures.h"
-#include "loginsalts.h"
-#include "projectreplication.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/projectreplication.h"
+#include "model/draftelprojectstore.h"
+#include "model/loginsalts.h"
+#include "network/sync/controllersyncmanager.h"
 #include "nodecontrollertesting.h"
-#include "veskpreferences.h"
 
-#include "concatenatingmessagehandler.h"
 #include "freeport.h"
+#include "model/concatenatingmessagehandler.h"
 
 #include <QDir>
 #include <QJsonObject>

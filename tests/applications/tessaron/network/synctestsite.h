@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nodecontroller.h"
+#include "network/nodecontroller.h"
 #include "simulatedcontroller.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "discoverycontroller.h"
+#include "network/discoverycontroller.h"
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"

@@ -1,4 +1,4 @@
-#include "networkinterfacemonitor.h"
+#include "network/networkinterfacemonitor.h"
 
 #include "net/networksettings.h"
 

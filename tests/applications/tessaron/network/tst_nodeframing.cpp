@@ -1,5 +1,5 @@
-#include "nodeframing.h"
-#include "nodemessages.h"
+#include "network/nodeframing.h"
+#include "network/nodemessages.h"
 
 #include <QtEndian>
 #include <QtTest>

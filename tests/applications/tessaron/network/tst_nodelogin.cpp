@@ -1,6 +1,6 @@
-#include "loginsalts.h"
+#include "model/loginsalts.h"
+#include "model/passworddigest.h"
 #include "nodecontrollertesting.h"
-#include "passworddigest.h"
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"

@@ -1,5 +1,5 @@
-#include "nodemessages.h"
-#include "nodestatus.h"
+#include "network/nodemessages.h"
+#include "network/nodestatus.h"
 
 #include <QtEndian>
 #include <QtTest>

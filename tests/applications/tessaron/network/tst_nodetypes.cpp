@@ -1,5 +1,5 @@
-#include "nodekey.h"
-#include "nodetypes.h"
+#include "lx_objects/nodekey.h"
+#include "network/nodetypes.h"
 
 #include <QMap>
 #include <QtTest>

@@ -1,5 +1,5 @@
+#include "network/playlistfeedbackmanager.h"
 #include "nodecontrollertesting.h"
-#include "playlistfeedbackmanager.h"
 #include "simulatedcontroller.h"
 
 #include "net/networksettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shellservices.h"
+#include "gui_kit/shellservices.h"
 
 #include <QUuid>
 

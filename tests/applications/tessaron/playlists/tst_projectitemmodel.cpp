@@ -1,7 +1,7 @@
-#include "project.h"
-#include "projectitemmodel.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
+#include "model/project.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
+#include "playlists/projectitemmodel.h"
 
 #include "archive/arraytransponder.h"
 #include "archive/databases.h"

@@ -1,7 +1,7 @@
-#include "astrotimeedit.h"
-#include "datelistwidget.h"
-#include "durationwidget.h"
-#include "recurrencewidget.h"
+#include "schedules/astrotimeedit.h"
+#include "schedules/datelistwidget.h"
+#include "schedules/durationwidget.h"
+#include "schedules/recurrencewidget.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,17 +1,17 @@
-#include "astrotimeedit.h"
-#include "datelistwidget.h"
-#include "durationwidget.h"
-#include "recurrencewidget.h"
-#include "scheduleeditwidget.h"
+#include "schedules/astrotimeedit.h"
+#include "schedules/datelistwidget.h"
+#include "schedules/durationwidget.h"
+#include "schedules/recurrencewidget.h"
+#include "schedules/scheduleeditwidget.h"
 
 #include "../commands/showfixture.h"
 
-#include "delayplayaction.h"
-#include "dialogundocontroller.h"
-#include "segmentedcontrol.h"
-#include "shrinkwrappedstackedwidget.h"
-#include "themeinstallation.h"
-#include "undocontroller.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/shrinkwrappedstackedwidget.h"
+#include "gui_kit/themeinstallation.h"
+#include "model/delayplayaction.h"
 
 #include "archive/editing.h"
 

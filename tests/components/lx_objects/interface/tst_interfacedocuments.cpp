@@ -1,8 +1,8 @@
-#include "interfaceconfiguration.h"
-#include "interfacepage.h"
-#include "interfaceregistry.h"
-#include "interfacerenderer.h"
-#include "newinterfacedata.h"
+#include "lx_objects/interface/interfaceconfiguration.h"
+#include "lx_objects/interface/interfacepage.h"
+#include "lx_objects/interface/interfaceregistry.h"
+#include "lx_objects/interface/interfacerenderer.h"
+#include "lx_objects/interface/newinterfacedata.h"
 
 #include "../oldstreams.h"
 

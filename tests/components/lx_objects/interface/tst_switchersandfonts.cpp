@@ -1,9 +1,9 @@
-#include "fontdata.h"
-#include "interfacefont.h"
-#include "interfacemanagerstate.h"
-#include "interfacepageswitcher.h"
-#include "interfaceregistry.h"
-#include "interfacerenderer.h"
+#include "lx_objects/interface/fontdata.h"
+#include "lx_objects/interface/interfacefont.h"
+#include "lx_objects/interface/interfacemanagerstate.h"
+#include "lx_objects/interface/interfacepageswitcher.h"
+#include "lx_objects/interface/interfaceregistry.h"
+#include "lx_objects/interface/interfacerenderer.h"
 
 #include "../oldstreams.h"
 

@@ -1,6 +1,6 @@
-#include "breaklockprompt.h"
-#include "showprojectheader.h"
-#include "tessaronproject.h"
+#include "app/location/breaklockprompt.h"
+#include "app/location/showprojectheader.h"
+#include "app/location/tessaronproject.h"
 
 #include "files/progressreporter.h"
 #include "streams/productconstants.h"

@@ -1,4 +1,4 @@
-#include "utilityconstants.h"
+#include "app/location/utilityconstants.h"
 
 #include "files/fileerrortext.h"
 

@@ -4,14 +4,14 @@
 // main program does, and logs in through the login dialog; the tests of the main windows run
 // inside it. Each location may be given users (addUser) before it is saved.
 
-#include "logintarget.h"
-#include "mainwindowsgui.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
-#include "strellapp.h"
-#include "tessaronproject.h"
-#include "user.h"
-#include "usersdialoglogin.h"
+#include "app/location/tessaronproject.h"
+#include "app/logintarget.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/strellapp.h"
+#include "app/usersdialoglogin.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 
 #include "archive/databases.h"
 #include "archive/editing.h"

@@ -4,9 +4,9 @@
 // Registered once per screen size.
 #include "guitestapp.h"
 
-#include "tessaronviewtabbar.h"
-#include "themeinstallation.h"
-#include "veskwindow.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "gui_kit/themeinstallation.h"
 
 #include "settings/versionedsettings.h"
 

@@ -3,7 +3,7 @@
 // links and registers nothing itself: each resource file is its own static library (see
 // cmake/StrellResources.cmake), so a file that no linked code registers is missing here just as
 // in the static program that scripts/run.sh builds.
-#include "themeinstallation.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QApplication>
 #include <QDirIterator>

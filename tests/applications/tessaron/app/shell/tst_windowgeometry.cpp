@@ -1,6 +1,6 @@
 // Where a window comes back: its stored rectangle while it lies on a screen, else centred; the
 // default fitted to the screen; maximised again when it was.
-#include "windowgeometry.h"
+#include "app/shell/windowgeometry.h"
 
 #include "settings/versionedsettings.h"
 #include "streams/softwareversion.h"

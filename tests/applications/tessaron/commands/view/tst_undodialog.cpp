@@ -1,10 +1,10 @@
-#include "dialogcommand.h"
-#include "dialogundocontroller.h"
-#include "screenscaling.h"
-#include "shellservices.h"
+#include "commands/dialogcommand.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/undocontroller.h"
+#include "commands/view/undodialog.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/shellservices.h"
 #include "showfixture.h"
-#include "undocontroller.h"
-#include "undodialog.h"
 
 #include "recordingprompt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shakinglineedit.h"
+#include "network/controllers/shakinglineedit.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

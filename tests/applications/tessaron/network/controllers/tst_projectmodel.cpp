@@ -1,18 +1,18 @@
-#include "projectmanagementwidget.h"
-#include "projectmodel.h"
+#include "network/controllers/projectmanagementwidget.h"
+#include "network/controllers/projectmodel.h"
 
-#include "project.h"
-#include "showdatabase.h"
-#include "showdatabaselayout.h"
-#include "undocontroller.h"
+#include "commands/undocontroller.h"
+#include "model/project.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
 
 #include "archive/arraytransponder.h"
 #include "archive/databases.h"
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
-#include "actiongrouplabel.h"
-#include "themeinstallation.h"
+#include "gui_kit/actiongrouplabel.h"
+#include "gui_kit/themeinstallation.h"
 
 #include <QAction>
 #include <QListView>

@@ -1,6 +1,6 @@
-#include "controllermodel.h"
-#include "nodeinfo.h"
-#include "projectselection.h"
+#include "network/controllers/projectselection.h"
+#include "network/model/controllermodel.h"
+#include "network/nodeinfo.h"
 
 #include <QStandardItemModel>
 #include <QTest>

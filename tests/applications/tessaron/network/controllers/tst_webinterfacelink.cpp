@@ -1,6 +1,6 @@
-#include "nodeinfo.h"
+#include "network/controllers/webinterfacelink.h"
+#include "network/nodeinfo.h"
 #include "urlcatcher.h"
-#include "webinterfacelink.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "controllersyncmodel.h"
-#include "draftelprojectstore.h"
-#include "project.h"
-#include "showdatabaselayout.h"
+#include "model/draftelprojectstore.h"
+#include "model/project.h"
+#include "model/showdatabaselayout.h"
+#include "network/syncview/controllersyncmodel.h"
 #include "showtesthelpers.h"
 #include "synctestsite.h"
 

@@ -1,13 +1,13 @@
-#include "abstractissuetracker.h"
-#include "controllersyncmodel.h"
-#include "controllersyncwidget.h"
-#include "gatededitor.h"
-#include "nodeinfo.h"
-#include "playlistbuilderinterface.h"
-#include "veskpreferences.h"
+#include "app/veskpreferences.h"
+#include "model/abstractissuetracker.h"
+#include "model/playlistbuilderinterface.h"
+#include "network/nodeinfo.h"
+#include "network/syncview/controllersyncmodel.h"
+#include "network/syncview/controllersyncwidget.h"
+#include "network/syncview/gatededitor.h"
 
 #include "files/progressvariant.h"
-#include "progressoverlaywidget.h"
+#include "gui_kit/progressoverlaywidget.h"
 
 #include <QLabel>
 #include <QPushButton>
