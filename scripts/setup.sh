@@ -11,6 +11,7 @@ fi
 packages=(
   g++ clang cmake ninja-build ccache pkg-config git
   qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools
+  qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtgraphicaleffects qml-module-qtqml-models2
   libqt5svg5-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   libarchive-dev zlib1g-dev libcivetweb-dev libboost-dev

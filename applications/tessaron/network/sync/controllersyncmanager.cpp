@@ -147,7 +147,8 @@ void ControllerSyncManager::startSync()
     if (!m_queue.isEmpty()) {
         if (ControllerSyncDialog *d = dialog())
             d->setStatusText(tr("Syncing..."));
-        const uint n = uint(std::max(0, SyncPreferences::instance()->simultaneousSyncs()));
+        // At least one, as the server has at least one worker: none would leave the queue waiting for ever.
+        const uint n = uint(std::max(1, SyncPreferences::instance()->simultaneousSyncs()));
         while (uint(m_inProgress.size()) < n && !m_queue.isEmpty())
             sendNextRequest();
     } else if (m_buildFailed.isEmpty()) {

@@ -146,6 +146,8 @@ private Q_SLOTS:
     void syncsMatchingControllers();
     void controllerNotLoggedInIsLeftOut();
     void oneAtATime();
+    void noSyncsAtOnceMeansOne_data();
+    void noSyncsAtOnceMeansOne();
     void failedReportKeepsRunOpen();
     void cancelReachesOnlyTheOneInProgress();
     void failedBuildIsAFailedSync();
@@ -417,6 +419,24 @@ void tst_ControllerSyncManager::oneAtATime()
     // The second started only once the first had reported.
     const QList<QPair<NodeKey, int>> expected{{nodeOf(0), 8}, {nodeOf(0), 11}, {nodeOf(1), 8}, {nodeOf(1), 11}};
     QCOMPARE(m_dialog->sequence, expected);
+}
+
+void tst_ControllerSyncManager::noSyncsAtOnceMeansOne_data()
+{
+    QTest::addColumn<int>("syncs");
+    QTest::newRow("none") << 0;
+    QTest::newRow("negative") << -3;
+}
+
+// A settings file edited by hand must not leave every controller queued for ever.
+void tst_ControllerSyncManager::noSyncsAtOnceMeansOne()
+{
+    QFETCH(int, syncs);
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, syncs);
+    startRun();
+    QCOMPARE(m_manager->inProgress().size(), 1);
+    QCOMPARE(m_manager->queue().size(), 1);
+    FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
 }
 
 void tst_ControllerSyncManager::failedReportKeepsRunOpen()
