@@ -264,8 +264,6 @@ void tst_PanoramaGestures::rubberBands()
     // Without Alt only what lies inside; the band starts from an empty selection.
     drag(QPointF(40, 40), {QPointF(60, 60), QPointF(145, 115)});
     QCOMPARE(selected(), (QStringList{"0", "1"}));
-    drag(QPointF(40, 40), {}), void();
-    // (the press above belongs to the band already running: released below)
     releaseAt(QPointF(145, 115));
     QCOMPARE(selected(), (QStringList{"0", "1"}));
     // Escape gives each gesture back its own start.
