@@ -6,6 +6,7 @@
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/archive.h"
 #include "archive/objectaccess.h"
@@ -88,7 +89,7 @@ QColor PanoramaItem::typeColour(quint8 type)
 QColor PanoramaItem::outlineColour(quint8 type, qint32 panoramaId)
 {
     const QColor c = typeColour(type);
-    if (panoramaId == -1 || !Archive::databaseExists(0))
+    if (panoramaId == -1 || !showDatabaseOpen())
         return c;
     const Archive::ObjectPtr<Vesk::Panorama> panorama =
         Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panoramaId), 0);

@@ -16,6 +16,7 @@
 #include "panorama/panoramaeditoractions.h"
 #include "panorama/panoramaitem.h"
 #include "panorama/projectcontentdata.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/archive.h"
 #include "archive/objectaccess.h"
@@ -40,21 +41,21 @@ namespace {
 
 Archive::ObjectPtr<Vesk::Panorama> storedPanorama(qint32 id)
 {
-    if (id == -1 || !Archive::databaseExists(0))
+    if (id == -1 || !showDatabaseOpen())
         return Archive::ObjectPtr<Vesk::Panorama>();
     return Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(id), 0);
 }
 
 Archive::ObjectPtr<Vesk::PanoramaContentInstance> storedInstance(qint32 id)
 {
-    if (id < 0 || !Archive::databaseExists(0))
+    if (id < 0 || !showDatabaseOpen())
         return Archive::ObjectPtr<Vesk::PanoramaContentInstance>();
     return Archive::findObject(Vesk::ShowArray::PanoramaContent, Archive::ObjectId(id), 0);
 }
 
 QString backgroundFile(const Vesk::Panorama &panorama)
 {
-    if (panorama.backgroundImageResource().isNull() || !Archive::databaseExists(0))
+    if (panorama.backgroundImageResource().isNull() || !showDatabaseOpen())
         return QString();
     const Archive::ObjectPtr<Vesk::ResourceManager> resources =
         Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
@@ -191,7 +192,7 @@ void PanoramaPlanScene::rebuild()
             delete it->second;
             it = m_items.erase(it);
         }
-        if (Archive::databaseExists(0)) {
+        if (showDatabaseOpen()) {
             Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0);
             while (it.next()) {
                 const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance = it.current();

@@ -5,6 +5,7 @@
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaeditoractions.h"
 #include "panorama/panoramaplanscene.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/archive.h"
 #include "archive/objectaccess.h"
@@ -30,7 +31,7 @@ void PanoramaSceneManager::initialise()
     if (actions.snapToGrid)
         connect(actions.snapToGrid, &QAction::toggled, this, &PanoramaSceneManager::setSnapToGrid,
                 Qt::UniqueConnection);
-    if (!Archive::databaseExists(0))
+    if (!showDatabaseOpen())
         return;
     Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Panorama, 0);
     while (it.next()) {
@@ -63,7 +64,7 @@ void PanoramaSceneManager::clear()
 PanoramaPlanScene *PanoramaSceneManager::createScene(qint32 panoramaId)
 {
     auto *scene = new PanoramaPlanScene;
-    if (Archive::databaseExists(0)) {
+    if (showDatabaseOpen()) {
         const Archive::ObjectPtr<Vesk::Panorama> panorama =
             Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panoramaId), 0);
         if (panorama.isValid())

@@ -8,6 +8,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/archive.h"
 #include "archive/objectaccess.h"
@@ -64,7 +65,7 @@ bool ProjectContentData::isPlaceable(QString *reason) const
         return refuse(reason, tr("unknown content type %1").arg(contentType));
     if (width < 1 || width > MaximumSide || height < 1 || height > MaximumSide)
         return refuse(reason, tr("content size %1 x %2 is out of range").arg(width).arg(height));
-    if (!Archive::databaseExists(0))
+    if (!showDatabaseOpen())
         return refuse(reason, tr("no location is open"));
     const Archive::ObjectPtr<Vesk::Project> project =
         Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(projectId), 0);
