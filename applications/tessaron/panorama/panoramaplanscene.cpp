@@ -297,10 +297,19 @@ void PanoramaPlanScene::onContentArrayChange(const TypedArrayChange<Vesk::Panora
         invalidate(former.united(item->sceneBoundingRect()), AllLayers);
     }
     updateContentBounds();
+    repaintSelectionOutline();
+}
+
+void PanoramaPlanScene::repaintSelectionOutline()
+{
+    // The dashed outline around several selected items lies in the foreground layer, which the
+    // items' own repaints do not cover.
+    invalidate(sceneRect(), ForegroundLayer);
 }
 
 void PanoramaPlanScene::announce()
 {
+    repaintSelectionOutline();
     if (!m_suppressSelectionSignal)
         Q_EMIT sceneSelectionChanged(Archive::ObjectId(m_panoramaId), m_selection);
     m_suppressSelectionSignal = false;
@@ -340,6 +349,7 @@ void PanoramaPlanScene::clearSelection()
 {
     if (!m_suppressSelectionSignal)
         Q_EMIT sceneSelectionChanged(Archive::ObjectId(m_panoramaId), bitvector());
+    repaintSelectionOutline();
     if ((interactionState() == Moving && m_pressedItem) || interactionState() == Resizing)
         return;
     for (auto bit = m_selection.find_first(); bit != bitvector::npos; bit = m_selection.find_next(bit))
@@ -756,6 +766,7 @@ void PanoramaPlanScene::resizeTo(const QPointF &pos, Qt::KeyboardModifiers modif
             m_pendingResize = true;
         }
     }
+    repaintSelectionOutline();
     if (!m_resizeTimer.isActive())
         m_resizeTimer.start(ResizeCommitInterval, Qt::CoarseTimer, this);
 }
@@ -933,6 +944,7 @@ bool PanoramaPlanScene::moveStep(QPointF &delta, Qt::KeyboardModifiers modifiers
         const QRectF from = start != m_startRects.end() && !start->second.isNull() ? start->second : QRectF(item->rect());
         item->setRect(from.translated(total).toRect());
     }
+    repaintSelectionOutline();
     return true;
 }
 

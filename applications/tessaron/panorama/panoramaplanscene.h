@@ -116,6 +116,7 @@ private:
     void updateCropAction() const;
     void updateContentBounds();
     void announce();
+    void repaintSelectionOutline();
     void deselect(qint32 id);
     void select(qint32 id);
     void snapItemDelta(PanoramaItem *item, QPointF &delta, Qt::KeyboardModifiers modifiers) const;

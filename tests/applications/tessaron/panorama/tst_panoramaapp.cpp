@@ -107,6 +107,7 @@ void tst_PanoramaApp::canvasInTheProgram()
     QCOMPARE(scene, view->sceneManager()->sceneFor(qint32(panorama)));
     QCOMPARE(int(scene->contentItems().size()), 4);
     VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
     window->resize(1600, 900);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void itemsFollowStoredChanges();
     void selection_data();
     void selection();
+    void selectionOutline();
     void deleteKey_data();
     void deleteKey();
     void deletedPanoramaLeavesNoItems();
@@ -160,6 +162,30 @@ void tst_PanoramaScene::selection()
         QCOMPARE(entry.second->isSelected(), scene->selection().test(uint64_t(entry.first)));
     for (const auto &args : spy)
         QCOMPARE(args.at(0).value<Archive::ObjectId>(), m_panorama);
+}
+
+// Two or more selected items are surrounded by a dashed grey rectangle; one is not.
+void tst_PanoramaScene::selectionOutline()
+{
+    PanoramaPlanScene *scene = firstScene();
+    const auto outlinePixels = [scene] {
+        QImage image(1000, 800, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene->render(&painter, QRectF(image.rect()), QRectF(0, 0, 1000, 800));
+        painter.end();
+        // The top edge of the bounds of items 0 and 1, where neither item lies.
+        int count = 0;
+        for (int x = 160; x < 240; ++x)
+            count += image.pixel(x, 50) == 0xffa0a0a4u;
+        return count;
+    };
+    scene->setSelection(ids({m_content[0]}));
+    QCOMPARE(outlinePixels(), 0);
+    scene->setSelection(ids({m_content[0], m_content[1]}));
+    const int dashed = outlinePixels();
+    QVERIFY(dashed > 10);
+    QVERIFY(dashed < 80);
 }
 
 void tst_PanoramaScene::deleteKey_data()
