@@ -82,8 +82,11 @@ PanoramaPlanScene::PanoramaPlanScene()
     setRubberBandSelection(true);
     setLiveSelection(true);
     setTintBackgroundImage(true);
-    if (QAction *snap = panoramaEditorActions().snapToContent)
+    // A scene made while the toggle is on snaps from the start.
+    if (QAction *snap = panoramaEditorActions().snapToContent) {
+        m_snapToContent = snap->isChecked();
         connect(snap, &QAction::toggled, this, [this](bool on) { m_snapToContent = on; });
+    }
 }
 
 PanoramaPlanScene::~PanoramaPlanScene() = default;

@@ -64,6 +64,11 @@ void PanoramaSceneManager::clear()
 PanoramaPlanScene *PanoramaSceneManager::createScene(qint32 panoramaId)
 {
     auto *scene = new PanoramaPlanScene;
+    // A scene made later for a user who may not edit is as read-only as the others.
+    scene->setReadOnly(m_readOnly);
+    scene->setRubberBandSelection(!m_readOnly);
+    if (const QAction *grid = panoramaEditorActions().snapToGrid)
+        scene->setSnapToGrid(grid->isChecked());
     if (showDatabaseOpen()) {
         const Archive::ObjectPtr<Vesk::Panorama> panorama =
             Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panoramaId), 0);
@@ -98,6 +103,7 @@ void PanoramaSceneManager::connectCurrent(bool on)
 
 void PanoramaSceneManager::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
     const PanoramaEditorActions &actions = panoramaEditorActions();
     for (const auto &entry : m_scenes) {
         entry.second->setReadOnly(readOnly);

@@ -58,5 +58,5 @@ private:
 
     qint32 m_currentPanoramaId = -1;
     std::map<qint32, PanoramaPlanScene *> m_scenes;
-    bool m_actionsConnected = false;
+    bool m_readOnly = false;
 };

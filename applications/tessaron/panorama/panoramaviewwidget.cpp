@@ -11,6 +11,7 @@
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
+#include "model/user.h"
 
 #include "archive/objectchangesignal.h"
 
@@ -73,8 +74,9 @@ void PanoramaViewWidget::projectClosed()
 void PanoramaViewWidget::setAccessLevel(int level)
 {
     m_hooks.record("setAccessLevel", QString::number(level));
-    // Only administrators edit panoramas.
-    m_manager->setReadOnly(level != 0);
+    // Schedule and override users see panoramas without editing them; administrators and the
+    // user of a location without users edit them.
+    m_manager->setReadOnly(level == Vesk::User::Schedule || level == Vesk::User::Override);
 }
 
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)

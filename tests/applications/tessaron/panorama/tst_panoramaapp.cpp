@@ -5,6 +5,7 @@
 // grabbed into that file once the canvas shows selected, unselected and overlapping content.
 
 #include "app/location/archiveproject.h"
+#include "app/logintarget.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
 #include "app/shell/showlaunchdialogevent.h"
@@ -20,6 +21,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/panoramaviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/user.h"
 #include "panorama/panoramaitem.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramascenemanager.h"
@@ -143,6 +145,19 @@ void tst_PanoramaApp::canvasInTheProgram()
     QCOMPARE(int(scene->contentItems().size()), 3);
     stack->undo();
     QCOMPARE(int(scene->contentItems().size()), 4);
+
+    // A schedule user's canvas moves nothing; without users the location is editable again.
+    gui()->setAccessLevel(Vesk::User::Schedule);
+    QVERIFY(scene->isReadOnly());
+    const int held = stack->count();
+    press(viewport, at(QPointF(150, 100)));
+    dragTo(viewport, at(QPointF(170, 110)));
+    dragTo(viewport, at(QPointF(190, 130)));
+    release(viewport, at(QPointF(190, 130)));
+    QCOMPARE(storedRect(content[0]), QRect(80, 60, 480, 270));
+    QCOMPARE(stack->count(), held);
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    QVERIFY(!scene->isReadOnly());
 
     const QString shot = qEnvironmentVariable("STRELL_PANORAMA_SHOT");
     if (!shot.isEmpty()) {

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void managerMakesScenes();
     void switchingAnnouncesTheOldPanoramaEmptyFirst();
     void readOnlyWithoutScenesLeavesSnapActions();
+    void sceneMadeLaterIsReadOnlyToo();
     void cropWithoutCurrentPanoramaChangesNothing();
     void actionsConnectOnceOverLocations();
 
@@ -318,6 +319,21 @@ void tst_PanoramaScene::readOnlyWithoutScenesLeavesSnapActions()
     QVERIFY(firstScene()->isReadOnly());
     m_show.manager->setReadOnly(false);
     QVERIFY(snap->isEnabled());
+}
+
+// A read-only user's scene made on demand later (a panorama another user added) edits nothing.
+void tst_PanoramaScene::sceneMadeLaterIsReadOnlyToo()
+{
+    m_show.manager->setReadOnly(true);
+    const Archive::ObjectId later = PanoramaFixture::addPanorama(QSize(300, 300));
+    const Archive::ObjectId content = m_show.addContent(later, QRect(10, 10, 20, 20));
+    PanoramaPlanScene *scene = m_show.manager->sceneFor(qint32(later));
+    QVERIFY(scene->isReadOnly());
+    scene->setSelection(ids({content}));
+    QVERIFY(!scene->deleteSelection());
+    QVERIFY(!sendKey(scene, Qt::Key_Delete));
+    QCOMPARE(PanoramaFixture::storedRect(content), QRect(10, 10, 20, 20));
+    QCOMPARE(PanoramaFixture::stack()->count(), 0);
 }
 
 void tst_PanoramaScene::cropWithoutCurrentPanoramaChangesNothing()
