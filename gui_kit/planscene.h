@@ -88,6 +88,9 @@ public:
 
     int interactionState() const { return m_state; }
     int moveSerial() const { return m_moveSerial; }
+    // The timer that commits a held move; 0 when none runs. A test fires it by sending a
+    // QTimerEvent of this id.
+    int commitTimerId() const { return m_commitTimer.timerId(); }
     // Only between Idle and the states from FirstCustomState on; other requests are ignored.
     void setInteractionState(int state);
     // Called by a subclass (from mousePressed, say over a selected item): a drag of the

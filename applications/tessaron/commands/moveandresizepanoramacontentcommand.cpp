@@ -8,8 +8,16 @@
 MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(bitvector selection,
                                                                          const QList<QRectF> &rectangles,
                                                                          qint32 panoramaId, QUndoCommand *parent)
+    : MoveAndResizePanoramaContentCommand(std::move(selection), rectangles, panoramaId, 0, parent)
+{
+}
+
+MoveAndResizePanoramaContentCommand::MoveAndResizePanoramaContentCommand(bitvector selection,
+                                                                         const QList<QRectF> &rectangles,
+                                                                         qint32 panoramaId, int mergeKey,
+                                                                         QUndoCommand *parent)
     : ArchiveCommand(QCoreApplication::translate("PanoramaContent", "Resize Panorama Content Instance"), parent),
-      m_selection(std::move(selection)), m_rectangles(rectangles), m_panoramaId(panoramaId)
+      m_selection(std::move(selection)), m_rectangles(rectangles), m_panoramaId(panoramaId), m_mergeKey(mergeKey)
 {
 }
 
@@ -30,7 +38,7 @@ bool MoveAndResizePanoramaContentCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *resize = dynamic_cast<const MoveAndResizePanoramaContentCommand *>(other);
     return resize && resize->id() == id() && resize->m_panoramaId == m_panoramaId && m_panoramaId != -1
-           && resize->m_selection == m_selection;
+           && m_mergeKey != -1 && resize->m_mergeKey == m_mergeKey && resize->m_selection == m_selection;
 }
 
 void MoveAndResizePanoramaContentCommand::doRedo()

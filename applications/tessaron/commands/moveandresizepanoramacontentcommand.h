@@ -9,12 +9,14 @@
 
 // Gives each selected content instance (ascending ids) the geometry of its rectangle; each step
 // exchanges the rectangles with the stored geometry and renews the media resources. Resizes of
-// an equal selection on one panorama merge.
+// an equal selection on one panorama with the same merge key merge (key -1 never merges).
 class MoveAndResizePanoramaContentCommand : public ArchiveCommand
 {
 public:
     MoveAndResizePanoramaContentCommand(bitvector selection, const QList<QRectF> &rectangles, qint32 panoramaId,
                                         QUndoCommand *parent = nullptr);
+    MoveAndResizePanoramaContentCommand(bitvector selection, const QList<QRectF> &rectangles, qint32 panoramaId,
+                                        int mergeKey, QUndoCommand *parent = nullptr);
     ~MoveAndResizePanoramaContentCommand() override;
 
     // One rectangle per selected instance.
@@ -32,4 +34,5 @@ private:
     bitvector m_selection;
     QList<QRectF> m_rectangles;
     qint32 m_panoramaId;
+    int m_mergeKey = 0;
 };

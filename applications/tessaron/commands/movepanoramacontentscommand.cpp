@@ -9,8 +9,14 @@
 
 MovePanoramaContentsCommand::MovePanoramaContentsCommand(const bitvector &selection, const QPoint &offset,
                                                          qint32 panoramaId, QUndoCommand *parent)
+    : MovePanoramaContentsCommand(selection, offset, panoramaId, 0, parent)
+{
+}
+
+MovePanoramaContentsCommand::MovePanoramaContentsCommand(const bitvector &selection, const QPoint &offset,
+                                                         qint32 panoramaId, int mergeKey, QUndoCommand *parent)
     : ArchiveCommand(QCoreApplication::translate("PanoramaContent", "Move Panoram Content Instance"), parent),
-      m_panoramaId(panoramaId)
+      m_panoramaId(panoramaId), m_mergeKey(mergeKey)
 {
     m_positions = PanoramaContent::offsetPositions(selection, offset);
 }
@@ -37,7 +43,8 @@ int MovePanoramaContentsCommand::id() const
 bool MovePanoramaContentsCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *move = dynamic_cast<const MovePanoramaContentsCommand *>(other);
-    if (!move || move->id() != id() || move->m_panoramaId != m_panoramaId || m_panoramaId == -1)
+    if (!move || move->id() != id() || move->m_panoramaId != m_panoramaId || m_panoramaId == -1
+        || m_mergeKey == -1 || move->m_mergeKey != m_mergeKey)
         return false;
     return std::equal(m_positions.begin(), m_positions.end(), move->m_positions.begin(), move->m_positions.end(),
                       [](const auto &a, const auto &b) { return a.first == b.first; });

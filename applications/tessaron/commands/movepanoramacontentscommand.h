@@ -11,11 +11,14 @@
 
 // Moves a selection of content instances by an offset; each step exchanges the recorded
 // positions with the stored ones and renews the instances' media resources. Moves of the same
-// instances on one panorama merge, so a drag is one undo step.
+// instances on one panorama with the same merge key merge, so a drag is one undo step; key -1
+// never merges, and a gesture that draws a new key starts a new step.
 class MovePanoramaContentsCommand : public ArchiveCommand
 {
 public:
     MovePanoramaContentsCommand(const bitvector &selection, const QPoint &offset, qint32 panoramaId,
+                                QUndoCommand *parent = nullptr);
+    MovePanoramaContentsCommand(const bitvector &selection, const QPoint &offset, qint32 panoramaId, int mergeKey,
                                 QUndoCommand *parent = nullptr);
     ~MovePanoramaContentsCommand() override;
 
@@ -33,4 +36,5 @@ private:
 
     std::map<Archive::ObjectId, QPoint> m_positions;
     qint32 m_panoramaId;
+    int m_mergeKey = 0;
 };

@@ -8,6 +8,9 @@
 
 class ObjectCreatedEvent;
 class MediaClip;
+class PanoramaSceneManager;
+class PanoramaPlanScene;
+class PlanView;
 class QToolBar;
 
 namespace Vesk {
@@ -21,9 +24,10 @@ class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
 
-// The Panorama view of a location's main windows. For now a placeholder: an empty page and its
-// header bar, whose hooks only record their calls (calls()), so that the windows hosting the
-// view can be built and tested before the panorama editor is. GUI thread only.
+// The Panorama view of a location's main windows: the canvas of the current panorama in a plan
+// view, its scenes kept by a PanoramaSceneManager that the hooks feed, and the header bar. The
+// hooks also record their calls (calls()) for the windows' tests. The panorama editor's shared
+// actions are made here. GUI thread only.
 class PanoramaViewWidget : public QWidget
 {
     Q_OBJECT
@@ -49,7 +53,14 @@ public:
     const QStringList &calls() const { return m_hooks.calls(); }
     void clearCalls() { m_hooks.clear(); }
 
+    PanoramaSceneManager *sceneManager() const { return m_manager; }
+    PlanView *planView() const { return m_view; }
+
 private:
+    void showScene(PanoramaPlanScene *scene);
+
     QPointer<QToolBar> m_toolBar;
+    PanoramaSceneManager *m_manager;
+    PlanView *m_view;
     HookRecorder m_hooks{"Panorama"};
 };

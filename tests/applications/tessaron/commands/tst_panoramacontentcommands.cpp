@@ -68,6 +68,8 @@ private Q_SLOTS:
     void stackingCounters();
     void merges_data();
     void merges();
+    void mergeKeys_data();
+    void mergeKeys();
     void capacityRefusal();
     void deleteRefusals();
     void moveRefusals();
@@ -264,6 +266,37 @@ void tst_PanoramaContentCommands::merges()
     while (stack()->canUndo())
         stack()->undo();
     QCOMPARE(ShowSnapshot::take().content(), before.content());
+}
+
+void tst_PanoramaContentCommands::mergeKeys_data()
+{
+    QTest::addColumn<bool>("resize");
+    QTest::addColumn<int>("firstKey");
+    QTest::addColumn<int>("secondKey");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("moves of one key merge") << false << 4 << 4 << 1;
+    QTest::newRow("moves of two keys do not") << false << 4 << 5 << 2;
+    QTest::newRow("moves of key -1 never merge") << false << -1 << -1 << 2;
+    QTest::newRow("resizes of one key merge") << true << 4 << 4 << 1;
+    QTest::newRow("resizes of two keys do not") << true << 4 << 5 << 2;
+    QTest::newRow("resizes of key -1 never merge") << true << -1 << -1 << 2;
+}
+
+// A gesture's commits share a key; the next gesture's key starts a new step.
+void tst_PanoramaContentCommands::mergeKeys()
+{
+    QFETCH(bool, resize);
+    QFETCH(int, firstKey);
+    QFETCH(int, secondKey);
+    QFETCH(int, steps);
+    const qint32 panorama = qint32(m_show.firstPanorama);
+    for (const int key : {firstKey, secondKey}) {
+        if (resize)
+            QVERIFY(push(new MoveAndResizePanoramaContentCommand(ids({0}), {QRectF(key, 5, 10, 10)}, panorama, key)));
+        else
+            QVERIFY(push(new MovePanoramaContentsCommand(ids({0}), QPoint(1, 1), panorama, key)));
+    }
+    QCOMPARE(stack()->count(), steps);
 }
 
 // The 5001st instance: the box says 0 more, and nothing changes.

@@ -1,0 +1,200 @@
+// The panorama canvas in the real program: a new location through the application object, a
+// panorama with content made by the program's commands and made current through the stored view
+// state, shown in the Panorama view; a drag with the mouse on its plan view moves the content
+// in one undo step of the main stack. With STRELL_PANORAMA_SHOT set, the primary window is
+// grabbed into that file once the canvas shows selected, unselected and overlapping content.
+
+#include "app/location/archiveproject.h"
+#include "app/logintarget.h"
+#include "app/shell/applicationlaunchedevent.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/shell/showlaunchdialogevent.h"
+#include "app/shell/tessaronapp.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskpreferences.h"
+#include "app/veskwindow.h"
+#include "commands/createpanoramacommand.h"
+#include "commands/createpanoramacontentinstancecommand.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/planview.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
+#include "model/panoramaviewstate.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
+#include "panorama/panoramaitem.h"
+#include "panorama/panoramaplanscene.h"
+#include "panorama/panoramascenemanager.h"
+#include "panorama/panoramaviewwidget.h"
+
+#include "mouseevents.h"
+#include "programhome.h"
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+
+#include "archive/archive.h"
+#include "archive/editing.h"
+#include "archive/objectaccess.h"
+
+#include <QScreen>
+#include <QUndoStack>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+MainWindowsGui *gui()
+{
+    return static_cast<MainWindowsGui *>(TessaronGui::instance());
+}
+
+int database()
+{
+    return StrellApp::instance()->project()->databaseId();
+}
+
+QRect storedRect(Archive::ObjectId id)
+{
+    const Archive::ObjectPtr<Vesk::PanoramaContentInstance> i =
+        Archive::findObject(Vesk::ShowArray::PanoramaContent, id, database());
+    return i.isValid() ? QRect(i->position(), QSize(i->width(), i->height())) : QRect();
+}
+
+bool push(ArchiveCommand *command)
+{
+    return UndoController::instance()->pushIfExecutable(command);
+}
+
+} // namespace
+
+class tst_PanoramaApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void canvasInTheProgram();
+};
+
+void tst_PanoramaApp::canvasInTheProgram()
+{
+    QVERIFY(StrellApp::instance()->newProject());
+    QVERIFY(gui());
+    QUndoStack *stack = UndoController::instance()->stack();
+    QVERIFY(push(new CreatePanoramaCommand(QSize(1280, 720))));
+    Archive::ObjectId panorama = Archive::NoObject;
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Panorama, database());
+    while (it.next())
+        panorama = it.current()->objectId();
+    QVERIFY(panorama != Archive::NoObject);
+    QList<Archive::ObjectId> content;
+    for (const auto &[rect, kind] : {std::pair<QRect, quint8>(QRect(80, 60, 480, 270), 0), {QRect(400, 200, 320, 180), 1},
+                                     {QRect(800, 100, 240, 240), 252}, {QRect(900, 420, 300, 200), 2}}) {
+        auto *create = new CreatePanoramaContentInstanceCommand(qint32(panorama), -1, 0, rect.topLeft(), rect.size(), kind);
+        QVERIFY(push(create));
+        content << create->instanceId();
+    }
+    // The view follows the stored view state's current panorama, as a tab switch stores it.
+    {
+        Archive::EditTransaction transaction(database());
+        Archive::ObjectPtr<Vesk::PanoramaViewState> state =
+            Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, database());
+        state->setCurrentTab(qint32(panorama));
+        transaction.commit();
+    }
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    auto *view = static_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    PlanView *planView = view->planView();
+    auto *scene = static_cast<PanoramaPlanScene *>(planView->planScene());
+    QVERIFY(scene);
+    QCOMPARE(scene, view->sceneManager()->sceneFor(qint32(panorama)));
+    QCOMPARE(int(scene->contentItems().size()), 4);
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    planView->setTransform(QTransform());
+    planView->centerOn(QPointF(320, 195));
+    QCoreApplication::processEvents();
+
+    // A drag of the first content by (40, 30): live, then stored at the release, one step.
+    QWidget *viewport = planView->viewport();
+    const auto at = [planView](const QPointF &p) { return planView->mapFromScene(p); };
+    const int before = stack->count();
+    press(viewport, at(QPointF(150, 100)));
+    dragTo(viewport, at(QPointF(170, 110)));
+    dragTo(viewport, at(QPointF(190, 130)));
+    QCOMPARE(scene->contentItem(qint32(content[0]))->rect(), QRect(120, 90, 480, 270));
+    release(viewport, at(QPointF(190, 130)));
+    QCOMPARE(storedRect(content[0]), QRect(120, 90, 480, 270));
+    QCOMPARE(stack->count(), before + 1);
+    QCOMPARE(stack->text(stack->count() - 1), QStringLiteral("Move Panoram Content Instance"));
+    stack->undo();
+    QCOMPARE(storedRect(content[0]), QRect(80, 60, 480, 270));
+    QCOMPARE(scene->contentItem(qint32(content[0]))->rect(), QRect(80, 60, 480, 270));
+
+    // Delete of the selection from the keyboard, and undo.
+    scene->setSelection([&] {
+        bitvector s(PanoramaPlanScene::SelectionBits);
+        s.set(content[3]);
+        return s;
+    }());
+    planView->setFocus();
+    QTest::keyClick(planView, Qt::Key_Delete);
+    QVERIFY(storedRect(content[3]).isNull());
+    QCOMPARE(int(scene->contentItems().size()), 3);
+    stack->undo();
+    QCOMPARE(int(scene->contentItems().size()), 4);
+
+    // A schedule user's canvas moves nothing; without users the location is editable again.
+    gui()->setAccessLevel(Vesk::User::Schedule);
+    QVERIFY(scene->isReadOnly());
+    const int held = stack->count();
+    press(viewport, at(QPointF(150, 100)));
+    dragTo(viewport, at(QPointF(170, 110)));
+    dragTo(viewport, at(QPointF(190, 130)));
+    release(viewport, at(QPointF(190, 130)));
+    QCOMPARE(storedRect(content[0]), QRect(80, 60, 480, 270));
+    QCOMPARE(stack->count(), held);
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    QVERIFY(!scene->isReadOnly());
+
+    const QString shot = qEnvironmentVariable("STRELL_PANORAMA_SHOT");
+    if (!shot.isEmpty()) {
+        bitvector s(PanoramaPlanScene::SelectionBits);
+        s.set(content[0]);
+        s.set(content[2]);
+        scene->setSelection(s);
+        planView->zoomToFit();
+        QTest::qWait(300);
+        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(shot));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    ProgramHome home;
+    if (!home.prepare())
+        return 2;
+    home.enter();
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    // Any free port serves the location's sync server.
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, 0);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+    QCoreApplication::removePostedEvents(app, ShowLaunchDialogEvent::eventType());
+    int result = 0;
+    {
+        tst_PanoramaApp test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+#include "tst_panoramaapp.moc"
