@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QQuickImageProvider>
+
+// The button images of the override page, "image://playlist_button/checked<path>" or
+// ".../not_checked<path>": the image file, with a half-transparent checkerboard over its opaque
+// parts while the button is selected. An image larger than MaximumImageSide on a side, or one
+// that cannot be read, gives the empty pixmap; its size is read before anything is decoded.
+class PlaylistImageProvider : public QQuickImageProvider
+{
+public:
+    static constexpr int MaximumImageSide = 32768;
+
+    PlaylistImageProvider();
+    ~PlaylistImageProvider() override;
+
+    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
+};
