@@ -85,6 +85,8 @@ void PlaylistArchiveModel::clear()
     clearRows();
     m_hidden.reset();
     m_orderKeys.clear();
+    // Reports about the closed location's playlists must not show on the next one's.
+    m_feedback.clear();
     endResetModel();
 }
 
@@ -175,9 +177,17 @@ void PlaylistArchiveModel::stopFeedbackPolling()
     m_feedback.clear();
 }
 
-PlaylistFeedbackManager *PlaylistArchiveModel::feedbackManager() const
+bool PlaylistArchiveModel::readFeedback(quint32 id, PlaylistFeedback &feedback) const
 {
-    return m_feedbackManager ? m_feedbackManager : PlaylistFeedbackManager::instance();
+    if (m_feedbackSource) {
+        feedback = m_feedbackSource(id);
+        return true;
+    }
+    PlaylistFeedbackManager *manager = PlaylistFeedbackManager::instance();
+    if (!manager)
+        return false;
+    feedback = manager->feedbackFor(id);
+    return true;
 }
 
 qint64 PlaylistArchiveModel::now() const
@@ -187,15 +197,14 @@ qint64 PlaylistArchiveModel::now() const
 
 void PlaylistArchiveModel::pollFeedback()
 {
-    PlaylistFeedbackManager *manager = feedbackManager();
-    if (!manager)
-        return;
     for (int row = 0; row < rowCount(); ++row) {
         bool ok = false;
         const uint id = index(row, 0).data(ObjectIdRole).toUInt(&ok);
         if (!ok)
             continue;
-        const PlaylistFeedback &reported = manager->feedbackFor(id);
+        PlaylistFeedback reported;
+        if (!readFeedback(id, reported))
+            return;
         const PlaylistFeedback fresh{reported.state & 1, reported.value, reported.received};
         const auto found = m_feedback.find(id);
         if (found == m_feedback.end()) {

@@ -41,6 +41,7 @@ public:
     static constexpr int PayloadSize = 20;
 
     using Clock = std::function<qint64()>;
+    using FeedbackSource = std::function<PlaylistFeedback(quint32 playlistId)>;
 
     explicit PlaylistArchiveModel(QObject *parent = nullptr);
     ~PlaylistArchiveModel() override;
@@ -61,10 +62,10 @@ public:
     bool isPolling() const { return m_pollTimer.isActive(); }
     void pollFeedback();
     // The milliseconds since program start the position text is worked out at; the program's
-    // own clock unless a test gives another. The feedback is read from the manager given, or
-    // from PlaylistFeedbackManager::instance() when null.
+    // own clock unless a test gives another. The feedback is read from
+    // PlaylistFeedbackManager::instance() unless a test gives another source.
     void setClock(const Clock &clock) { m_clock = clock; }
-    void setFeedbackManager(PlaylistFeedbackManager *manager) { m_feedbackManager = manager; }
+    void setFeedbackSource(const FeedbackSource &source) { m_feedbackSource = source; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -81,7 +82,7 @@ public:
 private:
     void rebuildOrderKeys();
     qint64 now() const;
-    PlaylistFeedbackManager *feedbackManager() const;
+    bool readFeedback(quint32 id, PlaylistFeedback &feedback) const;
     void emitRowChanged(int row);
 
     bitvector m_hidden{PlaylistCapacity};
@@ -89,6 +90,6 @@ private:
     std::map<quint32, PlaylistFeedback> m_feedback;
     QTimer m_pollTimer;
     Clock m_clock;
-    PlaylistFeedbackManager *m_feedbackManager = nullptr;
+    FeedbackSource m_feedbackSource;
     HookRecorder m_hooks{"Playlists", HookRecorder::JournalOnly};
 };

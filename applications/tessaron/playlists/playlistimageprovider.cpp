@@ -58,7 +58,7 @@ QPixmap PlaylistImageProvider::requestPixmap(const QString &id, QSize *size, con
             painter.drawPixmap(0, 0, source);
         }
     }
-    if (requestedSize.isValid())
+    if (requestedSize.width() > 0 && requestedSize.height() > 0)
         return result.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return result;
 }

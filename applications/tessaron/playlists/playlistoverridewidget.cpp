@@ -44,8 +44,13 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(PlaylistArchiveModel *playlists, 
     setResizeMode(QQuickWidget::SizeRootObjectToView);
     connect(m_pageModel, &QAbstractItemModel::modelReset, this, &PlaylistOverrideWidget::updatePageButtons);
 
+    m_reported = bitvector(PlaylistArchiveModel::PlaylistCapacity);
     m_selection = new QItemSelectionModel(m_pageModel, this);
     connect(m_selection, &QItemSelectionModel::selectionChanged, this, &PlaylistOverrideWidget::onSelectionChanged);
+    // Rows that go leave the selection without its change signal; the button form must still
+    // lose them.
+    connect(m_pageModel, &QAbstractItemModel::rowsRemoved, this, &PlaylistOverrideWidget::onSelectionChanged);
+    connect(m_pageModel, &QAbstractItemModel::modelReset, this, &PlaylistOverrideWidget::onSelectionChanged);
 
     m_item = new PlaylistOverrideItem;
     // The engine goes before the widget's children, so the item must outlive it.
@@ -220,6 +225,9 @@ void PlaylistOverrideWidget::onSelectionChanged()
         if (ok && id < ids.size())
             ids.set(id);
     }
+    if (sender() != m_selection && ids == m_reported)
+        return;
+    m_reported = ids;
     Q_EMIT editButtonProperties(ids);
 }
 

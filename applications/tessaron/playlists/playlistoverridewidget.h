@@ -71,6 +71,7 @@ private:
     QItemSelectionModel *m_selection;
     PlaylistOverrideItem *m_item;
     NodeController *m_nodes = nullptr;
+    bitvector m_reported;
     int m_listenerId = -1;
     bool m_editAllowed = true;
 };
