@@ -9,6 +9,7 @@
 #include "gui_kit/shellservices.h"
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
+#include "playlists/playlistarchivemodel.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
@@ -70,7 +71,7 @@ void OverrideButtonPropertiesWidget::refresh()
     m_colour = 0;
     m_textColour = 0;
     bool first = true;
-    if (Archive::databaseExists(0)) {
+    if (PlaylistArchiveModel::isLocationOpen()) {
         for (auto bit = m_selection.find_first(); bit != bitvector::npos; bit = m_selection.find_next(bit)) {
             const Archive::ObjectPtr<Vesk::Playlist> playlist =
                 Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(bit), 0);

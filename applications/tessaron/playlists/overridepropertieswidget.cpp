@@ -10,6 +10,7 @@
 #include "gui_kit/shellservices.h"
 #include "model/overrideproperties.h"
 #include "model/showdatabaselayout.h"
+#include "playlists/playlistarchivemodel.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
@@ -30,7 +31,7 @@ using namespace PropertyAccess;
 
 Archive::ObjectPtr<Vesk::OverrideProperties> storedProperties()
 {
-    if (!Archive::databaseExists(0))
+    if (!PlaylistArchiveModel::isLocationOpen())
         return Archive::ObjectPtr<Vesk::OverrideProperties>();
     return Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
 }

@@ -109,7 +109,7 @@ void OverrideViewWidget::retranslate()
 
 bool OverrideViewWidget::isUserSort() const
 {
-    if (!Archive::databaseExists(0))
+    if (!PlaylistArchiveModel::isLocationOpen())
         return false;
     const Archive::ObjectPtr<Vesk::OverrideProperties> properties =
         Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);

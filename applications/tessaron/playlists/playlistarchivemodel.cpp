@@ -41,6 +41,12 @@ Archive::ObjectPtr<Vesk::Playlist> storedPlaylist(Archive::ObjectId id)
 
 } // namespace
 
+bool PlaylistArchiveModel::isLocationOpen()
+{
+    const int id = Archive::defaultDatabase();
+    return id >= 0 && Archive::databaseExists(id);
+}
+
 const char *const PlaylistArchiveModel::MimeType = "application/x-com-velmoractl-tessaronplaylist";
 
 PlaylistArchiveModel::PlaylistArchiveModel(QObject *parent)
@@ -61,7 +67,7 @@ void PlaylistArchiveModel::reload()
     clearRows();
     m_hidden.reset();
     QList<Row> rows;
-    if (Archive::databaseExists(0)) {
+    if (PlaylistArchiveModel::isLocationOpen()) {
         Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Playlist, 0);
         while (it.next()) {
             const Archive::ObjectPtr<Vesk::Playlist> playlist(it.current());
@@ -153,7 +159,7 @@ void PlaylistArchiveModel::refreshNames()
 void PlaylistArchiveModel::rebuildOrderKeys()
 {
     m_orderKeys.clear();
-    if (!Archive::databaseExists(0))
+    if (!PlaylistArchiveModel::isLocationOpen())
         return;
     const Archive::ObjectPtr<Vesk::PlaylistDirectory> directory =
         Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PlaylistDirectory, 0);
@@ -249,7 +255,7 @@ QVariant PlaylistArchiveModel::data(const QModelIndex &index, int role) const
     case TextColourRole:
     case ImageSourceRole: {
         const Archive::ObjectPtr<Vesk::Playlist> playlist =
-            row && Archive::databaseExists(0) ? storedPlaylist(row->objectId) : Archive::ObjectPtr<Vesk::Playlist>();
+            row && PlaylistArchiveModel::isLocationOpen() ? storedPlaylist(row->objectId) : Archive::ObjectPtr<Vesk::Playlist>();
         if (role == ImageSourceRole)
             return playlist ? playlist->buttonImagePath() : QString();
         if (!playlist)

@@ -75,6 +75,9 @@ public:
     Qt::DropActions supportedDragActions() const override;
     Qt::DropActions supportedDropActions() const override;
 
+    // Whether a location is open: its database is the default one, which lookups name 0.
+    static bool isLocationOpen();
+
     // The position text of a running playlist: hh:mm:ss of the position reported, moved on by
     // the time since the report; empty outside one day.
     static QString positionText(qint32 position, qint64 received, qint64 now);

@@ -99,7 +99,7 @@ void PlaylistOverrideWidget::onOverridePropertiesChange(const Archive::ObjectCha
 
 void PlaylistOverrideWidget::loadProperties()
 {
-    if (!Archive::databaseExists(0))
+    if (!PlaylistArchiveModel::isLocationOpen())
         return;
     const Archive::ObjectPtr<Vesk::OverrideProperties> properties =
         Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
@@ -146,7 +146,7 @@ void PlaylistOverrideWidget::hideEvent(QHideEvent *event)
 
 void PlaylistOverrideWidget::buttonClicked(int playlistId)
 {
-    if (!Archive::databaseExists(0) || playlistId < 0)
+    if (!PlaylistArchiveModel::isLocationOpen() || playlistId < 0)
         return;
     NodeController *nodes = m_nodes ? m_nodes : NodeController::instance();
     if (!nodes)
@@ -171,7 +171,8 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
             Archive::findObject(DraftelArray::Controller, Archive::ObjectId(properties->defaultController), database);
         if (!controller)
             continue;
-        const QUuid uuid = Archive::databaseUuid(database);
+        // The uuid the units report running and the feedback requests name.
+        const QUuid uuid = project->projectUuid();
         const QMap<quint32, QString> units = controller->replicationEntries();
         for (auto unit = units.cbegin(); unit != units.cend(); ++unit)
             nodes->sendPlaylistCommand(NodeKey(controller->kind(), unit.value()), uuid, playlistId, running, at);

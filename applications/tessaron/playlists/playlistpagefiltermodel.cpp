@@ -41,7 +41,7 @@ int PlaylistPageFilterModel::perPageFromProperties(const Archive::ObjectChangeSi
     Archive::ObjectPtr<Vesk::OverrideProperties> properties;
     if (change)
         properties = Archive::ObjectPtr<Vesk::OverrideProperties>(change->newVersion);
-    else if (Archive::databaseExists(0))
+    else if (PlaylistArchiveModel::isLocationOpen())
         properties = Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
     if (!properties)
         return m_perPage;

@@ -17,7 +17,7 @@ PlaylistSortModel::~PlaylistSortModel() = default;
 
 void PlaylistSortModel::projectOpened()
 {
-    if (!Archive::databaseExists(0))
+    if (!PlaylistArchiveModel::isLocationOpen())
         return;
     const Archive::ObjectPtr<Vesk::OverrideProperties> properties =
         Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);

@@ -125,7 +125,7 @@ void tst_TessaronOverride::initTestCase()
     nodes->start();
 
     // Units A1 and B2 play; C3, the project's third replication, is nowhere to be found.
-    const int firstPort = TestPorts::port(520);
+    const int firstPort = TestPorts::port(420);
     QList<SimulatedController::Node> played;
     const QStringList serials{QStringLiteral("A1"), QStringLiteral("B2")};
     for (int n = 0; n < serials.size(); ++n) {
@@ -197,8 +197,10 @@ void tst_TessaronOverride::openWithPlaylists()
     window->resize(1280, 800);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The edit above was no command: the pages are cut as after one, once its changes are in.
+    QTRY_COMPARE(gui()->playlistModel()->rowCount(), int(PlaylistId) + 1);
     view()->archiveEdited();
-    QTRY_COMPARE(view()->page()->pageModel()->rowCount(), int(PlaylistId) + 1);
+    QCOMPARE(view()->page()->pageModel()->rowCount(), int(PlaylistId) + 1);
 }
 
 void tst_TessaronOverride::importProject()
@@ -229,9 +231,14 @@ QQuickItem *tst_TessaronOverride::button(Archive::ObjectId id) const
     QQuickItem *root = view()->page()->rootObject();
     if (!root)
         return nullptr;
-    for (QQuickItem *item : root->findChildren<QQuickItem *>(QStringLiteral("gridButton"))) {
-        if (item->property("playlistId").toUInt() == id && item->isVisible())
+    // Delegates hang in the item tree, not below the root as QObjects.
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == QLatin1String("gridButton") && item->property("playlistId").toUInt() == id
+            && item->isVisible())
             return item;
+        items << item->childItems();
     }
     return nullptr;
 }
