@@ -1,4 +1,4 @@
-import QtQuick 2.6
+import QtQuick 2.8
 import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtGraphicalEffects 1.0
@@ -109,13 +109,14 @@ Rectangle {
                                 + model.imageSource
                         sourceSize.width: width
                         sourceSize.height: height
-                        visible: false
+                        // The software renderer draws no shader effects: the image shows as it is.
+                        visible: GraphicsInfo.api === GraphicsInfo.Software
                     }
 
                     GammaAdjust {
                         anchors.fill: buttonImage
                         source: buttonImage
-                        visible: buttonImage.status === Image.Ready
+                        visible: buttonImage.status === Image.Ready && GraphicsInfo.api !== GraphicsInfo.Software
                         gamma: playlistDelegate.feedbackShown ? 0.5 : 1.0
                     }
 

@@ -193,7 +193,7 @@ void tst_TessaronOverride::openWithPlaylists()
     }
     VeskWindow *window = gui()->windows().value(0);
     QVERIFY(window);
-    gui()->showViewInWindow(TessaronViewTabBar::Override, window);
+    gui()->activateView(TessaronViewTabBar::Override);
     window->resize(1280, 800);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
