@@ -12,19 +12,16 @@ namespace {
 const QString Checked = QStringLiteral("checked");
 const QString NotChecked = QStringLiteral("not_checked");
 
-// The image at path, or a null pixmap when it is too large or cannot be read.
-QPixmap readImage(const QString &path)
+} // namespace
+
+QImage PlaylistImageProvider::readImage(const QString &path)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > PlaylistImageProvider::MaximumImageSide
-        || size.height() > PlaylistImageProvider::MaximumImageSide)
-        return QPixmap();
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
+        return QImage();
+    return reader.read();
 }
-
-} // namespace
 
 PlaylistImageProvider::PlaylistImageProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
 
@@ -34,7 +31,7 @@ QPixmap PlaylistImageProvider::requestPixmap(const QString &id, QSize *size, con
 {
     const bool checked = id.startsWith(Checked);
     const QString path = id.mid(checked ? Checked.size() : NotChecked.size());
-    const QPixmap source = path.isEmpty() ? QPixmap(20, 20) : readImage(path);
+    const QPixmap source = path.isEmpty() ? QPixmap(20, 20) : QPixmap::fromImage(readImage(path));
     if (source.isNull()) {
         if (size)
             *size = QSize();

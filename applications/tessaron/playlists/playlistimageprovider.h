@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QQuickImageProvider>
 
 // The button images of the override page, "image://playlist_button/checked<path>" or
@@ -15,4 +16,8 @@ public:
     ~PlaylistImageProvider() override;
 
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    // The image file at path; a null image when it is larger than allowed (read from its header,
+    // before anything is decoded) or cannot be read.
+    static QImage readImage(const QString &path);
 };

@@ -25,15 +25,38 @@
 
 #include <QDateTime>
 #include <QItemSelectionModel>
+#include <QOpenGLContext>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
+
+namespace {
+
+// Without OpenGL (a remote desktop, a virtual display) the page draws in software instead of
+// failing to start. Decided once, before the first scene is made; returns parent unchanged.
+QWidget *chooseSceneBackend(QWidget *parent)
+{
+    static const bool chosen = [] {
+        if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            return true;
+        QOpenGLContext context;
+        if (!context.create())
+            QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(chosen)
+    return parent;
+}
+
+} // namespace
 
 const char *const PlaylistOverrideWidget::PageSource = "qrc:/playlist_config_qml/PlaylistControlConfiguration.qml";
 
 PlaylistOverrideWidget::PlaylistOverrideWidget(PlaylistArchiveModel *playlists, QWidget *parent)
-    : QQuickWidget(parent)
+    : QQuickWidget(chooseSceneBackend(parent))
     , m_playlists(playlists)
     , m_pageModel(new PlaylistPageFilterModel(this))
 {
