@@ -117,7 +117,8 @@ void PlaylistPageFilterModel::paginate()
     int page = 1;
     int count = 0;
     for (const QModelIndex &index : visible) {
-        if (count < m_perPage) {
+        // A page holds at least one button, also before the grid is known.
+        if (count < m_perPage || count == 0) {
             ++count;
         } else {
             ++page;
