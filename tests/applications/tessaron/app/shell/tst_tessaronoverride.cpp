@@ -46,6 +46,7 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void noProjectSendsNothing();
     void clickStartsOnEveryUnit_data();
     void clickStartsOnEveryUnit();
+    void accessLevelReachesTab_data();
+    void accessLevelReachesTab();
     void screenshots();
     void cleanupTestCase();
 
@@ -309,6 +312,36 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
     const qint64 stamp = qint64(qFromBigEndian<quint64>(message.constData() + 40));
     QVERIFY2(stamp >= earliest && stamp <= latest, qPrintable(QString::number(stamp)));
     model->setFeedbackSource({});
+}
+
+void tst_TessaronOverride::accessLevelReachesTab_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("admin") << 0 << true;
+    QTest::newRow("schedule") << 1 << true;
+    QTest::newRow("override") << 2 << false;
+}
+
+// The windows pass the signed-in user's level on to the tab: an Override user gets no Edit, and
+// a move arriving anyway stores nothing.
+void tst_TessaronOverride::accessLevelReachesTab()
+{
+    QFETCH(int, level);
+    QFETCH(bool, edits);
+    openWithPlaylists();
+    view()->editAction()->setChecked(true);
+    gui()->setAccessLevel(level);
+    QCOMPARE(view()->editAction()->isVisible(), edits);
+    QCOMPARE(!view()->sidePanel()->isHidden(), edits);
+    UndoController::instance()->clear();
+    view()->page()->moveButton(1, 0);
+    QCOMPARE(UndoController::instance()->stack()->count(), edits ? 1 : 0);
+    if (edits)
+        UndoController::instance()->stack()->undo();
+    UndoController::instance()->clear();
+    view()->editAction()->setChecked(false);
+    gui()->setAccessLevel(0);
 }
 
 void tst_TessaronOverride::screenshots()
