@@ -87,6 +87,8 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(PlaylistArchiveModel *playlists, 
 
     m_listenerId = NotificationController::addListener(
         [this](int id, NotificationController::SignalType, void *) { onNotification(id); }, this);
+    // The status may have been posted before the page was made.
+    onNotification(applicationNotificationId());
     updatePageButtons();
 }
 
