@@ -106,6 +106,16 @@ const ArchiveObjectModel::Row *ArchiveObjectModel::rowAt(int row) const
     return &m_rows[size_t(row)];
 }
 
+void ArchiveObjectModel::replaceRow(int row, const QString &name, const Archive::ConstObjectPtr<> &object)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_rows.modify(m_rows.begin() + row, [&](Row &r) {
+        r.name = name;
+        r.object = object;
+    });
+}
+
 void ArchiveObjectModel::applyArrayChange(const Archive::ArrayChangeSignal &change, const NameFunction &name,
                                           const ChangeFilter &filter)
 {

@@ -56,6 +56,8 @@ public:
     // -1 when the object has no row.
     int rowOfObject(Archive::ObjectId id) const;
     const Row *rowAt(int row) const;
+    // Gives an existing row a new name and object version; announces nothing.
+    void replaceRow(int row, const QString &name, const Archive::ConstObjectPtr<> &object);
 
     // Changed rows first, then removed, then created. name must be set; filter may be empty.
     void applyArrayChange(const Archive::ArrayChangeSignal &change, const NameFunction &name,

@@ -28,13 +28,16 @@ QString changeKinds(const QStringList &added, const QStringList &changed, const 
 
 } // namespace
 
-HookRecorder::HookRecorder(const char *owner) : m_owner(QString::fromLatin1(owner)) {}
+HookRecorder::HookRecorder(const char *owner, Mode mode) : m_owner(QString::fromLatin1(owner)), m_mode(mode) {}
 
 void HookRecorder::record(const char *hook, const QString &arguments)
 {
+    if (m_mode == JournalOnly && !s_journal)
+        return;
     const QString name = QString::fromLatin1(hook);
     const QString call = arguments.isEmpty() ? name : QStringLiteral("%1(%2)").arg(name, arguments);
-    m_calls.append(call);
+    if (m_mode == KeepCalls)
+        m_calls.append(call);
     if (s_journal)
         s_journal->append(m_owner + QLatin1Char('.') + call);
 }

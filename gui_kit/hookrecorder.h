@@ -19,8 +19,12 @@ class ObjectChangeSignal;
 class HookRecorder
 {
 public:
+    // JournalOnly keeps no calls of its own: for the real classes that still report their
+    // hooks to a test's journal.
+    enum Mode { KeepCalls, JournalOnly };
+
     // owner names the recorder in the journal.
-    explicit HookRecorder(const char *owner = "");
+    explicit HookRecorder(const char *owner = "", Mode mode = KeepCalls);
 
     void record(const char *hook, const QString &arguments = QString());
     const QStringList &calls() const { return m_calls; }
@@ -62,5 +66,6 @@ private:
                                  const QStringList &changed, const QStringList &removed);
 
     QString m_owner;
+    Mode m_mode;
     QStringList m_calls;
 };

@@ -566,6 +566,7 @@ void MainWindowsGui::setAccessLevel(int level)
     m_controllersView->setAccessLevel(level);
     m_panoramaView->setAccessLevel(level);
     m_scheduleView->setAccessLevel(level);
+    m_overrideView->setAccessLevel(level);
 }
 
 void MainWindowsGui::updatePreferencesAction()

@@ -105,10 +105,15 @@ ControllerModel::~ControllerModel()
     disconnectNodeController();
 }
 
-int ControllerModel::controllerStatusNotificationId()
+int applicationNotificationId()
 {
     static const int id = NotificationController::reserveId();
     return id;
+}
+
+int ControllerModel::controllerStatusNotificationId()
+{
+    return applicationNotificationId();
 }
 
 NodeController *ControllerModel::nodes() const

@@ -22,6 +22,10 @@ namespace Vesk {
 class Project;
 }
 
+// The id of the application's one status notification, the controllers' status: the projects
+// view and the override page show its text. Reserved on first use.
+int applicationNotificationId();
+
 // The controller table of the projects view: one row per controller slot of the open location
 // (each imported project of the show database, each controller of it, each replication of that
 // controller), joined with what the node controller knows of the unit whose NodeKey the slot

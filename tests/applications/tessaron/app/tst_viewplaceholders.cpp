@@ -22,7 +22,8 @@
 
 namespace {
 
-// The four placeholders wired as the GUI manager wires them: the views share one playlist list.
+// The placeholders wired as the GUI manager wires them, beside the real playlist list and
+// Override view: the views share one playlist list.
 struct Placeholders
 {
     PlaylistArchiveModel playlists;
@@ -149,50 +150,6 @@ void tst_ViewPlaceholders::hookRecordsItsCall_data()
         return p.panoramaView.calls();
     }) << QStringList{"onUiStateChange(db 0 array 7 object 0)"};
 
-    // Playlist list
-    QTest::newRow("playlists reload") << Call([](Placeholders &p) {
-        p.playlists.reload();
-        return p.playlists.calls();
-    }) << QStringList{"reload"};
-    QTest::newRow("playlists clear") << Call([](Placeholders &p) {
-        p.playlists.clear();
-        return p.playlists.calls();
-    }) << QStringList{"clear"};
-    QTest::newRow("playlists change") << Call([](Placeholders &p) {
-        p.playlists.onPlaylistArrayChange(typedChange<Vesk::Playlist>(5));
-        return p.playlists.calls();
-    }) << QStringList{"onPlaylistArrayChange" + changes.arg(5)};
-    QTest::newRow("playlists order") << Call([](Placeholders &p) {
-        p.playlists.onPlaylistDirectoryChange();
-        return p.playlists.calls();
-    }) << QStringList{"onPlaylistDirectoryChange"};
-    QTest::newRow("playlists retranslate") << Call([](Placeholders &p) {
-        p.playlists.refreshNames();
-        return p.playlists.calls();
-    }) << QStringList{"refreshNames"};
-
-    // Override view
-    QTest::newRow("override opened") << Call([](Placeholders &p) {
-        p.overrideView.projectOpened();
-        return p.overrideView.calls();
-    }) << QStringList{"projectOpened"};
-    QTest::newRow("override closed") << Call([](Placeholders &p) {
-        p.overrideView.projectClosed();
-        return p.overrideView.calls();
-    }) << QStringList{"projectClosed"};
-    QTest::newRow("override playlists") << Call([](Placeholders &p) {
-        p.overrideView.onPlaylistArrayChange(typedChange<Vesk::Playlist>(5));
-        return p.overrideView.calls();
-    }) << QStringList{"onPlaylistArrayChange" + changes.arg(5)};
-    QTest::newRow("override properties") << Call([](Placeholders &p) {
-        p.overrideView.onOverridePropertiesChange(objectChange(0, 2));
-        return p.overrideView.calls();
-    }) << QStringList{"onOverridePropertiesChange(db 0 array 0 object 2)"};
-    QTest::newRow("override archive edited") << Call([](Placeholders &p) {
-        p.overrideView.archiveEdited();
-        return p.overrideView.calls();
-    }) << QStringList{"archiveEdited"};
-
     // Schedule view and its model
     QTest::newRow("schedule opened") << Call([](Placeholders &p) {
         ProgressReporter progress;
@@ -271,8 +228,7 @@ void tst_ViewPlaceholders::hookRecordsItsCall()
     Placeholders placeholders;
     const QStringList first = call(placeholders);
     QCOMPARE(first, recorded);
-    const int total = placeholders.playlists.calls().size() + placeholders.panoramaView.calls().size()
-                      + placeholders.scheduleView.calls().size() + placeholders.overrideView.calls().size()
+    const int total = placeholders.panoramaView.calls().size() + placeholders.scheduleView.calls().size()
                       + placeholders.scheduleView.model()->calls().size();
     QCOMPARE(total, recorded.size());
     QCOMPARE(call(placeholders), recorded + recorded);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickImageProvider>
+
+// The button images of the override page, "image://playlist_button/checked<path>" or
+// ".../not_checked<path>": the image file, with a half-transparent checkerboard over its opaque
+// parts while the button is selected. An image larger than MaximumImageSide on a side, or one
+// that cannot be read, gives the empty pixmap; its size is read before anything is decoded.
+class PlaylistImageProvider : public QQuickImageProvider
+{
+public:
+    static constexpr int MaximumImageSide = 32768;
+
+    PlaylistImageProvider();
+    ~PlaylistImageProvider() override;
+
+    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    // The image file at path; a null image when it is larger than allowed (read from its header,
+    // before anything is decoded) or cannot be read.
+    static QImage readImage(const QString &path);
+};

@@ -1,0 +1,27 @@
+// The input is an override button's image file. Its size is read before it is decoded: an image
+// that reads is never larger than the page allows.
+#include "fuzzsupport.h"
+
+#include "playlists/playlistimageprovider.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzSupport::initialise(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = QDir(FuzzSupport::temporaryRoot()).filePath(QStringLiteral("button.png"));
+    FuzzSupport::writeFile(path, data, size);
+    const QImage image = PlaylistImageProvider::readImage(path);
+    if (!image.isNull()
+        && (image.width() > PlaylistImageProvider::MaximumImageSide
+            || image.height() > PlaylistImageProvider::MaximumImageSide))
+        abort();
+    return 0;
+}

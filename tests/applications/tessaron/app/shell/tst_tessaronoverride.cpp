@@ -1,0 +1,399 @@
+// The Override tab of the real program over simulated controllers on loopback: a click on a
+// playlist button asks every unit of the imported project's controller to start the playlist, or
+// to stop it while the page shows it running; a unit the program has not found gets nothing.
+// Screenshots of the tab operating and in Edit mode are written when OVERRIDE_SCREENSHOT_DIR is
+// set. One application object per process, in a private home, so main() makes it.
+#include "app/location/tessaronproject.h"
+#include "app/shell/applicationlaunchedevent.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/shell/showlaunchdialogevent.h"
+#include "app/shell/tessaronapp.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "commands/importdraftelprojectscommand.h"
+#include "commands/undocontroller.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/draftellayout.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/projectproperties.h"
+#include "model/draftelprojectstore.h"
+#include "model/playlist.h"
+#include "model/playlistdirectory.h"
+#include "model/showdatabaselayout.h"
+#include "network/nodecontroller.h"
+#include "nodecontrollertesting.h"
+#include "playlists/overrideviewwidget.h"
+#include "playlists/playlistarchivemodel.h"
+#include "playlists/playlistoverridewidget.h"
+#include "playlists/playlistpagefiltermodel.h"
+#include "simulatedcontroller.h"
+#include "testports.h"
+
+#include "draftelprojectfiles.h"
+#include "programhome.h"
+#include "recordingprompt.h"
+
+#include "archive/databases.h"
+#include "archive/editing.h"
+#include "archive/objectaccess.h"
+#include "net/networksettings.h"
+#include "utils/messageprompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QUuid projectUuid(QStringLiteral("{2f6d0b8e-41c7-4a3d-9e5b-7c1a0d3e8f21}"));
+constexpr quint8 ControllerKind = 4;
+constexpr Archive::ObjectId PlaylistId = 7;
+
+// Swallows the launch dialog requests (a modal loop).
+class LaunchDialogCatcher : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == ShowLaunchDialogEvent::eventType();
+    }
+};
+
+// The playlist messages (type 55) a unit at the address received, as hex.
+QStringList playlistMessages(const SimulatedController &sim, const QString &address)
+{
+    QStringList messages;
+    const QString prefix = QStringLiteral("tcp %1 ").arg(address);
+    for (const QString &line : sim.lines()) {
+        if (!line.startsWith(prefix))
+            continue;
+        const QString hex = line.mid(prefix.size()).trimmed();
+        if (hex.mid(16, 4) == QLatin1String("0037"))
+            messages << hex;
+    }
+    return messages;
+}
+
+} // namespace
+
+class tst_TessaronOverride : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void noProjectSendsNothing();
+    void clickStartsOnEveryUnit_data();
+    void clickStartsOnEveryUnit();
+    void accessLevelReachesTab_data();
+    void accessLevelReachesTab();
+    void screenshots();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
+    OverrideViewWidget *view() const
+    {
+        return qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    }
+    void openWithPlaylists();
+    void importProject();
+    QQuickItem *button(Archive::ObjectId id) const;
+    void click(Archive::ObjectId id);
+    void waitForUnits();
+
+    QTemporaryDir m_dir;
+    SimulatedController m_sim;
+    QString m_projectFile;
+    bool m_imported = false;
+};
+
+void tst_TessaronOverride::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(app());
+    NodeController *nodes = NodeController::instance();
+    QVERIFY(nodes);
+    nodes->stop();
+    NodeTesting::useLoopbackOnly(*nodes);
+    nodes->start();
+
+    // Units A1 and B2 play; C3, the project's third replication, is nowhere to be found.
+    const int firstPort = TestPorts::port(420);
+    QList<SimulatedController::Node> played;
+    const QStringList serials{QStringLiteral("A1"), QStringLiteral("B2")};
+    for (int n = 0; n < serials.size(); ++n) {
+        const SimulatedController::Pairs pairs{{"type", "GVJ"},
+                                               {"serial", serials.at(n)},
+                                               {"port", QString::number(firstPort + n)},
+                                               {"version", "2.7.7"},
+                                               {"subnet", "8"}};
+        played.append({QStringLiteral("127.0.0.%1").arg(n + 2), pairs,
+                       QJsonObject{{"port", firstPort + n}, {"nodeType", int(ControllerKind)}, {"serial", serials.at(n)},
+                                   {"status", QJsonObject{{"uuid", projectUuid.toString()}}}}});
+    }
+    QString error;
+    QVERIFY2(m_sim.start(played, &error), qPrintable(error));
+
+    m_projectFile = m_dir.filePath(QStringLiteral("site.wq2"));
+    QVERIFY(DraftelProjectFiles::writeProjectWith(
+        m_projectFile, m_dir.filePath(QStringLiteral("scratch")), projectUuid, 1, [](int db) {
+            Archive::EditTransaction transaction(db);
+            auto *features = new GuiFeatures;
+            features->setFeature(37, 0);
+            DraftelProjectFiles::addWithId(DraftelArray::Misc, 2, features, db);
+            auto *properties = new ProjectProperties;
+            properties->displayName = QStringLiteral("Site");
+            properties->defaultController = 0;
+            DraftelProjectFiles::addWithId(DraftelArray::Misc, 0, properties, db);
+            auto *controller = new Controller;
+            controller->setKind(ControllerKind);
+            controller->setNumber(1);
+            controller->setReplication(1, {QStringLiteral("A1"), 0});
+            controller->setReplication(2, {QStringLiteral("B2"), 0});
+            controller->setReplication(3, {QStringLiteral("C3"), 0});
+            DraftelProjectFiles::addWithId(DraftelArray::Controller, 0, controller, db);
+            transaction.commit();
+        }));
+}
+
+void tst_TessaronOverride::cleanupTestCase()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+// A new location with playlists 0 to 7, shown on the Override tab of the first window.
+void tst_TessaronOverride::openWithPlaylists()
+{
+    if (!app()->project() || app()->project()->databaseId() == -1) {
+        QVERIFY(app()->newProject());
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::PlaylistDirectory> directory =
+            Archive::editObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PlaylistDirectory, 0);
+        for (quint32 n = 0; n <= PlaylistId; ++n) {
+            auto *playlist = new Vesk::Playlist;
+            playlist->setNumber(n + 1);
+            playlist->setName(n == PlaylistId ? QStringLiteral("Evening") : QString());
+            playlist->setButtonBackgroundColour(n == PlaylistId ? 0xff3a7bd5 : 0xffc0e3ff);
+            Archive::ObjectId id = n;
+            Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
+            directory->insertEntry(n + 1, id);
+        }
+        transaction.commit();
+        app()->setModifiedState(false);
+    }
+    VeskWindow *window = gui()->windows().value(0);
+    QVERIFY(window);
+    gui()->activateView(TessaronViewTabBar::Override);
+    window->resize(1280, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The edit above was no command: the pages are cut as after one, once its changes are in.
+    QTRY_COMPARE(gui()->playlistModel()->rowCount(), int(PlaylistId) + 1);
+    view()->archiveEdited();
+    QCOMPARE(view()->page()->pageModel()->rowCount(), int(PlaylistId) + 1);
+}
+
+void tst_TessaronOverride::importProject()
+{
+    if (m_imported)
+        return;
+    RecordingPrompt prompt;
+    QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QStringList{m_projectFile})));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Project, 0), 1);
+    m_imported = true;
+}
+
+void tst_TessaronOverride::waitForUnits()
+{
+    NodeController *nodes = NodeController::instance();
+    for (const QString &serial : {QStringLiteral("A1"), QStringLiteral("B2")}) {
+        const NodeKey key(ControllerKind, serial);
+        QVERIFY2(QTest::qWaitFor([&] { return nodes->nodeKeys().contains(key) && nodes->sendPlaylistFeedbackRequest(key, projectUuid, false); },
+                                 15000),
+                 qPrintable(serial));
+    }
+}
+
+QQuickItem *tst_TessaronOverride::button(Archive::ObjectId id) const
+{
+    QQuickItem *root = view()->page()->rootObject();
+    if (!root)
+        return nullptr;
+    // Delegates hang in the item tree, not below the root as QObjects.
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == QLatin1String("gridButton") && item->property("playlistId").toUInt() == id
+            && item->isVisible())
+            return item;
+        items << item->childItems();
+    }
+    return nullptr;
+}
+
+// A mouse click on the playlist's button, where the user would click.
+void tst_TessaronOverride::click(Archive::ObjectId id)
+{
+    QQuickItem *item = button(id);
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(view()->page(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// Without an imported project a click asks nobody, and nothing breaks.
+void tst_TessaronOverride::noProjectSendsNothing()
+{
+    openWithPlaylists();
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Project, 0), 0);
+    const int lines = m_sim.lines().size();
+    click(PlaylistId);
+    QTest::qWait(200);
+    QCOMPARE(playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(), 0);
+    QCOMPARE(playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size(), 0);
+    QVERIFY(m_sim.lines().size() >= lines);
+}
+
+void tst_TessaronOverride::clickStartsOnEveryUnit_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("start") << false;
+    QTest::newRow("stop while shown running") << true;
+}
+
+// Each unit found of the controller the project names gets one 48-byte playlist command, all
+// with the project's uuid, the playlist's id and one time stamp a second ahead; the running byte
+// is what the page shows. C3 was never found and gets nothing, the others still do.
+void tst_TessaronOverride::clickStartsOnEveryUnit()
+{
+    QFETCH(bool, running);
+    openWithPlaylists();
+    importProject();
+    waitForUnits();
+    PlaylistArchiveModel *model = gui()->playlistModel();
+    model->setFeedbackSource([running](quint32 id) {
+        return id == PlaylistId && running ? PlaylistFeedback{1, 0, 0} : PlaylistFeedback{};
+    });
+    model->pollFeedback();
+    const QModelIndex row = view()->page()->pageModel()->index(view()->page()->pageModel()->rowOfObject(PlaylistId), 0);
+    QCOMPARE(row.data(PlaylistArchiveModel::RunningRole).toBool(), running);
+
+    const int before[] = {playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(),
+                          playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size()};
+    const qint64 earliest = QDateTime::currentMSecsSinceEpoch() + 1000;
+    click(PlaylistId);
+    const qint64 latest = QDateTime::currentMSecsSinceEpoch() + 1000;
+    QStringList received;
+    for (int n = 0; n < 2; ++n) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+        QTRY_COMPARE(playlistMessages(m_sim, address).size(), before[n] + 1);
+        received << playlistMessages(m_sim, address).last();
+    }
+    QCOMPARE(received.at(0), received.at(1));
+    const QByteArray message = QByteArray::fromHex(received.at(0).toLatin1());
+    QCOMPARE(message.size(), 48);
+    QCOMPARE(message.mid(12, 16), projectUuid.toRfc4122());
+    QCOMPARE(message.mid(28, 4).toHex(), QByteArray("00000007"));
+    QCOMPARE(quint8(message.at(32)), quint8(running ? 1 : 0));
+    const qint64 stamp = qint64(qFromBigEndian<quint64>(message.constData() + 40));
+    QVERIFY2(stamp >= earliest && stamp <= latest, qPrintable(QString::number(stamp)));
+    model->setFeedbackSource({});
+}
+
+void tst_TessaronOverride::accessLevelReachesTab_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("admin") << 0 << true;
+    QTest::newRow("schedule") << 1 << true;
+    QTest::newRow("override") << 2 << false;
+}
+
+// The windows pass the signed-in user's level on to the tab: an Override user gets no Edit, and
+// a move arriving anyway stores nothing.
+void tst_TessaronOverride::accessLevelReachesTab()
+{
+    QFETCH(int, level);
+    QFETCH(bool, edits);
+    openWithPlaylists();
+    view()->editAction()->setChecked(true);
+    gui()->setAccessLevel(level);
+    QCOMPARE(view()->editAction()->isVisible(), edits);
+    QCOMPARE(!view()->sidePanel()->isHidden(), edits);
+    UndoController::instance()->clear();
+    view()->page()->moveButton(1, 0);
+    QCOMPARE(UndoController::instance()->stack()->count(), edits ? 1 : 0);
+    if (edits)
+        UndoController::instance()->stack()->undo();
+    UndoController::instance()->clear();
+    view()->editAction()->setChecked(false);
+    gui()->setAccessLevel(0);
+}
+
+void tst_TessaronOverride::screenshots()
+{
+    const QString folder = qEnvironmentVariable("OVERRIDE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("OVERRIDE_SCREENSHOT_DIR not set");
+    openWithPlaylists();
+    PlaylistArchiveModel *model = gui()->playlistModel();
+    model->setFeedbackSource([](quint32 id) {
+        return id == PlaylistId ? PlaylistFeedback{1, 754000, 0} : PlaylistFeedback{};
+    });
+    model->pollFeedback();
+    QTest::qWait(300);
+    VeskWindow *window = gui()->windows().value(0);
+    QVERIFY(window->grab().save(QDir(folder).filePath(QStringLiteral("54-override-operate.png"))));
+    view()->editAction()->setChecked(true);
+    view()->page()->selectionModel()->select(view()->page()->pageModel()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::qWait(300);
+    QVERIFY(window->grab().save(QDir(folder).filePath(QStringLiteral("54-override-edit.png"))));
+    view()->editAction()->setChecked(false);
+    model->setFeedbackSource({});
+}
+
+int main(int argc, char **argv)
+{
+    ProgramHome home;
+    if (!home.prepare())
+        return 2;
+    home.enter();
+    qputenv("QT_QUICK_BACKEND", "software");
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    NetworkSettings::setLoopbackAdmitted(true);
+
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    LaunchDialogCatcher catcher;
+    app->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+
+    int result = 0;
+    {
+        tst_TessaronOverride test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->removeEventFilter(&catcher);
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+#include "tst_tessaronoverride.moc"
