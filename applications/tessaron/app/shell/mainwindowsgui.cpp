@@ -1,5 +1,6 @@
 #include "app/shell/mainwindowsgui.h"
 
+#include "app/citymodel.h"
 #include "app/editusersdialog.h"
 #include "app/issuesaction.h"
 #include "app/location/archiveproject.h"
@@ -8,7 +9,9 @@
 #include "app/shell/windowgeometry.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
+#include "app/timezonemodel.h"
 #include "app/usermodel.h"
+#include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
@@ -183,8 +186,10 @@ void MainWindowsGui::createActions()
     connect(m_securityAction, &QAction::triggered, this, &MainWindowsGui::showUsers);
     m_feedbackAction = new QAction(this);
     connect(m_feedbackAction, &QAction::triggered, this, &MainWindowsGui::showFeedback);
-    // Reserved: the geography tables and the Schedule view's calendar-locale dialog.
+    // Reserved: the Schedule view's calendar-locale dialog, over the geography tables.
     m_calendarLocaleAction = new QAction(this);
+    CityModel::initialise(QStringLiteral(":/geo"));
+    TimeZoneModel::initialise(QStringLiteral(":/geo"));
 }
 
 void MainWindowsGui::createViewsAndMenu(ProgressReporter *startup)
@@ -748,7 +753,16 @@ void MainWindowsGui::showUsers()
 
 void MainWindowsGui::showPreferences()
 {
-    // Reserved: the preferences dialog, not at level Override.
+    if (m_accessLevel == OverrideLevel)
+        return;
+    // The window under the dialog may go while it runs and take the dialog with it.
+    QPointer<VeskPreferencesWidget> dialog = new VeskPreferencesWidget(m_accessLevel, QApplication::activeWindow());
+    connect(dialog.data(), &VeskPreferencesWidget::languageChanged, this, [](const QString &language) {
+        if (TessaronApp *app = TessaronApp::instance())
+            app->setLanguage(language);
+    });
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showAbout()
