@@ -1,7 +1,9 @@
 #include "app/shell/mainwindowsgui.h"
 
+#include "app/aboutwidget.h"
 #include "app/citymodel.h"
 #include "app/editusersdialog.h"
+#include "app/feedbackwidget.h"
 #include "app/issuesaction.h"
 #include "app/location/archiveproject.h"
 #include "app/maintoolbar.h"
@@ -21,6 +23,7 @@
 #include "gui_kit/orvikpopoverwidgetdelegate.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/splittergeometrymanager.h"
 #include "model/issuetracker.h"
 #include "model/mediaclip.h"
@@ -41,12 +44,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -767,12 +772,26 @@ void MainWindowsGui::showPreferences()
 
 void MainWindowsGui::showAbout()
 {
-    // Reserved: the about dialog.
+    QPointer<QDialog> dialog = new QDialog(QApplication::activeWindow(),
+                                           Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint
+                                               | Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(tr("About %1").arg(QCoreApplication::applicationName()));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AboutWidget(QStringLiteral("Velmora Tessaron"), dialog));
+    dialog->resize(int(dpiScaled(700)), int(dpiScaled(800)));
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showFeedback()
 {
-    // Reserved: the feedback dialog.
+    QWidget *parent = QApplication::activeWindow() ? QApplication::activeWindow() : m_primaryWindow;
+    QPointer<FeedbackWidget> dialog =
+        new FeedbackWidget(QStringLiteral("Velmora Tessaron"), FeedbackWidget::configuredFeedbackAddress(),
+                           tr("Feedback on Tessaron"), QString(), parent);
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showHelp()
