@@ -8,6 +8,8 @@
 #include "app/fileopenedevent.h"
 #include "app/issueslistview.h"
 #include "app/issueswidgetbase.h"
+#include "app/locationwidget.h"
+#include "gui_kit/searchablecombobox.h"
 #include "app/launchdialog.h"
 #include "app/location/utilityconstants.h"
 #include "app/shell/applicationlaunchedevent.h"
@@ -33,6 +35,11 @@
 #include "platform/namedlock.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -123,6 +130,21 @@ int startProgram(ChildArguments &arguments)
     return result;
 }
 
+// With STRELL_SHOT_DIR set (a run under Xvfb for the record), the window as the screen shows it.
+void shoot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("STRELL_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    window->raise();
+    window->activateWindow();
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QGuiApplication::primaryScreen()->grabWindow(window->winId()).save(folder + QStringLiteral("/53-%1.png").arg(name));
+}
+
 // The shell's periphery in the running program, with a location open: the issues list's jump to
 // an object, the geography tables, and the Preferences, About and Feedback dialogs of the menu.
 void exerciseShellPeriphery(QStringList &log)
@@ -152,6 +174,7 @@ void exerciseShellPeriphery(QStringList &log)
                        .arg(dialog->portEdit->value()
                             == VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toInt())
                        .arg(dialog->addressEdit->isEnabled()));
+        shoot(dialog, QStringLiteral("preferences"));
         dialog->languageEdit->setCurrentIndex(1);
         log.append(QStringLiteral("language:") + QLocale::languageToString(QLocale().language()));
         dialog->languageEdit->setCurrentIndex(0);
@@ -160,16 +183,39 @@ void exerciseShellPeriphery(QStringList &log)
     StrellApp::preferencesAction()->trigger();
     ModalDialogs::onNextModal<QDialog>([&log](QDialog *dialog) {
         auto *about = dialog->findChild<AboutWidget *>();
+        shoot(dialog, QStringLiteral("about"));
         log.append(QStringLiteral("about:%1 built %2").arg(dialog->windowTitle()).arg(about && about->isBuilt()));
         dialog->reject();
     });
     StrellApp::aboutAction()->trigger();
     ModalDialogs::onNextModal<FeedbackWidget>([&log](FeedbackWidget *dialog) {
         log.append(QStringLiteral("feedback:%1|%2").arg(dialog->windowTitle(), dialog->subjectEdit->text()));
+        if (!qEnvironmentVariableIsEmpty("STRELL_SHOT_DIR")) {
+            dialog->emailAddressEdit->setText(QStringLiteral("someone@example.org"));
+            dialog->validateEmail();
+            dialog->addAttachment(QCoreApplication::applicationFilePath());
+            dialog->messageEdit->setPlainText(QStringLiteral("The schedule view works well."));
+            shoot(dialog, QStringLiteral("feedback"));
+        }
         dialog->close();
     });
     gui->feedbackAction()->trigger();
     log.append(QStringLiteral("missed:%1").arg(ModalDialogs::missed()));
+    if (!qEnvironmentVariableIsEmpty("STRELL_SHOT_DIR")) {
+        // The location editor as the Schedule view's locale dialog will hold it.
+        QDialog holder(gui->primaryWindow());
+        holder.setWindowTitle(QStringLiteral("Location"));
+        auto *layout = new QVBoxLayout(&holder);
+        auto *editor = new LocationWidget(&holder);
+        layout->addWidget(editor);
+        editor->fillFromCity = true;
+        holder.show();
+        for (int row = 0; row < CityModel::instance()->rowCount(); ++row) {
+            if (CityModel::instance()->index(row).data().toString() == QStringLiteral("Adelaide, Australia"))
+                editor->cityNameEdit->setCurrentIndex(row);
+        }
+        shoot(&holder, QStringLiteral("location"));
+    }
 }
 
 // Watches the running program and acts for the user: records the start events, the launch
