@@ -219,13 +219,14 @@ void FeedbackWidget::validateEmail()
 {
     QString text = emailAddressEdit->text();
     int position = 0;
-    sendButton->setEnabled(m_emailValidator->validate(text, position) == QValidator::Acceptable);
+    // While a mail is in flight Send waits for its result.
+    sendButton->setEnabled(!m_sending && m_emailValidator->validate(text, position) == QValidator::Acceptable);
 }
 
 void FeedbackWidget::send()
 {
     const QString replyTo = emailAddressEdit->text();
-    if (!isValidEmail(replyTo))
+    if (m_sending || !isValidEmail(replyTo))
         return;
     qint64 total = 0;
     for (const QString &path : qAsConst(m_attachments))
@@ -246,11 +247,13 @@ void FeedbackWidget::send()
     subject.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_mailer->sendMail(senderAddress(m_mailConfig.domain), m_feedbackAddress, subject, messageEdit->toPlainText(),
                        m_attachments, {}, {}, {{QStringLiteral("Reply-To"), replyTo}});
+    m_sending = true;
     sendButton->setEnabled(false);
 }
 
 void FeedbackWidget::onMailStatus(bool ok)
 {
+    m_sending = false;
     if (ok) {
         QMessageBox::information(this, tr("Feedback"), tr("Message sent ok"));
         Q_EMIT mailResult(true);

@@ -97,4 +97,5 @@ private:
     QPointer<Mailgun> m_mailer;
     MailServiceConfig m_mailConfig;
     int m_transferTimeoutMs = 60000;
+    bool m_sending = false;
 };

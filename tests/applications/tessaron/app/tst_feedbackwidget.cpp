@@ -287,6 +287,9 @@ void tst_FeedbackWidget::failedMailEnablesSendAgain()
     answerMessage(&message);
     dialog.sendButton->click();
     QVERIFY(!dialog.sendButton->isEnabled());
+    // Leaving the address field again does not allow a second mail meanwhile.
+    Q_EMIT dialog.emailAddressEdit->editingFinished();
+    QVERIFY(!dialog.sendButton->isEnabled());
     QVERIFY(result.wait(20000));
     QCOMPARE(result.first().first().toBool(), false);
     QCOMPARE(message, QStringLiteral("Message send failed"));
