@@ -67,8 +67,14 @@ private Q_SLOTS:
 
 void tst_Geography::builtInTables()
 {
+    // Every built-in row loads.
+    QFile list(QStringLiteral(":/geo/citylist.txt"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(cities()->rowCount(), list.readAll().count('\n'));
     QVERIFY(cities()->rowCount() > 300);
     QCOMPARE(zones()->rowCount(), 65);
+    for (const QString &rule : {QStringLiteral("Canada"), QStringLiteral("Fiji"), QStringLiteral("Namibia")})
+        QVERIFY(cities()->hasDstRules(rule));
     // Latin-1 in the file.
     QVERIFY(zones()->data(zones()->indexOf(-240, QStringLiteral("Paraguay"))).toString().endsWith(
         QString::fromUtf8("Asunción")));
