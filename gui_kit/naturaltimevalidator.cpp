@@ -70,6 +70,15 @@ NaturalTimeValidator::NaturalTimeValidator(QObject *parent)
 
 QValidator::State NaturalTimeValidator::validate(QString &input, int &pos) const
 {
+    if (m_twelveHour) {
+        if (twelveHourPattern().match(input).hasMatch()) {
+            m_time = millisecs(interpretTwelveHour(input));
+            return Acceptable;
+        }
+        // On the way to a clock time: digits, separators and the start of "am" or "pm".
+        static const QRegularExpression partial(QStringLiteral("^\\d{0,2}(?::\\d{0,2}){0,2}(?:\\.\\d*)?[ap]?$"));
+        return partial.match(input).hasMatch() ? Intermediate : Invalid;
+    }
     const State state = QRegExpValidator::validate(input, pos);
     if (state != Acceptable)
         return state;
@@ -82,7 +91,7 @@ QValidator::State NaturalTimeValidator::validate(QString &input, int &pos) const
 
 void NaturalTimeValidator::fixup(QString &input) const
 {
-    const qint64 value = interpret(input);
+    const qint64 value = convert(input);
     if (value < noTime)
         m_time = millisecs(value);
     input = display(m_time, 2, m_compact);
@@ -118,6 +127,28 @@ qint64 NaturalTimeValidator::interpret(const QString &text)
             unpack(parts);
     }
     return fractionMs + parts.minutes * 60000 + parts.hours * 3600000 + parts.seconds * 1000;
+}
+
+const QRegularExpression &NaturalTimeValidator::twelveHourPattern()
+{
+    static const QRegularExpression pattern(
+            QStringLiteral("^(\\d\\d?)(?::(\\d\\d))?(?::(\\d\\d))?(?:\\.(\\d*))?([ap]m)$"));
+    return pattern;
+}
+
+qint64 NaturalTimeValidator::interpretTwelveHour(const QString &text)
+{
+    const QRegularExpressionMatch match = twelveHourPattern().match(text);
+    if (!match.hasMatch())
+        return 0;
+    const qint64 hour = digits(match.captured(1)) % 12 + (match.captured(5) == QLatin1String("pm") ? 12 : 0);
+    return hour * 3600000 + digits(match.captured(2)) * 60000 + digits(match.captured(3)) * 1000
+           + fraction(match.captured(4));
+}
+
+qint64 NaturalTimeValidator::convert(const QString &text) const
+{
+    return m_twelveHour ? interpretTwelveHour(text) : interpret(text);
 }
 
 QString NaturalTimeValidator::display(millisecs time, int precision, bool compact)

@@ -135,6 +135,7 @@ void Mailgun::sendMail(const QString &from, const QString &to, const QString &su
     // Credentials must never follow a redirect to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization", "Basic " + basicCredentials());
+    request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply *reply = m_manager->post(request, form);
     form->setParent(reply); // the body and its files go with the reply
 }
@@ -155,7 +156,9 @@ void Mailgun::onFinished(QNetworkReply *reply)
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool sent = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    QString answer = withoutKey(QString::fromUtf8(reply->read(MaxAnswerReadBytes))).left(MaxAnswerChars).trimmed();
+    // A reply that timed out or was aborted is closed and has nothing to read.
+    const QByteArray body = reply->isOpen() ? reply->read(MaxAnswerReadBytes) : QByteArray();
+    QString answer = withoutKey(QString::fromUtf8(body)).left(MaxAnswerChars).trimmed();
     if (!sent && answer.isEmpty())
         answer = reply->error() != QNetworkReply::NoError
                      ? withoutKey(reply->errorString())

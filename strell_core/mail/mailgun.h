@@ -19,7 +19,9 @@ class QNetworkReply;
 //
 // The API key is sent only over https (or to a loopback test server), never logged, and never
 // put into an answer or error text, neither plain nor in the base64 form it is sent in.
-// Attachments are named by their file name only.
+// Attachments are named by their file name only. A transfer that moves no data for the
+// transfer time-out (60 s unless set) ends as failed, so a service that never answers cannot
+// keep a message in flight for ever.
 class Mailgun : public QObject
 {
     Q_OBJECT
@@ -29,12 +31,16 @@ public:
 
     // Attachments stop before their total reaches this many bytes.
     static constexpr qint64 AttachmentLimit = 0x1800000;
+    static constexpr int DefaultTransferTimeoutMs = 60000;
 
     Mailgun(const QString &domain, const QString &apiKey, QObject *parent = nullptr);
     Mailgun(const MailServiceConfig &config, QObject *parent = nullptr);
     ~Mailgun() override;
 
     QUrl endpoint() const { return m_endpoint; }
+    int transferTimeout() const { return m_transferTimeoutMs; }
+    // For messages sent from now on; at least 1 ms.
+    void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = qMax(1, milliseconds); }
 
     void sendMail(const QString &from, const QString &to, const QString &subject, const QString &text,
                   const QStringList &attachmentPaths = {}, const QStringList &cc = {},
@@ -65,4 +71,5 @@ private:
     MailServiceConfig m_config;
     QUrl m_endpoint;
     QString m_problem;
+    int m_transferTimeoutMs = DefaultTransferTimeoutMs;
 };

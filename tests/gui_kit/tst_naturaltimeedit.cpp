@@ -1,5 +1,7 @@
 #include "gui_kit/naturaltimeeditwidget.h"
+#include "gui_kit/naturaltimevalidator.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,6 +28,8 @@ private Q_SLOTS:
     void clickSelectsAll();
     void precisions_data();
     void precisions();
+    void patterns_data();
+    void patterns();
 
 private:
     // A shown, focused field holding 777 ms, its text selected so that typing replaces it.
@@ -282,6 +286,52 @@ void tst_NaturalTimeEdit::precisions()
     NaturalTimeEditWidget field(61234, precision);
     QCOMPARE(field.text(), shown);
     QVERIFY(field.sizeHint().width() > field.fontMetrics().horizontalAdvance("00:00:00.000"));
+}
+
+// The input check, the colon and unit forms and the 12-hour clock, and what each mode converts
+// a text to.
+void tst_NaturalTimeEdit::patterns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("twelveHourMatch");
+    QTest::addColumn<qint64>("twelveHourValue");
+    QTest::addColumn<bool>("inputCheck");
+    QTest::newRow("12am") << "12am" << true << qint64(0) << false;
+    QTest::newRow("12pm") << "12pm" << true << qint64(12 * 3600000) << false;
+    QTest::newRow("7:30pm") << "7:30pm" << true << qint64(19 * 3600000 + 30 * 60000) << false;
+    QTest::newRow("7:30:15.5am") << "7:30:15.5am" << true << qint64(7 * 3600000 + 30 * 60000 + 15500) << false;
+    QTest::newRow("13pm") << "13pm" << true << qint64(13 * 3600000) << false;
+    QTest::newRow("7:5pm") << "7:5pm" << false << qint64(0) << false;
+    QTest::newRow("no suffix") << "7:30" << false << qint64(0) << true;
+    QTest::newRow("1:30:05.25") << "1:30:05.25" << false << qint64(0) << true;
+    QTest::newRow("90") << "90" << false << qint64(0) << true;
+    QTest::newRow("2.5h") << "2.5h" << false << qint64(0) << true;
+    QTest::newRow("1h30m") << "1h30m" << false << qint64(0) << true;
+    QTest::newRow("45s") << "45s" << false << qint64(0) << true;
+    QTest::newRow("empty") << "" << false << qint64(0) << true;
+    QTest::newRow("1:2:3:4") << "1:2:3:4" << false << qint64(0) << false;
+    QTest::newRow("5x") << "5x" << false << qint64(0) << false;
+}
+
+void tst_NaturalTimeEdit::patterns()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, twelveHourMatch);
+    QFETCH(qint64, twelveHourValue);
+    QFETCH(bool, inputCheck);
+    QCOMPARE(NaturalTimeValidator::twelveHourPattern().match(text).hasMatch(), twelveHourMatch);
+    QCOMPARE(NaturalTimeValidator::interpretTwelveHour(text), twelveHourValue);
+    NaturalTimeValidator validator;
+    QCOMPARE(validator.regExp().exactMatch(text), inputCheck);
+    // The mode decides which forms a text is read with.
+    QCOMPARE(validator.convert(text), NaturalTimeValidator::interpret(text));
+    validator.setTwelveHourMode(true);
+    QCOMPARE(validator.convert(text), twelveHourValue);
+    QString input = text;
+    int position = 0;
+    QCOMPARE(validator.validate(input, position) == QValidator::Acceptable, twelveHourMatch);
+    if (twelveHourMatch)
+        QCOMPARE(qint64(validator.time()), twelveHourValue);
 }
 
 QTEST_MAIN(tst_NaturalTimeEdit)

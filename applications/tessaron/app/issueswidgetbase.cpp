@@ -1,15 +1,17 @@
 #include "app/issueswidgetbase.h"
 
 #include "app/issuesdelegate.h"
+#include "app/issueslistview.h"
+#include "app/objecteditrequestevent.h"
 #include "model/abstractissuetracker.h"
 #include "model/issuesmodel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
-#include <QListView>
 #include <QVBoxLayout>
 
 IssuesWidgetBase::IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker)
-    : m_tracker(tracker), m_content(new QWidget(this)), m_list(new QListView(this))
+    : m_tracker(tracker), m_content(new QWidget(this)), m_list(new IssuesListView(this))
 {
     auto *explanation = new QLabel(tr("There are issues that may need resolving to ensure correct behaviour."));
     explanation->setWordWrap(true);
@@ -26,8 +28,10 @@ IssuesWidgetBase::IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            Q_EMIT activated(index.row());
+        if (!index.isValid())
+            return;
+        openIssue(index);
+        Q_EMIT activated(index.row());
     });
 
     auto *contentLayout = new QVBoxLayout(m_content);
@@ -52,6 +56,17 @@ void IssuesWidgetBase::showEvent(QShowEvent *event)
 }
 
 void IssuesWidgetBase::updated() {}
+
+void IssuesWidgetBase::openIssue(const QModelIndex &index)
+{
+    const QVariant value = index.data(Vesk::IssuesModel::TargetTagRole);
+    if (!value.isValid() || !value.canConvert<Archive::ObjectTag>())
+        return;
+    const auto tag = value.value<Archive::ObjectTag>();
+    if (tag.databaseId == -1 || tag.arrayId == Archive::NoArray || tag.objectId == Archive::NoObject)
+        return;
+    QCoreApplication::postEvent(QCoreApplication::instance(), new ObjectEditRequestEvent(tag.arrayId, tag.objectId));
+}
 
 void IssuesWidgetBase::updateContents()
 {

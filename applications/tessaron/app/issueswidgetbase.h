@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QListView;
+class IssuesListView;
 class QModelIndex;
 
 namespace Vesk {
@@ -10,8 +10,9 @@ class AbstractIssueTracker;
 }
 
 // The issues list shown in the tracker's popover: two explanatory lines above the tracker's
-// issues, shown while there are any. A double-click on a row emits activated with the row, for
-// the shell to open the affected object. Has no parent: the popover action shows it.
+// issues, shown while there are any. A double-click on a row asks the application to open the
+// editor of the row's object (an ObjectEditRequestEvent) and emits activated with the row. Has no
+// parent: the popover action shows it.
 class IssuesWidgetBase : public QWidget
 {
     Q_OBJECT
@@ -20,7 +21,10 @@ public:
     explicit IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker);
     ~IssuesWidgetBase() override;
 
-    QListView *listView() const { return m_list; }
+    IssuesListView *listView() const { return m_list; }
+
+    // Posts the edit request of the row's object; nothing when a part of its tag is unset.
+    void openIssue(const QModelIndex &index);
 
 Q_SIGNALS:
     void activated(int row);
@@ -35,5 +39,5 @@ private:
 
     Vesk::AbstractIssueTracker *m_tracker;
     QWidget *m_content;
-    QListView *m_list;
+    IssuesListView *m_list;
 };

@@ -1,6 +1,9 @@
 #include "app/shell/mainwindowsgui.h"
 
+#include "app/aboutwidget.h"
+#include "app/citymodel.h"
 #include "app/editusersdialog.h"
+#include "app/feedbackwidget.h"
 #include "app/issuesaction.h"
 #include "app/location/archiveproject.h"
 #include "app/maintoolbar.h"
@@ -8,7 +11,9 @@
 #include "app/shell/windowgeometry.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
+#include "app/timezonemodel.h"
 #include "app/usermodel.h"
+#include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
@@ -18,6 +23,7 @@
 #include "gui_kit/orvikpopoverwidgetdelegate.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/splittergeometrymanager.h"
 #include "model/issuetracker.h"
 #include "model/mediaclip.h"
@@ -38,12 +44,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -183,8 +191,10 @@ void MainWindowsGui::createActions()
     connect(m_securityAction, &QAction::triggered, this, &MainWindowsGui::showUsers);
     m_feedbackAction = new QAction(this);
     connect(m_feedbackAction, &QAction::triggered, this, &MainWindowsGui::showFeedback);
-    // Reserved: the geography tables and the Schedule view's calendar-locale dialog.
+    // Reserved: the Schedule view's calendar-locale dialog, over the geography tables.
     m_calendarLocaleAction = new QAction(this);
+    CityModel::initialise(QStringLiteral(":/geo"));
+    TimeZoneModel::initialise(QStringLiteral(":/geo"));
 }
 
 void MainWindowsGui::createViewsAndMenu(ProgressReporter *startup)
@@ -749,17 +759,40 @@ void MainWindowsGui::showUsers()
 
 void MainWindowsGui::showPreferences()
 {
-    // Reserved: the preferences dialog, not at level Override.
+    if (m_accessLevel == OverrideLevel)
+        return;
+    // The window under the dialog may go while it runs and take the dialog with it.
+    QPointer<VeskPreferencesWidget> dialog = new VeskPreferencesWidget(m_accessLevel, QApplication::activeWindow());
+    connect(dialog.data(), &VeskPreferencesWidget::languageChanged, this, [](const QString &language) {
+        if (TessaronApp *app = TessaronApp::instance())
+            app->setLanguage(language);
+    });
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showAbout()
 {
-    // Reserved: the about dialog.
+    QPointer<QDialog> dialog = new QDialog(QApplication::activeWindow(),
+                                           Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint
+                                               | Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(tr("About %1").arg(QCoreApplication::applicationName()));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AboutWidget(QStringLiteral("Velmora Tessaron"), dialog));
+    dialog->resize(int(dpiScaled(700)), int(dpiScaled(800)));
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showFeedback()
 {
-    // Reserved: the feedback dialog.
+    QWidget *parent = QApplication::activeWindow() ? QApplication::activeWindow() : m_primaryWindow;
+    QPointer<FeedbackWidget> dialog =
+        new FeedbackWidget(QStringLiteral("Velmora Tessaron"), FeedbackWidget::configuredFeedbackAddress(),
+                           tr("Feedback on Tessaron"), QString(), parent);
+    dialog->exec();
+    delete dialog.data();
 }
 
 void MainWindowsGui::showHelp()

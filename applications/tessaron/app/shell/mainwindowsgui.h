@@ -102,7 +102,7 @@ public:
 
     // The users of the open location, within the logged-in level.
     void showUsers();
-    // Not built yet: they do nothing.
+    // The preferences within the logged-in level; nothing at level Override.
     void showPreferences();
     void showAbout();
     void showFeedback();

@@ -1,6 +1,8 @@
 #include "app/issuesaction.h"
 #include "app/issuesdelegate.h"
+#include "app/issueslistview.h"
 #include "app/issueswidgetbase.h"
+#include "app/objecteditrequestevent.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/themeinstallation.h"
 #include "model/issuesmodel.h"
@@ -9,9 +11,11 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -25,6 +29,46 @@ class OpenDelegate : public IssuesDelegate
 {
 public:
     using IssuesDelegate::initStyleOption;
+};
+
+// Takes the edit requests posted to the application, as "array id".
+class RequestCatcher : public QObject
+{
+public:
+    RequestCatcher() { QCoreApplication::instance()->installEventFilter(this); }
+    ~RequestCatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QStringList requests()
+    {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), ObjectEditRequestEvent::eventType());
+        return m_requests;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == ObjectEditRequestEvent::eventType()) {
+            auto *request = static_cast<ObjectEditRequestEvent *>(event);
+            m_requests << QStringLiteral("%1 %2").arg(request->arrayId()).arg(request->singleObjectId());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QStringList m_requests;
+};
+
+// One issue row whose navigation tag is given as it stands in the model.
+class TagModel : public QStandardItemModel
+{
+public:
+    explicit TagModel(const QVariant &tag)
+    {
+        auto *item = new QStandardItem(QStringLiteral("x"));
+        item->setData(tag, Vesk::IssuesModel::TargetTagRole);
+        appendRow(item);
+    }
 };
 
 // Rows of the image holding a dark pixel.
@@ -57,6 +101,13 @@ private Q_SLOTS:
     void listShowsContentOnlyWithIssues();
     void doubleClickReportsTheRow();
     void actionFollowsTheTracker();
+    void openIssuePostsAnEditRequest_data();
+    void openIssuePostsAnEditRequest();
+    void doubleClickOpensTheTarget();
+    void sizeHintIsRowsPlusSpacing();
+    void emptyListHasNoHeight();
+    void sizeIsKeptWhileShown();
+    void lastResolvedHidesTheContent();
 };
 
 void tst_IssuesList::initTestCase()
@@ -195,6 +246,137 @@ void tst_IssuesList::actionFollowsTheTracker()
     }
     QVERIFY(!action);
     QVERIFY(!contents);
+}
+
+void tst_IssuesList::openIssuePostsAnEditRequest_data()
+{
+    QTest::addColumn<QVariant>("tag");
+    QTest::addColumn<QStringList>("posted");
+    const auto tag = [](qint32 database, Archive::ArrayId array, Archive::ObjectId object) {
+        return QVariant::fromValue(Archive::ObjectTag(database, array, object));
+    };
+    QTest::newRow("schedule") << tag(0, 6, 4) << QStringList{QStringLiteral("6 4")};
+    QTest::newRow("media clip") << tag(0, 3, 2) << QStringList{QStringLiteral("3 2")};
+    QTest::newRow("no database") << tag(-1, 6, 4) << QStringList();
+    QTest::newRow("no array") << tag(0, Archive::NoArray, 4) << QStringList();
+    QTest::newRow("no object") << tag(0, 6, Archive::NoObject) << QStringList();
+    QTest::newRow("no value") << QVariant() << QStringList();
+    QTest::newRow("not a tag") << QVariant(QStringLiteral("0 6 4")) << QStringList();
+}
+
+void tst_IssuesList::openIssuePostsAnEditRequest()
+{
+    QFETCH(QVariant, tag);
+    QFETCH(QStringList, posted);
+    NamingTracker tracker;
+    IssuesWidgetBase list(&tracker);
+    TagModel model(tag);
+    RequestCatcher catcher;
+    list.openIssue(model.index(0, 0));
+    QCOMPARE(catcher.requests(), posted);
+}
+
+// The row of an object that names another target opens the target.
+void tst_IssuesList::doubleClickOpensTheTarget()
+{
+    NamingTracker tracker;
+    tracker.setIssues(3, 1, issues({QStringLiteral("Source media not found")}));
+    tracker.setIssues(7, 2, issues({QStringLiteral("A schedule item has no playlist set.")},
+                                   Archive::ObjectTag(0, 6, 9)));
+    tracker.publishNow();
+    IssuesWidgetBase list(&tracker);
+    list.resize(300, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    RequestCatcher catcher;
+    QListView *view = list.listView();
+    for (int row = 0; row < 2; ++row) {
+        const QPoint centre = view->visualRect(tracker.model()->index(row)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    QCOMPARE(catcher.requests(), (QStringList{QStringLiteral("3 1"), QStringLiteral("6 9")}));
+}
+
+void tst_IssuesList::sizeHintIsRowsPlusSpacing()
+{
+    NamingTracker tracker;
+    for (quint32 id = 1; id <= 3; ++id)
+        tracker.setIssues(3, id, issues({QStringLiteral("Source media not found").repeated(int(id))}));
+    tracker.publishNow();
+    IssuesWidgetBase list(&tracker);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    IssuesListView *view = list.listView();
+    int heights = 0;
+    int widest = 0;
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = tracker.model()->index(row);
+        heights += view->visualRect(index).height();
+        widest = qMax(widest, view->sizeHintForIndex(index).width());
+    }
+    QVERIFY(heights > 0);
+    const int extent = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    QCOMPARE(view->sizeHint(), QSize(widest + 4 + extent, heights + 12));
+}
+
+void tst_IssuesList::emptyListHasNoHeight()
+{
+    NamingTracker tracker;
+    IssuesListView view;
+    view.setModel(tracker.model());
+    QCOMPARE(view.sizeHint().height(), 0);
+    tracker.setIssues(3, 1, issues({QStringLiteral("Source media not found")}));
+    tracker.publishNow();
+    // Not cached while empty: the first rows are taken at once.
+    QVERIFY(view.sizeHint().height() > 0);
+}
+
+void tst_IssuesList::sizeIsKeptWhileShown()
+{
+    NamingTracker tracker;
+    tracker.setIssues(3, 1, issues({QStringLiteral("Source media not found")}));
+    tracker.publishNow();
+    IssuesWidgetBase list(&tracker);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    IssuesListView *view = list.listView();
+    const QSize shown = view->sizeHint();
+    tracker.setIssues(3, 2, issues({QStringLiteral("Source media not found, and a longer text besides")}));
+    tracker.publishNow();
+    QCOMPARE(view->sizeHint(), shown);
+    list.hide();
+    list.show();
+    QVERIFY(view->sizeHint().height() > shown.height());
+    // A model set later resizes the list too; the old one no longer does.
+    QStandardItemModel other;
+    view->setModel(&other);
+    list.hide();
+    const QSize empty = view->sizeHint();
+    tracker.setIssues(3, 3, issues({QStringLiteral("Third")}));
+    tracker.publishNow();
+    QCOMPARE(view->sizeHint(), empty);
+}
+
+void tst_IssuesList::lastResolvedHidesTheContent()
+{
+    NamingTracker tracker;
+    tracker.setIssues(6, 2, issues({QStringLiteral("One")}));
+    tracker.setIssues(6, 3, issues({QStringLiteral("Two")}));
+    tracker.publishNow();
+    IssuesWidgetBase list(&tracker);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QList<QLabel *> labels = list.findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 2);
+    tracker.setIssues(6, 2, issues({}));
+    tracker.publishNow();
+    QVERIFY(list.listView()->isVisible());
+    tracker.setIssues(6, 3, issues({}));
+    tracker.publishNow();
+    QVERIFY(!list.listView()->isVisible());
+    for (QLabel *label : labels)
+        QVERIFY(!label->isVisible());
 }
 
 QTEST_MAIN(tst_IssuesList)

@@ -10,6 +10,7 @@
 #include "app/editusersdialog.h"
 #include "app/loginusersdialog.h"
 #include "app/tessaronviewtabbar.h"
+#include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/objectcreatedevent.h"
 #include "gui_kit/hookrecorder.h"
@@ -32,6 +33,7 @@
 #include "urlcatcher.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
@@ -755,8 +757,25 @@ void tst_MainWindowsGui::accessLevelRestricts()
         preferencesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QSignalSpy triggered(preferencesAction, &QAction::triggered);
     QApplication::setActiveWindow(gui()->primaryWindow());
+    // The dialog edits within the level: a Schedule user cannot change the server address.
+    int shown = 0;
+    bool addressEditable = false;
+    if (preferences) {
+        ModalDialogs::onNextModal<VeskPreferencesWidget>([&](VeskPreferencesWidget *dialog) {
+            ++shown;
+            addressEditable = dialog->addressEdit->isEnabled();
+            dialog->reject();
+        });
+    }
     QTest::keySequence(gui()->primaryWindow(), preferencesAction->shortcut());
     QCOMPARE(triggered.count(), preferences ? 1 : 0);
+    QCOMPARE(shown, preferences ? 1 : 0);
+    QCOMPARE(addressEditable, level == Vesk::User::Admin);
+    // Triggered anyway (as a stale menu might), the Override level still gets nothing.
+    if (!preferences) {
+        gui()->showPreferences();
+        QCOMPARE(ModalDialogs::missed(), 0);
+    }
 
     VeskWindow *primary = gui()->primaryWindow();
     VeskWindow *second = popOut(View::Panorama);

@@ -2,19 +2,32 @@
 // application object per process): the single-instance refusal, a start after the holder was
 // killed, the command-line location against the launch dialog, the scripted New / Save / Exit and
 // reopening, and the start-up tables under a translation.
+#include "app/aboutwidget.h"
+#include "app/citymodel.h"
+#include "app/feedbackwidget.h"
 #include "app/fileopenedevent.h"
+#include "app/issueslistview.h"
+#include "app/issueswidgetbase.h"
+#include "app/locationwidget.h"
+#include "gui_kit/searchablecombobox.h"
 #include "app/launchdialog.h"
 #include "app/location/utilityconstants.h"
 #include "app/shell/applicationlaunchedevent.h"
+#include "app/shell/mainwindowsgui.h"
 #include "app/shell/programconstants.h"
 #include "app/shell/tessaronapp.h"
 #include "app/shell/tessaronmain.h"
 #include "app/strellapp.h"
+#include "app/timezonemodel.h"
 #include "app/veskpreferences.h"
+#include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "lx_objects/curvetables.h"
+#include "issuetesthelpers.h"
+#include "modaldialogs.h"
 #include "model/draftelprojectchangeevent.h"
 #include "programhome.h"
+#include "schedules/scheduleviewwidget.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
@@ -22,6 +35,14 @@
 #include "platform/namedlock.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -109,12 +130,100 @@ int startProgram(ChildArguments &arguments)
     return result;
 }
 
+// With STRELL_SHOT_DIR set (a run under Xvfb for the record), the window as the screen shows it.
+void shoot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("STRELL_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    window->raise();
+    window->activateWindow();
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QGuiApplication::primaryScreen()->grabWindow(window->winId()).save(folder + QStringLiteral("/53-%1.png").arg(name));
+}
+
+// The shell's periphery in the running program, with a location open: the issues list's jump to
+// an object, the geography tables, and the Preferences, About and Feedback dialogs of the menu.
+void exerciseShellPeriphery(QStringList &log)
+{
+    auto *gui = static_cast<MainWindowsGui *>(TessaronGui::instance());
+    log.append(QStringLiteral("cities:%1 zones:%2")
+                   .arg(CityModel::instance() && CityModel::instance()->rowCount() > 300)
+                   .arg(TimeZoneModel::instance() ? TimeZoneModel::instance()->rowCount() : 0));
+
+    // A tracker of the test's own holds the two issues; the list posts to the real application.
+    IssueTest::NamingTracker tracker;
+    tracker.setIssues(6, 4, IssueTest::issues({QStringLiteral("A schedule problem")}));
+    tracker.setIssues(3, 2, IssueTest::issues({QStringLiteral("Source media not found")}));
+    tracker.publishNow();
+    IssuesWidgetBase issues(&tracker);
+    IssuesWidgetBase *list = &issues;
+    auto *schedule = static_cast<ScheduleViewWidget *>(gui->viewWidget(2));
+    const int before = schedule->calls().size();
+    for (int row = 0; row < list->listView()->model()->rowCount(); ++row)
+        list->openIssue(list->listView()->model()->index(row, 0));
+    QCoreApplication::sendPostedEvents(qApp);
+    log.append(QStringLiteral("schedule:") + schedule->calls().mid(before).join(QLatin1Char(';')));
+
+    ModalDialogs::onNextModal<VeskPreferencesWidget>([&log](VeskPreferencesWidget *dialog) {
+        log.append(QStringLiteral("preferences:%1 port %2 address enabled %3")
+                       .arg(dialog->windowTitle())
+                       .arg(dialog->portEdit->value()
+                            == VeskPreferences::instance()->value(VeskPreferences::WebServerPort).toInt())
+                       .arg(dialog->addressEdit->isEnabled()));
+        shoot(dialog, QStringLiteral("preferences"));
+        dialog->languageEdit->setCurrentIndex(1);
+        log.append(QStringLiteral("language:") + QLocale::languageToString(QLocale().language()));
+        dialog->languageEdit->setCurrentIndex(0);
+        dialog->reject();
+    });
+    StrellApp::preferencesAction()->trigger();
+    ModalDialogs::onNextModal<QDialog>([&log](QDialog *dialog) {
+        auto *about = dialog->findChild<AboutWidget *>();
+        shoot(dialog, QStringLiteral("about"));
+        log.append(QStringLiteral("about:%1 built %2").arg(dialog->windowTitle()).arg(about && about->isBuilt()));
+        dialog->reject();
+    });
+    StrellApp::aboutAction()->trigger();
+    ModalDialogs::onNextModal<FeedbackWidget>([&log](FeedbackWidget *dialog) {
+        log.append(QStringLiteral("feedback:%1|%2").arg(dialog->windowTitle(), dialog->subjectEdit->text()));
+        if (!qEnvironmentVariableIsEmpty("STRELL_SHOT_DIR")) {
+            dialog->emailAddressEdit->setText(QStringLiteral("someone@example.org"));
+            dialog->validateEmail();
+            dialog->addAttachment(QCoreApplication::applicationFilePath());
+            dialog->messageEdit->setPlainText(QStringLiteral("The schedule view works well."));
+            shoot(dialog, QStringLiteral("feedback"));
+        }
+        dialog->close();
+    });
+    gui->feedbackAction()->trigger();
+    log.append(QStringLiteral("missed:%1").arg(ModalDialogs::missed()));
+    if (!qEnvironmentVariableIsEmpty("STRELL_SHOT_DIR")) {
+        // The location editor as the Schedule view's locale dialog will hold it.
+        QDialog holder(gui->primaryWindow());
+        holder.setWindowTitle(QStringLiteral("Location"));
+        auto *layout = new QVBoxLayout(&holder);
+        auto *editor = new LocationWidget(&holder);
+        layout->addWidget(editor);
+        editor->fillFromCity = true;
+        holder.show();
+        for (int row = 0; row < CityModel::instance()->rowCount(); ++row) {
+            if (CityModel::instance()->index(row).data().toString() == QStringLiteral("Adelaide, Australia"))
+                editor->cityNameEdit->setCurrentIndex(row);
+        }
+        shoot(&holder, QStringLiteral("location"));
+    }
+}
+
 // Watches the running program and acts for the user: records the start events, the launch
 // dialog and the primary window, and follows the script.
 class Watcher : public QObject
 {
 public:
-    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified, ExitModified };
+    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified, ExitModified, ShellPeriphery };
 
     Watcher(Script script, const QString &savePath, RecordingPrompt &prompt)
         : m_script(script), m_savePath(savePath), m_prompt(prompt)
@@ -145,7 +254,7 @@ private:
         log.append(QStringLiteral("launch-dialog"));
         logHelpShortcut();
         if ((m_script == Script::NewSaveExit || m_script == Script::CloseModified
-             || m_script == Script::ExitModified)
+             || m_script == Script::ExitModified || m_script == Script::ShellPeriphery)
             && !m_savedOnce)
             dialog->onNewClicked();
         else if (m_script == Script::OpenDuringDialog && !m_savedOnce)
@@ -180,6 +289,12 @@ private:
             StrellApp::instance()->exitApplication();
             log.append(QStringLiteral("open after exit:%1").arg(StrellApp::instance()->project() != nullptr));
             return;
+        }
+        if (m_script == Script::ShellPeriphery && !m_savedOnce) {
+            m_savedOnce = true;
+            exerciseShellPeriphery(log);
+            // The new location is unsaved: leave it.
+            m_prompt.buttonAnswers = {MessagePrompt::Discard};
         }
         if (m_script == Script::NewSaveExit && !m_savedOnce) {
             m_savedOnce = true;
@@ -294,6 +409,10 @@ int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
 
 int runRole(int argc, char **argv)
 {
+    if (QByteArray(argv[2]) == "shell-periphery") {
+        ChildArguments arguments(argc, argv, 3);
+        return runWatched(arguments, Watcher::Script::ShellPeriphery, QString());
+    }
     const QByteArray role = argv[2];
     if (role == "hold")
         return holdGuard();
@@ -484,6 +603,24 @@ private Q_SLOTS:
         QCOMPARE(reopened.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("file-opened"),
                                               QStringLiteral("help-shortcut:"),
                                               QStringLiteral("window:Controllers - show.tsn - Tessaron [Primary Window]")}));
+    }
+
+    // With a location open: a double-click on a schedule issue reaches the Schedule view's edit
+    // hook and one on a clip issue reaches nothing; the geography is loaded; the menu's
+    // Preferences (with a language switch), About and Feedback open their dialogs.
+    void shellPeriphery()
+    {
+        const Run run = runChild({QStringLiteral("shell-periphery")});
+        QCOMPARE(run.exitCode, 0);
+        const int first = run.lines.indexOf(QRegularExpression(QStringLiteral("^cities:.*")));
+        QVERIFY2(first > 0, qPrintable(run.lines.join(QLatin1Char('\n')) + run.errors));
+        QCOMPARE(run.lines.mid(first, 7),
+                 (QStringList{QStringLiteral("cities:1 zones:65"),
+                              QStringLiteral("schedule:handleObjectEditRequest(array 6 objects 4)"),
+                              QStringLiteral("preferences:Preferences port 1 address enabled 1"),
+                              QStringLiteral("language:Chinese"), QStringLiteral("about:About Tessaron built 1"),
+                              QStringLiteral("feedback:Send Feedback|Feedback on Tessaron"),
+                              QStringLiteral("missed:0")}));
     }
 
     // A location that cannot be opened is reported, and the launch dialog comes instead.

@@ -1,0 +1,357 @@
+#include "app/veskpreferenceswidget.h"
+
+#include "app/veskpreferences.h"
+#include "gui_kit/actioncheckbox.h"
+#include "gui_kit/screenscaling.h"
+#include "gui_kit/segmentedcontrol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int AdminLevel = 0;
+constexpr int ScheduleLevel = 1;
+constexpr int NoUserLevel = 255;
+
+QFont headingFont(const QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + 1);
+    return font;
+}
+
+QLabel *gridLabel(QDialog *form, QGridLayout *grid, int row, const char *name)
+{
+    auto *label = new QLabel(form);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, row, 0);
+    return label;
+}
+
+QLabel *sectionLabel(QDialog *form, QGridLayout *grid, int row, const char *name, bool extraTopMargin)
+{
+    auto *label = new QLabel(form);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(headingFont(form));
+    if (extraTopMargin)
+        label->setContentsMargins(0, int(dpiScaled(10)), 0, 0);
+    grid->addWidget(label, row, 0, 1, 2);
+    return label;
+}
+
+// The editor followed by a spacer, in column 1.
+template <class Editor>
+Editor *gridEditor(QDialog *form, QGridLayout *grid, int row, const char *name)
+{
+    auto *editor = new Editor(form);
+    editor->setObjectName(QLatin1String(name));
+    auto *layout = new QHBoxLayout;
+    layout->addWidget(editor);
+    layout->addStretch(1);
+    grid->addLayout(layout, row, 1);
+    return editor;
+}
+
+void setSpinValue(QSpinBox *box, const QVariant &value)
+{
+    const QSignalBlocker blocker(box);
+    box->setValue(int(value.toUInt()));
+}
+
+} // namespace
+
+void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
+{
+    form->setObjectName(QStringLiteral("VeskPreferencesWidget"));
+    form->resize(200, 200);
+    verticalLayout = new QVBoxLayout(form);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    const int spacing = form->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    const int margin = spacing > 0 ? spacing : 6;
+
+    gridLayout = new QGridLayout;
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setContentsMargins(margin, margin, margin, margin);
+    generalSectionLabel = sectionLabel(form, gridLayout, 0, "generalSectionLabel", true);
+    languageLabel = gridLabel(form, gridLayout, 1, "languageLabel");
+    languageEdit = new QComboBox(form);
+    languageEdit->setObjectName(QStringLiteral("languageEdit"));
+    languageEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    gridLayout->addWidget(languageEdit, 1, 1, Qt::AlignLeft);
+    backupLabel = gridLabel(form, gridLayout, 2, "backupLabel");
+    backupEdit = gridEditor<QSpinBox>(form, gridLayout, 2, "backupEdit");
+    backupEdit->setRange(0, 99);
+    label = gridLabel(form, gridLayout, 3, "label");
+    addressEdit = new QLineEdit(form);
+    addressEdit->setObjectName(QStringLiteral("addressEdit"));
+    gridLayout->addWidget(addressEdit, 3, 1);
+    portLabel = gridLabel(form, gridLayout, 4, "portLabel");
+    portEdit = gridEditor<QSpinBox>(form, gridLayout, 4, "portEdit");
+    controllerNumberLabel = gridLabel(form, gridLayout, 5, "controllerNumberLabel");
+    simultaneousSyncEdit = gridEditor<QSpinBox>(form, gridLayout, 5, "simultaneousSyncEdit");
+    simultaneousSyncEdit->setRange(1, 99);
+
+    scheduleSectionLabel = sectionLabel(form, gridLayout, 6, "scheduleSectionLabel", true);
+    weekStartLabel = gridLabel(form, gridLayout, 7, "weekStartLabel");
+    scheduleStartTimeEdit = gridEditor<QTimeEdit>(form, gridLayout, 7, "scheduleStartTimeEdit");
+    scheduleCreationLabel = gridLabel(form, gridLayout, 8, "scheduleCreationLabel");
+    scheduleCreationEdit = gridEditor<SegmentedControl>(form, gridLayout, 8, "scheduleCreationEdit");
+
+    syncSectionLabel = sectionLabel(form, gridLayout, 9, "syncSectionLabel", false);
+    syncAtTimeEdit = new QCheckBox(form);
+    syncAtTimeEdit->setObjectName(QStringLiteral("syncAtTimeEdit"));
+    gridLayout->addWidget(syncAtTimeEdit, 10, 0, 1, 2);
+    syncTimeLabel = gridLabel(form, gridLayout, 11, "syncTimeLabel");
+    syncTimeEdit = gridEditor<QTimeEdit>(form, gridLayout, 11, "syncTimeEdit");
+    syncAtSendEdit = new ActionCheckBox(form);
+    syncAtSendEdit->setObjectName(QStringLiteral("syncAtSendEdit"));
+    gridLayout->addWidget(syncAtSendEdit, 12, 0, 1, 2);
+    verticalLayout->addLayout(gridLayout);
+    verticalLayout->addStretch(1);
+
+    line = new QFrame(form);
+    line->setObjectName(QStringLiteral("line"));
+    line->setMinimumWidth(10);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    verticalLayout->addWidget(line);
+
+    defaultsLayout = new QHBoxLayout;
+    defaultsLayout->setObjectName(QStringLiteral("defaultsLayout"));
+    defaultsLayout->setContentsMargins(margin, 0, 0, margin);
+    restoreDefaultsButton = new QPushButton(form);
+    restoreDefaultsButton->setObjectName(QStringLiteral("restoreDefaultsButton"));
+    restoreDefaultsButton->setAutoDefault(false);
+    defaultsLayout->addWidget(restoreDefaultsButton);
+    defaultsLayout->addStretch(1);
+    verticalLayout->addLayout(defaultsLayout);
+
+    QWidget::setTabOrder(backupEdit, portEdit);
+    QWidget::setTabOrder(portEdit, restoreDefaultsButton);
+    retranslateUi(form);
+}
+
+void Ui::VeskPreferencesWidget::retranslateUi(QDialog *form)
+{
+    const auto tr = [](const char *text) { return QApplication::translate("VeskPreferencesWidget", text); };
+    form->setWindowTitle(tr("Preferences"));
+    generalSectionLabel->setText(tr("General"));
+    languageLabel->setText(tr("Language"));
+    backupLabel->setText(tr("Number of backups to keep"));
+    label->setText(tr("Web server address"));
+    portLabel->setText(tr("Web server port"));
+    controllerNumberLabel->setText(tr("Number of controllers\nto sync simultaneously"));
+    scheduleSectionLabel->setText(tr("Schedule"));
+    weekStartLabel->setText(tr("Week view start time"));
+    scheduleCreationLabel->setText(tr("Schedule creation method"));
+    syncSectionLabel->setText(tr("Controller Sync"));
+    syncAtTimeEdit->setText(tr("Start new programming at specified time"));
+    syncTimeLabel->setText(tr("Time to start new programming"));
+    restoreDefaultsButton->setText(tr("Restore defaults"));
+}
+
+VeskPreferencesWidget::VeskPreferencesWidget(int accessLevel, QWidget *parent)
+    : TranslatableWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_accessLevel(accessLevel)
+{
+    languageEdit->addItem(QIcon(QStringLiteral(":icons/en.png")), QStringLiteral("English"), QString());
+    languageEdit->addItem(QIcon(QStringLiteral(":icons/cn.png")), QStringLiteral("中文"), QStringLiteral("zh-CN"));
+    portEdit->setRange(1, 65535);
+    scheduleCreationEdit->addSegment(QString());
+    scheduleCreationEdit->addSegment(QString());
+    syncAtSendEdit->setShowActionText(true);
+    enableEditors(accessLevel);
+    connectEditors();
+    retranslate();
+}
+
+VeskPreferencesWidget::~VeskPreferencesWidget() = default;
+
+bool VeskPreferencesWidget::isFullAccess(int accessLevel)
+{
+    return accessLevel == AdminLevel || accessLevel == NoUserLevel;
+}
+
+bool VeskPreferencesWidget::isValidServerAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return true;
+    if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']'))) {
+        const QHostAddress host(address.mid(1, address.size() - 2));
+        return host.protocol() == QAbstractSocket::IPv6Protocol;
+    }
+    static const QRegularExpression ipv4(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    if (ipv4.match(address).hasMatch())
+        return QHostAddress(address).protocol() == QAbstractSocket::IPv4Protocol;
+    // Host names: dot-separated labels of letters, digits and inner hyphens.
+    static const QRegularExpression hostName(QStringLiteral(
+        "^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return hostName.match(address).hasMatch() && !address.contains(QRegularExpression(QStringLiteral("^[0-9.]+$")));
+}
+
+void VeskPreferencesWidget::enableEditors(int accessLevel)
+{
+    const bool full = isFullAccess(accessLevel);
+    const bool schedule = full || accessLevel == ScheduleLevel;
+    for (QWidget *editor : {static_cast<QWidget *>(languageEdit), static_cast<QWidget *>(backupEdit),
+                            static_cast<QWidget *>(addressEdit), static_cast<QWidget *>(portEdit),
+                            static_cast<QWidget *>(simultaneousSyncEdit), static_cast<QWidget *>(syncAtTimeEdit),
+                            static_cast<QWidget *>(syncTimeEdit), static_cast<QWidget *>(syncAtSendEdit)})
+        editor->setEnabled(full);
+    scheduleStartTimeEdit->setEnabled(schedule);
+    scheduleCreationEdit->setEnabled(schedule);
+    if (QAction *atSend = VeskPreferences::instance()->action(VeskPreferences::SyncAtSend))
+        atSend->setEnabled(full);
+}
+
+void VeskPreferencesWidget::connectEditors()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    connect(backupEdit, &QSpinBox::editingFinished, this,
+            [this, preferences] { preferences->setValue(VeskPreferences::NumBackupsToKeep, backupEdit->value()); });
+    connect(addressEdit, &QLineEdit::editingFinished, this, &VeskPreferencesWidget::onAddressEdited);
+    connect(portEdit, &QSpinBox::editingFinished, this, [this, preferences] {
+        const int port = portEdit->value();
+        if (port >= 1 && port <= 65535)
+            preferences->setValue(VeskPreferences::WebServerPort, port);
+    });
+    connect(simultaneousSyncEdit, &QSpinBox::editingFinished, this, [this, preferences] {
+        if (simultaneousSyncEdit->value() >= 1)
+            preferences->setValue(VeskPreferences::SimultaneousSyncNum, simultaneousSyncEdit->value());
+    });
+    connect(scheduleStartTimeEdit, &QTimeEdit::editingFinished, this, [this, preferences] {
+        preferences->setValue(VeskPreferences::ScheduleColumnStart, uint(scheduleStartTimeEdit->time().hour()));
+    });
+    connect(scheduleCreationEdit, &SegmentedControl::currentIndexChanged, this,
+            [preferences](int index) { preferences->setValue(VeskPreferences::ScheduleCreateOnClick, index); });
+    connect(syncAtTimeEdit, &QCheckBox::clicked, this,
+            [preferences](bool checked) { preferences->setValue(VeskPreferences::SyncAtTime, checked); });
+    connect(syncTimeEdit, &QTimeEdit::editingFinished, this,
+            [this, preferences] { preferences->setValue(VeskPreferences::SyncScheduleTime, syncTimeEdit->time()); });
+    connect(languageEdit, &QComboBox::currentTextChanged, this, &VeskPreferencesWidget::onLanguageChosen);
+    connect(restoreDefaultsButton, &QPushButton::clicked, this, &VeskPreferencesWidget::restoreDefaults);
+}
+
+void VeskPreferencesWidget::onAddressEdited()
+{
+    const QString address = addressEdit->text();
+    VeskPreferences *preferences = VeskPreferences::instance();
+    if (!isValidServerAddress(address)) {
+        // Shows the stored address again rather than keep a text that was not taken.
+        const QSignalBlocker blocker(addressEdit);
+        addressEdit->setText(preferences->value(VeskPreferences::WebServerAddress).toString());
+        return;
+    }
+    preferences->setValue(VeskPreferences::WebServerAddress, address);
+}
+
+void VeskPreferencesWidget::onLanguageChosen()
+{
+    const QString language = languageEdit->currentData().toString();
+    VeskPreferences *preferences = VeskPreferences::instance();
+    if (language == preferences->value(VeskPreferences::Language).toString())
+        return;
+    preferences->setValue(VeskPreferences::Language, language);
+    Q_EMIT languageChanged(language);
+}
+
+void VeskPreferencesWidget::showEvent(QShowEvent *event)
+{
+    loadEditors();
+    QDialog::showEvent(event);
+}
+
+void VeskPreferencesWidget::loadEditors()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    setSpinValue(backupEdit, preferences->value(VeskPreferences::NumBackupsToKeep));
+    {
+        const QSignalBlocker blocker(addressEdit);
+        addressEdit->setText(preferences->value(VeskPreferences::WebServerAddress).toString());
+    }
+    setSpinValue(portEdit, preferences->value(VeskPreferences::WebServerPort));
+    setSpinValue(simultaneousSyncEdit, preferences->value(VeskPreferences::SimultaneousSyncNum));
+    {
+        const QSignalBlocker blocker(scheduleStartTimeEdit);
+        scheduleStartTimeEdit->setTime(QTime(int(preferences->value(VeskPreferences::ScheduleColumnStart).toUInt()), 0));
+    }
+    {
+        const QSignalBlocker blocker(scheduleCreationEdit);
+        scheduleCreationEdit->setCurrentIndex(preferences->value(VeskPreferences::ScheduleCreateOnClick).toInt());
+    }
+    {
+        const QSignalBlocker blocker(syncAtTimeEdit);
+        syncAtTimeEdit->setChecked(preferences->value(VeskPreferences::SyncAtTime).toBool());
+    }
+    {
+        const QSignalBlocker blocker(syncTimeEdit);
+        syncTimeEdit->setTime(preferences->value(VeskPreferences::SyncScheduleTime).toTime());
+    }
+    {
+        const QSignalBlocker blocker(syncAtSendEdit);
+        syncAtSendEdit->setChecked(preferences->value(VeskPreferences::SyncAtSend).toBool());
+    }
+    {
+        const QSignalBlocker blocker(languageEdit);
+        int index = languageEdit->findData(preferences->value(VeskPreferences::Language).toString());
+        if (index < 0)
+            index = languageEdit->findData(QString());
+        languageEdit->setCurrentIndex(index);
+    }
+}
+
+void VeskPreferencesWidget::retranslate()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->retranslateActions();
+    syncAtSendEdit->setAction(preferences->action(VeskPreferences::SyncAtSend));
+    syncAtSendEdit->setEnabled(isFullAccess(m_accessLevel));
+    syncAtSendEdit->setShowActionText(false);
+    syncAtSendEdit->setShowActionText(true);
+    setWindowTitle(tr("Preferences"));
+    scheduleCreationEdit->setSegmentText(0, tr("Single click"));
+    scheduleCreationEdit->setSegmentText(1, tr("Double click"));
+    scheduleStartTimeEdit->setLocale(QLocale());
+    scheduleStartTimeEdit->setDisplayFormat(QStringLiteral("h a"));
+    syncTimeEdit->setLocale(QLocale());
+    syncTimeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+}
+
+void VeskPreferencesWidget::restoreDefaults()
+{
+    QMessageBox box(QMessageBox::Question, tr("Restore defaults"),
+                    tr("Restore accessible preferences to default settings?"), QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
+    box.setInformativeText(tr("This action can not be undone."));
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    VeskPreferences *preferences = VeskPreferences::instance();
+    const QString language = preferences->value(VeskPreferences::Language).toString();
+    preferences->restoreDefaults(m_accessLevel);
+    loadEditors();
+    const QString restored = preferences->value(VeskPreferences::Language).toString();
+    if (restored != language)
+        Q_EMIT languageChanged(restored);
+}

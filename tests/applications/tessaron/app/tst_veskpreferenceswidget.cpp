@@ -1,0 +1,277 @@
+#include "app/veskpreferences.h"
+#include "app/veskpreferenceswidget.h"
+#include "gui_kit/actioncheckbox.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "settings/versionedsettings.h"
+
+#include "modaldialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimeEdit>
+#include <QtTest>
+
+namespace {
+
+void resetAll()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    for (quint32 id = 0; id <= VeskPreferences::Language; ++id)
+        preferences->setValue(id, preferences->defaultValue(id));
+}
+
+QVariant stored(quint32 id)
+{
+    return VeskPreferences::instance()->value(id);
+}
+
+// Types into a spin box's line as a user would, then leaves it.
+void typeInto(QSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void answerRestore(QMessageBox::StandardButton button)
+{
+    ModalDialogs::onNextModal<QMessageBox>([button](QMessageBox *box) { box->button(button)->click(); });
+}
+
+} // namespace
+
+class tst_VeskPreferencesWidget : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void editorsFollowTheAccessLevel_data();
+    void editorsFollowTheAccessLevel();
+    void scheduleUserRestoresOnlyTheSchedulePreferences();
+    void weekStartIsStoredAsTheHour();
+    void sameLanguageWritesNothing();
+    void otherLanguageIsStoredAndAnnounced();
+    void adminRestoreShowsTheDefaults();
+    void cancelledRestoreChangesNothing();
+    void outOfRangeNumbersAreNotStored_data();
+    void outOfRangeNumbersAreNotStored();
+    void serverAddress_data();
+    void serverAddress();
+    void unknownStoredLanguageShowsEnglish();
+};
+
+void tst_VeskPreferencesWidget::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_veskpreferenceswidget"));
+}
+
+void tst_VeskPreferencesWidget::init()
+{
+    resetAll();
+    QCOMPARE(ModalDialogs::missed(), 0);
+}
+
+void tst_VeskPreferencesWidget::editorsFollowTheAccessLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("admin") << 0 << true;
+    QTest::newRow("schedule") << 1 << false;
+    QTest::newRow("nobody logged in acts as admin") << 255 << true;
+}
+
+void tst_VeskPreferencesWidget::editorsFollowTheAccessLevel()
+{
+    QFETCH(int, level);
+    QFETCH(bool, full);
+    VeskPreferencesWidget dialog(level);
+    for (QWidget *editor : {static_cast<QWidget *>(dialog.languageEdit), static_cast<QWidget *>(dialog.backupEdit),
+                            static_cast<QWidget *>(dialog.addressEdit), static_cast<QWidget *>(dialog.portEdit),
+                            static_cast<QWidget *>(dialog.simultaneousSyncEdit),
+                            static_cast<QWidget *>(dialog.syncAtTimeEdit), static_cast<QWidget *>(dialog.syncTimeEdit),
+                            static_cast<QWidget *>(dialog.syncAtSendEdit)})
+        QCOMPARE(editor->isEnabled(), full);
+    QCOMPARE(VeskPreferences::instance()->action(VeskPreferences::SyncAtSend)->isEnabled(), full);
+    QVERIFY(dialog.scheduleStartTimeEdit->isEnabled());
+    QVERIFY(dialog.scheduleCreationEdit->isEnabled());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
+    QCOMPARE(dialog.scheduleCreationEdit->segmentText(1), QStringLiteral("Double click"));
+    QCOMPARE(dialog.syncAtSendEdit->text(),
+             QStringLiteral("Start new programming when all data has been sent to the controllers"));
+}
+
+void tst_VeskPreferencesWidget::scheduleUserRestoresOnlyTheSchedulePreferences()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::ScheduleColumnStart, 9u);
+    preferences->setValue(VeskPreferences::ScheduleCreateOnClick, 1);
+    preferences->setValue(VeskPreferences::WebServerPort, 30000);
+    preferences->setValue(VeskPreferences::NumBackupsToKeep, 7);
+    VeskPreferencesWidget dialog(1);
+    dialog.show();
+    QCOMPARE(dialog.scheduleStartTimeEdit->time().hour(), 9);
+    answerRestore(QMessageBox::Ok);
+    dialog.restoreDefaultsButton->click();
+    QCOMPARE(stored(VeskPreferences::ScheduleColumnStart).toUInt(), 4u);
+    QCOMPARE(stored(VeskPreferences::ScheduleCreateOnClick).toInt(), 0);
+    QCOMPARE(stored(VeskPreferences::WebServerPort).toInt(), 30000);
+    QCOMPARE(stored(VeskPreferences::NumBackupsToKeep).toInt(), 7);
+    QCOMPARE(dialog.scheduleStartTimeEdit->time().hour(), 4);
+    QCOMPARE(dialog.scheduleCreationEdit->currentIndex(), 0);
+}
+
+void tst_VeskPreferencesWidget::weekStartIsStoredAsTheHour()
+{
+    {
+        VeskPreferencesWidget dialog(0);
+        dialog.show();
+        QCOMPARE(dialog.scheduleStartTimeEdit->displayFormat(), QStringLiteral("h a"));
+        dialog.scheduleStartTimeEdit->setTime(QTime(19, 0));
+        Q_EMIT dialog.scheduleStartTimeEdit->editingFinished();
+        QCOMPARE(stored(VeskPreferences::ScheduleColumnStart), QVariant(19u));
+    }
+    VeskPreferencesWidget reopened(0);
+    reopened.show();
+    QCOMPARE(reopened.scheduleStartTimeEdit->time(), QTime(19, 0));
+}
+
+void tst_VeskPreferencesWidget::sameLanguageWritesNothing()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::Language, QStringLiteral("zh-CN"));
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QCOMPARE(dialog.languageEdit->currentIndex(), 1);
+    QSignalSpy written(VeskPreferences::instance(), &Preferences::valueChanged);
+    QSignalSpy switched(&dialog, &VeskPreferencesWidget::languageChanged);
+    Q_EMIT dialog.languageEdit->currentTextChanged(dialog.languageEdit->currentText());
+    QCOMPARE(written.count(), 0);
+    QCOMPARE(switched.count(), 0);
+}
+
+void tst_VeskPreferencesWidget::otherLanguageIsStoredAndAnnounced()
+{
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QSignalSpy switched(&dialog, &VeskPreferencesWidget::languageChanged);
+    dialog.languageEdit->setCurrentIndex(1);
+    QCOMPARE(stored(VeskPreferences::Language).toString(), QStringLiteral("zh-CN"));
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.at(0).at(0).toString(), QStringLiteral("zh-CN"));
+}
+
+void tst_VeskPreferencesWidget::adminRestoreShowsTheDefaults()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::WebServerPort, 30000);
+    preferences->setValue(VeskPreferences::NumBackupsToKeep, 9);
+    preferences->setValue(VeskPreferences::ScheduleColumnStart, 11u);
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QCOMPARE(dialog.portEdit->value(), 30000);
+    answerRestore(QMessageBox::Ok);
+    dialog.restoreDefaultsButton->click();
+    QCOMPARE(dialog.portEdit->value(), 20080);
+    QCOMPARE(dialog.backupEdit->value(), 1);
+    QCOMPARE(stored(VeskPreferences::ScheduleColumnStart).toUInt(), 4u);
+}
+
+void tst_VeskPreferencesWidget::cancelledRestoreChangesNothing()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, 30000);
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    answerRestore(QMessageBox::Cancel);
+    dialog.restoreDefaultsButton->click();
+    QCOMPARE(stored(VeskPreferences::WebServerPort).toInt(), 30000);
+    QCOMPARE(dialog.portEdit->value(), 30000);
+}
+
+void tst_VeskPreferencesWidget::outOfRangeNumbersAreNotStored_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("port 0") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "0" << 20080;
+    QTest::newRow("port 65536") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "65536" << 6553;
+    QTest::newRow("port 8080") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "8080" << 8080;
+    QTest::newRow("no simultaneous sync") << "simultaneousSyncEdit" << quint32(VeskPreferences::SimultaneousSyncNum)
+                                          << "0" << 4;
+    QTest::newRow("two simultaneous syncs") << "simultaneousSyncEdit"
+                                            << quint32(VeskPreferences::SimultaneousSyncNum) << "2" << 2;
+}
+
+void tst_VeskPreferencesWidget::outOfRangeNumbersAreNotStored()
+{
+    QFETCH(QString, editor);
+    QFETCH(quint32, id);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *box = dialog.findChild<QSpinBox *>(editor);
+    QVERIFY(box);
+    typeInto(box, typed);
+    // The last digit of 65536 cannot be typed: 6553 is what the user sees and what is stored.
+    QCOMPARE(stored(id).toInt(), expected);
+    QVERIFY(box->value() >= 1);
+}
+
+void tst_VeskPreferencesWidget::serverAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("host name") << "lights.example.org" << true;
+    QTest::newRow("single label") << "showpc" << true;
+    QTest::newRow("ipv4") << "192.168.1.20" << true;
+    QTest::newRow("bracketed ipv6") << "[fe80::1]" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("space") << "lights example" << false;
+    QTest::newRow("line break") << "lights\nexample" << false;
+    QTest::newRow("ipv4 out of range") << "192.168.1.300" << false;
+    QTest::newRow("bare ipv6") << "fe80::1" << false;
+    QTest::newRow("bracketed ipv4") << "[10.0.0.1]" << false;
+    QTest::newRow("path") << "host/../x" << false;
+    QTest::newRow("port") << "host:80" << false;
+    QTest::newRow("leading hyphen") << "-host" << false;
+}
+
+void tst_VeskPreferencesWidget::serverAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, taken);
+    QCOMPARE(VeskPreferencesWidget::isValidServerAddress(address), taken);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerAddress, QStringLiteral("previous.local"));
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    dialog.addressEdit->setText(address);
+    Q_EMIT dialog.addressEdit->editingFinished();
+    QCOMPARE(stored(VeskPreferences::WebServerAddress).toString(),
+             taken ? address : QStringLiteral("previous.local"));
+    QCOMPARE(dialog.addressEdit->text(), taken ? address : QStringLiteral("previous.local"));
+}
+
+void tst_VeskPreferencesWidget::unknownStoredLanguageShowsEnglish()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::Language, QStringLiteral("xx"));
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QCOMPARE(dialog.languageEdit->currentIndex(), 0);
+    QCOMPARE(stored(VeskPreferences::Language).toString(), QStringLiteral("xx"));
+}
+
+QTEST_MAIN(tst_VeskPreferencesWidget)
+#include "tst_veskpreferenceswidget.moc"
