@@ -55,8 +55,11 @@ QSize IssuesListView::sizeHint() const
             const QModelIndex index = items->index(row, 0, rootIndex());
             if (!index.isValid())
                 continue;
-            height += visualRect(index).height() + 2 * spacing();
-            width = qMax(width, sizeHintForIndex(index).width());
+            // The rows' own sizes, not their visual rectangles: before the list is first laid
+            // out those wrap every row at the default width, and the list would keep that height.
+            const QSize size = sizeHintForIndex(index);
+            height += size.height() + 2 * spacing();
+            width = qMax(width, size.width());
         }
     }
     width += 2 * spacing() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);

@@ -35,7 +35,12 @@ public:
 class RequestCatcher : public QObject
 {
 public:
-    RequestCatcher() { QCoreApplication::instance()->installEventFilter(this); }
+    // Requests an earlier test posted (a double-click opens its row) are delivered first.
+    RequestCatcher()
+    {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), ObjectEditRequestEvent::eventType());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~RequestCatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     QStringList requests()
