@@ -103,14 +103,23 @@ const Mapping *mappingAt(const QVector<Mapping> &mappings, std::uint64_t address
     return nullptr;
 }
 
-// The used part of a stack: from just below the stack pointer to the top of its mapping.
-void addStack(QVector<Region> &regions, const QVector<Mapping> &mappings, std::uint64_t stackPointer)
+// The used part of a stack: from just below the stack pointer to the top of its mapping. The
+// kernel joins neighbouring anonymous mappings into one, so a thread's stack may share its
+// mapping with the heap above it; the thread's control block (its thread pointer) sits at the
+// top of a thread's stack, so nothing above it is taken.
+void addStack(QVector<Region> &regions, const QVector<Mapping> &mappings, std::uint64_t stackPointer,
+              std::uint64_t threadPointer)
 {
     const Mapping *mapping = mappingAt(mappings, stackPointer);
     if (!mapping || !mapping->permissions.startsWith("rw"))
         return;
     const std::uint64_t low = std::max(mapping->start, stackPointer > RedZone ? stackPointer - RedZone : 0);
-    regions.append({low, std::min(mapping->end, low + MaxStack)});
+    std::uint64_t high = mapping->end;
+    if (threadPointer > stackPointer && threadPointer < mapping->end) {
+        const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+        high = std::min(high, (threadPointer + 2 * page) & ~(page - 1));
+    }
+    regions.append({low, std::min(high, low + MaxStack)});
 }
 
 class Memory
@@ -431,10 +440,14 @@ bool write(const Crash &crash, const QString &path, QString *error)
     const QByteArray auxv = readProcFile(pid, "auxv");
 
     QVector<Region> wanted;
-    for (const Thread &thread : attachment.threads)
-        addStack(wanted, mappings, thread.registers.rsp);
+    std::uint64_t crashedThreadPointer = 0;
+    for (const Thread &thread : attachment.threads) {
+        addStack(wanted, mappings, thread.registers.rsp, thread.registers.fs_base);
+        if (thread.id == pid_t(crash.threadId))
+            crashedThreadPointer = thread.registers.fs_base;
+    }
     if (crash.stackPointer != 0)
-        addStack(wanted, mappings, crash.stackPointer);
+        addStack(wanted, mappings, crash.stackPointer, crashedThreadPointer);
     for (const Mapping &mapping : mappings) {
         // The kernel's own code page: small, and a debugger unwinds through it.
         if (mapping.path == "[vdso]")

@@ -133,10 +133,13 @@ void crashHandler(int signal, siginfo_t *info, void *context)
     ::syscall(SYS_tgkill, ::getpid(), self, signal);
 }
 
-// One per thread that asked for it; disabled and freed as the thread ends.
+// One per thread that asked for it; disabled and freed as the thread ends. A page without
+// access on either side keeps the kernel from joining it with a neighbouring mapping, so that
+// the monitor's dump of it stops at its end.
 struct SignalStack
 {
     void *memory = nullptr;
+    void *mapping = nullptr;
 
     ~SignalStack()
     {
@@ -148,7 +151,7 @@ struct SignalStack
         stack_t current;
         if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory)
             ::sigaltstack(&off, nullptr);
-        ::munmap(memory, SignalStackSize);
+        ::munmap(mapping, SignalStackSize + 2 * std::size_t(::sysconf(_SC_PAGESIZE)));
     }
 };
 
@@ -222,18 +225,25 @@ void CrashClient::prepareThread()
 {
     if (t_signalStack.memory)
         return;
-    void *memory = ::mmap(nullptr, SignalStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    void *mapping = ::mmap(nullptr, SignalStackSize + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
         return;
+    void *memory = static_cast<char *>(mapping) + page;
+    if (::mprotect(memory, SignalStackSize, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(mapping, SignalStackSize + 2 * page);
+        return;
+    }
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
     stack.ss_sp = memory;
     stack.ss_size = SignalStackSize;
     if (::sigaltstack(&stack, nullptr) != 0) {
-        ::munmap(memory, SignalStackSize);
+        ::munmap(mapping, SignalStackSize + 2 * page);
         return;
     }
     t_signalStack.memory = memory;
+    t_signalStack.mapping = mapping;
 }
 
 void CrashClient::start()
