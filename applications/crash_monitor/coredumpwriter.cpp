@@ -1,4 +1,4 @@
-#include "coredumpwriter.h"
+#include "crash_monitor/coredumpwriter.h"
 
 #include <QByteArray>
 #include <QDir>

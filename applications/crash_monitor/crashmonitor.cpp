@@ -1,7 +1,7 @@
-#include "crashmonitor.h"
+#include "crash_monitor/crashmonitor.h"
 
-#include "crashmonitorevents.h"
-#include "crashserver.h"
+#include "crash_monitor/crashmonitorevents.h"
+#include "crash_monitor/crashserver.h"
 
 #include "platform/crashhandover.h"
 

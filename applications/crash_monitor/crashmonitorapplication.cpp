@@ -1,7 +1,7 @@
-#include "crashmonitorapplication.h"
+#include "crash_monitor/crashmonitorapplication.h"
 
-#include "crashmonitor.h"
-#include "crashmonitorevents.h"
+#include "crash_monitor/crashmonitor.h"
+#include "crash_monitor/crashmonitorevents.h"
 
 #include "platform/crashhandover.h"
 #include "platform/sharedclientrecord.h"

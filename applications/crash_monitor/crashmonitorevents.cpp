@@ -1,4 +1,4 @@
-#include "crashmonitorevents.h"
+#include "crash_monitor/crashmonitorevents.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "crashserver.h"
+#include "crash_monitor/crashserver.h"
 
-#include "coredumpwriter.h"
+#include "crash_monitor/coredumpwriter.h"
 
 #include <QDir>
 #include <QFile>

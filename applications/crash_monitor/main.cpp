@@ -1,4 +1,4 @@
-#include "crashmonitorapplication.h"
+#include "crash_monitor/crashmonitorapplication.h"
 
 #include <csignal>
 

@@ -17,7 +17,8 @@ namespace CrashHandover {
 
 bool isValidKey(const QString &key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+$"));
+    // Anchored to the whole text: "$" alone would let a final line feed through.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]+")));
     return pattern.match(key).hasMatch();
 }
 
