@@ -159,7 +159,35 @@ bool readHandoverFile(QIODevice &device, HandoverFile &out, QString *error)
     QDataStream stream(&device);
     stream.setVersion(QDataStream::Qt_5_6);
     HandoverFile file;
-    stream >> file.dumpPath >> file.crashTime >> file.logLines;
+    // The crash time by hand as well: it is always local time, and the stream would take any
+    // time spec byte, some of which it cannot write again.
+    qint64 julianDay = 0;
+    quint32 milliseconds = 0;
+    qint8 spec = -1;
+    stream >> file.dumpPath >> julianDay >> milliseconds >> spec;
+    if (stream.status() == QDataStream::Ok) {
+        const QDate date = QDate::fromJulianDay(julianDay);
+        if (spec != qint8(Qt::LocalTime) || !date.isValid() || milliseconds >= 24u * 60 * 60 * 1000) {
+            if (error)
+                *error = QStringLiteral("the crash hand-over file holds no valid local crash time");
+            return false;
+        }
+        file.crashTime = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::LocalTime);
+    }
+    // The list by hand: the stream would reserve whatever count the file claims.
+    qint32 count = 0;
+    stream >> count;
+    const qint64 left = device.bytesAvailable();
+    if (stream.status() == QDataStream::Ok && (count < 0 || qint64(count) > left / 4)) {
+        if (error)
+            *error = QStringLiteral("the crash hand-over file claims %1 log lines").arg(count);
+        return false;
+    }
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString line;
+        stream >> line;
+        file.logLines.append(line);
+    }
     if (stream.status() != QDataStream::Ok) {
         if (error)
             *error = QStringLiteral("the crash hand-over file is cut short or damaged");

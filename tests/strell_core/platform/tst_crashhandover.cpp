@@ -30,7 +30,8 @@ private Q_SLOTS:
     void requests();
     void requestOfAnotherSizeIsRefused();
     void handoverFileRoundTrip();
-    void handoverFileCutShortIsRefused();
+    void damagedHandoverFileIsRefused_data();
+    void damagedHandoverFileIsRefused();
     void liveness();
 
 private:
@@ -236,24 +237,42 @@ void tst_CrashHandover::handoverFileRoundTrip()
     QVERIFY(read.logLines.isEmpty());
 }
 
-void tst_CrashHandover::handoverFileCutShortIsRefused()
+namespace {
+
+// A hand-over file as the monitor writes it, with the parts given.
+QByteArray handoverBytes(qint8 spec, qint32 count, quint32 milliseconds = 1000, const QByteArray &tail = QByteArray())
 {
-    CrashHandover::HandoverFile file;
-    file.dumpPath = QStringLiteral("/tmp/x.dmp");
-    file.crashTime = QDateTime::currentDateTime();
     QByteArray bytes;
-    QBuffer out(&bytes);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QVERIFY(CrashHandover::writeHandoverFile(out, file));
-    for (const QByteArray &damaged : {bytes.left(bytes.size() - 1), bytes + QByteArray("x")}) {
-        QByteArray copy = damaged;
-        QBuffer in(&copy);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        CrashHandover::HandoverFile read;
-        QString error;
-        QVERIFY(!CrashHandover::readHandoverFile(in, read, &error));
-        QVERIFY(!error.isEmpty());
-    }
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << QStringLiteral("/tmp/x.dmp") << qint64(2461393) << milliseconds << spec << count;
+    return bytes + tail;
+}
+
+} // namespace
+
+void tst_CrashHandover::damagedHandoverFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("sound") << handoverBytes(0, 0);
+    QTest::newRow("cut short") << handoverBytes(0, 0).chopped(1);
+    QTest::newRow("more than a crash") << handoverBytes(0, 0, 1000, "x");
+    QTest::newRow("time spec not local") << handoverBytes(7, 0);
+    QTest::newRow("past midnight") << handoverBytes(0, 0, 86400000);
+    QTest::newRow("negative line count") << handoverBytes(0, -1);
+    QTest::newRow("more lines than bytes") << handoverBytes(0, 0x7fffffff);
+}
+
+void tst_CrashHandover::damagedHandoverFileIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    const bool sound = QByteArray(QTest::currentDataTag()) == "sound";
+    QBuffer in(&bytes);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile read;
+    QString error;
+    QCOMPARE(CrashHandover::readHandoverFile(in, read, &error), sound);
+    QCOMPARE(error.isEmpty(), sound);
 }
 
 // Running, ended but not yet reaped (a zombie), and no process at all.
