@@ -7,6 +7,8 @@
 #include "platform/sharedclientrecord.h"
 #include "streams/productconstants.h"
 
+#include "forkedchild.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -377,7 +379,7 @@ void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()
 // RLIMIT_FSIZE on the monitor, inherited from the program that starts it.
 void tst_CrashMonitor::fullDiskLeavesNoPartialDump()
 {
-    const Run run = runProgram(m_withReporter, QStringLiteral("null"), {QStringLiteral("--file-size-limit"), QStringLiteral("65536")});
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"), {QStringLiteral("--file-size-limit"), QStringLiteral("4096")});
     QVERIFY(run.crashed);
     QCOMPARE(run.code, int(SIGSEGV));
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
@@ -416,6 +418,19 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     QCOMPARE(::recv(fd, &byte, 1, 0), ssize_t(0));
     ::close(fd);
     QVERIFY(waitForLogLine(QStringLiteral("Refused connection from process %1 of user %2").arg(QCoreApplication::applicationPid()).arg(::geteuid())));
+    // Another user does not even reach the socket in the private folder.
+    if (::geteuid() == 0) {
+        const int reached = ForkedChild::exitCode([&address] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return 2;
+            const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(other, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                return 0;
+            char answer = 0;
+            return ::recv(other, &answer, 1, 0) == 0 ? 0 : 1;
+        });
+        QCOMPARE(reached, 0);
+    }
     QVERIFY(!logLines().contains(QStringLiteral("Monitor process connected")));
     // Still watching: the socket stays for the watched program, and its end is noticed.
     QVERIFY(QFileInfo::exists(names.socketPath));
