@@ -133,24 +133,29 @@ void crashHandler(int signal, siginfo_t *info, void *context)
     ::syscall(SYS_tgkill, ::getpid(), self, signal);
 }
 
-// One per thread that asked for it; disabled and freed as the thread ends. A page without
-// access on either side keeps the kernel from joining it with a neighbouring mapping, so that
-// the monitor's dump of it stops at its end.
+// One per thread that asked for it; the thread's earlier signal stack (a sanitizer's, say) is
+// put back and this one freed as the thread ends. A page without access on either side keeps
+// the kernel from joining it with a neighbouring mapping, so that the monitor's dump of it stops
+// at its end.
 struct SignalStack
 {
     void *memory = nullptr;
     void *mapping = nullptr;
+    stack_t previous{};
 
     ~SignalStack()
     {
         if (!memory)
             return;
-        stack_t off;
-        std::memset(&off, 0, sizeof off);
-        off.ss_flags = SS_DISABLE;
         stack_t current;
-        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory)
-            ::sigaltstack(&off, nullptr);
+        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory) {
+            stack_t restored = previous;
+            if (restored.ss_flags & SS_DISABLE) {
+                std::memset(&restored, 0, sizeof restored);
+                restored.ss_flags = SS_DISABLE;
+            }
+            ::sigaltstack(&restored, nullptr);
+        }
         ::munmap(mapping, SignalStackSize + 2 * std::size_t(::sysconf(_SC_PAGESIZE)));
     }
 };
@@ -223,7 +228,7 @@ CrashClient::~CrashClient()
 
 void CrashClient::prepareThread()
 {
-    if (t_signalStack.memory)
+    if (t_signalStack.memory || g_socket.load() < 0)
         return;
     const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
     void *mapping = ::mmap(nullptr, SignalStackSize + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -238,7 +243,7 @@ void CrashClient::prepareThread()
     std::memset(&stack, 0, sizeof stack);
     stack.ss_sp = memory;
     stack.ss_size = SignalStackSize;
-    if (::sigaltstack(&stack, nullptr) != 0) {
+    if (::sigaltstack(&stack, &t_signalStack.previous) != 0) {
         ::munmap(mapping, SignalStackSize + 2 * page);
         return;
     }

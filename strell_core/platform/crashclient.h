@@ -38,8 +38,8 @@ public:
     qint64 monitorProcessId() const { return m_monitorPid; }
 
     // Gives the calling thread its own signal stack, so that a crash that used up its stack is
-    // still handed over. Threads the program starts call it first; harmless when repeated or
-    // without an active client. The stack is freed when the thread ends.
+    // still handed over. Threads the program starts call it first; it does nothing when repeated
+    // or without an active client. The stack is freed when the thread ends.
     static void prepareThread();
 
 private:

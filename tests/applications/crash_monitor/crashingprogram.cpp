@@ -1,7 +1,8 @@
 // A program that links the crash client and crashes on purpose, for the crash monitor's tests:
 //   crashingprogram <monitor folder> <service key> <mode> [--file-size-limit <bytes>]
-// Modes: null, abort, thread-null, two-threads, idle-threads (40 idle threads, then a null
-// write), exit (a clean end), wait (until killed). It prints "client active|inactive" once the
+// Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
+// two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
+// (until killed). It prints "client active|inactive" once the
 // client is made, and "crashing <tid>" before a crash.
 
 #include "platform/crashclient.h"
@@ -25,6 +26,8 @@ namespace {
 
 // Page zero: never mapped. Read through a volatile so that nothing proves the write away.
 std::uintptr_t volatile g_nowhere = 8;
+// Deeper than any stack: read through a volatile so that the recursion has an end on paper.
+int volatile g_depthLimit = 1 << 30;
 char *volatile g_heapMarker = nullptr;
 
 void announce()
@@ -53,6 +56,23 @@ __attribute__((noinline, no_sanitize("address"))) void crashWithStackMarker()
     (void)stackMarker[0];
     crashByNullWrite();
     (void)stackMarker[1];
+}
+
+// Uses up the thread's stack; only a handler on a stack of its own can still run.
+__attribute__((noinline, no_sanitize("address", "undefined"))) int overflow(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth >= g_depthLimit)
+        return frame[0];
+    return overflow(depth + 1) + frame[0];
+}
+
+void overflowOnSecondThread()
+{
+    Platform::CrashClient::prepareThread();
+    announce();
+    overflow(0);
 }
 
 __attribute__((noinline)) void crashOnSecondThread()
@@ -103,6 +123,8 @@ int main(int argc, char **argv)
         crashByAbort();
     } else if (mode == QLatin1String("thread-null")) {
         std::thread(crashOnSecondThread).join();
+    } else if (mode == QLatin1String("overflow-thread")) {
+        std::thread(overflowOnSecondThread).join();
     } else if (mode == QLatin1String("two-threads")) {
         std::atomic<int> waiting{2};
         auto crashTogether = [&waiting] {

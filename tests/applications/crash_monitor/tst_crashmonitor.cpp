@@ -68,6 +68,7 @@ private Q_SLOTS:
     void crashHandedOver_data();
     void crashHandedOver();
     void dumpHoldsStacksButNoHeap();
+    void stackOverflowOnASecondThreadIsHandedOver();
     void cleanExit();
     void killedProgramEndsAtExitCheck();
     void badProcessIdExitsWithMinusOne_data();
@@ -277,6 +278,22 @@ void tst_CrashMonitor::dumpHoldsStacksButNoHeap()
     QVERIFY(!bytes.contains("VELMORA-HEAP-MARKER"));
     QFile::remove(reporterNotes().value(1));
     dump.remove();
+}
+
+// The thread's own signal stack lets the handler run after the thread used up its stack.
+void tst_CrashMonitor::stackOverflowOnASecondThreadIsHandedOver()
+{
+    const Run run = runProgram(m_withReporter, QStringLiteral("overflow-thread"));
+    QVERIFY(run.crashed);
+    QCOMPARE(run.code, int(SIGSEGV));
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(logLines().mid(1), CrashLines);
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    // The used stack is cut at 8 MiB.
+    QVERIFY(QFileInfo(dumpFolder() + QLatin1Char('/') + found.first()).size() < 9 * 1024 * 1024);
+    QFile::remove(dumpFolder() + QLatin1Char('/') + found.first());
+    QFile::remove(reporterNotes().value(1));
 }
 
 void tst_CrashMonitor::cleanExit()
