@@ -19,11 +19,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -409,32 +411,70 @@ void tst_CrashMonitor::fullDiskLeavesNoPartialDump()
     QVERIFY(reporterNotes().isEmpty());
 }
 
-// A peer of another process is closed at once and logged; the monitor serves on.
+// A peer of another process (or user) is closed at once and logged; the watched process,
+// here a child of the test that speaks the client's side by hand, is still served afterwards.
 void tst_CrashMonitor::foreignPeerIsRefused()
 {
-    QProcess watched;
-    const QString empty = m_dir.filePath(QStringLiteral("empty"));
-    QVERIFY(QDir().mkpath(empty));
-    watched.start(QStringLiteral(CRASHING_PROGRAM_PATH), {empty, Key, QStringLiteral("wait")});
-    QVERIFY(watched.waitForStarted());
+    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run")));
+    const QByteArray key = Key.toLatin1();
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    const pid_t watched = ::fork();
+    if (watched == 0) {
+        // Only system calls from here: the child of a test with threads.
+        ::close(go[1]);
+        char start = 0;
+        if (::read(go[0], &start, 1) != 1)
+            ::_exit(2);
+        sockaddr_un own;
+        std::memset(&own, 0, sizeof own);
+        own.sun_family = AF_UNIX;
+        std::snprintf(own.sun_path, sizeof own.sun_path, "%s/velmora-crash-%s-%d.sock", runtime.constData(),
+                      key.constData(), int(::getpid()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
+            ::_exit(3);
+        CrashHandover::Request request;
+        request.magic = CrashHandover::RequestMagic;
+        request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
+        request.processId = ::getpid();
+        request.threadId = ::getpid();
+        request.signal = SIGSEGV;
+        request.code = 1;
+        if (::send(fd, &request, sizeof request, 0) != ssize_t(sizeof request))
+            ::_exit(4);
+        char answer = 0;
+        ::_exit(::recv(fd, &answer, 1, 0) == 1 && answer == 1 ? 0 : 5);
+    }
+    QVERIFY(watched > 0);
+    ::close(go[0]);
+    auto reap = qScopeGuard([&] {
+        ::close(go[1]);
+        int status = 0;
+        ::waitpid(watched, &status, 0);
+    });
+
     QProcess monitor;
-    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(watched.processId()), Key});
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(watched), Key});
     QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
     CrashHandover::Names names;
-    QVERIFY(CrashHandover::names(Key, watched.processId(), names));
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    QVERIFY(fd >= 0);
+    QVERIFY(CrashHandover::names(Key, watched, names));
     sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     const QByteArray path = QFile::encodeName(names.socketPath);
     std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
     QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     char byte = 0;
     QCOMPARE(::recv(fd, &byte, 1, 0), ssize_t(0));
     ::close(fd);
-    QVERIFY(waitForLogLine(QStringLiteral("Refused connection from process %1 of user %2").arg(QCoreApplication::applicationPid()).arg(::geteuid())));
+    const QString refused = QStringLiteral("Refused connection from process %1 of user %2")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(::geteuid());
+    QVERIFY(waitForLogLine(refused));
     // Another user does not even reach the socket in the private folder.
     if (::geteuid() == 0) {
         const int reached = ForkedChild::exitCode([&address] {
@@ -448,14 +488,22 @@ void tst_CrashMonitor::foreignPeerIsRefused()
         });
         QCOMPARE(reached, 0);
     }
-    QVERIFY(!logLines().contains(QStringLiteral("Monitor process connected")));
-    // Still watching: the socket stays for the watched program, and its end is noticed.
-    QVERIFY(QFileInfo::exists(names.socketPath));
-    watched.kill();
-    QVERIFY(watched.waitForFinished());
+
+    // The watched process hands its crash over as if nothing had happened.
+    QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(::waitpid(watched, &status, 0), watched);
+    reap.dismiss();
+    ::close(go[1]);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(monitor.waitForFinished(ProgramBoundMs));
     QCOMPARE(monitor.exitCode(), 0);
-    QCOMPARE(logLines().last(), QStringLiteral("Exited"));
+    QStringList expected = CrashLines;
+    expected.insert(2, refused);
+    QCOMPARE(logLines().mid(1), expected);
+    QCOMPARE(reporterNotes().value(0), QString::number(watched));
+    QFile::remove(reporterNotes().value(1));
 }
 
 void tst_CrashMonitor::unsafeRuntimeFolderIsRefused_data()
