@@ -15,8 +15,6 @@
 #include <set>
 #include <sys/procfs.h>
 #include <sys/ptrace.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>

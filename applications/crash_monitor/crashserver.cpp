@@ -2,7 +2,6 @@
 
 #include "crash_monitor/coredumpwriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUuid>
 

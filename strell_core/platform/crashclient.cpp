@@ -5,7 +5,6 @@
 #include "platform/sharedclientrecord.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>

@@ -273,7 +273,13 @@ void tst_CrashMonitor::dumpHoldsStacksButNoHeap()
     QCOMPARE(found.size(), 1);
     QFile dump(dumpFolder() + QLatin1Char('/') + found.first());
     QVERIFY(dump.open(QIODevice::ReadOnly));
-    QVERIFY2(dump.size() < 8 * 1024 * 1024, qPrintable(QString::number(dump.size())));
+    qint64 bound = 8 * 1024 * 1024;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer keeps about 800 KiB of its own per thread in static thread-local
+    // storage, which lies at the top of each thread's stack and so is dumped with it.
+    bound += 41 * 1024 * 1024;
+#endif
+    QVERIFY2(dump.size() < bound, qPrintable(QString::number(dump.size())));
     const QByteArray bytes = dump.readAll();
     QVERIFY(bytes.startsWith("\x7f" "ELF"));
     QVERIFY(bytes.contains("VELMORA-STACK-MARKER"));
