@@ -194,7 +194,9 @@ void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings)
     SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
     const QString executable = QStringLiteral("velmora_monitor");
     settings.monitorExecutable = executable;
-    settings.monitorFolder = QFileInfo(argv0).absolutePath();
+    // The running file's own folder: argv[0] is whatever the starter chose to pass.
+    const QString running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    settings.monitorFolder = QFileInfo(running.isEmpty() ? argv0 : running).absolutePath();
 #ifdef STRELL_MONITOR_BUILD_DIR
     const QString built = QStringLiteral(STRELL_MONITOR_BUILD_DIR);
     if (!QFileInfo(settings.monitorFolder + QLatin1Char('/') + executable).isFile()

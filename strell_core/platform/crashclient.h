@@ -13,8 +13,9 @@ struct CrashClientSettings
 };
 
 // Makes this process's shared client record (so that it exists before the monitor starts) and
-// fills the monitor's folder and name: "velmora_monitor" beside the running program (argv0's
-// folder), else the build tree's monitor when that file exists. Nothing else is ever started.
+// fills the monitor's folder and name: "velmora_monitor" beside the running program's file (argv0
+// only when the system does not name that file), else the build tree's monitor when that file
+// exists. Nothing else is ever started.
 void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings);
 
 // Hands a crash of the program over to the crash monitor. The constructor starts the monitor,

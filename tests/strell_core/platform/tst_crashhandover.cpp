@@ -1,4 +1,8 @@
+#include "platform/crashclient.h"
 #include "platform/crashhandover.h"
+#include "platform/sharedclientrecord.h"
+
+#include "forkedchild.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -33,6 +37,7 @@ private Q_SLOTS:
     void damagedHandoverFileIsRefused_data();
     void damagedHandoverFileIsRefused();
     void liveness();
+    void monitorIsFoundBesideTheRunningFile();
 
 private:
     static Request crash()
@@ -290,6 +295,35 @@ void tst_CrashHandover::liveness()
     QVERIFY(!CrashHandover::isProcessAlive(child));
     QVERIFY(!CrashHandover::isProcessAlive(0));
     QVERIFY(!CrashHandover::isProcessAlive(-1));
+}
+
+// A monitor beside what argv[0] claims is not the program's: only the running file's folder
+// (or the build tree's monitor) counts.
+void tst_CrashHandover::monitorIsFoundBesideTheRunningFile()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QFile planted(elsewhere.filePath(QStringLiteral("velmora_monitor")));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("#!/bin/sh\n");
+    planted.close();
+    QVERIFY(planted.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString claimed = elsewhere.filePath(QStringLiteral("velmora_tessaron"));
+    // In a child: locating also makes the process's shared record.
+    const int code = ForkedChild::exitCode([&claimed, &elsewhere] {
+        Platform::CrashClientSettings settings;
+        Platform::locateCrashMonitor(claimed, settings);
+        SharedClientRecord::closeSharedClientInfo();
+        if (settings.monitorExecutable != QLatin1String("velmora_monitor"))
+            return 1;
+        if (settings.monitorFolder == elsewhere.path())
+            return 2;
+        return settings.monitorFolder == QCoreApplication::applicationDirPath()
+                || QFileInfo::exists(settings.monitorFolder + QStringLiteral("/velmora_monitor"))
+            ? 0
+            : 3;
+    });
+    QCOMPARE(code, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CrashHandover)
