@@ -187,6 +187,8 @@ void CrashMonitorApplication::launched()
             ::sem_post(ready);
             ::sem_close(ready);
         }
+        // A client that waits holds it open; one that gave up left nobody to remove it.
+        ::sem_unlink(name.constData());
     }
 }
 
