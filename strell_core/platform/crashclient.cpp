@@ -1,19 +1,326 @@
 #include "platform/crashclient.h"
 
-#include <QDir>
+#include "platform/crashhandover.h"
+#include "platform/debuggeroutput.h"
+#include "platform/sharedclientrecord.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 namespace Platform {
 
-void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings)
+namespace {
+
+constexpr int HandledSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int AnswerTimeoutMs = 30000;
+constexpr int ReadyTimeoutMs = 2000;
+// Large enough for the handler under the sanitizers too.
+constexpr std::size_t SignalStackSize = 256 * 1024;
+
+// Read by the handlers: plain atomics, nothing that allocates or locks.
+std::atomic<int> g_socket{-1};
+std::atomic<long> g_handlingThread{0};
+struct sigaction g_previous[sizeof(HandledSignals) / sizeof(HandledSignals[0])];
+
+long currentThreadId()
 {
-    const QFileInfo program(argv0);
-    settings.monitorFolder = program.absolutePath();
-    settings.monitorExecutable = QStringLiteral("velmora_monitor");
+    return ::syscall(SYS_gettid);
 }
 
-CrashClient::CrashClient(const CrashClientSettings &settings) : m_settings(settings) {}
+std::int64_t monotonicMs()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
-CrashClient::~CrashClient() = default;
+bool sendAll(int fd, const void *data, std::size_t size)
+{
+    const char *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+// Waits for the monitor's one-byte answer, at most AnswerTimeoutMs in all.
+void waitForAnswer(int fd)
+{
+    const std::int64_t deadline = monotonicMs() + AnswerTimeoutMs;
+    for (;;) {
+        const std::int64_t left = deadline - monotonicMs();
+        if (left <= 0)
+            return;
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return;
+        char answer = 0;
+        const ssize_t got = ::recv(fd, &answer, 1, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return;
+    }
+}
+
+// Async-signal-safe throughout: only system calls and atomics.
+void crashHandler(int signal, siginfo_t *info, void *context)
+{
+    const long self = currentThreadId();
+    long expected = 0;
+    if (!g_handlingThread.compare_exchange_strong(expected, self)) {
+        if (expected != self) {
+            // Another thread hands its crash over; the process ends with it.
+            for (;;)
+                ::pause();
+        }
+        // A crash inside the handler itself: end without another hand-over.
+    } else {
+        const int fd = g_socket.load();
+        if (fd >= 0) {
+            CrashHandover::Request request;
+            request.magic = CrashHandover::RequestMagic;
+            request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
+            request.processId = std::int32_t(::getpid());
+            request.threadId = std::int32_t(self);
+            request.signal = signal;
+            request.code = info ? info->si_code : 0;
+            request.address = info ? std::uint64_t(reinterpret_cast<std::uintptr_t>(info->si_addr)) : 0;
+#if defined(__x86_64__)
+            if (context)
+                request.stackPointer = std::uint64_t(static_cast<ucontext_t *>(context)->uc_mcontext.gregs[REG_RSP]);
+#else
+            (void)context;
+#endif
+            if (sendAll(fd, &request, sizeof request))
+                waitForAnswer(fd);
+        }
+    }
+    struct sigaction plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(signal, &plain, nullptr);
+    // Pending until the handler returns, then the default action ends the process by this signal.
+    ::syscall(SYS_tgkill, ::getpid(), self, signal);
+}
+
+// One per thread that asked for it; the thread's earlier signal stack (a sanitizer's, say) is
+// put back and this one freed as the thread ends. A page without access on either side keeps
+// the kernel from joining it with a neighbouring mapping, so that the monitor's dump of it stops
+// at its end.
+struct SignalStack
+{
+    void *memory = nullptr;
+    void *mapping = nullptr;
+    stack_t previous{};
+
+    ~SignalStack()
+    {
+        if (!memory)
+            return;
+        stack_t current;
+        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory) {
+            stack_t restored = previous;
+            if (restored.ss_flags & SS_DISABLE) {
+                std::memset(&restored, 0, sizeof restored);
+                restored.ss_flags = SS_DISABLE;
+            }
+            ::sigaltstack(&restored, nullptr);
+        }
+        ::munmap(mapping, SignalStackSize + 2 * std::size_t(::sysconf(_SC_PAGESIZE)));
+    }
+};
+
+thread_local SignalStack t_signalStack;
+
+void installHandlers()
+{
+    for (std::size_t i = 0; i < sizeof(HandledSignals) / sizeof(HandledSignals[0]); ++i) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = crashHandler;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(HandledSignals[i], &action, &g_previous[i]);
+    }
+}
+
+void removeHandlers()
+{
+    for (std::size_t i = 0; i < sizeof(HandledSignals) / sizeof(HandledSignals[0]); ++i)
+        ::sigaction(HandledSignals[i], &g_previous[i], nullptr);
+}
+
+// The socket must be the monitor's: a socket (not a link) of this user in the private folder.
+bool isOwnSocket(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+        && info.st_uid == ::geteuid();
+}
+
+} // namespace
+
+void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings)
+{
+    SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
+    const QString executable = QStringLiteral("velmora_monitor");
+    settings.monitorExecutable = executable;
+    // The running file's own folder: argv[0] is whatever the starter chose to pass.
+    const QString running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    settings.monitorFolder = QFileInfo(running.isEmpty() ? argv0 : running).absolutePath();
+#ifdef STRELL_MONITOR_BUILD_DIR
+    const QString built = QStringLiteral(STRELL_MONITOR_BUILD_DIR);
+    if (!QFileInfo(settings.monitorFolder + QLatin1Char('/') + executable).isFile()
+        && QFileInfo(built + QLatin1Char('/') + executable).isFile())
+        settings.monitorFolder = built;
+#endif
+}
+
+CrashClient::CrashClient(const CrashClientSettings &settings) : m_settings(settings)
+{
+    start();
+}
+
+CrashClient::~CrashClient()
+{
+    if (!m_active)
+        return;
+    const int fd = g_socket.exchange(-1);
+    removeHandlers();
+    if (fd >= 0) {
+        CrashHandover::Request goodbye;
+        goodbye.magic = CrashHandover::RequestMagic;
+        goodbye.kind = std::uint32_t(CrashHandover::RequestKind::Goodbye);
+        goodbye.processId = std::int32_t(::getpid());
+        goodbye.threadId = std::int32_t(currentThreadId());
+        sendAll(fd, &goodbye, sizeof goodbye);
+        ::close(fd);
+    }
+}
+
+void CrashClient::prepareThread()
+{
+    if (t_signalStack.memory || g_socket.load() < 0)
+        return;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    void *mapping = ::mmap(nullptr, SignalStackSize + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    void *memory = static_cast<char *>(mapping) + page;
+    if (::mprotect(memory, SignalStackSize, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(mapping, SignalStackSize + 2 * page);
+        return;
+    }
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = memory;
+    stack.ss_size = SignalStackSize;
+    if (::sigaltstack(&stack, &t_signalStack.previous) != 0) {
+        ::munmap(mapping, SignalStackSize + 2 * page);
+        return;
+    }
+    t_signalStack.memory = memory;
+    t_signalStack.mapping = mapping;
+}
+
+void CrashClient::start()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    CrashHandover::Names names;
+    QString error;
+    const bool named = CrashHandover::names(m_settings.serviceName, pid, names, &error);
+    if (!named)
+        qDebug("Crash client: %s", qPrintable(error));
+
+    const QString program = m_settings.monitorFolder + QLatin1Char('/') + m_settings.monitorExecutable;
+    if (named && QFileInfo(program).isExecutable()) {
+        if (!QProcess::startDetached(program, {QString::number(pid), m_settings.serviceName}, m_settings.monitorFolder,
+                                     &m_monitorPid))
+            m_monitorPid = 0;
+    }
+
+    if (m_monitorPid > 0) {
+        const QByteArray semaphoreName = names.semaphoreName.toLatin1();
+        sem_t *ready = ::sem_open(semaphoreName.constData(), O_CREAT, 0600, 0);
+        if (ready != SEM_FAILED) {
+            timespec deadline;
+            ::clock_gettime(CLOCK_REALTIME, &deadline);
+            deadline.tv_sec += ReadyTimeoutMs / 1000;
+            while (::sem_timedwait(ready, &deadline) != 0 && errno == EINTR) {
+            }
+            ::sem_close(ready);
+            ::sem_unlink(semaphoreName.constData());
+        }
+        QString folderError;
+        if (!CrashHandover::preparePrivateFolder(names.runtimeFolder, &folderError))
+            qDebug("Crash client: %s", qPrintable(folderError));
+        else if (connectToMonitor(names.socketPath))
+            m_active = true;
+    }
+
+    if (m_active) {
+        // Admits the monitor where the system limits who may examine this process.
+        ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(m_monitorPid), 0, 0, 0);
+        prepareThread();
+        installHandlers();
+        writeDebuggerOutput("Registered with crash dump server\n");
+    } else {
+        writeDebuggerOutput("Internal crash dump generation\n");
+    }
+}
+
+bool CrashClient::connectToMonitor(const QString &socketPath)
+{
+    if (!isOwnSocket(socketPath))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    ucred peer;
+    socklen_t peerSize = sizeof peer;
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == ::geteuid()
+        && qint64(peer.pid) == m_monitorPid;
+    if (!connected) {
+        ::close(fd);
+        return false;
+    }
+    g_socket.store(fd);
+    return true;
+}
 
 } // namespace Platform

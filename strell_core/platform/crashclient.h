@@ -12,13 +12,17 @@ struct CrashClientSettings
     QString serviceName;
 };
 
-// Fills the monitor's folder (the folder of the running program, taken from argv0) and its
-// executable name ("velmora_monitor", beside the program).
+// Makes this process's shared client record (so that it exists before the monitor starts) and
+// fills the monitor's folder and name: "velmora_monitor" beside the running program's file (argv0
+// only when the system does not name that file), else the build tree's monitor when that file
+// exists. Nothing else is ever started.
 void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings);
 
-// Hands a crash of the program over to the crash monitor. For now it starts nothing and installs
-// no handler: the program runs exactly as without it. It must be made before any window and
-// destroyed after the application object and all its windows.
+// Hands a crash of the program over to the crash monitor. The constructor starts the monitor,
+// waits at most 2 s for it to be ready, connects to its socket and installs the crash signal
+// handlers; without a monitor the program runs on and the system's own handling of a crash
+// applies. It must be made before any window and destroyed after the application object and
+// all its windows; the destructor tells the monitor the program ends cleanly.
 class CrashClient
 {
 public:
@@ -30,10 +34,22 @@ public:
 
     const CrashClientSettings &settings() const { return m_settings; }
     // Whether the hand-over to the monitor is in place.
-    bool isActive() const { return false; }
+    bool isActive() const { return m_active; }
+    // The monitor's process id, or 0 when none was started.
+    qint64 monitorProcessId() const { return m_monitorPid; }
+
+    // Gives the calling thread its own signal stack, so that a crash that used up its stack is
+    // still handed over. Threads the program starts call it first; it does nothing when repeated
+    // or without an active client. The stack is freed when the thread ends.
+    static void prepareThread();
 
 private:
+    void start();
+    bool connectToMonitor(const QString &socketPath);
+
     CrashClientSettings m_settings;
+    bool m_active = false;
+    qint64 m_monitorPid = 0;
 };
 
 } // namespace Platform

@@ -1,6 +1,13 @@
 #include "platform/sharedclientrecord.h"
 
+#include "streams/productconstants.h"
+
 #include <QByteArray>
+#include <QSharedMemory>
+#include <QtGlobal>
+
+#include <memory>
+#include <mutex>
 
 #include <cstring>
 
@@ -89,6 +96,80 @@ QUuid readUuid(const unsigned char *record)
 {
     return QUuid::fromRfc4122(
         QByteArray::fromRawData(reinterpret_cast<const char *>(record + ProjectUuid.offset), int(ProjectUuid.width)));
+}
+
+namespace {
+
+struct Segment
+{
+    std::mutex lock;
+    QString key;
+    std::unique_ptr<QSharedMemory> memory;
+};
+
+// Attached until the process ends; its destruction at exit detaches, and the last process to
+// detach removes the segment.
+Segment &segment()
+{
+    static Segment instance;
+    return instance;
+}
+
+unsigned char *openLocked(Segment &seg, int size, const QString &key)
+{
+    if (!seg.memory)
+        seg.memory = std::make_unique<QSharedMemory>(key);
+    QSharedMemory &memory = *seg.memory;
+    if (memory.isAttached())
+        return static_cast<unsigned char *>(memory.data());
+    if (memory.create(size, QSharedMemory::ReadWrite)) {
+        std::memset(memory.data(), 0, std::size_t(memory.size()));
+        return static_cast<unsigned char *>(memory.data());
+    }
+    if (memory.error() == QSharedMemory::AlreadyExists) {
+        if (memory.attach(QSharedMemory::ReadWrite) && memory.size() >= size)
+            return static_cast<unsigned char *>(memory.data());
+        qDebug("Failed to attach SharedClientInfo shared memory: %d", int(memory.error()));
+        if (memory.isAttached())
+            memory.detach();
+        return nullptr;
+    }
+    qDebug("Failed to create SharedClientInfo shared memory: %d", int(memory.error()));
+    return nullptr;
+}
+
+} // namespace
+
+unsigned char *setSharedClientInfoKey(qint64 processId)
+{
+    Segment &seg = segment();
+    std::lock_guard<std::mutex> guard(seg.lock);
+    seg.key = segmentKey(Product::softwareVersion(), processId);
+    return openLocked(seg, int(Size), seg.key);
+}
+
+unsigned char *sharedClientInfo()
+{
+    Segment &seg = segment();
+    std::lock_guard<std::mutex> guard(seg.lock);
+    if (seg.key.isEmpty())
+        return nullptr;
+    return openLocked(seg, int(Size), seg.key);
+}
+
+unsigned char *openSharedClientInfo(int size, const QString &key)
+{
+    Segment &seg = segment();
+    std::lock_guard<std::mutex> guard(seg.lock);
+    return openLocked(seg, size, key);
+}
+
+void closeSharedClientInfo()
+{
+    Segment &seg = segment();
+    std::lock_guard<std::mutex> guard(seg.lock);
+    if (seg.memory && seg.memory->isAttached())
+        seg.memory->detach();
 }
 
 } // namespace SharedClientRecord

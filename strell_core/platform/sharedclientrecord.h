@@ -87,4 +87,17 @@ quint32 readTag(const unsigned char *record);
 SoftwareVersion readVersion(const unsigned char *record);
 QUuid readUuid(const unsigned char *record);
 
+// The process's one segment. The key is built from the running build's version and the given
+// process id and kept for the rest of the process; returns what openSharedClientInfo gives for it.
+unsigned char *setSharedClientInfoKey(qint64 processId);
+// The segment's memory when a key has been set (opening it when needed), else null.
+unsigned char *sharedClientInfo();
+// The segment's memory: created zero-filled, or attached without clearing when it exists under
+// the key already; null (with a debug line) when neither works. The first call fixes the key
+// of the process's one shared-memory object; later calls return the same memory.
+unsigned char *openSharedClientInfo(int size, const QString &key);
+// Detaches the process's segment before its end (which does so anyway); the last process to
+// detach removes it. The key stays, so a later sharedClientInfo opens it again.
+void closeSharedClientInfo();
+
 } // namespace SharedClientRecord

@@ -1,5 +1,10 @@
 #include "platform/sharedclientrecord.h"
 
+#include "streams/productconstants.h"
+
+#include "forkedchild.h"
+
+#include <QSharedMemory>
 #include <QtTest>
 
 #include <array>
@@ -21,6 +26,9 @@ private Q_SLOTS:
     void projectFolder();
     void nullUuidLeavesZeros();
     void segmentKeyNamesVersionAndProcess();
+    void noKeyNoRecord();
+    void createdZeroFilledAndSeenByAnotherProcess();
+    void existingSegmentIsAttachedNotCleared();
 
 private:
     static SharedClientRecord::Identity identity()
@@ -151,6 +159,78 @@ void tst_SharedClientRecord::segmentKeyNamesVersionAndProcess()
 {
     QCOMPARE(SharedClientRecord::segmentKey(SoftwareVersion(2, 7, 7, 0x41), 4242),
              QStringLiteral("VelmoraOrvikSMKey_v2.7.7.65_4242"));
+    QCOMPARE(SharedClientRecord::segmentKey(SoftwareVersion(2, 7, 7, 0), 4242),
+             QStringLiteral("VelmoraOrvikSMKey_v2.7.7.0_4242"));
+}
+
+// Each of the following runs in a forked child: the process has one segment object, fixed by
+// its first key, exactly as the programs have.
+void tst_SharedClientRecord::noKeyNoRecord()
+{
+    QCOMPARE(ForkedChild::exitCode([] { return SharedClientRecord::sharedClientInfo() ? 1 : 0; }), 0);
+}
+
+// Made zero-filled under the process's key; a second open returns the same memory, and another
+// process attached to the key sees what was written.
+void tst_SharedClientRecord::createdZeroFilledAndSeenByAnotherProcess()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString seen = folder.filePath(QStringLiteral("seen"));
+    const int code = ForkedChild::exitCode([&seen] {
+        const qint64 pid = QCoreApplication::applicationPid();
+        unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
+        if (!record)
+            return 1;
+        if (QByteArray(reinterpret_cast<const char *>(record), int(SharedClientRecord::Size))
+            != QByteArray(int(SharedClientRecord::Size), '\0'))
+            return 2;
+        if (SharedClientRecord::sharedClientInfo() != record
+            || SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), QString()) != record)
+            return 3;
+        SharedClientRecord::writeText(record, SharedClientRecord::ShortName, QStringLiteral("Tessaron"));
+        // The reader: a process of its own, attaching by the key alone.
+        const int reader = ForkedChild::exitCode([pid, &seen] {
+            QSharedMemory other(SharedClientRecord::segmentKey(Product::softwareVersion(), pid));
+            if (!other.attach(QSharedMemory::ReadOnly))
+                return 1;
+            QFile out(seen);
+            if (!out.open(QIODevice::WriteOnly))
+                return 2;
+            out.write(static_cast<const char *>(other.constData()), other.size());
+            return 0;
+        });
+        SharedClientRecord::closeSharedClientInfo();
+        return reader == 0 ? 0 : 10 + reader;
+    });
+    QCOMPARE(code, 0);
+    QFile in(seen);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QVERIFY(bytes.size() >= int(SharedClientRecord::Size));
+    QCOMPARE(bytes.left(9), QByteArray("Tessaron\0", 9));
+}
+
+// A segment left under the key by a process of the same id is taken as it is.
+void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
+{
+    const QString key = QStringLiteral("VelmoraOrvikSMKey_test_%1").arg(QCoreApplication::applicationPid());
+    QSharedMemory earlier(key);
+    QVERIFY(earlier.create(int(SharedClientRecord::Size)));
+    std::memset(earlier.data(), 0xab, SharedClientRecord::Size);
+    const int code = ForkedChild::exitCode([&key] {
+        unsigned char *record = SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), key);
+        if (!record)
+            return 1;
+        for (std::size_t i = 0; i < SharedClientRecord::Size; ++i) {
+            if (record[i] != 0xab)
+                return 2;
+        }
+        const bool same = SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), key) == record;
+        SharedClientRecord::closeSharedClientInfo();
+        return same ? 0 : 3;
+    });
+    QCOMPARE(code, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SharedClientRecord)

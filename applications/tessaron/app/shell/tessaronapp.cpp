@@ -76,7 +76,6 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSharedMemory>
 #include <QTranslator>
 
 #include <algorithm>
@@ -261,7 +260,6 @@ TessaronApp::~TessaronApp()
     if (SyncPreferences::installed() == m_syncPreferences.get())
         SyncPreferences::setInstance(nullptr);
     m_syncPreferences.reset();
-    m_crashSegment.reset();
     m_changedProjects.clear();
     m_login = nullptr;
     m_dialogLogin.reset();
@@ -499,26 +497,11 @@ void TessaronApp::createSyncAction()
     helpAction()->setShortcut(QKeySequence());
 }
 
-unsigned char *TessaronApp::crashRecord()
-{
-    // The crash client makes the segment before the application exists, so one attempt is enough.
-    if (!m_crashSegment) {
-        m_crashSegment = std::make_unique<QSharedMemory>(
-            SharedClientRecord::segmentKey(Product::softwareVersion(), applicationPid()));
-        m_crashSegment->attach();
-    }
-    if (!m_crashSegment->isAttached() || m_crashSegment->size() < int(SharedClientRecord::Size))
-        return nullptr;
-    return static_cast<unsigned char *>(m_crashSegment->data());
-}
-
 void TessaronApp::writeCrashRecord()
 {
-    if (unsigned char *record = crashRecord()) {
-        m_crashSegment->lock();
+    // Without the crash client's segment there is nobody to tell.
+    if (unsigned char *record = SharedClientRecord::sharedClientInfo())
         LocationHooks::writeCrashIdentity(record);
-        m_crashSegment->unlock();
-    }
 }
 
 void TessaronApp::onPreferenceChanged(uint id)
@@ -727,11 +710,8 @@ int TessaronApp::validateProject(const QString &filePath, const QString &working
 
 void TessaronApp::updateCrashInfo(const QString &workingFolder, const QUuid &uuid)
 {
-    if (unsigned char *record = crashRecord()) {
-        m_crashSegment->lock();
+    if (unsigned char *record = SharedClientRecord::sharedClientInfo())
         LocationHooks::updateCrashInfo(record, workingFolder, uuid);
-        m_crashSegment->unlock();
-    }
 }
 
 void TessaronApp::projectOpened(int, ProgressReporter *progress)

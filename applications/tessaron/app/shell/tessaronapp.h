@@ -17,7 +17,6 @@ class ControllerSyncManager;
 class LaunchDialog;
 class LocationLogin;
 class PromptBreakLockPrompt;
-class QSharedMemory;
 class QTranslator;
 class QWidget;
 class TessaronShellServices;
@@ -162,8 +161,6 @@ private:
     void installPrompts();
     void uninstallPrompts();
     void writeCrashRecord();
-    // The shared crash record of this process; null when the crash client made none.
-    unsigned char *crashRecord();
     void onPreferenceChanged(uint id);
     // Enabled exactly with an imported project and a user who is not an Override user.
     void updateSyncAction();
@@ -181,7 +178,6 @@ private:
     std::unique_ptr<WidgetMessagePrompt> m_messagePrompt;
     std::unique_ptr<WidgetFileChooser> m_fileChooser;
     std::unique_ptr<PromptBreakLockPrompt> m_breakLockPrompt;
-    std::unique_ptr<QSharedMemory> m_crashSegment;
     std::unique_ptr<LocationLogin> m_dialogLogin;
     LocationLogin *m_login = nullptr;
     int m_currentUser = -1;

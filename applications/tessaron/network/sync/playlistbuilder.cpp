@@ -24,6 +24,7 @@
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "archive/typediterator.h"
+#include "platform/crashclient.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -149,7 +150,11 @@ class PlaylistBuilder::BuildTask : public QRunnable
 {
 public:
     explicit BuildTask(PlaylistBuilder &builder) : m_builder(builder) {}
-    void run() override { m_builder.runWorker(); }
+    void run() override
+    {
+        Platform::CrashClient::prepareThread();
+        m_builder.runWorker();
+    }
 
 private:
     PlaylistBuilder &m_builder;

@@ -1,5 +1,7 @@
 #include "network/sync/zsynccontrolfile.h"
 
+#include "platform/crashclient.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -64,6 +66,7 @@ private:
 
     void run()
     {
+        Platform::CrashClient::prepareThread();
         for (;;) {
             QByteArray piece;
             {

@@ -50,6 +50,7 @@
 #include "model/userusage.h"
 #include "network/sync/syncserver.h"
 
+#include "forkedchild.h"
 #include "freeport.h"
 #include "programhome.h"
 #include "recordingprompt.h"
@@ -73,7 +74,10 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <thread>
+#include <unistd.h>
 
 using Shape = std::function<void(int db)>;
 Q_DECLARE_METATYPE(Shape)
@@ -247,7 +251,9 @@ protected:
     }
 };
 
-QSharedMemory *s_segment = nullptr;
+// The platform name of this process's crash record segment, and its memory as the program sees it.
+QByteArray s_segmentFile;
+unsigned char *s_record = nullptr;
 FakeGui *s_gui = nullptr;
 LaunchDialogCatcher *s_catcher = nullptr;
 
@@ -327,12 +333,27 @@ int curl(quint16 port)
     return process.exitCode();
 }
 
+// Read by another process, as the crash programs read it: a forked child attaches the segment by
+// its platform name with plain system calls and hands the bytes back through a pipe.
 QByteArray segmentBytes(int offset, int width)
 {
-    s_segment->lock();
-    const QByteArray bytes(static_cast<const char *>(s_segment->constData()) + offset, width);
-    s_segment->unlock();
-    return bytes;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const int status = ForkedChild::status([&] {
+        ::close(channel[0]);
+        const int id = ::shmget(::ftok(s_segmentFile.constData(), 'Q'), 0, 0400);
+        void *memory = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, SHM_RDONLY);
+        if (memory == reinterpret_cast<void *>(-1))
+            ::_exit(1);
+        const ssize_t written = ::write(channel[1], static_cast<const char *>(memory) + offset, std::size_t(width));
+        ::_exit(written == width ? 0 : 1);
+    });
+    ::close(channel[1]);
+    QByteArray bytes(width, '\0');
+    const ssize_t got = status == 0 ? ::read(channel[0], bytes.data(), std::size_t(width)) : -1;
+    ::close(channel[0]);
+    return got == width ? bytes : QByteArray();
 }
 
 // The application's location hooks, which only the core calls.
@@ -437,7 +458,7 @@ void tst_TessaronApp::initTestCase()
 {
     QVERIFY(m_files.isValid());
     QVERIFY(app());
-    QVERIFY(s_segment->isAttached());
+    QVERIFY(s_record);
     m_port = freeLoopbackPort();
     QVERIFY(m_port != 0);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(m_port));
@@ -1587,12 +1608,15 @@ int main(int argc, char **argv)
         return 2;
     home.enter();
 
-    // The crash client's segment, made before the application as the crash client does.
-    QSharedMemory segment(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()));
-    if (!segment.create(int(SharedClientRecord::Size)))
+    // The crash client's segment, made before the application as the crash client does, and
+    // filled so that every byte the start-up writes is seen written.
+    s_record = SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
+    if (!s_record)
         return 2;
-    std::memset(segment.data(), 0xee, SharedClientRecord::Size);
-    s_segment = &segment;
+    std::memset(s_record, 0xee, SharedClientRecord::Size);
+    s_segmentFile = QFile::encodeName(
+        QSharedMemory(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()))
+            .nativeKey());
 
     // Installed before the application, which then keeps its own message boxes and file
     // dialogs out: nothing of this run may wait for a user.

@@ -33,6 +33,8 @@
 
 #include "files/fileerrortext.h"
 #include "platform/namedlock.h"
+#include "platform/sharedclientrecord.h"
+#include "streams/productconstants.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -50,6 +52,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QResource>
+#include <QSharedMemory>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +61,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,6 +127,24 @@ int dieAfterCreatingTheLock()
 }
 
 // The whole of main, with the boxes recorded instead of shown.
+// The crash record as the crash programs find it, through an attachment of its own: its name
+// and tag, and how many attachments it has (the program, the monitor and this one).
+void printCrashRecord()
+{
+    QSharedMemory reader(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()));
+    if (!reader.attach(QSharedMemory::ReadOnly)) {
+        printLine(QStringLiteral("record:none"));
+        return;
+    }
+    const auto *record = static_cast<const unsigned char *>(reader.constData());
+    printLine(QStringLiteral("record-name:") + SharedClientRecord::readText(record, SharedClientRecord::ShortName));
+    printLine(QStringLiteral("record-tag:%1").arg(SharedClientRecord::readTag(record), 8, 16, QLatin1Char('0')));
+    shmid_ds info;
+    const int id = ::shmget(::ftok(QFile::encodeName(reader.nativeKey()).constData(), 'Q'), 0, 0);
+    if (id != -1 && ::shmctl(id, IPC_STAT, &info) == 0)
+        printLine(QStringLiteral("record-holders:%1").arg(info.shm_nattch));
+}
+
 int startProgram(ChildArguments &arguments)
 {
     RecordingPrompt prompt;
@@ -223,7 +246,7 @@ void exerciseShellPeriphery(QStringList &log)
 class Watcher : public QObject
 {
 public:
-    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified, ExitModified, ShellPeriphery };
+    enum class Script { Exit, NewSaveExit, OpenDuringDialog, CloseModified, ExitModified, ShellPeriphery, RecordExit };
 
     Watcher(Script script, const QString &savePath, RecordingPrompt &prompt)
         : m_script(script), m_savePath(savePath), m_prompt(prompt)
@@ -259,7 +282,10 @@ private:
             dialog->onNewClicked();
         else if (m_script == Script::OpenDuringDialog && !m_savedOnce)
             QCoreApplication::postEvent(qApp, new FileOpenedEvent(m_savePath));
-        else
+        else if (m_script == Script::RecordExit) {
+            printCrashRecord();
+            dialog->onExitClicked();
+        } else
             dialog->onExitClicked();
     }
 
@@ -407,6 +433,15 @@ int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
     return 0;
 }
 
+// Installed as the entry makes the application: the launch dialog reports the crash record
+// and is left with Exit.
+void watchMainStart()
+{
+    static RecordingPrompt prompt;
+    static Watcher watcher(Watcher::Script::RecordExit, QString(), prompt);
+    qApp->installEventFilter(&watcher);
+}
+
 int runRole(int argc, char **argv)
 {
     if (QByteArray(argv[2]) == "shell-periphery") {
@@ -420,6 +455,12 @@ int runRole(int argc, char **argv)
         return dieAfterCreatingTheLock();
     if (role == "start") {
         ChildArguments arguments(argc, argv, 3);
+        return startProgram(arguments);
+    }
+    if (role == "main-record-exit") {
+        // Through the program's own entry, which makes the crash client before the application.
+        ChildArguments arguments(argc, argv, 3);
+        qAddPreRoutine(watchMainStart);
         return startProgram(arguments);
     }
     if (role == "exit") {
@@ -522,6 +563,18 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_home.prepare()); }
+
+    // A real start makes the crash record before it starts the monitor, which holds it too, and
+    // the application's start-up fills it.
+    void realStartSharesTheCrashRecordWithTheMonitor()
+    {
+        const Run run = runChild({QStringLiteral("main-record-exit")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.errors.contains(QStringLiteral("Registered with crash dump server")), qPrintable(run.errors));
+        QVERIFY(run.lines.contains(QStringLiteral("record-name:Tessaron")));
+        QVERIFY(run.lines.contains(QStringLiteral("record-tag:53756c64")));
+        QVERIFY2(run.lines.contains(QStringLiteral("record-holders:3")), qPrintable(run.lines.join(QLatin1Char('|'))));
+    }
 
     // A second start is refused with the box and exit code 0 without running; once the holder
     // was killed (its lock left behind), a start runs and its launch dialog's Exit ends it with 0.

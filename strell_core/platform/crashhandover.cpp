@@ -1,0 +1,205 @@
+#include "platform/crashhandover.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace CrashHandover {
+
+bool isValidKey(const QString &key)
+{
+    // Anchored to the whole text: "$" alone would let a final line feed through.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]+")));
+    return pattern.match(key).hasMatch();
+}
+
+bool names(const QString &key, qint64 processId, Names &out, QString *error)
+{
+    if (!isValidKey(key)) {
+        if (error)
+            *error = QStringLiteral("the crash service key \"%1\" holds more than letters, digits and \"_\"").arg(key);
+        return false;
+    }
+    if (processId < 1) {
+        if (error)
+            *error = QStringLiteral("the process id %1 names no process").arg(processId);
+        return false;
+    }
+    const QString uid = QString::number(::geteuid());
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    out.runtimeFolder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
+        ? QDir::cleanPath(runtime)
+        : QDir::tempPath() + QStringLiteral("/velmora-runtime-") + uid;
+    out.socketPath = out.runtimeFolder + QStringLiteral("/velmora-crash-%1-%2.sock").arg(key).arg(processId);
+    out.semaphoreName = QStringLiteral("/semaphore_%1_%2").arg(key).arg(processId);
+    out.dumpFolder = QDir::tempPath() + QStringLiteral("/velmora-crash-dumps-") + uid;
+    if (QFile::encodeName(out.socketPath).size() >= int(sizeof(sockaddr_un::sun_path))) {
+        if (error)
+            *error = QStringLiteral("the socket path %1 is too long").arg(out.socketPath);
+        return false;
+    }
+    return true;
+}
+
+bool preparePrivateFolder(const QString &path, QString *error)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error)
+            *error = QStringLiteral("cannot make %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0) {
+        if (error)
+            *error = QStringLiteral("cannot examine %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    QString reason;
+    if (S_ISLNK(info.st_mode))
+        reason = QStringLiteral("is a link");
+    else if (!S_ISDIR(info.st_mode))
+        reason = QStringLiteral("is not a folder");
+    else if (info.st_uid != ::geteuid())
+        reason = QStringLiteral("belongs to another user");
+    else if ((info.st_mode & 077) != 0)
+        reason = QStringLiteral("is open to other users");
+    if (reason.isEmpty())
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 %2").arg(path, reason);
+    return false;
+}
+
+bool isProcessAlive(qint64 processId)
+{
+    if (processId < 1 || processId > qint64(INT32_MAX))
+        return false;
+    if (::kill(pid_t(processId), 0) != 0 && errno != EPERM)
+        return false;
+    // A zombie has ended; only its parent has not noticed yet.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    // The state follows the command name, which is in parentheses and may hold any byte.
+    const int close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return true;
+    const char state = line.at(close + 2);
+    return state != 'Z' && state != 'X';
+}
+
+namespace {
+
+bool isHandledSignal(std::int32_t signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool readRequest(const void *data, std::size_t size, Request &out, QString *error)
+{
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (size != RequestSize)
+        return fail(QStringLiteral("a request of %1 bytes, not %2").arg(size).arg(RequestSize));
+    Request request;
+    std::memcpy(&request, data, RequestSize);
+    if (request.magic != RequestMagic)
+        return fail(QStringLiteral("a request without the crash client's mark"));
+    if (request.kind == std::uint32_t(RequestKind::Goodbye)) {
+        out = request;
+        return true;
+    }
+    if (request.kind != std::uint32_t(RequestKind::Crash))
+        return fail(QStringLiteral("a request of unknown kind %1").arg(request.kind));
+    if (request.processId < 1 || request.threadId < 1)
+        return fail(QStringLiteral("a crash request naming no process or thread"));
+    if (!isHandledSignal(request.signal))
+        return fail(QStringLiteral("a crash request for signal %1").arg(request.signal));
+    out = request;
+    return true;
+}
+
+bool writeHandoverFile(QIODevice &device, const HandoverFile &file)
+{
+    QDataStream stream(&device);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << file.dumpPath << file.crashTime << file.logLines;
+    return stream.status() == QDataStream::Ok;
+}
+
+bool readHandoverFile(QIODevice &device, HandoverFile &out, QString *error)
+{
+    QDataStream stream(&device);
+    stream.setVersion(QDataStream::Qt_5_6);
+    HandoverFile file;
+    // The crash time by hand as well: it is always local time, and the stream would take any
+    // time spec byte, some of which it cannot write again.
+    qint64 julianDay = 0;
+    quint32 milliseconds = 0;
+    qint8 spec = -1;
+    stream >> file.dumpPath >> julianDay >> milliseconds >> spec;
+    if (stream.status() == QDataStream::Ok) {
+        const QDate date = QDate::fromJulianDay(julianDay);
+        if (spec != qint8(Qt::LocalTime) || !date.isValid() || milliseconds >= 24u * 60 * 60 * 1000) {
+            if (error)
+                *error = QStringLiteral("the crash hand-over file holds no valid local crash time");
+            return false;
+        }
+        file.crashTime = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::LocalTime);
+    }
+    // The list by hand: the stream would reserve whatever count the file claims.
+    qint32 count = 0;
+    stream >> count;
+    const qint64 left = device.bytesAvailable();
+    if (stream.status() == QDataStream::Ok && (count < 0 || qint64(count) > left / 4)) {
+        if (error)
+            *error = QStringLiteral("the crash hand-over file claims %1 log lines").arg(count);
+        return false;
+    }
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString line;
+        stream >> line;
+        file.logLines.append(line);
+    }
+    if (stream.status() != QDataStream::Ok) {
+        if (error)
+            *error = QStringLiteral("the crash hand-over file is cut short or damaged");
+        return false;
+    }
+    if (!stream.atEnd()) {
+        if (error)
+            *error = QStringLiteral("the crash hand-over file holds more than a crash");
+        return false;
+    }
+    out = file;
+    return true;
+}
+
+} // namespace CrashHandover

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+class QIODevice;
+
+// What the main program's crash client and the crash monitor share: the names they meet under,
+// the one request a crashing program sends, the liveness check, and the file the monitor hands
+// to the reporter.
+namespace CrashHandover {
+
+// A service key may only name things: letters, digits and "_".
+bool isValidKey(const QString &key);
+
+struct Names
+{
+    // Private to the user (0700): XDG_RUNTIME_DIR, else a folder of the user's own in the
+    // temporary folder.
+    QString runtimeFolder;
+    // The monitor's socket for the key and the watched process, in the runtime folder.
+    QString socketPath;
+    // The start-up semaphore "semaphore_<key>_<pid>", as sem_open takes it (leading "/").
+    QString semaphoreName;
+    // Private to the user (0700), in the temporary folder: where dumps are written.
+    QString dumpFolder;
+};
+
+// The names for the key and the watched process id; false (and a reason) for a bad key or a
+// socket path too long for a socket address.
+bool names(const QString &key, qint64 processId, Names &out, QString *error = nullptr);
+
+// Makes the folder when it is missing (0700), then checks it before use: a real folder (not a
+// link), owned by this user, and open to nobody else. False with the reason otherwise.
+bool preparePrivateFolder(const QString &path, QString *error = nullptr);
+
+// Whether the process still runs: it exists (or exists under another user) and is no zombie.
+bool isProcessAlive(qint64 processId);
+
+// The fixed request. A crashing program sends Crash; one ending cleanly sends Goodbye.
+enum class RequestKind : std::uint32_t { Crash = 1, Goodbye = 2 };
+
+struct Request
+{
+    std::uint32_t magic = 0;
+    std::uint32_t kind = 0;
+    std::int32_t processId = 0;
+    std::int32_t threadId = 0;
+    std::int32_t signal = 0;
+    std::int32_t code = 0;
+    std::uint64_t address = 0;
+    // The crashed thread's stack pointer at the fault (the handler runs on another stack).
+    std::uint64_t stackPointer = 0;
+};
+static_assert(sizeof(Request) == 40, "the request travels as it lies in memory");
+
+constexpr std::uint32_t RequestMagic = 0x564d4352; // "VMCR"
+constexpr std::size_t RequestSize = sizeof(Request);
+
+// Reads a request as it arrived: exactly RequestSize bytes, the magic, a known kind, and for a
+// crash a signal the client handles. False with the reason otherwise.
+bool readRequest(const void *data, std::size_t size, Request &out, QString *error = nullptr);
+
+// The file handed to the reporter: a data stream at version 17 (Qt 5.6), without header.
+struct HandoverFile
+{
+    QString dumpPath;
+    QDateTime crashTime;
+    QStringList logLines;
+};
+
+bool writeHandoverFile(QIODevice &device, const HandoverFile &file);
+// False with the reason for a file that is cut short or holds more than the three values.
+bool readHandoverFile(QIODevice &device, HandoverFile &out, QString *error = nullptr);
+
+} // namespace CrashHandover

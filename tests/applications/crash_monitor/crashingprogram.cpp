@@ -1,0 +1,167 @@
+// A program that links the crash client and crashes on purpose, for the crash monitor's tests:
+//   crashingprogram <monitor folder> <service key> <mode> [--file-size-limit <bytes>]
+// Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
+// two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
+// (until killed). It prints "client active|inactive" once the
+// client is made, and "crashing <tid>" before a crash.
+
+#include "platform/crashclient.h"
+#include "platform/sharedclientrecord.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Page zero: never mapped. Read through a volatile so that nothing proves the write away.
+std::uintptr_t volatile g_nowhere = 8;
+// Deeper than any stack: read through a volatile so that the recursion has an end on paper.
+int volatile g_depthLimit = 1 << 30;
+char *volatile g_heapMarker = nullptr;
+
+void announce()
+{
+    std::printf("crashing %ld\n", static_cast<long>(::syscall(SYS_gettid)));
+    std::fflush(stdout);
+}
+
+// The sanitizers would report the write themselves and end the program another way.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void crashByNullWrite()
+{
+    announce();
+    *reinterpret_cast<volatile int *>(g_nowhere) = 1;
+}
+
+__attribute__((noinline)) void crashByAbort()
+{
+    announce();
+    std::abort();
+}
+
+// On the thread's own stack: the address sanitizer would move the text to a stack of its own.
+__attribute__((noinline, no_sanitize("address"))) void crashWithStackMarker()
+{
+    volatile char stackMarker[] = "VELMORA-STACK-MARKER";
+    (void)stackMarker[0];
+    crashByNullWrite();
+    (void)stackMarker[1];
+}
+
+// Uses up the thread's stack; only a handler on a stack of its own can still run.
+__attribute__((noinline, no_sanitize("address", "undefined"))) int overflow(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth >= g_depthLimit)
+        return frame[0];
+    return overflow(depth + 1) + frame[0];
+}
+
+void overflowOnSecondThread()
+{
+    Platform::CrashClient::prepareThread();
+    announce();
+    overflow(0);
+}
+
+__attribute__((noinline)) void crashOnSecondThread()
+{
+    Platform::CrashClient::prepareThread();
+    crashByNullWrite();
+}
+
+// Built in the heap byte by byte, so that the text lies nowhere else in the process.
+void writeHeapMarker()
+{
+    const char shifted[] = "WFMNPSB.IFBQ.NBSLFS";
+    const std::size_t length = sizeof shifted - 1;
+    g_heapMarker = static_cast<char *>(std::malloc(length + 1));
+    for (std::size_t i = 0; i < length; ++i)
+        g_heapMarker[i] = shifted[i] == '.' ? '-' : char(shifted[i] - 1);
+    g_heapMarker[length] = 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: crashingprogram <monitor folder> <key> <mode> [--file-size-limit <bytes>]\n");
+        return 2;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[3]);
+    if (argc == 6 && std::strcmp(argv[4], "--file-size-limit") == 0) {
+        // Inherited by the monitor, which this program starts.
+        const rlimit limit{rlim_t(std::atoll(argv[5])), rlim_t(std::atoll(argv[5]))};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    writeHeapMarker();
+
+    SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
+    Platform::CrashClientSettings settings;
+    settings.monitorFolder = QString::fromLocal8Bit(argv[1]);
+    settings.monitorExecutable = QStringLiteral("velmora_monitor");
+    settings.serviceName = QString::fromLocal8Bit(argv[2]);
+    Platform::CrashClient client(settings);
+    std::printf("client %s\n", client.isActive() ? "active" : "inactive");
+    std::fflush(stdout);
+
+    if (mode == QLatin1String("null")) {
+        crashByNullWrite();
+    } else if (mode == QLatin1String("abort")) {
+        crashByAbort();
+    } else if (mode == QLatin1String("thread-null")) {
+        std::thread(crashOnSecondThread).join();
+    } else if (mode == QLatin1String("overflow-thread")) {
+        std::thread(overflowOnSecondThread).join();
+    } else if (mode == QLatin1String("two-threads")) {
+        std::atomic<int> waiting{2};
+        auto crashTogether = [&waiting] {
+            Platform::CrashClient::prepareThread();
+            --waiting;
+            while (waiting.load() > 0) {
+            }
+            crashByNullWrite();
+        };
+        std::thread first(crashTogether);
+        std::thread second(crashTogether);
+        first.join();
+        second.join();
+    } else if (mode == QLatin1String("idle-threads")) {
+        std::mutex lock;
+        std::condition_variable never;
+        std::atomic<int> started{0};
+        std::vector<std::thread> idle;
+        for (int i = 0; i < 40; ++i) {
+            idle.emplace_back([&] {
+                std::unique_lock<std::mutex> guard(lock);
+                ++started;
+                never.wait(guard, [] { return false; });
+            });
+        }
+        while (started.load() < 40)
+            std::this_thread::yield();
+        crashWithStackMarker();
+        for (std::thread &thread : idle)
+            thread.detach();
+    } else if (mode == QLatin1String("wait")) {
+        for (;;)
+            ::pause();
+    } else if (mode != QLatin1String("exit")) {
+        std::fprintf(stderr, "unknown mode %s\n", argv[3]);
+        return 2;
+    }
+    std::free(g_heapMarker);
+    return 0;
+}

@@ -1,0 +1,596 @@
+// The crash hand-over end to end: a program linking the crash client crashes on purpose against
+// the real monitor (copied beside a stub reporter), and the log, the dump (read by gdb and
+// searched for the heap), the hand-over file (read by an independent Python reader) and the way
+// the program ends are checked. Then the other ends and the failures.
+
+#include "platform/crashhandover.h"
+#include "platform/sharedclientrecord.h"
+#include "streams/productconstants.h"
+
+#include "forkedchild.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Key = QStringLiteral("VelmoraTessaronCrashServices");
+constexpr int ProgramBoundMs = 120000;
+constexpr int LogBoundMs = 90000;
+
+const QStringList CrashLines = {
+    QStringLiteral("Initialised crash monitor"),
+    QStringLiteral("Initialised crash sentry application"),
+    QStringLiteral("Monitor process connected"),
+    QStringLiteral("Crash dump event"),
+    QStringLiteral("Crash detected"),
+    QStringLiteral("Starting reporter..."),
+    QStringLiteral("Started reporter"),
+    QStringLiteral("Reporter connected"),
+    QStringLiteral("Exited"),
+};
+
+bool waitFor(const std::function<bool()> &condition, int boundMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > boundMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_CrashMonitor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void crashHandedOver_data();
+    void crashHandedOver();
+    void dumpHoldsStacksButNoHeap();
+    void stackOverflowOnASecondThreadIsHandedOver();
+    void cleanExit();
+    void killedProgramEndsAtExitCheck();
+    void badProcessIdExitsWithMinusOne_data();
+    void badProcessIdExitsWithMinusOne();
+    void withoutReporterTheDumpIsDeleted();
+    void chattyReporterIsRecognised();
+    void secondStartTruncatesTheLog();
+    void withoutMonitorTheProgramRunsOn();
+    void fullDiskLeavesNoPartialDump();
+    void foreignPeerIsRefused();
+    void unsafeRuntimeFolderIsRefused_data();
+    void unsafeRuntimeFolderIsRefused();
+    void silentReporterIsGivenUp();
+
+private:
+    struct Run
+    {
+        qint64 pid = 0;
+        bool crashed = false;
+        int code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run runProgram(const QString &folder, const QString &mode, const QStringList &extra = {});
+    QString logPath() const { return m_dir.filePath(QStringLiteral("data/Velmora Ruvudeva/DraftelSystem/crash_monitor.log")); }
+    QStringList logLines() const;
+    bool waitForLogLine(const QString &line, int boundMs = LogBoundMs) const;
+    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("tmp/velmora-crash-dumps-%1").arg(::geteuid())); }
+    QStringList dumps() const { return QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
+    QStringList reporterNotes() const;
+
+    QTemporaryDir m_dir;
+    QString m_withReporter;
+    QString m_withoutReporter;
+};
+
+void tst_CrashMonitor::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty());
+    // Everything the programs write stays in the test's folder; they inherit this environment.
+    for (const char *folder : {"data", "tmp", "run", "with-reporter", "without-reporter"})
+        QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
+    QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
+    qputenv("STUB_REPORTER_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("reporter-notes"))));
+    // The copied monitor finds the build's libraries here instead of beside itself.
+    qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_CORE_LIBRARY_DIR) + ':' + qgetenv("LD_LIBRARY_PATH"));
+
+    m_withReporter = m_dir.filePath(QStringLiteral("with-reporter"));
+    m_withoutReporter = m_dir.filePath(QStringLiteral("without-reporter"));
+    for (const QString &folder : {m_withReporter, m_withoutReporter})
+        QVERIFY(QFile::copy(QStringLiteral(CRASH_MONITOR_PATH), folder + QStringLiteral("/velmora_monitor")));
+    const QString stub = QStringLiteral(STRELL_TEST_SOURCE_DIR) + QStringLiteral("/stubreporter.py");
+    QVERIFY(QFile::copy(stub, m_withReporter + QStringLiteral("/velmora_reporter")));
+    QVERIFY(QFile::setPermissions(m_withReporter + QStringLiteral("/velmora_reporter"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
+void tst_CrashMonitor::init()
+{
+    // Each check waits for the log of its own run.
+    QFile::remove(logPath());
+    qputenv("STUB_REPORTER_MODE", "plain");
+    QFile::remove(m_dir.filePath(QStringLiteral("reporter-notes")));
+    for (const QString &dump : dumps())
+        QFile::remove(dumpFolder() + QLatin1Char('/') + dump);
+}
+
+tst_CrashMonitor::Run tst_CrashMonitor::runProgram(const QString &folder, const QString &mode, const QStringList &extra)
+{
+    Run run;
+    QProcess program;
+    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), QStringList{folder, Key, mode} + extra);
+    if (!program.waitForStarted())
+        return run;
+    run.pid = program.processId();
+    if (!program.waitForFinished(ProgramBoundMs))
+        program.kill();
+    program.waitForFinished();
+    run.crashed = program.exitStatus() == QProcess::CrashExit;
+    // For a program ended by a signal, the signal's number.
+    run.code = program.exitCode();
+    run.out = program.readAllStandardOutput();
+    run.err = program.readAllStandardError();
+    return run;
+}
+
+QStringList tst_CrashMonitor::logLines() const
+{
+    QFile log(logPath());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool tst_CrashMonitor::waitForLogLine(const QString &line, int boundMs) const
+{
+    return waitFor([&] { return logLines().contains(line); }, boundMs);
+}
+
+QStringList tst_CrashMonitor::reporterNotes() const
+{
+    QFile notes(m_dir.filePath(QStringLiteral("reporter-notes")));
+    if (!notes.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(notes.readAll()).trimmed().split(QLatin1Char('\t'));
+}
+
+void tst_CrashMonitor::crashHandedOver_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("null write") << QStringLiteral("null") << int(SIGSEGV) << QStringLiteral("crashByNullWrite");
+    QTest::newRow("abort") << QStringLiteral("abort") << int(SIGABRT) << QStringLiteral("crashByAbort");
+    QTest::newRow("null write on a second thread")
+        << QStringLiteral("thread-null") << int(SIGSEGV) << QStringLiteral("crashByNullWrite");
+    QTest::newRow("two threads at once") << QStringLiteral("two-threads") << int(SIGSEGV) << QStringLiteral("crashByNullWrite");
+}
+
+void tst_CrashMonitor::crashHandedOver()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, signal);
+    QFETCH(QString, function);
+
+    const Run run = runProgram(m_withReporter, mode);
+    QVERIFY2(run.out.contains("client active"), run.out + run.err);
+    QVERIFY(run.err.contains("Registered with crash dump server"));
+    // Ended by its own signal, after the hand-over.
+    QVERIFY(run.crashed);
+    QCOMPARE(run.code, signal);
+
+    QVERIFY2(waitForLogLine(QStringLiteral("Exited")), qPrintable(logLines().join(QLatin1Char('|'))));
+    const QStringList lines = logLines();
+    QVERIFY(!lines.isEmpty());
+    QVERIFY(lines.first().startsWith(QStringLiteral("Crash Monitor started ")));
+    QCOMPARE(lines.mid(1), CrashLines);
+
+    // The dump: <guid>.dmp, 0600, in the private folder (0700).
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.dmp$"))
+                .match(found.first())
+                .hasMatch());
+    const QString dump = dumpFolder() + QLatin1Char('/') + found.first();
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(dumpFolder()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QCOMPARE(::stat(QFile::encodeName(dump).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+
+    // gdb names the crashing function on the crashing thread, which it lists as thread 1.
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
+                                      QStringLiteral("thread apply all bt"), QStringLiteral(CRASHING_PROGRAM_PATH), dump});
+    QVERIFY(gdb.waitForFinished(ProgramBoundMs));
+    const QString trace = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+    QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal")), qPrintable(trace));
+    const int first = trace.indexOf(QRegularExpression(QStringLiteral("^Thread 1 "), QRegularExpression::MultilineOption));
+    QVERIFY2(first >= 0, qPrintable(trace));
+    const int next = trace.indexOf(QRegularExpression(QStringLiteral("^Thread "), QRegularExpression::MultilineOption), first + 1);
+    const QString crashingThread = trace.mid(first, next < 0 ? -1 : next - first);
+    QVERIFY2(crashingThread.contains(function), qPrintable(trace));
+    const QRegularExpressionMatch announced = QRegularExpression(QStringLiteral("crashing (\\d+)")).match(QString::fromLatin1(run.out));
+    QVERIFY(announced.hasMatch());
+    if (mode != QLatin1String("two-threads"))
+        QVERIFY2(crashingThread.contains(QStringLiteral("LWP %1").arg(announced.captured(1))), qPrintable(crashingThread));
+
+    // The stub reporter got [pid, hand-over file]; an independent reader reads the file.
+    const QStringList notes = reporterNotes();
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0), QString::number(run.pid));
+    QProcess reader;
+    reader.start(QStringLiteral("python3"), {QStringLiteral(STRELL_TEST_SOURCE_DIR) + QStringLiteral("/readhandover.py"), notes.at(1)});
+    QVERIFY(reader.waitForFinished(ProgramBoundMs));
+    QCOMPARE(reader.exitCode(), 0);
+    const QStringList values = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QVERIFY(values.size() >= 5);
+    QCOMPARE(values.at(0), dump);
+    QVERIFY(qAbs(values.at(1).toLongLong() - QDate::currentDate().toJulianDay()) <= 1);
+    QVERIFY(values.at(2).toLongLong() < 86400000);
+    QCOMPARE(values.at(3), QStringLiteral("0"));
+    QCOMPARE(values.at(4), QStringLiteral("0"));
+    QFile::remove(notes.at(1));
+    QFile::remove(dump);
+}
+
+// Small enough to mail with 40 idle threads, and none of the heap: a text written to the heap
+// before the crash is not in it, while the main thread's stack text is.
+void tst_CrashMonitor::dumpHoldsStacksButNoHeap()
+{
+    const Run run = runProgram(m_withReporter, QStringLiteral("idle-threads"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    QFile dump(dumpFolder() + QLatin1Char('/') + found.first());
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    qint64 bound = 8 * 1024 * 1024;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer keeps about 800 KiB of its own per thread in static thread-local
+    // storage, which lies at the top of each thread's stack and so is dumped with it.
+    bound += 41 * 1024 * 1024;
+#endif
+    QVERIFY2(dump.size() < bound, qPrintable(QString::number(dump.size())));
+    const QByteArray bytes = dump.readAll();
+    QVERIFY(bytes.startsWith("\x7f" "ELF"));
+    QVERIFY(bytes.contains("VELMORA-STACK-MARKER"));
+    QVERIFY(!bytes.contains("VELMORA-HEAP-MARKER"));
+    QFile::remove(reporterNotes().value(1));
+    dump.remove();
+}
+
+// The thread's own signal stack lets the handler run after the thread used up its stack.
+void tst_CrashMonitor::stackOverflowOnASecondThreadIsHandedOver()
+{
+    const Run run = runProgram(m_withReporter, QStringLiteral("overflow-thread"));
+    QVERIFY(run.crashed);
+    QCOMPARE(run.code, int(SIGSEGV));
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(logLines().mid(1), CrashLines);
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    // The used stack is cut at 8 MiB.
+    QVERIFY(QFileInfo(dumpFolder() + QLatin1Char('/') + found.first()).size() < 9 * 1024 * 1024);
+    QFile::remove(dumpFolder() + QLatin1Char('/') + found.first());
+    QFile::remove(reporterNotes().value(1));
+}
+
+void tst_CrashMonitor::cleanExit()
+{
+    const Run run = runProgram(m_withReporter, QStringLiteral("exit"));
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.code, 0);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Initialised crash monitor"),
+                                             QStringLiteral("Initialised crash sentry application"),
+                                             QStringLiteral("Monitor process connected"), QStringLiteral("Clean exit event"),
+                                             QStringLiteral("Shutting down..."), QStringLiteral("Exited")}));
+    QVERIFY(dumps().isEmpty());
+    QVERIFY(reporterNotes().isEmpty());
+}
+
+// No goodbye and no crash: only the exit check notices.
+void tst_CrashMonitor::killedProgramEndsAtExitCheck()
+{
+    QProcess program;
+    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_withReporter, Key, QStringLiteral("wait")});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(waitForLogLine(QStringLiteral("Monitor process connected")));
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished());
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.last(), QStringLiteral("Exited"));
+    QVERIFY(!lines.contains(QStringLiteral("Clean exit event")));
+    QVERIFY(!lines.contains(QStringLiteral("Crash dump event")));
+}
+
+void tst_CrashMonitor::badProcessIdExitsWithMinusOne_data()
+{
+    QTest::addColumn<QString>("pid");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("negative") << QStringLiteral("-42");
+}
+
+void tst_CrashMonitor::badProcessIdExitsWithMinusOne()
+{
+    QFETCH(QString, pid);
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {pid, Key});
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(monitor.exitCode(), 255);
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Failed to initialise crash monitor"), QStringLiteral("Exited")}));
+}
+
+void tst_CrashMonitor::withoutReporterTheDumpIsDeleted()
+{
+    const Run run = runProgram(m_withoutReporter, QStringLiteral("null"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList lines = logLines();
+    QVERIFY(lines.contains(QStringLiteral("Starting reporter...")));
+    QVERIFY(!lines.contains(QStringLiteral("Started reporter")));
+    QCOMPARE(lines.last(), QStringLiteral("Exited"));
+    QVERIFY(dumps().isEmpty());
+}
+
+void tst_CrashMonitor::chattyReporterIsRecognised()
+{
+    qputenv("STUB_REPORTER_MODE", "chatty");
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(logLines().mid(1), CrashLines);
+    QFile::remove(reporterNotes().value(1));
+}
+
+void tst_CrashMonitor::secondStartTruncatesTheLog()
+{
+    QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    {
+        QFile log(logPath());
+        QVERIFY(log.open(QIODevice::Append));
+        log.write("Left from the first run\n");
+    }
+    QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
+    QVERIFY(waitFor([this] { return !logLines().contains(QStringLiteral("Left from the first run")); }, LogBoundMs));
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.count(QStringLiteral("Exited")), 1);
+    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 1);
+}
+
+void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()
+{
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    const Run run = runProgram(empty, QStringLiteral("exit"));
+    QCOMPARE(run.code, 0);
+    QVERIFY(run.out.contains("client inactive"));
+    QVERIFY(run.err.contains("Internal crash dump generation"));
+}
+
+// RLIMIT_FSIZE on the monitor, inherited from the program that starts it.
+void tst_CrashMonitor::fullDiskLeavesNoPartialDump()
+{
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"), {QStringLiteral("--file-size-limit"), QStringLiteral("4096")});
+    QVERIFY(run.crashed);
+    QCOMPARE(run.code, int(SIGSEGV));
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList lines = logLines();
+    QVERIFY2(!lines.filter(QStringLiteral("Failed to write crash dump: ")).isEmpty(), qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(!lines.contains(QStringLiteral("Starting reporter...")));
+    QCOMPARE(lines.last(), QStringLiteral("Exited"));
+    QVERIFY(dumps().isEmpty());
+    QVERIFY(QDir(dumpFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(reporterNotes().isEmpty());
+}
+
+// A peer of another process (or user) is closed at once and logged; the watched process,
+// here a child of the test that speaks the client's side by hand, is still served afterwards.
+void tst_CrashMonitor::foreignPeerIsRefused()
+{
+    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run")));
+    const QByteArray key = Key.toLatin1();
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    const pid_t watched = ::fork();
+    if (watched == 0) {
+        // Only system calls from here: the child of a test with threads.
+        ::close(go[1]);
+        char start = 0;
+        if (::read(go[0], &start, 1) != 1)
+            ::_exit(2);
+        sockaddr_un own;
+        std::memset(&own, 0, sizeof own);
+        own.sun_family = AF_UNIX;
+        std::snprintf(own.sun_path, sizeof own.sun_path, "%s/velmora-crash-%s-%d.sock", runtime.constData(),
+                      key.constData(), int(::getpid()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
+            ::_exit(3);
+        CrashHandover::Request request;
+        request.magic = CrashHandover::RequestMagic;
+        request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
+        request.processId = ::getpid();
+        request.threadId = ::getpid();
+        request.signal = SIGSEGV;
+        request.code = 1;
+        if (::send(fd, &request, sizeof request, 0) != ssize_t(sizeof request))
+            ::_exit(4);
+        char answer = 0;
+        ::_exit(::recv(fd, &answer, 1, 0) == 1 && answer == 1 ? 0 : 5);
+    }
+    QVERIFY(watched > 0);
+    ::close(go[0]);
+    auto reap = qScopeGuard([&] {
+        ::close(go[1]);
+        int status = 0;
+        ::waitpid(watched, &status, 0);
+    });
+
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(watched), Key});
+    QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(Key, watched, names));
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(names.socketPath);
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    char byte = 0;
+    QCOMPARE(::recv(fd, &byte, 1, 0), ssize_t(0));
+    ::close(fd);
+    const QString refused = QStringLiteral("Refused connection from process %1 of user %2")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(::geteuid());
+    QVERIFY(waitForLogLine(refused));
+    // Another user does not even reach the socket in the private folder.
+    if (::geteuid() == 0) {
+        const int reached = ForkedChild::exitCode([&address] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return 2;
+            const int other = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(other, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                return 0;
+            char answer = 0;
+            return ::recv(other, &answer, 1, 0) == 0 ? 0 : 1;
+        });
+        QCOMPARE(reached, 0);
+    }
+
+    // The watched process hands its crash over as if nothing had happened.
+    QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(::waitpid(watched, &status, 0), watched);
+    reap.dismiss();
+    ::close(go[1]);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(monitor.exitCode(), 0);
+    QStringList expected = CrashLines;
+    expected.insert(2, refused);
+    QCOMPARE(logLines().mid(1), expected);
+    QCOMPARE(reporterNotes().value(0), QString::number(watched));
+    QFile::remove(reporterNotes().value(1));
+}
+
+void tst_CrashMonitor::unsafeRuntimeFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("runtime folder is a link") << QStringLiteral("folder-link");
+    QTest::newRow("runtime folder open to others") << QStringLiteral("folder-open");
+    QTest::newRow("runtime folder of another user") << QStringLiteral("folder-foreign");
+    QTest::newRow("socket path is a link") << QStringLiteral("socket-link");
+}
+
+// Refused before use: the monitor does not start its server, and the program runs on without it.
+void tst_CrashMonitor::unsafeRuntimeFolderIsRefused()
+{
+    QFETCH(QString, setup);
+    QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
+    QVERIFY(place.isValid());
+    const QString runtime = place.filePath(QStringLiteral("run"));
+    const QString target = place.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    if (setup == QLatin1String("folder-link")) {
+        QVERIFY(QFile::link(target, runtime));
+    } else {
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), setup == QLatin1String("folder-open") ? 0755 : 0700) == 0);
+        if (setup == QLatin1String("folder-foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder away");
+            QCOMPARE(::chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
+        }
+    }
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    auto restore = qScopeGuard([&saved] { qputenv("XDG_RUNTIME_DIR", saved); });
+
+    // The monitor watches this test process, whose socket path is known beforehand.
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(Key, QCoreApplication::applicationPid(), names));
+    if (setup == QLatin1String("socket-link"))
+        QVERIFY(QFile::link(target + QStringLiteral("/elsewhere"), names.socketPath));
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"),
+                  {QString::number(QCoreApplication::applicationPid()), Key});
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(monitor.exitCode(), 255);
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Failed to initialise crash monitor"), QStringLiteral("Exited")}));
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/elsewhere")));
+    QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    if (setup == QLatin1String("socket-link"))
+        return;
+    // The program starts its own monitor in the same place and goes on without it.
+    const Run run = runProgram(m_withReporter, QStringLiteral("exit"));
+    QCOMPARE(run.code, 0);
+    QVERIFY(run.out.contains("client inactive"));
+    QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Given up after 30 s; until then the monitor holds the crashed program's record.
+void tst_CrashMonitor::silentReporterIsGivenUp()
+{
+    qputenv("STUB_REPORTER_MODE", "silent");
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Started reporter")));
+    const QString key = SharedClientRecord::segmentKey(Product::softwareVersion(), run.pid);
+    {
+        QSharedMemory record(key);
+        QVERIFY2(record.attach(QSharedMemory::ReadOnly), qPrintable(record.errorString()));
+    }
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList lines = logLines();
+    QVERIFY(!lines.contains(QStringLiteral("Reporter connected")));
+    QVERIFY(lines.contains(QStringLiteral("Gave up waiting for the reporter")));
+    QCOMPARE(lines.last(), QStringLiteral("Exited"));
+    QVERIFY(waitFor([&key] { return !QSharedMemory(key).attach(QSharedMemory::ReadOnly); }, LogBoundMs));
+    // The dump was handed over: the reporter, not the monitor, owns it now.
+    QCOMPARE(dumps().size(), 1);
+    QFile::remove(reporterNotes().value(1));
+}
+
+QTEST_GUILESS_MAIN(tst_CrashMonitor)
+#include "tst_crashmonitor.moc"

@@ -1,0 +1,330 @@
+#include "platform/crashclient.h"
+#include "platform/crashhandover.h"
+#include "platform/sharedclientrecord.h"
+
+#include "forkedchild.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using CrashHandover::Request;
+
+Q_DECLARE_METATYPE(Request)
+
+class tst_CrashHandover : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keys_data();
+    void keys();
+    void namesOfKeyAndProcess();
+    void runtimeFolderFallsBackToTheUsersOwn();
+    void privateFolderIsMadePrivate();
+    void unsafeFolderIsRefused_data();
+    void unsafeFolderIsRefused();
+    void requests_data();
+    void requests();
+    void requestOfAnotherSizeIsRefused();
+    void handoverFileRoundTrip();
+    void damagedHandoverFileIsRefused_data();
+    void damagedHandoverFileIsRefused();
+    void liveness();
+    void monitorIsFoundBesideTheRunningFile();
+
+private:
+    static Request crash()
+    {
+        Request request;
+        request.magic = CrashHandover::RequestMagic;
+        request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
+        request.processId = 4242;
+        request.threadId = 4243;
+        request.signal = SIGSEGV;
+        request.code = 1;
+        request.address = 8;
+        request.stackPointer = 0x7ffd0000;
+        return request;
+    }
+};
+
+void tst_CrashHandover::keys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("service name") << QStringLiteral("VelmoraTessaronCrashServices") << true;
+    QTest::newRow("digits and underscore") << QStringLiteral("a_1") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("slash") << QStringLiteral("a/b") << false;
+    QTest::newRow("dots") << QStringLiteral("..") << false;
+    QTest::newRow("space") << QStringLiteral("a b") << false;
+    QTest::newRow("umlaut") << QStringLiteral("\u00e4") << false;
+    QTest::newRow("line feed") << QStringLiteral("a\n") << false;
+}
+
+void tst_CrashHandover::keys()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, valid);
+    QCOMPARE(CrashHandover::isValidKey(key), valid);
+    CrashHandover::Names names;
+    QString error;
+    QCOMPARE(CrashHandover::names(key, 42, names, &error), valid);
+    QCOMPARE(error.isEmpty(), valid);
+}
+
+void tst_CrashHandover::namesOfKeyAndProcess()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(QStringLiteral("Key_1"), 42, names));
+    QCOMPARE(names.runtimeFolder, runtime.path());
+    QCOMPARE(names.socketPath, runtime.path() + QStringLiteral("/velmora-crash-Key_1-42.sock"));
+    QCOMPARE(names.semaphoreName, QStringLiteral("/semaphore_Key_1_42"));
+    QCOMPARE(names.dumpFolder, QDir::tempPath() + QStringLiteral("/velmora-crash-dumps-%1").arg(::geteuid()));
+    QVERIFY(!CrashHandover::names(QStringLiteral("Key_1"), 0, names));
+    QVERIFY(!CrashHandover::names(QStringLiteral("Key_1"), -1, names));
+    // Beyond what a socket address holds.
+    QVERIFY(!CrashHandover::names(QString(120, QLatin1Char('k')), 42, names));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void tst_CrashHandover::runtimeFolderFallsBackToTheUsersOwn()
+{
+    const QString expected = QDir::tempPath() + QStringLiteral("/velmora-runtime-%1").arg(::geteuid());
+    for (const QByteArray &value : {QByteArray(), QByteArray("relative/run")}) {
+        if (value.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", value);
+        CrashHandover::Names names;
+        QVERIFY(CrashHandover::names(QStringLiteral("K"), 42, names));
+        QCOMPARE(names.runtimeFolder, expected);
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void tst_CrashHandover::privateFolderIsMadePrivate()
+{
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    const QString folder = place.filePath(QStringLiteral("run"));
+    QString error;
+    QVERIFY2(CrashHandover::preparePrivateFolder(folder, &error), qPrintable(error));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    // A second use finds it as it was left.
+    QVERIFY(CrashHandover::preparePrivateFolder(folder, &error));
+}
+
+void tst_CrashHandover::unsafeFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link") << QStringLiteral("link") << QStringLiteral("is a link");
+    QTest::newRow("file") << QStringLiteral("file") << QStringLiteral("is not a folder");
+    QTest::newRow("open to others") << QStringLiteral("open") << QStringLiteral("is open to other users");
+    QTest::newRow("another user's") << QStringLiteral("foreign") << QStringLiteral("belongs to another user");
+}
+
+void tst_CrashHandover::unsafeFolderIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    const QString folder = place.filePath(QStringLiteral("run"));
+    const QByteArray native = QFile::encodeName(folder);
+    const QString target = place.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0700) == 0);
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, folder));
+    } else if (kind == QLatin1String("file")) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(::mkdir(native.constData(), 0700) == 0);
+        if (kind == QLatin1String("open"))
+            QVERIFY(::chmod(native.constData(), 0755) == 0);
+        if (kind == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder away");
+            QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+        }
+    }
+    QString error;
+    QVERIFY(!CrashHandover::preparePrivateFolder(folder, &error));
+    QCOMPARE(error, folder + QLatin1Char(' ') + reason);
+}
+
+void tst_CrashHandover::requests_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("crash") << crash() << true;
+    Request goodbye;
+    goodbye.magic = CrashHandover::RequestMagic;
+    goodbye.kind = std::uint32_t(CrashHandover::RequestKind::Goodbye);
+    QTest::newRow("goodbye") << goodbye << true;
+    Request request = crash();
+    request.signal = SIGABRT;
+    QTest::newRow("abort") << request << true;
+    request = crash();
+    request.magic ^= 1;
+    QTest::newRow("without the mark") << request << false;
+    request = crash();
+    request.kind = 3;
+    QTest::newRow("unknown kind") << request << false;
+    request = crash();
+    request.processId = 0;
+    QTest::newRow("no process") << request << false;
+    request = crash();
+    request.threadId = -1;
+    QTest::newRow("no thread") << request << false;
+    request = crash();
+    request.signal = SIGTERM;
+    QTest::newRow("a signal not handled") << request << false;
+}
+
+void tst_CrashHandover::requests()
+{
+    QFETCH(Request, request);
+    QFETCH(bool, accepted);
+    Request read;
+    QString error;
+    QCOMPARE(CrashHandover::readRequest(&request, sizeof request, read, &error), accepted);
+    QCOMPARE(error.isEmpty(), accepted);
+    if (accepted)
+        QVERIFY(std::memcmp(&read, &request, sizeof request) == 0);
+}
+
+void tst_CrashHandover::requestOfAnotherSizeIsRefused()
+{
+    char bytes[CrashHandover::RequestSize + 1] = {};
+    const Request request = crash();
+    std::memcpy(bytes, &request, sizeof request);
+    Request read;
+    QVERIFY(!CrashHandover::readRequest(bytes, sizeof bytes, read));
+    QVERIFY(!CrashHandover::readRequest(bytes, sizeof request - 1, read));
+}
+
+void tst_CrashHandover::handoverFileRoundTrip()
+{
+    CrashHandover::HandoverFile file;
+    file.dumpPath = QStringLiteral("/tmp/dumps/763c68ef-acff-49bd-8ead-f35517dac938.dmp");
+    file.crashTime = QDateTime(QDate(2026, 12, 18), QTime(11, 47, 1, 250));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(CrashHandover::writeHandoverFile(out, file));
+    // Stream version 17: the path's byte count and UTF-16, the Julian day, the milliseconds, the
+    // local time spec, and no log lines.
+    QCOMPARE(bytes.left(4), QByteArray("\0\0\0\x66", 4));
+    QCOMPARE(bytes.size(), 4 + 102 + 8 + 4 + 1 + 4);
+    QCOMPARE(bytes.right(5), QByteArray(5, '\0'));
+    QBuffer in(&bytes);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile read;
+    QVERIFY(CrashHandover::readHandoverFile(in, read));
+    QCOMPARE(read.dumpPath, file.dumpPath);
+    QCOMPARE(read.crashTime, file.crashTime);
+    QVERIFY(read.logLines.isEmpty());
+}
+
+namespace {
+
+// A hand-over file as the monitor writes it, with the parts given.
+QByteArray handoverBytes(qint8 spec, qint32 count, quint32 milliseconds = 1000, const QByteArray &tail = QByteArray())
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << QStringLiteral("/tmp/x.dmp") << qint64(2461393) << milliseconds << spec << count;
+    return bytes + tail;
+}
+
+} // namespace
+
+void tst_CrashHandover::damagedHandoverFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("sound") << handoverBytes(0, 0);
+    QTest::newRow("cut short") << handoverBytes(0, 0).chopped(1);
+    QTest::newRow("more than a crash") << handoverBytes(0, 0, 1000, "x");
+    QTest::newRow("time spec not local") << handoverBytes(7, 0);
+    QTest::newRow("past midnight") << handoverBytes(0, 0, 86400000);
+    QTest::newRow("negative line count") << handoverBytes(0, -1);
+    QTest::newRow("more lines than bytes") << handoverBytes(0, 0x7fffffff);
+}
+
+void tst_CrashHandover::damagedHandoverFileIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    const bool sound = QByteArray(QTest::currentDataTag()) == "sound";
+    QBuffer in(&bytes);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile read;
+    QString error;
+    QCOMPARE(CrashHandover::readHandoverFile(in, read, &error), sound);
+    QCOMPARE(error.isEmpty(), sound);
+}
+
+// Running, ended but not yet reaped (a zombie), and no process at all.
+void tst_CrashHandover::liveness()
+{
+    QVERIFY(CrashHandover::isProcessAlive(QCoreApplication::applicationPid()));
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    QVERIFY(child > 0);
+    QVERIFY(QTest::qWaitFor([child] { return !CrashHandover::isProcessAlive(child); }, 60000));
+    QVERIFY(::kill(child, 0) == 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(!CrashHandover::isProcessAlive(child));
+    QVERIFY(!CrashHandover::isProcessAlive(0));
+    QVERIFY(!CrashHandover::isProcessAlive(-1));
+}
+
+// A monitor beside what argv[0] claims is not the program's: only the running file's folder
+// (or the build tree's monitor) counts.
+void tst_CrashHandover::monitorIsFoundBesideTheRunningFile()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QFile planted(elsewhere.filePath(QStringLiteral("velmora_monitor")));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("#!/bin/sh\n");
+    planted.close();
+    QVERIFY(planted.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString claimed = elsewhere.filePath(QStringLiteral("velmora_tessaron"));
+    // In a child: locating also makes the process's shared record.
+    const int code = ForkedChild::exitCode([&claimed, &elsewhere] {
+        Platform::CrashClientSettings settings;
+        Platform::locateCrashMonitor(claimed, settings);
+        SharedClientRecord::closeSharedClientInfo();
+        if (settings.monitorExecutable != QLatin1String("velmora_monitor"))
+            return 1;
+        if (settings.monitorFolder == elsewhere.path())
+            return 2;
+        return settings.monitorFolder == QCoreApplication::applicationDirPath()
+                || QFileInfo::exists(settings.monitorFolder + QStringLiteral("/velmora_monitor"))
+            ? 0
+            : 3;
+    });
+    QCOMPARE(code, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_CrashHandover)
+#include "tst_crashhandover.moc"
