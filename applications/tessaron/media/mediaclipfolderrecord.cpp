@@ -113,6 +113,8 @@ bool makeClipRecord(const Archive::ObjectTag &tag, MediaClipRecord &record)
     const Archive::ObjectPtr<Vesk::ResourceManager> store =
         Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
     record.mediaPath = store && !clip->resourceUuid().isNull() ? store->fileName(clip->resourceUuid()) : QString();
+    if (record.mediaPath.isNull())
+        record.mediaPath = QStringLiteral("");
     return true;
 }
 
