@@ -103,7 +103,7 @@ MediaClipFolderRecord makeFolderRecord(qint32 folderId)
 
 bool makeClipRecord(const Archive::ObjectTag &tag, MediaClipRecord &record)
 {
-    if (tag.arrayId != Vesk::ShowArray::MediaClip || !Archive::databaseExists(0))
+    if (tag.arrayId != Vesk::ShowArray::MediaClip || Archive::defaultDatabase() == -1)
         return false;
     const Archive::ObjectPtr<MediaClip> clip = Archive::findObject(Vesk::ShowArray::MediaClip, tag.objectId, 0);
     if (!clip)
