@@ -1,4 +1,5 @@
 #include "folderfixture.h"
+#include "librarystrategy.h"
 #include "media/mediaclipanalysis.h"
 #include "media/mediacliplibrarymodel.h"
 #include "media/objectfolderfiltermodel.h"
@@ -18,34 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// The location as the test arranges it: media files by resource, the data folder, the uses that
-// keep a resource, and what the model asked to edit.
-struct TestStrategy : AbstractMediaClipModelProjectStrategy
-{
-    QMap<QUuid, QString> files;
-    QString folder;
-    std::set<QUuid> used;
-    QUuid generation = QUuid::createUuid();
-    QList<QStringList> imports;
-    int pastes = 0;
-    int moves = 0;
-
-    QString clipName(qint32 clipId) const override { return Vesk::mediaClipName(clipId); }
-    QString mediaFilePath(const QUuid &resource) const override { return files.value(resource); }
-    bool isResourceUsed(const QUuid &resource, quint32) const override { return used.count(resource) > 0; }
-    qint32 folderOfObject(qint32) const override { return 0; }
-    bool importFiles(const QStringList &paths, qint32, qint32) override
-    {
-        imports.append(paths);
-        return true;
-    }
-    bool paste(const MediaClipFolderRecord &, qint32, qint32) override { return ++pastes > 0; }
-    bool move(const MediaClipFolderRecord &, qint32) override { return ++moves > 0; }
-    bool renameClip(qint32, const QString &) override { return false; }
-    QString dataFolder() const override { return folder; }
-    QUuid clipboardGeneration() const override { return generation; }
-};
 
 QByteArray utf16(const QString &text)
 {
@@ -104,7 +77,7 @@ private:
 
     QTemporaryDir m_media;
     std::unique_ptr<QTemporaryDir> m_data;
-    TestStrategy *m_strategy = nullptr;
+    FolderTest::LibraryStrategy *m_strategy = nullptr;
     std::unique_ptr<MediaClipLibraryModel> m_model;
     std::unique_ptr<Archive::ArrayTransponder> m_clips;
 };
@@ -131,12 +104,12 @@ void tst_MediaClipLibraryModel::init()
 void tst_MediaClipLibraryModel::makeModel()
 {
     m_clips.reset();
-    std::unique_ptr<TestStrategy> previous;
+    std::unique_ptr<FolderTest::LibraryStrategy> previous;
     if (m_model) {
         m_model->clear();
         m_model.reset();
     }
-    auto strategy = std::make_unique<TestStrategy>();
+    auto strategy = std::make_unique<FolderTest::LibraryStrategy>();
     m_strategy = strategy.get();
     m_strategy->folder = m_data->path();
     m_model = std::make_unique<MediaClipLibraryModel>(std::move(strategy));

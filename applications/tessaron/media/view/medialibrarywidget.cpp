@@ -1,0 +1,115 @@
+#include "media/view/medialibrarywidget.h"
+
+#include "media/objectfolderfiltermodel.h"
+#include "media/objectfoldermodel.h"
+
+#include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/presetlistview.h"
+#include "gui_kit/presetlistviewitempainter.h"
+#include "gui_kit/searchfield.h"
+#include "gui_kit/segmentedcontrol.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FolderKind = 4;
+
+} // namespace
+
+MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFolder, QWidget *parent)
+    : QWidget(parent),
+      m_breadcrumb(new BreadcrumbWidget(this)),
+      m_search(new SearchField(this)),
+      m_mode(new SegmentedControl(this)),
+      m_view(new PresetListView(this)),
+      m_filter(new ObjectFolderFilterModel(this))
+{
+    setObjectName(QStringLiteral("MediaLibraryWidget"));
+    m_trail.push_back({rootFolder, tr("Media")});
+    m_filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_filter->setSourceModel(source);
+    m_filter->setRootFolder(rootFolder);
+    m_view->setItemPainter(new PresetListViewItemPainter);
+    m_view->setModel(m_filter);
+    m_view->setDragEnabled(true);
+    m_view->setAcceptDrops(true);
+    m_view->setDropIndicatorShown(true);
+
+    m_mode->addSegment(tr("Grid"), 0);
+    m_mode->addSegment(tr("List"), 1);
+    m_mode->setCurrentIndex(0);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_breadcrumb, 1);
+    top->addWidget(m_mode);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(top);
+    layout->addWidget(m_search);
+    layout->addWidget(m_view, 1);
+    m_breadcrumb->addBreadcrumb(m_trail.front().name, rootFolder);
+
+    connect(m_mode, &SegmentedControl::currentIndexChanged, this, &MediaLibraryWidget::setDisplayOption);
+    connect(m_breadcrumb, &BreadcrumbWidget::breadcrumbClicked, this, &MediaLibraryWidget::showCrumb);
+    connect(m_search, &QLineEdit::textChanged, this, &MediaLibraryWidget::search);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &MediaLibraryWidget::activate);
+    connect(m_view, &PresetListView::presetPaintRequest, this, &MediaLibraryWidget::activate);
+}
+
+MediaLibraryWidget::~MediaLibraryWidget() = default;
+
+void MediaLibraryWidget::setDisplayOption(int option)
+{
+    m_view->setDisplayOption(option);
+    if (m_mode->currentIndex() != option)
+        m_mode->setCurrentIndex(option);
+}
+
+int MediaLibraryWidget::displayOption() const
+{
+    return m_view->displayOption();
+}
+
+void MediaLibraryWidget::activate(const QModelIndex &index)
+{
+    if (index.isValid() && index.data(ObjectFolderModel::KindRole).toInt() == FolderKind)
+        openFolder(index.data(ObjectFolderModel::IdRole).toInt(), index.data().toString());
+}
+
+void MediaLibraryWidget::openFolder(qint32 folderId, const QString &name)
+{
+    m_search->clear();
+    m_trail.push_back({folderId, name});
+    m_breadcrumb->addBreadcrumb(name, folderId);
+    m_filter->setRootFolder(folderId);
+}
+
+void MediaLibraryWidget::showCrumb(int index)
+{
+    if (index < 0 || size_t(index) >= m_trail.size())
+        return;
+    m_search->clear();
+    while (m_trail.size() > size_t(index) + 1) {
+        m_trail.pop_back();
+        m_breadcrumb->popBack();
+    }
+    m_filter->setRootFolder(currentFolder());
+}
+
+void MediaLibraryWidget::reset()
+{
+    showCrumb(0);
+    // The folder tree of another location: the subtree is taken again.
+    const qint32 root = currentFolder();
+    m_filter->setRootFolder(-1);
+    m_filter->setRootFolder(root);
+}
+
+void MediaLibraryWidget::search(const QString &text)
+{
+    m_filter->setFilterEnabled(!text.isEmpty());
+    m_filter->setFilterFixedString(text);
+}

@@ -1,0 +1,164 @@
+#include "folderfixture.h"
+#include "librarystrategy.h"
+#include "media/mediacliplibrarymodel.h"
+#include "media/objectfolderfiltermodel.h"
+#include "media/view/medialibrarywidget.h"
+
+#include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/presetlistview.h"
+#include "gui_kit/searchfield.h"
+
+#include "../../../shared/mediatesthelpers.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using FolderTest::Library;
+
+// The media library's browser over the clip model of a small location, offscreen.
+class tst_MediaLibraryWidget : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void walksIntoFoldersAndBack();
+    void searchesTheSubtree_data();
+    void searchesTheSubtree();
+    void gridAndList();
+
+private:
+    static QStringList shown(const QAbstractItemModel &model)
+    {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.append(model.index(row, 0).data().toString());
+        return names;
+    }
+
+    Library m_library;
+    QTemporaryDir m_data;
+    std::unique_ptr<MediaClipLibraryModel> m_model;
+};
+
+void tst_MediaLibraryWidget::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    // Where the program's theme finds its icons.
+    QDir::addSearchPath(QStringLiteral("vlmr"), QStringLiteral(":/"));
+    ShowTest::openLocation();
+    m_library.build();
+    auto strategy = std::make_unique<FolderTest::LibraryStrategy>();
+    strategy->folder = m_data.path();
+    m_model = std::make_unique<MediaClipLibraryModel>(std::move(strategy));
+    m_model->reload();
+}
+
+void tst_MediaLibraryWidget::cleanupTestCase()
+{
+    m_model->clear();
+    m_model.reset();
+    ShowTest::closeLocation();
+}
+
+void tst_MediaLibraryWidget::init()
+{
+    m_model->clear();
+    m_model->reload();
+}
+
+void tst_MediaLibraryWidget::walksIntoFoldersAndBack()
+{
+    MediaLibraryWidget widget(m_model.get(), 0);
+    QCOMPARE(shown(*widget.filterModel()), (QStringList{"Alpha", "Beta", "clip 9"}));
+    QCOMPARE(widget.breadcrumb()->count(), 1);
+
+    // A folder is used (opened) as a read-only view's item is.
+    const QModelIndex beta = widget.filterModel()->index(1, 0);
+    Q_EMIT widget.view()->presetPaintRequest(beta);
+    QCOMPARE(widget.currentFolder(), m_library["Beta"]);
+    QCOMPARE(shown(*widget.filterModel()), (QStringList{"Clips", "clip 10"}));
+    QCOMPARE(widget.breadcrumb()->count(), 2);
+
+    // A clip opens nothing.
+    Q_EMIT widget.view()->presetPaintRequest(widget.filterModel()->index(1, 0));
+    QCOMPARE(widget.currentFolder(), m_library["Beta"]);
+
+    widget.breadcrumb()->emitClick(0);
+    QCOMPARE(widget.currentFolder(), 0);
+    QCOMPARE(widget.breadcrumb()->count(), 1);
+    QCOMPARE(shown(*widget.filterModel()), (QStringList{"Alpha", "Beta", "clip 9"}));
+}
+
+void tst_MediaLibraryWidget::searchesTheSubtree_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("every row below, clips first")
+        << "clip" << QStringList{"clip 1", "clip 9", "clip 10", "Clips"};
+    QTest::newRow("cleared: the folder again") << "" << QStringList{"Alpha", "Beta", "clip 9"};
+}
+
+void tst_MediaLibraryWidget::searchesTheSubtree()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    MediaLibraryWidget widget(m_model.get(), 0);
+    widget.searchField()->setText(QStringLiteral("x"));
+    widget.searchField()->setText(text);
+    QCOMPARE(this->shown(*widget.filterModel()), shown);
+    // Nothing can be dropped while searching.
+    QCOMPARE(widget.filterModel()->flags(QModelIndex()).testFlag(Qt::ItemIsDropEnabled), text.isEmpty());
+}
+
+// Both layouts; with STRELL_SHOT_DIR set (under Xvfb) the window is grabbed into that folder.
+void tst_MediaLibraryWidget::gridAndList()
+{
+    const QString shots = QString::fromLocal8Bit(qgetenv("STRELL_SHOT_DIR"));
+    if (!shots.isEmpty()) {
+        // Real clips with thumbnails beside the fixture's clips without media.
+        auto *strategy = static_cast<FolderTest::LibraryStrategy *>(m_model->strategy());
+        const QStringList sources{QStringLiteral("testsrc2=size=640x360:rate=25:duration=2"),
+                                  QStringLiteral("mandelbrot=size=640x360:rate=25"),
+                                  QStringLiteral("smptebars=size=640x360:rate=25:duration=2")};
+        for (int i = 0; i < sources.size(); ++i) {
+            const QString path = m_data.filePath(QStringLiteral("clip%1.mp4").arg(i));
+            MediaTest::makeClip(path, sources[i], {QStringLiteral("-t"), QStringLiteral("2")});
+            const QUuid uuid = QUuid::createUuid();
+            strategy->files.insert(uuid, path);
+            ShowTest::edit([&] {
+                const qint32 id = FolderTest::addClip(QStringLiteral("Scene %1").arg(i + 1), 0);
+                Archive::ObjectPtr<MediaClip> clip =
+                    Archive::editObject(Vesk::ShowArray::MediaClip, Archive::ObjectId(id), 0);
+                clip->setResourceUuid(uuid);
+            });
+        }
+        m_model->clear();
+        m_model->reload();
+        m_model->waitForAnalyses();
+    }
+    MediaLibraryWidget widget(m_model.get(), 0);
+    widget.resize(640, 420);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    for (const int option : {0, 1}) {
+        widget.setDisplayOption(option);
+        QCOMPARE(widget.displayOption(), option);
+        QCoreApplication::processEvents();
+        QVERIFY(widget.view()->visualRect(widget.filterModel()->index(0, 0)).isValid());
+        if (!shots.isEmpty()) {
+            QTest::qWait(200);
+            const QPixmap shot = widget.screen()->grabWindow(widget.winId());
+            QVERIFY(shot.save(shots + (option == 0 ? QStringLiteral("/51-library-grid.png")
+                                                   : QStringLiteral("/51-library-list.png"))));
+        }
+    }
+}
+
+QTEST_MAIN(tst_MediaLibraryWidget)
+#include "tst_medialibrarywidget.moc"
