@@ -61,12 +61,13 @@ QVariant ObjectFolderModel::data(const QModelIndex &index, int role) const
         if (!m_folderIcon.isValid())
             m_folderIcon = makeFolderIcon();
         return m_folderIcon;
+    // Unsigned, as views compare them: no folder (-1) reads 4294967295.
     case KindRole:
-        return row.kind;
+        return quint32(row.kind);
     case IdRole:
-        return row.id;
+        return quint32(row.id);
     case ParentRole:
-        return row.parent;
+        return quint32(row.parent);
     default:
         return QVariant();
     }
