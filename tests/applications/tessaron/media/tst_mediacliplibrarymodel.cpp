@@ -5,7 +5,6 @@
 #include "media/objectfolderfiltermodel.h"
 #include "model/panorama.h"
 
-#include "../../../shared/forkedchild.h"
 #include "../../../shared/mediatesthelpers.h"
 
 #include <QImage>
@@ -306,16 +305,19 @@ void tst_MediaClipLibraryModel::replacedClipKeepsSharedFiles()
 void tst_MediaClipLibraryModel::fullDiskLeavesNoPartialFile()
 {
     const QUuid resource = QUuid::createUuid();
-    const int code = ForkedChild::exitCode([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 64;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const auto result = MediaClipAnalysis::analyse(media(QStringLiteral("short.mp4")), resource, m_data->path());
-        return result.meta.width == 320 && result.thumbnailPath.isEmpty() ? 0 : 1;
-    });
-    QCOMPARE(code, 0);
+    // In this process, as the thread sanitizer cannot follow the decoder's threads into a forked
+    // child; nothing else writes meanwhile.
+    struct rlimit previous;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = previous;
+    limit.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto result = MediaClipAnalysis::analyse(media(QStringLiteral("short.mp4")), resource, m_data->path());
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    QCOMPARE(result.meta.width, 320);
+    QVERIFY(result.thumbnailPath.isEmpty());
     QCOMPARE(QDir(m_data->path() + QStringLiteral("/media_images")).entryList(QDir::Files | QDir::Hidden),
              QStringList());
 
