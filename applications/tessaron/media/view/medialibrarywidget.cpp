@@ -2,10 +2,10 @@
 
 #include "media/objectfolderfiltermodel.h"
 #include "media/objectfoldermodel.h"
+#include "media/view/medialibraryitempainter.h"
 
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/presetlistview.h"
-#include "gui_kit/presetlistviewitempainter.h"
 #include "gui_kit/searchfield.h"
 #include "gui_kit/segmentedcontrol.h"
 
@@ -31,7 +31,7 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     m_filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_filter->setSourceModel(source);
     m_filter->setRootFolder(rootFolder);
-    m_view->setItemPainter(new PresetListViewItemPainter);
+    m_view->setItemPainter(new MediaLibraryItemPainter);
     m_view->setModel(m_filter);
     m_view->setDragEnabled(true);
     m_view->setAcceptDrops(true);

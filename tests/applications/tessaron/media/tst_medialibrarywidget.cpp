@@ -2,6 +2,7 @@
 #include "librarystrategy.h"
 #include "media/mediacliplibrarymodel.h"
 #include "media/objectfolderfiltermodel.h"
+#include "media/view/medialibraryitempainter.h"
 #include "media/view/medialibrarywidget.h"
 
 #include "gui_kit/breadcrumbwidget.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void searchesTheSubtree_data();
     void searchesTheSubtree();
     void gridAndList();
+    void wrapItemName_data();
+    void wrapItemName();
 
 private:
     static QStringList shown(const QAbstractItemModel &model)
@@ -157,6 +160,49 @@ void tst_MediaLibraryWidget::gridAndList()
             QVERIFY(shot.save(shots + (option == 0 ? QStringLiteral("/51-library-grid.png")
                                                    : QStringLiteral("/51-library-list.png"))));
         }
+    }
+}
+
+void tst_MediaLibraryWidget::wrapItemName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("widthOf"); // the cell is this text's width and a bit
+    QTest::addColumn<int>("maxLines");    // 0: no limit
+    QTest::addColumn<QString>("wrapped"); // empty: only the rules are checked
+
+    QTest::newRow("narrower than the cell: unchanged") << "Clip" << "Clip 1" << 0 << "Clip";
+    QTest::newRow("after spaces, before the extension's dot")
+        << "Summer show final.mov" << "Summer" << 0 << "Summer\nshow\nfinal\n.mov";
+    QTest::newRow("two words on a line") << "Summer show final.mov" << "Summer show" << 0 << "Summer show\nfinal.mov";
+    QTest::newRow("one long word breaks where it overflows") << "Averyveryverylongword" << "Averyvery" << 0 << "";
+    QTest::newRow("three lines, the last elided") << "one two three four five six seven" << "three" << 3 << "";
+}
+
+void tst_MediaLibraryWidget::wrapItemName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, widthOf);
+    QFETCH(int, maxLines);
+    QFETCH(QString, wrapped);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(widthOf) + 0.5;
+    const QString result = ::wrapItemName(text, width, metrics, maxLines * metrics.height());
+    if (!wrapped.isEmpty())
+        QCOMPARE(result, wrapped);
+    const QStringList lines = result.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+    if (maxLines > 0) {
+        QCOMPARE(lines.size(), maxLines);
+        QVERIFY(lines.last().contains(QChar(0x2026)));
+    } else {
+        // Only line feeds were added (a space may have become one).
+        QCOMPARE(QString(result).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char(' ')),
+                 QString(text).remove(QLatin1Char(' ')));
     }
 }
 
