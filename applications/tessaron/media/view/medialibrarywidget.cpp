@@ -9,7 +9,9 @@
 #include "gui_kit/searchfield.h"
 #include "gui_kit/segmentedcontrol.h"
 
+#include <QDragMoveEvent>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,8 +26,12 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
       m_search(new SearchField(this)),
       m_mode(new SegmentedControl(this)),
       m_view(new PresetListView(this)),
-      m_filter(new ObjectFolderFilterModel(this))
+      m_filter(new ObjectFolderFilterModel(this)),
+      m_springTimer(new QTimer(this))
 {
+    m_springTimer->setSingleShot(true);
+    m_springTimer->setInterval(SpringDelayMs);
+    connect(m_springTimer, &QTimer::timeout, this, &MediaLibraryWidget::springOpen);
     setObjectName(QStringLiteral("MediaLibraryWidget"));
     m_trail.push_back({rootFolder, tr("Media")});
     m_filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -36,6 +42,8 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     m_view->setDragEnabled(true);
     m_view->setAcceptDrops(true);
     m_view->setDropIndicatorShown(true);
+    m_view->setReadOnly(false);
+    m_view->viewport()->installEventFilter(this);
 
     m_mode->addSegment(tr("Grid"), 0);
     m_mode->addSegment(tr("List"), 1);
@@ -112,4 +120,56 @@ void MediaLibraryWidget::search(const QString &text)
 {
     m_filter->setFilterEnabled(!text.isEmpty());
     m_filter->setFilterFixedString(text);
+}
+
+void MediaLibraryWidget::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_view->setReadOnly(readOnly);
+    m_springTimer->stop();
+}
+
+bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        const QModelIndex index = m_view->indexAt(static_cast<QDragMoveEvent *>(event)->pos());
+        const qint32 folder = index.isValid() && index.data(ObjectFolderModel::KindRole).toInt() == FolderKind
+                                  ? index.data(ObjectFolderModel::IdRole).toInt()
+                                  : -1;
+        if (folder != m_hoverFolder) {
+            m_hoverFolder = folder;
+            if (folder == -1 || m_readOnly)
+                m_springTimer->stop();
+            else
+                m_springTimer->start();
+        }
+        break;
+    }
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        m_hoverFolder = -1;
+        m_springTimer->stop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MediaLibraryWidget::springOpen()
+{
+    for (int row = 0; row < m_filter->rowCount(); ++row) {
+        const QModelIndex candidate = m_filter->index(row, 0);
+        if (candidate.data(ObjectFolderModel::KindRole).toInt() == FolderKind
+            && candidate.data(ObjectFolderModel::IdRole).toInt() == m_hoverFolder) {
+            const qint32 folder = m_hoverFolder;
+            m_hoverFolder = -1;
+            openFolder(folder, candidate.data().toString());
+            return;
+        }
+    }
 }

@@ -11,10 +11,12 @@ class QAbstractItemModel;
 class QModelIndex;
 class SearchField;
 class SegmentedControl;
+class QTimer;
 
 // The browser of the media library: one folder of the clip model at a time as a grid of icons
 // or a list, a breadcrumb trail back to the library root, and a search of the folder's subtree.
-// Double-clicking a folder walks into it. GUI thread only.
+// Double-clicking a folder walks into it, and so does a drag that hovers over it for a second.
+// Read-only, nothing can be dropped or renamed. GUI thread only.
 class MediaLibraryWidget : public QWidget
 {
     Q_OBJECT
@@ -41,6 +43,15 @@ public:
     // Back to the root and no search, as when a location opens.
     void reset();
 
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // How long a drag hovers over a folder before it opens.
+    static constexpr int SpringDelayMs = 1000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Crumb
     {
@@ -50,6 +61,7 @@ private:
 
     void activate(const QModelIndex &index);
     void search(const QString &text);
+    void springOpen();
 
     BreadcrumbWidget *m_breadcrumb;
     SearchField *m_search;
@@ -57,4 +69,7 @@ private:
     PresetListView *m_view;
     ObjectFolderFilterModel *m_filter;
     std::vector<Crumb> m_trail;
+    QTimer *m_springTimer;
+    qint32 m_hoverFolder = -1;
+    bool m_readOnly = false;
 };

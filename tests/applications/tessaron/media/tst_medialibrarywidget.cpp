@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using FolderTest::Library;
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void searchesTheSubtree_data();
     void searchesTheSubtree();
     void gridAndList();
+    void dragHoverOpensAFolder_data();
+    void dragHoverOpensAFolder();
     void wrapItemName_data();
     void wrapItemName();
 
@@ -161,6 +164,41 @@ void tst_MediaLibraryWidget::gridAndList()
                                                    : QStringLiteral("/51-library-list.png"))));
         }
     }
+}
+
+void tst_MediaLibraryWidget::dragHoverOpensAFolder_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+// A drag that rests on folder Beta opens it after the spring delay.
+void tst_MediaLibraryWidget::dragHoverOpensAFolder()
+{
+    QFETCH(bool, readOnly);
+    MediaLibraryWidget widget(m_model.get(), 0);
+    widget.setReadOnly(readOnly);
+    // Read-only, the view takes no drag at all.
+    QCOMPARE(widget.view()->viewport()->acceptDrops(), !readOnly);
+    if (readOnly)
+        return;
+    widget.resize(640, 420);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QPoint beta = widget.view()->visualRect(widget.filterModel()->index(1, 0)).center();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QByteArray("file:///m/a.mov\r\n"));
+    QDragEnterEvent enter(beta, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget.view()->viewport(), &enter);
+    QDragMoveEvent move(beta, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget.view()->viewport(), &move);
+    auto *spring = widget.findChild<QTimer *>();
+    QVERIFY(spring);
+    QVERIFY(spring->isActive());
+    QCOMPARE(spring->interval(), MediaLibraryWidget::SpringDelayMs);
+    QTRY_COMPARE(widget.currentFolder(), m_library["Beta"]);
+    QCOMPARE(widget.breadcrumb()->count(), 2);
 }
 
 void tst_MediaLibraryWidget::wrapItemName_data()
