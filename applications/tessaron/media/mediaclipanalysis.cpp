@@ -4,6 +4,7 @@
 
 #include "files/safesavefile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,19 +25,24 @@ QString cacheFilePath(const QUuid &resource, const QString &dataFolder, const QS
     return folder + QLatin1Char('/') + resource.toString(QUuid::WithBraces) + suffix;
 }
 
-bool writeClipInfo(const QString &path, const MediaClipMeta &meta)
+// The file holds bytes afterwards, or is as it was.
+bool writeWhole(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
         return false;
     SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray json = clipMetaToJson(meta).toJson();
-    if (file.write(json) != json.size()) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool writeClipInfo(const QString &path, const MediaClipMeta &meta)
+{
+    return writeWhole(path, clipMetaToJson(meta).toJson());
 }
 
 } // namespace
@@ -109,13 +115,12 @@ Result analyse(const QString &mediaPath, const QUuid &resource, const QString &d
         });
         // The thumbnail goes first: a clip-info file without its thumbnail is analysed again.
         const QString thumbnailPath = thumbnail.isNull() ? QString() : thumbnailFilePath(resource, dataFolder);
-        if (!thumbnailPath.isEmpty()) {
-            SafeSaveFile file(thumbnailPath);
-            if (file.open(QIODevice::WriteOnly) && thumbnail.save(&file, "PNG") && file.commit())
-                result.thumbnailPath = thumbnailPath;
-            else
-                file.cancelWriting();
-        }
+        // Encoded in memory first: the PNG writer does not recover from a failed write.
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!thumbnailPath.isEmpty() && buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG")
+            && writeWhole(thumbnailPath, png))
+            result.thumbnailPath = thumbnailPath;
         writeClipInfo(clipInfoFilePath(resource, dataFolder), meta);
         return result;
     }
