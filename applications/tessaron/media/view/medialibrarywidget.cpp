@@ -1,5 +1,6 @@
 #include "media/view/medialibrarywidget.h"
 
+#include "media/medialibrarywidgetmediatype.h"
 #include "media/objectfolderfiltermodel.h"
 #include "media/objectfoldermodel.h"
 #include "media/view/medialibraryitempainter.h"
@@ -9,7 +10,10 @@
 #include "gui_kit/searchfield.h"
 #include "gui_kit/segmentedcontrol.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr int FolderKind = 4;
+constexpr int ClipKind = 3;
 
 } // namespace
 
@@ -27,8 +32,11 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
       m_mode(new SegmentedControl(this)),
       m_view(new PresetListView(this)),
       m_filter(new ObjectFolderFilterModel(this)),
-      m_springTimer(new QTimer(this))
+      m_springTimer(new QTimer(this)),
+      m_replace(new QAction(tr("Replace..."), this))
 {
+    m_replace->setVisible(false);
+    connect(m_replace, &QAction::triggered, this, &MediaLibraryWidget::replaceSelected);
     m_springTimer->setSingleShot(true);
     m_springTimer->setInterval(SpringDelayMs);
     connect(m_springTimer, &QTimer::timeout, this, &MediaLibraryWidget::springOpen);
@@ -65,6 +73,7 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     connect(m_search, &QLineEdit::textChanged, this, &MediaLibraryWidget::search);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &MediaLibraryWidget::activate);
     connect(m_view, &PresetListView::presetPaintRequest, this, &MediaLibraryWidget::activate);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MediaLibraryWidget::updateActions);
 }
 
 MediaLibraryWidget::~MediaLibraryWidget() = default;
@@ -126,7 +135,30 @@ void MediaLibraryWidget::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     m_view->setReadOnly(readOnly);
+    m_search->setEnabled(!readOnly);
     m_springTimer->stop();
+    updateActions();
+}
+
+void MediaLibraryWidget::setMediaType(std::unique_ptr<MediaLibraryWidgetMediaType> type)
+{
+    m_type = std::move(type);
+    updateActions();
+}
+
+void MediaLibraryWidget::updateActions()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    m_replace->setVisible(m_type && !m_readOnly && selected.size() == 1
+                          && selected.front().data(ObjectFolderModel::KindRole).toInt() == ClipKind);
+}
+
+void MediaLibraryWidget::replaceSelected()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    if (m_type && !m_readOnly && selected.size() == 1
+        && selected.front().data(ObjectFolderModel::KindRole).toInt() == ClipKind)
+        m_type->replace(Archive::ObjectId(selected.front().data(ObjectFolderModel::IdRole).toUInt()), this);
 }
 
 bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
@@ -134,6 +166,18 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::ContextMenu: {
+        // Read-only, there is nothing to offer.
+        event->accept();
+        if (m_readOnly)
+            return true;
+        QMenu menu;
+        if (m_replace->isVisible())
+            menu.addAction(m_replace);
+        if (!menu.actions().isEmpty())
+            menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         const QModelIndex index = m_view->indexAt(static_cast<QDragMoveEvent *>(event)->pos());

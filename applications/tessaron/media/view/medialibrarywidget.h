@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class BreadcrumbWidget;
+class MediaLibraryWidgetMediaType;
+class QAction;
 class ObjectFolderFilterModel;
 class PresetListView;
 class QAbstractItemModel;
@@ -43,8 +46,14 @@ public:
     // Back to the root and no search, as when a location opens.
     void reset();
 
+    // Read-only: no drops, renames, search or context menu.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+
+    // The kind's own actions ("Replace..."); taken over.
+    void setMediaType(std::unique_ptr<MediaLibraryWidgetMediaType> type);
+    // Shown only for one selected clip while the widget is not read-only.
+    QAction *replaceAction() const { return m_replace; }
 
     // How long a drag hovers over a folder before it opens.
     static constexpr int SpringDelayMs = 1000;
@@ -62,6 +71,8 @@ private:
     void activate(const QModelIndex &index);
     void search(const QString &text);
     void springOpen();
+    void updateActions();
+    void replaceSelected();
 
     BreadcrumbWidget *m_breadcrumb;
     SearchField *m_search;
@@ -72,4 +83,6 @@ private:
     QTimer *m_springTimer;
     qint32 m_hoverFolder = -1;
     bool m_readOnly = false;
+    QAction *m_replace;
+    std::unique_ptr<MediaLibraryWidgetMediaType> m_type;
 };

@@ -1,6 +1,7 @@
 #include "folderfixture.h"
 #include "librarystrategy.h"
 #include "media/mediacliplibrarymodel.h"
+#include "media/medialibrarywidgetmediatype.h"
 #include "media/objectfolderfiltermodel.h"
 #include "media/view/medialibraryitempainter.h"
 #include "media/view/medialibrarywidget.h"
@@ -11,13 +12,36 @@
 
 #include "../../../shared/mediatesthelpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using FolderTest::Library;
+
+namespace {
+
+// A media type that records the replacements asked of it.
+struct RecordingType : MediaLibraryWidgetMediaType
+{
+    std::vector<Archive::ObjectId> *replaced;
+
+    explicit RecordingType(std::vector<Archive::ObjectId> *replaced) : replaced(replaced) {}
+    MediaLibraryWidgetMediaType *clone() const override { return new RecordingType(replaced); }
+    QString name() const override { return QStringLiteral("Media"); }
+    Archive::ObjectId rootFolder() const override { return 0; }
+    QAbstractItemModel *sourceModel(QObject *) override { return nullptr; }
+    QSortFilterProxyModel *createFilterModel(QAbstractItemModel *, QObject *) override { return nullptr; }
+    QItemSelectionModel *createSelectionModel(QAbstractItemModel *) override { return nullptr; }
+    void create(Archive::ObjectId, QWidget *) override {}
+    void replace(Archive::ObjectId objectId, QWidget *) override { replaced->push_back(objectId); }
+};
+
+} // namespace
 
 // The media library's browser over the clip model of a small location, offscreen.
 class tst_MediaLibraryWidget : public QObject
@@ -32,6 +56,9 @@ private Q_SLOTS:
     void searchesTheSubtree_data();
     void searchesTheSubtree();
     void gridAndList();
+    void replaceForOneClip_data();
+    void replaceForOneClip();
+    void readOnlyOffersNothing();
     void dragHoverOpensAFolder_data();
     void dragHoverOpensAFolder();
     void wrapItemName_data();
@@ -164,6 +191,59 @@ void tst_MediaLibraryWidget::gridAndList()
                                                    : QStringLiteral("/51-library-list.png"))));
         }
     }
+}
+
+void tst_MediaLibraryWidget::replaceForOneClip_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("one clip") << QStringList{"clip 9"} << true;
+    QTest::newRow("a folder") << QStringList{"Alpha"} << false;
+    QTest::newRow("a clip and a folder") << QStringList{"clip 9", "Alpha"} << false;
+    QTest::newRow("nothing") << QStringList{} << false;
+}
+
+void tst_MediaLibraryWidget::replaceForOneClip()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(bool, offered);
+    std::vector<Archive::ObjectId> replaced;
+    MediaLibraryWidget widget(m_model.get(), 0);
+    QVERIFY(!widget.replaceAction()->isVisible());
+    widget.setMediaType(std::make_unique<RecordingType>(&replaced));
+    for (int row = 0; row < widget.filterModel()->rowCount(); ++row) {
+        const QModelIndex index = widget.filterModel()->index(row, 0);
+        if (selected.contains(index.data().toString()))
+            widget.view()->selectionModel()->select(index, QItemSelectionModel::Select);
+    }
+    QCOMPARE(widget.replaceAction()->isVisible(), offered);
+    widget.replaceAction()->trigger();
+    QCOMPARE(replaced.size(), size_t(offered ? 1 : 0));
+    if (offered)
+        QCOMPARE(qint32(replaced[0]), m_library["clip 9"]);
+}
+
+void tst_MediaLibraryWidget::readOnlyOffersNothing()
+{
+    std::vector<Archive::ObjectId> replaced;
+    MediaLibraryWidget widget(m_model.get(), 0);
+    widget.setMediaType(std::make_unique<RecordingType>(&replaced));
+    widget.view()->selectionModel()->select(widget.filterModel()->index(2, 0), QItemSelectionModel::Select);
+    QVERIFY(widget.replaceAction()->isVisible());
+    widget.setReadOnly(true);
+    QVERIFY(!widget.replaceAction()->isVisible());
+    QVERIFY(!widget.searchField()->isEnabled());
+    QVERIFY(!widget.view()->viewport()->acceptDrops());
+    // The context menu does not open (it would block here) and the event is taken.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QVERIFY(QCoreApplication::sendEvent(widget.view()->viewport(), &menu));
+    QVERIFY(menu.isAccepted());
+    widget.replaceAction()->trigger();
+    QVERIFY(replaced.empty());
+    widget.setReadOnly(false);
+    QVERIFY(widget.searchField()->isEnabled());
+    QVERIFY(widget.replaceAction()->isVisible());
 }
 
 void tst_MediaLibraryWidget::dragHoverOpensAFolder_data()
