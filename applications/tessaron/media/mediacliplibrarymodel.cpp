@@ -409,7 +409,7 @@ void MediaClipLibraryModel::onMediaClipArrayChange(const Archive::ArrayChangeSig
                     entry->thumbnailPath.clear();
                     entry->thumbnailStale = true;
                     entry->pending = false;
-                    ++entry->job; // a running analysis of the old resource no longer counts
+                    entry->job = ++m_nextJob; // a running analysis of the old resource no longer counts
                 }
                 previousResource = before->resourceUuid();
                 if (exists)
