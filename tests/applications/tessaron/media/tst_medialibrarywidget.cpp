@@ -9,6 +9,7 @@
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/presetlistview.h"
 #include "gui_kit/searchfield.h"
+#include "gui_kit/themeinstallation.h"
 
 #include "../../../shared/mediatesthelpers.h"
 
@@ -81,8 +82,8 @@ private:
 void tst_MediaLibraryWidget::initTestCase()
 {
     QVERIFY(m_data.isValid());
-    // Where the program's theme finds its icons.
-    QDir::addSearchPath(QStringLiteral("vlmr"), QStringLiteral(":/"));
+    // The program's look: its fonts, and where it finds its icons.
+    installTheme(false);
     ShowTest::openLocation();
     m_library.build();
     auto strategy = std::make_unique<FolderTest::LibraryStrategy>();
