@@ -19,7 +19,8 @@ namespace {
 
 Archive::ObjectPtr<Vesk::ResourceManager> resourceStore()
 {
-    if (!Archive::databaseExists(0))
+    // Database 0 stands for the open location, whatever its registered id.
+    if (Archive::defaultDatabase() == -1)
         return Archive::ObjectPtr<Vesk::ResourceManager>();
     return Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
 }
@@ -64,7 +65,7 @@ bool MediaClipModelVeskProjectStrategy::isResourceUsed(const QUuid &resource, qu
 
 qint32 MediaClipModelVeskProjectStrategy::folderOfObject(qint32 objectId) const
 {
-    return Archive::databaseExists(0) ? VeskOperations::folderOfObject(objectId) : -1;
+    return Archive::defaultDatabase() != -1 ? VeskOperations::folderOfObject(objectId) : -1;
 }
 
 bool MediaClipModelVeskProjectStrategy::importFiles(const QStringList &paths, qint32 folderId, qint32 position)

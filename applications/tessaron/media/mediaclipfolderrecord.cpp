@@ -1,8 +1,17 @@
 #include "media/mediaclipfolderrecord.h"
 
+#include "lx_objects/objectfolder.h"
+#include "model/mediaclip.h"
+#include "model/resourcemanager.h"
+#include "model/showdatabaselayout.h"
+
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
 #include "streams/bytereader.h"
 
 #include <QDataStream>
+
+#include <set>
 
 namespace {
 
@@ -51,7 +60,63 @@ void writeFolder(QDataStream &stream, const MediaClipFolderRecord &folder)
         stream << clip.name << clip.mediaPath << clip.id;
 }
 
+MediaClipFolderRecord folderRecord(qint32 folderId, std::set<qint32> &visited, int depth)
+{
+    MediaClipFolderRecord record;
+    record.id = folderId;
+    const Archive::ObjectPtr<ObjectFolder> folder =
+        Archive::findObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(folderId), 0);
+    if (!folder || !visited.insert(folderId).second)
+        return record;
+    record.name = folder->name();
+    for (const qint32 subfolder : folder->subfolders()) {
+        if (depth < MediaClipFolderPayload::MaximumDepth && !visited.count(subfolder))
+            record.folders.push_back(folderRecord(subfolder, visited, depth + 1));
+    }
+    for (const Archive::ObjectTag &tag : folder->objects()) {
+        MediaClipRecord clip;
+        if (makeClipRecord(tag, clip))
+            record.clips.push_back(std::move(clip));
+    }
+    return record;
+}
+
 } // namespace
+
+const QString MediaClipFolderPayload::MimeType = QStringLiteral("application/x-com-velmoractl-mediaclipfolders");
+const QString MediaClipFolderPayload::PresetTypeMimeType = QStringLiteral("application/x-com-velmoractl-presettype");
+
+QByteArray MediaClipFolderPayload::presetType(qint32 clipId)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << qint32(Vesk::ShowArray::MediaClip) << clipId;
+    return bytes;
+}
+
+MediaClipFolderRecord makeFolderRecord(qint32 folderId)
+{
+    std::set<qint32> visited;
+    return folderRecord(folderId, visited, 0);
+}
+
+bool makeClipRecord(const Archive::ObjectTag &tag, MediaClipRecord &record)
+{
+    if (tag.arrayId != Vesk::ShowArray::MediaClip || Archive::defaultDatabase() == -1)
+        return false;
+    const Archive::ObjectPtr<MediaClip> clip = Archive::findObject(Vesk::ShowArray::MediaClip, tag.objectId, 0);
+    if (!clip)
+        return false;
+    record.name = clip->name();
+    record.id = qint32(tag.objectId);
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    record.mediaPath = store && !clip->resourceUuid().isNull() ? store->fileName(clip->resourceUuid()) : QString();
+    if (record.mediaPath.isNull())
+        record.mediaPath = QStringLiteral("");
+    return true;
+}
 
 qint32 MediaClipFolderRecord::firstClipId() const
 {
@@ -82,7 +147,7 @@ QByteArray MediaClipFolderPayload::write() const
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_5_4);
+    stream.setVersion(QDataStream::Qt_5_6);
     stream << Version;
     stream.writeRawData(generation.toRfc4122().constData(), 16);
     writeFolder(stream, root);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/objecttag.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUuid>
@@ -34,8 +36,21 @@ struct MediaClipFolderRecord
     qint32 firstClipId() const;
 };
 
+// The records as the open location holds them. A folder record carries its whole subtree with
+// every clip in it (other objects are skipped); a folder met again deeper down, or below
+// MaximumDepth, is left out. An unknown folder gives a record of that id without contents.
+MediaClipFolderRecord makeFolderRecord(qint32 folderId);
+// False for a tag outside the media clip array or an unknown clip. The media path is the
+// resource store's file of the clip's resource, empty without one.
+bool makeClipRecord(const Archive::ObjectTag &tag, MediaClipRecord &record);
+
 struct MediaClipFolderPayload
 {
+    static const QString MimeType;
+    // Beside the payload when it is exactly one clip: int32 array id 3, int32 clip id.
+    static const QString PresetTypeMimeType;
+    static QByteArray presetType(qint32 clipId);
+
     static constexpr qint16 Version = 5;
     static constexpr int MaximumDepth = 64;
 

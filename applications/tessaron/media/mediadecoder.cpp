@@ -1,6 +1,10 @@
 #include "media/mediadecoder.h"
 
+#include "media/videodecoder.h"
+
 #include "utils/missingservice.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -31,4 +35,14 @@ MediaDecoder *MediaDecoder::instance()
 void MediaDecoder::setInstance(MediaDecoder *decoder)
 {
     installed = decoder;
+}
+
+bool FfmpegMediaDecoder::open(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    VideoDecoder video;
+    if (video.open(absolute))
+        return true;
+    AudioDecoder audio;
+    return audio.open(absolute);
 }

@@ -18,3 +18,11 @@ public:
     static void setInstance(MediaDecoder *decoder);
     static MediaDecoder *instance();
 };
+
+// The FFmpeg decoders behind MediaDecoder: a file opens when it has a video stream or, failing
+// that, an audio stream.
+class FfmpegMediaDecoder : public MediaDecoder
+{
+public:
+    bool open(const QString &path) override;
+};

@@ -1,5 +1,7 @@
 #include "media/objectfolderfiltermodel.h"
 
+#include "media/objectfoldermodel.h"
+
 #include "lx_objects/objectfolder.h"
 #include "model/showdatabaselayout.h"
 
@@ -62,4 +64,16 @@ Qt::ItemFlags ObjectFolderFilterModel::flags(const QModelIndex &index) const
 {
     const Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
     return m_searching ? flags & ~Qt::ItemIsDropEnabled : flags;
+}
+
+bool ObjectFolderFilterModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, int column,
+                                           const QModelIndex &parent)
+{
+    auto *folders = dynamic_cast<ObjectFolderModel *>(sourceModel());
+    if (m_searching || !folders || !data || action == Qt::IgnoreAction || column > 0)
+        return false;
+    qint32 folder = m_rootFolder;
+    if (parent.isValid() && parent.data(KindRole).toInt() == qint32(Vesk::ShowArray::ObjectFolder))
+        folder = parent.data(ObjectFolderModel::IdRole).toInt();
+    return folders->dropOnFolder(data, folder, -1, action);
 }

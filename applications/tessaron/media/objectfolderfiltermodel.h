@@ -26,6 +26,10 @@ public:
     void setFilterEnabled(bool enabled);
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Hands a drop to the source model's dropOnFolder(): onto a folder row that folder, anywhere
+    // else the shown folder. Refused while searching, for the ignore action and beyond column 0.
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

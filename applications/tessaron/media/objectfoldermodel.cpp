@@ -34,16 +34,16 @@ void ObjectFolderModel::setFolderRenamer(FolderRenamer renamer)
     folderRenamer = renamer;
 }
 
-ObjectFolderModel::ObjectFolderModel(qint32 rootFolder, QObject *parent)
-    : QAbstractListModel(parent), m_rootFolder(rootFolder)
+ObjectFolderModel::ObjectFolderModel(qint32 rootFolder, QObject *parent) : m_rootFolder(rootFolder)
 {
+    setParent(parent);
 }
 
 ObjectFolderModel::~ObjectFolderModel() = default;
 
-int ObjectFolderModel::rowCount(const QModelIndex &) const
+int ObjectFolderModel::rowCount(const QModelIndex &parent) const
 {
-    return int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant ObjectFolderModel::data(const QModelIndex &index, int role) const
@@ -61,12 +61,13 @@ QVariant ObjectFolderModel::data(const QModelIndex &index, int role) const
         if (!m_folderIcon.isValid())
             m_folderIcon = makeFolderIcon();
         return m_folderIcon;
+    // Unsigned, as views compare them: no folder (-1) reads 4294967295.
     case KindRole:
-        return row.kind;
+        return quint32(row.kind);
     case IdRole:
-        return row.id;
+        return quint32(row.id);
     case ParentRole:
-        return row.parent;
+        return quint32(row.parent);
     default:
         return QVariant();
     }
@@ -89,7 +90,7 @@ Qt::ItemFlags ObjectFolderModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled
-           | Qt::ItemIsDropEnabled;
+           | Qt::ItemIsDropEnabled | Qt::ItemNeverHasChildren;
 }
 
 Qt::DropActions ObjectFolderModel::supportedDropActions() const
@@ -232,13 +233,29 @@ void ObjectFolderModel::folderRemoved(qint32 folderId)
     if (row < 0)
         return;
     beginRemoveRows(QModelIndex(), row, row);
+    removeItemRow(row);
+    endRemoveRows();
+}
+
+bool ObjectFolderModel::appendItemRow(const Row &row)
+{
+    if (rowOf(Key(row.kind, row.id)) >= 0)
+        return false;
+    const int at = rowCount();
+    beginInsertRows(QModelIndex(), at, at);
+    insertRow(row);
+    endInsertRows();
+    return true;
+}
+
+void ObjectFolderModel::removeItemRow(int row)
+{
+    m_rowByKey.erase(Key(m_rows[size_t(row)].kind, m_rows[size_t(row)].id));
     m_rows.erase(m_rows.begin() + row);
-    m_rowByKey.erase(Key(FolderKind, folderId));
     for (auto &entry : m_rowByKey) {
         if (entry.second > row)
             --entry.second;
     }
-    endRemoveRows();
 }
 
 void ObjectFolderModel::folderAdded(qint32 folderId, const Archive::ObjectPtr<> &after)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/mediaclipmodel.h"
+
 #include "archive/arraychangesignal.h"
 #include "archive/objecttag.h"
-
-#include <QAbstractListModel>
 
 #include <map>
 #include <utility>
@@ -17,8 +17,9 @@ class QMimeData;
 // and clear() empties it when it closes; in between onObjectFolderArrayChange() keeps the folder
 // rows and the parents in step with every commit of the folder array, without a reset. The rows
 // of objects come from the subclass (makeItemRow), which also keeps their names current.
-// A row is keyed by (kind, id); no key is listed twice. GUI thread only.
-class ObjectFolderModel : public QAbstractListModel
+// A row is keyed by (kind, id); no key is listed twice. It is the program's media clip model's
+// shape, so an installed library model is its own folderModel(). GUI thread only.
+class ObjectFolderModel : public MediaClipModel
 {
 public:
     enum Role
@@ -45,6 +46,8 @@ public:
     ~ObjectFolderModel() override;
 
     qint32 rootFolder() const { return m_rootFolder; }
+
+    ObjectFolderModel *folderModel() override { return this; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -73,6 +76,15 @@ protected:
     virtual void onClear();
     // The row of one filed object; the caller sets its parent.
     virtual Row makeItemRow(const Archive::ObjectTag &tag) = 0;
+
+    // The object rows that subclasses keep in step with their own arrays.
+    int rowOfItem(qint32 kind, qint32 id) const { return rowOf(Key(kind, id)); }
+    const Row &rowAt(int row) const { return m_rows[size_t(row)]; }
+    void setRowName(int row, const QString &name) { m_rows[size_t(row)].name = name; }
+    // Appends a row inside begin/endInsertRows; false when its key is listed already.
+    bool appendItemRow(const Row &row);
+    // Removes a row; the caller wraps it in begin/endRemoveRows.
+    void removeItemRow(int row);
 
 private:
     using Key = std::pair<qint32, qint32>;

@@ -7,10 +7,16 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
+#include <QDir>
+
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -18,7 +24,55 @@ namespace {
 constexpr int AttachedPictureDisposition = 0x400;
 // A container duration below this many milliseconds counts as none.
 constexpr double MinimumDurationMs = 0.000025;
-constexpr AVPixelFormat OutputPixelFormat = AV_PIX_FMT_BGRA;
+// Positions up to this many ms after opening decode from the start instead of seeking.
+constexpr qint64 NoSeekAfterOpenMs = 1000;
+
+// Demuxers that open further inputs named inside the file.
+constexpr const char *RefusedDemuxers[] = {"hls", "applehttp", "concat", "dash", "imf", "sdp", "rtsp", "rtp"};
+
+AVPixelFormat pixelFormatOf(int format)
+{
+    switch (format) {
+    case Image::FormatRGB32:
+        return AV_PIX_FMT_BGRA;
+    case Image::FormatARGB32:
+        return AV_PIX_FMT_ARGB;
+    case Image::FormatPlanes:
+        return AV_PIX_FMT_YUV420P;
+    case VideoDecoder::FormatYuv422:
+        return AV_PIX_FMT_YUV422P;
+    case VideoDecoder::FormatYuv444:
+        return AV_PIX_FMT_YUV444P;
+    default:
+        return AV_PIX_FMT_NONE;
+    }
+}
+
+// Only the formats a frame can be delivered in.
+AVPixelFormat outputPixelFormatOf(int format)
+{
+    return format == Image::FormatRGB32 || format == Image::FormatARGB32 || format == Image::FormatPlanes
+               ? pixelFormatOf(format)
+               : AV_PIX_FMT_NONE;
+}
+
+// An Image over a frame's planes in one of the output formats.
+Image imageOver(quint8 *const *data, const int *linesize, int width, int height, int format)
+{
+    if (format == Image::FormatPlanes)
+        return Image(std::vector<quint8 *>{data[0], data[1], data[2]}, width, height,
+                     std::vector<qint32>{linesize[0], linesize[1], linesize[2]}, format);
+    return Image(data[0], width, height, linesize[0], format);
+}
+
+const char DeprecatedFormatMessage[] = "deprecated pixel format used, make sure you did set range correctly\n";
+
+void quietLogCallback(void *object, int level, const char *format, va_list arguments)
+{
+    if (format && std::strcmp(format, DeprecatedFormatMessage) == 0)
+        return;
+    av_log_default_callback(object, level, format, arguments);
+}
 
 struct GraphDeleter
 {
@@ -51,8 +105,11 @@ struct FilterGraph
     AVFilterContext *sink = nullptr;
 };
 
-bool buildGraph(FilterGraph &made, const AVCodecContext *codec, const AVStream *stream, const QString &chain)
+bool buildGraph(FilterGraph &made, const AVCodecContext *codec, const AVStream *stream, const QString &chain,
+                AVPixelFormat output)
 {
+    if (output == AV_PIX_FMT_NONE)
+        return false;
     made.graph.reset(avfilter_graph_alloc());
     if (!made.graph)
         return false;
@@ -73,7 +130,7 @@ bool buildGraph(FilterGraph &made, const AVCodecContext *codec, const AVStream *
                                      made.graph.get())
         < 0)
         return false;
-    const AVPixelFormat formats[] = {OutputPixelFormat};
+    const AVPixelFormat formats[] = {output};
     if (av_opt_set_bin(made.sink, "pix_fmts", reinterpret_cast<const uint8_t *>(formats), sizeof(formats),
                        AV_OPT_SEARCH_CHILDREN)
         < 0)
@@ -105,26 +162,59 @@ VideoDecoder::~VideoDecoder()
     close();
 }
 
-bool VideoDecoder::open(const QString &path)
+bool openLocalMediaInput(AVFormatContext **format, const QString &path)
 {
-    close();
-    m_path = path;
-    const QByteArray name = path.toUtf8();
-    if (avformat_open_input(&m_format, name.constData(), nullptr, nullptr) < 0) {
-        close();
+    *format = nullptr;
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
-    }
-    // A single picture probes as an image pipe, which knows no duration; the image demuxer
-    // reads it as one frame at its default rate.
-    if (QByteArray(m_format->iformat->name).endsWith("_pipe")) {
-        avformat_close_input(&m_format);
-        if (avformat_open_input(&m_format, name.constData(), av_find_input_format("image2"), nullptr) < 0) {
-            close();
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const QByteArray name = QByteArrayLiteral("file:") + path.toUtf8();
+    const int opened = avformat_open_input(format, name.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return false;
+    for (const char *refused : RefusedDemuxers) {
+        if (qstrcmp((*format)->iformat->name, refused) == 0) {
+            avformat_close_input(format);
             return false;
         }
     }
-    if (qstrcmp(m_format->iformat->name, "gif") == 0 || avformat_find_stream_info(m_format, nullptr) < 0
-        || m_format->duration == AV_NOPTS_VALUE) {
+    // A single picture probes as an image pipe, which knows no duration; the image demuxer
+    // reads it as one frame at its default rate, and as that one file only.
+    if (QByteArray((*format)->iformat->name).endsWith("_pipe")) {
+        avformat_close_input(format);
+        AVDictionary *imageOptions = nullptr;
+        av_dict_set(&imageOptions, "protocol_whitelist", "file", 0);
+        av_dict_set(&imageOptions, "pattern_type", "none", 0);
+        const int reopened = avformat_open_input(format, name.constData(), av_find_input_format("image2"), &imageOptions);
+        av_dict_free(&imageOptions);
+        if (reopened < 0)
+            return false;
+    }
+    return true;
+}
+
+bool VideoDecoder::open(const QString &path)
+{
+    return openInput(path, nullptr);
+}
+
+bool VideoDecoder::open(const QString &path, const RawVideoParams &raw)
+{
+    return openInput(path, &raw);
+}
+
+bool VideoDecoder::openInput(const QString &path, const RawVideoParams *raw)
+{
+    close();
+    m_path = path;
+    if (!openLocalMediaInput(&m_format, path)) {
+        close();
+        return false;
+    }
+    if (qstrcmp(m_format->iformat->name, "gif") == 0
+        || (!raw && (avformat_find_stream_info(m_format, nullptr) < 0 || m_format->duration == AV_NOPTS_VALUE))) {
         close();
         return false;
     }
@@ -141,16 +231,25 @@ bool VideoDecoder::open(const QString &path)
         return false;
     }
     const AVStream *stream = m_format->streams[m_videoStream];
-    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    m_codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-    if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0 || m_codec->pix_fmt == AV_PIX_FMT_NONE) {
+    m_decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_codec = m_decoder ? avcodec_alloc_context3(m_decoder) : nullptr;
+    if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+        close();
+        return false;
+    }
+    if (raw) {
+        m_codec->pix_fmt = pixelFormatOf(raw->format);
+        m_codec->width = raw->size.width();
+        m_codec->height = raw->size.height();
+    }
+    if (m_codec->pix_fmt == AV_PIX_FMT_NONE) {
         close();
         return false;
     }
     AVDictionary *options = nullptr;
     av_dict_set(&options, "threads", "auto", 0);
     av_dict_set(&options, "refcounted_frames", "1", 0);
-    const int opened = avcodec_open2(m_codec, decoder, &options);
+    const int opened = avcodec_open2(m_codec, m_decoder, &options);
     av_dict_free(&options);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
@@ -159,11 +258,17 @@ bool VideoDecoder::open(const QString &path)
         return false;
     }
     m_state = State::Opened;
+    const AVRational rate = stream->avg_frame_rate;
+    const AVRational base = stream->time_base;
+    m_frameDuration = rate.num != 0 && base.num != 0 && rate.den != 0
+                          ? qMax<qint64>(1, qint64(rate.den) * base.den / (qint64(rate.num) * base.num))
+                          : 1;
     return true;
 }
 
 void VideoDecoder::close()
 {
+    freeScaler();
     if (m_format) {
         for (unsigned i = 0; i < m_format->nb_streams; ++i)
             m_format->streams[i]->discard = AVDISCARD_ALL;
@@ -172,9 +277,187 @@ void VideoDecoder::close()
     avformat_close_input(&m_format);
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
+    m_decoder = nullptr;
     m_videoStream = -1;
     m_audioStream = -1;
+    m_lastPts = INT64_MAX;
+    m_frameDuration = 1;
+    m_image = Image();
     m_path.clear();
+}
+
+QString VideoDecoder::codecName() const
+{
+    return m_decoder ? QString::fromLatin1(m_decoder->name) : QString();
+}
+
+double VideoDecoder::bitrateKbps() const
+{
+    return m_codec ? double(m_codec->bit_rate) / 1000.0 : 0.0;
+}
+
+void VideoDecoder::setOutputFormat(int format)
+{
+    if (format != m_outputFormat)
+        freeScaler();
+    m_outputFormat = format;
+}
+
+void VideoDecoder::freeScaler()
+{
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+    av_frame_free(&m_converted);
+    av_freep(&m_buffer);
+    m_outputSize = QSize();
+}
+
+bool VideoDecoder::setUpScaler(const QSize &size)
+{
+    if (m_scaler && m_outputSize == size)
+        return true;
+    freeScaler();
+    const AVPixelFormat output = outputPixelFormatOf(m_outputFormat);
+    if (!m_codec || output == AV_PIX_FMT_NONE || size.width() <= 0 || size.height() <= 0)
+        return false;
+    const int flags = m_outputFormat == Image::FormatPlanes ? SWS_BICUBIC | SWS_ACCURATE_RND
+                                                            : SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
+    const int bytes = av_image_get_buffer_size(output, size.width(), size.height(), 1);
+    m_converted = av_frame_alloc();
+    m_buffer = bytes > 0 ? static_cast<quint8 *>(av_malloc(size_t(bytes))) : nullptr;
+    if (!m_converted || !m_buffer
+        || av_image_fill_arrays(m_converted->data, m_converted->linesize, m_buffer, output, size.width(), size.height(), 1)
+               < 0) {
+        freeScaler();
+        return false;
+    }
+    av_log_set_callback(quietLogCallback);
+    m_scaler = sws_getContext(m_codec->width, m_codec->height, m_codec->pix_fmt, size.width(), size.height(), output,
+                              flags, nullptr, nullptr, nullptr);
+    av_log_set_callback(av_log_default_callback);
+    if (!m_scaler) {
+        freeScaler();
+        return false;
+    }
+    if (m_colourAdjust) {
+        const int space = int(m_codec->colorspace);
+        const int source = space == AVCOL_SPC_UNSPECIFIED ? matrixCoefficientsForSize(frameSize()) : space;
+        const int sourceFull = m_codec->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        const int destinationFull = m_outputFormat == Image::FormatPlanes ? 0 : 1;
+        sws_setColorspaceDetails(m_scaler, sws_getCoefficients(source), sourceFull, sws_getCoefficients(SWS_CS_DEFAULT),
+                                 destinationFull, 0, 1 << 16, 1 << 16);
+        m_scalerMatrix = source;
+    }
+    m_outputSize = size;
+    return true;
+}
+
+void VideoDecoder::deliver(const FrameCallback &callback)
+{
+    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, m_converted->data, m_converted->linesize);
+    m_image = imageOver(m_converted->data, m_converted->linesize, m_outputSize.width(), m_outputSize.height(),
+                        m_outputFormat);
+    callback(frameTimeMs(m_frame), m_image);
+}
+
+qint64 VideoDecoder::streamTimestamp(qint64 positionMs) const
+{
+    const AVStream *stream = m_format->streams[m_videoStream];
+    qint64 timestamp = av_rescale(positionMs, stream->time_base.den, qMax(1, stream->time_base.num)) / 1000;
+    if (stream->start_time != AV_NOPTS_VALUE)
+        timestamp += stream->start_time;
+    return timestamp;
+}
+
+bool VideoDecoder::seekTo(qint64 timestamp)
+{
+    ++m_seekCount;
+    if (avformat_seek_file(m_format, m_videoStream, INT64_MIN, timestamp, INT64_MAX, 0) < 0) {
+        m_state = State::SeekFailed;
+        return false;
+    }
+    m_state = State::Decoding;
+    avcodec_flush_buffers(m_codec);
+    return true;
+}
+
+bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const FrameCallback &callback)
+{
+    if (!m_format || positionMs < 0)
+        return false;
+    if (!setUpScaler(size.isValid() ? size : frameSize()))
+        return false;
+    const AVStream *stream = m_format->streams[m_videoStream];
+    const qint64 target = streamTimestamp(positionMs);
+    switch (m_state) {
+    case State::Opened:
+        if (positionMs > NoSeekAfterOpenMs && !seekTo(target))
+            return false;
+        m_state = State::Decoding;
+        break;
+    case State::Decoding:
+    case State::Draining: {
+        const qint64 window = av_rescale(3, stream->time_base.den, qMax(1, stream->time_base.num));
+        if (target < m_lastPts || target - m_lastPts > window) {
+            if (!seekTo(target))
+                return false;
+        } else if (m_frame->best_effort_timestamp != AV_NOPTS_VALUE && m_frame->data[0]
+                   && target < m_frame->best_effort_timestamp + m_frameDuration) {
+            deliver(callback);
+            return true;
+        }
+        break;
+    }
+    case State::Drained:
+        if (target >= m_lastPts)
+            return false;
+        if (!seekTo(target))
+            return false;
+        break;
+    case State::SeekFailed:
+        return false;
+    }
+
+    while (true) {
+        av_frame_unref(m_frame);
+        const int received = avcodec_receive_frame(m_codec, m_frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            if (m_state == State::Draining) {
+                m_state = State::Drained;
+                return true;
+            }
+            if (m_state != State::Decoding) {
+                if (avcodec_send_packet(m_codec, nullptr) < 0)
+                    return false;
+                continue;
+            }
+            int read = 0;
+            while ((read = av_read_frame(m_format, m_packet)) >= 0 && m_packet->stream_index != m_videoStream)
+                av_packet_unref(m_packet);
+            if (read < 0) {
+                m_state = State::Draining;
+                if (avcodec_send_packet(m_codec, nullptr) < 0)
+                    return false;
+                continue;
+            }
+            const int sent = avcodec_send_packet(m_codec, m_packet);
+            av_packet_unref(m_packet);
+            if (sent < 0)
+                return false;
+            continue;
+        }
+        if (received < 0)
+            return false;
+        if (m_state == State::Draining && m_frame->best_effort_timestamp == AV_NOPTS_VALUE
+            && stream->duration != AV_NOPTS_VALUE)
+            m_frame->best_effort_timestamp = stream->duration - m_frameDuration;
+        const qint64 pts = m_frame->best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE && pts + m_frameDuration - 1 < target)
+            continue;
+        deliver(callback);
+        m_lastPts = pts == AV_NOPTS_VALUE ? target : pts;
+        return true;
+    }
 }
 
 QSize VideoDecoder::frameSize() const
@@ -237,7 +520,7 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
     if (!m_format || m_state != State::Opened)
         return false;
     FilterGraph graph;
-    if (!buildGraph(graph, m_codec, m_format->streams[m_videoStream], filterChain))
+    if (!buildGraph(graph, m_codec, m_format->streams[m_videoStream], filterChain, outputPixelFormatOf(m_outputFormat)))
         return false;
     FramePtr filtered(av_frame_alloc());
     if (!filtered)
@@ -251,8 +534,8 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
                 return true;
             if (got < 0)
                 return false;
-            const Image image(filtered->data[0], filtered->width, filtered->height, filtered->linesize[0],
-                              Image::FormatRGB32);
+            const Image image =
+                imageOver(filtered->data, filtered->linesize, filtered->width, filtered->height, m_outputFormat);
             callback(frameTimeMs(filtered.get()), image);
             av_frame_unref(filtered.get());
         }
@@ -291,4 +574,58 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
     if (av_buffersrc_add_frame_flags(graph.source, nullptr, 0) < 0)
         return false;
     return drainSink();
+}
+
+AudioDecoder::~AudioDecoder()
+{
+    close();
+}
+
+bool AudioDecoder::open(const QString &path)
+{
+    close();
+    if (!openLocalMediaInput(&m_format, path) || avformat_find_stream_info(m_format, nullptr) < 0) {
+        close();
+        return false;
+    }
+    for (unsigned i = 0; i < m_format->nb_streams && m_audioStream < 0; ++i) {
+        if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            m_audioStream = int(i);
+    }
+    if (m_audioStream < 0) {
+        close();
+        return false;
+    }
+    m_decoder = avcodec_find_decoder(m_format->streams[m_audioStream]->codecpar->codec_id);
+    m_codec = m_decoder ? avcodec_alloc_context3(m_decoder) : nullptr;
+    if (!m_codec || avcodec_parameters_to_context(m_codec, m_format->streams[m_audioStream]->codecpar) < 0) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void AudioDecoder::close()
+{
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+    m_decoder = nullptr;
+    m_audioStream = -1;
+}
+
+QString AudioDecoder::codecName() const
+{
+    return m_decoder ? QString::fromLatin1(m_decoder->name) : QString();
+}
+
+qint64 AudioDecoder::durationMs() const
+{
+    if (!m_format)
+        return 0;
+    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration / 1000 >= 1)
+        return m_format->duration / 1000;
+    const AVStream *stream = m_format->streams[m_audioStream];
+    if (stream->duration != AV_NOPTS_VALUE && stream->time_base.den != 0)
+        return av_rescale(stream->duration, qint64(stream->time_base.num) * 1000, stream->time_base.den);
+    return 0;
 }

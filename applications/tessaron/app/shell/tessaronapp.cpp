@@ -19,7 +19,9 @@
 #include "app/usermodel.h"
 #include "app/usersdialoglogin.h"
 #include "app/veskpreferences.h"
+#include "commands/folderrename.h"
 #include "commands/importdraftelprojectscommand.h"
+#include "commands/mediaclipmodelveskprojectstrategy.h"
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
@@ -27,6 +29,8 @@
 #include "gui_kit/themeinstallation.h"
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
+#include "media/mediacliplibrarymodel.h"
+#include "media/mediadecoder.h"
 #include "media/objectfoldermodel.h"
 #include "model/concatenatingmessagehandler.h"
 #include "model/draftelprojectchangeevent.h"
@@ -210,7 +214,13 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     // Before the sync manager, which follows the preferences from its construction.
     m_syncPreferences = std::make_unique<VeskSyncPreferences>();
     SyncPreferences::setInstance(m_syncPreferences.get());
-    // Reserved: the media clip model with the show project's strategy (media library).
+    // The media library: the decoder the import asks, the folder renamer, and the one clip model.
+    m_mediaDecoder = std::make_unique<FfmpegMediaDecoder>();
+    MediaDecoder::setInstance(m_mediaDecoder.get());
+    ObjectFolderModel::setFolderRenamer(pushFolderRename);
+    m_mediaClipModel =
+        std::make_unique<MediaClipLibraryModel>(std::make_unique<MediaClipModelVeskProjectStrategy>());
+    MediaClipModel::setInstance(m_mediaClipModel.get());
 
     PlaylistBuilder::create();
     enumerateNetworkAdapters(false);
@@ -253,6 +263,14 @@ TessaronApp::~TessaronApp()
     removeTranslator(m_translator.get());
     m_translator.reset();
     m_userModel.reset();
+    // Its jobs end before the services its strategy asks go.
+    if (MediaClipModel::instance() == m_mediaClipModel.get())
+        MediaClipModel::setInstance(nullptr);
+    m_mediaClipModel.reset();
+    if (MediaDecoder::instance() == m_mediaDecoder.get())
+        MediaDecoder::setInstance(nullptr);
+    m_mediaDecoder.reset();
+    ObjectFolderModel::setFolderRenamer(nullptr);
     m_clipboard.reset();
     ShellServices::setInstance(nullptr);
     LocationServices::setInstance(nullptr);
@@ -310,6 +328,8 @@ QStringList TessaronApp::missingServices() const
     need(m_shellServices && LocationServices::instance() == m_shellServices.get(), "LocationServices");
     need(m_login, "LocationLogin");
     need(PlaylistBuilderInterface::instance(), "PlaylistBuilderInterface");
+    need(MediaDecoder::instance(), "MediaDecoder");
+    need(m_mediaClipModel && MediaClipModel::instance() == m_mediaClipModel.get(), "MediaClipModel");
     need(NodeController::instance(), "NodeController");
     need(PlaylistFeedbackManager::instance(), "PlaylistFeedbackManager");
     need(m_controllerSyncManager && m_controllerSyncManager->dialogFactory(), "ControllerSyncDialog factory");

@@ -16,6 +16,8 @@ class Clipboard;
 class ControllerSyncManager;
 class LaunchDialog;
 class LocationLogin;
+class MediaClipLibraryModel;
+class MediaDecoder;
 class PromptBreakLockPrompt;
 class QTranslator;
 class QWidget;
@@ -174,6 +176,8 @@ private:
     std::unique_ptr<UserModel> m_userModel;
     std::unique_ptr<TessaronShellServices> m_shellServices;
     std::unique_ptr<VeskSyncPreferences> m_syncPreferences;
+    std::unique_ptr<MediaDecoder> m_mediaDecoder;
+    std::unique_ptr<MediaClipLibraryModel> m_mediaClipModel;
     // Installed by the application only when no prompt or chooser was installed before it.
     std::unique_ptr<WidgetMessagePrompt> m_messagePrompt;
     std::unique_ptr<WidgetFileChooser> m_fileChooser;

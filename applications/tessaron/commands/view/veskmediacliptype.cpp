@@ -3,6 +3,7 @@
 #include "commands/importmediaclipcommand.h"
 #include "commands/setmediaclippathcommand.h"
 #include "commands/undocontroller.h"
+#include "media/objectfolderfiltermodel.h"
 #include "model/mediaclipmodel.h"
 
 #include "gui_kit/shellservices.h"
@@ -45,9 +46,11 @@ QAbstractItemModel *MediaClipType::sourceModel(QObject *)
 
 QSortFilterProxyModel *MediaClipType::createFilterModel(QAbstractItemModel *source, QObject *parent)
 {
-    auto *filter = new QSortFilterProxyModel(parent);
+    // The folder filter, through which drops reach the folder they land on.
+    auto *filter = new ObjectFolderFilterModel(parent);
     filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
     filter->setSourceModel(source);
+    filter->setRootFolder(qint32(rootFolder()));
     return filter;
 }
 

@@ -14,8 +14,10 @@
 #include "archive/editing.h"
 
 #include <QMap>
+#include <QMimeData>
 
 #include <memory>
+#include <vector>
 
 namespace FolderTest {
 
@@ -23,6 +25,21 @@ class ClipFolderModel : public ObjectFolderModel
 {
 public:
     ClipFolderModel() : ObjectFolderModel(qint32(Vesk::FixedObject::MediaLibraryRoot)) {}
+
+    // The drops that reached the hook: folder, position and action of each.
+    struct Drop
+    {
+        qint32 folder;
+        int position;
+        Qt::DropAction action;
+    };
+    std::vector<Drop> drops;
+
+    bool dropOnFolder(const QMimeData *, qint32 folderId, int position, Qt::DropAction action) override
+    {
+        drops.push_back({folderId, position, action});
+        return true;
+    }
 
 protected:
     Row makeItemRow(const Archive::ObjectTag &tag) override

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void dropsOnlyWhileBrowsing_data();
     void dropsOnlyWhileBrowsing();
     void clearingTheSearchBrowsesAgain();
+    void dropReachesTheFolder_data();
+    void dropReachesTheFolder();
     void followsAMovedClip();
 
 private:
@@ -105,6 +107,51 @@ void tst_ObjectFolderFilterModel::dropsOnlyWhileBrowsing()
         QVERIFY(flags.testFlag(Qt::ItemIsEditable));
         QVERIFY(flags.testFlag(Qt::ItemIsDragEnabled));
     }
+}
+
+void tst_ObjectFolderFilterModel::dropReachesTheFolder_data()
+{
+    QTest::addColumn<QString>("onto"); // a shown row's name; empty: between rows
+    QTest::addColumn<bool>("searching");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("folder"); // empty: refused
+
+    QTest::newRow("onto folder Beta") << "Beta" << false << int(Qt::MoveAction) << "Beta";
+    QTest::newRow("onto a clip: the shown folder") << "clip 9" << false << int(Qt::CopyAction) << "root";
+    QTest::newRow("between rows: the shown folder") << "" << false << int(Qt::CopyAction) << "root";
+    QTest::newRow("while searching") << "Beta" << true << int(Qt::MoveAction) << "";
+    QTest::newRow("ignore action") << "Beta" << false << int(Qt::IgnoreAction) << "";
+}
+
+void tst_ObjectFolderFilterModel::dropReachesTheFolder()
+{
+    QFETCH(QString, onto);
+    QFETCH(bool, searching);
+    QFETCH(int, action);
+    QFETCH(QString, folder);
+
+    LiveModel live;
+    ObjectFolderFilterModel filter;
+    filter.setSourceModel(&live.model);
+    filter.setRootFolder(m_library["root"]);
+    filter.setFilterEnabled(searching);
+    QModelIndex parent;
+    for (int row = 0; row < filter.rowCount(); ++row) {
+        if (!onto.isEmpty() && filter.index(row, 0).data().toString() == onto)
+            parent = filter.index(row, 0);
+    }
+    QCOMPARE(parent.isValid(), !onto.isEmpty());
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    QCOMPARE(filter.dropMimeData(&data, Qt::DropAction(action), 0, 0, parent), !folder.isEmpty());
+    if (folder.isEmpty()) {
+        QVERIFY(live.model.drops.empty());
+        return;
+    }
+    QCOMPARE(live.model.drops.size(), size_t(1));
+    QCOMPARE(live.model.drops[0].folder, m_library[folder]);
+    QCOMPARE(live.model.drops[0].position, -1);
+    QCOMPARE(int(live.model.drops[0].action), action);
 }
 
 void tst_ObjectFolderFilterModel::clearingTheSearchBrowsesAgain()

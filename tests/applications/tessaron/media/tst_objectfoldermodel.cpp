@@ -32,6 +32,7 @@ private Q_SLOTS:
     void movedClip();
     void removedAndMovedFolders();
     void clearEmptiesTheModel();
+    void rolesAreUnsigned();
 
 private:
     static QString storedName(qint32 id)
@@ -315,6 +316,16 @@ void tst_ObjectFolderModel::clearEmptiesTheModel()
     QVERIFY(!live.rowOf(m_library["Alpha"]).isValid());
     live.model.reload();
     QCOMPARE(live.model.rowCount(), 6);
+}
+
+void tst_ObjectFolderModel::rolesAreUnsigned()
+{
+    FolderTest::LiveModel live;
+    const QModelIndex alpha = live.rowOf(m_library["Alpha"]);
+    for (const int role : {int(ObjectFolderModel::KindRole), int(ObjectFolderModel::IdRole), int(ObjectFolderModel::ParentRole)})
+        QCOMPARE(alpha.data(role).userType(), int(QMetaType::UInt));
+    QCOMPARE(alpha.data(ObjectFolderModel::KindRole), QVariant(quint32(Vesk::ShowArray::ObjectFolder)));
+    QCOMPARE(alpha.data(ObjectFolderModel::ParentRole).toInt(), 0);
 }
 
 QTEST_MAIN(tst_ObjectFolderModel)

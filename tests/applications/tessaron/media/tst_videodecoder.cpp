@@ -2,6 +2,7 @@
 
 #include "../../../shared/mediatesthelpers.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,15 @@ private Q_SLOTS:
     void filteredFramesAreCroppedAndComplete();
     void stopFlagSetBeforehandDeliversNothing();
     void refusedFilterChainFails();
+    void frameSequence_data();
+    void frameSequence();
+    void outputFormats_data();
+    void outputFormats();
+    void coverArtIsNotTheVideo();
+    void audioOnlyOpensAsAudio();
+    void truncatedFileFailsWithoutFrames();
+    void inputsNamedInsideTheFileAreRefused_data();
+    void inputsNamedInsideTheFileAreRefused();
 
 private:
     QString clip(const QString &name) const { return m_dir.filePath(name); }
@@ -41,23 +51,24 @@ void tst_VideoDecoder::properties_data()
     QTest::addColumn<double>("rate");
     QTest::addColumn<qint64>("durationMs");
     QTest::addColumn<int>("matrix");
+    QTest::addColumn<int>("scalerMatrix");
 
     const QStringList ffv1{QStringLiteral("-c:v"), QStringLiteral("ffv1")};
     QTest::newRow("unspecified 720x576 is BT.470 BG")
-        << "testsrc2=size=720x576:rate=25:duration=1" << ffv1 << QSize(720, 576) << 25.0 << qint64(1000) << 5;
+        << "testsrc2=size=720x576:rate=25:duration=1" << ffv1 << QSize(720, 576) << 25.0 << qint64(1000) << 5 << 5;
     QTest::newRow("unspecified 720x480 is SMPTE 170M")
-        << "testsrc2=size=720x480:rate=25:duration=1" << ffv1 << QSize(720, 480) << 25.0 << qint64(1000) << 6;
+        << "testsrc2=size=720x480:rate=25:duration=1" << ffv1 << QSize(720, 480) << 25.0 << qint64(1000) << 6 << 6;
     QTest::newRow("unspecified 1920x1080 is BT.709")
-        << "testsrc2=size=1920x1080:rate=30:duration=0.5" << ffv1 << QSize(1920, 1080) << 30.0 << qint64(500) << 1;
+        << "testsrc2=size=1920x1080:rate=30:duration=0.5" << ffv1 << QSize(1920, 1080) << 30.0 << qint64(500) << 1 << 1;
     QTest::newRow("unspecified 640x360 is BT.470 BG")
-        << "testsrc2=size=640x360:rate=25:duration=2" << ffv1 << QSize(640, 360) << 25.0 << qint64(2000) << 5;
+        << "testsrc2=size=640x360:rate=25:duration=2" << ffv1 << QSize(640, 360) << 25.0 << qint64(2000) << 5 << 5;
     QTest::newRow("specified FCC is kept") << "testsrc2=size=720x576:rate=25:duration=1"
                                           << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("fcc")})
-                                          << QSize(720, 576) << 25.0 << qint64(1000) << 4;
+                                          << QSize(720, 576) << 25.0 << qint64(1000) << 4 << 4;
     QTest::newRow("specified beyond MPEG-2 is 2")
         << "testsrc2=size=720x576:rate=25:duration=1"
         << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("ycgco")}) << QSize(720, 576) << 25.0
-        << qint64(1000) << 2;
+        << qint64(1000) << 2 << 8;
 }
 
 void tst_VideoDecoder::properties()
@@ -68,6 +79,7 @@ void tst_VideoDecoder::properties()
     QFETCH(double, rate);
     QFETCH(qint64, durationMs);
     QFETCH(int, matrix);
+    QFETCH(int, scalerMatrix);
 
     const QString path = clip(QStringLiteral("%1.mkv").arg(QTest::currentDataTag()));
     MediaTest::makeClip(path, source, options);
@@ -77,6 +89,10 @@ void tst_VideoDecoder::properties()
     QCOMPARE(decoder.frameRate(), rate);
     QCOMPARE(decoder.durationMs(), durationMs);
     QCOMPARE(decoder.matrixCoefficients(), matrix);
+    QCOMPARE(decoder.codecName(), QStringLiteral("ffv1"));
+    QCOMPARE(decoder.audioStream(), -1);
+    QVERIFY(decoder.decodeFrame(0, QSize(16, 16), [](qint64, const Image &) {}));
+    QCOMPARE(decoder.scalerMatrix(), scalerMatrix);
 }
 
 void tst_VideoDecoder::refusedFiles_data()
@@ -192,6 +208,203 @@ void tst_VideoDecoder::refusedFilterChainFails()
     int frames = 0;
     QVERIFY(!decoder.decodeFiltered(QStringLiteral("nosuchfilter=1"), [&](qint64, const Image &) { ++frames; }, nullptr));
     QCOMPARE(frames, 0);
+}
+
+void tst_VideoDecoder::frameSequence_data()
+{
+    QTest::addColumn<QList<qint64>>("positions");
+    QTest::addColumn<QList<qint64>>("frames"); // -1: nothing delivered
+    QTest::addColumn<QList<bool>>("results");
+    QTest::addColumn<QList<int>>("seeks");
+
+    QTest::newRow("0 then 40 ms: from the start, the next frame") << QList<qint64>{0, 40} << QList<qint64>{0, 40}
+                                                                   << QList<bool>{true, true} << QList<int>{0, 0};
+    QTest::newRow("10 s seeks, 5 s seeks back, 5.01 s is the same frame")
+        << QList<qint64>{10000, 5000, 5010} << QList<qint64>{10000, 5000, 5000} << QList<bool>{true, true, true}
+        << QList<int>{1, 2, 2};
+    QTest::newRow("3.5 s ahead seeks") << QList<qint64>{0, 3500} << QList<qint64>{0, 3480} << QList<bool>{true, true}
+                                       << QList<int>{0, 1};
+    QTest::newRow("2.5 s ahead decodes on") << QList<qint64>{0, 2500} << QList<qint64>{0, 2480}
+                                            << QList<bool>{true, true} << QList<int>{0, 0};
+    QTest::newRow("past the end: true, then false") << QList<qint64>{0, 30000, 30000} << QList<qint64>{0, -1, -1}
+                                                    << QList<bool>{true, true, false} << QList<int>{0, 1, 1};
+    QTest::newRow("back from the end seeks again") << QList<qint64>{2000, 30000, 1000} << QList<qint64>{2000, -1, 1000}
+                                                   << QList<bool>{true, true, true} << QList<int>{1, 2, 3};
+    QTest::newRow("negative position") << QList<qint64>{-1} << QList<qint64>{-1} << QList<bool>{false}
+                                       << QList<int>{0};
+}
+
+void tst_VideoDecoder::frameSequence()
+{
+    QFETCH(QList<qint64>, positions);
+    QFETCH(QList<qint64>, frames);
+    QFETCH(QList<bool>, results);
+    QFETCH(QList<int>, seeks);
+
+    const QString path = clip(QStringLiteral("twelve.mkv"));
+    if (!QFileInfo::exists(path))
+        MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=12"),
+                            {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25")});
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    for (int i = 0; i < positions.size(); ++i) {
+        qint64 delivered = -1;
+        QSize size;
+        const bool result = decoder.decodeFrame(positions[i], QSize(), [&](qint64 at, const Image &image) {
+            delivered = at;
+            size = QSize(image.width(), image.height());
+        });
+        const QByteArray step = QByteArray::number(positions[i]);
+        QVERIFY2(result == results[i], step.constData());
+        QVERIFY2(delivered == frames[i], (step + " gave " + QByteArray::number(delivered)).constData());
+        QVERIFY2(decoder.seekCount() == seeks[i], (step + " seeks " + QByteArray::number(decoder.seekCount())).constData());
+        if (delivered >= 0)
+            QCOMPARE(size, QSize(320, 240));
+    }
+}
+
+void tst_VideoDecoder::outputFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("planes");
+    QTest::addColumn<bool>("delivers");
+
+    QTest::newRow("4: B, G, R, A") << int(Image::FormatRGB32) << 1 << true;
+    QTest::newRow("5: A, R, G, B") << int(Image::FormatARGB32) << 1 << true;
+    QTest::newRow("25: YUV 4:2:0") << int(Image::FormatPlanes) << 3 << true;
+    QTest::newRow("24 is no output format") << int(Image::FormatGrayscale8) << 0 << false;
+    QTest::newRow("26 is raw input only") << VideoDecoder::FormatYuv422 << 0 << false;
+}
+
+// 100 x 100 from 1920 x 1080: the aspect ratio is not kept.
+void tst_VideoDecoder::outputFormats()
+{
+    QFETCH(int, format);
+    QFETCH(int, planes);
+    QFETCH(bool, delivers);
+
+    const QString path = clip(QStringLiteral("full-hd.mkv"));
+    if (!QFileInfo::exists(path))
+        MediaTest::makeClip(path, QStringLiteral("color=c=0x204060:size=1920x1080:rate=25:duration=0.2"));
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    decoder.setOutputFormat(format);
+    int calls = 0;
+    QByteArray pixel;
+    const bool result = decoder.decodeFrame(0, QSize(100, 100), [&](qint64, const Image &image) {
+        ++calls;
+        QCOMPARE(image.width(), 100);
+        QCOMPARE(image.height(), 100);
+        QCOMPARE(image.format(), format);
+        QCOMPARE(image.planeCount(), planes);
+        pixel = QByteArray(reinterpret_cast<const char *>(image.data()), 4);
+    });
+    QCOMPARE(result, delivers);
+    QCOMPARE(calls, delivers ? 1 : 0);
+    if (format == Image::FormatARGB32) {
+        QCOMPARE(quint8(pixel[0]), quint8(255));
+        QVERIFY2(qAbs(quint8(pixel[1]) - 0x20) <= 3 && qAbs(quint8(pixel[3]) - 0x60) <= 3, pixel.toHex().constData());
+    }
+}
+
+void tst_VideoDecoder::coverArtIsNotTheVideo()
+{
+    const QString cover = clip(QStringLiteral("cover.png"));
+    MediaTest::makeClip(cover, QStringLiteral("color=c=red:size=64x64"), {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    const QString path = clip(QStringLiteral("covered.mp4"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"),
+                        {QStringLiteral("-i"), cover, QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"),
+                         QStringLiteral("0"), QStringLiteral("-c:v:0"), QStringLiteral("png"), QStringLiteral("-c:v:1"),
+                         QStringLiteral("libx264"), QStringLiteral("-disposition:v:0"), QStringLiteral("attached_pic")});
+    QVERIFY(MediaTest::probeStreams(path).contains(QStringLiteral("png,video,64,64")));
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.frameSize(), QSize(320, 240));
+    QCOMPARE(decoder.codecName(), QStringLiteral("h264"));
+}
+
+void tst_VideoDecoder::audioOnlyOpensAsAudio()
+{
+    const QString path = clip(QStringLiteral("tone.wav"));
+    MediaTest::makeClip(path, QStringLiteral("sine=duration=2"));
+    VideoDecoder video;
+    QVERIFY(!video.open(path));
+    AudioDecoder audio;
+    QVERIFY(audio.open(path));
+    QCOMPARE(audio.codecName(), QStringLiteral("pcm_s16le"));
+    QCOMPARE(audio.durationMs(), qint64(2000));
+    audio.close();
+    QVERIFY(audio.codecName().isNull());
+    QCOMPARE(audio.durationMs(), qint64(0));
+
+    const QString silent = clip(QStringLiteral("silent.mkv"));
+    MediaTest::makeClip(silent, QStringLiteral("testsrc2=size=64x48:rate=25:duration=0.2"));
+    QVERIFY(!audio.open(silent));
+}
+
+// The index was read at opening; the frames it names are gone.
+void tst_VideoDecoder::truncatedFileFailsWithoutFrames()
+{
+    const QString path = clip(QStringLiteral("cut.mp4"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=8"),
+                        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25"),
+                         QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QFile file(path);
+    QVERIFY(file.resize(file.size() / 2));
+    int late = 0;
+    for (const qint64 position : {6000, 7000, 7900}) {
+        decoder.decodeFrame(position, QSize(), [&](qint64 at, const Image &) {
+            if (at >= 5000)
+                ++late;
+        });
+    }
+    QCOMPARE(late, 0);
+    bool early = false;
+    decoder.decodeFrame(200, QSize(), [&](qint64, const Image &) { early = true; });
+    QVERIFY(early);
+}
+
+void tst_VideoDecoder::inputsNamedInsideTheFileAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("HLS list naming a loopback URL")
+        << "list.m3u8"
+        << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nhttp://127.0.0.1:%PORT%/seg.ts\n"
+                      "#EXT-X-ENDLIST\n");
+    QTest::newRow("concat list naming a local clip")
+        << "list.ffconcat" << QByteArray("ffconcat version 1.0\nfile '%CLIP%'\n");
+    QTest::newRow("relative path") << "" << QByteArray();
+}
+
+void tst_VideoDecoder::inputsNamedInsideTheFileAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString local = clip(QStringLiteral("named.mkv"));
+    MediaTest::makeClip(local, QStringLiteral("testsrc2=size=64x48:rate=25:duration=2"));
+    QString path;
+    if (name.isEmpty()) {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        path = QStringLiteral("named.mkv");
+    } else {
+        path = clip(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.replace("%PORT%", QByteArray::number(server.serverPort())).replace("%CLIP%", local.toUtf8()));
+    }
+    VideoDecoder video;
+    QVERIFY(!video.open(path));
+    AudioDecoder audio;
+    QVERIFY(!audio.open(path));
+    QVERIFY(!server.waitForNewConnection(200));
+    QVERIFY(video.open(local));
 }
 
 QTEST_GUILESS_MAIN(tst_VideoDecoder)

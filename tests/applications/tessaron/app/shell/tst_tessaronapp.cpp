@@ -15,6 +15,7 @@
 #include "app/veskpreferences.h"
 #include "commands/deletedraftelprojectscommand.h"
 #include "commands/importdraftelprojectscommand.h"
+#include "commands/importmediaclipcommand.h"
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
@@ -48,10 +49,14 @@
 #include "model/showdatabaselayout.h"
 #include "model/user.h"
 #include "model/userusage.h"
+#include "media/mediadecoder.h"
+#include "media/objectfoldermodel.h"
+#include "model/mediaclipmodel.h"
 #include "network/sync/syncserver.h"
 
 #include "forkedchild.h"
 #include "freeport.h"
+#include "mediatesthelpers.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -433,6 +438,7 @@ private Q_SLOTS:
     void repeatedReferencesFold();
     void newerRevisionOnOpen();
     void undoneDeleteOverDamagedFile();
+    void mediaLibraryImportsAndAnalyses();
     void cleanupTestCase();
 
 private:
@@ -1598,6 +1604,29 @@ void tst_TessaronApp::undoneDeleteOverDamagedFile()
              file + QStringLiteral(":\nFailed to extract the project contents: The file is damaged (Unrecognized "
                                    "archive format)."));
     QVERIFY(referencesTo(uuid).isEmpty());
+}
+
+// The media library as the program installs it: the import asks the real decoder, the new clip
+// gets a row in the one clip model, and the commands read its analysed duration.
+void tst_TessaronApp::mediaLibraryImportsAndAnalyses()
+{
+    ensureOpen();
+    QVERIFY(MediaDecoder::instance());
+    MediaClipModel *model = MediaClipModel::instance();
+    QCOMPARE(static_cast<MediaClipModel *>(model->folderModel()), model);
+    QVERIFY(!app()->missingServices().contains(QStringLiteral("MediaDecoder")));
+    QVERIFY(!app()->missingServices().contains(QStringLiteral("MediaClipModel")));
+
+    const QString path = m_files.filePath(QStringLiteral("library/clip.mkv"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=3"));
+    const int rows = model->rowCount();
+    QVERIFY(UndoController::instance()->pushIfExecutable(new ImportMediaClipCommand({path}, 0, -1)));
+    QCOMPARE(model->rowCount(), rows + 1);
+    const QModelIndex row = model->index(rows, 0);
+    const qint32 clipId = row.data(MediaClipModel::ObjectIdRole).toInt();
+    QCOMPARE(MediaClipModel::instance()->clipInfo(clipId, true).duration(), qint64(3000));
+    QVERIFY(QDir(app()->workingFolderPath() + QStringLiteral("/media_images")).entryList(QDir::Files).size() >= 1);
+    QTRY_COMPARE(model->index(rows, 1).data().toString(), QStringLiteral("320x240"));
 }
 
 int main(int argc, char **argv)

@@ -2,6 +2,7 @@
 #include "commands/view/veskmediacliptype.h"
 #include "commands/view/veskobjectfolderstrategy.h"
 #include "lx_objects/objectfolder.h"
+#include "media/objectfolderfiltermodel.h"
 #include "model/folderoperations.h"
 #include "model/locationservices.h"
 #include "model/mediaclip.h"
@@ -224,6 +225,7 @@ void tst_MediaLibraryStrategies::importDialog()
     std::unique_ptr<QSortFilterProxyModel> filter(type.createFilterModel(type.sourceModel(nullptr), nullptr));
     QCOMPARE(filter->sourceModel(), static_cast<QAbstractItemModel *>(MediaClipModel::instance()));
     QCOMPARE(filter->filterCaseSensitivity(), Qt::CaseInsensitive);
+    QVERIFY(dynamic_cast<ObjectFolderFilterModel *>(filter.get()));
 }
 
 void tst_MediaLibraryStrategies::importRefusedLeavesNoCommand()

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class BreadcrumbWidget;
+class MediaLibraryWidgetMediaType;
+class QAction;
+class ObjectFolderFilterModel;
+class PresetListView;
+class QAbstractItemModel;
+class QModelIndex;
+class SearchField;
+class SegmentedControl;
+class QTimer;
+
+// The browser of the media library: one folder of the clip model at a time as a grid of icons
+// or a list, a breadcrumb trail back to the library root, and a search of the folder's subtree.
+// Double-clicking a folder walks into it, and so does a drag that hovers over it for a second.
+// Read-only, nothing can be dropped or renamed. GUI thread only.
+class MediaLibraryWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // source: the clip model (rows keyed by kind and id, the parent folder in role 259).
+    explicit MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFolder, QWidget *parent = nullptr);
+    ~MediaLibraryWidget() override;
+
+    ObjectFolderFilterModel *filterModel() const { return m_filter; }
+    PresetListView *view() const { return m_view; }
+    BreadcrumbWidget *breadcrumb() const { return m_breadcrumb; }
+    SearchField *searchField() const { return m_search; }
+
+    // 0 grid, 1 list (PresetListView's options).
+    void setDisplayOption(int option);
+    int displayOption() const;
+
+    qint32 currentFolder() const { return m_trail.back().folderId; }
+    // Walks into a folder below the one shown.
+    void openFolder(qint32 folderId, const QString &name);
+    // Walks back to the crumb at index (0 is the root).
+    void showCrumb(int index);
+    // Back to the root and no search, as when a location opens.
+    void reset();
+
+    // Read-only: no drops, renames, search or context menu.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // The kind's own actions ("Replace..."); taken over.
+    void setMediaType(std::unique_ptr<MediaLibraryWidgetMediaType> type);
+    // Shown only for one selected clip while the widget is not read-only.
+    QAction *replaceAction() const { return m_replace; }
+
+    // How long a drag hovers over a folder before it opens.
+    static constexpr int SpringDelayMs = 1000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Crumb
+    {
+        qint32 folderId;
+        QString name;
+    };
+
+    void activate(const QModelIndex &index);
+    void search(const QString &text);
+    void springOpen();
+    void updateActions();
+    void replaceSelected();
+
+    BreadcrumbWidget *m_breadcrumb;
+    SearchField *m_search;
+    SegmentedControl *m_mode;
+    PresetListView *m_view;
+    ObjectFolderFilterModel *m_filter;
+    std::vector<Crumb> m_trail;
+    QTimer *m_springTimer;
+    qint32 m_hoverFolder = -1;
+    bool m_readOnly = false;
+    QAction *m_replace;
+    std::unique_ptr<MediaLibraryWidgetMediaType> m_type;
+};
