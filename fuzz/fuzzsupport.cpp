@@ -1,6 +1,9 @@
 #include "fuzzsupport.h"
 
 #include "lx_objects/draftellayout.h"
+#include "lx_objects/interface/interfaceregistry.h"
+#include "lx_objects/interface/themeapplier.h"
+#include "lx_objects/iomodulemetatypes.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "model/showdatabase.h"
 
@@ -60,15 +63,25 @@ void writeFile(const QString &path, const uint8_t *data, size_t size)
         std::abort();
 }
 
+void registerImportedClasses()
+{
+    // As the project store registers them: records hold these metatypes in their QVariant maps.
+    registerInterfaceMetaTypes();
+    registerIoModuleMetaTypes();
+    registerLxObjectClasses();
+    registerInterfaceClasses();
+}
+
 int makeImportedDatabase()
 {
-    registerLxObjectClasses();
+    registerImportedClasses();
     return Archive::createDatabase(DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never),
                                    draftelDatabaseLayout, -1);
 }
 
 int makeShowDatabase()
 {
+    registerImportedClasses();
     return Vesk::ShowDatabase::create();
 }
 

@@ -25,6 +25,7 @@
 #include "model/schedule.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
+#include "model/showmodelregistry.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "model/user.h"
@@ -50,6 +51,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <stdexcept>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
@@ -217,6 +219,70 @@ void addShowObjects(int db)
     transaction.commit();
 }
 
+// The codes of every registered class the registry can make as a stored object.
+QList<quint32> storedObjectCodes()
+{
+    QList<quint32> codes;
+    for (quint32 code = 0; code < 0x10000; ++code) {
+        if (!Archive::Registry::hasFactory(code))
+            continue;
+        try {
+            Archive::Registry::makeAs<Archive::ObjectBase>(code);
+            codes.append(code);
+        } catch (const std::runtime_error &) {
+            // A value or another family: written inside the records that hold it.
+        }
+    }
+    return codes;
+}
+
+// The stored classes of imported projects (records and interface records), and those the show
+// model adds to them.
+QList<quint32> importedCodes;
+QList<quint32> showCodes;
+
+void findStoredClasses()
+{
+    FuzzSupport::registerImportedClasses();
+    importedCodes = storedObjectCodes();
+    Vesk::registerShowModelClasses();
+    for (const quint32 code : storedObjectCodes()) {
+        if (!importedCodes.contains(code))
+            showCodes.append(code);
+    }
+}
+
+// One default record of each class, spread over the arrays that have room.
+void addClasses(int db, const QList<quint32> &codes)
+{
+    Archive::EditTransaction transaction(db);
+    const std::vector<Archive::ArrayId> arrays = Archive::database(db)->arrayOrder();
+    const int count = int(arrays.size());
+    int next = 0;
+    for (const quint32 code : codes) {
+        for (int tried = 0; tried < count; ++tried, next = (next + 1) % count) {
+            const Archive::ArrayId array = arrays[size_t(next)];
+            if (Archive::objectCount(array, db) < Archive::arrayCapacity(array, db))
+                break;
+        }
+        add(db, arrays[size_t(next)], Archive::Registry::makeAs<Archive::ObjectBase>(code).release());
+        next = (next + 1) % count;
+    }
+    transaction.commit();
+}
+
+// Saves the database in both stream forms as the seeds of the two stream targets.
+void writeStreamSeeds(int db, const QString &name)
+{
+    for (const bool binary : {true, false}) {
+        const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
+        const QString path = scratch->filePath(QStringLiteral("seed.") + suffix);
+        Archive::saveDatabaseAs(path, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), db);
+        writeSeed(binary ? QStringLiteral("binarystream") : QStringLiteral("textstream"), name, readAll(path));
+        QFile::remove(path);
+    }
+}
+
 void streamSeeds()
 {
     struct Seed
@@ -234,16 +300,22 @@ void streamSeeds()
     for (const Seed &seed : seeds) {
         const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
         seed.fill(db);
-        for (const bool binary : {true, false}) {
-            const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
-            const QString path = scratch->filePath(QStringLiteral("seed.") + suffix);
-            Archive::saveDatabaseAs(path, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), db);
-            writeSeed(binary ? QStringLiteral("binarystream") : QStringLiteral("textstream"),
-                      QString::fromLatin1(seed.name), readAll(path));
-            QFile::remove(path);
-        }
+        writeStreamSeeds(db, QString::fromLatin1(seed.name));
         Archive::deleteDatabase(db);
     }
+
+    // Every stored class in default form, a few classes to a seed so that each stays small.
+    constexpr int classesPerSeed = 12;
+    for (int first = 0; first < importedCodes.size(); first += classesPerSeed) {
+        const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
+        addClasses(db, importedCodes.mid(first, classesPerSeed));
+        writeStreamSeeds(db, QStringLiteral("classes-%1").arg(first / classesPerSeed + 1, 2, 10, QLatin1Char('0')));
+        Archive::deleteDatabase(db);
+    }
+    const int db = startDatabase(&FuzzSupport::makeShowDatabase, scratch->filePath(QStringLiteral("start")));
+    addClasses(db, showCodes);
+    writeStreamSeeds(db, QStringLiteral("classes-show"));
+    Archive::deleteDatabase(db);
 }
 
 void locationSeeds()
@@ -330,6 +402,20 @@ QByteArray big16(quint16 value)
     return bytes;
 }
 
+// A discovery reply holding the pairs, with its length and checksum.
+QByteArray discoveryReply(const QList<std::pair<const char *, const char *>> &pairs)
+{
+    QByteArray text;
+    for (const auto &pair : pairs)
+        text += (text.isEmpty() ? "(" : ",(") + QByteArray(pair.first) + '=' + pair.second + ')';
+    QByteArray reply = QByteArray("\x01\x02", 2) + big16(quint16(4 + text.size() + 2)) + text + '\0';
+    int sum = 0;
+    for (const char c : reply)
+        sum += uchar(c);
+    reply += char(-sum & 0xFF);
+    return reply;
+}
+
 QList<std::pair<QString, QByteArray>> nodeMessages()
 {
     const QUuid project = QUuid::createUuid();
@@ -381,24 +467,38 @@ void networkSeeds()
         writeSeed(QStringLiteral("nodeframing"), QStringLiteral("step-%1").arg(int(uchar(step))),
                   QByteArray(1, step) + stream);
 
-    const QList<QList<std::pair<const char *, const char *>>> replies = {
-        {{"type", "GVJ"}, {"port", "38008"}, {"serial", "DC-31"}, {"version", "2.7.7"}, {"subnet", "24"},
-         {"ipv4", "192.0.2.1"}, {"revision", "2"}, {"dhcp", "yes"}, {"variant", "Kolvar"}, {"web", "80/443"},
-         {"multicastKey", "12345"}},
-        {{"type", "YMA 80"}, {"port", "38009"}, {"serial", "R-7"}, {"version", "1.2.0"}, {"subnet", "16"},
-         {"wheel", "4"}},
+    // Two replies each: the node found, then refreshed with other values, from another source
+    // address, port or interface as the first byte says.
+    using Pairs = QList<std::pair<const char *, const char *>>;
+    const Pairs controller = {{"type", "GVJ"}, {"port", "38008"}, {"serial", "DC-31"}, {"version", "2.7.7"},
+                              {"subnet", "24"}, {"ipv4", "192.0.2.1"}, {"revision", "2"}, {"dhcp", "yes"},
+                              {"variant", "Kolvar"}, {"web", "80/443"}, {"multicastKey", "12345"}};
+    const Pairs refreshed = {{"type", "GVJ"}, {"port", "38010"}, {"serial", "DC-31"}, {"version", "2.8.0"},
+                             {"subnet", "16"}, {"ipv4", "192.0.2.9"}, {"dhcp", "no"}, {"variant", "Kolvar"},
+                             {"web", "8080"}, {"multicastKey", "999"}};
+    const Pairs remote = {{"type", "YMA 80"}, {"port", "38009"}, {"serial", "R-7"}, {"version", "1.2.0"},
+                          {"subnet", "16"}, {"wheel", "4"}};
+    const Pairs turned = {{"type", "YMA 80"}, {"port", "38009"}, {"serial", "R-7"}, {"version", "1.2.0"},
+                          {"subnet", "16"}, {"wheel", "65540"}};
+    const struct
+    {
+        const char *name;
+        char options;
+        Pairs first;
+        Pairs second;
+    } replies[] = {
+        {"controller-again", 0, controller, controller},
+        {"controller-refreshed", 0, controller, refreshed},
+        {"controller-moved", 7, controller, controller},
+        {"controller-other-source", 1, controller, refreshed},
+        {"remote-turned", 0, remote, turned},
+        {"remote-other-interface", 4, remote, remote},
     };
-    int number = 0;
-    for (const auto &pairs : replies) {
-        QByteArray text;
-        for (const auto &pair : pairs)
-            text += (text.isEmpty() ? "(" : ",(") + QByteArray(pair.first) + '=' + pair.second + ')';
-        QByteArray reply = QByteArray("\x01\x02", 2) + big16(quint16(4 + text.size() + 2)) + text + '\0';
-        int sum = 0;
-        for (const char c : reply)
-            sum += uchar(c);
-        reply += char(-sum & 0xFF);
-        writeSeed(QStringLiteral("discovery"), QStringLiteral("reply-%1").arg(++number), reply);
+    for (const auto &seed : replies) {
+        const QByteArray first = discoveryReply(seed.first);
+        writeSeed(QStringLiteral("discovery"), QLatin1String(seed.name),
+                  QByteArray(1, seed.options) + big16(quint16(first.size())) + first
+                      + discoveryReply(seed.second));
     }
 }
 
@@ -545,6 +645,7 @@ int main(int argc, char **argv)
     outputRoot = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir temporary;
     scratch = &temporary;
+    findStoredClasses();
     streamSeeds();
     locationSeeds();
     packageSeeds();

@@ -3,6 +3,8 @@
 #
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]   fuzz one target or each in turn (default all, 60 s each)
 #   scripts/fuzz.sh --check                  every target over its seeds plus a fixed short run
+#   scripts/fuzz.sh --long                   the database and location targets for an hour each
+#   scripts/fuzz.sh --coverage               the record loaders the seeds of the stream targets miss
 #   scripts/fuzz.sh --list                   the target names
 #
 # New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
@@ -16,12 +18,16 @@ cd "$root"
 
 build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
-targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders)
+targets=(binarystream textstream location importedproject packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
 check_runs=1000
+# The targets of --long, and of --coverage (those that load record classes from their input).
+long_targets=(binarystream textstream importedproject location)
+long_seconds=3600
+coverage_targets=(binarystream textstream importedproject location)
 
 usage() {
-  sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -30,6 +36,8 @@ target=all
 seconds=60
 case "${1:-}" in
   --check) mode=check ;;
+  --long) mode=long ;;
+  --coverage) mode=coverage ;;
   --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
   -h|--help) usage ;;
   "") ;;
@@ -107,7 +115,41 @@ run_target() {
     -artifact_prefix="$crashes/" "$corpus" "$seeds"
 }
 
+# Every load(InStream&) and read(InStream&) of the record and interface classes that no seed of
+# the coverage targets reaches, from libFuzzer's -print_coverage over the seeds alone. A class
+# added without a seed (fuzz_make_seeds) shows up here.
+coverage() {
+  local report
+  report=$(mktemp)
+  for name in "${coverage_targets[@]}"; do
+    "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 "$root/fuzz/corpus/$name" 2>&1 \
+      | grep -E '^(UN)?COVERED_FUNC: ' >>"$report" || true
+  done
+  # Lines: "COVERED_FUNC: hits: N edges: a/b name(args) file:line"; a loader counts as reached
+  # when any target reached it.
+  grep -E 'components/lx_objects/' "$report" \
+    | grep -E '::(load|read)\((Archive::)?InStream&' \
+    | sed -E 's/^(UN)?COVERED_FUNC: hits: ([0-9]+) edges: [0-9]+\/[0-9]+ (.*) [^ ]*components\/(lx_objects\/[^ ]*)$/\2\t\3\t\4/' \
+    | awk -F'\t' '{ hits[$2] += $1; where[$2] = $3 }
+        END { total = 0; missed = 0
+              for (f in hits) { total++; if (hits[f] == 0) { missed++; print "not reached: " f "  (" where[f] ")" | "sort" } }
+              close("sort")
+              printf "fuzz.sh: %d of %d record loaders reached by the seeds\n", total - missed, total }'
+  rm -f "$report"
+}
+
 status=0
+if [ "$mode" = coverage ]; then
+  coverage
+  exit 0
+fi
+if [ "$mode" = long ]; then
+  seconds=$long_seconds
+  for name in "${long_targets[@]}"; do
+    run_target "$name" || status=1
+  done
+  exit "$status"
+fi
 if [ "$target" = all ]; then
   for name in "${targets[@]}"; do
     run_target "$name" || status=1
