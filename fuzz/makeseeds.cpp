@@ -6,6 +6,9 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/fixture.h"
+#include "lx_objects/fixtureelement.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/projectreplication.h"
 #include "lx_objects/framearray.h"
 #include "lx_objects/framearrayfile.h"
 #include "lx_objects/lxobjectsregistry.h"
@@ -44,6 +47,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -252,11 +256,15 @@ void findStoredClasses()
     }
 }
 
-// One default record of each class, spread over the arrays that have room.
-void addClasses(int db, const QList<quint32> &codes)
+// One default record of each class, spread over the arrays that have room, but for those left out.
+void addClasses(int db, const QList<quint32> &codes, const QList<Archive::ArrayId> &leftOut = {})
 {
     Archive::EditTransaction transaction(db);
-    const std::vector<Archive::ArrayId> arrays = Archive::database(db)->arrayOrder();
+    std::vector<Archive::ArrayId> arrays;
+    for (const Archive::ArrayId array : Archive::database(db)->arrayOrder()) {
+        if (!leftOut.contains(array))
+            arrays.push_back(array);
+    }
     const int count = int(arrays.size());
     int next = 0;
     for (const quint32 code : codes) {
@@ -502,6 +510,116 @@ void networkSeeds()
     }
 }
 
+// The header of a project file in its current format.
+QByteArray projectFileHeader(const QUuid &uuid, qint32 revision)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("Tolm", 4);
+    out << qint16(2);
+    out.writeRawData(uuid.toRfc4122().constData(), 16);
+    out << qint8(0) << revision;
+    return bytes;
+}
+
+// What a project typically holds: the features record, controllers, a pixel matrix placing an
+// element, a composition with content and a replication. The records are written in their
+// current layout, so a project saved at an older version holds only those whose layout was the
+// same then.
+void addProjectRecords(int db, quint16 version)
+{
+    const bool current = version >= 258;
+    const bool controllers = version >= 140;
+    const bool compositions = version < 62 || current;
+    Archive::EditTransaction transaction(db);
+    Archive::ObjectId id = 2;
+    auto *features = new GuiFeatures;
+    features->setFeature(37, 0);
+    Archive::addObject(DraftelArray::Misc, id, Archive::ObjectPtr<>(features), db);
+    PixmatFixtureInfo placement;
+    if (controllers) {
+        for (const quint8 kind : current ? QList<quint8>{1, 2} : QList<quint8>{1}) {
+            auto *controller = new Controller;
+            controller->setKind(kind);
+            add(db, DraftelArray::Controller, controller);
+        }
+    }
+    if (current) {
+        auto *fixture = new Fixture;
+        fixture->elementIds = {0};
+        placement.fixtureId = add(db, DraftelArray::Fixture, fixture);
+        auto *element = new FixtureElement;
+        element->fixtureId = quint32(placement.fixtureId);
+        placement.elementId = add(db, DraftelArray::FixtureElement, element);
+    }
+    auto *matrix = new PixelMatrix;
+    if (current)
+        matrix->addPlacement(placement);
+    add(db, DraftelArray::PixelMatrix, matrix);
+    if (compositions) {
+        auto *composition = new Composition;
+        composition->addInstance(0, QSize(16, 8), QPointF(0, 0));
+        composition->addInstance(3, QSize(4, 4), QPointF(2, 2));
+        add(db, DraftelArray::Composition, composition);
+    }
+    add(db, DraftelArray::ProjectReplication, new ProjectReplication);
+    transaction.commit();
+}
+
+// Imported project files as the authoring tool writes them (the header, then a tar of the
+// database folder "archive.tolm"), saved at versions on both sides of the upgrade steps.
+void importedProjectSeeds()
+{
+    struct Seed
+    {
+        const char *name;
+        quint16 version;
+        bool records;
+        PackageArchive::Format format;
+    };
+    const Seed seeds[] = {
+        {"current", Archive::currentFormatVersion, true, PackageArchive::Format::TarGzip},
+        {"current-tar", Archive::currentFormatVersion, true, PackageArchive::Format::Tar},
+        {"every-class", Archive::currentFormatVersion, true, PackageArchive::Format::TarGzip},
+        {"empty-26", 26, false, PackageArchive::Format::Tar},
+        {"empty-140", 140, false, PackageArchive::Format::Tar},
+        {"version-26", 26, true, PackageArchive::Format::Tar},
+        {"version-60", 60, true, PackageArchive::Format::Tar},
+        {"version-84", 84, true, PackageArchive::Format::Tar},
+        {"version-140", 140, true, PackageArchive::Format::Tar},
+        {"version-171", 171, true, PackageArchive::Format::Tar},
+        {"version-199", 199, true, PackageArchive::Format::Tar},
+        {"version-258", 258, true, PackageArchive::Format::Tar},
+        {"version-266", 266, true, PackageArchive::Format::Tar},
+        {"version-273", 273, true, PackageArchive::Format::Tar},
+    };
+    const QUuid uuid(QStringLiteral("{5d1c0f3e-8a7b-4c2d-9e6f-1a2b3c4d5e6f}"));
+    for (const Seed &seed : seeds) {
+        const QString staging = scratch->filePath(QStringLiteral("project"));
+        QDir(staging).removeRecursively();
+        QDir().mkpath(staging);
+        const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
+        if (seed.records)
+            addProjectRecords(db, seed.version);
+        // The default objects the open adds take their fixed ids in these arrays.
+        if (QLatin1String(seed.name) == QLatin1String("every-class"))
+            addClasses(db, importedCodes,
+                       {DraftelArray::Misc, DraftelArray::UserInterfaceState, DraftelArray::Group,
+                        DraftelArray::Cuelist, DraftelArray::ObjectFolder, DraftelArray::Timeline});
+        const QString folder = staging + QStringLiteral("/archive.tolm");
+        Archive::saveDatabaseAs(folder, seed.version, 1, 2, QUuid(), db);
+        Archive::deleteDatabase(db);
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        bytes.write(projectFileHeader(uuid, 3));
+        PackageArchive archive;
+        if (!archive.open(PackageArchive::Mode::Write, &bytes, seed.format) || !archive.addPath(folder)
+            || !archive.close())
+            fail(archive.errorString());
+        writeSeed(QStringLiteral("importedproject"), QLatin1String(seed.name), bytes.data());
+    }
+}
+
 // Project file headers of each known format, followed by a version stamp.
 void projectHeaderSeeds()
 {
@@ -652,6 +770,7 @@ int main(int argc, char **argv)
     frameArraySeeds();
     networkSeeds();
     projectHeaderSeeds();
+    importedProjectSeeds();
     dragPayloadSeeds();
     textDictionary();
     return 0;
