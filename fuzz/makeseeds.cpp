@@ -25,6 +25,7 @@
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/playlist.h"
+#include "model/project.h"
 #include "model/schedule.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
@@ -37,6 +38,7 @@
 #include "scratchlocation.h"
 
 #include "archive/archive.h"
+#include "archive/archivearray.h"
 #include "archive/databaseinfo.h"
 #include "files/loadparameters.h"
 #include "files/packagearchive.h"
@@ -49,6 +51,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -326,10 +329,82 @@ void streamSeeds()
     Archive::deleteDatabase(db);
 }
 
+const QUuid importedProjectUuid(QStringLiteral("{5d1c0f3e-8a7b-4c2d-9e6f-1a2b3c4d5e6f}"));
+constexpr qint32 importedProjectRevision = 3;
+
+QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format);
+
+// A location referring to an imported project kept in its resources folder (at an older
+// revision than the file's, so that the open brings the reference up to date), twice, and
+// content placed from that project beside the show objects.
+void addProjectReferences(int db, const QString &workingFolder)
+{
+    const QUuid resource = QUuid::createUuid();
+    const QString resources = workingFolder + QStringLiteral("/resources");
+    QDir().mkpath(resources);
+    QFile file(resources + QLatin1Char('/') + resource.toString(QUuid::WithBraces) + QStringLiteral(".wq2"));
+    const QByteArray project =
+        projectFile(Archive::currentFormatVersion, true, false, PackageArchive::Format::TarGzip);
+    if (!file.open(QIODevice::WriteOnly) || file.write(project) != project.size())
+        fail(file.fileName());
+    file.close();
+    addShowObjects(db);
+    Archive::EditTransaction transaction(db);
+    for (int copy = 0; copy < 2; ++copy) {
+        auto *reference = new Vesk::Project;
+        reference->setResourceUuid(resource);
+        reference->setProjectUuid(importedProjectUuid);
+        reference->setRevision(quint32(importedProjectRevision - 1));
+        reference->setName(QStringLiteral("Atrium"));
+        reference->setPath(QStringLiteral("atrium.wq2"));
+        add(db, Vesk::ShowArray::Project, reference);
+    }
+    auto *content = new Vesk::PanoramaContentInstance;
+    content->setPanoramaId(0);
+    content->setProjectUuid(importedProjectUuid);
+    content->setSize(16, 8);
+    add(db, Vesk::ShowArray::PanoramaContent, content);
+    transaction.commit();
+}
+
+// Several playlists and media clips, the playlists kept one to a part file, the clips two to a
+// part file, and the panoramas in the text form.
+void addArraysInParts(int db, const QString &)
+{
+    addShowObjects(db);
+    Archive::EditTransaction transaction(db);
+    for (int i = 0; i < 3; ++i) {
+        auto *playlist = new Vesk::Playlist;
+        playlist->setName(QStringLiteral("Playlist %1").arg(i + 2));
+        playlist->setNumber(quint32(i + 2));
+        add(db, Vesk::ShowArray::Playlist, playlist);
+        auto *clip = new MediaClip;
+        clip->setName(QStringLiteral("Clip %1").arg(i + 2));
+        clip->setPath(QStringLiteral("media/clip%1.mp4").arg(i + 2));
+        add(db, Vesk::ShowArray::MediaClip, clip);
+    }
+    transaction.commit();
+    Archive::findArray(Vesk::ShowArray::Playlist, db)->setObjectsPerFile(1);
+    Archive::findArray(Vesk::ShowArray::MediaClip, db)->setObjectsPerFile(2);
+    Archive::findArray(Vesk::ShowArray::Panorama, db)->setStorageForm(false);
+}
+
 void locationSeeds()
 {
-    for (const bool objects : {false, true}) {
-        const QString name = objects ? QStringLiteral("show") : QStringLiteral("fixed");
+    struct Seed
+    {
+        const char *name;
+        void (*fill)(int db, const QString &workingFolder);
+        bool gzip;
+    };
+    const Seed seeds[] = {
+        {"fixed", [](int db, const QString &) { Vesk::ShowDatabase::ensureFixedObjects(db); }, true},
+        {"show", [](int db, const QString &) { addShowObjects(db); }, true},
+        {"references", &addProjectReferences, false},
+        {"parts", &addArraysInParts, false},
+    };
+    for (const Seed &seed : seeds) {
+        const QString name = QLatin1String(seed.name);
         ScratchLocation location(scratch->filePath(QStringLiteral("locations")));
         location.setUuid(QUuid::createUuid());
         const QString path = scratch->filePath(QStringLiteral("seed.tsn"));
@@ -337,23 +412,24 @@ void locationSeeds()
             fail(location.lastError());
         const QString folder = location.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
         const int db = startDatabase(&FuzzSupport::makeShowDatabase, folder);
-        if (objects)
-            addShowObjects(db);
-        else
-            Vesk::ShowDatabase::ensureFixedObjects(db);
+        seed.fill(db, location.folderPath());
         Archive::saveDatabase(db, 1);
         Archive::deleteDatabase(db);
-        if (!location.save(path))
-            fail(location.lastError());
-        writeSeed(QStringLiteral("location"), QStringLiteral("gzip-") + name, readAll(path));
+        if (seed.gzip) {
+            if (!location.save(path))
+                fail(location.lastError());
+            writeSeed(QStringLiteral("location"), QStringLiteral("gzip-") + name, readAll(path));
+        }
 
         // The reader takes plain tar as well; unpacked, the fuzzer reaches the entries sooner.
         QBuffer plain;
         plain.open(QIODevice::WriteOnly);
         writeShowProjectHeader(location.uuid(), &plain);
         PackageArchive archive;
+        const QString resources = location.folderPath() + QStringLiteral("/resources");
         if (!archive.open(PackageArchive::Mode::Write, &plain, PackageArchive::Format::Tar)
-            || !archive.addPath(folder) || !archive.close())
+            || !archive.addPath(folder) || (QFileInfo(resources).isDir() && !archive.addPath(resources))
+            || !archive.close())
             fail(archive.errorString());
         writeSeed(QStringLiteral("location"), QStringLiteral("tar-") + name, plain.data());
     }
@@ -566,8 +642,36 @@ void addProjectRecords(int db, quint16 version)
     transaction.commit();
 }
 
-// Imported project files as the authoring tool writes them (the header, then a tar of the
-// database folder "archive.tolm"), saved at versions on both sides of the upgrade steps.
+// An imported project file as the authoring tool writes it (the header, then a tar of the
+// database folder "archive.tolm") saved at the version, with the typical records and, when
+// everyClass, a default record of every stored class.
+QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format)
+{
+    const QString staging = scratch->filePath(QStringLiteral("project"));
+    QDir(staging).removeRecursively();
+    QDir().mkpath(staging);
+    const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
+    if (records)
+        addProjectRecords(db, version);
+    // The default objects the open adds take their fixed ids in the arrays left out.
+    if (everyClass)
+        addClasses(db, importedCodes,
+                   {DraftelArray::Misc, DraftelArray::UserInterfaceState, DraftelArray::Group,
+                    DraftelArray::Cuelist, DraftelArray::ObjectFolder, DraftelArray::Timeline});
+    const QString folder = staging + QStringLiteral("/archive.tolm");
+    Archive::saveDatabaseAs(folder, version, 1, 2, QUuid(), db);
+    Archive::deleteDatabase(db);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    bytes.write(projectFileHeader(importedProjectUuid, importedProjectRevision));
+    PackageArchive archive;
+    if (!archive.open(PackageArchive::Mode::Write, &bytes, format) || !archive.addPath(folder) || !archive.close())
+        fail(archive.errorString());
+    QDir(staging).removeRecursively();
+    return bytes.data();
+}
+
+// Imported project files saved at versions on both sides of the upgrade steps.
 void importedProjectSeeds()
 {
     struct Seed
@@ -593,30 +697,10 @@ void importedProjectSeeds()
         {"version-266", 266, true, PackageArchive::Format::Tar},
         {"version-273", 273, true, PackageArchive::Format::Tar},
     };
-    const QUuid uuid(QStringLiteral("{5d1c0f3e-8a7b-4c2d-9e6f-1a2b3c4d5e6f}"));
     for (const Seed &seed : seeds) {
-        const QString staging = scratch->filePath(QStringLiteral("project"));
-        QDir(staging).removeRecursively();
-        QDir().mkpath(staging);
-        const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
-        if (seed.records)
-            addProjectRecords(db, seed.version);
-        // The default objects the open adds take their fixed ids in these arrays.
-        if (QLatin1String(seed.name) == QLatin1String("every-class"))
-            addClasses(db, importedCodes,
-                       {DraftelArray::Misc, DraftelArray::UserInterfaceState, DraftelArray::Group,
-                        DraftelArray::Cuelist, DraftelArray::ObjectFolder, DraftelArray::Timeline});
-        const QString folder = staging + QStringLiteral("/archive.tolm");
-        Archive::saveDatabaseAs(folder, seed.version, 1, 2, QUuid(), db);
-        Archive::deleteDatabase(db);
-        QBuffer bytes;
-        bytes.open(QIODevice::WriteOnly);
-        bytes.write(projectFileHeader(uuid, 3));
-        PackageArchive archive;
-        if (!archive.open(PackageArchive::Mode::Write, &bytes, seed.format) || !archive.addPath(folder)
-            || !archive.close())
-            fail(archive.errorString());
-        writeSeed(QStringLiteral("importedproject"), QLatin1String(seed.name), bytes.data());
+        writeSeed(QStringLiteral("importedproject"), QLatin1String(seed.name),
+                  projectFile(seed.version, seed.records, QLatin1String(seed.name) == QLatin1String("every-class"),
+                              seed.format));
     }
 }
 
