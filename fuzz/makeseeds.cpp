@@ -547,6 +547,23 @@ void networkSeeds()
         if (stream.size() < 300)
             stream += "noise";
     }
+    // Every message in one go to a node over TCP and as datagrams, logged out and in, and to a
+    // remote device; and the challenge alone, which a logged-in node answers.
+    QByteArray all;
+    QByteArray challenge;
+    for (const auto &seed : nodeMessages()) {
+        all += seed.second;
+        if (seed.first == QLatin1String("challenge"))
+            challenge = seed.second;
+    }
+    const std::pair<const char *, char> handling[] = {
+        {"tcp-logged-out", 0}, {"tcp-logged-in", 1}, {"datagrams-logged-out", 2},
+        {"datagrams-logged-in", 3}, {"remote-device", 4},
+    };
+    for (const auto &seed : handling)
+        writeSeed(QStringLiteral("nodehandling"), QLatin1String(seed.first), QByteArray(1, seed.second) + all);
+    writeSeed(QStringLiteral("nodehandling"), QStringLiteral("challenge-logged-in"), QByteArray(1, '\x01') + challenge);
+
     for (const char step : {'\x00', '\x07', '\xff'})
         writeSeed(QStringLiteral("nodeframing"), QStringLiteral("step-%1").arg(int(uchar(step))),
                   QByteArray(1, step) + stream);
