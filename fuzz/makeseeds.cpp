@@ -52,6 +52,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -776,6 +777,37 @@ void dragPayloadSeeds()
     writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("nested"), payload.write());
 }
 
+// Short clips of a moving test picture, 16 x 16 at 5 frames a second, made by the real ffmpeg in
+// several containers and codecs, and a single picture.
+void mediaSeeds()
+{
+    const struct
+    {
+        const char *name;
+        QStringList options;
+    } clips[] = {
+        {"mpeg4.avi", {"-c:v", "mpeg4"}},
+        {"mjpeg.mov", {"-c:v", "mjpeg"}},
+        {"mpeg2.ts", {"-c:v", "mpeg2video"}},
+        {"vp8.webm", {"-c:v", "libvpx"}},
+        {"raw.y4m", {"-pix_fmt", "yuv420p"}},
+        {"picture.png", {"-frames:v", "1"}},
+    };
+    for (const auto &clip : clips) {
+        const QString path = scratch->filePath(QLatin1String(clip.name));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=size=16x16:rate=5:duration=0.6")}
+                         + clip.options + QStringList{path});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            fail(QStringLiteral("ffmpeg cannot make %1: %2")
+                     .arg(QLatin1String(clip.name), QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
+        writeSeed(QStringLiteral("videodecoder"), QLatin1String(clip.name), readAll(path));
+    }
+}
+
 void textDictionary()
 {
     QFile file(outputRoot + QStringLiteral("/dict/textstream.dict"));
@@ -873,6 +905,7 @@ int main(int argc, char **argv)
     projectHeaderSeeds();
     importedProjectSeeds();
     dragPayloadSeeds();
+    mediaSeeds();
     textDictionary();
     return 0;
 }

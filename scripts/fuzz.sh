@@ -18,7 +18,7 @@ cd "$root"
 
 build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
-targets=(binarystream textstream location importedproject packagearchive projectheader framearray nodemessages nodeframing nodehandling discovery manifestrequest byterange playactionpayload mediaclipfolders)
+targets=(binarystream textstream location importedproject packagearchive projectheader framearray nodemessages nodeframing nodehandling discovery manifestrequest byterange playactionpayload mediaclipfolders videodecoder)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
 check_runs=1000
 # The targets of --long, and of --coverage (those that load record classes from their input).
@@ -84,6 +84,11 @@ set_dictionary() {
 run_target() {
   local name=$1
   local binary="$build/fuzz/fuzz_$name"
+  # The video decoder starts a thread per processor on every open: on two, a run stays short.
+  local runner=()
+  if [ "$name" = videodecoder ] && command -v taskset >/dev/null; then
+    runner=(taskset -c 0,1)
+  fi
   local seeds="$root/fuzz/corpus/$name"
   local crashes="$build/crashes/$name"
   mkdir -p "$crashes"
@@ -94,7 +99,7 @@ run_target() {
     local scratch
     scratch=$(mktemp -d)
     set +e
-    "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
+    "${runner[@]}" "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
       -artifact_prefix="$crashes/" -print_final_stats=0 "$scratch" "$seeds" >"$scratch.log" 2>&1
     local status=$?
     set -e
@@ -111,7 +116,7 @@ run_target() {
   local corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   echo "fuzz.sh: fuzzing $name for $seconds s; new inputs in $corpus, crashes in $crashes/"
-  "$binary" "${limits[@]}" "${dictionary_option[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  "${runner[@]}" "$binary" "${limits[@]}" "${dictionary_option[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds"
 }
 
