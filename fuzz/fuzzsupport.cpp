@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -47,6 +48,8 @@ void initialise(int *argc, char ***argv)
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));
     if (!root->isValid())
         std::abort();
+    // Whatever reads or writes settings finds an empty store of its own, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root->path() + QStringLiteral("/settings"));
 }
 
 QString temporaryRoot()

@@ -10,7 +10,8 @@
 namespace FuzzSupport {
 
 // Called from LLVMFuzzerInitialize: makes the application object, silences Qt's messages (a
-// damaged input may warn on every run) and creates the process's temporary folder.
+// damaged input may warn on every run), creates the process's temporary folder and keeps the
+// settings store below it.
 void initialise(int *argc, char ***argv);
 
 // The process's temporary folder; each run makes its own folder below it and removes it after.

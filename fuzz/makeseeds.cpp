@@ -43,7 +43,9 @@
 #include "files/loadparameters.h"
 #include "files/packagearchive.h"
 #include "streams/productconstants.h"
+#include "settings/versionedsettings.h"
 #include "streams/registry.h"
+#include "streams/softwareversion.h"
 #include "streams/textoutstream.h"
 #include "streams/textstreamnames.h"
 
@@ -52,7 +54,12 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
+#include <QSettings>
+#include <QSize>
+#include <QTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -61,6 +68,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -808,6 +816,74 @@ void mediaSeeds()
     }
 }
 
+// Settings files written by the versioned store itself: the current version's group with every
+// kind of value; older versions' groups to inherit from (the oldest behind one that inherits
+// nothing); a request to clear; and values of the wrong type.
+void settingsSeeds()
+{
+    const QString older = QStringLiteral("2.6.0");
+    const QString oldest = QStringLiteral("1.9.3");
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+    } seeds[] = {
+        {"current",
+         [] {
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Security/LoginSaltA"), QStringLiteral("00112233445566778899aabbccddee"));
+             settings.setValue(QStringLiteral("Security/LoginSaltB"), QStringLiteral("ffeeddccbbaa998877665544332211"));
+             settings.setValue(QStringLiteral("Mail/ApiHost"), QStringLiteral("https://127.0.0.1:8443"));
+             settings.setValue(QStringLiteral("Mail/SendingDomain"), QStringLiteral("mail.example.net"));
+             settings.setValue(QStringLiteral("Network/AdmitLoopbackInterface"), true);
+             settings.setValue(QStringLiteral("Preference/Network/WebServerPort"), 20081);
+             settings.setValue(QStringLiteral("Preference/Sync/AtTime"), true);
+             settings.setValue(QStringLiteral("Preference/Sync/ScheduleTime"), QTime(3, 30));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Position"), QPoint(40, 30));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Size"), QSize(1200, 800));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Maximised"), false);
+             settings.setValue(QStringLiteral("File/RecentFile1"), QStringLiteral("/tmp/evening.tsn"));
+             settings.setValue(QStringLiteral("Window/State"), QByteArray("\x00\xff\x10", 3));
+         }},
+        {"inherited",
+         [&] {
+             VersionedSettings oldestSettings(SoftwareVersion::fromString(oldest));
+             oldestSettings.setValue(QStringLiteral("Preference/Language"), QStringLiteral("de"));
+             oldestSettings.sync();
+             VersionedSettings olderSettings(SoftwareVersion::fromString(older));
+             olderSettings.setValue(QStringLiteral("InheritsOlderVersions"), false);
+             olderSettings.setValue(QStringLiteral("Preference/Network/SimultaneousSyncNum"), 8);
+             olderSettings.setValue(QStringLiteral("File/RecentFile2"), QStringLiteral("/tmp/older.tsn"));
+             olderSettings.sync();
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Preference/Schedule/ColumnStart"), 2u);
+         }},
+        {"clear",
+         [] {
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Preference/Language"), QStringLiteral("fr"));
+             settings.setValue(QStringLiteral("ClearSettingsOnStartup"), true);
+         }},
+        {"wrong-types",
+         [] {
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Security/LoginSaltA"), QStringLiteral("not hex"));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Position"), QSize(3, 4));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Size"), QStringLiteral("big"));
+             settings.setValue(QStringLiteral("File/RecentFile1"), QPoint(1, 2));
+             settings.setValue(QStringLiteral("Preference/Sync/ScheduleTime"), QRect(1, 2, 3, 4));
+         }},
+    };
+    for (const auto &seed : seeds) {
+        const QString folder = scratch->filePath(QStringLiteral("settings-") + QLatin1String(seed.name));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        seed.write();
+        writeSeed(QStringLiteral("settings"), QLatin1String(seed.name),
+                  readAll(folder + QLatin1Char('/') + VersionedSettings::organisationName() + QLatin1Char('/')
+                          + VersionedSettings::applicationName() + QStringLiteral(".conf")));
+    }
+}
+
 void textDictionary()
 {
     QFile file(outputRoot + QStringLiteral("/dict/textstream.dict"));
@@ -906,6 +982,7 @@ int main(int argc, char **argv)
     importedProjectSeeds();
     dragPayloadSeeds();
     mediaSeeds();
+    settingsSeeds();
     textDictionary();
     return 0;
 }
