@@ -54,6 +54,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -884,6 +885,23 @@ void settingsSeeds()
     }
 }
 
+// A small picture with a gradient and transparency in each format Qt reads.
+void imageSeeds()
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 10, y * 15, 128, x < 12 ? 255 : 100));
+    }
+    for (const char *format : {"png", "bmp", "jpg", "gif", "ppm", "xpm", "ico"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, format))
+            continue; // no plugin for this format here
+        writeSeed(QStringLiteral("backgroundimage"), QStringLiteral("picture.") + QLatin1String(format), buffer.data());
+    }
+}
+
 void textDictionary()
 {
     QFile file(outputRoot + QStringLiteral("/dict/textstream.dict"));
@@ -983,6 +1001,7 @@ int main(int argc, char **argv)
     dragPayloadSeeds();
     mediaSeeds();
     settingsSeeds();
+    imageSeeds();
     textDictionary();
     return 0;
 }
