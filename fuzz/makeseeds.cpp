@@ -472,6 +472,72 @@ void packageSeeds()
     }
 }
 
+// One tar header block (ustar) with its checksum, and the entry's contents padded to whole blocks.
+QByteArray tarEntry(const QByteArray &name, char type, const QByteArray &contents = QByteArray(),
+                    const QByteArray &link = QByteArray(), int deviceMajor = 0, int deviceMinor = 0)
+{
+    QByteArray header(512, '\0');
+    const auto put = [&header](int offset, int width, const QByteArray &value) {
+        header.replace(offset, std::min(width, int(value.size())), value.left(width));
+    };
+    const auto octal = [&put](int offset, int width, qint64 value) {
+        put(offset, width - 1, QByteArray::number(value, 8).rightJustified(width - 1, '0'));
+    };
+    put(0, 100, name);
+    octal(100, 8, type == '5' ? 0755 : 0644);
+    octal(108, 8, 0);
+    octal(116, 8, 0);
+    octal(124, 12, contents.size());
+    octal(136, 12, 1700000000);
+    header[156] = type;
+    put(157, 100, link);
+    put(257, 6, QByteArray("ustar\0", 6));
+    put(263, 2, "00");
+    octal(329, 8, deviceMajor);
+    octal(337, 8, deviceMinor);
+    put(148, 8, QByteArray(8, ' '));
+    int sum = 0;
+    for (const char c : header)
+        sum += uchar(c);
+    put(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    QByteArray data = contents;
+    data.append(QByteArray((512 - data.size() % 512) % 512, '\0'));
+    return header + data;
+}
+
+// Plain tar archives of a file and one entry the extractor must refuse or handle with care:
+// links, a FIFO, devices, a name beyond the header's 100 bytes (as GNU and as pax write it),
+// and names leaving the target folder.
+void oddTarSeeds()
+{
+    const QByteArray first = tarEntry("first.txt", '0', "first file\n");
+    const QByteArray end(1024, '\0');
+    const QByteArray longName = "folder/" + QByteArray(140, 'n') + "/file.txt";
+    const QByteArray paxRecord = [&longName] {
+        const QByteArray body = " path=" + longName + '\n';
+        // The record's length counts its own digits.
+        int length = body.size() + 1;
+        while (QByteArray::number(length).size() + body.size() != length)
+            ++length;
+        return QByteArray::number(length) + body;
+    }();
+    const std::pair<const char *, QByteArray> seeds[] = {
+        {"tar-symlink", tarEntry("link", '2', QByteArray(), "/etc")},
+        {"tar-hardlink", tarEntry("hard", '1', QByteArray(), "first.txt")},
+        {"tar-fifo", tarEntry("pipe", '6')},
+        {"tar-chardev", tarEntry("tty", '3', QByteArray(), QByteArray(), 1, 3)},
+        {"tar-blockdev", tarEntry("disk", '4', QByteArray(), QByteArray(), 8, 0)},
+        {"tar-gnu-long-name",
+         tarEntry("././@LongLink", 'L', longName + '\0') + tarEntry(longName.left(99), '0', "long\n")},
+        {"tar-pax-long-name", tarEntry("PaxHeaders/long", 'x', paxRecord) + tarEntry(longName.left(99), '0', "long\n")},
+        {"tar-parent", tarEntry("../escape.txt", '0', "out\n")},
+        {"tar-absolute", tarEntry("/tmp/absolute.txt", '0', "out\n")},
+        {"tar-folder", tarEntry("inner/", '5') + tarEntry("inner/file.txt", '0', "in\n")},
+    };
+    for (const auto &seed : seeds)
+        writeSeed(QStringLiteral("packagearchive"), QLatin1String(seed.first), first + seed.second + end);
+}
+
 // A received message of the given type: the header, then the body bytes.
 QByteArray message(NodeMessageType type, const QByteArray &body)
 {
@@ -994,6 +1060,7 @@ int main(int argc, char **argv)
     streamSeeds();
     locationSeeds();
     packageSeeds();
+    oddTarSeeds();
     frameArraySeeds();
     networkSeeds();
     projectHeaderSeeds();
