@@ -2,20 +2,45 @@
 // own writers: fuzz_make_seeds <fuzz folder>. Run it again when a format changes.
 #include "app/location/showprojectheader.h"
 #include "fuzzsupport.h"
+#include "lx_objects/colourgradient.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
+#include "lx_objects/cue.h"
+#include "lx_objects/cuelist.h"
+#include "lx_objects/cuemacro.h"
 #include "lx_objects/draftellayout.h"
+#include "lx_objects/dynamictext.h"
+#include "lx_objects/fixorgroupkey.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixtureelement.h"
-#include "lx_objects/guifeatures.h"
-#include "lx_objects/projectreplication.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/fixturemodelelement.h"
 #include "lx_objects/framearray.h"
 #include "lx_objects/framearrayfile.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/interface/doubleskinproperty.h"
+#include "lx_objects/interface/interfaceskin.h"
+#include "lx_objects/interface/interfaceskinset.h"
+#include "lx_objects/interface/interfacetheme.h"
+#include "lx_objects/interface/intskinproperty.h"
+#include "lx_objects/interface/skinproperty.h"
+#include "lx_objects/interface/skinpropertykey.h"
+#include "lx_objects/lkel.h"
+#include "lx_objects/look.h"
+#include "lx_objects/lookkeymap.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/mappedfile.h"
+#include "lx_objects/patchmapentry.h"
 #include "lx_objects/pixelmatrix.h"
+#include "lx_objects/presetparametermap.h"
+#include "lx_objects/projectprovenance.h"
+#include "lx_objects/projectreplication.h"
+#include "lx_objects/timeline.h"
+#include "lx_objects/timelineelpayload.h"
+#include "lx_objects/timelinefragment.h"
 #include "lx_objects/trigger.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/waypointsection.h"
 #include "media/mediaclipfolderrecord.h"
 #include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
@@ -50,7 +75,9 @@
 #include "streams/textstreamnames.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -269,13 +296,14 @@ void findStoredClasses()
     }
 }
 
-// One default record of each class, spread over the arrays that have room, but for those left out.
+// One default record of each class, spread over the arrays that have room, but for those left out
+// and the transient ones (never saved).
 void addClasses(int db, const QList<quint32> &codes, const QList<Archive::ArrayId> &leftOut = {})
 {
     Archive::EditTransaction transaction(db);
     std::vector<Archive::ArrayId> arrays;
     for (const Archive::ArrayId array : Archive::database(db)->arrayOrder()) {
-        if (!leftOut.contains(array))
+        if (!leftOut.contains(array) && !Archive::findArray(array, db)->isTransient())
             arrays.push_back(array);
     }
     const int count = int(arrays.size());
@@ -289,6 +317,125 @@ void addClasses(int db, const QList<quint32> &codes, const QList<Archive::ArrayI
         add(db, arrays[size_t(next)], Archive::Registry::makeAs<Archive::ObjectBase>(code).release());
         next = (next + 1) % count;
     }
+    transaction.commit();
+}
+
+// Records whose values hold the values kept inside records, so that their loaders run too: a
+// theme with skins of every property kind and QVariant values of many types, a timeline with
+// elements of the payload kinds that carry gradients, contours, preset parameters, texts and
+// particles, a cue list with looks and macros, a fixture type with elements (no hue table: its
+// 2048 entries make the text form too big for a seed), and a provenance.
+void addNestedTheme(int db)
+{
+    Archive::EditTransaction transaction(db);
+    auto *theme = new InterfaceTheme;
+    theme->name = QStringLiteral("Dark");
+    auto set = std::make_shared<InterfaceSkinSet>();
+    set->id = 1;
+    auto skin = std::make_unique<InterfaceSkin>();
+    skin->name = QStringLiteral("Button");
+    skin->properties[QStringLiteral("width")] = std::make_unique<IntSkinProperty>(
+        QStringLiteral("width"), QStringLiteral("Width"), 40);
+    skin->properties[QStringLiteral("scale")] = std::make_unique<DoubleSkinProperty>(
+        QStringLiteral("scale"), QStringLiteral("Scale"), 1.5);
+    skin->properties[QStringLiteral("shown")] =
+        std::make_unique<BoolSkinProperty>(QStringLiteral("shown"), QStringLiteral("Shown"), true);
+    skin->properties[QStringLiteral("label")] =
+        std::make_unique<StringSkinProperty>(QStringLiteral("label"), QStringLiteral("Label"), QStringLiteral("Go"));
+    skin->properties[QStringLiteral("colour")] = std::make_unique<ColourSkinProperty>(
+        QStringLiteral("colour"), QStringLiteral("Colour"), QColor(10, 20, 30));
+    skin->properties[QStringLiteral("image")] = std::make_unique<ImageSkinProperty>(
+        QStringLiteral("image"), QStringLiteral("Image"), QByteArray("\x89PNG", 4));
+    set->skins[skin->name] = std::move(skin);
+    theme->skinSets[1] = set;
+    SkinPropertyKey key;
+    key.kind = 1;
+    key.key = QStringLiteral("width");
+    theme->keyIdSets[key] = {1, 2};
+    theme->values[1] = {
+        {QStringLiteral("list"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("rect"), QRect(1, 2, 30, 40)},
+        {QStringLiteral("size"), QSizeF(1.5, 2.5)},
+        {QStringLiteral("when"), QDateTime(QDate(2026, 3, 1), QTime(19, 30), Qt::UTC)},
+        {QStringLiteral("long"), QVariant(qlonglong(1) << 40)},
+        {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), 7}}},
+    };
+    theme->texts[1] = QStringLiteral("theme text");
+    add(db, DraftelArray::InterfaceTheme, theme);
+    transaction.commit();
+}
+
+void addNestedTimeline(int db)
+{
+    Archive::EditTransaction transaction(db);
+
+    auto *timeline = new Timeline;
+    timeline->name = QStringLiteral("Sweep");
+    WaypointSection section;
+    section.value1 = 1;
+    timeline->waypoints[1] = section;
+    for (const qint32 kind : {202, 206, 208, 210}) {
+        auto fragment = std::make_unique<TimelineFragment>();
+        fragment->el.targets.insert(FixOrGroupKey::group(quint16(kind)));
+        fragment->el.part.setKind(kind);
+        if (TimelineElPayload *payload = fragment->el.part.payload()) {
+            ColourGradient::Stop stop;
+            stop.stopIndex = 1;
+            payload->gradient.setStop(1, stop);
+            PresetValue value;
+            value.setValueType(4);
+            payload->parameters.values[QStringLiteral("speed")] = value;
+            payload->text.text = QStringLiteral("Hello");
+            payload->text.parts.push_back(DynamicTextPart{1, QStringLiteral("world")});
+        }
+        timeline->insertFragment(fragment);
+    }
+    add(db, DraftelArray::Timeline, timeline);
+    transaction.commit();
+}
+
+void addNestedCuelist(int db)
+{
+    Archive::EditTransaction transaction(db);
+
+    auto *cuelist = new Cuelist;
+    Cue cue;
+    cue.look.elements.push_back(Lkel());
+    LookKeyMap::Selection selection;
+    selection.value = 3;
+    cue.look.keyMaps[1].entries[2] = {selection};
+    LookSequence sequence;
+    sequence.steps[1] = {1, 2};
+    cue.look.sequences.push_back(sequence);
+    cue.look.lookFragments.push_back(LookFragment());
+    CueMacro macro;
+    macro.setMacroType(CueMacro::AddressType);
+    cue.macros.push_back(std::move(macro));
+    cuelist->cues.push_back(std::move(cue));
+    // The cue list array is never saved: the record goes where a file can hold it.
+    add(db, DraftelArray::Misc, cuelist);
+    transaction.commit();
+}
+
+void addNestedFixtureModel(int db)
+{
+    Archive::EditTransaction transaction(db);
+
+    auto *model = new FixtureModel;
+    FixtureModelElement element;
+    element.name = QStringLiteral("Dimmer");
+    Parameter parameter;
+    parameter.ranges.push_back(ParamRange());
+    element.parameters[1] = parameter;
+    element.constChannels.push_back(ConstChanInfo());
+    element.duplicateChannels.push_back(DuplicateChanInfo());
+    element.patchPoints.push_back(PatchPointData());
+    model->elements.push_back(element);
+    model->patchMap.push_back(PatchMapEntry());
+    add(db, DraftelArray::FixtureModel, model);
+    auto *provenance = new ProjectProvenance;
+    provenance->entries[1].textA = QStringLiteral("imported");
+    add(db, DraftelArray::Misc, provenance);
     transaction.commit();
 }
 
@@ -317,6 +464,10 @@ void streamSeeds()
         {"objects-3", &FuzzSupport::makeImportedDatabase, [](int db) { addFrameArrays(db, 3); }},
         {"records", &FuzzSupport::makeImportedDatabase, &addRecords},
         {"show", &FuzzSupport::makeShowDatabase, &addShowObjects},
+        {"nested-theme", &FuzzSupport::makeImportedDatabase, &addNestedTheme},
+        {"nested-timeline", &FuzzSupport::makeImportedDatabase, &addNestedTimeline},
+        {"nested-cuelist", &FuzzSupport::makeImportedDatabase, &addNestedCuelist},
+        {"nested-fixture-type", &FuzzSupport::makeImportedDatabase, &addNestedFixtureModel},
     };
     for (const Seed &seed : seeds) {
         const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
