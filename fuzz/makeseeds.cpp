@@ -2,6 +2,8 @@
 // own writers: fuzz_make_seeds <fuzz folder>. Run it again when a format changes.
 #include "app/location/showprojectheader.h"
 #include "fuzzsupport.h"
+#include "lx_objects/browsermodelpath.h"
+#include "lx_objects/browserstate.h"
 #include "lx_objects/colourgradient.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
@@ -25,6 +27,7 @@
 #include "lx_objects/interface/intskinproperty.h"
 #include "lx_objects/interface/skinproperty.h"
 #include "lx_objects/interface/skinpropertykey.h"
+#include "lx_objects/layoutmanagerstate.h"
 #include "lx_objects/lkel.h"
 #include "lx_objects/look.h"
 #include "lx_objects/lookkeymap.h"
@@ -32,13 +35,18 @@
 #include "lx_objects/mappedfile.h"
 #include "lx_objects/patchmapentry.h"
 #include "lx_objects/pixelmatrix.h"
+#include "lx_objects/plantransformdata.h"
 #include "lx_objects/presetparametermap.h"
 #include "lx_objects/projectprovenance.h"
 #include "lx_objects/projectreplication.h"
+#include "lx_objects/sourcecodeeditordata.h"
 #include "lx_objects/timeline.h"
 #include "lx_objects/timelineelpayload.h"
 #include "lx_objects/timelinefragment.h"
+#include "lx_objects/timelinetransformdata.h"
+#include "lx_objects/timelineviewstate.h"
 #include "lx_objects/trigger.h"
+#include "lx_objects/triggerviewstate.h"
 #include "lx_objects/universe.h"
 #include "lx_objects/waypointsection.h"
 #include "media/mediaclipfolderrecord.h"
@@ -373,6 +381,7 @@ void addNestedTimeline(int db)
     timeline->name = QStringLiteral("Sweep");
     WaypointSection section;
     section.value1 = 1;
+    section.points[1] = WaypointPoint();
     timeline->waypoints[1] = section;
     for (const qint32 kind : {202, 206, 208, 210}) {
         auto fragment = std::make_unique<TimelineFragment>();
@@ -433,6 +442,21 @@ void addNestedFixtureModel(int db)
     model->elements.push_back(element);
     model->patchMap.push_back(PatchMapEntry());
     add(db, DraftelArray::FixtureModel, model);
+    // Editor states holding views, transforms, editors and paths.
+    auto *layouts = new LayoutManagerState;
+    layouts->setViews({{1, PlanTransformData()}});
+    add(db, DraftelArray::UserInterfaceState, layouts);
+    auto *timelines = new TimelineViewState;
+    timelines->transforms[1] = TimelineTransformData();
+    add(db, DraftelArray::UserInterfaceState, timelines);
+    auto *triggers = new TriggerViewState;
+    triggers->editors[1] = SourceCodeEditorData();
+    add(db, DraftelArray::UserInterfaceState, triggers);
+    auto *browser = new BrowserState;
+    BrowserModelPath path;
+    path.path = QByteArray("\x01\x02", 2);
+    browser->paths.insert(path);
+    add(db, DraftelArray::UserInterfaceState, browser);
     auto *provenance = new ProjectProvenance;
     provenance->entries[1].textA = QStringLiteral("imported");
     add(db, DraftelArray::Misc, provenance);
