@@ -10,6 +10,8 @@
 #include "lx_objects/cue.h"
 #include "lx_objects/cuelist.h"
 #include "lx_objects/cuemacro.h"
+#include "lx_objects/daliel.h"
+#include "lx_objects/daliinterface.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/dynamictext.h"
 #include "lx_objects/fixorgroupkey.h"
@@ -39,6 +41,7 @@
 #include "lx_objects/presetparametermap.h"
 #include "lx_objects/projectprovenance.h"
 #include "lx_objects/projectreplication.h"
+#include "lx_objects/scene.h"
 #include "lx_objects/sourcecodeeditordata.h"
 #include "lx_objects/timeline.h"
 #include "lx_objects/timelineelpayload.h"
@@ -457,6 +460,13 @@ void addNestedFixtureModel(int db)
     path.path = QByteArray("\x01\x02", 2);
     browser->paths.insert(path);
     add(db, DraftelArray::UserInterfaceState, browser);
+    // DALI: a scene with an element, an interface with a group.
+    auto *scene = new Scene;
+    scene->daliElements[1] = DaliEl();
+    add(db, DraftelArray::Scene, scene);
+    auto *dali = new DaliInterface;
+    dali->groups[1] = DaliGroup();
+    add(db, DraftelArray::DaliInterface, dali);
     auto *provenance = new ProjectProvenance;
     provenance->entries[1].textA = QStringLiteral("imported");
     add(db, DraftelArray::Misc, provenance);
