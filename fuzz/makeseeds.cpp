@@ -22,11 +22,16 @@
 #include "lx_objects/framearray.h"
 #include "lx_objects/framearrayfile.h"
 #include "lx_objects/guifeatures.h"
+#include "lx_objects/interface/bitmapfont.h"
+#include "lx_objects/interface/bitmapglyph.h"
 #include "lx_objects/interface/doubleskinproperty.h"
+#include "lx_objects/interface/fontdata.h"
+#include "lx_objects/interface/interfacemanagerstate.h"
 #include "lx_objects/interface/interfaceskin.h"
 #include "lx_objects/interface/interfaceskinset.h"
 #include "lx_objects/interface/interfacetheme.h"
 #include "lx_objects/interface/intskinproperty.h"
+#include "lx_objects/interface/newinterfacedata.h"
 #include "lx_objects/interface/skinproperty.h"
 #include "lx_objects/interface/skinpropertykey.h"
 #include "lx_objects/layoutmanagerstate.h"
@@ -36,11 +41,13 @@
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/mappedfile.h"
 #include "lx_objects/patchmapentry.h"
+#include "lx_objects/patchrecord.h"
 #include "lx_objects/pixelmatrix.h"
 #include "lx_objects/plantransformdata.h"
 #include "lx_objects/presetparametermap.h"
 #include "lx_objects/projectprovenance.h"
 #include "lx_objects/projectreplication.h"
+#include "lx_objects/rdmkey.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/sourcecodeeditordata.h"
 #include "lx_objects/timeline.h"
@@ -467,6 +474,22 @@ void addNestedFixtureModel(int db)
     auto *dali = new DaliInterface;
     dali->groups[1] = DaliGroup();
     add(db, DraftelArray::DaliInterface, dali);
+    // A universe with a patch, a font with a glyph, a fixture type with an RDM key, and a
+    // new-interface draft with a page and a navigation button.
+    auto *universe = new Universe;
+    universe->gvjPatches.insert(GvjPatchRecord());
+    add(db, DraftelArray::Universe, universe);
+    auto *font = new FontData;
+    font->bitmap.glyphs[65] = BitmapGlyph();
+    add(db, DraftelArray::DynamicTextFont, font);
+    auto *keyed = new FixtureModel;
+    keyed->spec.rdmKeys.insert(RDMKey());
+    add(db, DraftelArray::FixtureModel, keyed);
+    auto *interfaces = new InterfaceManagerState;
+    NewInterfacePageData page;
+    page.navigation.push_back(NavigationButtonData());
+    interfaces->newInterface().pages.push_back(page);
+    add(db, DraftelArray::UserInterfaceState, interfaces);
     auto *provenance = new ProjectProvenance;
     provenance->entries[1].textA = QStringLiteral("imported");
     add(db, DraftelArray::Misc, provenance);
