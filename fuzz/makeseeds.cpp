@@ -40,6 +40,7 @@
 #include "lx_objects/lookkeymap.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/mappedfile.h"
+#include "lx_objects/midimessage.h"
 #include "lx_objects/patchmapentry.h"
 #include "lx_objects/patchrecord.h"
 #include "lx_objects/pixelmatrix.h"
@@ -49,6 +50,7 @@
 #include "lx_objects/projectreplication.h"
 #include "lx_objects/rdmkey.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/serialstring.h"
 #include "lx_objects/sourcecodeeditordata.h"
 #include "lx_objects/timeline.h"
 #include "lx_objects/timelineelpayload.h"
@@ -56,6 +58,8 @@
 #include "lx_objects/timelinetransformdata.h"
 #include "lx_objects/timelineviewstate.h"
 #include "lx_objects/trigger.h"
+#include "lx_objects/triggeraction.h"
+#include "lx_objects/triggercondition.h"
 #include "lx_objects/triggerviewstate.h"
 #include "lx_objects/universe.h"
 #include "lx_objects/waypointsection.h"
@@ -490,6 +494,23 @@ void addNestedFixtureModel(int db)
     page.navigation.push_back(NavigationButtonData());
     interfaces->newInterface().pages.push_back(page);
     add(db, DraftelArray::UserInterfaceState, interfaces);
+    // Trigger parts whose payloads hold a date mask, an IO-module part, MIDI messages and serial
+    // strings with wildcards.
+    auto *dated = new TriggerCondition;
+    dated->data.setType(2);
+    add(db, DraftelArray::Condition, dated);
+    auto *module = new TriggerCondition;
+    module->data.setType(16);
+    add(db, DraftelArray::Condition, module);
+    auto *midi = new Trigger;
+    midi->event.setType(14);
+    midi->event.midi.push_back(MidiMessage());
+    add(db, DraftelArray::Trigger, midi);
+    auto *serial = new TriggerAction;
+    serial->data.setType(18);
+    serial->data.serial.bytes = {0x41, 0x42};
+    serial->data.serial.wildcards.push_back(TriggerWildcard());
+    add(db, DraftelArray::Action, serial);
     auto *provenance = new ProjectProvenance;
     provenance->entries[1].textA = QStringLiteral("imported");
     add(db, DraftelArray::Misc, provenance);
