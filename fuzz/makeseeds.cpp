@@ -34,6 +34,9 @@
 #include "lx_objects/interface/newinterfacedata.h"
 #include "lx_objects/interface/skinproperty.h"
 #include "lx_objects/interface/skinpropertykey.h"
+#include "lx_objects/iomconfiguration.h"
+#include "lx_objects/iomodule.h"
+#include "lx_objects/iomtypekey.h"
 #include "lx_objects/layoutmanagerstate.h"
 #include "lx_objects/lkel.h"
 #include "lx_objects/look.h"
@@ -511,6 +514,16 @@ void addNestedFixtureModel(int db)
     serial->data.serial.bytes = {0x41, 0x42};
     serial->data.serial.wildcards.push_back(TriggerWildcard());
     add(db, DraftelArray::Action, serial);
+    // An IO module with every part of its configuration. (A pixture container saves its whole
+    // table, too big for a seed.)
+    auto *ioModule = new IoModule;
+    ioModule->configuration.propertiesA.push_back(IoMPropertyTemplate());
+    IoMTriggerConditionActionTemplate actionTemplate;
+    actionTemplate.properties.push_back(IoMPropertyTemplate());
+    ioModule->configuration.templates[1] = {actionTemplate};
+    ioModule->configuration.statusVariables.push_back(IoMInstanceStatusVariable());
+    ioModule->typeIndexMap[IoMTypeKey()] = 1;
+    add(db, DraftelArray::IoModule, ioModule);
     auto *provenance = new ProjectProvenance;
     provenance->entries[1].textA = QStringLiteral("imported");
     add(db, DraftelArray::Misc, provenance);
