@@ -43,6 +43,7 @@
 #include "lx_objects/lookkeymap.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/mappedfile.h"
+#include "lx_objects/nodekey.h"
 #include "lx_objects/midimessage.h"
 #include "lx_objects/patchmapentry.h"
 #include "lx_objects/patchrecord.h"
@@ -74,6 +75,7 @@
 #include "model/mediaplayaction.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/passwordstore.h"
 #include "model/playlist.h"
 #include "model/project.h"
 #include "model/schedule.h"
@@ -277,6 +279,9 @@ void addShowObjects(int db)
     schedule->setDurationSeconds(3600);
     schedule->setRecurrence(ScheduleRecurrence::weekly(0x3e));
     add(db, ShowArray::Schedule, schedule);
+    // A controller's stored login.
+    Archive::ObjectPtr<PasswordStore>(Archive::editObject(ShowArray::Misc, FixedObject::PasswordStore, db))
+        ->setPassword(NodeKey(1, QStringLiteral("DC-31")), QStringLiteral("secret"));
     for (const User::AccessLevel level : {User::Admin, User::Schedule}) {
         auto *user = new User;
         user->setName(level == User::Admin ? QStringLiteral("admin") : QStringLiteral("operator"));
