@@ -3,8 +3,8 @@
 #
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]   fuzz one target or each in turn (default all, 60 s each)
 #   scripts/fuzz.sh --check                  every target over its seeds plus a fixed short run
-#   scripts/fuzz.sh --long                   the database and location targets for an hour each
-#   scripts/fuzz.sh --coverage               the record loaders the seeds of the stream targets miss
+#   scripts/fuzz.sh --long                   the stream, project and location targets, an hour each
+#   scripts/fuzz.sh --coverage               the record loaders that no seed of those targets reaches
 #   scripts/fuzz.sh --list                   the target names
 #
 # New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
@@ -130,11 +130,12 @@ coverage() {
     "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 "$root/fuzz/corpus/$name" 2>&1 \
       | grep -E '^(UN)?COVERED_FUNC: ' >>"$report" || true
   done
-  # Lines: "COVERED_FUNC: hits: N edges: a/b name(args) file:line"; a loader counts as reached
-  # when any target reached it.
+  # Lines: "[UN]COVERED_FUNC: hits: N edges: a/b name(args) file:line"; a loader counts as
+  # reached when any target reached it.
   grep -E 'components/lx_objects/' "$report" \
     | grep -E '::(load|read)\((Archive::)?InStream&' \
-    | sed -E 's/^(UN)?COVERED_FUNC: hits: ([0-9]+) edges: [0-9]+\/[0-9]+ (.*) [^ ]*components\/(lx_objects\/[^ ]*)$/\2\t\3\t\4/' \
+    | sed -E -e 's/^UNCOVERED_FUNC: /0 /' -e 's/^COVERED_FUNC: /1 /' \
+    | sed -E 's/^([01]) hits: [0-9]+ edges: [0-9]+\/[0-9]+ (.*) [^ ]*components\/(lx_objects\/[^ ]*)$/\1\t\2\t\3/' \
     | awk -F'\t' '{ hits[$2] += $1; where[$2] = $3 }
         END { total = 0; missed = 0
               for (f in hits) { total++; if (hits[f] == 0) { missed++; print "not reached: " f "  (" where[f] ")" | "sort" } }
