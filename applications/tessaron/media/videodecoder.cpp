@@ -8,10 +8,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 }
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -98,7 +100,14 @@ bool buildGraph(FilterGraph &made, const AVCodecContext *codec, const AVStream *
 
 } // namespace
 
-VideoDecoder::VideoDecoder() = default;
+VideoDecoder::VideoDecoder()
+{
+    // A damaged file can make a demuxer take a stray word for a length and ask for gigabytes at
+    // once; no frame or packet of a clip the program decodes needs more than this. The limit is
+    // the FFmpeg libraries' own, for the whole process.
+    static std::once_flag limited;
+    std::call_once(limited, [] { av_max_alloc(size_t(MaximumAllocation)); });
+}
 
 VideoDecoder::~VideoDecoder()
 {

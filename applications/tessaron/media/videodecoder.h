@@ -24,6 +24,10 @@ public:
     // The frame's time in ms and a picture that is valid only during the call.
     using FrameCallback = std::function<void(qint64 positionMs, const Image &image)>;
 
+    // The largest single allocation the FFmpeg libraries may make once a decoder exists: an 8K
+    // frame in 32-bit colour with room to spare.
+    static constexpr qint64 MaximumAllocation = 200 * 1024 * 1024;
+
     VideoDecoder();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder &) = delete;
