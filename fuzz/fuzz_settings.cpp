@@ -2,8 +2,7 @@
 // versions' groups, the clear-on-start request) and every reader of stored preferences in the
 // engine libraries reads its keys: the login salts, the mail service, the sync and network
 // options, the preference table, the window geometry and the recent files, with values
-// inherited from older versions and copied forward. Each run has a
-// settings folder of its own, so Qt's cache of settings files never serves a stale one.
+// inherited from older versions and copied forward.
 #include "fuzzsupport.h"
 
 #include "model/loginsalts.h"
@@ -13,12 +12,13 @@
 #include "settings/versionedsettings.h"
 #include "streams/softwareversion.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QPoint>
 #include <QSize>
 #include <QTime>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -69,21 +69,36 @@ T stored(VersionedSettings &settings, const QString &key, const T &fallback)
 
 } // namespace
 
+namespace {
+
+QString settingsFile;
+qint64 runNumber = 0;
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::initialise(argc, argv);
+    const QString root = FuzzSupport::temporaryRoot() + QStringLiteral("/settings-input");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
+    const QString folder = root + QLatin1Char('/') + VersionedSettings::organisationName();
+    if (!QDir().mkpath(folder))
+        std::abort();
+    settingsFile = folder + QLatin1Char('/') + VersionedSettings::applicationName() + QStringLiteral(".conf");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QTemporaryDir run(FuzzSupport::temporaryRoot() + QStringLiteral("/run-XXXXXX"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, run.path());
-    const QString folder = run.filePath(VersionedSettings::organisationName());
-    if (!QDir().mkpath(folder))
+    // One file for every run: a new one each time would fill Qt's cache of settings files. Each
+    // run's file gets a time of its own, so that the cache reads it afresh.
+    QFile::remove(settingsFile);
+    FuzzSupport::writeFile(settingsFile, data, size);
+    QFile file(settingsFile);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++runNumber), QFileDevice::FileModificationTime))
         std::abort();
-    FuzzSupport::writeFile(folder + QLatin1Char('/') + VersionedSettings::applicationName() + QStringLiteral(".conf"),
-                           data, size);
+    file.close();
 
     const SoftwareVersion version = SoftwareVersion::current();
     VersionedSettings settings(version);
