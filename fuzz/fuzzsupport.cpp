@@ -1,10 +1,7 @@
 #include "fuzzsupport.h"
 
 #include "lx_objects/draftellayout.h"
-#include "lx_objects/interface/interfaceregistry.h"
-#include "lx_objects/interface/themeapplier.h"
-#include "lx_objects/iomodulemetatypes.h"
-#include "lx_objects/lxobjectsregistry.h"
+#include "model/draftelprojectstore.h"
 #include "model/showdatabase.h"
 
 #include "archive/archive_exception.h"
@@ -68,11 +65,8 @@ void writeFile(const QString &path, const uint8_t *data, size_t size)
 
 void registerImportedClasses()
 {
-    // As the project store registers them: records hold these metatypes in their QVariant maps.
-    registerInterfaceMetaTypes();
-    registerIoModuleMetaTypes();
-    registerLxObjectClasses();
-    registerInterfaceClasses();
+    // The project store registers them on its first use.
+    DraftelProjectStore::instance();
 }
 
 int makeImportedDatabase()
