@@ -1,7 +1,7 @@
 #include "fuzzsupport.h"
 
 #include "lx_objects/draftellayout.h"
-#include "lx_objects/lxobjectsregistry.h"
+#include "model/draftelprojectstore.h"
 #include "model/showdatabase.h"
 
 #include "archive/archive_exception.h"
@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -44,6 +45,8 @@ void initialise(int *argc, char ***argv)
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));
     if (!root->isValid())
         std::abort();
+    // Whatever reads or writes settings finds an empty store of its own, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root->path() + QStringLiteral("/settings"));
 }
 
 QString temporaryRoot()
@@ -60,15 +63,22 @@ void writeFile(const QString &path, const uint8_t *data, size_t size)
         std::abort();
 }
 
+void registerImportedClasses()
+{
+    // The project store registers them on its first use.
+    DraftelProjectStore::instance();
+}
+
 int makeImportedDatabase()
 {
-    registerLxObjectClasses();
+    registerImportedClasses();
     return Archive::createDatabase(DatabaseInfo::forAuthoringProject(DatabaseInfo::Never, DatabaseInfo::Never),
                                    draftelDatabaseLayout, -1);
 }
 
 int makeShowDatabase()
 {
+    registerImportedClasses();
     return Vesk::ShowDatabase::create();
 }
 

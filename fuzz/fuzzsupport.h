@@ -10,7 +10,8 @@
 namespace FuzzSupport {
 
 // Called from LLVMFuzzerInitialize: makes the application object, silences Qt's messages (a
-// damaged input may warn on every run) and creates the process's temporary folder.
+// damaged input may warn on every run), creates the process's temporary folder and keeps the
+// settings store below it.
 void initialise(int *argc, char ***argv);
 
 // The process's temporary folder; each run makes its own folder below it and removes it after.
@@ -23,7 +24,12 @@ void writeFile(const QString &path, const uint8_t *data, size_t size);
 // Makes an empty database to load into, with its classes registered; returns its id.
 using DatabaseMaker = int (*)();
 
-// An imported project's database (its layout and identity, the record classes registered).
+// Registers the imported records, the interface records and their metatypes, as the project
+// store does before its first load.
+void registerImportedClasses();
+
+// An imported project's database (its layout and identity, the record and interface classes
+// registered).
 int makeImportedDatabase();
 // A location's database, made as the program makes it (the show layout and the show model's
 // classes, which include the record classes).

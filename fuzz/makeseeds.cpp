@@ -2,17 +2,71 @@
 // own writers: fuzz_make_seeds <fuzz folder>. Run it again when a format changes.
 #include "app/location/showprojectheader.h"
 #include "fuzzsupport.h"
+#include "lx_objects/browsermodelpath.h"
+#include "lx_objects/browserstate.h"
+#include "lx_objects/colourgradient.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
+#include "lx_objects/cue.h"
+#include "lx_objects/cuelist.h"
+#include "lx_objects/cuemacro.h"
+#include "lx_objects/daliel.h"
+#include "lx_objects/daliinterface.h"
 #include "lx_objects/draftellayout.h"
+#include "lx_objects/dynamictext.h"
+#include "lx_objects/fixorgroupkey.h"
 #include "lx_objects/fixture.h"
+#include "lx_objects/fixtureelement.h"
+#include "lx_objects/fixturemodel.h"
+#include "lx_objects/fixturemodelelement.h"
 #include "lx_objects/framearray.h"
 #include "lx_objects/framearrayfile.h"
+#include "lx_objects/guifeatures.h"
+#include "lx_objects/interface/bitmapfont.h"
+#include "lx_objects/interface/bitmapglyph.h"
+#include "lx_objects/interface/doubleskinproperty.h"
+#include "lx_objects/interface/fontdata.h"
+#include "lx_objects/interface/interfacemanagerstate.h"
+#include "lx_objects/interface/interfaceskin.h"
+#include "lx_objects/interface/interfaceskinset.h"
+#include "lx_objects/interface/interfacetheme.h"
+#include "lx_objects/interface/intskinproperty.h"
+#include "lx_objects/interface/newinterfacedata.h"
+#include "lx_objects/interface/skinproperty.h"
+#include "lx_objects/interface/skinpropertykey.h"
+#include "lx_objects/iomconfiguration.h"
+#include "lx_objects/iomodule.h"
+#include "lx_objects/iomtypekey.h"
+#include "lx_objects/layoutmanagerstate.h"
+#include "lx_objects/lkel.h"
+#include "lx_objects/look.h"
+#include "lx_objects/lookkeymap.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/mappedfile.h"
+#include "lx_objects/nodekey.h"
+#include "lx_objects/midimessage.h"
+#include "lx_objects/patchmapentry.h"
+#include "lx_objects/patchrecord.h"
 #include "lx_objects/pixelmatrix.h"
+#include "lx_objects/plantransformdata.h"
+#include "lx_objects/presetparametermap.h"
+#include "lx_objects/projectprovenance.h"
+#include "lx_objects/projectreplication.h"
+#include "lx_objects/rdmkey.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/serialstring.h"
+#include "lx_objects/sourcecodeeditordata.h"
+#include "lx_objects/timeline.h"
+#include "lx_objects/timelineelpayload.h"
+#include "lx_objects/timelinefragment.h"
+#include "lx_objects/timelinetransformdata.h"
+#include "lx_objects/timelineviewstate.h"
 #include "lx_objects/trigger.h"
+#include "lx_objects/triggeraction.h"
+#include "lx_objects/triggercondition.h"
+#include "lx_objects/triggerviewstate.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/waypointsection.h"
 #include "media/mediaclipfolderrecord.h"
 #include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
@@ -21,10 +75,13 @@
 #include "model/mediaplayaction.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/passwordstore.h"
 #include "model/playlist.h"
+#include "model/project.h"
 #include "model/schedule.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
+#include "model/showmodelregistry.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "model/user.h"
@@ -33,24 +90,40 @@
 #include "scratchlocation.h"
 
 #include "archive/archive.h"
+#include "archive/archivearray.h"
 #include "archive/databaseinfo.h"
 #include "files/loadparameters.h"
 #include "files/packagearchive.h"
 #include "streams/productconstants.h"
+#include "settings/versionedsettings.h"
 #include "streams/registry.h"
+#include "streams/softwareversion.h"
 #include "streams/textoutstream.h"
 #include "streams/textstreamnames.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSettings>
+#include <QSize>
+#include <QTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
 
 #include <cstdio>
+#include <stdexcept>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -206,6 +279,9 @@ void addShowObjects(int db)
     schedule->setDurationSeconds(3600);
     schedule->setRecurrence(ScheduleRecurrence::weekly(0x3e));
     add(db, ShowArray::Schedule, schedule);
+    // A controller's stored login.
+    Archive::ObjectPtr<PasswordStore>(Archive::editObject(ShowArray::Misc, FixedObject::PasswordStore, db))
+        ->setPassword(NodeKey(1, QStringLiteral("DC-31")), QStringLiteral("secret"));
     for (const User::AccessLevel level : {User::Admin, User::Schedule}) {
         auto *user = new User;
         user->setName(level == User::Admin ? QStringLiteral("admin") : QStringLiteral("operator"));
@@ -215,6 +291,260 @@ void addShowObjects(int db)
         add(db, ShowArray::User, user);
     }
     transaction.commit();
+}
+
+// The codes of every registered class the registry can make as a stored object.
+QList<quint32> storedObjectCodes()
+{
+    QList<quint32> codes;
+    for (quint32 code = 0; code < 0x10000; ++code) {
+        if (!Archive::Registry::hasFactory(code))
+            continue;
+        try {
+            Archive::Registry::makeAs<Archive::ObjectBase>(code);
+            codes.append(code);
+        } catch (const std::runtime_error &) {
+            // A value or another family: written inside the records that hold it.
+        }
+    }
+    return codes;
+}
+
+// The stored classes of imported projects (records and interface records), and those the show
+// model adds to them.
+QList<quint32> importedCodes;
+QList<quint32> showCodes;
+
+void findStoredClasses()
+{
+    FuzzSupport::registerImportedClasses();
+    importedCodes = storedObjectCodes();
+    Vesk::registerShowModelClasses();
+    for (const quint32 code : storedObjectCodes()) {
+        if (!importedCodes.contains(code))
+            showCodes.append(code);
+    }
+}
+
+// One default record of each class, spread over the arrays that have room, but for those left out
+// and the transient ones (never saved).
+void addClasses(int db, const QList<quint32> &codes, const QList<Archive::ArrayId> &leftOut = {})
+{
+    Archive::EditTransaction transaction(db);
+    std::vector<Archive::ArrayId> arrays;
+    for (const Archive::ArrayId array : Archive::database(db)->arrayOrder()) {
+        if (!leftOut.contains(array) && !Archive::findArray(array, db)->isTransient())
+            arrays.push_back(array);
+    }
+    const int count = int(arrays.size());
+    int next = 0;
+    for (const quint32 code : codes) {
+        for (int tried = 0; tried < count; ++tried, next = (next + 1) % count) {
+            const Archive::ArrayId array = arrays[size_t(next)];
+            if (Archive::objectCount(array, db) < Archive::arrayCapacity(array, db))
+                break;
+        }
+        add(db, arrays[size_t(next)], Archive::Registry::makeAs<Archive::ObjectBase>(code).release());
+        next = (next + 1) % count;
+    }
+    transaction.commit();
+}
+
+// Records whose values hold the values kept inside records, so that their loaders run too: a
+// theme with skins of every property kind and QVariant values of many types, a timeline with
+// elements of the payload kinds that carry gradients, contours, preset parameters, texts and
+// particles, a cue list with looks and macros, a fixture type with elements (no hue table: its
+// 2048 entries make the text form too big for a seed), and a provenance.
+void addNestedTheme(int db)
+{
+    Archive::EditTransaction transaction(db);
+    auto *theme = new InterfaceTheme;
+    theme->name = QStringLiteral("Dark");
+    auto set = std::make_shared<InterfaceSkinSet>();
+    set->id = 1;
+    auto skin = std::make_unique<InterfaceSkin>();
+    skin->name = QStringLiteral("Button");
+    skin->properties[QStringLiteral("width")] = std::make_unique<IntSkinProperty>(
+        QStringLiteral("width"), QStringLiteral("Width"), 40);
+    skin->properties[QStringLiteral("scale")] = std::make_unique<DoubleSkinProperty>(
+        QStringLiteral("scale"), QStringLiteral("Scale"), 1.5);
+    skin->properties[QStringLiteral("shown")] =
+        std::make_unique<BoolSkinProperty>(QStringLiteral("shown"), QStringLiteral("Shown"), true);
+    skin->properties[QStringLiteral("label")] =
+        std::make_unique<StringSkinProperty>(QStringLiteral("label"), QStringLiteral("Label"), QStringLiteral("Go"));
+    skin->properties[QStringLiteral("colour")] = std::make_unique<ColourSkinProperty>(
+        QStringLiteral("colour"), QStringLiteral("Colour"), QColor(10, 20, 30));
+    skin->properties[QStringLiteral("image")] = std::make_unique<ImageSkinProperty>(
+        QStringLiteral("image"), QStringLiteral("Image"), QByteArray("\x89PNG", 4));
+    set->skins[skin->name] = std::move(skin);
+    theme->skinSets[1] = set;
+    SkinPropertyKey key;
+    key.kind = 1;
+    key.key = QStringLiteral("width");
+    theme->keyIdSets[key] = {1, 2};
+    theme->values[1] = {
+        {QStringLiteral("list"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("rect"), QRect(1, 2, 30, 40)},
+        {QStringLiteral("size"), QSizeF(1.5, 2.5)},
+        {QStringLiteral("when"), QDateTime(QDate(2026, 3, 1), QTime(19, 30), Qt::UTC)},
+        {QStringLiteral("long"), QVariant(qlonglong(1) << 40)},
+        {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), 7}}},
+    };
+    theme->texts[1] = QStringLiteral("theme text");
+    add(db, DraftelArray::InterfaceTheme, theme);
+    transaction.commit();
+}
+
+void addNestedTimeline(int db)
+{
+    Archive::EditTransaction transaction(db);
+
+    auto *timeline = new Timeline;
+    timeline->name = QStringLiteral("Sweep");
+    WaypointSection section;
+    section.value1 = 1;
+    section.points[1] = WaypointPoint();
+    timeline->waypoints[1] = section;
+    for (const qint32 kind : {202, 206, 208, 210}) {
+        auto fragment = std::make_unique<TimelineFragment>();
+        fragment->el.targets.insert(FixOrGroupKey::group(quint16(kind)));
+        fragment->el.part.setKind(kind);
+        if (TimelineElPayload *payload = fragment->el.part.payload()) {
+            ColourGradient::Stop stop;
+            stop.stopIndex = 1;
+            payload->gradient.setStop(1, stop);
+            PresetValue value;
+            value.setValueType(4);
+            payload->parameters.values[QStringLiteral("speed")] = value;
+            payload->text.text = QStringLiteral("Hello");
+            payload->text.parts.push_back(DynamicTextPart{1, QStringLiteral("world")});
+        }
+        timeline->insertFragment(fragment);
+    }
+    add(db, DraftelArray::Timeline, timeline);
+    transaction.commit();
+}
+
+void addNestedCuelist(int db)
+{
+    Archive::EditTransaction transaction(db);
+
+    auto *cuelist = new Cuelist;
+    Cue cue;
+    cue.look.elements.push_back(Lkel());
+    LookKeyMap::Selection selection;
+    selection.value = 3;
+    cue.look.keyMaps[1].entries[2] = {selection};
+    LookSequence sequence;
+    sequence.steps[1] = {1, 2};
+    cue.look.sequences.push_back(sequence);
+    cue.look.lookFragments.push_back(LookFragment());
+    CueMacro macro;
+    macro.setMacroType(CueMacro::AddressType);
+    cue.macros.push_back(std::move(macro));
+    cuelist->cues.push_back(std::move(cue));
+    // The cue list array is never saved: the record goes where a file can hold it.
+    add(db, DraftelArray::Misc, cuelist);
+    transaction.commit();
+}
+
+void addNestedFixtureModel(int db)
+{
+    Archive::EditTransaction transaction(db);
+
+    auto *model = new FixtureModel;
+    FixtureModelElement element;
+    element.name = QStringLiteral("Dimmer");
+    Parameter parameter;
+    parameter.ranges.push_back(ParamRange());
+    element.parameters[1] = parameter;
+    element.constChannels.push_back(ConstChanInfo());
+    element.duplicateChannels.push_back(DuplicateChanInfo());
+    element.patchPoints.push_back(PatchPointData());
+    model->elements.push_back(element);
+    model->patchMap.push_back(PatchMapEntry());
+    add(db, DraftelArray::FixtureModel, model);
+    // Editor states holding views, transforms, editors and paths.
+    auto *layouts = new LayoutManagerState;
+    layouts->setViews({{1, PlanTransformData()}});
+    add(db, DraftelArray::UserInterfaceState, layouts);
+    auto *timelines = new TimelineViewState;
+    timelines->transforms[1] = TimelineTransformData();
+    add(db, DraftelArray::UserInterfaceState, timelines);
+    auto *triggers = new TriggerViewState;
+    triggers->editors[1] = SourceCodeEditorData();
+    add(db, DraftelArray::UserInterfaceState, triggers);
+    auto *browser = new BrowserState;
+    BrowserModelPath path;
+    path.path = QByteArray("\x01\x02", 2);
+    browser->paths.insert(path);
+    add(db, DraftelArray::UserInterfaceState, browser);
+    // DALI: a scene with an element, an interface with a group.
+    auto *scene = new Scene;
+    scene->daliElements[1] = DaliEl();
+    add(db, DraftelArray::Scene, scene);
+    auto *dali = new DaliInterface;
+    dali->groups[1] = DaliGroup();
+    add(db, DraftelArray::DaliInterface, dali);
+    // A universe with a patch, a font with a glyph, a fixture type with an RDM key, and a
+    // new-interface draft with a page and a navigation button.
+    auto *universe = new Universe;
+    universe->gvjPatches.insert(GvjPatchRecord());
+    add(db, DraftelArray::Universe, universe);
+    auto *font = new FontData;
+    font->bitmap.glyphs[65] = BitmapGlyph();
+    add(db, DraftelArray::DynamicTextFont, font);
+    auto *keyed = new FixtureModel;
+    keyed->spec.rdmKeys.insert(RDMKey());
+    add(db, DraftelArray::FixtureModel, keyed);
+    auto *interfaces = new InterfaceManagerState;
+    NewInterfacePageData page;
+    page.navigation.push_back(NavigationButtonData());
+    interfaces->newInterface().pages.push_back(page);
+    add(db, DraftelArray::UserInterfaceState, interfaces);
+    // Trigger parts whose payloads hold a date mask, an IO-module part, MIDI messages and serial
+    // strings with wildcards.
+    auto *dated = new TriggerCondition;
+    dated->data.setType(2);
+    add(db, DraftelArray::Condition, dated);
+    auto *module = new TriggerCondition;
+    module->data.setType(16);
+    add(db, DraftelArray::Condition, module);
+    auto *midi = new Trigger;
+    midi->event.setType(14);
+    midi->event.midi.push_back(MidiMessage());
+    add(db, DraftelArray::Trigger, midi);
+    auto *serial = new TriggerAction;
+    serial->data.setType(18);
+    serial->data.serial.bytes = {0x41, 0x42};
+    serial->data.serial.wildcards.push_back(TriggerWildcard());
+    add(db, DraftelArray::Action, serial);
+    // An IO module with every part of its configuration. (A pixture container saves its whole
+    // table, too big for a seed.)
+    auto *ioModule = new IoModule;
+    ioModule->configuration.propertiesA.push_back(IoMPropertyTemplate());
+    IoMTriggerConditionActionTemplate actionTemplate;
+    actionTemplate.properties.push_back(IoMPropertyTemplate());
+    ioModule->configuration.templates[1] = {actionTemplate};
+    ioModule->configuration.statusVariables.push_back(IoMInstanceStatusVariable());
+    ioModule->typeIndexMap[IoMTypeKey()] = 1;
+    add(db, DraftelArray::IoModule, ioModule);
+    auto *provenance = new ProjectProvenance;
+    provenance->entries[1].textA = QStringLiteral("imported");
+    add(db, DraftelArray::Misc, provenance);
+    transaction.commit();
+}
+
+// Saves the database in both stream forms as the seeds of the two stream targets.
+void writeStreamSeeds(int db, const QString &name)
+{
+    for (const bool binary : {true, false}) {
+        const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
+        const QString path = scratch->filePath(QStringLiteral("seed.") + suffix);
+        Archive::saveDatabaseAs(path, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), db);
+        writeSeed(binary ? QStringLiteral("binarystream") : QStringLiteral("textstream"), name, readAll(path));
+        QFile::remove(path);
+    }
 }
 
 void streamSeeds()
@@ -230,26 +560,108 @@ void streamSeeds()
         {"objects-3", &FuzzSupport::makeImportedDatabase, [](int db) { addFrameArrays(db, 3); }},
         {"records", &FuzzSupport::makeImportedDatabase, &addRecords},
         {"show", &FuzzSupport::makeShowDatabase, &addShowObjects},
+        {"nested-theme", &FuzzSupport::makeImportedDatabase, &addNestedTheme},
+        {"nested-timeline", &FuzzSupport::makeImportedDatabase, &addNestedTimeline},
+        {"nested-cuelist", &FuzzSupport::makeImportedDatabase, &addNestedCuelist},
+        {"nested-fixture-type", &FuzzSupport::makeImportedDatabase, &addNestedFixtureModel},
     };
     for (const Seed &seed : seeds) {
         const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
         seed.fill(db);
-        for (const bool binary : {true, false}) {
-            const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
-            const QString path = scratch->filePath(QStringLiteral("seed.") + suffix);
-            Archive::saveDatabaseAs(path, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), db);
-            writeSeed(binary ? QStringLiteral("binarystream") : QStringLiteral("textstream"),
-                      QString::fromLatin1(seed.name), readAll(path));
-            QFile::remove(path);
-        }
+        writeStreamSeeds(db, QString::fromLatin1(seed.name));
         Archive::deleteDatabase(db);
     }
+
+    // Every stored class in default form, a few classes to a seed so that each stays small.
+    constexpr int classesPerSeed = 12;
+    for (int first = 0; first < importedCodes.size(); first += classesPerSeed) {
+        const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
+        addClasses(db, importedCodes.mid(first, classesPerSeed));
+        writeStreamSeeds(db, QStringLiteral("classes-%1").arg(first / classesPerSeed + 1, 2, 10, QLatin1Char('0')));
+        Archive::deleteDatabase(db);
+    }
+    const int db = startDatabase(&FuzzSupport::makeShowDatabase, scratch->filePath(QStringLiteral("start")));
+    addClasses(db, showCodes);
+    writeStreamSeeds(db, QStringLiteral("classes-show"));
+    Archive::deleteDatabase(db);
+}
+
+const QUuid importedProjectUuid(QStringLiteral("{5d1c0f3e-8a7b-4c2d-9e6f-1a2b3c4d5e6f}"));
+constexpr qint32 importedProjectRevision = 3;
+
+QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format);
+
+// A location referring to an imported project kept in its resources folder (at an older
+// revision than the file's, so that the open brings the reference up to date), twice, and
+// content placed from that project beside the show objects.
+void addProjectReferences(int db, const QString &workingFolder)
+{
+    const QUuid resource = QUuid::createUuid();
+    const QString resources = workingFolder + QStringLiteral("/resources");
+    QDir().mkpath(resources);
+    QFile file(resources + QLatin1Char('/') + resource.toString(QUuid::WithBraces) + QStringLiteral(".wq2"));
+    const QByteArray project =
+        projectFile(Archive::currentFormatVersion, true, false, PackageArchive::Format::TarGzip);
+    if (!file.open(QIODevice::WriteOnly) || file.write(project) != project.size())
+        fail(file.fileName());
+    file.close();
+    addShowObjects(db);
+    Archive::EditTransaction transaction(db);
+    for (int copy = 0; copy < 2; ++copy) {
+        auto *reference = new Vesk::Project;
+        reference->setResourceUuid(resource);
+        reference->setProjectUuid(importedProjectUuid);
+        reference->setRevision(quint32(importedProjectRevision - 1));
+        reference->setName(QStringLiteral("Atrium"));
+        reference->setPath(QStringLiteral("atrium.wq2"));
+        add(db, Vesk::ShowArray::Project, reference);
+    }
+    auto *content = new Vesk::PanoramaContentInstance;
+    content->setPanoramaId(0);
+    content->setProjectUuid(importedProjectUuid);
+    content->setSize(16, 8);
+    add(db, Vesk::ShowArray::PanoramaContent, content);
+    transaction.commit();
+}
+
+// Several playlists and media clips, the playlists kept one to a part file, the clips two to a
+// part file, and the panoramas in the text form.
+void addArraysInParts(int db, const QString &)
+{
+    addShowObjects(db);
+    Archive::EditTransaction transaction(db);
+    for (int i = 0; i < 3; ++i) {
+        auto *playlist = new Vesk::Playlist;
+        playlist->setName(QStringLiteral("Playlist %1").arg(i + 2));
+        playlist->setNumber(quint32(i + 2));
+        add(db, Vesk::ShowArray::Playlist, playlist);
+        auto *clip = new MediaClip;
+        clip->setName(QStringLiteral("Clip %1").arg(i + 2));
+        clip->setPath(QStringLiteral("media/clip%1.mp4").arg(i + 2));
+        add(db, Vesk::ShowArray::MediaClip, clip);
+    }
+    transaction.commit();
+    Archive::findArray(Vesk::ShowArray::Playlist, db)->setObjectsPerFile(1);
+    Archive::findArray(Vesk::ShowArray::MediaClip, db)->setObjectsPerFile(2);
+    Archive::findArray(Vesk::ShowArray::Panorama, db)->setStorageForm(false);
 }
 
 void locationSeeds()
 {
-    for (const bool objects : {false, true}) {
-        const QString name = objects ? QStringLiteral("show") : QStringLiteral("fixed");
+    struct Seed
+    {
+        const char *name;
+        void (*fill)(int db, const QString &workingFolder);
+        bool gzip;
+    };
+    const Seed seeds[] = {
+        {"fixed", [](int db, const QString &) { Vesk::ShowDatabase::ensureFixedObjects(db); }, true},
+        {"show", [](int db, const QString &) { addShowObjects(db); }, true},
+        {"references", &addProjectReferences, false},
+        {"parts", &addArraysInParts, false},
+    };
+    for (const Seed &seed : seeds) {
+        const QString name = QLatin1String(seed.name);
         ScratchLocation location(scratch->filePath(QStringLiteral("locations")));
         location.setUuid(QUuid::createUuid());
         const QString path = scratch->filePath(QStringLiteral("seed.tsn"));
@@ -257,23 +669,24 @@ void locationSeeds()
             fail(location.lastError());
         const QString folder = location.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
         const int db = startDatabase(&FuzzSupport::makeShowDatabase, folder);
-        if (objects)
-            addShowObjects(db);
-        else
-            Vesk::ShowDatabase::ensureFixedObjects(db);
+        seed.fill(db, location.folderPath());
         Archive::saveDatabase(db, 1);
         Archive::deleteDatabase(db);
-        if (!location.save(path))
-            fail(location.lastError());
-        writeSeed(QStringLiteral("location"), QStringLiteral("gzip-") + name, readAll(path));
+        if (seed.gzip) {
+            if (!location.save(path))
+                fail(location.lastError());
+            writeSeed(QStringLiteral("location"), QStringLiteral("gzip-") + name, readAll(path));
+        }
 
         // The reader takes plain tar as well; unpacked, the fuzzer reaches the entries sooner.
         QBuffer plain;
         plain.open(QIODevice::WriteOnly);
         writeShowProjectHeader(location.uuid(), &plain);
         PackageArchive archive;
+        const QString resources = location.folderPath() + QStringLiteral("/resources");
         if (!archive.open(PackageArchive::Mode::Write, &plain, PackageArchive::Format::Tar)
-            || !archive.addPath(folder) || !archive.close())
+            || !archive.addPath(folder) || (QFileInfo(resources).isDir() && !archive.addPath(resources))
+            || !archive.close())
             fail(archive.errorString());
         writeSeed(QStringLiteral("location"), QStringLiteral("tar-") + name, plain.data());
     }
@@ -306,6 +719,72 @@ void packageSeeds()
     }
 }
 
+// One tar header block (ustar) with its checksum, and the entry's contents padded to whole blocks.
+QByteArray tarEntry(const QByteArray &name, char type, const QByteArray &contents = QByteArray(),
+                    const QByteArray &link = QByteArray(), int deviceMajor = 0, int deviceMinor = 0)
+{
+    QByteArray header(512, '\0');
+    const auto put = [&header](int offset, int width, const QByteArray &value) {
+        header.replace(offset, std::min(width, int(value.size())), value.left(width));
+    };
+    const auto octal = [&put](int offset, int width, qint64 value) {
+        put(offset, width - 1, QByteArray::number(value, 8).rightJustified(width - 1, '0'));
+    };
+    put(0, 100, name);
+    octal(100, 8, type == '5' ? 0755 : 0644);
+    octal(108, 8, 0);
+    octal(116, 8, 0);
+    octal(124, 12, contents.size());
+    octal(136, 12, 1700000000);
+    header[156] = type;
+    put(157, 100, link);
+    put(257, 6, QByteArray("ustar\0", 6));
+    put(263, 2, "00");
+    octal(329, 8, deviceMajor);
+    octal(337, 8, deviceMinor);
+    put(148, 8, QByteArray(8, ' '));
+    int sum = 0;
+    for (const char c : header)
+        sum += uchar(c);
+    put(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    QByteArray data = contents;
+    data.append(QByteArray((512 - data.size() % 512) % 512, '\0'));
+    return header + data;
+}
+
+// Plain tar archives of a file and one entry the extractor must refuse or handle with care:
+// links, a FIFO, devices, a name beyond the header's 100 bytes (as GNU and as pax write it),
+// and names leaving the target folder.
+void oddTarSeeds()
+{
+    const QByteArray first = tarEntry("first.txt", '0', "first file\n");
+    const QByteArray end(1024, '\0');
+    const QByteArray longName = "folder/" + QByteArray(140, 'n') + "/file.txt";
+    const QByteArray paxRecord = [&longName] {
+        const QByteArray body = " path=" + longName + '\n';
+        // The record's length counts its own digits.
+        int length = body.size() + 1;
+        while (QByteArray::number(length).size() + body.size() != length)
+            ++length;
+        return QByteArray::number(length) + body;
+    }();
+    const std::pair<const char *, QByteArray> seeds[] = {
+        {"tar-symlink", tarEntry("link", '2', QByteArray(), "/etc")},
+        {"tar-hardlink", tarEntry("hard", '1', QByteArray(), "first.txt")},
+        {"tar-fifo", tarEntry("pipe", '6')},
+        {"tar-chardev", tarEntry("tty", '3', QByteArray(), QByteArray(), 1, 3)},
+        {"tar-blockdev", tarEntry("disk", '4', QByteArray(), QByteArray(), 8, 0)},
+        {"tar-gnu-long-name",
+         tarEntry("././@LongLink", 'L', longName + '\0') + tarEntry(longName.left(99), '0', "long\n")},
+        {"tar-pax-long-name", tarEntry("PaxHeaders/long", 'x', paxRecord) + tarEntry(longName.left(99), '0', "long\n")},
+        {"tar-parent", tarEntry("../escape.txt", '0', "out\n")},
+        {"tar-absolute", tarEntry("/tmp/absolute.txt", '0', "out\n")},
+        {"tar-folder", tarEntry("inner/", '5') + tarEntry("inner/file.txt", '0', "in\n")},
+    };
+    for (const auto &seed : seeds)
+        writeSeed(QStringLiteral("packagearchive"), QLatin1String(seed.first), first + seed.second + end);
+}
+
 // A received message of the given type: the header, then the body bytes.
 QByteArray message(NodeMessageType type, const QByteArray &body)
 {
@@ -328,6 +807,20 @@ QByteArray big16(quint16 value)
     QByteArray bytes(2, '\0');
     qToBigEndian(value, bytes.data());
     return bytes;
+}
+
+// A discovery reply holding the pairs, with its length and checksum.
+QByteArray discoveryReply(const QList<std::pair<const char *, const char *>> &pairs)
+{
+    QByteArray text;
+    for (const auto &pair : pairs)
+        text += (text.isEmpty() ? "(" : ",(") + QByteArray(pair.first) + '=' + pair.second + ')';
+    QByteArray reply = QByteArray("\x01\x02", 2) + big16(quint16(4 + text.size() + 2)) + text + '\0';
+    int sum = 0;
+    for (const char c : reply)
+        sum += uchar(c);
+    reply += char(-sum & 0xFF);
+    return reply;
 }
 
 QList<std::pair<QString, QByteArray>> nodeMessages()
@@ -377,28 +870,177 @@ void networkSeeds()
         if (stream.size() < 300)
             stream += "noise";
     }
+    // Every message in one go to a node over TCP and as datagrams, logged out and in, and to a
+    // remote device; and the challenge alone, which a logged-in node answers.
+    QByteArray all;
+    QByteArray challenge;
+    for (const auto &seed : nodeMessages()) {
+        all += seed.second;
+        if (seed.first == QLatin1String("challenge"))
+            challenge = seed.second;
+    }
+    const std::pair<const char *, char> handling[] = {
+        {"tcp-logged-out", 0}, {"tcp-logged-in", 1}, {"datagrams-logged-out", 2},
+        {"datagrams-logged-in", 3}, {"remote-device", 4},
+    };
+    for (const auto &seed : handling)
+        writeSeed(QStringLiteral("nodehandling"), QLatin1String(seed.first), QByteArray(1, seed.second) + all);
+    writeSeed(QStringLiteral("nodehandling"), QStringLiteral("challenge-logged-in"), QByteArray(1, '\x01') + challenge);
+
     for (const char step : {'\x00', '\x07', '\xff'})
         writeSeed(QStringLiteral("nodeframing"), QStringLiteral("step-%1").arg(int(uchar(step))),
                   QByteArray(1, step) + stream);
 
-    const QList<QList<std::pair<const char *, const char *>>> replies = {
-        {{"type", "GVJ"}, {"port", "38008"}, {"serial", "DC-31"}, {"version", "2.7.7"}, {"subnet", "24"},
-         {"ipv4", "192.0.2.1"}, {"revision", "2"}, {"dhcp", "yes"}, {"variant", "Kolvar"}, {"web", "80/443"},
-         {"multicastKey", "12345"}},
-        {{"type", "YMA 80"}, {"port", "38009"}, {"serial", "R-7"}, {"version", "1.2.0"}, {"subnet", "16"},
-         {"wheel", "4"}},
+    // Two replies each: the node found, then refreshed with other values, from another source
+    // address, port or interface as the first byte says.
+    using Pairs = QList<std::pair<const char *, const char *>>;
+    const Pairs controller = {{"type", "GVJ"}, {"port", "38008"}, {"serial", "DC-31"}, {"version", "2.7.7"},
+                              {"subnet", "24"}, {"ipv4", "192.0.2.1"}, {"revision", "2"}, {"dhcp", "yes"},
+                              {"variant", "Kolvar"}, {"web", "80/443"}, {"multicastKey", "12345"}};
+    const Pairs refreshed = {{"type", "GVJ"}, {"port", "38010"}, {"serial", "DC-31"}, {"version", "2.8.0"},
+                             {"subnet", "16"}, {"ipv4", "192.0.2.9"}, {"dhcp", "no"}, {"variant", "Kolvar"},
+                             {"web", "8080"}, {"multicastKey", "999"}};
+    const Pairs remote = {{"type", "YMA 80"}, {"port", "38009"}, {"serial", "R-7"}, {"version", "1.2.0"},
+                          {"subnet", "16"}, {"wheel", "4"}};
+    const Pairs turned = {{"type", "YMA 80"}, {"port", "38009"}, {"serial", "R-7"}, {"version", "1.2.0"},
+                          {"subnet", "16"}, {"wheel", "65540"}};
+    const struct
+    {
+        const char *name;
+        char options;
+        Pairs first;
+        Pairs second;
+    } replies[] = {
+        {"controller-again", 0, controller, controller},
+        {"controller-refreshed", 0, controller, refreshed},
+        {"controller-moved", 7, controller, controller},
+        {"controller-other-source", 1, controller, refreshed},
+        {"remote-turned", 0, remote, turned},
+        {"remote-other-interface", 4, remote, remote},
     };
-    int number = 0;
-    for (const auto &pairs : replies) {
-        QByteArray text;
-        for (const auto &pair : pairs)
-            text += (text.isEmpty() ? "(" : ",(") + QByteArray(pair.first) + '=' + pair.second + ')';
-        QByteArray reply = QByteArray("\x01\x02", 2) + big16(quint16(4 + text.size() + 2)) + text + '\0';
-        int sum = 0;
-        for (const char c : reply)
-            sum += uchar(c);
-        reply += char(-sum & 0xFF);
-        writeSeed(QStringLiteral("discovery"), QStringLiteral("reply-%1").arg(++number), reply);
+    for (const auto &seed : replies) {
+        const QByteArray first = discoveryReply(seed.first);
+        writeSeed(QStringLiteral("discovery"), QLatin1String(seed.name),
+                  QByteArray(1, seed.options) + big16(quint16(first.size())) + first
+                      + discoveryReply(seed.second));
+    }
+}
+
+// The header of a project file in its current format.
+QByteArray projectFileHeader(const QUuid &uuid, qint32 revision)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("Tolm", 4);
+    out << qint16(2);
+    out.writeRawData(uuid.toRfc4122().constData(), 16);
+    out << qint8(0) << revision;
+    return bytes;
+}
+
+// What a project typically holds: the features record, controllers, a pixel matrix placing an
+// element, a composition with content and a replication. The records are written in their
+// current layout, so a project saved at an older version holds only those whose layout was the
+// same then.
+void addProjectRecords(int db, quint16 version)
+{
+    const bool current = version >= 258;
+    const bool controllers = version >= 140;
+    const bool compositions = version < 62 || current;
+    Archive::EditTransaction transaction(db);
+    Archive::ObjectId id = 2;
+    auto *features = new GuiFeatures;
+    features->setFeature(37, 0);
+    Archive::addObject(DraftelArray::Misc, id, Archive::ObjectPtr<>(features), db);
+    PixmatFixtureInfo placement;
+    if (controllers) {
+        for (const quint8 kind : current ? QList<quint8>{1, 2} : QList<quint8>{1}) {
+            auto *controller = new Controller;
+            controller->setKind(kind);
+            add(db, DraftelArray::Controller, controller);
+        }
+    }
+    if (current) {
+        auto *fixture = new Fixture;
+        fixture->elementIds = {0};
+        placement.fixtureId = add(db, DraftelArray::Fixture, fixture);
+        auto *element = new FixtureElement;
+        element->fixtureId = quint32(placement.fixtureId);
+        placement.elementId = add(db, DraftelArray::FixtureElement, element);
+    }
+    auto *matrix = new PixelMatrix;
+    if (current)
+        matrix->addPlacement(placement);
+    add(db, DraftelArray::PixelMatrix, matrix);
+    if (compositions) {
+        auto *composition = new Composition;
+        composition->addInstance(0, QSize(16, 8), QPointF(0, 0));
+        composition->addInstance(3, QSize(4, 4), QPointF(2, 2));
+        add(db, DraftelArray::Composition, composition);
+    }
+    add(db, DraftelArray::ProjectReplication, new ProjectReplication);
+    transaction.commit();
+}
+
+// An imported project file as the authoring tool writes it (the header, then a tar of the
+// database folder "archive.tolm") saved at the version, with the typical records and, when
+// everyClass, a default record of every stored class.
+QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format)
+{
+    const QString staging = scratch->filePath(QStringLiteral("project"));
+    QDir(staging).removeRecursively();
+    QDir().mkpath(staging);
+    const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
+    if (records)
+        addProjectRecords(db, version);
+    // The default objects the open adds take their fixed ids in the arrays left out.
+    if (everyClass)
+        addClasses(db, importedCodes,
+                   {DraftelArray::Misc, DraftelArray::UserInterfaceState, DraftelArray::Group,
+                    DraftelArray::Cuelist, DraftelArray::ObjectFolder, DraftelArray::Timeline});
+    const QString folder = staging + QStringLiteral("/archive.tolm");
+    Archive::saveDatabaseAs(folder, version, 1, 2, QUuid(), db);
+    Archive::deleteDatabase(db);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    bytes.write(projectFileHeader(importedProjectUuid, importedProjectRevision));
+    PackageArchive archive;
+    if (!archive.open(PackageArchive::Mode::Write, &bytes, format) || !archive.addPath(folder) || !archive.close())
+        fail(archive.errorString());
+    QDir(staging).removeRecursively();
+    return bytes.data();
+}
+
+// Imported project files saved at versions on both sides of the upgrade steps.
+void importedProjectSeeds()
+{
+    struct Seed
+    {
+        const char *name;
+        quint16 version;
+        bool records;
+        PackageArchive::Format format;
+    };
+    const Seed seeds[] = {
+        {"current", Archive::currentFormatVersion, true, PackageArchive::Format::TarGzip},
+        {"current-tar", Archive::currentFormatVersion, true, PackageArchive::Format::Tar},
+        {"every-class", Archive::currentFormatVersion, true, PackageArchive::Format::TarGzip},
+        {"empty-26", 26, false, PackageArchive::Format::Tar},
+        {"empty-140", 140, false, PackageArchive::Format::Tar},
+        {"version-26", 26, true, PackageArchive::Format::Tar},
+        {"version-60", 60, true, PackageArchive::Format::Tar},
+        {"version-84", 84, true, PackageArchive::Format::Tar},
+        {"version-140", 140, true, PackageArchive::Format::Tar},
+        {"version-171", 171, true, PackageArchive::Format::Tar},
+        {"version-199", 199, true, PackageArchive::Format::Tar},
+        {"version-258", 258, true, PackageArchive::Format::Tar},
+        {"version-266", 266, true, PackageArchive::Format::Tar},
+        {"version-273", 273, true, PackageArchive::Format::Tar},
+    };
+    for (const Seed &seed : seeds) {
+        writeSeed(QStringLiteral("importedproject"), QLatin1String(seed.name),
+                  projectFile(seed.version, seed.records, QLatin1String(seed.name) == QLatin1String("every-class"),
+                              seed.format));
     }
 }
 
@@ -455,6 +1097,122 @@ void dragPayloadSeeds()
     outer.folders.push_back(inner);
     payload.root.folders.push_back(outer);
     writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("nested"), payload.write());
+}
+
+// Short clips of a moving test picture, 16 x 16 at 5 frames a second, made by the real ffmpeg in
+// several containers and codecs, and a single picture.
+void mediaSeeds()
+{
+    const struct
+    {
+        const char *name;
+        QStringList options;
+    } clips[] = {
+        {"mpeg4.avi", {"-c:v", "mpeg4"}},
+        {"mjpeg.mov", {"-c:v", "mjpeg"}},
+        {"mpeg2.ts", {"-c:v", "mpeg2video"}},
+        {"vp8.webm", {"-c:v", "libvpx"}},
+        {"raw.y4m", {"-pix_fmt", "yuv420p"}},
+        {"picture.png", {"-frames:v", "1"}},
+    };
+    for (const auto &clip : clips) {
+        const QString path = scratch->filePath(QLatin1String(clip.name));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc=size=16x16:rate=5:duration=0.6")}
+                         + clip.options + QStringList{path});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            fail(QStringLiteral("ffmpeg cannot make %1: %2")
+                     .arg(QLatin1String(clip.name), QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
+        writeSeed(QStringLiteral("videodecoder"), QLatin1String(clip.name), readAll(path));
+    }
+}
+
+// Settings files written by the versioned store itself: the current version's group with every
+// kind of value; older versions' groups to inherit from (the oldest behind one that inherits
+// nothing); a request to clear; and values of the wrong type.
+void settingsSeeds()
+{
+    const QString older = QStringLiteral("2.6.0");
+    const QString oldest = QStringLiteral("1.9.3");
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+    } seeds[] = {
+        {"current",
+         [] {
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Security/LoginSaltA"), QStringLiteral("00112233445566778899aabbccddee"));
+             settings.setValue(QStringLiteral("Security/LoginSaltB"), QStringLiteral("ffeeddccbbaa998877665544332211"));
+             settings.setValue(QStringLiteral("Mail/ApiHost"), QStringLiteral("https://127.0.0.1:8443"));
+             settings.setValue(QStringLiteral("Mail/SendingDomain"), QStringLiteral("mail.example.net"));
+             settings.setValue(QStringLiteral("Network/AdmitLoopbackInterface"), true);
+             settings.setValue(QStringLiteral("Preference/Network/WebServerPort"), 20081);
+             settings.setValue(QStringLiteral("Preference/Sync/AtTime"), true);
+             settings.setValue(QStringLiteral("Preference/Sync/ScheduleTime"), QTime(3, 30));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Position"), QPoint(40, 30));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Size"), QSize(1200, 800));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Maximised"), false);
+             settings.setValue(QStringLiteral("File/RecentFile1"), QStringLiteral("/tmp/evening.tsn"));
+             settings.setValue(QStringLiteral("Window/State"), QByteArray("\x00\xff\x10", 3));
+         }},
+        {"inherited",
+         [&] {
+             VersionedSettings oldestSettings(SoftwareVersion::fromString(oldest));
+             oldestSettings.setValue(QStringLiteral("Preference/Language"), QStringLiteral("de"));
+             oldestSettings.sync();
+             VersionedSettings olderSettings(SoftwareVersion::fromString(older));
+             olderSettings.setValue(QStringLiteral("InheritsOlderVersions"), false);
+             olderSettings.setValue(QStringLiteral("Preference/Network/SimultaneousSyncNum"), 8);
+             olderSettings.setValue(QStringLiteral("File/RecentFile2"), QStringLiteral("/tmp/older.tsn"));
+             olderSettings.sync();
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Preference/Schedule/ColumnStart"), 2u);
+         }},
+        {"clear",
+         [] {
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Preference/Language"), QStringLiteral("fr"));
+             settings.setValue(QStringLiteral("ClearSettingsOnStartup"), true);
+         }},
+        {"wrong-types",
+         [] {
+             VersionedSettings settings(SoftwareVersion::current());
+             settings.setValue(QStringLiteral("Security/LoginSaltA"), QStringLiteral("not hex"));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Position"), QSize(3, 4));
+             settings.setValue(QStringLiteral("Geometry/MainWindow/Size"), QStringLiteral("big"));
+             settings.setValue(QStringLiteral("File/RecentFile1"), QPoint(1, 2));
+             settings.setValue(QStringLiteral("Preference/Sync/ScheduleTime"), QRect(1, 2, 3, 4));
+         }},
+    };
+    for (const auto &seed : seeds) {
+        const QString folder = scratch->filePath(QStringLiteral("settings-") + QLatin1String(seed.name));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        seed.write();
+        writeSeed(QStringLiteral("settings"), QLatin1String(seed.name),
+                  readAll(folder + QLatin1Char('/') + VersionedSettings::organisationName() + QLatin1Char('/')
+                          + VersionedSettings::applicationName() + QStringLiteral(".conf")));
+    }
+}
+
+// A small picture with a gradient and transparency in each format Qt reads.
+void imageSeeds()
+{
+    QImage picture(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 10, y * 15, 128, x < 12 ? 255 : 100));
+    }
+    for (const char *format : {"png", "bmp", "jpg", "gif", "ppm", "xpm", "ico"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, format))
+            continue; // no plugin for this format here
+        writeSeed(QStringLiteral("backgroundimage"), QStringLiteral("picture.") + QLatin1String(format), buffer.data());
+    }
 }
 
 void textDictionary()
@@ -545,13 +1303,19 @@ int main(int argc, char **argv)
     outputRoot = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir temporary;
     scratch = &temporary;
+    findStoredClasses();
     streamSeeds();
     locationSeeds();
     packageSeeds();
+    oddTarSeeds();
     frameArraySeeds();
     networkSeeds();
     projectHeaderSeeds();
+    importedProjectSeeds();
     dragPayloadSeeds();
+    mediaSeeds();
+    settingsSeeds();
+    imageSeeds();
     textDictionary();
     return 0;
 }

@@ -3,6 +3,8 @@
 #
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]   fuzz one target or each in turn (default all, 60 s each)
 #   scripts/fuzz.sh --check                  every target over its seeds plus a fixed short run
+#   scripts/fuzz.sh --long                   the stream, project and location targets, an hour each
+#   scripts/fuzz.sh --coverage               the record loaders that no seed of those targets reaches
 #   scripts/fuzz.sh --list                   the target names
 #
 # New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
@@ -16,12 +18,16 @@ cd "$root"
 
 build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
-targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover clipinfo)
+targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover clipinfo importedproject nodehandling videodecoder settings backgroundimage)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
 check_runs=1000
+# The targets of --long, and of --coverage (those that load record classes from their input).
+long_targets=(binarystream textstream importedproject location)
+long_seconds=3600
+coverage_targets=(binarystream textstream importedproject location)
 
 usage() {
-  sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -30,6 +36,8 @@ target=all
 seconds=60
 case "${1:-}" in
   --check) mode=check ;;
+  --long) mode=long ;;
+  --coverage) mode=coverage ;;
   --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
   -h|--help) usage ;;
   "") ;;
@@ -76,6 +84,11 @@ set_dictionary() {
 run_target() {
   local name=$1
   local binary="$build/fuzz/fuzz_$name"
+  # The video decoder starts a thread per processor on every open: on two, a run stays short.
+  local runner=()
+  if [ "$name" = videodecoder ] && command -v taskset >/dev/null; then
+    runner=(taskset -c 0,1)
+  fi
   local seeds="$root/fuzz/corpus/$name"
   local crashes="$build/crashes/$name"
   mkdir -p "$crashes"
@@ -86,7 +99,7 @@ run_target() {
     local scratch
     scratch=$(mktemp -d)
     set +e
-    "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
+    "${runner[@]}" "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
       -artifact_prefix="$crashes/" -print_final_stats=0 "$scratch" "$seeds" >"$scratch.log" 2>&1
     local status=$?
     set -e
@@ -103,11 +116,46 @@ run_target() {
   local corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   echo "fuzz.sh: fuzzing $name for $seconds s; new inputs in $corpus, crashes in $crashes/"
-  "$binary" "${limits[@]}" "${dictionary_option[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  "${runner[@]}" "$binary" "${limits[@]}" "${dictionary_option[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$seeds"
 }
 
+# Every load(InStream&) and read(InStream&) of the record and interface classes that no seed of
+# the coverage targets reaches, from libFuzzer's -print_coverage over the seeds alone. A class
+# added without a seed (fuzz_make_seeds) shows up here.
+coverage() {
+  local report
+  report=$(mktemp)
+  for name in "${coverage_targets[@]}"; do
+    "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 "$root/fuzz/corpus/$name" 2>&1 \
+      | grep -E '^(UN)?COVERED_FUNC: ' >>"$report" || true
+  done
+  # Lines: "[UN]COVERED_FUNC: hits: N edges: a/b name(args) file:line"; a loader counts as
+  # reached when any target reached it.
+  grep -E 'components/lx_objects/' "$report" \
+    | grep -E '::(load|read)\((Archive::)?InStream&' \
+    | sed -E -e 's/^UNCOVERED_FUNC: /0 /' -e 's/^COVERED_FUNC: /1 /' \
+    | sed -E 's/^([01]) hits: [0-9]+ edges: [0-9]+\/[0-9]+ (.*) [^ ]*components\/(lx_objects\/[^ ]*)$/\1\t\2\t\3/' \
+    | awk -F'\t' '{ hits[$2] += $1; where[$2] = $3 }
+        END { total = 0; missed = 0
+              for (f in hits) { total++; if (hits[f] == 0) { missed++; print "not reached: " f "  (" where[f] ")" | "sort" } }
+              close("sort")
+              printf "fuzz.sh: %d of %d record loaders reached by the seeds\n", total - missed, total }'
+  rm -f "$report"
+}
+
 status=0
+if [ "$mode" = coverage ]; then
+  coverage
+  exit 0
+fi
+if [ "$mode" = long ]; then
+  seconds=$long_seconds
+  for name in "${long_targets[@]}"; do
+    run_target "$name" || status=1
+  done
+  exit "$status"
+fi
 if [ "$target" = all ]; then
   for name in "${targets[@]}"; do
     run_target "$name" || status=1

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -18,6 +19,7 @@ extern "C" {
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -155,7 +157,14 @@ bool buildGraph(FilterGraph &made, const AVCodecContext *codec, const AVStream *
 
 } // namespace
 
-VideoDecoder::VideoDecoder() = default;
+VideoDecoder::VideoDecoder()
+{
+    // A damaged file can make a demuxer take a stray word for a length and ask for gigabytes at
+    // once; no frame or packet of a clip the program decodes needs more than this. The limit is
+    // the FFmpeg libraries' own, for the whole process.
+    static std::once_flag limited;
+    std::call_once(limited, [] { av_max_alloc(size_t(MaximumAllocation)); });
+}
 
 VideoDecoder::~VideoDecoder()
 {

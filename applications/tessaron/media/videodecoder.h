@@ -42,6 +42,9 @@ public:
     // Planar YUV layouts that only raw input uses.
     static constexpr int FormatYuv422 = 26;
     static constexpr int FormatYuv444 = 27;
+    // The largest single allocation the FFmpeg libraries may make once a decoder exists: an 8K
+    // frame in 32-bit colour with room to spare.
+    static constexpr qint64 MaximumAllocation = 200 * 1024 * 1024;
 
     VideoDecoder();
     ~VideoDecoder();

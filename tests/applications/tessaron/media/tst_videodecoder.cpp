@@ -2,6 +2,11 @@
 
 #include "../../../shared/mediatesthelpers.h"
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +36,7 @@ private Q_SLOTS:
     void truncatedFileFailsWithoutFrames();
     void inputsNamedInsideTheFileAreRefused_data();
     void inputsNamedInsideTheFileAreRefused();
+    void strayLengthAllocatesNoGigabytes();
 
 private:
     QString clip(const QString &name) const { return m_dir.filePath(name); }
@@ -408,4 +414,31 @@ void tst_VideoDecoder::inputsNamedInsideTheFileAreRefused()
 }
 
 QTEST_GUILESS_MAIN(tst_VideoDecoder)
+// Two pictures run together, found by fuzzing: the picture demuxer takes compressed bytes for a
+// chunk length and asked for 1.9 GB at once.
+void tst_VideoDecoder::strayLengthAllocatesNoGigabytes()
+{
+    const QByteArray picture = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d4948445200000010000000100889504e470d0a1a0a0000000d4948445200000010000000"
+        "1008020000009091683600000009704859730000000100000001004f25c4d60000006f49444154789cedd2cb09803010"
+        "04d0e9443bd14eb413ed443bd14eb49391fd248120063d784a58d84cd8b7a7007aa8658d5a162c59b7830cd0af74c604"
+        "7310666e407c4ac0773c02dff90584c9020000009168369000000009704859730000000100000001004f25c4d6000000"
+        "6f627434373049444154789cedd2cb098030100400008c2f44c7169cc153f2460c3f80b7bff502ce40d560ae28d60000"
+        "006f49444154789cedd2cb0980301004d0e9443bd14eb413ed443bd14eb4248120063d784a58d84cd8b7a7007aa8658d"
+        "5a162c59b7830cd03288db2b28000923b8e32026a291dc83ab8c2f44c7169cc153f2460c3f80b7bff502ced560ae28cf"
+        "4cef000000004945af74c6047310666e407c4e44ae42604ac0773ccf4cef0000000049454e44ae4260829882");
+    QFile file(clip(QStringLiteral("stray-length.png")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(picture), qint64(picture.size()));
+    file.close();
+
+    VideoDecoder decoder;
+    QVERIFY(!decoder.open(file.fileName()));
+    // The libraries refuse such a request instead of making it.
+    void *allowed = av_malloc(size_t(VideoDecoder::MaximumAllocation));
+    QVERIFY(allowed);
+    av_free(allowed);
+    QVERIFY(!av_malloc(size_t(VideoDecoder::MaximumAllocation) + 1));
+}
+
 #include "tst_videodecoder.moc"

@@ -3,6 +3,7 @@
 #include "network/nodeclock.h"
 #include "network/nodecontroller.h"
 #include "network/nodeentry.h"
+#include "network/nodemessages.h"
 
 #include <QSocketNotifier>
 #include <QUdpSocket>
@@ -80,6 +81,31 @@ public:
         entry->info.flags |= NodeInfo::flagDirect;
         entry->info.host = host;
         return true;
+    }
+
+    // Makes the node look logged in with the password hash, as a login that the node accepted
+    // leaves it; false when the node is not in the table.
+    static bool storeLogin(NodeController &controller, const NodeKey &key, const QByteArray &hash)
+    {
+        NodeEntry *entry = controller.findEntry(key);
+        if (!entry)
+            return false;
+        entry->authState = NodeProtocol::authStateAuthenticated;
+        NodeController::StoredLogin stored;
+        stored.hash = hash;
+        stored.address = entry->info.replyAddress.ip();
+        stored.host = entry->info.host;
+        stored.port = entry->info.port;
+        stored.interfaceIndex = entry->info.interfaceIndex;
+        controller.m_logins[key] = stored;
+        return true;
+    }
+
+    // Hands a datagram to the controller as if it had arrived from the source.
+    static void route(NodeController &controller, const QByteArray &message, const QHostAddress &source,
+                      uint16_t sourcePort)
+    {
+        controller.routeDatagram(message, source, sourcePort);
     }
 
     // Hands a message to the controller as if it had come from the node's entry.
