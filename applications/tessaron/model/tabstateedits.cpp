@@ -20,6 +20,7 @@ namespace TabStateEdits {
 
 namespace {
 
+// The default database, the open location, for the archive calls.
 constexpr int ShowDatabase = 0;
 // A modal question inside an open edit keeps the context busy for as long as the user takes:
 // look again at this pace rather than spinning the event loop.
@@ -38,8 +39,9 @@ bool busy(const Archive::Database &database)
 
 void run(const char *edit, Archive::ObjectId stateId, const Test &holds, const Body &body, int attempt = 0)
 {
-    Archive::Database *database =
-        Archive::databaseExists(ShowDatabase) ? Archive::database(ShowDatabase) : nullptr;
+    // The open location is the default database.
+    const int databaseId = Archive::defaultDatabase();
+    Archive::Database *database = databaseId != -1 ? Archive::database(databaseId) : nullptr;
     if (database && busy(*database)) {
         QTimer::singleShot(attempt == 0 ? 0 : BusyRetryMs, QCoreApplication::instance(),
                            [=] { run(edit, stateId, holds, body, attempt + 1); });

@@ -22,7 +22,7 @@ QVariant PanoramaDimensionsProxyModel::data(const QModelIndex &index, int role) 
     QSize size(0, 0);
     bool ok = false;
     const uint id = index.data(ArchiveObjectModel::ObjectIdRole).toUInt(&ok);
-    if (ok && Archive::databaseExists(0)) {
+    if (ok && (Archive::defaultDatabase() != -1)) {
         const Archive::ObjectPtr<Vesk::Panorama> panorama =
             Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(id), 0);
         if (panorama)

@@ -25,7 +25,7 @@ void PanoramaModel::reload()
         const QSignalBlocker blocker(this);
         clearRows();
         QList<Row> rows;
-        if (Archive::databaseExists(0)) {
+        if ((Archive::defaultDatabase() != -1)) {
             Archive::TypedIterator<Vesk::Panorama> it(Archive::objectIterator(Vesk::ShowArray::Panorama, 0));
             while (it.next()) {
                 const Archive::ObjectId id = it.current()->objectId();

@@ -61,6 +61,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_view->setObjectName(QStringLiteral("PanoramaPlanView"));
     m_view->setAcceptDrops(true);
     m_view->viewport()->setMouseTracking(true);
+    // The view keeps no zoom of its own: the controller is what the tabs remember.
+    m_view->setTransformController(new PlanTransformController(this));
     m_tabBar->setObjectName(QStringLiteral("PanoramaTabBar"));
     m_tabBar->setModel(m_tabModel);
     m_newPanorama->setObjectName(QStringLiteral("NewPanoramaWidget"));
@@ -120,7 +122,7 @@ void PanoramaViewWidget::showScene(PanoramaPlanScene *scene)
 void PanoramaViewWidget::applySavedView()
 {
     const qint32 current = m_manager->currentPanoramaId();
-    if (current < 0 || !Archive::databaseExists(0))
+    if (current < 0 || !(Archive::defaultDatabase() != -1))
         return;
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
         Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
@@ -149,7 +151,7 @@ void PanoramaViewWidget::storeCentre(const QPointF &centre)
 
 void PanoramaViewWidget::applyViewState()
 {
-    if (!Archive::databaseExists(0))
+    if (!(Archive::defaultDatabase() != -1))
         return;
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
         Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
