@@ -41,7 +41,8 @@ void run(const char *edit, Archive::ObjectId stateId, const Test &holds, const B
 {
     // The open location is the default database.
     const int databaseId = Archive::defaultDatabase();
-    Archive::Database *database = databaseId != -1 ? Archive::database(databaseId) : nullptr;
+    Archive::Database *database =
+        databaseId != -1 && Archive::databaseExists(databaseId) ? Archive::database(databaseId) : nullptr;
     if (database && busy(*database)) {
         QTimer::singleShot(attempt == 0 ? 0 : BusyRetryMs, QCoreApplication::instance(),
                            [=] { run(edit, stateId, holds, body, attempt + 1); });

@@ -3,6 +3,7 @@
 #include "gui_kit/archiveobjectmodel.h"
 #include "model/panorama.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
@@ -22,7 +23,7 @@ QVariant PanoramaDimensionsProxyModel::data(const QModelIndex &index, int role) 
     QSize size(0, 0);
     bool ok = false;
     const uint id = index.data(ArchiveObjectModel::ObjectIdRole).toUInt(&ok);
-    if (ok && (Archive::defaultDatabase() != -1)) {
+    if (ok && showDatabaseOpen()) {
         const Archive::ObjectPtr<Vesk::Panorama> panorama =
             Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(id), 0);
         if (panorama)

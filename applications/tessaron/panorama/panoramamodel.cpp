@@ -3,6 +3,7 @@
 #include "model/displaynames.h"
 #include "model/panorama.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/databases.h"
 #include "archive/typediterator.h"
@@ -11,7 +12,7 @@ namespace {
 
 QString nameOf(Archive::ObjectId id)
 {
-    return Vesk::panoramaName(qint32(id));
+    return showDatabaseOpen() ? Vesk::panoramaName(qint32(id)) : QString();
 }
 
 } // namespace
@@ -25,7 +26,7 @@ void PanoramaModel::reload()
         const QSignalBlocker blocker(this);
         clearRows();
         QList<Row> rows;
-        if ((Archive::defaultDatabase() != -1)) {
+        if (showDatabaseOpen()) {
             Archive::TypedIterator<Vesk::Panorama> it(Archive::objectIterator(Vesk::ShowArray::Panorama, 0));
             while (it.next()) {
                 const Archive::ObjectId id = it.current()->objectId();

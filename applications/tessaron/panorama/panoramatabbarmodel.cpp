@@ -4,6 +4,7 @@
 #include "commands/undocontroller.h"
 #include "model/displaynames.h"
 #include "model/tabstateedits.h"
+#include "panorama/showdatabaseopen.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QString PanoramaTabBarModel::tabText(int index, bool *isPlaceholder) const
 {
     if (isPlaceholder)
         *isPlaceholder = false;
-    return isTab(index) ? Vesk::panoramaName(qint32(objectAt(index))) : QString();
+    return isTab(index) ? objectTabText(objectAt(index)) : QString();
 }
 
 void PanoramaTabBarModel::setTabText(int index, const QString &text)
@@ -82,5 +83,5 @@ void PanoramaTabBarModel::setCurrentObject(Archive::ObjectId id)
 
 QString PanoramaTabBarModel::objectTabText(Archive::ObjectId id) const
 {
-    return Vesk::panoramaName(qint32(id));
+    return showDatabaseOpen() ? Vesk::panoramaName(qint32(id)) : QString();
 }

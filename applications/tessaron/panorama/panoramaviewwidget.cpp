@@ -23,6 +23,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "model/user.h"
+#include "panorama/showdatabaseopen.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
@@ -122,7 +123,7 @@ void PanoramaViewWidget::showScene(PanoramaPlanScene *scene)
 void PanoramaViewWidget::applySavedView()
 {
     const qint32 current = m_manager->currentPanoramaId();
-    if (current < 0 || !(Archive::defaultDatabase() != -1))
+    if (current < 0 || !showDatabaseOpen())
         return;
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
         Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
@@ -151,7 +152,7 @@ void PanoramaViewWidget::storeCentre(const QPointF &centre)
 
 void PanoramaViewWidget::applyViewState()
 {
-    if (!(Archive::defaultDatabase() != -1))
+    if (!showDatabaseOpen())
         return;
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
         Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);

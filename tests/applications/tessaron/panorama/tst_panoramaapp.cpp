@@ -255,18 +255,6 @@ void tst_PanoramaApp::tabsInTheProgram()
     QCOMPARE(saved.zoom, 250);
     QCOMPARE(stack->count(), steps + 1);
 
-    // The item properties follow the canvas selection.
-    auto *scene = static_cast<PanoramaPlanScene *>(view->planView()->planScene());
-    QVERIFY(scene);
-    if (!scene->contentItems().empty()) {
-        bitvector one(PanoramaPlanScene::SelectionBits);
-        one.set(size_t(scene->contentItems().begin()->first));
-        scene->setSelection(one);
-        QCOMPARE(view->itemPropertyModel()->flags(PanoramaItemPropertyModel::X),
-                 AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled));
-        QVERIFY(view->itemPropertiesWidget()->resetToDefaultButton->isEnabled());
-    }
-    grab(view->itemPropertiesWidget(), shots, "57-item-properties.png");
     view->managePanoramasAction()->showPopoverIn(window);
     if (Popover::openPopovers().isEmpty())
         Popover::showPopover(view->managementWidget(), view, QRect(0, 0, 10, 10), Qt::BottomEdge, true);
@@ -297,6 +285,30 @@ void tst_PanoramaApp::tabsInTheProgram()
     gui()->activateView(TessaronViewTabBar::Panorama);
     QCOMPARE(panoramaView()->planView()->transformController()->zoomLevel(), 250u);
     QVERIFY(!StrellApp::saveAction()->isEnabled());
+
+    // The item properties follow the canvas selection of the current tab.
+    view = panoramaView();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!view->sceneManager()->sceneFor(qint32(tabs->objectAt(i)))->contentItems().empty()) {
+            tabs->setCurrentIndex(i);
+            break;
+        }
+    }
+    auto *scene = static_cast<PanoramaPlanScene *>(view->planView()->planScene());
+    QVERIFY(scene && !scene->contentItems().empty());
+    bitvector one(PanoramaPlanScene::SelectionBits);
+    one.set(size_t(scene->contentItems().begin()->first));
+    scene->setSelection(one);
+    QCOMPARE(view->itemPropertyModel()->flags(PanoramaItemPropertyModel::X),
+             AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled));
+    QVERIFY(view->itemPropertiesWidget()->resetToDefaultButton->isEnabled());
+    QVERIFY(view->itemPropertyModel()->value(PanoramaItemPropertyModel::Width).isValid());
+    grab(view->itemPropertiesWidget(), shots, "57-item-properties.png");
+    if (!shots.isEmpty()) {
+        view->planView()->zoomToFit();
+        QTest::qWait(300);
+        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath("57-window-selection.png")));
+    }
 }
 
 int main(int argc, char **argv)
