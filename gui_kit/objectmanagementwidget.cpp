@@ -262,9 +262,9 @@ void ObjectManagementWidget::openSelection()
     const bool hadTabs = m_tabBarModel->count() > 0;
     for (int i = 0; i < order.size() && m_tabBarModel; ++i) {
         if (i == 0 && hadTabs)
-            m_tabBarModel->showObjectTab(order.at(i));
+            m_tabBarModel->setCurrentObject(order.at(i));
         else
-            m_tabBarModel->openObjectTab(order.at(i));
+            m_tabBarModel->appendObjectTab(order.at(i));
     }
 }
 

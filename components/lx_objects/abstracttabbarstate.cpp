@@ -4,6 +4,8 @@
 #include "streams/outstream.h"
 #include "streams/streamcontainers.h"
 
+#include <utility>
+
 AbstractTabBarState::AbstractTabBarState() = default;
 AbstractTabBarState::~AbstractTabBarState() = default;
 
@@ -36,9 +38,46 @@ void AbstractTabBarState::load(InStream &stream)
     m_currentTab = qint32(current);
 }
 
-void AbstractTabBarState::insertTab(quint32 position, qint32 objectId)
+bool AbstractTabBarState::insertTab(quint32 position, qint32 objectId)
 {
+    if (hasTab(objectId))
+        return false;
+    const bool wasEmpty = m_tabs.isEmpty();
     m_tabs.insert(int(qMin(position, quint32(m_tabs.size()))), objectId);
+    if (wasEmpty)
+        m_currentTab = objectId;
+    return true;
+}
+
+bool AbstractTabBarState::swapTabs(quint32 from, quint32 to)
+{
+    const quint32 count = quint32(m_tabs.size());
+    if (from == to || from >= count || to >= count)
+        return false;
+    std::swap(m_tabs[int(from)], m_tabs[int(to)]);
+    return true;
+}
+
+void AbstractTabBarState::keepOnlyTab(qint32 objectId)
+{
+    m_tabs = {objectId};
+    m_currentTab = objectId;
+}
+
+void AbstractTabBarState::clearTabs()
+{
+    m_tabs.clear();
+    m_currentTab = -1;
+}
+
+bool AbstractTabBarState::makeCurrent(qint32 objectId)
+{
+    if (objectId == m_currentTab)
+        return false;
+    if (!hasTab(objectId))
+        m_tabs.append(objectId);
+    m_currentTab = objectId;
+    return true;
 }
 
 void AbstractTabBarState::removeTab(qint32 objectId)

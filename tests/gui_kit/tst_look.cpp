@@ -531,15 +531,15 @@ QImage renderSearchAndSegments()
 class LookTabModel : public ArchiveTabBarModel
 {
 public:
-    void openObjectTab(Archive::ObjectId id) override
+    void appendObjectTab(Archive::ObjectId id) override
     {
         if (indexOfObject(id) < 0)
             addTab(QString::number(id), uint(id));
     }
-    void showObjectTab(Archive::ObjectId id) override
+    void setCurrentObject(Archive::ObjectId id) override
     {
-        openObjectTab(id);
-        setCurrentIndex(indexOfObject(id));
+        appendObjectTab(id);
+        OrvikTabBarModel::setCurrentIndex(indexOfObject(id));
     }
 };
 
@@ -571,9 +571,9 @@ QImage renderObjectPanels()
     sorted.setDynamicSortFilter(true);
     sorted.sort(0);
     LookTabModel tabs;
-    tabs.openObjectTab(1);
-    tabs.openObjectTab(7);
-    tabs.showObjectTab(3);
+    tabs.appendObjectTab(1);
+    tabs.appendObjectTab(7);
+    tabs.setCurrentObject(3);
 
     QWidget page;
     page.setFixedSize(600, 200);

@@ -16,19 +16,19 @@ namespace {
 class FakeTabModel : public ArchiveTabBarModel
 {
 public:
-    void openObjectTab(Archive::ObjectId id) override
+    void appendObjectTab(Archive::ObjectId id) override
     {
         calls << QString("open %1").arg(id);
         if (indexOfObject(id) < 0)
             addTab(QString::number(id), uint(id));
     }
 
-    void showObjectTab(Archive::ObjectId id) override
+    void setCurrentObject(Archive::ObjectId id) override
     {
         calls << QString("show %1").arg(id);
         if (indexOfObject(id) < 0)
             addTab(QString::number(id), uint(id));
-        setCurrentIndex(indexOfObject(id));
+        OrvikTabBarModel::setCurrentIndex(indexOfObject(id));
     }
 
     QStringList calls;

@@ -21,6 +21,13 @@ MovePanoramaContentsCommand::MovePanoramaContentsCommand(const bitvector &select
     m_positions = PanoramaContent::offsetPositions(selection, offset);
 }
 
+MovePanoramaContentsCommand::MovePanoramaContentsCommand(const std::map<Archive::ObjectId, QPoint> &positions,
+                                                         qint32 panoramaId, int mergeKey, QUndoCommand *parent)
+    : ArchiveCommand(QCoreApplication::translate("PanoramaContent", "Move Content Targets"), parent),
+      m_positions(positions), m_panoramaId(panoramaId), m_mergeKey(mergeKey)
+{
+}
+
 MovePanoramaContentsCommand::~MovePanoramaContentsCommand() = default;
 
 bool MovePanoramaContentsCommand::canExecute() const

@@ -20,6 +20,10 @@ public:
                                 QUndoCommand *parent = nullptr);
     MovePanoramaContentsCommand(const bitvector &selection, const QPoint &offset, qint32 panoramaId, int mergeKey,
                                 QUndoCommand *parent = nullptr);
+    // Moves each instance to its own position, as typed in a properties panel ("Move Content
+    // Targets").
+    MovePanoramaContentsCommand(const std::map<Archive::ObjectId, QPoint> &positions, qint32 panoramaId,
+                                int mergeKey, QUndoCommand *parent = nullptr);
     ~MovePanoramaContentsCommand() override;
 
     // False when the selection held no instance, or one of them has gone since.

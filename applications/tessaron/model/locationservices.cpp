@@ -1,5 +1,7 @@
 #include "model/locationservices.h"
 
+#include "utils/missingservice.h"
+
 namespace {
 
 LocationServices *installed = nullptr;
@@ -17,6 +19,11 @@ QUuid LocationServices::clipboardGeneration()
 {
     static const QUuid generation = QUuid::createUuid();
     return generation;
+}
+
+void LocationServices::markModified()
+{
+    STRELL_MISSING_SERVICE("LocationServices::markModified");
 }
 
 LocationServices *LocationServices::instance()

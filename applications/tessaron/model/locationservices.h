@@ -18,6 +18,9 @@ public:
     // A uuid renewed whenever the clipboard's content is no longer the program's own, so that
     // a payload carrying it is known to come from this run's own drag or copy.
     virtual QUuid clipboardGeneration();
+    // Marks the open location changed after an edit that leaves no undo step (the open tabs,
+    // a saved zoom). The plain services cannot and report themselves missing.
+    virtual void markModified();
 
     // The installed services, or the plain ones. The caller keeps ownership.
     static LocationServices *instance();

@@ -1,20 +1,38 @@
 #include "panorama/panoramaviewwidget.h"
 
 #include "commands/objectcreatedevent.h"
+#include "gui_kit/orviktabbar.h"
 #include "gui_kit/planscene.h"
+#include "gui_kit/plantransformcontroller.h"
 #include "gui_kit/planview.h"
+#include "gui_kit/popoverwidgetaction.h"
 #include "model/panoramaviewstate.h"
+#include "model/showdatabaselayout.h"
+#include "model/tabstateedits.h"
+#include "panorama/newpanoramawidget.h"
 #include "panorama/panoramaeditoractions.h"
+#include "panorama/panoramaitempropertieswidget.h"
+#include "panorama/panoramaitempropertymodel.h"
+#include "panorama/panoramamanagementwidget.h"
+#include "panorama/panoramamodel.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramascenemanager.h"
+#include "panorama/panoramatabbarmodel.h"
 #include "model/mediaclip.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "model/user.h"
+#include "panorama/showdatabaseopen.h"
 
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
 #include "archive/objectchangesignal.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +45,16 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     , m_toolBar(new QToolBar(this))
     , m_manager(new PanoramaSceneManager(this))
     , m_view(new PlanView(this))
+    , m_tabModel(new PanoramaTabBarModel(this))
+    , m_tabBar(new OrvikTabBar(this))
+    , m_panoramas(new PanoramaModel(this))
+    , m_properties(new PanoramaItemPropertyModel(this))
+    , m_propertiesWidget(new PanoramaItemPropertiesWidget(this))
+    , m_newPanorama(new NewPanoramaWidget(this))
+    , m_management(new PanoramaManagementWidget(m_panoramas, this))
+    , m_newAction(new PopoverWidgetAction(m_newPanorama, this))
+    , m_manageAction(new PopoverWidgetAction(m_management, this))
+    , m_propertiesTitle(new QLabel(this))
 {
     panoramaEditorActions().create(this);
     m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
@@ -34,10 +62,46 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_view->setObjectName(QStringLiteral("PanoramaPlanView"));
     m_view->setAcceptDrops(true);
     m_view->viewport()->setMouseTracking(true);
-    auto *layout = new QVBoxLayout(this);
+    // The view keeps no zoom of its own: the controller is what the tabs remember.
+    m_view->setTransformController(new PlanTransformController(this));
+    m_tabBar->setObjectName(QStringLiteral("PanoramaTabBar"));
+    m_tabBar->setModel(m_tabModel);
+    m_newPanorama->setObjectName(QStringLiteral("NewPanoramaWidget"));
+    m_newPanorama->hide();
+    m_management->setObjectName(QStringLiteral("PanoramaManagementWidget"));
+    m_management->hide();
+    m_management->setTabBarModel(m_tabModel);
+    m_newAction->setObjectName(QStringLiteral("newPanoramaAction"));
+    m_manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
+    m_toolBar->addAction(m_newAction);
+    m_toolBar->addAction(m_manageAction);
+    m_propertiesWidget->setObjectName(QStringLiteral("PanoramaItemPropertiesWidget"));
+    m_propertiesWidget->setModel(m_properties);
+    m_propertiesTitle->setObjectName(QStringLiteral("itemPropertiesTitle"));
+
+    auto *canvas = new QVBoxLayout;
+    canvas->setContentsMargins(0, 0, 0, 0);
+    canvas->setSpacing(0);
+    canvas->addWidget(m_tabBar);
+    canvas->addWidget(m_view, 1);
+    auto *panel = new QVBoxLayout;
+    panel->setContentsMargins(6, 6, 6, 6);
+    panel->addWidget(m_propertiesTitle);
+    panel->addWidget(m_propertiesWidget, 1);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view, 1);
+    layout->addLayout(canvas, 1);
+    layout->addLayout(panel);
+    retranslate();
+
     connect(m_manager, &PanoramaSceneManager::currentSceneChanged, this, &PanoramaViewWidget::showScene);
+    connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, m_properties,
+            [this](Archive::ObjectId panoramaId, const bitvector &ids) { m_properties->setSelection(qint32(panoramaId), ids); });
+    connect(m_management, &PanoramaManagementWidget::panoramaSelected, m_tabModel,
+            &PanoramaTabBarModel::setCurrentObject);
+    PlanTransformController *zoom = m_view->transformController();
+    connect(zoom, qOverload<uint>(&PlanTransformController::zoomLevelChanged), this, &PanoramaViewWidget::storeZoom);
+    connect(zoom, &PlanTransformController::centerChanged, this, &PanoramaViewWidget::storeCentre);
 }
 
 PanoramaViewWidget::~PanoramaViewWidget()
@@ -48,9 +112,69 @@ PanoramaViewWidget::~PanoramaViewWidget()
 
 void PanoramaViewWidget::showScene(PanoramaPlanScene *scene)
 {
+    const QScopedValueRollback<bool> applying(m_applyingView, true);
     m_view->setScene(scene);
     if (scene)
         m_view->zoomToFit();
+    applySavedView();
+}
+
+// A panorama left at a zoom or a centre opens there again; one never viewed is fitted.
+void PanoramaViewWidget::applySavedView()
+{
+    const qint32 current = m_manager->currentPanoramaId();
+    if (current < 0 || !showDatabaseOpen())
+        return;
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
+        Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
+    PlanTransformData view;
+    if (!state || !state->findView(current, view))
+        return;
+    const QScopedValueRollback<bool> applying(m_applyingView, true);
+    m_view->transformController()->setZoomLevel(uint(qMax(1, view.zoom)));
+    if (view.hasPosition)
+        m_view->transformController()->setCenter(view.position);
+}
+
+void PanoramaViewWidget::storeZoom(uint percent)
+{
+    const qint32 current = m_manager->currentPanoramaId();
+    if (!m_applyingView && current >= 0 && m_view->scene())
+        TabStateEdits::setPlanViewZoom(Vesk::FixedObject::PanoramaViewState, quint32(current), qint32(percent));
+}
+
+void PanoramaViewWidget::storeCentre(const QPointF &centre)
+{
+    const qint32 current = m_manager->currentPanoramaId();
+    if (!m_applyingView && current >= 0 && m_view->scene())
+        TabStateEdits::setPlanViewCentre(Vesk::FixedObject::PanoramaViewState, quint32(current), centre);
+}
+
+void PanoramaViewWidget::applyViewState()
+{
+    if (!showDatabaseOpen())
+        return;
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
+        Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
+    if (state)
+        m_tabModel->setObjectTabs(state->tabs(), state->currentTab());
+}
+
+void PanoramaViewWidget::retranslate()
+{
+    m_newAction->setText(tr("New Panorama"));
+    m_manageAction->setText(tr("Manage Panoramas..."));
+    m_propertiesTitle->setText(tr("Item Properties"));
+    m_tabModel->placeholderText = tr("No panorama selected");
+    m_tabModel->updateTabTexts();
+    m_panoramas->retranslate();
+}
+
+void PanoramaViewWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QToolBar *PanoramaViewWidget::toolBar() const
@@ -61,14 +185,21 @@ QToolBar *PanoramaViewWidget::toolBar() const
 void PanoramaViewWidget::projectOpened()
 {
     m_hooks.record("projectOpened");
+    const QScopedValueRollback<bool> applying(m_applyingView, true);
+    m_panoramas->reload();
+    applyViewState();
     m_manager->initialise();
 }
 
 void PanoramaViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
+    const QScopedValueRollback<bool> applying(m_applyingView, true);
     m_view->setScene(nullptr);
     m_manager->clear();
+    m_tabModel->removeAllObjectTabs(false);
+    m_properties->clear();
+    m_panoramas->reload();
 }
 
 void PanoramaViewWidget::setAccessLevel(int level)
@@ -76,7 +207,13 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_hooks.record("setAccessLevel", QString::number(level));
     // Schedule and override users see panoramas without editing them; administrators and the
     // user of a location without users edit them.
-    m_manager->setReadOnly(level == Vesk::User::Schedule || level == Vesk::User::Override);
+    const bool readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
+    m_manager->setReadOnly(readOnly);
+    m_tabModel->closable = !readOnly;
+    m_tabModel->movable = !readOnly;
+    m_tabModel->renamable = !readOnly;
+    m_newAction->setEnabled(!readOnly);
+    m_propertiesWidget->setEnabled(!readOnly);
 }
 
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)
@@ -93,12 +230,16 @@ void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Pano
 {
     m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
     m_manager->onPanoramaArrayChange(change);
+    m_panoramas->panoramasChanged(change);
+    if (!change.changed.empty())
+        m_tabModel->updateTabTexts();
 }
 
 void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change)
 {
     m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describeTyped(change));
     m_manager->onContentArrayChange(change);
+    m_properties->contentChanged(change);
 }
 
 void PanoramaViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
@@ -115,5 +256,9 @@ void PanoramaViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &chan
 {
     m_hooks.record("onUiStateChange", HookRecorder::describe(change));
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state(change.newVersion);
+    const QScopedValueRollback<bool> applying(m_applyingView, true);
     m_manager->onViewStateChange(state.isValid() ? state.get() : nullptr);
+    m_properties->viewStateChanged(change);
+    if (state.isValid())
+        m_tabModel->setObjectTabs(state->tabs(), state->currentTab());
 }

@@ -6,11 +6,20 @@
 #include <QPointer>
 #include <QWidget>
 
+class NewPanoramaWidget;
 class ObjectCreatedEvent;
 class MediaClip;
+class OrvikTabBar;
+class PanoramaItemPropertiesWidget;
+class PanoramaItemPropertyModel;
+class PanoramaManagementWidget;
+class PanoramaModel;
+class PanoramaTabBarModel;
+class PopoverWidgetAction;
 class PanoramaSceneManager;
 class PanoramaPlanScene;
 class PlanView;
+class QLabel;
 class QToolBar;
 
 namespace Vesk {
@@ -27,7 +36,12 @@ class ObjectChangeSignal;
 // The Panorama view of a location's main windows: the canvas of the current panorama in a plan
 // view, its scenes kept by a PanoramaSceneManager that the hooks feed, and the header bar. The
 // hooks also record their calls (calls()) for the windows' tests. The panorama editor's shared
-// actions are made here. GUI thread only.
+// actions are made here.
+//
+// The open panoramas are tabs mirroring the stored panorama view state (PanoramaTabBarModel),
+// each shown at the zoom and centre it was left at; the user's zooming and scrolling is stored
+// back as it happens. "New Panorama" and "Manage Panoramas..." are popovers of the header bar,
+// and the item properties panel edits the selected content. GUI thread only.
 class PanoramaViewWidget : public QWidget
 {
     Q_OBJECT
@@ -55,12 +69,41 @@ public:
 
     PanoramaSceneManager *sceneManager() const { return m_manager; }
     PlanView *planView() const { return m_view; }
+    PanoramaTabBarModel *tabBarModel() const { return m_tabModel; }
+    OrvikTabBar *tabBar() const { return m_tabBar; }
+    PanoramaModel *panoramaModel() const { return m_panoramas; }
+    PanoramaItemPropertyModel *itemPropertyModel() const { return m_properties; }
+    PanoramaItemPropertiesWidget *itemPropertiesWidget() const { return m_propertiesWidget; }
+    NewPanoramaWidget *newPanoramaWidget() const { return m_newPanorama; }
+    PanoramaManagementWidget *managementWidget() const { return m_management; }
+    PopoverWidgetAction *newPanoramaAction() const { return m_newAction; }
+    PopoverWidgetAction *managePanoramasAction() const { return m_manageAction; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void showScene(PanoramaPlanScene *scene);
+    void applyViewState();
+    void applySavedView();
+    void storeZoom(uint percent);
+    void storeCentre(const QPointF &centre);
+    void retranslate();
 
     QPointer<QToolBar> m_toolBar;
     PanoramaSceneManager *m_manager;
     PlanView *m_view;
+    PanoramaTabBarModel *m_tabModel;
+    OrvikTabBar *m_tabBar;
+    PanoramaModel *m_panoramas;
+    PanoramaItemPropertyModel *m_properties;
+    PanoramaItemPropertiesWidget *m_propertiesWidget;
+    NewPanoramaWidget *m_newPanorama;
+    PanoramaManagementWidget *m_management;
+    PopoverWidgetAction *m_newAction;
+    PopoverWidgetAction *m_manageAction;
+    QLabel *m_propertiesTitle;
+    // Set while a stored view or a new canvas is being shown, which is not the user's zooming.
+    bool m_applyingView = false;
     HookRecorder m_hooks{"Panorama"};
 };

@@ -12,3 +12,8 @@ QString TessaronShellServices::workingFolder()
     TessaronApp *app = TessaronApp::instance();
     return app ? app->workingFolderPath() : QString();
 }
+
+void TessaronShellServices::markModified()
+{
+    TessaronApp::markModified();
+}

@@ -3,6 +3,11 @@
 // state, shown in the Panorama view; a drag with the mouse on its plan view moves the content
 // in one undo step of the main stack. With STRELL_PANORAMA_SHOT set, the primary window is
 // grabbed into that file once the canvas shows selected, unselected and overlapping content.
+//
+// The open panoramas are tabs of the view: a panorama made with "New Panorama" opens as the
+// current tab, a click on a tab and a zoom are stored in the location without an undo step but
+// mark it modified, and the saved location reopens with the same tabs at the same zoom. With
+// STRELL_PANORAMA_SHOT_DIR set, the window and the three panorama widgets are grabbed there.
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
@@ -22,7 +27,16 @@
 #include "model/panoramaviewstate.h"
 #include "model/showdatabaselayout.h"
 #include "model/user.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/plantransformcontroller.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidgetaction.h"
+#include "panorama/newpanoramawidget.h"
 #include "panorama/panoramaitem.h"
+#include "panorama/panoramaitempropertieswidget.h"
+#include "panorama/panoramaitempropertymodel.h"
+#include "panorama/panoramamanagementwidget.h"
+#include "panorama/panoramatabbarmodel.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramaviewwidget.h"
@@ -36,7 +50,10 @@
 #include "archive/editing.h"
 #include "archive/objectaccess.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QWindow>
 #include <QtTest>
@@ -73,6 +90,7 @@ class tst_PanoramaApp : public QObject
 
 private Q_SLOTS:
     void canvasInTheProgram();
+    void tabsInTheProgram();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -168,6 +186,128 @@ void tst_PanoramaApp::canvasInTheProgram()
         planView->zoomToFit();
         QTest::qWait(300);
         QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(shot));
+    }
+}
+
+namespace {
+
+Archive::ObjectPtr<Vesk::PanoramaViewState> storedTabs()
+{
+    return Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, database());
+}
+
+PanoramaViewWidget *panoramaView()
+{
+    return static_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+}
+
+void grab(QWidget *widget, const QString &folder, const char *name)
+{
+    if (!folder.isEmpty())
+        QVERIFY(widget->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+}
+
+} // namespace
+
+void tst_PanoramaApp::tabsInTheProgram()
+{
+    const QString shots = qEnvironmentVariable("STRELL_PANORAMA_SHOT_DIR");
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    PanoramaViewWidget *view = panoramaView();
+    PanoramaTabBarModel *tabs = view->tabBarModel();
+    QCOMPARE(tabs->count(), storedTabs()->tabs().size());
+    QCOMPARE(tabs->objectAt(tabs->currentIndex()), Archive::ObjectId(storedTabs()->currentTab()));
+    QUndoStack *stack = UndoController::instance()->stack();
+    UndoController::instance()->clear();
+    StrellApp::instance()->setModifiedState(false);
+
+    // "New Panorama": the new one is the current tab and the popover closes.
+    const int tabsBefore = tabs->count();
+    VeskWindow *window = gui()->primaryWindow();
+    view->newPanoramaAction()->showPopoverIn(window);
+    if (Popover::openPopovers().isEmpty())
+        Popover::showPopover(view->newPanoramaWidget(), view, QRect(0, 0, 10, 10), Qt::BottomEdge, true);
+    QVERIFY(!Popover::openPopovers().isEmpty());
+    grab(view->newPanoramaWidget(), shots, "57-new-panorama.png");
+    const int steps = stack->count();
+    QTest::mouseClick(view->newPanoramaWidget()->addPanoramaButton, Qt::LeftButton);
+    QVERIFY(Popover::openPopovers().isEmpty());
+    QCOMPARE(stack->count(), steps + 1);
+    QCOMPARE(tabs->count(), tabsBefore + 1);
+    QCOMPARE(tabs->currentIndex(), tabs->count() - 1);
+    const Archive::ObjectId created = tabs->objectAt(tabs->currentIndex());
+    QCOMPARE(Archive::ObjectId(view->sceneManager()->currentPanoramaId()), created);
+    QVERIFY(view->tabBar()->isVisible());
+
+    // A click on the first tab and a zoom: stored, marked modified, no undo step.
+    StrellApp::instance()->setModifiedState(false);
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
+    const Archive::ObjectId first = tabs->objectAt(0);
+    tabs->setCurrentIndex(0);
+    QCOMPARE(storedTabs()->currentTab(), qint32(first));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(Archive::ObjectId(view->sceneManager()->currentPanoramaId()), first);
+    QVERIFY(StrellApp::saveAction()->isEnabled());
+    view->planView()->transformController()->setZoomLevel(250);
+    QCoreApplication::processEvents();
+    PlanTransformData saved;
+    QVERIFY(storedTabs()->findView(qint32(first), saved));
+    QCOMPARE(saved.zoom, 250);
+    QCOMPARE(stack->count(), steps + 1);
+
+    view->managePanoramasAction()->showPopoverIn(window);
+    if (Popover::openPopovers().isEmpty())
+        Popover::showPopover(view->managementWidget(), view, QRect(0, 0, 10, 10), Qt::BottomEdge, true);
+    QCoreApplication::processEvents();
+    grab(view->managementWidget(), shots, "57-manage-panoramas.png");
+    Popover::closeAllPopovers();
+    if (!shots.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath("57-window.png")));
+    }
+
+    // Saved and opened again: the same tabs, the same current one, at its zoom.
+    const QVector<qint32> openTabs = storedTabs()->tabs();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tabs.tsn"));
+    {
+        ScriptedFileChooser chooser;
+        chooser.answers = {{path}};
+        QVERIFY(StrellApp::instance()->saveProject());
+    }
+    QVERIFY(QFile::exists(path));
+    StrellApp::instance()->closeProject(nullptr);
+    QCOMPARE(tabs->count(), 0);
+    QVERIFY(StrellApp::instance()->openProject(path, nullptr, nullptr));
+    QCOMPARE(storedTabs()->tabs(), openTabs);
+    QCOMPARE(tabs->count(), openTabs.size());
+    QCOMPARE(tabs->objectAt(tabs->currentIndex()), first);
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    QCOMPARE(panoramaView()->planView()->transformController()->zoomLevel(), 250u);
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
+
+    // The item properties follow the canvas selection of the current tab.
+    view = panoramaView();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!view->sceneManager()->sceneFor(qint32(tabs->objectAt(i)))->contentItems().empty()) {
+            tabs->setCurrentIndex(i);
+            break;
+        }
+    }
+    auto *scene = static_cast<PanoramaPlanScene *>(view->planView()->planScene());
+    QVERIFY(scene && !scene->contentItems().empty());
+    bitvector one(PanoramaPlanScene::SelectionBits);
+    one.set(size_t(scene->contentItems().begin()->first));
+    scene->setSelection(one);
+    QCOMPARE(view->itemPropertyModel()->flags(PanoramaItemPropertyModel::X),
+             AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled));
+    QVERIFY(view->itemPropertiesWidget()->resetToDefaultButton->isEnabled());
+    QVERIFY(view->itemPropertyModel()->value(PanoramaItemPropertyModel::Width).isValid());
+    grab(view->itemPropertiesWidget(), shots, "57-item-properties.png");
+    if (!shots.isEmpty()) {
+        view->planView()->zoomToFit();
+        QTest::qWait(300);
+        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath("57-window-selection.png")));
     }
 }
 

@@ -1,0 +1,31 @@
+#include "panorama/newpanoramawidget.h"
+
+#include "commands/createpanoramacommand.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/popover.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+// Panoramas keep the commands' size limit.
+constexpr int MaximumSide = 16384;
+
+} // namespace
+
+NewPanoramaWidget::NewPanoramaWidget(QWidget *parent) : TranslatableWidget(parent)
+{
+    widthSpinBox->setRange(0, MaximumSide);
+    widthSpinBox->setValue(1920);
+    heightSpinBox->setRange(0, MaximumSide);
+    heightSpinBox->setValue(1080);
+    connect(addPanoramaButton, &QPushButton::clicked, this, &NewPanoramaWidget::createPanorama);
+}
+
+void NewPanoramaWidget::createPanorama()
+{
+    if (UndoController::instance()->pushIfExecutable(
+            new CreatePanoramaCommand(QSize(widthSpinBox->value(), heightSpinBox->value()))))
+        Popover::closePopoversUpTo(this);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "gui_kit/translatablewidget.h"
+#include "panorama/panoramaforms.h"
+
+#include <QWidget>
+
+// The "New Panorama" popover: the video dimensions of a new panorama and "Add", which creates it
+// as one undo step (it opens as the current tab) and closes the popover. When the location has
+// no room the command says so and the popover stays open. GUI thread only.
+class NewPanoramaWidget : public TranslatableWidget<QWidget, Ui::NewPanoramaWidget>
+{
+    Q_OBJECT
+
+public:
+    explicit NewPanoramaWidget(QWidget *parent = nullptr);
+
+private:
+    void createPanorama();
+};
