@@ -1,20 +1,28 @@
 #include "media/view/medialibrarywidget.h"
 
 #include "media/medialibrarywidgetmediatype.h"
+#include "media/medialibrarywidgetobjectfolderstrategy.h"
 #include "media/objectfolderfiltermodel.h"
 #include "media/objectfoldermodel.h"
+#include "media/view/medialibrarydelegate.h"
 #include "media/view/medialibraryitempainter.h"
 
+#include "gui_kit/actiontooltip.h"
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/presetlistview.h"
 #include "gui_kit/searchfield.h"
 #include "gui_kit/segmentedcontrol.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QMenu>
 #include <QHBoxLayout>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,7 +41,15 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
       m_view(new PresetListView(this)),
       m_filter(new ObjectFolderFilterModel(this)),
       m_springTimer(new QTimer(this)),
-      m_replace(new QAction(tr("Replace..."), this))
+      m_replace(new QAction(tr("Replace..."), this)),
+      m_rename(new QAction(tr("Rename..."), this)),
+      m_copy(new QAction(tr("Copy"), this)),
+      m_paste(new QAction(tr("Paste"), this)),
+      m_delete(new QAction(tr("Delete"), this)),
+      m_newButton(new QPushButton(tr("New"), this)),
+      m_deleteButton(new QPushButton(tr("Delete"), this)),
+      m_newFolderButton(new QPushButton(tr("New Folder"), this)),
+      m_delegate(new MediaLibraryDelegate(this))
 {
     m_replace->setVisible(false);
     connect(m_replace, &QAction::triggered, this, &MediaLibraryWidget::replaceSelected);
@@ -52,6 +68,28 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     m_view->setDropIndicatorShown(true);
     m_view->setReadOnly(false);
     m_view->viewport()->installEventFilter(this);
+    m_delegate->setLibraryWidget(this);
+    m_view->setItemDelegate(m_delegate);
+    connect(m_delegate, &MediaLibraryDelegate::editingStarted, m_view, &PresetListView::onEditingStarted);
+
+    m_newButton->setObjectName(QStringLiteral("newButton"));
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
+    connect(m_newButton, &QPushButton::clicked, this, &MediaLibraryWidget::createItem);
+    connect(m_deleteButton, &QPushButton::clicked, this, &MediaLibraryWidget::deleteSelected);
+    connect(m_newFolderButton, &QPushButton::clicked, this, &MediaLibraryWidget::createFolder);
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_paste->setShortcut(QKeySequence::Paste);
+    m_delete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    for (QAction *action : {m_copy, m_paste, m_delete}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        setActionToolTip(action, action->shortcut(), action->text());
+        addAction(action);
+    }
+    connect(m_rename, &QAction::triggered, this, &MediaLibraryWidget::renameSelected);
+    connect(m_copy, &QAction::triggered, this, &MediaLibraryWidget::copySelected);
+    connect(m_paste, &QAction::triggered, this, &MediaLibraryWidget::paste);
+    connect(m_delete, &QAction::triggered, this, &MediaLibraryWidget::deleteSelected);
 
     m_mode->addSegment(tr("Grid"), 0);
     m_mode->addSegment(tr("List"), 1);
@@ -61,8 +99,17 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(m_breadcrumb, 1);
     top->addWidget(m_mode);
+    // The three buttons centred above the browser.
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_newButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addWidget(m_newFolderButton);
+    buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buttons);
     layout->addLayout(top);
     layout->addWidget(m_search);
     layout->addWidget(m_view, 1);
@@ -74,6 +121,12 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     connect(m_view, &QAbstractItemView::doubleClicked, this, &MediaLibraryWidget::activate);
     connect(m_view, &PresetListView::presetPaintRequest, this, &MediaLibraryWidget::activate);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MediaLibraryWidget::updateActions);
+    setTabOrder(m_newButton, m_deleteButton);
+    setTabOrder(m_deleteButton, m_newFolderButton);
+    setTabOrder(m_newFolderButton, m_search);
+    setTabOrder(m_search, m_mode);
+    setTabOrder(m_mode, m_view);
+    updateActions();
 }
 
 MediaLibraryWidget::~MediaLibraryWidget() = default;
@@ -129,6 +182,7 @@ void MediaLibraryWidget::search(const QString &text)
 {
     m_filter->setFilterEnabled(!text.isEmpty());
     m_filter->setFilterFixedString(text);
+    updateActions();
 }
 
 void MediaLibraryWidget::setReadOnly(bool readOnly)
@@ -137,20 +191,105 @@ void MediaLibraryWidget::setReadOnly(bool readOnly)
     m_view->setReadOnly(readOnly);
     m_search->setEnabled(!readOnly);
     m_springTimer->stop();
+    // Nothing to select either: a click only opens.
+    m_view->setSelectionMode(readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::ExtendedSelection);
     updateActions();
 }
 
 void MediaLibraryWidget::setMediaType(std::unique_ptr<MediaLibraryWidgetMediaType> type)
 {
     m_type = std::move(type);
+    m_newButton->setText(tr("Import..."));
     updateActions();
+}
+
+void MediaLibraryWidget::setFolderStrategy(std::unique_ptr<MediaLibraryWidgetObjectFolderStrategy> strategy)
+{
+    m_folderStrategy = std::move(strategy);
+    updateActions();
+}
+
+bool MediaLibraryWidget::canCreate() const
+{
+    // New items go into the folder shown, which a search hides.
+    return !m_readOnly && m_search->text().isEmpty();
 }
 
 void MediaLibraryWidget::updateActions()
 {
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
-    m_replace->setVisible(m_type && !m_readOnly && selected.size() == 1
-                          && selected.front().data(ObjectFolderModel::KindRole).toInt() == ClipKind);
+    const bool any = !selected.isEmpty() && !m_readOnly;
+    const bool single = selected.size() == 1 && !m_readOnly;
+    m_replace->setVisible(m_type && single && selected.front().data(ObjectFolderModel::KindRole).toInt() == ClipKind);
+    m_rename->setEnabled(single);
+    m_copy->setEnabled(!selected.isEmpty());
+    m_delete->setEnabled(any && m_folderStrategy);
+    m_deleteButton->setEnabled(any && m_folderStrategy);
+    m_paste->setEnabled(canCreate());
+    m_newButton->setEnabled(canCreate() && m_type);
+    m_newFolderButton->setEnabled(canCreate() && m_folderStrategy);
+}
+
+void MediaLibraryWidget::createItem()
+{
+    if (m_type && canCreate())
+        m_type->create(Archive::ObjectId(currentFolder()), this);
+}
+
+void MediaLibraryWidget::createFolder()
+{
+    if (m_folderStrategy && canCreate())
+        m_folderStrategy->createFolder(Archive::ObjectId(currentFolder()));
+}
+
+void MediaLibraryWidget::renameSelected()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    if (!m_readOnly && selected.size() == 1)
+        static_cast<QAbstractItemView *>(m_view)->edit(selected.front());
+}
+
+void MediaLibraryWidget::copySelected()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    if (QMimeData *data = m_filter->mimeData(selected))
+        QApplication::clipboard()->setMimeData(data);
+}
+
+void MediaLibraryWidget::paste()
+{
+    // The model checks the payload: ids that must exist, files that must be local.
+    auto *folders = dynamic_cast<ObjectFolderModel *>(m_filter->sourceModel());
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (folders && data && canCreate())
+        folders->dropOnFolder(data, currentFolder(), -1, Qt::CopyAction);
+}
+
+void MediaLibraryWidget::deleteSelected()
+{
+    if (m_readOnly || !m_folderStrategy)
+        return;
+    // Several columns of a row give one tag.
+    std::set<Archive::ObjectTag> tags;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes())
+        tags.insert(Archive::ObjectTag(0, Archive::ArrayId(index.data(ObjectFolderModel::KindRole).toUInt()),
+                                       Archive::ObjectId(index.data(ObjectFolderModel::IdRole).toUInt())));
+    if (!tags.empty())
+        m_folderStrategy->deleteObjects(tags);
+}
+
+QRect MediaLibraryWidget::editorRect(const QModelIndex &index) const
+{
+    const QRect rect = m_view->visualRect(index);
+    const int a = 4, b = 4, c = 32, d = 4, e = 2;
+    if (m_view->displayOption() == PresetListView::Grid)
+        return rect.adjusted(0, d + c + e, 1, 0);
+    if (index.data(ObjectFolderModel::KindRole).toInt() == ClipKind)
+        return rect.adjusted(c + b + a - 2, a - 2, 0, 0);
+    // A one-line editor on the vertically centred name.
+    return rect.adjusted(c + b + a - 2, (rect.height() - fontMetrics().height() - 1) / 2, 0, 0);
 }
 
 void MediaLibraryWidget::replaceSelected()
@@ -172,8 +311,9 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
         if (m_readOnly)
             return true;
         QMenu menu;
-        if (m_replace->isVisible())
-            menu.addAction(m_replace);
+        for (QAction *action : {m_replace, m_rename, m_copy, m_paste, m_delete})
+            if (action->isVisible())
+                menu.addAction(action);
         if (!menu.actions().isEmpty())
             menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;

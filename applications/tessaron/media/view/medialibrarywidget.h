@@ -6,8 +6,11 @@
 #include <vector>
 
 class BreadcrumbWidget;
+class MediaLibraryDelegate;
 class MediaLibraryWidgetMediaType;
+class MediaLibraryWidgetObjectFolderStrategy;
 class QAction;
+class QPushButton;
 class ObjectFolderFilterModel;
 class PresetListView;
 class QAbstractItemModel;
@@ -19,7 +22,9 @@ class QTimer;
 // The browser of the media library: one folder of the clip model at a time as a grid of icons
 // or a list, a breadcrumb trail back to the library root, and a search of the folder's subtree.
 // Double-clicking a folder walks into it, and so does a drag that hovers over it for a second.
-// Read-only, nothing can be dropped or renamed. GUI thread only.
+// Read-only, nothing can be dropped or renamed. Its edits (import, new folder, rename, paste,
+// delete) go through the media type, the folder strategy and the model, which push the commands;
+// the widget itself pushes none. GUI thread only.
 class MediaLibraryWidget : public QWidget
 {
     Q_OBJECT
@@ -46,7 +51,7 @@ public:
     // Back to the root and no search, as when a location opens.
     void reset();
 
-    // Read-only: no drops, renames, search or context menu.
+    // Read-only: no drops, renames, search, context menu or edits.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
@@ -54,6 +59,21 @@ public:
     void setMediaType(std::unique_ptr<MediaLibraryWidgetMediaType> type);
     // Shown only for one selected clip while the widget is not read-only.
     QAction *replaceAction() const { return m_replace; }
+
+    // New folders and deletions; taken over. Without one, "New Folder" and Delete stay disabled.
+    void setFolderStrategy(std::unique_ptr<MediaLibraryWidgetObjectFolderStrategy> strategy);
+
+    QPushButton *newButton() const { return m_newButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *newFolderButton() const { return m_newFolderButton; }
+    QAction *renameAction() const { return m_rename; }
+    QAction *copyAction() const { return m_copy; }
+    QAction *pasteAction() const { return m_paste; }
+    QAction *deleteAction() const { return m_delete; }
+
+    // Where the inline rename editor of an item goes: below the icon in the grid, beside it in
+    // the list.
+    QRect editorRect(const QModelIndex &index) const;
 
     // How long a drag hovers over a folder before it opens.
     static constexpr int SpringDelayMs = 1000;
@@ -73,6 +93,13 @@ private:
     void springOpen();
     void updateActions();
     void replaceSelected();
+    void createItem();
+    void createFolder();
+    void renameSelected();
+    void copySelected();
+    void paste();
+    void deleteSelected();
+    bool canCreate() const;
 
     BreadcrumbWidget *m_breadcrumb;
     SearchField *m_search;
@@ -84,5 +111,14 @@ private:
     qint32 m_hoverFolder = -1;
     bool m_readOnly = false;
     QAction *m_replace;
+    QAction *m_rename;
+    QAction *m_copy;
+    QAction *m_paste;
+    QAction *m_delete;
+    QPushButton *m_newButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_newFolderButton;
+    MediaLibraryDelegate *m_delegate;
     std::unique_ptr<MediaLibraryWidgetMediaType> m_type;
+    std::unique_ptr<MediaLibraryWidgetObjectFolderStrategy> m_folderStrategy;
 };
