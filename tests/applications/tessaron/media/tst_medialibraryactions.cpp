@@ -290,6 +290,8 @@ void tst_MediaLibraryActions::screenshot()
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
     select({QStringLiteral("Dawn")});
+    m_widget->renameAction()->trigger();
+    QVERIFY(m_widget->view()->findChild<MultiLineEdit *>());
     QTest::qWait(200);
     const QPixmap shot = m_widget->screen()->grabWindow(m_widget->winId());
     QVERIFY(shot.save(shots + QStringLiteral("/51-library-actions.png")));
