@@ -7,6 +7,12 @@
 #include "media/view/medialibrarydelegate.h"
 #include "media/view/medialibraryitempainter.h"
 
+#include "lx_objects/objectfolder.h"
+#include "model/showdatabaselayout.h"
+
+#include "archive/archiveobjectevent.h"
+#include "archive/objectaccess.h"
+
 #include "gui_kit/actiontooltip.h"
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/presetlistview.h"
@@ -167,6 +173,78 @@ void MediaLibraryWidget::showCrumb(int index)
         m_breadcrumb->popBack();
     }
     m_filter->setRootFolder(currentFolder());
+}
+
+void MediaLibraryWidget::navigateToFolder(qint32 folderId)
+{
+    // The chain of folders up to the library root, which the first crumb already shows.
+    std::vector<qint32> chain;
+    for (qint32 id = folderId; id != m_trail.front().folderId && chain.size() < 4096;) {
+        const Archive::ObjectPtr<ObjectFolder> folder =
+            Archive::findObject(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(id), 0);
+        if (!folder)
+            return; // not below the root: stay
+        chain.push_back(id);
+        id = folder->parent();
+    }
+    showCrumb(0);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const QModelIndex row = m_filter->mapFromSource(
+            static_cast<const ObjectFolderModel *>(m_filter->sourceModel())->indexForFolder(*it));
+        openFolder(*it, row.isValid() ? row.data().toString()
+                                      : m_folderStrategy ? m_folderStrategy->folderName(Archive::ObjectId(*it))
+                                                         : QString());
+    }
+}
+
+void MediaLibraryWidget::handleObjectCreatedEvent(const ArchiveObjectEvent &event)
+{
+    auto *folders = dynamic_cast<ObjectFolderModel *>(m_filter->sourceModel());
+    if (!folders || !isActiveWindow() || m_readOnly)
+        return;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    if (event.arrayId() == ClipKind) {
+        // Only clips that all landed in one folder bring it into view.
+        std::vector<QModelIndex> rows;
+        qint32 parent = -1;
+        bool oneFolder = true;
+        event.objectIds().forEachRun([&](uint64_t first, uint64_t last) {
+            for (uint64_t id = first; id <= last && oneFolder; ++id) {
+                const QModelIndex row =
+                    folders->indexForObject(Archive::ObjectTag(0, ClipKind, Archive::ObjectId(id)));
+                if (!row.isValid())
+                    continue;
+                const qint32 rowParent = row.data(ObjectFolderModel::ParentRole).toInt();
+                oneFolder = rows.empty() || rowParent == parent;
+                parent = rowParent;
+                rows.push_back(row);
+            }
+        });
+        if (rows.empty() || !oneFolder)
+            return;
+        if (parent != currentFolder())
+            navigateToFolder(parent);
+        QItemSelection made;
+        for (const QModelIndex &row : rows) {
+            const QModelIndex shown = m_filter->mapFromSource(row);
+            if (shown.isValid())
+                made.select(shown, shown);
+        }
+        selection->select(made, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (event.arrayId() == FolderKind) {
+        const Archive::ObjectId id = event.singleObjectId();
+        if (id == Archive::ObjectId(-1))
+            return;
+        const QModelIndex row = m_filter->mapFromSource(folders->indexForFolder(qint32(id)));
+        if (!row.isValid())
+            return;
+        selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        // A new folder is named at once.
+        if (isActiveWindow())
+            static_cast<QAbstractItemView *>(m_view)->edit(row);
+    }
 }
 
 void MediaLibraryWidget::reset()

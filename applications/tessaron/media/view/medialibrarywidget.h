@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class ArchiveObjectEvent;
 class BreadcrumbWidget;
 class MediaLibraryDelegate;
 class MediaLibraryWidgetMediaType;
@@ -48,6 +49,11 @@ public:
     void openFolder(qint32 folderId, const QString &name);
     // Walks back to the crumb at index (0 is the root).
     void showCrumb(int index);
+    // Shows the folder (the trail rebuilt from the library root down to it).
+    void navigateToFolder(qint32 folderId);
+    // After a create command: imported clips bring their folder into view; a new folder is
+    // selected and, while the window is active, opened for naming.
+    void handleObjectCreatedEvent(const ArchiveObjectEvent &event);
     // Back to the root and no search, as when a location opens.
     void reset();
 

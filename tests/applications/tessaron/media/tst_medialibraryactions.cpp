@@ -1,6 +1,7 @@
 #include "folderfixture.h"
 #include "commands/folderrename.h"
 #include "commands/mediaclipmodelveskprojectstrategy.h"
+#include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
 #include "commands/view/veskmediacliptype.h"
 #include "commands/view/veskobjectfolderstrategy.h"
@@ -77,6 +78,9 @@ private Q_SLOTS:
     void cleanup();
     void oneUndoStepEach_data();
     void oneUndoStepEach();
+    void newFolderIsNamedAtOnce();
+    void createdClipsShowTheirFolder_data();
+    void createdClipsShowTheirFolder();
     void searchDisablesNewItems();
     void readOnlyEditsNothing();
     void screenshot();
@@ -228,6 +232,61 @@ void tst_MediaLibraryActions::oneUndoStepEach()
     stack()->undo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(shown(), before);
+}
+
+// The create command's event selects the new folder and opens its name for editing.
+void tst_MediaLibraryActions::newFolderIsNamedAtOnce()
+{
+    m_widget->show();
+    m_widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));
+    m_widget->newFolderButton()->click();
+    QCOMPARE(stack()->count(), 1);
+    const QModelIndex made = m_widget->filterModel()->index(2, 0);
+    QCOMPARE(made.data().toString(), QStringLiteral("New Folder"));
+    m_widget->handleObjectCreatedEvent(
+        ObjectCreatedEvent(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(made.data(ObjectFolderModel::IdRole).toUInt())));
+    QCOMPARE(m_widget->view()->selectionModel()->selectedIndexes(), QModelIndexList{made});
+    auto *editor = m_widget->view()->findChild<MultiLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("Loops"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(stack()->count(), 2);
+    QCOMPARE(shown(), (QStringList{"Alpha", "Beta", "Loops", "clip 9", "Dawn"}));
+}
+
+void tst_MediaLibraryActions::createdClipsShowTheirFolder_data()
+{
+    QTest::addColumn<QStringList>("created");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("selected");
+
+    QTest::newRow("a clip in a sub-folder") << QStringList{"clip 10"} << "Beta" << QStringList{"clip 10"};
+    QTest::newRow("clips in the folder shown") << QStringList{"clip 9"} << "root" << QStringList{"clip 9"};
+    QTest::newRow("clips in two folders") << QStringList{"clip 10", "clip 1"} << "root" << QStringList{};
+}
+
+void tst_MediaLibraryActions::createdClipsShowTheirFolder()
+{
+    QFETCH(QStringList, created);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, selected);
+    m_widget->show();
+    m_widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));
+    bitvector ids;
+    for (const QString &name : created) {
+        const auto id = size_t(m_library[name]);
+        if (ids.size() <= id)
+            ids.resize(id + 1);
+        ids.set(id);
+    }
+    m_widget->handleObjectCreatedEvent(ObjectCreatedEvent(Vesk::ShowArray::MediaClip, ids));
+    QCOMPARE(m_widget->currentFolder(), m_library[folder]);
+    QStringList names;
+    for (const QModelIndex &index : m_widget->view()->selectionModel()->selectedIndexes())
+        names.append(index.data().toString());
+    QCOMPARE(names, selected);
 }
 
 // New items go into the folder shown, which the search results hide.
