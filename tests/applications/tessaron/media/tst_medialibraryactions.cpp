@@ -78,6 +78,7 @@ private Q_SLOTS:
     void cleanup();
     void oneUndoStepEach_data();
     void oneUndoStepEach();
+    void unnamedFolderOpensEmpty();
     void newFolderIsNamedAtOnce();
     void createdClipsShowTheirFolder_data();
     void createdClipsShowTheirFolder();
@@ -232,6 +233,20 @@ void tst_MediaLibraryActions::oneUndoStepEach()
     stack()->undo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(shown(), before);
+}
+
+// The editor holds the stored name; the shown one of an unnamed folder is only its placeholder.
+void tst_MediaLibraryActions::unnamedFolderOpensEmpty()
+{
+    ShowTest::edit([&] { FolderTest::addFolder(QString(), 0); });
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    select({QStringLiteral("Unnamed Folder")});
+    m_widget->renameAction()->trigger();
+    auto *editor = m_widget->view()->findChild<MultiLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->toPlainText(), QString());
+    QCOMPARE(editor->placeholderText(), QStringLiteral("Unnamed Folder"));
 }
 
 // The create command's event selects the new folder and opens its name for editing.
