@@ -8,9 +8,11 @@
 #include "media/view/medialibraryitempainter.h"
 
 #include "lx_objects/objectfolder.h"
+#include "model/displaynames.h"
 #include "model/showdatabaselayout.h"
 
 #include "archive/archiveobjectevent.h"
+#include "archive/arraychangesignal.h"
 #include "archive/objectaccess.h"
 
 #include "gui_kit/actiontooltip.h"
@@ -31,6 +33,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -244,6 +249,46 @@ void MediaLibraryWidget::handleObjectCreatedEvent(const ArchiveObjectEvent &even
         // A new folder is named at once.
         if (isActiveWindow())
             static_cast<QAbstractItemView *>(m_view)->edit(row);
+    }
+}
+
+void MediaLibraryWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
+{
+    if (change.arrayId != FolderKind || !change.changes)
+        return;
+    std::set<qint32> removed;
+    std::map<qint32, QString> renamed;
+    for (const Archive::ArrayObjectChange &object : *change.changes) {
+        const qint32 id = qint32(object.objectId);
+        const Archive::ObjectPtr<ObjectFolder> before = object.previousVersion;
+        const Archive::ObjectPtr<ObjectFolder> after = object.newVersion;
+        if (!after)
+            removed.insert(id);
+        else if (before && before->name() != after->name())
+            renamed[id] = Vesk::objectFolderName(id);
+    }
+    // Removing a folder removes its sub-folders, so what goes is always the end of the trail.
+    size_t keep = m_trail.size();
+    bool changed = false;
+    for (size_t i = m_trail.size(); i-- > 1;) {
+        if (removed.count(m_trail[i].folderId))
+            keep = i;
+        const auto name = renamed.find(m_trail[i].folderId);
+        if (name != renamed.end() && name->second != m_trail[i].name) {
+            m_trail[i].name = name->second;
+            changed = true;
+        }
+    }
+    if (keep == m_trail.size() && !changed)
+        return;
+    m_trail.resize(keep);
+    m_breadcrumb->clear();
+    for (const Crumb &crumb : m_trail)
+        m_breadcrumb->addBreadcrumb(crumb.name, crumb.folderId);
+    if (m_filter->rootFolder() != currentFolder()) {
+        m_search->clear();
+        m_filter->setRootFolder(currentFolder());
+        updateActions();
     }
 }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 class ArchiveObjectEvent;
+namespace Archive {
+struct ArrayChangeSignal;
+}
 class BreadcrumbWidget;
 class MediaLibraryDelegate;
 class MediaLibraryWidgetMediaType;
@@ -54,6 +57,9 @@ public:
     // After a create command: imported clips bring their folder into view; a new folder is
     // selected and, while the window is active, opened for naming.
     void handleObjectCreatedEvent(const ArchiveObjectEvent &event);
+    // Every commit of the folder array: a removed folder on the trail cuts it back above the
+    // folder, a renamed one renames its crumb.
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
     // Back to the root and no search, as when a location opens.
     void reset();
 

@@ -14,6 +14,7 @@
 #include "model/mediaclipoperations.h"
 #include "model/mediaclipundodata.h"
 
+#include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/multilineedit.h"
 #include "gui_kit/presetlistview.h"
 #include "gui_kit/searchfield.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void cleanup();
     void oneUndoStepEach_data();
     void oneUndoStepEach();
+    void trailFollowsFolderChanges();
     void unnamedFolderOpensEmpty();
     void newFolderIsNamedAtOnce();
     void createdClipsShowTheirFolder_data();
@@ -151,6 +153,8 @@ void tst_MediaLibraryActions::init()
     m_widget->setMediaType(std::make_unique<VeskMediaLibrary::MediaClipType>());
     m_widget->setFolderStrategy(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
     m_widget->resize(640, 420);
+    connect(m_folders.get(), &Archive::ArrayTransponder::arrayChanged, m_widget.get(),
+            [this](const Archive::ArrayChangeSignal &change) { m_widget->onObjectFolderArrayChange(change); });
 }
 
 void tst_MediaLibraryActions::cleanup()
@@ -233,6 +237,24 @@ void tst_MediaLibraryActions::oneUndoStepEach()
     stack()->undo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(shown(), before);
+}
+
+// A folder on the trail renamed or deleted anywhere: its crumb follows, or the trail is cut
+// back above it.
+void tst_MediaLibraryActions::trailFollowsFolderChanges()
+{
+    m_widget->openFolder(m_library["Beta"], QStringLiteral("Beta"));
+    m_widget->openFolder(m_library["Clips"], QStringLiteral("Clips"));
+    pushFolderRename(m_library["Beta"], QStringLiteral("Loops"));
+    QCOMPARE(m_widget->breadcrumb()->count(), 3);
+    QCOMPARE(m_widget->breadcrumb()->text(1), QStringLiteral("Loops"));
+    QCOMPARE(m_widget->currentFolder(), m_library["Clips"]);
+    VeskMediaLibrary::ObjectFolderStrategy().deleteObjects(
+        {Archive::ObjectTag(0, Vesk::ShowArray::ObjectFolder, Archive::ObjectId(m_library["Beta"]))});
+    QCOMPARE(stack()->count(), 2);
+    QCOMPARE(m_widget->breadcrumb()->count(), 1);
+    QCOMPARE(m_widget->currentFolder(), 0);
+    QCOMPARE(shown(), (QStringList{"Alpha", "clip 9", "Dawn"}));
 }
 
 // The editor holds the stored name; the shown one of an unnamed folder is only its placeholder.
