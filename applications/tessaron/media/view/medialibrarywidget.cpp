@@ -27,10 +27,12 @@
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -129,7 +131,8 @@ MediaLibraryWidget::MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFo
     connect(m_mode, &SegmentedControl::currentIndexChanged, this, &MediaLibraryWidget::setDisplayOption);
     connect(m_breadcrumb, &BreadcrumbWidget::breadcrumbClicked, this, &MediaLibraryWidget::showCrumb);
     connect(m_search, &QLineEdit::textChanged, this, &MediaLibraryWidget::search);
-    connect(m_view, &QAbstractItemView::doubleClicked, this, &MediaLibraryWidget::activate);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &MediaLibraryWidget::onItemDoubleClicked);
+    connect(m_view, &PresetListView::dragStarted, this, &MediaLibraryWidget::forwardDrag);
     connect(m_view, &PresetListView::presetPaintRequest, this, &MediaLibraryWidget::activate);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MediaLibraryWidget::updateActions);
     setTabOrder(m_newButton, m_deleteButton);
@@ -145,8 +148,11 @@ MediaLibraryWidget::~MediaLibraryWidget() = default;
 void MediaLibraryWidget::setDisplayOption(int option)
 {
     m_view->setDisplayOption(option);
-    if (m_mode->currentIndex() != option)
+    if (m_mode->currentIndex() != option) {
+        const QSignalBlocker blocker(m_mode);
         m_mode->setCurrentIndex(option);
+    }
+    Q_EMIT viewChanged(option);
 }
 
 int MediaLibraryWidget::displayOption() const
@@ -158,6 +164,26 @@ void MediaLibraryWidget::activate(const QModelIndex &index)
 {
     if (index.isValid() && index.data(ObjectFolderModel::KindRole).toInt() == FolderKind)
         openFolder(index.data(ObjectFolderModel::IdRole).toInt(), index.data().toString());
+}
+
+void MediaLibraryWidget::onItemDoubleClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    if (index.data(ObjectFolderModel::KindRole).toInt() == FolderKind)
+        activate(index);
+    else
+        Q_EMIT mediaDoubleClick(index, m_view->visualRect(index), m_view);
+}
+
+void MediaLibraryWidget::forwardDrag(QWidget *source, QMimeData *data)
+{
+    // Nobody to run the drag would leave the data behind.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&MediaLibraryWidget::dragStarted))) {
+        delete data;
+        return;
+    }
+    Q_EMIT dragStarted(source, data);
 }
 
 void MediaLibraryWidget::openFolder(qint32 folderId, const QString &name)
@@ -351,6 +377,7 @@ void MediaLibraryWidget::updateActions()
     m_paste->setEnabled(canCreate());
     m_newButton->setEnabled(canCreate() && m_type);
     m_newFolderButton->setEnabled(canCreate() && m_folderStrategy);
+    Q_EMIT selectionChanged(selected.size() == 1 ? selected.front() : QModelIndex());
 }
 
 void MediaLibraryWidget::createItem()

@@ -18,6 +18,7 @@ class QPushButton;
 class ObjectFolderFilterModel;
 class PresetListView;
 class QAbstractItemModel;
+class QMimeData;
 class QModelIndex;
 class SearchField;
 class SegmentedControl;
@@ -90,6 +91,15 @@ public:
     // How long a drag hovers over a folder before it opens.
     static constexpr int SpringDelayMs = 1000;
 
+Q_SIGNALS:
+    void viewChanged(int option);
+    // After every selection change: the one selected index, or an invalid one.
+    void selectionChanged(const QModelIndex &index);
+    // A clip (not a folder) double-clicked; the rect is its place in the view.
+    void mediaDoubleClick(const QModelIndex &index, const QRect &mediaItemRect, QWidget *mediaItemRectContext);
+    // A drag leaves the view; the receiver takes the data and runs the drag.
+    void dragStarted(QWidget *source, QMimeData *data);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -101,6 +111,8 @@ private:
     };
 
     void activate(const QModelIndex &index);
+    void onItemDoubleClicked(const QModelIndex &index);
+    void forwardDrag(QWidget *source, QMimeData *data);
     void search(const QString &text);
     void springOpen();
     void updateActions();

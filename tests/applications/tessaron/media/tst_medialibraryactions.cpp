@@ -79,6 +79,7 @@ private Q_SLOTS:
     void cleanup();
     void oneUndoStepEach_data();
     void oneUndoStepEach();
+    void signalsForTheHost();
     void trailFollowsFolderChanges();
     void unnamedFolderOpensEmpty();
     void newFolderIsNamedAtOnce();
@@ -237,6 +238,40 @@ void tst_MediaLibraryActions::oneUndoStepEach()
     stack()->undo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(shown(), before);
+}
+
+// What the host hears: the single selection, clips double-clicked, the layout, and drags, whose
+// data goes to the host (or is dropped when none listens).
+void tst_MediaLibraryActions::signalsForTheHost()
+{
+    QSignalSpy selection(m_widget.get(), &MediaLibraryWidget::selectionChanged);
+    QSignalSpy doubleClicks(m_widget.get(), &MediaLibraryWidget::mediaDoubleClick);
+    QSignalSpy views(m_widget.get(), &MediaLibraryWidget::viewChanged);
+    select({QStringLiteral("clip 9")});
+    QCOMPARE(selection.size(), 1);
+    QCOMPARE(selection.last().at(0).toModelIndex().data().toString(), QStringLiteral("clip 9"));
+    select({QStringLiteral("Dawn")});
+    QVERIFY(!selection.last().at(0).toModelIndex().isValid());
+
+    Q_EMIT m_widget->view()->doubleClicked(m_widget->filterModel()->index(2, 0));
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(doubleClicks.last().at(2).value<QWidget *>(), static_cast<QWidget *>(m_widget->view()));
+    Q_EMIT m_widget->view()->doubleClicked(m_widget->filterModel()->index(1, 0));
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(m_widget->currentFolder(), m_library["Beta"]);
+
+    m_widget->setDisplayOption(PresetListView::List);
+    QCOMPARE(views.size(), 1);
+    QCOMPARE(views.last().at(0).toInt(), int(PresetListView::List));
+
+    // Unheard, the data is deleted (the leak check would see it otherwise).
+    Q_EMIT m_widget->view()->dragStarted(m_widget->view(), new QMimeData);
+    QMimeData *taken = nullptr;
+    connect(m_widget.get(), &MediaLibraryWidget::dragStarted, this, [&](QWidget *, QMimeData *data) { taken = data; });
+    auto *data = new QMimeData;
+    Q_EMIT m_widget->view()->dragStarted(m_widget->view(), data);
+    QCOMPARE(taken, data);
+    delete taken;
 }
 
 // A folder on the trail renamed or deleted anywhere: its crumb follows, or the trail is cut
