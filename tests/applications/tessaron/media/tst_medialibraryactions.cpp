@@ -79,6 +79,8 @@ private Q_SLOTS:
     void cleanup();
     void oneUndoStepEach_data();
     void oneUndoStepEach();
+    void deleteKeys_data();
+    void deleteKeys();
     void signalsForTheHost();
     void trailFollowsFolderChanges();
     void unnamedFolderOpensEmpty();
@@ -238,6 +240,35 @@ void tst_MediaLibraryActions::oneUndoStepEach()
     stack()->undo();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(shown(), before);
+}
+
+void tst_MediaLibraryActions::deleteKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("Delete in the view") << "view" << int(Qt::Key_Delete) << 1;
+    QTest::newRow("Backspace in the view") << "view" << int(Qt::Key_Backspace) << 1;
+    QTest::newRow("Backspace in the search field edits the text") << "search" << int(Qt::Key_Backspace) << 0;
+}
+
+void tst_MediaLibraryActions::deleteKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, steps);
+    m_widget->show();
+    m_widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));
+    m_widget->searchField()->setText(QStringLiteral("Dawn"));
+    select({QStringLiteral("Dawn")});
+    QWidget *target = focus == QLatin1String("view") ? static_cast<QWidget *>(m_widget->view())
+                                                     : static_cast<QWidget *>(m_widget->searchField());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(stack()->count(), steps);
+    QCOMPARE(m_widget->searchField()->text(), steps ? QStringLiteral("Dawn") : QStringLiteral("Daw"));
 }
 
 // What the host hears: the single selection, clips double-clicked, the layout, and drags, whose
