@@ -1,4 +1,5 @@
 #include "folderfixture.h"
+#include "media/mediaclipfiltermodel.h"
 #include "media/objectfolderfiltermodel.h"
 
 #include <QtTest>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void dropReachesTheFolder_data();
     void dropReachesTheFolder();
     void followsAMovedClip();
+    void clipPickerList_data();
+    void clipPickerList();
 
 private:
     static QStringList shown(const QAbstractItemModel &model)
@@ -186,6 +189,35 @@ void tst_ObjectFolderFilterModel::followsAMovedClip()
     QCOMPARE(shown(filter), (QStringList{"Alpha", "Beta", "clip 1", "clip 9"}));
     move("root", "Alpha");
     QCOMPARE(shown(filter), (QStringList{"Alpha", "Beta", "clip 9"}));
+}
+
+void tst_ObjectFolderFilterModel::clipPickerList_data()
+{
+    QTest::addColumn<bool>("showFolders");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("shown"); // sorted
+
+    QTest::newRow("clips only") << false << "" << QStringList{"clip 1", "clip 10", "clip 9"};
+    QTest::newRow("with folders") << true << "" << QStringList{"Alpha", "Beta", "Clips", "clip 1", "clip 10", "clip 9"};
+    QTest::newRow("pattern, clips only") << false << "1" << QStringList{"clip 1", "clip 10"};
+    QTest::newRow("pattern, with folders") << true << "l" << QStringList{"Alpha", "Clips", "clip 1", "clip 10", "clip 9"};
+}
+
+// The clip pickers' flat list of everything below the library root.
+void tst_ObjectFolderFilterModel::clipPickerList()
+{
+    QFETCH(bool, showFolders);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, shown);
+    LiveModel live;
+    MediaClipFilterModel filter;
+    QVERIFY(!filter.showFolders());
+    filter.setSourceModel(&live.model);
+    filter.setFilterFixedString(pattern);
+    filter.setShowFolders(showFolders);
+    QStringList names = this->shown(filter);
+    names.sort();
+    QCOMPARE(names, shown);
 }
 
 QTEST_MAIN(tst_ObjectFolderFilterModel)
