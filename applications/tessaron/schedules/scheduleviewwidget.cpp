@@ -6,7 +6,13 @@
 #include "model/panorama.h"
 #include "model/playlist.h"
 #include "model/project.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabaselayout.h"
 #include "schedules/schedulemodel.h"
+
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
+#include "archive/objectchangesignal.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,14 +37,28 @@ QToolBar *ScheduleViewWidget::toolBar() const
     return m_toolBar;
 }
 
+namespace {
+
+Archive::ObjectPtr<Vesk::ScheduleViewState> scheduleViewState()
+{
+    if (!Archive::findArray(Vesk::ShowArray::UserInterfaceState, 0))
+        return {};
+    return Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+}
+
+} // namespace
+
 void ScheduleViewWidget::projectOpened(ProgressReporter &)
 {
     m_hooks.record("projectOpened");
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state = scheduleViewState();
+    m_model->setLocation(state ? state->locationData() : LocationData());
 }
 
 void ScheduleViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
+    m_model->clear();
 }
 
 void ScheduleViewWidget::setAccessLevel(int level)
@@ -80,6 +100,7 @@ void ScheduleViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Pano
 void ScheduleViewWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
     m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
+    m_model->onPlaylistArrayChange(change);
 }
 
 void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
@@ -90,6 +111,9 @@ void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Proj
 void ScheduleViewWidget::onScheduleViewStateChange(const Archive::ObjectChangeSignal &change)
 {
     m_hooks.record("onScheduleViewStateChange", HookRecorder::describe(change));
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state(change.newVersion);
+    if (state)
+        m_model->setLocation(state->locationData());
 }
 
 void ScheduleViewWidget::onOverridePropertiesChange(const Archive::ObjectChangeSignal &change)
