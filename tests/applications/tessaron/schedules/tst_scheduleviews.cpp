@@ -203,6 +203,8 @@ struct ColumnSetup
     ColumnSetup()
     {
         view.resize(view.timeAxisWidth() + 7 * 100 + 1, 1440);
+        // Hidden widgets get their resize only when shown.
+        view.show();
         view.zoomToFit(1440);
         view.setDate(Monday);
         view.setModel(&model);
@@ -538,6 +540,7 @@ void tst_ScheduleViews::shortItemIsHitAndVisible()
     ScheduleModel model;
     ScheduleColumnView view(7, &host);
     view.resize(800, 15 * 24);
+    view.show();
     view.setDate(Monday);
     view.setModel(&model);
     const auto items = model.itemsOf(id);
@@ -633,6 +636,7 @@ struct GridSetup
         const int ih = int(fm.height() * 2.5);
         const int gap = 7;
         view.resize(7 * 150, view.headerHeight() + 4 * (5 * gap + 3 * ih + 1));
+        view.show();
         view.setDate(Monday);
         view.setModel(&model);
     }
@@ -748,10 +752,11 @@ void tst_ScheduleViews::gridFromThursdayShadesTheWeekend()
     const QImage image = s.view.grab().toImage();
     const int y = s.view.headerHeight() + s.view.cellHeight() / 2;
     const auto column = [&](int i) { return image.pixelColor(i * s.view.cellWidth() + s.view.cellWidth() - 5, y); };
+    // Thursday, Friday, then the shaded Saturday and Sunday.
+    QCOMPARE(column(2), QColor(242, 242, 242));
     QCOMPARE(column(3), QColor(242, 242, 242));
-    QCOMPARE(column(4), QColor(242, 242, 242));
-    QVERIFY(column(2) != QColor(242, 242, 242));
-    QVERIFY(column(5) != QColor(242, 242, 242));
+    QVERIFY(column(1) != QColor(242, 242, 242));
+    QVERIFY(column(4) != QColor(242, 242, 242));
 }
 
 QTEST_MAIN(tst_ScheduleViews)
