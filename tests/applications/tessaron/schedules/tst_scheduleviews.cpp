@@ -154,6 +154,10 @@ private Q_SLOTS:
     void refusedDrops();
     void deletedWhileDraggedPushesNothing();
     void readOnlyDoesNothing();
+    void menuCommandsAreOneStepEach_data();
+    void menuCommandsAreOneStepEach();
+    void edgeResizesAreOneStepEach_data();
+    void edgeResizesAreOneStepEach();
     void titles_data();
     void titles();
     void dayStartPutsEarlyHoursInThePreviousColumn();
@@ -462,6 +466,80 @@ void tst_ScheduleViews::readOnlyDoesNothing()
     QVERIFY(!drop.isAccepted());
     QCOMPARE(stackCount(), 0);
     QCOMPARE(stored(id)->playlistId(), Archive::NoObject);
+}
+
+void tst_ScheduleViews::menuCommandsAreOneStepEach_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("schedulesAdded");
+    QTest::newRow("delete") << QStringLiteral("Delete schedule event") << -1;
+    QTest::newRow("separate") << QStringLiteral("Separate this instance") << 1;
+    QTest::newRow("delete instance") << QStringLiteral("Delete this instance") << 0;
+}
+
+// Wednesday's instance of a daily series, through its context menu.
+void tst_ScheduleViews::menuCommandsAreOneStepEach()
+{
+    QFETCH(QString, action);
+    QFETCH(int, schedulesAdded);
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600, true);
+    ColumnSetup s;
+    const QDate wednesday = Monday.addDays(2);
+    const QPoint p = s.point(at(wednesday, 14, 30));
+    const qint32 countBefore = Archive::objectCount(ShowArray::Schedule, 0);
+    bool triggered = false;
+    const auto round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *a : menu->actions()) {
+                if (a->text() == action) {
+                    a->trigger();
+                    triggered = true;
+                }
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, p, s.view.mapToGlobal(p));
+        QApplication::sendEvent(&s.view, &event);
+    });
+    QVERIFY(triggered);
+    ShowSnapshot::verifyRoundTrip(round);
+    QCOMPARE(stackCount(), 1);
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), countBefore + schedulesAdded);
+    if (schedulesAdded >= 0)
+        QVERIFY(stored(id)->exceptionDates().count(wednesday));
+}
+
+void tst_ScheduleViews::edgeResizesAreOneStepEach_data()
+{
+    QTest::addColumn<bool>("startEdge");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::newRow("start edge up") << true << at(Monday, 9) << at(Monday, 11);
+    QTest::newRow("end edge down") << false << at(Monday, 10) << at(Monday, 12, 30);
+}
+
+void tst_ScheduleViews::edgeResizesAreOneStepEach()
+{
+    QFETCH(bool, startEdge);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    const Archive::ObjectId id = addSchedule(at(Monday, 10), 3600);
+    ColumnSetup s;
+    const QRect r = s.item(id)->rect;
+    const QPoint edge = startEdge ? r.topLeft() + QPoint(r.width() / 2, 2) : r.bottomLeft() + QPoint(r.width() / 2, -2);
+    const QPoint target = s.point(startEdge ? start : end);
+    const auto round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        mouse(&s.view, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+        press(&s.view, edge);
+        dragTo(&s.view, target);
+        release(&s.view, target);
+    });
+    ShowSnapshot::verifyRoundTrip(round);
+    QCOMPARE(stackCount(), 1);
+    QCOMPARE(stored(id)->startDateTime(), start);
+    QCOMPARE(stored(id)->endDateTime(), end);
 }
 
 void tst_ScheduleViews::titles_data()
