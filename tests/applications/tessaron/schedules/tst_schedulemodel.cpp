@@ -129,6 +129,7 @@ private Q_SLOTS:
     void overlapCounts();
     void previewItemsNeitherCountNorAreCounted();
     void automaticEndFollowsThePlaylist();
+    void openSeriesIsNeverComplete();
     void sameRangeTwiceSignalsOnce();
     void renameWithoutAutomaticScheduleIsMinor();
     void playlistReassignmentIsMinor();
@@ -297,6 +298,19 @@ void tst_ScheduleModel::automaticEndFollowsThePlaylist()
     QVERIFY(length >= 600 && length < 610);
     for (const Seen &s : items(model))
         QCOMPARE(s.duration, length);
+}
+
+// Stepping on from a range that covers its start must still find the later occurrences.
+void tst_ScheduleModel::openSeriesIsNeverComplete()
+{
+    const Archive::ObjectId id = addSchedule({at(6, 5, 9), 3600, ScheduleRecurrence::weekly(0x04), QDate(), {}});
+    ScheduleModel model;
+    model.setDateRange(QDate(2024, 6, 3), QDate(2024, 6, 9));
+    QCOMPARE(model.size(), std::size_t(1));
+    QVERIFY(!model.isComplete(id));
+    model.setDateRange(QDate(2025, 6, 2), QDate(2025, 6, 8));
+    QCOMPARE(model.size(), std::size_t(1));
+    QCOMPARE(model.begin()->start, QDateTime(QDate(2025, 6, 4), QTime(9, 0), Qt::UTC));
 }
 
 void tst_ScheduleModel::sameRangeTwiceSignalsOnce()

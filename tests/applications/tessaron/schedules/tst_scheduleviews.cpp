@@ -161,6 +161,7 @@ private Q_SLOTS:
     void titles_data();
     void titles();
     void dayStartPutsEarlyHoursInThePreviousColumn();
+    void dayStartFollowsThePreference();
     void overlapsShareTheColumn();
     void overnightItemContinues();
     void shortItemIsHitAndVisible();
@@ -574,6 +575,20 @@ void tst_ScheduleViews::dayStartPutsEarlyHoursInThePreviousColumn()
     const int mondayColumn = s.view.timeAxisWidth() + 1 + 1 * s.view.columnWidth();
     QVERIFY(item->rect.left() >= mondayColumn && item->rect.left() < mondayColumn + s.view.columnWidth());
     QCOMPARE(item->rect.top(), 22 * s.view.hourHeight());
+}
+
+void tst_ScheduleViews::dayStartFollowsThePreference()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday.addDays(1), 2), 3600);
+    ColumnSetup s;
+    QCOMPARE(s.model.rangeStart(), at(Monday.addDays(-1), 4));
+    m_prefs->setValue(4, 0u);
+    QCOMPARE(s.view.dayStartHour(), 0);
+    // Plain calendar days: Tuesday 02:00 is in Tuesday's column now, two hours down.
+    QCOMPARE(s.model.rangeStart(), at(Monday, 0));
+    const ScheduleModel::Item *item = s.item(id);
+    QCOMPARE(item->dayIndex, 1);
+    QCOMPARE(item->rect.top(), 2 * s.view.hourHeight());
 }
 
 void tst_ScheduleViews::overlapsShareTheColumn()
