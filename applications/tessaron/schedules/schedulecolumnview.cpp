@@ -466,7 +466,10 @@ ScheduleColumnHeader::ScheduleColumnHeader(ScheduleColumnView *view, QWidget *pa
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setBrush(group, QPalette::Base, Qt::transparent);
     m_scrollArea->setPalette(palette);
+    // The columns behind the view are the header's painting.
+    m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setWidget(view);
+    view->setAutoFillBackground(false);
     m_scrollArea->viewport()->installEventFilter(view);
     QScrollBar *sb = m_scrollArea->verticalScrollBar();
     const auto dirty = [this] {
