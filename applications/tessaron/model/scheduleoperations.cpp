@@ -98,11 +98,11 @@ QList<QDate> scheduleOccurrences(const Vesk::Schedule &schedule, const QDate &fr
 {
     const Vesk::ScheduleRecurrence &recurrence = schedule.recurrence();
     const QDate start = schedule.startDate();
-    if (!recurrence.isValid() || !start.isValid() || !from.isValid() || !to.isValid()
-        || !schedule.untilDate().isValid())
+    if (!recurrence.isValid() || !start.isValid() || !from.isValid() || !to.isValid())
         return {};
     const QDate first = std::max(start, from);
-    const QDate end = std::min(to, schedule.untilDate().addDays(1));
+    // An open-ended series runs on to the window's end.
+    const QDate end = schedule.untilDate().isValid() ? std::min(to, schedule.untilDate().addDays(1)) : to;
     if (!(first < end))
         return {};
     const std::set<QDate> &exceptions = schedule.exceptionDates();

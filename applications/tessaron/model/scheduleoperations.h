@@ -31,8 +31,8 @@ void addSchedule(const Archive::ObjectPtr<Vesk::Schedule> &schedule, Archive::Ob
 // and is saved in record; called again after the start changed back, it puts them back.
 void moveScheduleDates(Vesk::Schedule &schedule, ScheduleDateMove &record);
 // The dates from from (inclusive) to to (exclusive) on which the schedule recurs, up to its
-// until date (inclusive), without its exception dates; ascending. Empty for a schedule without
-// a valid recurrence or without an until date.
+// until date (inclusive) when it has one, without its exception dates; ascending. Empty for a
+// schedule without a valid recurrence. Only the schedule model's occurrence table calls it.
 QList<QDate> scheduleOccurrences(const Vesk::Schedule &schedule, const QDate &from, const QDate &to);
 
 } // namespace VeskOperations

@@ -6,8 +6,18 @@
 #include "model/panorama.h"
 #include "model/playlist.h"
 #include "model/project.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabaselayout.h"
+#include "schedules/schedulecolumnview.h"
+#include "schedules/schedulegridview.h"
 #include "schedules/schedulemodel.h"
 
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
+#include "archive/objectchangesignal.h"
+
+#include <QLabel>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -15,13 +25,31 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     : QWidget(parent)
     , m_playlists(playlists)
     , m_model(new ScheduleModel(this))
+    , m_title(new QLabel(this))
+    , m_pages(new QStackedWidget(this))
+    , m_columnView(new ScheduleColumnView(7, this))
+    , m_columnHeader(new ScheduleColumnHeader(m_columnView))
+    , m_gridView(new ScheduleGridView(4, this))
+    , m_monthView(new ScheduleMonthView(this))
     , m_toolBar(new QToolBar(this))
 {
     m_toolBar->setObjectName(QStringLiteral("ScheduleToolBar"));
     m_toolBar->hide();
+    m_title->setObjectName(QStringLiteral("ScheduleTitle"));
+    m_title->setContentsMargins(8, 4, 8, 4);
+    m_pages->addWidget(m_columnHeader);
+    m_pages->addWidget(m_gridView);
+    m_pages->addWidget(m_monthView);
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    m_columnView->setDate(monday);
+    m_gridView->setDate(monday);
+    m_monthView->setDate(today);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QWidget(this), 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_pages, 1);
 }
 
 ScheduleViewWidget::~ScheduleViewWidget() = default;
@@ -31,19 +59,104 @@ QToolBar *ScheduleViewWidget::toolBar() const
     return m_toolBar;
 }
 
+namespace {
+
+Archive::ObjectPtr<Vesk::ScheduleViewState> scheduleViewState()
+{
+    if (!Archive::findArray(Vesk::ShowArray::UserInterfaceState, 0))
+        return {};
+    return Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+}
+
+} // namespace
+
 void ScheduleViewWidget::projectOpened(ProgressReporter &)
 {
     m_hooks.record("projectOpened");
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state = scheduleViewState();
+    m_model->setLocation(state ? state->locationData() : LocationData());
+    m_open = true;
+    currentView()->setModel(m_model);
+    updateTitle();
 }
 
 void ScheduleViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
+    m_open = false;
+    for (AbstractScheduleView *view : {static_cast<AbstractScheduleView *>(m_columnView),
+                                       static_cast<AbstractScheduleView *>(m_gridView),
+                                       static_cast<AbstractScheduleView *>(m_monthView)})
+        view->setModel(nullptr);
+    m_model->clear();
+}
+
+AbstractScheduleView *ScheduleViewWidget::currentView() const
+{
+    switch (m_mode) {
+    case 1:
+        return m_gridView;
+    case 2:
+        return m_monthView;
+    default:
+        return m_columnView;
+    }
+}
+
+QString ScheduleViewWidget::title() const
+{
+    return m_title->text();
+}
+
+void ScheduleViewWidget::createSchedule(const QDateTime &start, qint32 durationSeconds, bool newPlaylist)
+{
+    m_hooks.record("createSchedule", start.toString(Qt::ISODate) + QLatin1Char(' ') + QString::number(durationSeconds)
+                                         + (newPlaylist ? QStringLiteral(" new playlist") : QString()));
+}
+
+void ScheduleViewWidget::editSchedule(qint32 scheduleId)
+{
+    m_hooks.record("editSchedule", QString::number(scheduleId));
+}
+
+void ScheduleViewWidget::duplicateSchedule(qint32 scheduleId)
+{
+    m_hooks.record("duplicateSchedule", QString::number(scheduleId));
+}
+
+void ScheduleViewWidget::updateTitle()
+{
+    m_title->setText(currentView()->title());
+}
+
+void ScheduleViewWidget::setViewMode(int mode)
+{
+    if (mode < 0 || mode > 2 || mode == m_mode)
+        return;
+    const QDate date = currentView()->date();
+    currentView()->setModel(nullptr);
+    m_mode = mode;
+    m_pages->setCurrentIndex(mode);
+    currentView()->setDate(date);
+    if (m_open)
+        currentView()->setModel(m_model);
+    updateTitle();
+}
+
+void ScheduleViewWidget::showDate(const QDate &date)
+{
+    currentView()->setDate(date);
+    updateTitle();
 }
 
 void ScheduleViewWidget::setAccessLevel(int level)
 {
     m_hooks.record("setAccessLevel", QString::number(level));
+    // Override-only users see the schedules but change none.
+    for (AbstractScheduleView *view : {static_cast<AbstractScheduleView *>(m_columnView),
+                                       static_cast<AbstractScheduleView *>(m_gridView),
+                                       static_cast<AbstractScheduleView *>(m_monthView)})
+        view->setReadOnly(level == 2);
 }
 
 void ScheduleViewWidget::handleObjectCreated(ObjectCreatedEvent *event)
@@ -80,6 +193,7 @@ void ScheduleViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Pano
 void ScheduleViewWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
     m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
+    m_model->onPlaylistArrayChange(change);
 }
 
 void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
@@ -90,6 +204,9 @@ void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Proj
 void ScheduleViewWidget::onScheduleViewStateChange(const Archive::ObjectChangeSignal &change)
 {
     m_hooks.record("onScheduleViewStateChange", HookRecorder::describe(change));
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state(change.newVersion);
+    if (state)
+        m_model->setLocation(state->locationData());
 }
 
 void ScheduleViewWidget::onOverridePropertiesChange(const Archive::ObjectChangeSignal &change)

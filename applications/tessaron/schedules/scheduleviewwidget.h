@@ -2,6 +2,7 @@
 
 #include "gui_kit/hookrecorder.h"
 #include "model/typedarraychange.h"
+#include "schedules/abstractscheduleview.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,8 +12,14 @@ class MediaClip;
 class ObjectCreatedEvent;
 class PlaylistArchiveModel;
 class ProgressReporter;
+class QLabel;
+class QStackedWidget;
 class QToolBar;
+class ScheduleColumnHeader;
+class ScheduleColumnView;
+class ScheduleGridView;
 class ScheduleModel;
+class ScheduleMonthView;
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -29,11 +36,11 @@ namespace VeskOperations {
 class MediaCommandEvent;
 } // namespace VeskOperations
 
-// The Schedule view of a location's main windows, over the shared playlist list. For now a
-// placeholder: an empty page, its header bar and its schedule model, whose hooks only record
-// their calls (calls()), so that the windows hosting the view can be built and tested before the
-// schedule views are. GUI thread only.
-class ScheduleViewWidget : public QWidget
+// The Schedule view of a location's main windows, over the shared playlist list: the three
+// calendar views over one schedule model, the shown one attached. The schedule dialog, the
+// header bar's navigation and the playlist panel are still to come: their hooks only record
+// their calls (calls()). GUI thread only.
+class ScheduleViewWidget : public QWidget, public ScheduleViewHost
 {
     Q_OBJECT
 
@@ -64,12 +71,33 @@ public:
     // Only for the override properties, object 2 of the misc array.
     void onOverridePropertiesChange(const Archive::ObjectChangeSignal &change);
 
+    // 0 seven days, 1 four weeks, 2 the month.
+    int viewMode() const { return m_mode; }
+    AbstractScheduleView *currentView() const;
+    ScheduleColumnView *columnView() const { return m_columnView; }
+    QString title() const;
+
+    void createSchedule(const QDateTime &start, qint32 durationSeconds, bool newPlaylist) override;
+    void editSchedule(qint32 scheduleId) override;
+    void duplicateSchedule(qint32 scheduleId) override;
+    void updateTitle() override;
+    void setViewMode(int mode) override;
+    void showDate(const QDate &date) override;
+
     const QStringList &calls() const { return m_hooks.calls(); }
     void clearCalls() { m_hooks.clear(); }
 
 private:
     PlaylistArchiveModel *m_playlists;
     ScheduleModel *m_model;
+    QLabel *m_title;
+    QStackedWidget *m_pages;
+    ScheduleColumnView *m_columnView;
+    ScheduleColumnHeader *m_columnHeader;
+    ScheduleGridView *m_gridView;
+    ScheduleMonthView *m_monthView;
+    int m_mode = 0;
+    bool m_open = false;
     QPointer<QToolBar> m_toolBar;
     HookRecorder m_hooks{"Schedule"};
 };

@@ -43,6 +43,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/playlist.h"
 #include "model/project.h"
+#include "model/scheduleviewstate.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
 #include "model/typedarraychange.h"
@@ -59,6 +60,9 @@
 #include "app/location/archiveproject.h"
 #include "archive/archive_exception.h"
 #include "archive/databases.h"
+#include "archive/objectaccess.h"
+#include "schedules/abstractscheduleview.h"
+#include "values/astroclock.h"
 #include "files/loadparameters.h"
 #include "files/progressreporter.h"
 #include "net/networkadapter.h"
@@ -244,6 +248,7 @@ TessaronApp::TessaronApp(int &argc, char **argv)
 
     connect(VeskPreferences::instance(), &Preferences::valueChanged, this,
             [this](uint id, const QVariant &) { onPreferenceChanged(id); });
+    AbstractScheduleView::setPreferences(VeskPreferences::instance());
 
     postStartEvents();
 }
@@ -751,6 +756,15 @@ void TessaronApp::projectOpened(int, ProgressReporter *progress)
     if (!VeskOperations::rebuildUsageTables(usage))
         qWarning("TessaronApp: usage tables not rebuilt: %s (%s:%d)", qPrintable(usage.join(QLatin1Char(' '))),
                  __FILE__, __LINE__);
+    {
+        // The open location is the astronomical clock's one writer: astronomical schedule times
+        // and the first issue scan already see its position.
+        const Archive::ObjectPtr<Vesk::ScheduleViewState> state = Archive::findArray(Vesk::ShowArray::UserInterfaceState, 0)
+            ? Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0)
+            : Archive::ObjectPtr<>();
+        const LocationData location = state ? state->locationData() : LocationData();
+        AstroClock::instance().setLocation(location.latitude, location.longitude, DateTime());
+    }
     const QString content = DraftelProjectStore::instance()->contentPath();
     if (!content.isEmpty())
         SyncServer::instance()->start(content);
@@ -793,6 +807,7 @@ void TessaronApp::projectClosing(int, ProgressReporter *)
         folders->clear();
     SyncServer::instance()->stop();
     DraftelProjectStore::instance()->deleteEntry();
+    AstroClock::instance().setLocation(GeoCoord(), GeoCoord(), DateTime());
     if (m_syncAction)
         m_syncAction->setEnabled(false);
     UndoController::instance()->clear();

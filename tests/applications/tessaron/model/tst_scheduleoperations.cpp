@@ -111,6 +111,9 @@ void tst_ScheduleOperations::occurrences_data()
     QTest::newRow("until includes an occurrence on it")
         << d(2026, 3, 1) << ScheduleRecurrence::everyNDays(2) << d(2026, 3, 5) << QList<QDate>() << d(2026, 3, 1)
         << d(2026, 4, 1) << QList<QDate>{d(2026, 3, 1), d(2026, 3, 3), d(2026, 3, 5)};
+    QTest::newRow("no until date runs to the window's end")
+        << d(2026, 3, 1) << ScheduleRecurrence::weekly(0x01) << QDate() << QList<QDate>() << d(2027, 3, 1)
+        << d(2027, 3, 16) << QList<QDate>{d(2027, 3, 1), d(2027, 3, 8), d(2027, 3, 15)};
     QTest::newRow("not valid: every 0 days") << d(2026, 3, 1) << ScheduleRecurrence::everyNDays(0) << farUntil
                                             << QList<QDate>() << d(2026, 3, 1) << d(2026, 4, 1) << QList<QDate>();
     QTest::newRow("window before the start") << d(2026, 3, 1) << ScheduleRecurrence::everyNDays(1) << farUntil

@@ -1,0 +1,645 @@
+#include "schedules/abstractscheduleview.h"
+
+#include "commands/addschedulecommand.h"
+#include "commands/changescheduleexceptionop.h"
+#include "commands/compoundcommand.h"
+#include "commands/createschedulecommand.h"
+#include "commands/deleteschedulecommand.h"
+#include "commands/movescheduleop.h"
+#include "commands/operationcommand.h"
+#include "commands/setscheduleplaylistcommand.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/screenscaling.h"
+#include "model/locationservices.h"
+#include "model/playlist.h"
+#include "model/showdatabaselayout.h"
+#include "playlists/playlistarchivemodel.h"
+#include "schedules/scheduledragdata.h"
+
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
+#include "settings/preferences.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QKeySequence>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QUndoStack>
+
+namespace {
+
+constexpr quint32 ColumnStartPreference = 4;
+constexpr quint32 CreateOnClickPreference = 5;
+constexpr qint32 NewScheduleSeconds = 10800;
+
+QPointer<Preferences> g_preferences;
+
+int activationEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return type;
+}
+
+struct ColourPair
+{
+    QColor pen;
+    QColor fill;
+};
+
+ColourPair colourPair(int index)
+{
+    switch (index) {
+    case 0:
+        return {QColor(44, 104, 153), QColor(192, 227, 255, 200)};
+    case 1:
+        return {QColor(33, 123, 76), QColor(109, 204, 167, 200)};
+    case 2:
+        return {QColor(162, 134, 10), QColor(255, 232, 128, 200)};
+    case 3:
+        return {QColor(128, 38, 39), QColor(255, 164, 165, 200)};
+    default:
+        return {QColor(100, 100, 100), QColor(192, 192, 192, 200)};
+    }
+}
+
+bool playlistExists(qint32 id)
+{
+    return id >= 0 && Archive::findArray(Vesk::ShowArray::Playlist, 0)
+        && Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(id), 0);
+}
+
+} // namespace
+
+ScheduleViewHost::~ScheduleViewHost() = default;
+
+AbstractScheduleView::AbstractScheduleView(ScheduleViewHost *host, QWidget *parent)
+    : QWidget(parent)
+    , m_host(host)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    setMinimumSize(600, 400);
+}
+
+AbstractScheduleView::~AbstractScheduleView() = default;
+
+void AbstractScheduleView::setPreferences(Preferences *preferences)
+{
+    g_preferences = preferences;
+}
+
+Preferences *AbstractScheduleView::preferences()
+{
+    return g_preferences;
+}
+
+QVariant AbstractScheduleView::preference(quint32 id, const QVariant &fallback)
+{
+    if (!g_preferences || !g_preferences->isDefined(id))
+        return fallback;
+    return g_preferences->value(id);
+}
+
+void AbstractScheduleView::setModel(ScheduleModel *model)
+{
+    disconnect(m_itemsChanged);
+    disconnect(m_minorChange);
+    m_model = model;
+    if (!m_model)
+        return;
+    m_model->setOverlapLayout(m_wantsOverlapLayout);
+    m_itemsChanged = connect(m_model, &ScheduleModel::itemsChanged, this, [this] {
+        layoutItems();
+        update();
+    });
+    m_minorChange = connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
+    setDate(m_date);
+}
+
+AbstractScheduleView::ItemPos AbstractScheduleView::noItem() const
+{
+    static const ScheduleModel::Items empty;
+    return m_model ? m_model->end() : empty.end();
+}
+
+void AbstractScheduleView::setDate(const QDate &date)
+{
+    m_date = date;
+    if (m_model) {
+        updateModelRange(date);
+        if (m_host)
+            m_host->updateTitle();
+    }
+}
+
+QString AbstractScheduleView::title() const
+{
+    const QDate first = m_date;
+    const QDate last = m_date.addDays(m_daysShown - 1);
+    QString format = QStringLiteral("dddd d");
+    if (first.month() != last.month() || first.year() != last.year())
+        format += QStringLiteral(" MMMM");
+    if (first.year() != last.year())
+        format += QStringLiteral(" yyyy");
+    const QLocale locale;
+    return locale.toString(first, format) + locale.toString(last, QStringLiteral(" - dddd d MMMM yyyy"));
+}
+
+void AbstractScheduleView::stepPage(bool forward)
+{
+    setDate(m_date.addDays(forward ? m_daysShown : -m_daysShown));
+}
+
+void AbstractScheduleView::stepDay(bool forward)
+{
+    setDate(m_date.addDays(forward ? 1 : -1));
+}
+
+AbstractScheduleView::ItemPos AbstractScheduleView::itemAt(const QPoint &point, const QDateTime &time) const
+{
+    if (!m_model || point.isNull() || !time.isValid())
+        return noItem();
+    // Short items are widened so that they can still be hit.
+    static const int m = int(dpiScaled(2));
+    for (auto it = m_model->begin(); it != m_model->end() && !(time < it->start); ++it) {
+        if (it->isPreview())
+            continue;
+        if (2 * m > it->rect.height()) {
+            if (it->rect.adjusted(0, -m, 0, m).contains(point))
+                return it;
+            continue;
+        }
+        if (!it->contains(time))
+            continue;
+        if (it->rect.contains(point))
+            return it;
+        for (const QRect &r : it->dayRects) {
+            if (r.contains(point))
+                return it;
+        }
+    }
+    return noItem();
+}
+
+QString AbstractScheduleView::itemText(const Item &item, const QFontMetrics &fm, int width, bool twoLines,
+                                       bool endTime) const
+{
+    const QLocale locale;
+    if (endTime)
+        return locale.toString(item.end().time(), QStringLiteral("hh:mm"));
+    const QString name = item.playlistName();
+    if (name.isEmpty())
+        return locale.toString(item.start.time(), QStringLiteral("hh:mm"));
+    if (twoLines)
+        return locale.toString(item.start.time(), QStringLiteral("hh:mm \n")) + fm.elidedText(name, Qt::ElideRight, width);
+    return fm.elidedText(locale.toString(item.start.time(), QStringLiteral("hh:mm - ")) + name, Qt::ElideRight, width);
+}
+
+void AbstractScheduleView::updateIndicator(const QPoint &)
+{
+}
+
+QColor AbstractScheduleView::penColour(int colourIndex)
+{
+    return colourPair(colourIndex).pen;
+}
+
+QColor AbstractScheduleView::fillColour(int colourIndex)
+{
+    return colourPair(colourIndex).fill;
+}
+
+void AbstractScheduleView::paintItems(QPainter &painter, bool roomy)
+{
+    if (!m_model)
+        return;
+    const QFontMetrics fm = painter.fontMetrics();
+    const int margin = fm.descent();
+    const int twoLineLimit = fm.height() * (roomy ? 3 : 2);
+    const auto paintOne = [&](const Item &item) {
+        const int colour = item.colourIndex();
+        QPen pen(penColour(colour), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        if (qint64(item.scheduleId) == qint64(m_targetId) && m_targetId >= 0)
+            pen.setStyle(Qt::DotLine);
+        QPainterPath path;
+        QRect last;
+        if (item.dayIndex >= 0 && item.rect.isValid()) {
+            path.addRect(item.rect);
+            last = item.rect;
+        }
+        for (const QRect &r : item.dayRects) {
+            path.addRect(r);
+            last = r;
+        }
+        if (path.isEmpty())
+            return;
+        painter.fillPath(path, QBrush(fillColour(colour), item.isPreview() ? Qt::DiagCrossPattern : Qt::SolidPattern));
+        painter.setPen(penColour(colour).darker(150));
+        if (item.dayIndex >= 0 && item.rect.isValid()) {
+            const QRect textRect = item.rect.adjusted(margin, 0, 0, 0);
+            painter.drawText(textRect, itemText(item, fm, item.rect.width() - margin, twoLineLimit < item.rect.height(), false),
+                             QTextOption());
+        }
+        if (roomy && fm.height() * 2 < last.height())
+            painter.drawText(last.adjusted(0, 0, -margin, 0), Qt::AlignRight | Qt::AlignBottom,
+                             itemText(item, fm, last.width(), false, true));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    };
+    for (const Item &item : *m_model) {
+        if (!item.isPreview())
+            paintOne(item);
+    }
+    for (const auto &found : m_model->itemsOf(ScheduleModel::PreviewId))
+        paintOne(*found);
+}
+
+void AbstractScheduleView::paintIndicator(QPainter &painter)
+{
+    if (!m_showIndicator || m_indicatorPoint.isNull() || m_draggedCopy)
+        return;
+    const QFontMetrics fm = painter.fontMetrics();
+    const int x = m_indicatorPoint.x();
+    const int y = m_indicatorPoint.y();
+    const QRect box(x, y - fm.height() / 2, fm.horizontalAdvance(QStringLiteral("00:00  ")), fm.height());
+    painter.setPen(m_dark);
+    painter.setBrush(QColor(253, 253, 253));
+    painter.drawRect(box);
+    painter.drawText(box, Qt::AlignVCenter, QLocale().toString(m_hoverTime, QStringLiteral(" hh:mm")));
+    painter.drawLine(x + box.width(), y, x + m_indicatorLength, y);
+}
+
+void AbstractScheduleView::setDraggedItem(const QPoint &, const Item &)
+{
+}
+
+void AbstractScheduleView::clearDraggedItem()
+{
+}
+
+void AbstractScheduleView::updateModelRange(const QDate &date)
+{
+    if (m_model)
+        m_model->setDateRange(date, date.addDays(m_daysShown));
+}
+
+QDateTime AbstractScheduleView::roundedStart(const QDateTime &t)
+{
+    if (!t.isValid())
+        return QDateTime();
+    const int q = (t.time().minute() + 7) / 15;
+    QDateTime start;
+    if (t.time().hour() == 23 && q == 4)
+        start = QDateTime(t.date().addDays(1), QTime(0, 0), Qt::UTC);
+    else
+        start = QDateTime(t.date(), QTime(t.time().hour(), 0), Qt::UTC).addSecs(q * 900);
+    return start;
+}
+
+bool AbstractScheduleView::push(ArchiveCommand *command)
+{
+    return UndoController::instance()->pushIfExecutable(command);
+}
+
+void AbstractScheduleView::createScheduleAt(const QPoint &point)
+{
+    const QDateTime t = timeAt(point);
+    if (!t.isValid() || !m_model)
+        return;
+    if (itemAt(m_pressPosition, t) != noItem())
+        return;
+    const QDateTime start = roundedStart(t);
+    if (start.isValid() && m_host)
+        m_host->createSchedule(start, NewScheduleSeconds, false);
+}
+
+QDateTime AbstractScheduleView::dropTime() const
+{
+    if (!m_hoverTime.isValid())
+        return QDateTime();
+    const QDateTime t = m_hoverTime.addDays(-m_dragDayOffset);
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()), Qt::UTC);
+}
+
+Archive::ObjectPtr<Vesk::Schedule> AbstractScheduleView::storedSchedule(qint32 id)
+{
+    if (id < 0 || !Archive::findArray(Vesk::ShowArray::Schedule, 0))
+        return {};
+    return Archive::findObject(Vesk::ShowArray::Schedule, Archive::ObjectId(id), 0);
+}
+
+void AbstractScheduleView::previewMove(AbstractOperation<Vesk::Schedule> &op)
+{
+    if (!m_draggedCopy || !m_model)
+        return;
+    if (!op.canApply(m_draggedCopy.get()))
+        return;
+    op.apply(m_draggedCopy.get());
+    m_model->setPreviewSchedule(m_draggedCopy);
+    op.unapply(m_draggedCopy.get());
+}
+
+void AbstractScheduleView::resetDragState()
+{
+    clearDraggedItem();
+    if (m_model)
+        m_model->clearPreview();
+    m_draggedCopy = {};
+    m_dragKind = 0;
+    m_dragDayOffset = 0;
+    m_pressPosition = QPoint();
+    m_targetId = -1;
+    m_showIndicator = false;
+    update();
+}
+
+int AbstractScheduleView::dragKindOf(const QMimeData *mime)
+{
+    if (!mime)
+        return 0;
+    const QUuid generation = LocationServices::instance()->clipboardGeneration();
+    const QString playlistType = QString::fromLatin1(PlaylistArchiveModel::MimeType);
+    if (mime->hasFormat(playlistType) && ScheduleDragData::playlistId(mime->data(playlistType), generation) >= 0)
+        return 1;
+    const QString scheduleType = QString::fromLatin1(ScheduleDragData::ScheduleMimeType);
+    if (mime->hasFormat(scheduleType)
+        && ScheduleDragData::isCurrentSchedulePayload(mime->data(scheduleType), generation))
+        return 2;
+    return 0;
+}
+
+bool AbstractScheduleView::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(activationEventType())));
+    } else if (event->type() == activationEventType()) {
+        // The click that activated the window must not create anything.
+        m_swallowRelease = true;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void AbstractScheduleView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_readOnly)
+        return;
+    if (event->button() == Qt::LeftButton)
+        m_pressPosition = event->pos();
+    else
+        m_pressPosition = QPoint();
+    m_swallowRelease = false;
+}
+
+void AbstractScheduleView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_readOnly)
+        return;
+    if (m_swallowRelease) {
+        m_swallowRelease = false;
+        return;
+    }
+    if (event->button() == Qt::LeftButton && preference(CreateOnClickPreference, 0).toInt() == 0)
+        createScheduleAt(event->pos());
+    m_pressPosition = QPoint();
+}
+
+void AbstractScheduleView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_readOnly || !m_model)
+        return;
+    const QDateTime t = timeAt(event->pos());
+    if (!t.isValid())
+        return;
+    const ItemPos item = itemAt(event->pos(), t);
+    if (item != noItem()) {
+        if (m_host)
+            m_host->editSchedule(qint32(item->scheduleId));
+    } else if (preference(CreateOnClickPreference, 0).toInt() == 1) {
+        createScheduleAt(event->pos());
+    }
+}
+
+void AbstractScheduleView::beginScheduleDrag(const Item &item, const QPoint &press)
+{
+    const Archive::ObjectPtr<Vesk::Schedule> schedule = storedSchedule(qint32(item.scheduleId));
+    if (!schedule)
+        return;
+    m_dragKind = 2;
+    m_dragDayOffset = item.isRecurringInstance ? qint32(schedule->startDate().daysTo(item.start.date())) : 0;
+    m_draggedCopy = Archive::ObjectPtr<Vesk::Schedule>(schedule->clone());
+    m_draggedCopy->setObjectId(Archive::NoObject);
+    setDraggedItem(press, item);
+    m_targetId = qint32(item.scheduleId);
+}
+
+void AbstractScheduleView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_readOnly && m_dragKind == 0 && !m_pressPosition.isNull() && m_model
+        && (event->pos() - m_pressPosition).manhattanLength() > QApplication::startDragDistance()) {
+        const QDateTime t = timeAt(m_pressPosition);
+        const ItemPos item = t.isValid() ? itemAt(m_pressPosition, t) : noItem();
+        if (item != noItem()) {
+            beginScheduleDrag(*item, m_pressPosition);
+            if (m_dragKind == 2) {
+                auto *drag = new QDrag(this);
+                auto *mime = new QMimeData;
+                mime->setData(QString::fromLatin1(ScheduleDragData::ScheduleMimeType),
+                              ScheduleDragData::schedulePayload(LocationServices::instance()->clipboardGeneration()));
+                drag->setMimeData(mime);
+                drag->exec(Qt::MoveAction);
+                drag->deleteLater();
+                resetDragState();
+            }
+        }
+    }
+    if (m_showIndicator) {
+        updateIndicator(event->pos());
+        update();
+    }
+}
+
+void AbstractScheduleView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_C) {
+        m_showIndicator = true;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AbstractScheduleView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_C && !event->isAutoRepeat()) {
+        m_showIndicator = false;
+        updateIndicator(QPoint());
+        update();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_readOnly || !m_model)
+        return;
+    const QDateTime t = timeAt(event->pos());
+    if (!t.isValid())
+        return;
+    QMenu menu(this);
+    menu.addAction(tr("Create schedule event (%1)").arg(QLocale().toString(t.time(), QStringLiteral("hh:mm"))), this,
+                   [this, t] {
+                       if (m_host)
+                           m_host->createSchedule(t, NewScheduleSeconds, false);
+                   });
+    const ItemPos found = itemAt(event->pos(), t);
+    if (found != noItem()) {
+        const Item item = *found;
+        const qint32 s = qint32(item.scheduleId);
+        menu.addAction(tr("Edit..."), this, [this, s] {
+            if (m_host)
+                m_host->editSchedule(s);
+        });
+        menu.addAction(tr("Duplicate... (%1 Drag)").arg(QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText)),
+                       this, [this, s] {
+                           if (m_host)
+                               m_host->duplicateSchedule(s);
+                       });
+        menu.addAction(tr("Delete schedule event"), this, [s] { push(new DeleteScheduleCommand(s)); });
+        if (item.isRecurringInstance) {
+            menu.addSeparator();
+            menu.addAction(tr("Separate this instance"), this, [item, s] {
+                auto *compound = new CompoundCommand(tr("Separate schedule instance"));
+                new ArchiveOperationCommand<Vesk::Schedule>(s, new ChangeScheduleExceptionOp(item.start.date(), true),
+                                                            compound);
+                new CreateScheduleCommand(item.start, item.duration, item.playlistId, compound);
+                if (compound->canExecute())
+                    UndoController::instance()->stack()->push(compound);
+                else
+                    delete compound;
+            });
+            menu.addAction(tr("Delete this instance"), this, [item, s] {
+                push(new ArchiveOperationCommand<Vesk::Schedule>(
+                    s, new ChangeScheduleExceptionOp(item.start.date(), true)));
+            });
+        }
+    }
+    menu.exec(event->globalPos());
+}
+
+void AbstractScheduleView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    const int kind = dragKindOf(event->mimeData());
+    // A schedule drag only means something to the view that started it.
+    if (kind == 0 || (kind == 2 && !m_draggedCopy)) {
+        event->ignore();
+        return;
+    }
+    m_dragKind = kind;
+    m_showIndicator = true;
+    updateIndicator(event->pos());
+    event->accept();
+}
+
+void AbstractScheduleView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_readOnly)
+        return;
+    updateIndicator(event->pos());
+    if (m_hoverTime.isValid()) {
+        m_showIndicator = true;
+        if (m_dragKind == 1) {
+            const ItemPos item = itemAt(event->pos(), m_hoverTime);
+            if (item == noItem()) {
+                m_targetId = -1;
+            } else {
+                m_targetId = qint32(item->scheduleId);
+                m_showIndicator = false;
+            }
+        } else if (m_dragKind == 2) {
+            MoveScheduleOp op(dropTime(), true);
+            previewMove(op);
+        }
+        event->accept();
+    } else {
+        m_showIndicator = false;
+        event->ignore();
+        if (m_dragKind == 1)
+            m_targetId = -1;
+        if (m_model)
+            m_model->clearPreview();
+    }
+    update();
+}
+
+void AbstractScheduleView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_showIndicator = false;
+    if (m_dragKind == 1) {
+        m_dragKind = 0;
+        m_targetId = -1;
+    }
+    if (m_model)
+        m_model->clearPreview();
+    update();
+}
+
+void AbstractScheduleView::dropEvent(QDropEvent *event)
+{
+    if (m_readOnly || !m_model) {
+        event->ignore();
+        return;
+    }
+    const QMimeData *mime = event->mimeData();
+    const QString playlistType = QString::fromLatin1(PlaylistArchiveModel::MimeType);
+    if (mime && mime->hasFormat(playlistType)) {
+        const qint32 playlist =
+            ScheduleDragData::playlistId(mime->data(playlistType), LocationServices::instance()->clipboardGeneration());
+        if (playlist < 0 || !playlistExists(playlist)) {
+            event->ignore();
+            resetDragState();
+            return;
+        }
+        const ItemPos item = itemAt(event->pos(), m_hoverTime);
+        if (item == noItem()) {
+            const QDateTime t = dropTime();
+            if (t.isValid())
+                push(new CreateScheduleCommand(t, NewScheduleSeconds, playlist));
+        } else {
+            push(new SetSchedulePlaylistCommand(qint32(item->scheduleId), playlist));
+        }
+        event->accept();
+    } else if (m_targetId != -1 && m_draggedCopy && dragKindOf(mime) == 2) {
+        const QDateTime t = dropTime();
+        // The schedule may have gone in another window while it was dragged.
+        if (t.isValid() && storedSchedule(m_targetId)) {
+            if (event->keyboardModifiers() & Qt::ControlModifier) {
+                MoveScheduleOp op(t, true);
+                if (op.canApply(m_draggedCopy.get())) {
+                    op.apply(m_draggedCopy.get());
+                    Archive::ObjectPtr<Vesk::Schedule> copy(m_draggedCopy->clone());
+                    copy->setObjectId(Archive::NoObject);
+                    push(new AddScheduleCommand(copy));
+                }
+            } else {
+                push(new ArchiveOperationCommand<Vesk::Schedule>(m_targetId, new MoveScheduleOp(t, true)));
+            }
+        }
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    resetDragState();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "commands/abstractoperation.h"
+#include "model/schedule.h"
+#include "schedules/schedulemodel.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+class Preferences;
+class QFontMetrics;
+class QMimeData;
+class QUndoCommand;
+class ArchiveCommand;
+
+// What a calendar view asks of the widget hosting it: the schedule dialog, the title and the
+// view mode. ScheduleViewWidget implements it.
+class ScheduleViewHost
+{
+public:
+    virtual ~ScheduleViewHost();
+    // Opens the schedule dialog for a new schedule.
+    virtual void createSchedule(const QDateTime &start, qint32 durationSeconds, bool newPlaylist) = 0;
+    virtual void editSchedule(qint32 scheduleId) = 0;
+    virtual void duplicateSchedule(qint32 scheduleId) = 0;
+    virtual void updateTitle() = 0;
+    // 0 the seven-day view, then the four-week grid and the month.
+    virtual void setViewMode(int mode) = 0;
+    virtual void showDate(const QDate &date) = 0;
+};
+
+// The base of the calendar views: the mouse and keyboard, creating a schedule by click, the
+// context menu, dragging a schedule to move or copy it, dropping a playlist to schedule or assign
+// it, the drop-time indicator, item painting and the range title. Subclasses give the geometry.
+// Every change goes through a command on the main undo stack, one step each. GUI thread only.
+class AbstractScheduleView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Item = ScheduleModel::Item;
+    using ItemPos = ScheduleModel::const_iterator;
+
+    explicit AbstractScheduleView(ScheduleViewHost *host, QWidget *parent = nullptr);
+    ~AbstractScheduleView() override;
+
+    // Where the views read "Preference/Schedule/..." (ids 4 and 5) and follow their changes; the
+    // defaults without one.
+    static void setPreferences(Preferences *preferences);
+    static Preferences *preferences();
+    static QVariant preference(quint32 id, const QVariant &fallback);
+
+    ScheduleModel *model() const { return m_model; }
+    void setModel(ScheduleModel *model);
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    int daysShown() const { return m_daysShown; }
+    QDate date() const { return m_date; }
+    const QDateTime &hoverTime() const { return m_hoverTime; }
+    QPoint indicatorPoint() const { return m_indicatorPoint; }
+    int dragKind() const { return m_dragKind; }
+    int targetId() const { return m_targetId; }
+
+    virtual void setDate(const QDate &date);
+    virtual QString title() const;
+    virtual void stepPage(bool forward);
+    virtual void stepDay(bool forward);
+    virtual QDateTime timeAt(const QPoint &point) const = 0;
+    virtual ItemPos itemAt(const QPoint &point, const QDateTime &time) const;
+    virtual QString itemText(const Item &item, const QFontMetrics &fm, int width, bool twoLines, bool endTime) const;
+    virtual void updateIndicator(const QPoint &point);
+    virtual void paintItems(QPainter &painter, bool roomy);
+    virtual void paintIndicator(QPainter &painter);
+    virtual void layoutItems() = 0;
+    virtual void setDraggedItem(const QPoint &press, const Item &item);
+    virtual void clearDraggedItem();
+    virtual void updateModelRange(const QDate &date);
+
+    // The quarter-hour start a click at t creates; invalid for an invalid t.
+    static QDateTime roundedStart(const QDateTime &t);
+    static QColor penColour(int colourIndex);
+    static QColor fillColour(int colourIndex);
+    // The pushing rule: on the main stack when it can execute, else deleted. True when pushed.
+    static bool push(ArchiveCommand *command);
+    // The model's end when the view has no model.
+    ItemPos noItem() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    void createScheduleAt(const QPoint &point);
+    // The hover time moved back by the dragged occurrence's day offset, to the minute.
+    QDateTime dropTime() const;
+    // Shows op applied to the dragged copy as the model's preview.
+    void previewMove(AbstractOperation<Vesk::Schedule> &op);
+    void resetDragState();
+    // Kind of a drag's data: 1 playlist, 2 schedule of this run, 0 other.
+    static int dragKindOf(const QMimeData *mime);
+    // The stored schedule, or null.
+    static Archive::ObjectPtr<Vesk::Schedule> storedSchedule(qint32 id);
+    // Starts dragging a clone of the item's schedule (test hook: the drag itself is modal).
+    void beginScheduleDrag(const Item &item, const QPoint &press);
+
+    ScheduleModel *m_model = nullptr;
+    bool m_readOnly = false;
+    int m_daysShown = 7;
+    bool m_wantsOverlapLayout = false;
+    bool m_showIndicator = false;
+    QColor m_dim{153, 153, 153};
+    QColor m_light{230, 230, 230};
+    QColor m_dark{77, 77, 77};
+    int m_dragKind = 0;
+    qint32 m_dragDayOffset = 0;
+    QPoint m_indicatorPoint;
+    int m_indicatorLength = 0;
+    QDateTime m_hoverTime;
+    Archive::ObjectPtr<Vesk::Schedule> m_draggedCopy;
+    ScheduleViewHost *m_host;
+    QPoint m_pressPosition;
+    qint32 m_targetId = -1;
+    QDate m_date;
+    bool m_swallowRelease = false;
+
+private:
+    QMetaObject::Connection m_itemsChanged;
+    QMetaObject::Connection m_minorChange;
+};

@@ -1,0 +1,315 @@
+// The Schedule tab of the real program: committed schedule changes reach the calendar views
+// through the application's change slots, a playlist dropped on the week is one undo step, an
+// Override user changes nothing, and the open location owns the astronomical clock. Screenshots
+// of the three views are written when SCHEDULE_SCREENSHOT_DIR is set. One application object per
+// process, in a private home, so main() makes it.
+#include "app/location/tessaronproject.h"
+#include "app/shell/applicationlaunchedevent.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/shell/showlaunchdialogevent.h"
+#include "app/shell/tessaronapp.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "commands/undocontroller.h"
+#include "lx_objects/locationdata.h"
+#include "model/locationservices.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabaselayout.h"
+#include "playlists/playlistarchivemodel.h"
+#include "schedules/schedulecolumnview.h"
+#include "schedules/schedulemodel.h"
+#include "schedules/scheduleviewwidget.h"
+
+#include "dragevents.h"
+#include "mouseevents.h"
+#include "programhome.h"
+
+#include "archive/databases.h"
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+#include "values/astroclock.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QMimeData>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// Swallows the launch dialog requests (a modal loop).
+class LaunchDialogCatcher : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == ShowLaunchDialogEvent::eventType(); }
+};
+
+const QDate Today = QDate::currentDate();
+const QDate Monday = Today.addDays(1 - Today.dayOfWeek());
+
+QDateTime at(int day, int hour, int minute = 0)
+{
+    return QDateTime(Monday.addDays(day), QTime(hour, minute), Qt::UTC);
+}
+
+QByteArray playlistPayload(qint32 id)
+{
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << LocationServices::instance()->clipboardGeneration() << id;
+    return payload;
+}
+
+} // namespace
+
+class tst_TessaronSchedule : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void committedSchedulesReachTheView();
+    void playlistDropIsOneUndoStep();
+    void overrideUserChangesNothing();
+    void locationOwnsTheAstronomicalClock();
+    void screenshots();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
+    ScheduleViewWidget *view() const
+    {
+        return qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    }
+    void open();
+    Archive::ObjectId addSchedule(const QDateTime &start, quint32 seconds, Archive::ObjectId playlist);
+    // The point of a time in the shown week.
+    QPoint point(const QDateTime &t) const;
+
+    Archive::ObjectId m_playlists[4] = {};
+};
+
+void tst_TessaronSchedule::initTestCase()
+{
+    QVERIFY(app());
+}
+
+void tst_TessaronSchedule::cleanupTestCase()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+Archive::ObjectId tst_TessaronSchedule::addSchedule(const QDateTime &start, quint32 seconds, Archive::ObjectId playlist)
+{
+    Archive::ObjectId id = Archive::NoObject;
+    Archive::EditTransaction transaction(0);
+    Archive::ObjectPtr<Vesk::Schedule> schedule = VeskOperations::newSchedule(start, seconds);
+    schedule->setPlaylistId(playlist);
+    VeskOperations::addSchedule(schedule, id);
+    transaction.commit();
+    return id;
+}
+
+// A new location with four playlists of the four colours, shown on the Schedule tab.
+void tst_TessaronSchedule::open()
+{
+    if (!app()->project() || app()->project()->databaseId() == -1) {
+        QVERIFY(app()->newProject());
+        Archive::EditTransaction transaction(0);
+        const QStringList names{QStringLiteral("Morning"), QStringLiteral("Lunch"), QStringLiteral("Evening"),
+                                QStringLiteral("Night")};
+        for (int n = 0; n < 4; ++n) {
+            auto *playlist = new Vesk::Playlist;
+            playlist->setNumber(quint32(n + 1));
+            playlist->setName(names.at(n));
+            playlist->setColour(quint8(n));
+            Archive::ObjectId id = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
+            m_playlists[n] = id;
+        }
+        transaction.commit();
+        app()->setModifiedState(false);
+    }
+    VeskWindow *window = gui()->windows().value(0);
+    QVERIFY(window);
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    window->resize(1400, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    view()->setViewMode(0);
+    view()->showDate(Monday);
+}
+
+QPoint tst_TessaronSchedule::point(const QDateTime &t) const
+{
+    const ScheduleColumnView *v = view()->columnView();
+    const QDateTime top(v->baseDate(), QTime(v->dayStartHour(), 0), Qt::UTC);
+    const qint64 day = top.secsTo(t) / 86400;
+    return QPoint(v->timeAxisWidth() + 1 + int(day) * v->columnWidth() + v->columnWidth() / 2,
+                  int(v->secondsInColumn(t.time()) * v->hourHeight() / 3600));
+}
+
+void tst_TessaronSchedule::committedSchedulesReachTheView()
+{
+    open();
+    const Archive::ObjectId id = addSchedule(at(2, 10), 3600, m_playlists[1]);
+    QTRY_COMPARE(view()->model()->itemsOf(id).size(), std::size_t(1));
+    const auto item = view()->model()->itemsOf(id).front();
+    QCOMPARE(item->start, at(2, 10));
+    QVERIFY(!item->rect.isNull());
+    QCOMPARE(item->colourIndex(), 1);
+    QCOMPARE(view()->title(), view()->columnView()->title());
+    // The item is where the view says the time is.
+    QCOMPARE(view()->columnView()->itemAt(item->rect.center(), view()->columnView()->timeAt(item->rect.center())),
+             item);
+}
+
+void tst_TessaronSchedule::playlistDropIsOneUndoStep()
+{
+    open();
+    UndoController::instance()->clear();
+    const qint32 before = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    QMimeData data;
+    data.setData(QString::fromLatin1(PlaylistArchiveModel::MimeType), playlistPayload(qint32(m_playlists[2])));
+    ScheduleColumnView *v = view()->columnView();
+    const QPoint p = point(at(3, 18));
+    QDragEnterEvent enter(p, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliverDrag(v, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(p, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliverDrag(v, &move);
+    QDropEvent drop(QPointF(p), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliverDrag(v, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), before + 1);
+    const auto created = [&] {
+        for (const ScheduleModel::Item &item : *view()->model()) {
+            if (item.start == at(3, 18) && item.duration == 10800 && item.playlistId == qint32(m_playlists[2]))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(created());
+    UndoController::instance()->stack()->undo();
+    QTRY_VERIFY(!created());
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), before);
+    UndoController::instance()->clear();
+}
+
+void tst_TessaronSchedule::overrideUserChangesNothing()
+{
+    open();
+    UndoController::instance()->clear();
+    gui()->setAccessLevel(2);
+    ScheduleColumnView *v = view()->columnView();
+    QVERIFY(v->isReadOnly());
+    view()->clearCalls();
+    const QPoint p = point(at(4, 7));
+    press(v, p);
+    release(v, p);
+    QMimeData data;
+    data.setData(QString::fromLatin1(PlaylistArchiveModel::MimeType), playlistPayload(qint32(m_playlists[0])));
+    QDragEnterEvent enter(p, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliverDrag(v, &enter);
+    QVERIFY(!enter.isAccepted());
+    QVERIFY(!view()->calls().join(QLatin1Char('\n')).contains(QLatin1String("createSchedule")));
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+    gui()->setAccessLevel(0);
+    QVERIFY(!v->isReadOnly());
+    press(v, p);
+    release(v, p);
+    QVERIFY(view()->calls().join(QLatin1Char('\n')).contains(QLatin1String("createSchedule")));
+}
+
+void tst_TessaronSchedule::locationOwnsTheAstronomicalClock()
+{
+    open();
+    LocationData london;
+    london.latitude = {0, 51, 30, 0};
+    london.longitude = {1, 0, 7, 0};
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::ScheduleViewState> state =
+            Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+        state->setLocationData(london);
+        transaction.commit();
+    }
+    QTRY_VERIFY(AstroClock::instance().longitude() != 0);
+    const qint32 longitude = AstroClock::instance().longitude();
+    // A model made while the location is open leaves the clock where the location put it.
+    {
+        ScheduleModel later;
+        QCOMPARE(AstroClock::instance().longitude(), longitude);
+    }
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    QCOMPARE(AstroClock::instance().longitude(), 0);
+}
+
+void tst_TessaronSchedule::screenshots()
+{
+    open();
+    // Overlapping items in the four colours, one running past midnight.
+    addSchedule(at(0, 9), 3 * 3600, m_playlists[0]);
+    addSchedule(at(0, 10), 2 * 3600, m_playlists[1]);
+    addSchedule(at(0, 11), 3 * 3600, m_playlists[2]);
+    addSchedule(at(1, 20), 9 * 3600, m_playlists[3]);
+    addSchedule(at(2, 7, 30), 5400, m_playlists[1]);
+    addSchedule(at(3, 13), 4 * 3600, m_playlists[2]);
+    addSchedule(at(3, 14), 3600, m_playlists[0]);
+    for (int hour = 8; hour < 14; ++hour)
+        addSchedule(at(4, hour), 1800, m_playlists[hour % 4]);
+    QTRY_VERIFY(view()->model()->size() >= 13);
+    const QString folder = qEnvironmentVariable("SCHEDULE_SCREENSHOT_DIR");
+    VeskWindow *window = gui()->windows().value(0);
+    const QStringList names{QStringLiteral("58-schedule-7day.png"), QStringLiteral("58-schedule-4week.png"),
+                            QStringLiteral("58-schedule-month.png")};
+    for (int mode = 0; mode < 3; ++mode) {
+        view()->setViewMode(mode);
+        view()->showDate(mode == 2 ? Today : Monday);
+        QTest::qWait(200);
+        const QImage image = window->grab().toImage();
+        QVERIFY(!image.isNull());
+        if (!folder.isEmpty())
+            QVERIFY(image.save(QDir(folder).filePath(names.at(mode))));
+    }
+    view()->setViewMode(0);
+}
+
+int main(int argc, char **argv)
+{
+    ProgramHome home;
+    if (!home.prepare())
+        return 2;
+    home.enter();
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    LaunchDialogCatcher catcher;
+    app->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+    int result = 0;
+    {
+        tst_TessaronSchedule test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->removeEventFilter(&catcher);
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+#include "tst_tessaronschedule.moc"

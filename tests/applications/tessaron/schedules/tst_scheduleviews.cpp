@@ -1,0 +1,856 @@
+#include "schedules/abstractscheduleview.h"
+#include "schedules/schedulecolumnview.h"
+#include "schedules/scheduledragdata.h"
+#include "schedules/schedulegridview.h"
+
+#include "../commands/showfixture.h"
+
+#include "commandroundtrip.h"
+#include "dragevents.h"
+#include "mouseevents.h"
+
+#include "model/locationservices.h"
+#include "playlists/playlistarchivemodel.h"
+
+#include "archive/objectaccess.h"
+#include "settings/preferences.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDataStream>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace Vesk;
+
+namespace {
+
+// 2024-06-03 is a Monday.
+const QDate Monday(2024, 6, 3);
+
+QDateTime at(const QDate &date, int hour, int minute = 0)
+{
+    return QDateTime(date, QTime(hour, minute), Qt::UTC);
+}
+
+struct RecordingHost : ScheduleViewHost
+{
+    QList<QPair<QDateTime, qint32>> created;
+    QList<qint32> edited;
+    QList<int> modes;
+    QList<QDate> dates;
+    void createSchedule(const QDateTime &start, qint32 duration, bool) override { created.append({start, duration}); }
+    void editSchedule(qint32 id) override { edited.append(id); }
+    void duplicateSchedule(qint32) override {}
+    void updateTitle() override {}
+    void setViewMode(int mode) override { modes.append(mode); }
+    void showDate(const QDate &date) override { dates.append(date); }
+};
+
+// Keeps its values in memory only.
+class MemoryPreferences : public Preferences
+{
+public:
+    MemoryPreferences()
+        : Preferences(SoftwareVersion(1, 0, 0))
+    {
+        define(4, QStringLiteral("Preference/Schedule/ColumnStart"), 4u);
+        define(5, QStringLiteral("Preference/Schedule/CreateOnClick"), 0);
+    }
+    void persist(quint32, const QVariant &) override {}
+    QVariant load(quint32, const QVariant &defaultValue) override { return defaultValue; }
+};
+
+// The protected drag steps, for tests: QDrag::exec would block.
+class TestColumnView : public ScheduleColumnView
+{
+public:
+    using ScheduleColumnView::ScheduleColumnView;
+    using AbstractScheduleView::beginScheduleDrag;
+};
+
+class TestGridView : public ScheduleGridView
+{
+public:
+    using ScheduleGridView::ScheduleGridView;
+    using AbstractScheduleView::beginScheduleDrag;
+};
+
+Archive::ObjectId addSchedule(const QDateTime &start, quint32 duration, bool daily = false)
+{
+    Archive::ObjectId id = Archive::NoObject;
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Schedule> s = VeskOperations::newSchedule(start, duration);
+        if (daily) {
+            s->setRecurrence(ScheduleRecurrence::everyNDays(1));
+            s->setUntilDate(start.date().addDays(30));
+        }
+        VeskOperations::addSchedule(s, id);
+    });
+    return id;
+}
+
+Archive::ObjectPtr<Schedule> stored(Archive::ObjectId id)
+{
+    return Archive::findObject(ShowArray::Schedule, id, 0);
+}
+
+QByteArray playlistPayload(const QUuid &generation, qint32 id)
+{
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << generation << id;
+    return payload;
+}
+
+QUuid generation()
+{
+    return LocationServices::instance()->clipboardGeneration();
+}
+
+// Enter, move and drop at pos; whether the drop was taken.
+bool dropAt(QWidget *view, const QMimeData &data, const QPoint &pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, modifiers);
+    deliverDrag(view, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(pos, Qt::MoveAction, &data, Qt::LeftButton, modifiers);
+    deliverDrag(view, &move);
+    QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, modifiers);
+    deliverDrag(view, &drop);
+    return drop.isAccepted();
+}
+
+int stackCount()
+{
+    return UndoController::instance()->stack()->count();
+}
+
+} // namespace
+
+class tst_ScheduleViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rounding_data();
+    void rounding();
+    void clickAt2355CreatesTheNextDay();
+    void contextMenuUsesTheUnroundedTime();
+    void doubleClickModeAndActivation();
+    void draggingAnInstanceMovesOrCopiesTheSeries_data();
+    void draggingAnInstanceMovesOrCopiesTheSeries();
+    void playlistDrops();
+    void refusedDrops_data();
+    void refusedDrops();
+    void deletedWhileDraggedPushesNothing();
+    void readOnlyDoesNothing();
+    void menuCommandsAreOneStepEach_data();
+    void menuCommandsAreOneStepEach();
+    void edgeResizesAreOneStepEach_data();
+    void edgeResizesAreOneStepEach();
+    void titles_data();
+    void titles();
+    void dayStartPutsEarlyHoursInThePreviousColumn();
+    void dayStartFollowsThePreference();
+    void overlapsShareTheColumn();
+    void overnightItemContinues();
+    void shortItemIsHitAndVisible();
+    void topEdgeBelowTheEndChangesNothing();
+    void wheelZoomsAndSteps();
+    void gridMoreLink();
+    void gridNewTimes_data();
+    void gridNewTimes();
+    void gridDraggedItemKeepsItsTime();
+    void monthStartsOnTheMonday();
+    void gridFromThursdayShadesTheWeekend();
+
+private:
+    ShowFixture m_show;
+    MemoryPreferences *m_prefs = nullptr;
+};
+
+void tst_ScheduleViews::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    m_prefs = new MemoryPreferences;
+    AbstractScheduleView::setPreferences(m_prefs);
+}
+
+void tst_ScheduleViews::init()
+{
+    m_show.open();
+    m_prefs->setValue(4, 4u);
+    m_prefs->setValue(5, 0);
+}
+
+void tst_ScheduleViews::cleanup()
+{
+    ShowFixture::close();
+}
+
+// A column view of the week of Monday with one pixel a minute.
+struct ColumnSetup
+{
+    RecordingHost host;
+    ScheduleModel model;
+    TestColumnView view{7, &host};
+
+    ColumnSetup()
+    {
+        view.resize(view.timeAxisWidth() + 7 * 100 + 1, 1440);
+        // Hidden widgets get their resize only when shown.
+        view.show();
+        view.zoomToFit(1440);
+        view.setDate(Monday);
+        view.setModel(&model);
+    }
+    QPoint point(const QDateTime &t) const
+    {
+        const QDateTime top(view.baseDate(), QTime(view.dayStartHour(), 0), Qt::UTC);
+        const qint64 day = top.secsTo(t) / 86400;
+        return QPoint(view.timeAxisWidth() + 1 + int(day) * view.columnWidth() + view.columnWidth() / 2,
+                      int(view.secondsInColumn(t.time()) * view.hourHeight() / 3600));
+    }
+    const ScheduleModel::Item *item(Archive::ObjectId id) const
+    {
+        const auto found = model.itemsOf(id);
+        return found.empty() ? nullptr : &*found.front();
+    }
+};
+
+void tst_ScheduleViews::rounding_data()
+{
+    QTest::addColumn<QTime>("clicked");
+    QTest::addColumn<QTime>("start");
+    QTest::newRow("10:53") << QTime(10, 53) << QTime(11, 0);
+    QTest::newRow("10:52") << QTime(10, 52) << QTime(10, 45);
+    QTest::newRow("10:07") << QTime(10, 7) << QTime(10, 0);
+    QTest::newRow("10:08") << QTime(10, 8) << QTime(10, 15);
+}
+
+void tst_ScheduleViews::rounding()
+{
+    QFETCH(QTime, clicked);
+    QFETCH(QTime, start);
+    ColumnSetup s;
+    const QPoint p = s.point(QDateTime(Monday, clicked, Qt::UTC));
+    press(&s.view, p);
+    release(&s.view, p);
+    QCOMPARE(s.host.created.size(), 1);
+    QCOMPARE(s.host.created.first().first, QDateTime(Monday, start, Qt::UTC));
+}
+
+void tst_ScheduleViews::clickAt2355CreatesTheNextDay()
+{
+    ColumnSetup s;
+    const QPoint p = s.point(at(Monday, 23, 55));
+    press(&s.view, p);
+    release(&s.view, p);
+    QCOMPARE(s.host.created.size(), 1);
+    QCOMPARE(s.host.created.first().first, at(Monday.addDays(1), 0));
+    QCOMPARE(s.host.created.first().second, 10800);
+}
+
+void tst_ScheduleViews::contextMenuUsesTheUnroundedTime()
+{
+    ColumnSetup s;
+    const QPoint p = s.point(at(Monday, 10, 53));
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            texts << action->text();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, p, s.view.mapToGlobal(p));
+    QApplication::sendEvent(&s.view, &event);
+    QCOMPARE(texts.value(0), QStringLiteral("Create schedule event (10:53)"));
+}
+
+void tst_ScheduleViews::doubleClickModeAndActivation()
+{
+    ColumnSetup s;
+    const QPoint p = s.point(at(Monday, 10, 0));
+    // The click that activates the window creates nothing.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&s.view, &activate);
+    QCoreApplication::sendPostedEvents(&s.view);
+    release(&s.view, p);
+    QCOMPARE(s.host.created.size(), 0);
+    press(&s.view, p);
+    release(&s.view, p);
+    QCOMPARE(s.host.created.size(), 1);
+
+    m_prefs->setValue(5, 1);
+    press(&s.view, p);
+    release(&s.view, p);
+    QCOMPARE(s.host.created.size(), 1);
+    mouse(&s.view, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(s.host.created.size(), 2);
+}
+
+void tst_ScheduleViews::draggingAnInstanceMovesOrCopiesTheSeries_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("move") << false;
+    QTest::newRow("copy with Ctrl") << true;
+}
+
+void tst_ScheduleViews::draggingAnInstanceMovesOrCopiesTheSeries()
+{
+    QFETCH(bool, copy);
+    // Daily from Monday 14:00; Wednesday's instance goes to Thursday 09:00.
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600, true);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const QDate wednesday = Monday.addDays(2);
+    const ScheduleModel::Item *instance = nullptr;
+    for (const auto &it : s.model.itemsOf(id)) {
+        if (it->start.date() == wednesday)
+            instance = &*it;
+    }
+    QVERIFY(instance);
+    const QPoint press = instance->rect.topLeft() + QPoint(instance->rect.width() / 2, 0);
+    s.view.beginScheduleDrag(*instance, press);
+    QMimeData data;
+    data.setData(QString::fromLatin1(ScheduleDragData::ScheduleMimeType), ScheduleDragData::schedulePayload(generation()));
+    const int before = stackCount();
+    const qint32 countBefore = Archive::objectCount(ShowArray::Schedule, 0);
+    const auto round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        QVERIFY(dropAt(&s.view, data, s.point(at(Monday.addDays(3), 9)), copy ? Qt::ControlModifier : Qt::NoModifier));
+    });
+    ShowSnapshot::verifyRoundTrip(round);
+    QCOMPARE(stackCount(), before + 1);
+    if (copy) {
+        QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), countBefore + 1);
+        QCOMPARE(stored(id)->startDateTime(), at(Monday, 14));
+    } else {
+        QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), countBefore);
+        QCOMPARE(stored(id)->startDateTime(), at(Monday.addDays(1), 9));
+    }
+}
+
+void tst_ScheduleViews::playlistDrops()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    QMimeData data;
+    data.setData(QString::fromLatin1(PlaylistArchiveModel::MimeType),
+                 playlistPayload(generation(), qint32(m_show.playlistB)));
+    const qint32 countBefore = Archive::objectCount(ShowArray::Schedule, 0);
+    // On empty space: a new three-hour schedule of the playlist.
+    const auto created = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        QVERIFY(dropAt(&s.view, data, s.point(at(Monday.addDays(1), 9))));
+    });
+    ShowSnapshot::verifyRoundTrip(created);
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), countBefore + 1);
+    bool found = false;
+    Archive::ObjectIterator it = Archive::objectIterator(ShowArray::Schedule, 0);
+    while (it.next()) {
+        const Archive::ObjectPtr<Schedule> schedule(it.current());
+        if (schedule && schedule->startDateTime() == at(Monday.addDays(1), 9)) {
+            found = true;
+            QCOMPARE(schedule->endDateTime(), at(Monday.addDays(1), 12));
+            QCOMPARE(schedule->playlistId(), m_show.playlistB);
+        }
+    }
+    QVERIFY(found);
+    // On an item: only its playlist changes.
+    const auto assigned = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        QVERIFY(dropAt(&s.view, data, s.point(at(Monday, 14, 30))));
+    });
+    ShowSnapshot::verifyRoundTrip(assigned);
+    QCOMPARE(stored(id)->playlistId(), m_show.playlistB);
+    QCOMPARE(stored(id)->startDateTime(), at(Monday, 14));
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), countBefore + 1);
+}
+
+void tst_ScheduleViews::refusedDrops_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("removePlaylist");
+    const QString playlist = QString::fromLatin1(PlaylistArchiveModel::MimeType);
+    const QString schedule = QString::fromLatin1(ScheduleDragData::ScheduleMimeType);
+    QTest::newRow("playlist of another generation")
+        << playlist << playlistPayload(QUuid::createUuid(), 0) << false;
+    QTest::newRow("playlist payload one byte long")
+        << playlist << playlistPayload(generation(), 0).append('\0') << false;
+    QTest::newRow("removed playlist") << playlist << QByteArray() << true;
+    QTest::newRow("schedule of another generation")
+        << schedule << ScheduleDragData::schedulePayload(QUuid::createUuid()) << false;
+    QTest::newRow("schedule payload upper-case")
+        << schedule << ScheduleDragData::schedulePayload(generation()).toUpper() << false;
+}
+
+void tst_ScheduleViews::refusedDrops()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, removePlaylist);
+    ColumnSetup s;
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600);
+    s.model.clear();
+    s.view.setDate(Monday);
+    if (removePlaylist) {
+        // Playlist B is unused: removing it needs no schedule change.
+        payload = playlistPayload(generation(), qint32(m_show.playlistB));
+        ShowTest::edit([&] {
+            Archive::removeObject(ShowArray::Playlist, Archive::findObject(ShowArray::Playlist, m_show.playlistB, 0), 0);
+        });
+    }
+    for (const auto &item : s.model.itemsOf(id))
+        s.view.beginScheduleDrag(*item, item->rect.topLeft());
+    QMimeData data;
+    data.setData(type, payload);
+    const int before = stackCount();
+    QVERIFY(!dropAt(&s.view, data, s.point(at(Monday.addDays(1), 9))));
+    QCOMPARE(stackCount(), before);
+}
+
+void tst_ScheduleViews::deletedWhileDraggedPushesNothing()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const auto items = s.model.itemsOf(id);
+    QCOMPARE(items.size(), std::size_t(1));
+    s.view.beginScheduleDrag(*items.front(), items.front()->rect.topLeft());
+    // Another window deletes it meanwhile.
+    ShowTest::edit([&] { Archive::removeObject(ShowArray::Schedule, stored(id), 0); });
+    QMimeData data;
+    data.setData(QString::fromLatin1(ScheduleDragData::ScheduleMimeType), ScheduleDragData::schedulePayload(generation()));
+    const int before = stackCount();
+    dropAt(&s.view, data, s.point(at(Monday.addDays(1), 9)));
+    QCOMPARE(stackCount(), before);
+    QVERIFY(!stored(id));
+}
+
+void tst_ScheduleViews::readOnlyDoesNothing()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    s.view.setReadOnly(true);
+    const QPoint p = s.point(at(Monday, 10));
+    press(&s.view, p);
+    release(&s.view, p);
+    mouse(&s.view, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(s.host.created.size(), 0);
+    // A press on the item and a long move start no drag.
+    const QPoint onItem = s.point(at(Monday, 14, 30));
+    press(&s.view, onItem);
+    dragTo(&s.view, onItem + QPoint(0, 200));
+    QCOMPARE(s.view.dragKind(), 0);
+    QMimeData data;
+    data.setData(QString::fromLatin1(PlaylistArchiveModel::MimeType),
+                 playlistPayload(generation(), qint32(m_show.playlistB)));
+    QVERIFY(!dropAt(&s.view, data, s.point(at(Monday.addDays(1), 9))));
+    QDropEvent drop(QPointF(s.point(at(Monday.addDays(1), 9))), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliverDrag(&s.view, &drop);
+    QVERIFY(!drop.isAccepted());
+    QCOMPARE(stackCount(), 0);
+    QCOMPARE(stored(id)->playlistId(), Archive::NoObject);
+}
+
+void tst_ScheduleViews::menuCommandsAreOneStepEach_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("schedulesAdded");
+    QTest::newRow("delete") << QStringLiteral("Delete schedule event") << -1;
+    QTest::newRow("separate") << QStringLiteral("Separate this instance") << 1;
+    QTest::newRow("delete instance") << QStringLiteral("Delete this instance") << 0;
+}
+
+// Wednesday's instance of a daily series, through its context menu.
+void tst_ScheduleViews::menuCommandsAreOneStepEach()
+{
+    QFETCH(QString, action);
+    QFETCH(int, schedulesAdded);
+    const Archive::ObjectId id = addSchedule(at(Monday, 14), 3600, true);
+    ColumnSetup s;
+    const QDate wednesday = Monday.addDays(2);
+    const QPoint p = s.point(at(wednesday, 14, 30));
+    const qint32 countBefore = Archive::objectCount(ShowArray::Schedule, 0);
+    bool triggered = false;
+    const auto round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *a : menu->actions()) {
+                if (a->text() == action) {
+                    a->trigger();
+                    triggered = true;
+                }
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, p, s.view.mapToGlobal(p));
+        QApplication::sendEvent(&s.view, &event);
+    });
+    QVERIFY(triggered);
+    ShowSnapshot::verifyRoundTrip(round);
+    QCOMPARE(stackCount(), 1);
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), countBefore + schedulesAdded);
+    if (schedulesAdded >= 0)
+        QVERIFY(stored(id)->exceptionDates().count(wednesday));
+}
+
+void tst_ScheduleViews::edgeResizesAreOneStepEach_data()
+{
+    QTest::addColumn<bool>("startEdge");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::newRow("start edge up") << true << at(Monday, 9) << at(Monday, 11);
+    QTest::newRow("end edge down") << false << at(Monday, 10) << at(Monday, 12, 30);
+}
+
+void tst_ScheduleViews::edgeResizesAreOneStepEach()
+{
+    QFETCH(bool, startEdge);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    const Archive::ObjectId id = addSchedule(at(Monday, 10), 3600);
+    ColumnSetup s;
+    const QRect r = s.item(id)->rect;
+    const QPoint edge = startEdge ? r.topLeft() + QPoint(r.width() / 2, 2) : r.bottomLeft() + QPoint(r.width() / 2, -2);
+    const QPoint target = s.point(startEdge ? start : end);
+    const auto round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        mouse(&s.view, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+        press(&s.view, edge);
+        dragTo(&s.view, target);
+        release(&s.view, target);
+    });
+    ShowSnapshot::verifyRoundTrip(round);
+    QCOMPARE(stackCount(), 1);
+    QCOMPARE(stored(id)->startDateTime(), start);
+    QCOMPARE(stored(id)->endDateTime(), end);
+}
+
+void tst_ScheduleViews::titles_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("one month") << Monday << QStringLiteral("Monday 3 - Sunday 9 June 2024");
+    QTest::newRow("two months") << QDate(2024, 5, 27) << QStringLiteral("Monday 27 May - Sunday 2 June 2024");
+    QTest::newRow("two years") << QDate(2024, 12, 30)
+                               << QStringLiteral("Monday 30 December 2024 - Sunday 5 January 2025");
+}
+
+void tst_ScheduleViews::titles()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, title);
+    RecordingHost host;
+    ScheduleColumnView view(7, &host);
+    view.setDate(date);
+    QCOMPARE(view.title(), title);
+}
+
+void tst_ScheduleViews::dayStartPutsEarlyHoursInThePreviousColumn()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday.addDays(1), 2), 3600);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const ScheduleModel::Item *item = s.item(id);
+    QVERIFY(item);
+    // Column 0 is Sunday's (from 04:00), column 1 Monday's.
+    const int mondayColumn = s.view.timeAxisWidth() + 1 + 1 * s.view.columnWidth();
+    QVERIFY(item->rect.left() >= mondayColumn && item->rect.left() < mondayColumn + s.view.columnWidth());
+    QCOMPARE(item->rect.top(), 22 * s.view.hourHeight());
+}
+
+void tst_ScheduleViews::dayStartFollowsThePreference()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday.addDays(1), 2), 3600);
+    ColumnSetup s;
+    QCOMPARE(s.model.rangeStart(), at(Monday.addDays(-1), 4));
+    m_prefs->setValue(4, 0u);
+    QCOMPARE(s.view.dayStartHour(), 0);
+    // Plain calendar days: Tuesday 02:00 is in Tuesday's column now, two hours down.
+    QCOMPARE(s.model.rangeStart(), at(Monday, 0));
+    const ScheduleModel::Item *item = s.item(id);
+    QCOMPARE(item->dayIndex, 1);
+    QCOMPARE(item->rect.top(), 2 * s.view.hourHeight());
+}
+
+void tst_ScheduleViews::overlapsShareTheColumn()
+{
+    const Archive::ObjectId a = addSchedule(at(Monday, 10), 7200);
+    const Archive::ObjectId b = addSchedule(at(Monday, 11), 7200);
+    const Archive::ObjectId c = addSchedule(at(Monday, 12), 7200);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const QRect ra = s.item(a)->rect;
+    const QRect rb = s.item(b)->rect;
+    const QRect rc = s.item(c)->rect;
+    const int margin = s.view.columnWidth() / 20;
+    const int half = (s.view.columnWidth() - 2 * margin) / 2;
+    QCOMPARE(ra.width(), half);
+    QCOMPARE(rb.width(), half);
+    QCOMPARE(rc.width(), half);
+    QCOMPARE(ra.left(), rc.left());
+    QCOMPARE(rb.left(), ra.left() + half);
+}
+
+void tst_ScheduleViews::overnightItemContinues()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday, 22), 8 * 3600);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const ScheduleModel::Item *item = s.item(id);
+    QCOMPARE(item->dayRects.size(), std::size_t(1));
+    const QRect next = item->dayRects.front();
+    QCOMPARE(next.left(), item->rect.left() + s.view.columnWidth());
+    // From above the top of the next column down to 06:00, two hours after the day start.
+    QCOMPARE(next.top(), -10);
+    QCOMPARE(next.bottom() + 1, 2 * s.view.hourHeight());
+}
+
+void tst_ScheduleViews::shortItemIsHitAndVisible()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday, 10), 60);
+    RecordingHost host;
+    ScheduleModel model;
+    ScheduleColumnView view(7, &host);
+    view.resize(800, 15 * 24);
+    view.show();
+    view.setDate(Monday);
+    view.setModel(&model);
+    const auto items = model.itemsOf(id);
+    QCOMPARE(items.size(), std::size_t(1));
+    const QRect r = items.front()->rect;
+    QVERIFY(r.height() >= 2);
+    const QPoint p = r.center();
+    QVERIFY(view.itemAt(p, view.timeAt(p)) == items.front());
+    // Just above it, within the widened hit area.
+    const QPoint above = r.topLeft() + QPoint(r.width() / 2, -1);
+    QVERIFY(view.itemAt(above, view.timeAt(p)) == items.front());
+}
+
+void tst_ScheduleViews::topEdgeBelowTheEndChangesNothing()
+{
+    const Archive::ObjectId id = addSchedule(at(Monday, 10), 3600);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const QRect r = s.item(id)->rect;
+    const QPoint top = r.topLeft() + QPoint(r.width() / 2, 2);
+    mouse(&s.view, QEvent::MouseMove, top, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(s.view.cursor().shape(), Qt::SizeVerCursor);
+    press(&s.view, top);
+    QCOMPARE(s.view.dragKind(), 3);
+    const QPoint below = s.point(at(Monday, 12));
+    dragTo(&s.view, below);
+    QCOMPARE(s.view.cursor().shape(), Qt::ForbiddenCursor);
+    release(&s.view, below);
+    QCOMPARE(stackCount(), 0);
+    QCOMPARE(stored(id)->startDateTime(), at(Monday, 10));
+    // Upward it is one undo step.
+    mouse(&s.view, QEvent::MouseMove, top, Qt::NoButton, Qt::NoButton);
+    press(&s.view, top);
+    const QPoint earlier = s.point(at(Monday, 9));
+    dragTo(&s.view, earlier);
+    release(&s.view, earlier);
+    QCOMPARE(stackCount(), 1);
+    QCOMPARE(stored(id)->startDateTime(), at(Monday, 9));
+    QCOMPARE(stored(id)->endDateTime(), at(Monday, 11));
+}
+
+void tst_ScheduleViews::wheelZoomsAndSteps()
+{
+    RecordingHost host;
+    ScheduleModel model;
+    ScheduleColumnView *view = new ScheduleColumnView(7, &host);
+    ScheduleColumnHeader header(view);
+    header.resize(900, 600);
+    header.show();
+    view->setDate(Monday);
+    view->setModel(&model);
+    QWidget *viewport = header.scrollArea()->viewport();
+    QScrollBar *sb = header.scrollArea()->verticalScrollBar();
+    const int fitHour = view->hourHeight();
+    QVERIFY(fitHour * 24 <= header.scrollArea()->height());
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers, int y) {
+        QWheelEvent event(QPointF(100, y), viewport->mapToGlobal(QPoint(100, y)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    wheel(120, Qt::ShiftModifier, 100);
+    QCOMPARE(view->date(), Monday.addDays(1));
+    const int x = view->timeAxisWidth() + 10;
+    for (int i = 0; i < 30 && view->zoomInAction()->isEnabled(); ++i) {
+        const int y = 200;
+        const QDateTime before = view->timeAt(QPoint(x, sb->value() + y));
+        wheel(150, Qt::ControlModifier, y);
+        const QDateTime after = view->timeAt(QPoint(x, sb->value() + y));
+        // The time under the pointer stays, to a pixel at the new scale.
+        QVERIFY2(qAbs(before.secsTo(after)) <= 3600 / view->hourHeight() + 60 * 60 / fitHour,
+                 qPrintable(before.toString() + QLatin1Char(' ') + after.toString()));
+    }
+    QVERIFY(!view->zoomInAction()->isEnabled());
+    QVERIFY(view->hourHeight() > 200);
+    QVERIFY(view->hourHeight() <= 300);
+    for (int i = 0; i < 30 && view->zoomOutAction()->isEnabled(); ++i)
+        wheel(-150, Qt::ControlModifier, 200);
+    QVERIFY(view->hourHeight() * 24 >= header.scrollArea()->height() - 24);
+    QCOMPARE(view->hourHeight(), fitHour);
+}
+
+// A grid of four weeks from Monday where exactly three boxes fit a cell.
+struct GridSetup
+{
+    RecordingHost host;
+    ScheduleModel model;
+    TestGridView view{4, &host};
+
+    GridSetup()
+    {
+        const QFontMetrics fm(view.font());
+        const int ih = int(fm.height() * 2.5);
+        const int gap = 7;
+        view.resize(7 * 150, view.headerHeight() + 4 * (5 * gap + 3 * ih + 1));
+        view.show();
+        view.setDate(Monday);
+        view.setModel(&model);
+    }
+    QPoint cellPoint(int day, int y) const { return view.cellOrigin(day) + QPoint(10, y); }
+};
+
+void tst_ScheduleViews::gridMoreLink()
+{
+    for (int hour = 8; hour < 13; ++hour)
+        addSchedule(at(Monday.addDays(2), hour), 1800);
+    GridSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    int shown = 0;
+    for (const ScheduleModel::Item &item : s.model)
+        shown += item.rect.isNull() ? 0 : 1;
+    QCOMPARE(shown, 3);
+    QCOMPARE(s.view.moreLinks().size(), std::size_t(1));
+    QCOMPARE(s.view.moreLinks().front().count, 2u);
+    const QPoint link = s.view.moreLinks().front().rect.center();
+    mouse(&s.view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(s.view.cursor().shape(), Qt::PointingHandCursor);
+    press(&s.view, link);
+    release(&s.view, link);
+    QCOMPARE(s.host.modes, QList<int>{0});
+    QCOMPARE(s.host.dates, QList<QDate>{Monday.addDays(2)});
+    QCOMPARE(s.host.created.size(), 0);
+}
+
+void tst_ScheduleViews::gridNewTimes_data()
+{
+    QTest::addColumn<QList<int>>("hours");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QTime>("time");
+    // pick: 0 between the first two boxes, 1 below the last, -1 above the first, 2 anywhere.
+    QTest::newRow("between two") << QList<int>{8, 12} << 0 << QTime(10, 30);
+    QTest::newRow("below the last") << QList<int>{19} << 1 << QTime(22, 0);
+    QTest::newRow("above the first") << QList<int>{9} << -1 << QTime(6, 0);
+    QTest::newRow("empty cell") << QList<int>() << 2 << QTime(12, 0);
+}
+
+void tst_ScheduleViews::gridNewTimes()
+{
+    QFETCH(QList<int>, hours);
+    QFETCH(int, pick);
+    QFETCH(QTime, time);
+    const QDate day = Monday.addDays(8);
+    for (const int hour : hours)
+        addSchedule(at(day, hour), 3600);
+    GridSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    std::vector<QRect> rects;
+    for (const ScheduleModel::Item &item : s.model)
+        rects.push_back(item.rect);
+    QPoint p = s.cellPoint(8, s.view.cellHeight() / 2);
+    if (pick == 0)
+        p = QPoint(rects[0].center().x(), (rects[0].center().y() + rects[1].center().y()) / 2 + 1);
+    else if (pick == 1)
+        p = rects.back().center() + QPoint(0, rects.back().height() / 2 + 3);
+    else if (pick == -1)
+        p = rects.front().center() - QPoint(0, rects.front().height() / 2 + 3);
+    QCOMPARE(s.view.timeAt(p), QDateTime(day, time, Qt::UTC));
+    press(&s.view, p);
+    release(&s.view, p);
+    QCOMPARE(s.host.created.size(), 1);
+}
+
+void tst_ScheduleViews::gridDraggedItemKeepsItsTime()
+{
+    const Archive::ObjectId dragged = addSchedule(at(Monday, 18, 30), 1800);
+    const QDate other = Monday.addDays(9);
+    addSchedule(at(other, 8), 3600);
+    addSchedule(at(other, 20), 3600);
+    GridSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    const auto items = s.model.itemsOf(dragged);
+    s.view.beginScheduleDrag(*items.front(), items.front()->rect.center());
+    std::vector<QRect> rects;
+    for (const ScheduleModel::Item &item : s.model) {
+        if (item.start.date() == other)
+            rects.push_back(item.rect);
+    }
+    const QPoint between(rects[0].center().x(), (rects[0].center().y() + rects[1].center().y()) / 2 + 1);
+    QCOMPARE(s.view.timeAt(between), at(other, 18, 30));
+    QMimeData data;
+    data.setData(QString::fromLatin1(ScheduleDragData::ScheduleMimeType), ScheduleDragData::schedulePayload(generation()));
+    QVERIFY(dropAt(&s.view, data, between));
+    QCOMPARE(stored(dragged)->startDateTime(), at(other, 18, 30));
+}
+
+void tst_ScheduleViews::monthStartsOnTheMonday()
+{
+    RecordingHost host;
+    ScheduleMonthView view(&host);
+    // 1 September 2024 is a Sunday.
+    view.setDate(QDate(2024, 9, 15));
+    QCOMPARE(view.date(), QDate(2024, 8, 26));
+    QCOMPARE(view.monthDate(), QDate(2024, 9, 1));
+    QCOMPARE(view.title(), QStringLiteral("September 2024"));
+    // 1 July 2024 is a Monday.
+    view.setDate(QDate(2024, 7, 31));
+    QCOMPARE(view.date(), QDate(2024, 7, 1));
+    view.stepPage(true);
+    QCOMPARE(view.monthDate(), QDate(2024, 8, 1));
+}
+
+void tst_ScheduleViews::gridFromThursdayShadesTheWeekend()
+{
+    GridSetup s;
+    s.view.setDate(QDate(2024, 6, 6));
+    const QImage image = s.view.grab().toImage();
+    const int y = s.view.headerHeight() + s.view.cellHeight() / 2;
+    const auto column = [&](int i) { return image.pixelColor(i * s.view.cellWidth() + s.view.cellWidth() - 5, y); };
+    // Thursday, Friday, then the shaded Saturday and Sunday.
+    QCOMPARE(column(2), QColor(242, 242, 242));
+    QCOMPARE(column(3), QColor(242, 242, 242));
+    QVERIFY(column(1) != QColor(242, 242, 242));
+    QVERIFY(column(4) != QColor(242, 242, 242));
+}
+
+QTEST_MAIN(tst_ScheduleViews)
+#include "tst_scheduleviews.moc"
