@@ -3,6 +3,7 @@
 // GUI manager sees them, the sync server on its preferred port, the crash record in a shared
 // segment made as the crash client would, and what a close leaves behind. One application
 // object per process, in a private home, so main() makes it.
+#include "applicationtestrun.h"
 #include "app/clipboard.h"
 #include "app/location/tessaronproject.h"
 #include "app/locationlogin.h"
@@ -237,22 +238,6 @@ public:
         if (answer)
             TessaronApp::instance()->setCurrentUser(7, level);
         return answer;
-    }
-};
-
-// Swallows the launch dialog requests (a modal loop) and counts them.
-class LaunchDialogCatcher : public QObject
-{
-public:
-    int requests = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != ShowLaunchDialogEvent::eventType())
-            return false;
-        ++requests;
-        return true;
     }
 };
 
@@ -1661,16 +1646,7 @@ int main(int argc, char **argv)
     TessaronGui::install(std::move(gui));
     LaunchDialogCatcher catcher;
     s_catcher = &catcher;
-    app->installEventFilter(&catcher);
-    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
-
-    int result = 0;
-    {
-        tst_TessaronApp test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    app->removeEventFilter(&catcher);
-    TessaronApp::destroyInstance();
+    const int result = runInApplication<tst_TessaronApp>(app, catcher, argc, argv);
     if (SyncServer::instance()->isRunning() || DraftelProjectStore::instance()->current()) {
         std::fprintf(stderr, "FAIL: the location's sync server or imported projects outlived the application\n");
         return 1;

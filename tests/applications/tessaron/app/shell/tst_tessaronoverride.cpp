@@ -3,6 +3,7 @@
 // to stop it while the page shows it running; a unit the program has not found gets nothing.
 // Screenshots of the tab operating and in Edit mode are written when OVERRIDE_SCREENSHOT_DIR is
 // set. One application object per process, in a private home, so main() makes it.
+#include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
@@ -56,16 +57,6 @@ namespace {
 const QUuid projectUuid(QStringLiteral("{2f6d0b8e-41c7-4a3d-9e5b-7c1a0d3e8f21}"));
 constexpr quint8 ControllerKind = 4;
 constexpr Archive::ObjectId PlaylistId = 7;
-
-// Swallows the launch dialog requests (a modal loop).
-class LaunchDialogCatcher : public QObject
-{
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == ShowLaunchDialogEvent::eventType();
-    }
-};
 
 // The playlist messages (type 55) a unit at the address received, as hex.
 QStringList playlistMessages(const SimulatedController &sim, const QString &address)
@@ -383,16 +374,7 @@ int main(int argc, char **argv)
     if (!app)
         return 3;
     LaunchDialogCatcher catcher;
-    app->installEventFilter(&catcher);
-    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
-
-    int result = 0;
-    {
-        tst_TessaronOverride test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    app->removeEventFilter(&catcher);
-    TessaronApp::destroyInstance();
+    const int result = runInApplication<tst_TessaronOverride>(app, catcher, argc, argv);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // Override user changes nothing, and the open location owns the astronomical clock. Screenshots
 // of the three views are written when SCHEDULE_SCREENSHOT_DIR is set. One application object per
 // process, in a private home, so main() makes it.
+#include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
@@ -41,13 +42,6 @@
 #include <QtTest>
 
 namespace {
-
-// Swallows the launch dialog requests (a modal loop).
-class LaunchDialogCatcher : public QObject
-{
-protected:
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == ShowLaunchDialogEvent::eventType(); }
-};
 
 const QDate Today = QDate::currentDate();
 const QDate Monday = Today.addDays(1 - Today.dayOfWeek());
@@ -300,15 +294,7 @@ int main(int argc, char **argv)
     if (!app)
         return 3;
     LaunchDialogCatcher catcher;
-    app->installEventFilter(&catcher);
-    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
-    int result = 0;
-    {
-        tst_TessaronSchedule test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    app->removeEventFilter(&catcher);
-    TessaronApp::destroyInstance();
+    const int result = runInApplication<tst_TessaronSchedule>(app, catcher, argc, argv);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // installed, and a missing one is reported with file and line), that its login uses the salts of
 // the settings, and that Sync in the Controllers view runs a whole sync through the program's own
 // dialog. One application object per process, in a private home, so main() makes it.
+#include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
@@ -104,16 +105,6 @@ private:
 
 // What was reported missing while the application was built.
 QStringList s_startupReports;
-
-// Swallows the launch dialog requests (a modal loop).
-class LaunchDialogCatcher : public QObject
-{
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == ShowLaunchDialogEvent::eventType();
-    }
-};
 
 // Puts the program's own prompt and chooser back once a test's recording ones are gone.
 class KeepProgramPrompts
@@ -433,16 +424,7 @@ int main(int argc, char **argv)
     if (!app)
         return 3;
     LaunchDialogCatcher catcher;
-    app->installEventFilter(&catcher);
-    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
-
-    int result = 0;
-    {
-        tst_TessaronSync test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    app->removeEventFilter(&catcher);
-    TessaronApp::destroyInstance();
+    const int result = runInApplication<tst_TessaronSync>(app, catcher, argc, argv);
     return result;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// The tests that run inside the real application object, made once per process as the program
+// makes it: the launch dialog its start asks for is swallowed, so nothing waits for a user.
+
+#include "app/shell/applicationlaunchedevent.h"
+#include "app/shell/showlaunchdialogevent.h"
+#include "app/shell/tessaronapp.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QtTest>
+
+// Swallows the launch dialog requests (a modal loop) and counts them.
+class LaunchDialogCatcher : public QObject
+{
+public:
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != ShowLaunchDialogEvent::eventType())
+            return false;
+        ++requests;
+        return true;
+    }
+};
+
+// Delivers the start's launch event to app with catcher in place, runs a Test object and
+// destroys the application; the result is QTest's.
+template <typename Test>
+int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv)
+{
+    app->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+    int result = 0;
+    {
+        Test test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->removeEventFilter(&catcher);
+    TessaronApp::destroyInstance();
+    return result;
+}
