@@ -1,10 +1,7 @@
 #include "app/citymodel.h"
 
-#include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextCodec>
 
 #include <cmath>
 #include <memory>
@@ -17,42 +14,6 @@ std::unique_ptr<CityModel> &theModel()
     return model;
 }
 
-// Calls take(fields, lineNumber) for every line of the device that splits into count fields and
-// matches the pattern; the others are skipped with one debug line.
-template <typename Take>
-void readLines(QIODevice &device, const QString &fileName, const char *codecName, int count,
-               const QRegularExpression &pattern, Take take)
-{
-    QTextCodec *codec = QTextCodec::codecForName(codecName);
-    int lineNumber = 0;
-    while (!device.atEnd()) {
-        QByteArray bytes = device.readLine();
-        ++lineNumber;
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (bytes.isEmpty())
-            continue;
-        const QString line = codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != count || !pattern.match(line).hasMatch()) {
-            qDebug().noquote() << QStringLiteral("%1:%2: skipped: expected %3 tab-separated fields")
-                                      .arg(fileName)
-                                      .arg(lineNumber)
-                                      .arg(count);
-            continue;
-        }
-        if (const QString reason = take(fields); !reason.isEmpty())
-            qDebug().noquote() << QStringLiteral("%1:%2: skipped: %3").arg(fileName).arg(lineNumber).arg(reason);
-    }
-}
-
-QString folderPath(const QString &folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
-        return folder;
-    return folder + QDir::separator();
-}
-
 } // namespace
 
 CityModel::CityModel(const QString &folder)
@@ -60,7 +21,7 @@ CityModel::CityModel(const QString &folder)
     Geography::registerMetaTypes();
     if (folder.isEmpty())
         return;
-    const QString path = folderPath(folder);
+    const QString path = Geography::folderPath(folder);
     QFile cities(path + QStringLiteral("citylist.txt"));
     if (cities.open(QIODevice::ReadOnly))
         loadCities(cities, cities.fileName());
@@ -87,7 +48,7 @@ void CityModel::loadCities(QIODevice &device, const QString &fileName)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(.+)\\t(.+)\\t(-?\\d+(?:.\\d+)?)\\t(-?\\d+(?:.\\d+)?)\\t(.+)\\t(.*)$"));
-    readLines(device, fileName, "UTF-8", 6, pattern, [this](const QStringList &fields) {
+    Geography::readTabSeparatedLines(device, fileName, "UTF-8", 6, pattern, [this](const QStringList &fields) {
         const double latitude = fields.at(2).toDouble();
         const double longitude = fields.at(3).toDouble();
         if (std::fabs(latitude) > 90)
@@ -108,7 +69,7 @@ void CityModel::loadRules(QIODevice &device, const QString &fileName)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(.+)\\t(\\w+)\\t(.+)\\t(.+)\\t(\\w+)\\t(.+)\\t(.+)$"));
-    readLines(device, fileName, "UTF-8", 7, pattern, [this](const QStringList &fields) {
+    Geography::readTabSeparatedLines(device, fileName, "UTF-8", 7, pattern, [this](const QStringList &fields) {
         if (!m_rules.contains(fields.at(0))) {
             m_rules.insert(fields.at(0), {Geography::parseDstRule(fields.at(1), fields.at(2), fields.at(3)),
                                           Geography::parseDstRule(fields.at(4), fields.at(5), fields.at(6))});

@@ -1,6 +1,11 @@
 #include "app/geography.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QIODevice>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTextCodec>
 
 #include <cmath>
 
@@ -96,6 +101,40 @@ int offsetMinutes(const QString &hours, bool *ok)
     if (ok)
         *ok = inRange;
     return inRange ? int(std::trunc(value * 60)) : 0;
+}
+
+QString folderPath(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder;
+    return folder + QDir::separator();
+}
+
+void readTabSeparatedLines(QIODevice &device, const QString &fileName, const char *codecName, int count,
+                           const QRegularExpression &pattern,
+                           const std::function<QString(const QStringList &fields)> &take)
+{
+    QTextCodec *codec = QTextCodec::codecForName(codecName);
+    int lineNumber = 0;
+    while (!device.atEnd()) {
+        QByteArray bytes = device.readLine();
+        ++lineNumber;
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        if (bytes.isEmpty())
+            continue;
+        const QString line = codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != count || !pattern.match(line).hasMatch()) {
+            qDebug().noquote() << QStringLiteral("%1:%2: skipped: expected %3 tab-separated fields")
+                                      .arg(fileName)
+                                      .arg(lineNumber)
+                                      .arg(count);
+            continue;
+        }
+        if (const QString reason = take(fields); !reason.isEmpty())
+            qDebug().noquote() << QStringLiteral("%1:%2: skipped: %3").arg(fileName).arg(lineNumber).arg(reason);
+    }
 }
 
 } // namespace Geography

@@ -5,6 +5,12 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QIODevice;
+class QRegularExpression;
 
 // A place's daylight-saving transitions: summer time goes on at start and off at end. All zero
 // is no rule.
@@ -40,5 +46,15 @@ DaylightSavingRule parseDstRule(const QString &month, const QString &day, const 
 // Minutes of decimal hours, truncated toward zero (no number counts as 0); ok false when the
 // offset lies beyond 14 hours either way (no place on Earth).
 int offsetMinutes(const QString &hours, bool *ok);
+
+// The folder with a trailing separator; an empty folder stays empty.
+QString folderPath(const QString &folder);
+
+// Calls take(fields) for every non-empty line of the device, in the named text codec, that
+// splits at tabs into count fields and matches the pattern. take returns why it skipped the line,
+// or nothing. Each skipped line gets one debug line naming the file and the line number.
+void readTabSeparatedLines(QIODevice &device, const QString &fileName, const char *codecName, int count,
+                           const QRegularExpression &pattern,
+                           const std::function<QString(const QStringList &fields)> &take);
 
 } // namespace Geography

@@ -2,8 +2,6 @@
 
 #include "app/geography.h"
 
-#include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -23,10 +21,7 @@ TimeZoneModel::TimeZoneModel(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    QString path = folder;
-    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QDir::separator()))
-        path += QDir::separator();
-    QFile file(path + QStringLiteral("timeoffsets.txt"));
+    QFile file(Geography::folderPath(folder) + QStringLiteral("timeoffsets.txt"));
     if (file.open(QIODevice::ReadOnly))
         load(file, file.fileName());
 }
@@ -60,34 +55,18 @@ QString TimeZoneModel::label(int offsetMinutes, const QString &name)
 void TimeZoneModel::load(QIODevice &device, const QString &fileName)
 {
     static const QRegularExpression pattern(QStringLiteral("^(-?\\d+(?:.\\d+)?)\\t(.*)\\t(.+)$"));
-    int lineNumber = 0;
-    while (!device.atEnd()) {
-        QByteArray bytes = device.readLine();
-        ++lineNumber;
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (bytes.isEmpty())
-            continue;
-        const QString line = QString::fromLatin1(bytes);
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 3 || !pattern.match(line).hasMatch()) {
-            qDebug().noquote()
-                << QStringLiteral("%1:%2: skipped: expected 3 tab-separated fields").arg(fileName).arg(lineNumber);
-            continue;
-        }
+    Geography::readTabSeparatedLines(device, fileName, "ISO-8859-1", 3, pattern, [this](const QStringList &fields) {
         bool inRange = false;
         const int offset = Geography::offsetMinutes(fields.at(0), &inRange);
-        if (!inRange) {
-            qDebug().noquote()
-                << QStringLiteral("%1:%2: skipped: UTC offset beyond 14 hours").arg(fileName).arg(lineNumber);
-            continue;
-        }
+        if (!inRange)
+            return QStringLiteral("UTC offset beyond 14 hours");
         const QPair<qint32, QString> key(offset, fields.at(1));
-        if (m_index.contains(key))
-            continue;
-        m_index.insert(key, m_rows.size());
-        m_rows.append({offset, fields.at(1), label(offset, fields.at(2))});
-    }
+        if (!m_index.contains(key)) {
+            m_index.insert(key, m_rows.size());
+            m_rows.append({offset, fields.at(1), label(offset, fields.at(2))});
+        }
+        return QString();
+    });
 }
 
 int TimeZoneModel::rowCount(const QModelIndex &) const
