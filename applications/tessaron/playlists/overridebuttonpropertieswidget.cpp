@@ -6,7 +6,6 @@
 #include "commands/undocontroller.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/colourpickerwidget.h"
-#include "gui_kit/shellservices.h"
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
 #include "playlists/playlistarchivemodel.h"
@@ -141,9 +140,7 @@ void OverrideButtonPropertiesWidget::openPicker(bool text)
 
 void OverrideButtonPropertiesWidget::browse()
 {
-    const QStringList chosen = ShellServices::instance()->chooseFilesToOpen(
-        this, tr("Select an image"), tr("Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)"),
-        QStringLiteral("File/LastOverrideBackground"), false);
-    if (!chosen.isEmpty() && !chosen.first().isEmpty())
-        push(new SetPlaylistBackgroundImagePathCommand(m_selection, chosen.first()));
+    const QString path = OverrideForms::chooseBackgroundImage(this);
+    if (!path.isEmpty())
+        push(new SetPlaylistBackgroundImagePathCommand(m_selection, path));
 }

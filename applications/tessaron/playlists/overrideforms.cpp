@@ -2,6 +2,7 @@
 
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/shellservices.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -247,6 +248,15 @@ void showImagePath(Ui::BackgroundImageRow &row, const QString &path)
         row.backgroundImageIssuesButton->setVisible(!exists);
     }
     row.backgroundImageClearButton->setEnabled(!path.isEmpty());
+}
+
+QString chooseBackgroundImage(QWidget *parent)
+{
+    const QStringList chosen = ShellServices::instance()->chooseFilesToOpen(
+        parent, QCoreApplication::translate("OverrideForms", "Select an image"),
+        QCoreApplication::translate("OverrideForms", "Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)"),
+        QStringLiteral("File/LastOverrideBackground"), false);
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 } // namespace OverrideForms

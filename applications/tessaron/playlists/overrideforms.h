@@ -86,5 +86,7 @@ quint32 argbFromRgb(const RGBData &colour);
 // Shows the path's file name (full path as tool tip), or "No background set" for none, and
 // enables Clear only with a path.
 void showImagePath(Ui::BackgroundImageRow &row, const QString &path);
+// Asks for one background image file in the folder last used for one; empty when cancelled.
+QString chooseBackgroundImage(QWidget *parent);
 
 } // namespace OverrideForms

@@ -7,7 +7,6 @@
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/colourpickerwidget.h"
 #include "gui_kit/segmentedcontrol.h"
-#include "gui_kit/shellservices.h"
 #include "model/overrideproperties.h"
 #include "model/showdatabaselayout.h"
 #include "playlists/playlistarchivemodel.h"
@@ -199,9 +198,7 @@ void OverridePropertiesWidget::openPicker(bool text)
 
 void OverridePropertiesWidget::browse()
 {
-    const QStringList chosen = ShellServices::instance()->chooseFilesToOpen(
-        this, tr("Select an image"), tr("Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)"),
-        QStringLiteral("File/LastOverrideBackground"), false);
-    if (!chosen.isEmpty() && !chosen.first().isEmpty())
-        push(new SetOverrideBackgroundImagePathCommand(chosen.first()));
+    const QString path = OverrideForms::chooseBackgroundImage(this);
+    if (!path.isEmpty())
+        push(new SetOverrideBackgroundImagePathCommand(path));
 }
