@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/objectbase.h"
-#include "files/resourcemanager.h"
+#include "files/fileresourcemanager.h"
 
 #include <QString>
 

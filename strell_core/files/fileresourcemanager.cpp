@@ -1,4 +1,4 @@
-#include "files/resourcemanager.h"
+#include "files/fileresourcemanager.h"
 
 #include <QCryptographicHash>
 #include <QDir>
