@@ -199,8 +199,12 @@ void PlaylistOverrideWidget::buttonClicked(int playlistId)
         // The uuid the units report running and the feedback requests name.
         const QUuid uuid = project->projectUuid();
         const QMap<quint32, QString> units = controller->replicationEntries();
-        for (auto unit = units.cbegin(); unit != units.cend(); ++unit)
-            nodes->sendPlaylistCommand(NodeKey(controller->kind(), unit.value()), uuid, playlistId, running, at);
+        for (auto unit = units.cbegin(); unit != units.cend(); ++unit) {
+            // A protected unit takes commands only after a login; the others still get theirs.
+            const NodeKey key(controller->kind(), unit.value());
+            if (nodes->isAuthenticated(key))
+                nodes->sendPlaylistCommand(key, uuid, playlistId, running, at);
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/showlaunchdialogevent.h"
 #include "app/shell/tessaronapp.h"
+#include "app/veskpreferences.h"
+
+#include "freeport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -28,11 +31,19 @@ protected:
     }
 };
 
+// An opened location starts the sync server: on a port nothing else holds, so that tests run side
+// by side never meet a modal "Error" box about a taken port.
+inline void useFreeSyncPort()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(freeLoopbackPort()));
+}
+
 // Delivers the start's launch event to app with catcher in place, runs a Test object and
 // destroys the application; the result is QTest's.
 template <typename Test>
 int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv)
 {
+    useFreeSyncPort();
     app->installEventFilter(&catcher);
     QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
     int result = 0;

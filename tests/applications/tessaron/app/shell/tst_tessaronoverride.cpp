@@ -118,10 +118,11 @@ void tst_TessaronOverride::initTestCase()
     NodeTesting::useLoopbackOnly(*nodes);
     nodes->start();
 
-    // Units A1 and B2 play; C3, the project's third replication, is nowhere to be found.
+    // Units A1 and B2 play; C3 asks for a password nobody gave, so it is found and never logged
+    // in to; D4, the project's fourth replication, is nowhere to be found.
     const int firstPort = TestPorts::port(420);
     QList<SimulatedController::Node> played;
-    const QStringList serials{QStringLiteral("A1"), QStringLiteral("B2")};
+    const QStringList serials{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")};
     for (int n = 0; n < serials.size(); ++n) {
         const SimulatedController::Pairs pairs{{"type", "GVJ"},
                                                {"serial", serials.at(n)},
@@ -132,6 +133,7 @@ void tst_TessaronOverride::initTestCase()
                        QJsonObject{{"port", firstPort + n}, {"nodeType", int(ControllerKind)}, {"serial", serials.at(n)},
                                    {"status", QJsonObject{{"uuid", projectUuid.toString()}}}}});
     }
+    played.last().tcp.insert(QStringLiteral("password"), QStringLiteral("unknown to the program"));
     QString error;
     QVERIFY2(m_sim.start(played, &error), qPrintable(error));
 
@@ -152,6 +154,7 @@ void tst_TessaronOverride::initTestCase()
             controller->setReplication(1, {QStringLiteral("A1"), 0});
             controller->setReplication(2, {QStringLiteral("B2"), 0});
             controller->setReplication(3, {QStringLiteral("C3"), 0});
+            controller->setReplication(4, {QStringLiteral("D4"), 0});
             DraftelProjectFiles::addWithId(DraftelArray::Controller, 0, controller, db);
             transaction.commit();
         }));
@@ -214,10 +217,15 @@ void tst_TessaronOverride::waitForUnits()
     NodeController *nodes = NodeController::instance();
     for (const QString &serial : {QStringLiteral("A1"), QStringLiteral("B2")}) {
         const NodeKey key(ControllerKind, serial);
-        QVERIFY2(QTest::qWaitFor([&] { return nodes->nodeKeys().contains(key) && nodes->sendPlaylistFeedbackRequest(key, projectUuid, false); },
-                                 15000),
-                 qPrintable(serial));
+        const auto ready = [&] {
+            return nodes->nodeKeys().contains(key) && nodes->sendPlaylistFeedbackRequest(key, projectUuid, false)
+                && nodes->isAuthenticated(key);
+        };
+        QVERIFY2(QTest::qWaitFor(ready, 15000), qPrintable(serial));
     }
+    const NodeKey locked(ControllerKind, QStringLiteral("C3"));
+    QVERIFY(QTest::qWaitFor([&] { return nodes->sendPlaylistFeedbackRequest(locked, projectUuid, false); }, 15000));
+    QVERIFY(!nodes->isAuthenticated(locked));
 }
 
 QQuickItem *tst_TessaronOverride::button(Archive::ObjectId id) const
@@ -268,7 +276,8 @@ void tst_TessaronOverride::clickStartsOnEveryUnit_data()
 
 // Each unit found of the controller the project names gets one 48-byte playlist command, all
 // with the project's uuid, the playlist's id and one time stamp a second ahead; the running byte
-// is what the page shows. C3 was never found and gets nothing, the others still do.
+// is what the page shows. C3, found but not logged in to, and D4, never found, get nothing; the
+// others still do.
 void tst_TessaronOverride::clickStartsOnEveryUnit()
 {
     QFETCH(bool, running);
@@ -295,6 +304,8 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
         received << playlistMessages(m_sim, address).last();
     }
     QCOMPARE(received.at(0), received.at(1));
+    QTest::qWait(200);
+    QCOMPARE(playlistMessages(m_sim, QStringLiteral("127.0.0.4")).size(), 0);
     const QByteArray message = QByteArray::fromHex(received.at(0).toLatin1());
     QCOMPARE(message.size(), 48);
     QCOMPARE(message.mid(12, 16), projectUuid.toRfc4122());

@@ -23,6 +23,7 @@
 #include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "lx_objects/curvetables.h"
+#include "applicationtestrun.h"
 #include "issuetesthelpers.h"
 #include "modaldialogs.h"
 #include "model/draftelprojectchangeevent.h"
@@ -348,15 +349,6 @@ private:
     bool m_savedOnce = false;
     ScriptedFileChooser m_chooser;
 };
-
-// An opened location starts the sync server: on a port nothing else holds, so that no "Error"
-// box joins the script's output when another program listens on the default one.
-void useFreeSyncPort()
-{
-    QTcpServer probe;
-    if (probe.listen(QHostAddress::LocalHost, 0))
-        VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(probe.serverPort()));
-}
 
 int runWatched(ChildArguments &arguments, Watcher::Script script, const QString &savePath)
 {

@@ -13,7 +13,7 @@ Each node is given as one JSON object with --node:
             "uuid", "text", "projectRevision", "lastLoadTime" and "trailing" (a list).
             With a password the node challenges every new TCP connection (state 0, its nonce)
             and checks logins over TCP (against that nonce) and over UDP (against its multicast
-            key); without one it asks for none. "refuse" closes every connection at once; "hold" keeps
+            key); without one its challenge carries state 4 (no password asked). "refuse" closes every connection at once; "hold" keeps
             each login's answer until the command "release".
             A SyncCommand start makes the node fetch its manifest from the program's server (the
             base URL's host, or the connection's peer when the base is empty, at the port given),
@@ -275,8 +275,8 @@ class Node:
 
     def accepted(self, connection):
         self.connections.append(connection)
-        if self.tcp.get("password") is not None:
-            connection.sendall(build("challenge", [0, self.tcp.get("nonce", 1)], self))
+        state = 0 if self.tcp.get("password") is not None else 4
+        connection.sendall(build("challenge", [state, self.tcp.get("nonce", 1)], self))
 
     def check_login(self, digest, nonce):
         password = self.tcp.get("password")
