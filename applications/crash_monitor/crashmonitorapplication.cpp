@@ -195,8 +195,10 @@ void CrashMonitorApplication::launched()
 void CrashMonitorApplication::launchReporter(const QString &reporterPath)
 {
     log(QStringLiteral("Crash detected"));
-    QTemporaryFile handover(QDir::tempPath() + QStringLiteral("/velmora_crash_XXXXXX"));
-    if (!handover.open()) {
+    // In the private dump folder, where the reporter alone accepts it (0600, as the folder's
+    // files are).
+    QTemporaryFile handover(CrashHandover::handoverFileTemplate());
+    if (!CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder()) || !handover.open()) {
         log(QStringLiteral("Error: cannot create temporary file for crash dump"));
         quit();
         return;
