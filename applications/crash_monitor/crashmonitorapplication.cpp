@@ -292,8 +292,12 @@ void OrvikCrashMonitorApplication::onCrashTriggered()
     const QString executable = QStringLiteral("velmora_reporter");
     QString reporter = applicationDirPath() + QLatin1Char('/') + executable;
 #ifdef STRELL_REPORTER_BUILD_DIR
+    // Only the monitor in the build tree takes the build tree's reporter: a copied or installed
+    // monitor never starts a program from a build folder.
     const QString built = QStringLiteral(STRELL_REPORTER_BUILD_DIR) + QLatin1Char('/') + executable;
-    if (!QFileInfo(reporter).isFile() && QFileInfo(built).isFile())
+    const bool inBuildTree = QFileInfo(applicationDirPath()).canonicalFilePath()
+        == QFileInfo(QStringLiteral(STRELL_MONITOR_BUILD_DIR)).canonicalFilePath();
+    if (inBuildTree && !QFileInfo(reporter).isFile() && QFileInfo(built).isFile())
         reporter = built;
 #endif
     launchReporter(reporter);
