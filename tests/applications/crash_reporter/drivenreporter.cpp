@@ -2,7 +2,8 @@
 // for the end-to-end test. The monitor starts it as velmora_reporter. Environment:
 //   DRIVEN_REPORT_FOLDER  where Save Report is told to write, under the name it suggests;
 //   DRIVEN_NOTES        a file that receives, one per line: the dump path, the project copy path,
-//                       each message shown, and "closed" once the application object is gone.
+//                       each message shown, and "closed" once the application object is gone;
+//   DRIVEN_SCREENSHOT   when set, a picture of the filled-in dialog is saved there.
 
 #include "crash_reporter/crashreportdialog.h"
 #include "crash_reporter/crashreporterapplication.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +64,9 @@ int main(int argc, char **argv)
             if (!dialog->enableReportGroupBox->isChecked())
                 dialog->enableReportGroupBox->setChecked(true);
             QTest::keyClicks(dialog->commentEdit, QStringLiteral("<b>&"));
+            const QString screenshot = QString::fromLocal8Bit(qgetenv("DRIVEN_SCREENSHOT"));
+            if (!screenshot.isEmpty())
+                dialog->grab().save(screenshot);
             QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
             QTest::mouseClick(dialog->emailButton, Qt::LeftButton);
             // The answer comes through the event loop; then the user closes the dialog.
