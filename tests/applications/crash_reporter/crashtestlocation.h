@@ -29,6 +29,20 @@ inline QList<QByteArray> secrets()
             Vesk::hashPassword(QStringLiteral("controller password"))};
 }
 
+// A secret as it may lie in a file: raw, and as hexadecimal text in UTF-8 and in UTF-16 of
+// either byte order.
+inline QList<QByteArray> forms(const QByteArray &secret)
+{
+    const QString hex = QString::fromLatin1(secret.toHex());
+    QByteArray big;
+    QByteArray little;
+    for (const QChar c : hex) {
+        big.append(char(0)).append(char(c.unicode()));
+        little.append(char(c.unicode())).append(char(0));
+    }
+    return {secret, hex.toLatin1(), big, little};
+}
+
 inline void write(const QString &folder, const QUuid &uuid)
 {
     QDir().mkpath(folder);

@@ -274,16 +274,26 @@ void tst_CrashReporterApplication::handoverPathChecks()
 
 void tst_CrashReporterApplication::savedReport_data()
 {
+    QTest::addColumn<bool>("copy");
     QTest::addColumn<bool>("include");
-    QTest::newRow("with the copy") << true;
-    QTest::newRow("without the include option") << false;
+    QTest::newRow("with the copy") << true << true;
+    QTest::newRow("without the include option") << true << false;
+    QTest::newRow("without a copy") << false << true;
 }
 
 void tst_CrashReporterApplication::savedReport()
 {
+    QFETCH(bool, copy);
     QFETCH(bool, include);
+    unsigned char *record = SharedClientRecord::sharedClientInfo();
+    const QString location = SharedClientRecord::readText(record, SharedClientRecord::ProjectFolder);
+    if (!copy)
+        SharedClientRecord::writeProject(record, QString(), QUuid());
     CrashReportDialog *dialog = openDialog();
-    dialog->saveProjectCheckBox->setChecked(include);
+    SharedClientRecord::writeProject(record, location, LocationUuid);
+    QCOMPARE(app()->projectCopyPath().isEmpty(), !copy);
+    if (copy)
+        dialog->saveProjectCheckBox->setChecked(include);
     const QString expected = m_destination + QLatin1Char('/') + app()->crashReportFileName();
     QFile::remove(expected);
     ScriptedFileChooser chooser;
@@ -300,12 +310,31 @@ void tst_CrashReporterApplication::savedReport()
     const QString guid = QFileInfo(m_dump).completeBaseName();
     const QStringList listing = tarListing(expected);
     QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml")};
-    if (include)
+    if (copy && include)
         names.append(guid + QStringLiteral(".wvk"));
     QCOMPARE(listing.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         QVERIFY2(listing.at(i).startsWith(QStringLiteral("-rw-r--r--")), qPrintable(listing.at(i)));
         QVERIFY2(listing.at(i).endsWith(QLatin1Char(' ') + names.at(i)), qPrintable(listing.at(i)));
+    }
+    if (copy && include) {
+        // Every layer unpacked (the report, the copy's tar behind its header): no secret of the
+        // location is in any of it.
+        QTemporaryDir unpacked;
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("set -e; tar -xzf \"$0\" -C \"$1\"; mkdir \"$1/copy\"; "
+                                    "tail -c +23 \"$1/$2.wvk\" | tar -xz -C \"$1/copy\"; cat \"$0\"; find \"$1\" -type f -exec cat {} +"),
+                     expected, unpacked.path(), guid});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+        const QByteArray everything = shell.readAllStandardOutput();
+        QVERIFY(everything.contains("archive.suld") || QDir(unpacked.filePath(QStringLiteral("copy/archive.suld"))).exists());
+        for (const QByteArray &secret : CrashTestLocation::secrets()) {
+            for (const QByteArray &form : CrashTestLocation::forms(secret))
+                QVERIFY(!everything.contains(form));
+        }
     }
     QFile::remove(expected);
 }

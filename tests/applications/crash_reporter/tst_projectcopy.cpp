@@ -59,20 +59,6 @@ QByteArray allBytes(const QString &folder)
     return bytes;
 }
 
-// A secret as it may lie in a file: raw, and as hexadecimal text in UTF-8 and in UTF-16 of
-// either byte order.
-QList<QByteArray> forms(const QByteArray &secret)
-{
-    const QString hex = QString::fromLatin1(secret.toHex());
-    QByteArray big;
-    QByteArray little;
-    for (const QChar c : hex) {
-        big.append(char(0)).append(char(c.unicode()));
-        little.append(char(c.unicode())).append(char(0));
-    }
-    return {secret, hex.toLatin1(), big, little};
-}
-
 } // namespace
 
 class tst_ProjectCopy : public QObject
@@ -267,7 +253,7 @@ void tst_ProjectCopy::locationCopyHoldsNoSecret()
     for (const QByteArray &secret : m_secrets) {
         QVERIFY(!secret.isEmpty());
         bool inOriginal = false;
-        for (const QByteArray &form : forms(secret)) {
+        for (const QByteArray &form : CrashTestLocation::forms(secret)) {
             QVERIFY(!everything.contains(form));
             inOriginal = inOriginal || original.contains(form);
         }
