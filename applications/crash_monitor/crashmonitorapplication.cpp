@@ -195,8 +195,10 @@ void CrashMonitorApplication::launched()
 void CrashMonitorApplication::launchReporter(const QString &reporterPath)
 {
     log(QStringLiteral("Crash detected"));
-    QTemporaryFile handover(QDir::tempPath() + QStringLiteral("/velmora_crash_XXXXXX"));
-    if (!handover.open()) {
+    // In the private dump folder, where the reporter alone accepts it (0600, as the folder's
+    // files are).
+    QTemporaryFile handover(CrashHandover::handoverFileTemplate());
+    if (!CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder()) || !handover.open()) {
         log(QStringLiteral("Error: cannot create temporary file for crash dump"));
         quit();
         return;
@@ -290,8 +292,12 @@ void OrvikCrashMonitorApplication::onCrashTriggered()
     const QString executable = QStringLiteral("velmora_reporter");
     QString reporter = applicationDirPath() + QLatin1Char('/') + executable;
 #ifdef STRELL_REPORTER_BUILD_DIR
+    // Only the monitor in the build tree takes the build tree's reporter: a copied or installed
+    // monitor never starts a program from a build folder.
     const QString built = QStringLiteral(STRELL_REPORTER_BUILD_DIR) + QLatin1Char('/') + executable;
-    if (!QFileInfo(reporter).isFile() && QFileInfo(built).isFile())
+    const bool inBuildTree = QFileInfo(applicationDirPath()).canonicalFilePath()
+        == QFileInfo(QStringLiteral(STRELL_MONITOR_BUILD_DIR)).canonicalFilePath();
+    if (inBuildTree && !QFileInfo(reporter).isFile() && QFileInfo(built).isFile())
         reporter = built;
 #endif
     launchReporter(reporter);

@@ -82,3 +82,14 @@ int ProjectHeader::read(ProjectHeader &header, QIODevice *device, QString &error
     }
     return result;
 }
+
+bool ProjectHeader::write(QIODevice *device) const
+{
+    QDataStream out(device);
+    out.setByteOrder(QDataStream::BigEndian);
+    out << Magic << qint16(NewestFormat);
+    const QByteArray uuid = projectUuid.toRfc4122();
+    out.writeRawData(uuid.constData(), uuid.size());
+    out << secondNumber << revision;
+    return out.status() == QDataStream::Ok;
+}

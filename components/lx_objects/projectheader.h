@@ -25,4 +25,7 @@ struct ProjectHeader
     // device ended before the header did, error untouched. Members after the point of a failure
     // keep their values. Never throws.
     static int read(ProjectHeader &header, QIODevice *device, QString &error);
+    // Writes the newest format (27 bytes) at the device's position; false when the device
+    // takes fewer bytes.
+    bool write(QIODevice *device) const;
 };

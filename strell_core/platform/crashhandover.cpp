@@ -41,13 +41,36 @@ bool names(const QString &key, qint64 processId, Names &out, QString *error)
         : QDir::tempPath() + QStringLiteral("/velmora-runtime-") + uid;
     out.socketPath = out.runtimeFolder + QStringLiteral("/velmora-crash-%1-%2.sock").arg(key).arg(processId);
     out.semaphoreName = QStringLiteral("/semaphore_%1_%2").arg(key).arg(processId);
-    out.dumpFolder = QDir::tempPath() + QStringLiteral("/velmora-crash-dumps-") + uid;
+    out.dumpFolder = dumpFolder();
     if (QFile::encodeName(out.socketPath).size() >= int(sizeof(sockaddr_un::sun_path))) {
         if (error)
             *error = QStringLiteral("the socket path %1 is too long").arg(out.socketPath);
         return false;
     }
     return true;
+}
+
+QString dumpFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/velmora-crash-dumps-") + QString::number(::geteuid());
+}
+
+QString handoverFileTemplate()
+{
+    return dumpFolder() + QStringLiteral("/velmora_crash_XXXXXX");
+}
+
+bool isHandoverFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("velmora_crash_[A-Za-z0-9]{6}")));
+    return pattern.match(name).hasMatch();
+}
+
+bool isDumpFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.dmp")));
+    return pattern.match(name).hasMatch();
 }
 
 bool preparePrivateFolder(const QString &path, QString *error)

@@ -34,6 +34,16 @@ struct Names
 // socket path too long for a socket address.
 bool names(const QString &key, qint64 processId, Names &out, QString *error = nullptr);
 
+// This user's private dump folder, the one names() gives: dumps ("GUID.dmp") and the files
+// handed to the reporter lie there.
+QString dumpFolder();
+// Where the monitor makes a hand-over file: "velmora_crash_" and six letters or digits, in the
+// dump folder (a QTemporaryFile template).
+QString handoverFileTemplate();
+bool isHandoverFileName(const QString &name);
+// A dump's name: a GUID in lower case and ".dmp".
+bool isDumpFileName(const QString &name);
+
 // Makes the folder when it is missing (0700), then checks it before use: a real folder (not a
 // link), owned by this user, and open to nobody else. False with the reason otherwise.
 bool preparePrivateFolder(const QString &path, QString *error = nullptr);

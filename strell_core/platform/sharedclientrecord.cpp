@@ -115,13 +115,20 @@ Segment &segment()
     return instance;
 }
 
-unsigned char *openLocked(Segment &seg, int size, const QString &key)
+unsigned char *openLocked(Segment &seg, int size, const QString &key, bool create = true)
 {
     if (!seg.memory)
         seg.memory = std::make_unique<QSharedMemory>(key);
     QSharedMemory &memory = *seg.memory;
     if (memory.isAttached())
         return static_cast<unsigned char *>(memory.data());
+    if (!create) {
+        if (memory.attach(QSharedMemory::ReadWrite) && memory.size() >= size)
+            return static_cast<unsigned char *>(memory.data());
+        if (memory.isAttached())
+            memory.detach();
+        return nullptr;
+    }
     if (memory.create(size, QSharedMemory::ReadWrite)) {
         std::memset(memory.data(), 0, std::size_t(memory.size()));
         return static_cast<unsigned char *>(memory.data());
@@ -146,6 +153,14 @@ unsigned char *setSharedClientInfoKey(qint64 processId)
     std::lock_guard<std::mutex> guard(seg.lock);
     seg.key = segmentKey(Product::softwareVersion(), processId);
     return openLocked(seg, int(Size), seg.key);
+}
+
+unsigned char *attachSharedClientInfo(qint64 processId)
+{
+    Segment &seg = segment();
+    std::lock_guard<std::mutex> guard(seg.lock);
+    seg.key = segmentKey(Product::softwareVersion(), processId);
+    return openLocked(seg, int(Size), seg.key, false);
 }
 
 unsigned char *sharedClientInfo()

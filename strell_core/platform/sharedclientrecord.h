@@ -90,6 +90,9 @@ QUuid readUuid(const unsigned char *record);
 // The process's one segment. The key is built from the running build's version and the given
 // process id and kept for the rest of the process; returns what openSharedClientInfo gives for it.
 unsigned char *setSharedClientInfoKey(qint64 processId);
+// The same for a reader that must not make the record up: attaches an existing segment only,
+// else null (the key is kept all the same).
+unsigned char *attachSharedClientInfo(qint64 processId);
 // The segment's memory when a key has been set (opening it when needed), else null.
 unsigned char *sharedClientInfo();
 // The segment's memory: created zero-filled, or attached without clearing when it exists under

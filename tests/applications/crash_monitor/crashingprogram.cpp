@@ -2,13 +2,14 @@
 //   crashingprogram <monitor folder> <service key> <mode> [--file-size-limit <bytes>]
 // Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
 // two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
-// (until killed). It prints "client active|inactive" once the
-// client is made, and "crashing <tid>" before a crash.
+// (until killed). CRASHING_PROGRAM_LOCATION names an open location for the record. It prints
+// "client active|inactive" once the client is made, and "crashing <tid>" before a crash.
 
 #include "platform/crashclient.h"
 #include "platform/sharedclientrecord.h"
 
 #include <QCoreApplication>
+#include <QUuid>
 
 #include <atomic>
 #include <condition_variable>
@@ -108,7 +109,23 @@ int main(int argc, char **argv)
     }
     writeHeapMarker();
 
-    SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
+    unsigned char *record = SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
+    // With CRASHING_PROGRAM_LOCATION set, the record names the program and that open location, as
+    // the main program's does.
+    const QString location = QString::fromLocal8Bit(qgetenv("CRASHING_PROGRAM_LOCATION"));
+    if (record && !location.isEmpty()) {
+        SharedClientRecord::Identity identity;
+        identity.shortName = QStringLiteral("Tessaron");
+        identity.fullName = QStringLiteral("Velmora Tessaron");
+        identity.brandName = QStringLiteral("Velmora");
+        identity.fileSuffix = QStringLiteral("wvk");
+        identity.archiveMember = QStringLiteral("archive.suld");
+        identity.version = SoftwareVersion(2, 7, 7, 0);
+        identity.buildNumber = QStringLiteral("4321");
+        identity.projectTag = SharedClientRecord::tag("Suld");
+        SharedClientRecord::writeIdentity(record, identity);
+        SharedClientRecord::writeProject(record, location, QUuid(QStringLiteral("{1a2b3c4d-5e6f-7081-92a3-b4c5d6e7f809}")));
+    }
     Platform::CrashClientSettings settings;
     settings.monitorFolder = QString::fromLocal8Bit(argv[1]);
     settings.monitorExecutable = QStringLiteral("velmora_monitor");

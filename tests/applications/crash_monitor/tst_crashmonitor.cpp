@@ -247,6 +247,11 @@ void tst_CrashMonitor::crashHandedOver()
     const QStringList notes = reporterNotes();
     QCOMPARE(notes.size(), 2);
     QCOMPARE(notes.at(0), QString::number(run.pid));
+    // The hand-over file lies in the private dump folder, where the reporter alone accepts it.
+    QCOMPARE(QFileInfo(notes.at(1)).path(), dumpFolder());
+    QVERIFY(CrashHandover::isHandoverFileName(QFileInfo(notes.at(1)).fileName()));
+    QCOMPARE(::stat(QFile::encodeName(notes.at(1)).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
     QProcess reader;
     reader.start(QStringLiteral("python3"), {QStringLiteral(STRELL_TEST_SOURCE_DIR) + QStringLiteral("/readhandover.py"), notes.at(1)});
     QVERIFY(reader.waitForFinished(ProgramBoundMs));

@@ -1,0 +1,290 @@
+#include "crash_reporter/crashreporterapplication.h"
+
+#include "crash_reporter/crashreportdialog.h"
+#include "crash_reporter/crashreportfile.h"
+#include "crash_reporter/handoverinput.h"
+#include "crash_reporter/projectcopy.h"
+
+#include "gui_kit/themeinstallation.h"
+#include "mail/mailgun.h"
+#include "mail/mailserviceconfig.h"
+#include "platform/crashhandover.h"
+#include "platform/sharedclientrecord.h"
+#include "settings/filechooser.h"
+#include "settings/versionedsettings.h"
+#include "utils/messageprompt.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+const QEvent::Type StartUpEventType = QEvent::Type(QEvent::registerEventType());
+
+qint64 processIdArgument(const QString &text)
+{
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 10);
+    return ok && value <= 0xffffffffull ? qint64(value) : 0;
+}
+
+// The record's short name names the settings store and the working-folder root: a plain name.
+bool isPlainApplicationName(const QString &name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9 _-]*")));
+    return pattern.match(name).hasMatch();
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("OrvikCrashReporterApplication", text);
+}
+
+} // namespace
+
+OrvikCrashReporterApplication::OrvikCrashReporterApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 2) {
+        m_processId = processIdArgument(arguments.at(1));
+        m_record = SharedClientRecord::attachSharedClientInfo(m_processId);
+    }
+    m_identity = CrashIdentity::fromRecord(m_record);
+    setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+    if (m_identity.present && isPlainApplicationName(m_identity.shortName))
+        setApplicationName(m_identity.shortName);
+    installTheme();
+    // The monitor may exit after this line: the record is attached by now.
+    std::fputs("connected\n", stdout);
+    std::fflush(stdout);
+    postEvent(this, new QEvent(StartUpEventType));
+}
+
+OrvikCrashReporterApplication::~OrvikCrashReporterApplication()
+{
+    // Only a dump that passed the checks is ours to delete.
+    if (!m_dumpPath.isEmpty())
+        QFile::remove(m_dumpPath);
+    m_dialog.reset();
+    m_projectCopy.reset();
+    if (m_mailer)
+        delete m_mailer.data();
+    removeMailReport();
+}
+
+QString OrvikCrashReporterApplication::senderAddress(const QString &domain)
+{
+    return QStringLiteral("Tessaron Crash Reporter <crashreports@%1>").arg(domain);
+}
+
+QString OrvikCrashReporterApplication::reportFailedText()
+{
+    return translated("Failed to save the crash report.");
+}
+
+bool OrvikCrashReporterApplication::event(QEvent *event)
+{
+    if (event->type() != StartUpEventType)
+        return QApplication::event(event);
+    startUp();
+    return true;
+}
+
+void OrvikCrashReporterApplication::startUp()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3) {
+        quit();
+        return;
+    }
+    loadHandover(arguments.at(2));
+    showReportDialog();
+}
+
+void OrvikCrashReporterApplication::loadHandover(const QString &handover)
+{
+    m_dumpPath.clear();
+    m_crashTime = QDateTime();
+    m_logLines.clear();
+    CrashHandover::HandoverFile file;
+    QString error;
+    const HandoverInput::Outcome outcome = HandoverInput::readHandover(handover, file, &error);
+    if (outcome != HandoverInput::Outcome::Refused)
+        QFile::remove(handover);
+    if (outcome == HandoverInput::Outcome::Read) {
+        m_dumpPath = HandoverInput::checkedDumpPath(file.dumpPath, &error);
+        m_crashTime = file.crashTime;
+        m_logLines = file.logLines;
+    }
+    if (!error.isEmpty())
+        qDebug("%s", qPrintable(error));
+}
+
+QString OrvikCrashReporterApplication::projectCopyPath() const
+{
+    return m_projectCopy ? m_projectCopy->fileName() : QString();
+}
+
+bool OrvikCrashReporterApplication::prepareProjectCopy()
+{
+    m_projectCopy.reset();
+    if (!m_record)
+        return false;
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/locations");
+    ProjectCopy::Source source;
+    QString error;
+    if (!ProjectCopy::checkedSource(SharedClientRecord::readTag(m_record), SharedClientRecord::readUuid(m_record),
+                                    SharedClientRecord::readText(m_record, SharedClientRecord::ProjectFolder),
+                                    SharedClientRecord::readText(m_record, SharedClientRecord::ArchiveMember), root,
+                                    source, &error)) {
+        qDebug("No project copy: %s", qPrintable(error));
+        return false;
+    }
+    if (!CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder(), &error)) {
+        qDebug("No project copy: %s", qPrintable(error));
+        return false;
+    }
+    auto copy = std::make_unique<QTemporaryFile>(CrashHandover::dumpFolder() + QStringLiteral("/project-XXXXXX"));
+    QTemporaryDir scratch(CrashHandover::dumpFolder() + QStringLiteral("/project-scratch-XXXXXX"));
+    if (!copy->open() || !scratch.isValid()) {
+        qDebug("No project copy: cannot create a temporary file");
+        return false;
+    }
+    if (!ProjectCopy::write(*copy, source, scratch.path(), &error) || !copy->flush()) {
+        qDebug("No project copy: %s", qPrintable(error));
+        return false;
+    }
+    copy->close();
+    m_projectCopy = std::move(copy);
+    return true;
+}
+
+void OrvikCrashReporterApplication::showReportDialog()
+{
+    createReportDialog();
+    m_dialog->exec();
+    quit();
+}
+
+void OrvikCrashReporterApplication::createReportDialog()
+{
+    prepareProjectCopy();
+    m_dialog = std::make_unique<CrashReportDialog>(m_identity.fullName, m_identity.brandName);
+    if (m_projectCopy)
+        m_dialog->setProjectFile(m_projectCopy->fileName());
+    connect(m_dialog.get(), &CrashReportDialog::saveButtonClicked, this, &OrvikCrashReporterApplication::saveCrashReport);
+    connect(m_dialog.get(), &CrashReportDialog::emailButtonClicked, this, &OrvikCrashReporterApplication::emailCrashReport);
+}
+
+QString OrvikCrashReporterApplication::crashReportFileName() const
+{
+    return CrashReport::fileName(m_identity, m_dumpPath);
+}
+
+bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destination, QString *error)
+{
+    QString reason;
+    bool built = false;
+    if (!m_record) {
+        reason = QStringLiteral("Error: cannot access shared memory segment");
+    } else if (!m_dialog) {
+        reason = QStringLiteral("Error: no report dialog");
+    } else {
+        CrashReport::FileParts parts;
+        parts.dumpPath = m_dumpPath;
+        parts.data.crashTime = m_crashTime;
+        parts.data.identity = m_identity;
+        parts.data.logLines = m_logLines;
+        parts.data.emailAddress = m_dialog->contactAddress();
+        parts.data.comments = m_dialog->comments();
+        parts.namespaceUri = VersionedSettings::instance()->value(namespaceKey(), defaultNamespace()).toString();
+        if (m_dialog->includeProject() && m_projectCopy) {
+            parts.projectCopyPath = m_projectCopy->fileName();
+            parts.projectEntryName = CrashReport::projectEntryName(m_identity, m_dumpPath);
+        }
+        built = CrashReport::buildFile(parts, destination, &reason);
+    }
+    if (!built)
+        qDebug("%s", qPrintable(reason));
+    if (error)
+        *error = reason;
+    return built;
+}
+
+void OrvikCrashReporterApplication::saveCrashReport()
+{
+    int result = SaveFileCancelled;
+    const QString path = getSaveFileNameRemembered(
+        activeWindow(), translated("Choose a location for the crash report"), translated("Crash report"),
+        QStringLiteral("cdp"), crashReportFileName(),
+        FileDialogSetting{QStringLiteral("File/LastCrashReport"), QStandardPaths::DocumentsLocation, QString()},
+        AskBeforeOverwriting | CheckReplaceable, &result);
+    if (result == SaveFileCancelled || result == SaveFileDeclined)
+        return;
+    if (result != SaveFileUsable || path.isEmpty() || !buildCrashReportFile(path))
+        MessagePrompt::show(activeWindow(), translated("Crash Reporter"), reportFailedText(), QString());
+}
+
+void OrvikCrashReporterApplication::emailCrashReport()
+{
+    if (m_sending || !m_dialog)
+        return;
+    m_sending = true;
+    m_dialog->setSending(true);
+    m_dialog->validate();
+
+    removeMailReport();
+    QString error;
+    const QString report = CrashHandover::dumpFolder() + QLatin1Char('/') + crashReportFileName();
+    if (!buildCrashReportFile(report, &error)) {
+        // Nothing is sent for a report that could not be built.
+        onCrashMailStatus(false);
+        return;
+    }
+    m_mailReport = report;
+    VersionedSettings *settings = VersionedSettings::instance();
+    const MailServiceConfig config = MailServiceConfig::fromSettings(*settings);
+    if (!m_mailer) {
+        m_mailer = new Mailgun(config, this);
+        connect(m_mailer.data(), &Mailgun::mailStatus, this, &OrvikCrashReporterApplication::onCrashMailStatus);
+    }
+    m_mailer->setTransferTimeout(m_transferTimeoutMs);
+    const QString mailbox = settings->value(mailboxKey(), defaultMailbox()).toString();
+    QList<Mailgun::Header> headers{
+        {QStringLiteral("X-User-Agent"), QStringLiteral("VelmoraDraftel ") + SoftwareVersion::current().toString(true)},
+        {QStringLiteral("X-Velmora-Support-Notification"),
+         m_dialog->contactRequested() ? QStringLiteral("contact") : QStringLiteral("none")},
+    };
+    const QString replyTo = m_dialog->contactAddress();
+    if (!replyTo.isEmpty())
+        headers.append({QStringLiteral("Reply-To"), replyTo});
+    m_mailer->sendMail(senderAddress(config.domain), mailbox, CrashReport::mailSubject(m_identity, m_dumpPath),
+                       CrashReport::mailBody(m_identity, m_crashTime, m_dumpPath, m_dialog->comments()), {report}, {},
+                       {}, headers);
+}
+
+void OrvikCrashReporterApplication::onCrashMailStatus(bool ok)
+{
+    // The sender has read the attachment by the time it answers.
+    removeMailReport();
+    MessagePrompt::show(activeWindow(), translated("Crash Reporter"),
+                        ok ? translated("Message sent ok") : translated("Message send failed"), QString());
+    if (m_dialog) {
+        m_dialog->setSending(false);
+        m_dialog->validate();
+    }
+    m_sending = false;
+}
+
+void OrvikCrashReporterApplication::removeMailReport()
+{
+    if (!m_mailReport.isEmpty())
+        QFile::remove(m_mailReport);
+    m_mailReport.clear();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "crash_reporter/crashreportdata.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CrashReportDialog;
+class Mailgun;
+class QTemporaryFile;
+
+// velmora_reporter: started by the monitor with [pid, hand-over file] after the main program
+// crashed. It attaches the crashed program's shared record, says "connected", reads the
+// hand-over file (path checks in HandoverInput), makes the project copy (ProjectCopy) and runs
+// the report dialog, whose Save Report and Email Report it handles. When the dialog closes the
+// program ends and removes the dump, the copy and any mail report it made.
+//
+// GUI thread only. The mail sender's answer comes through the event loop while the dialog runs
+// modally; one mail is in flight at a time.
+class OrvikCrashReporterApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    OrvikCrashReporterApplication(int &argc, char **argv);
+    ~OrvikCrashReporterApplication() override;
+
+    bool event(QEvent *event) override;
+
+    // Settings of the report's destination; none holds a secret.
+    static QString mailboxKey() { return QStringLiteral("Mail/CrashReportAddress"); }
+    static QString namespaceKey() { return QStringLiteral("Mail/CrashReportNamespace"); }
+    static QString defaultMailbox() { return QStringLiteral("crashreports@velmora.example"); }
+    static QString defaultNamespace() { return QStringLiteral("http://velmora.example/crash-report/1"); }
+    // The fixed From address of the sending domain.
+    static QString senderAddress(const QString &domain);
+    static QString reportFailedText();
+
+    QString crashReportFileName() const;
+    // Builds a report of what the dialog holds now; false with the reason (on the debug output).
+    bool buildCrashReportFile(const QString &destination, QString *error = nullptr);
+    // Reads the hand-over file named on the command line (and deletes it when it passed the
+    // path checks); the dump is kept only when it passes its own.
+    void loadHandover(const QString &path);
+    bool prepareProjectCopy();
+    // Makes the copy and the dialog, without running it.
+    void createReportDialog();
+    // createReportDialog, then runs the dialog and ends the event loop after it.
+    void showReportDialog();
+
+    void saveCrashReport();
+    void emailCrashReport();
+    void onCrashMailStatus(bool ok);
+
+    const QString &dumpPath() const { return m_dumpPath; }
+    const QDateTime &crashTime() const { return m_crashTime; }
+    const QStringList &logLines() const { return m_logLines; }
+    const CrashIdentity &identity() const { return m_identity; }
+    QString projectCopyPath() const;
+    CrashReportDialog *dialog() const { return m_dialog.get(); }
+    bool isSending() const { return m_sending; }
+    // For messages sent from now on (tests wait less than the 60 s).
+    void setMailTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+
+private:
+    void startUp();
+    void removeMailReport();
+
+    qint64 m_processId = 0;
+    unsigned char *m_record = nullptr;
+    CrashIdentity m_identity;
+    QString m_dumpPath;
+    QDateTime m_crashTime;
+    QStringList m_logLines;
+    bool m_sending = false;
+    std::unique_ptr<QTemporaryFile> m_projectCopy;
+    std::unique_ptr<CrashReportDialog> m_dialog;
+    QPointer<Mailgun> m_mailer;
+    QString m_mailReport;
+    int m_transferTimeoutMs = 60000;
+};

@@ -1,0 +1,77 @@
+#include "crash_reporter/crashreportfile.h"
+
+#include "files/packagearchive.h"
+#include "platform/crashhandover.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace CrashReport {
+
+namespace {
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool buildFile(const FileParts &parts, const QString &destination, QString *error)
+{
+    const QFileInfo dump(parts.dumpPath);
+    if (parts.dumpPath.isEmpty() || !dump.isFile() || dump.isSymLink())
+        return fail(error, QStringLiteral("Error: dump file not found"));
+
+    // The description lies beside the dumps, in the private folder, until it is packed.
+    QTemporaryDir scratch(CrashHandover::dumpFolder() + QStringLiteral("/report-XXXXXX"));
+    if (!scratch.isValid())
+        return fail(error, QStringLiteral("Error: cannot create temporary file: %1").arg(scratch.errorString()));
+    const QString description = scratch.filePath(QStringLiteral("report.xml"));
+    {
+        QSaveFile xml(description);
+        if (!xml.open(QIODevice::WriteOnly) || !writeXml(xml, parts.data, parts.namespaceUri) || !xml.commit())
+            return fail(error, QStringLiteral("Error: cannot create temporary file: %1").arg(xml.errorString()));
+    }
+
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("Error: cannot open destination file %1: %2").arg(destination, file.errorString()));
+    PackageArchive archive;
+    if (!archive.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip)) {
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Error: cannot start the report archive: %1").arg(archive.errorString()));
+    }
+    auto add = [&](const QString &path, const QString &name) {
+        if (archive.addFile(path, QString(), name))
+            return true;
+        const QString reason = archive.errorString();
+        archive.close();
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Error: cannot add %1 to the report: %2")
+                               .arg(name, reason.isEmpty() ? QStringLiteral("cannot read it") : reason));
+    };
+    if (!add(parts.dumpPath, dump.fileName()) || !add(description, QStringLiteral("report.xml")))
+        return false;
+    if (!parts.projectCopyPath.isEmpty() && !add(parts.projectCopyPath, parts.projectEntryName))
+        return false;
+    if (!archive.close()) {
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Error: cannot finish the report archive: %1").arg(archive.errorString()));
+    }
+    // The last block may still wait in the file's buffer: a failed write there (a full disk)
+    // shows only here, and commit would not report it.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Error: cannot write %1: %2").arg(destination, reason));
+    }
+    if (!file.commit())
+        return fail(error, QStringLiteral("Error: cannot write %1: %2").arg(destination, file.errorString()));
+    return true;
+}
+
+} // namespace CrashReport

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/crashhandover.h"
+
+#include <QString>
+
+// What the reporter takes from the monitor, each path checked before use, since the command
+// line and the hand-over file are outside input.
+//
+// The hand-over file is read only when it is a regular file (not a link) of this user, named
+// "velmora_crash_" and six letters or digits, in this user's private dump folder (a folder of
+// this user, not a link, open to nobody else); it is opened without following links. The dump
+// it names is used only when it is "GUID.dmp" in that folder, a regular file of this user.
+// Whatever fails a check is neither read nor deleted.
+namespace HandoverInput {
+
+enum class Outcome {
+    // Read; the file may be deleted.
+    Read,
+    // Passed the path checks but could not be read; the file may be deleted.
+    Unreadable,
+    // Failed a path check: not ours to read or delete.
+    Refused,
+};
+
+Outcome readHandover(const QString &path, CrashHandover::HandoverFile &out, QString *error = nullptr);
+
+// The dump path when it passes the checks, else empty (with the reason).
+QString checkedDumpPath(const QString &path, QString *error = nullptr);
+
+// A hand-over file larger than this is refused: it holds one path, a time and a few lines.
+constexpr qint64 MaximumHandoverSize = 1 << 20;
+
+} // namespace HandoverInput

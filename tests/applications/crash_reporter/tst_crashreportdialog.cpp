@@ -1,0 +1,220 @@
+// The crash report dialog: what its inputs enable and mark, the project-copy option by size,
+// and the choices it keeps in the settings.
+
+#include "crash_reporter/crashreportdialog.h"
+
+#include "settings/versionedsettings.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString AddressMark = QStringLiteral("QLineEdit { color: red;}");
+const QString CommentMark = QStringLiteral("QAbstractScrollArea { border: 1px solid red }");
+
+} // namespace
+
+class tst_CrashReportDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void texts();
+    void inputs_data();
+    void inputs();
+    void addressKeystrokeThatCannotMatchIsNotTaken();
+    void uncheckingContactClearsMarksAndKeepsTheAddress();
+    void projectCopyBySize_data();
+    void projectCopyBySize();
+    void buttonsSignal();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_CrashReportDialog::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The settings store of this test alone.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_crashreportdialog"));
+}
+
+void tst_CrashReportDialog::init()
+{
+    VersionedSettings *settings = VersionedSettings::instance();
+    for (const QString &key : {CrashReportDialog::enableReportsKey(), CrashReportDialog::supportContactKey(),
+                               CrashReportDialog::emailAddressKey()})
+        settings->remove(key, true);
+}
+
+void tst_CrashReportDialog::texts()
+{
+    CrashReportDialog named(QStringLiteral("Velmora Tessaron"), QStringLiteral("Velmora"));
+    QCOMPARE(named.windowTitle(), QStringLiteral("Crash Reporter"));
+    QCOMPARE(named.infoLabel->text(), QStringLiteral("Velmora Tessaron had a problem and crashed."));
+    QCOMPARE(named.enableReportGroupBox->title(), QStringLiteral("Tell Velmora about this crash so we can fix it"));
+    QCOMPARE(named.allowContactCheckBox->text(), QStringLiteral("Request Velmora contact me about this report"));
+    QCOMPARE(named.commentEdit->placeholderText(), QStringLiteral("Enter information about the crash here..."));
+    QCOMPARE(named.size(), QSize(512, 509));
+    CrashReportDialog unnamed;
+    QCOMPARE(unnamed.infoLabel->text(), QStringLiteral("The application had a problem and crashed."));
+    QCOMPARE(unnamed.enableReportGroupBox->title(), QStringLiteral("Tell Velmora about this crash so we can fix it"));
+    QVERIFY(unnamed.saveProjectCheckBox->isHidden());
+    QVERIFY(unnamed.fileSizeWarningLabel->isHidden());
+}
+
+void tst_CrashReportDialog::inputs_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<bool>("contact");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("email");
+    QTest::addColumn<bool>("addressMarked");
+    QTest::addColumn<bool>("commentMarked");
+
+    QTest::newRow("first run: unchecked") << false << false << "" << "" << false << false << false << false << false;
+    QTest::newRow("checked without contact, empty comment") << true << false << "" << "" << false << true << true << false << false;
+    QTest::newRow("no contact: a blank comment is not marked") << true << false << "" << " \n " << false << true << true << false << false;
+    QTest::newRow("one letter after the last dot") << true << true << "a@b.c" << "x" << false << false << false << true << false;
+    QTest::newRow("five letters after the last dot") << true << true << "a@b.abcde" << "x" << false << false << false << true << false;
+    QTest::newRow("two letters") << true << true << "a@b.de" << "x" << false << true << true << false << false;
+    QTest::newRow("three letters") << true << true << "a.b+c%d@mail.b.org" << "x" << false << true << true << false << false;
+    QTest::newRow("four letters, upper case") << true << true << "A@B.INFO" << "x" << false << true << true << false << false;
+    QTest::newRow("contact: a blank comment is marked") << true << true << "a@b.de" << " \n\t" << false << false << false << false << true;
+    QTest::newRow("while sending Email waits") << true << false << "" << "" << true << true << false << false << false;
+}
+
+void tst_CrashReportDialog::inputs()
+{
+    QFETCH(bool, report);
+    QFETCH(bool, contact);
+    QFETCH(QString, address);
+    QFETCH(QString, comment);
+    QFETCH(bool, sending);
+    QFETCH(bool, save);
+    QFETCH(bool, email);
+    QFETCH(bool, addressMarked);
+    QFETCH(bool, commentMarked);
+
+    CrashReportDialog dialog;
+    // The first run: nothing stored, nothing checked.
+    QVERIFY(!dialog.enableReportGroupBox->isChecked());
+    QVERIFY(!dialog.allowContactCheckBox->isChecked());
+    QVERIFY(!dialog.saveButton->isEnabled());
+    QVERIFY(!dialog.emailButton->isEnabled());
+
+    dialog.setSending(sending);
+    dialog.enableReportGroupBox->setChecked(report);
+    dialog.allowContactCheckBox->setChecked(contact);
+    dialog.emailAddressEdit->setText(address);
+    dialog.commentEdit->setPlainText(comment);
+    QCOMPARE(dialog.emailAddressEdit->text(), address);
+    QCOMPARE(dialog.saveButton->isEnabled(), save);
+    QCOMPARE(dialog.emailButton->isEnabled(), email);
+    QCOMPARE(dialog.emailAddressEdit->isEnabled(), report && contact);
+    QCOMPARE(dialog.emailAddressEdit->styleSheet(), addressMarked ? AddressMark : QString());
+    QCOMPARE(dialog.commentEdit->styleSheet(), commentMarked ? CommentMark : QString());
+    QCOMPARE(dialog.contactAddress(), report && contact && !addressMarked ? address : QString());
+}
+
+void tst_CrashReportDialog::addressKeystrokeThatCannotMatchIsNotTaken()
+{
+    CrashReportDialog dialog;
+    dialog.enableReportGroupBox->setChecked(true);
+    dialog.allowContactCheckBox->setChecked(true);
+    QTest::keyClicks(dialog.emailAddressEdit, QStringLiteral("some one@b.de"));
+    QCOMPARE(dialog.emailAddressEdit->text(), QStringLiteral("someone@b.de"));
+}
+
+void tst_CrashReportDialog::uncheckingContactClearsMarksAndKeepsTheAddress()
+{
+    {
+        CrashReportDialog dialog;
+        dialog.show();
+        dialog.enableReportGroupBox->setChecked(true);
+        dialog.allowContactCheckBox->setChecked(true);
+        dialog.emailAddressEdit->setText(QStringLiteral("a@b.c"));
+        QCOMPARE(dialog.emailAddressEdit->styleSheet(), AddressMark);
+        QCOMPARE(dialog.commentEdit->styleSheet(), CommentMark);
+        dialog.allowContactCheckBox->setChecked(false);
+        QCOMPARE(dialog.emailAddressEdit->styleSheet(), QString());
+        QCOMPARE(dialog.commentEdit->styleSheet(), QString());
+        QVERIFY(!dialog.emailAddressEdit->isEnabled());
+        QCOMPARE(dialog.emailAddressEdit->text(), QStringLiteral("a@b.c"));
+        dialog.allowContactCheckBox->setChecked(true);
+        dialog.hide();
+    }
+    VersionedSettings *settings = VersionedSettings::instance();
+    QCOMPARE(settings->value(CrashReportDialog::emailAddressKey()).toString(), QStringLiteral("a@b.c"));
+    QCOMPARE(settings->value(CrashReportDialog::enableReportsKey()).toBool(), true);
+    QCOMPARE(settings->value(CrashReportDialog::supportContactKey()).toBool(), true);
+    // The next run keeps the report choice and the address, never the contact request.
+    CrashReportDialog next;
+    QVERIFY(next.enableReportGroupBox->isChecked());
+    QVERIFY(!next.allowContactCheckBox->isChecked());
+    QCOMPARE(next.emailAddressEdit->text(), QStringLiteral("a@b.c"));
+}
+
+void tst_CrashReportDialog::projectCopyBySize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("exactly 5 MiB") << CrashReportDialog::MaximumProjectSize << true << false;
+    QTest::newRow("one byte more") << CrashReportDialog::MaximumProjectSize + 1 << false << true;
+    QTest::newRow("no copy") << qint64(-1) << false << false;
+}
+
+void tst_CrashReportDialog::projectCopyBySize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, offered);
+    QFETCH(bool, warned);
+    const QString path = m_dir.filePath(QStringLiteral("copy"));
+    QFile::remove(path);
+    if (size >= 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    CrashReportDialog dialog;
+    dialog.setProjectFile(path);
+    QCOMPARE(!dialog.saveProjectCheckBox->isHidden(), offered);
+    QCOMPARE(dialog.saveProjectCheckBox->isChecked(), offered);
+    QCOMPARE(!dialog.fileSizeWarningLabel->isHidden(), warned);
+    QCOMPARE(dialog.includeProject(), offered);
+}
+
+void tst_CrashReportDialog::buttonsSignal()
+{
+    CrashReportDialog dialog;
+    dialog.enableReportGroupBox->setChecked(true);
+    QSignalSpy saved(&dialog, &CrashReportDialog::saveButtonClicked);
+    QSignalSpy mailed(&dialog, &CrashReportDialog::emailButtonClicked);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
+    QTest::mouseClick(dialog.emailButton, Qt::LeftButton);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(mailed.count(), 1);
+    QTest::mouseClick(dialog.closeButton, Qt::LeftButton);
+    QCOMPARE(rejected.count(), 1);
+}
+
+QTEST_MAIN(tst_CrashReportDialog)
+#include "tst_crashreportdialog.moc"

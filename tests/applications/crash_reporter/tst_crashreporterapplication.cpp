@@ -1,0 +1,520 @@
+// The reporter's application object in this process, attached to a shared record this test
+// made: the hand-over's path checks, Save Report and Email Report against the loopback mail
+// service, and one table of failures, none of which is ever reported as success.
+
+#include "crash_reporter/crashreportdialog.h"
+#include "crash_reporter/crashreporterapplication.h"
+
+#include "crashtestlocation.h"
+#include "forkedchild.h"
+#include "mailtestserver.h"
+#include "privilegetesthelpers.h"
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+
+#include "mail/mailserviceconfig.h"
+#include "platform/crashhandover.h"
+#include "platform/sharedclientrecord.h"
+#include "settings/versionedsettings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace MailTest;
+
+namespace {
+
+const QUuid LocationUuid = QUuid(QStringLiteral("{1a2b3c4d-5e6f-7081-92a3-b4c5d6e7f809}"));
+const QString Namespace = QStringLiteral("urn:velmora-test:crash-report");
+const QByteArray DumpBytes = QByteArray("\x7f" "ELF stands in for a dump here\n", 31);
+
+QTemporaryDir &home()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+OrvikCrashReporterApplication *app()
+{
+    return static_cast<OrvikCrashReporterApplication *>(QCoreApplication::instance());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray part(const ReceivedRequest &request, const QByteArray &name)
+{
+    for (const FormPart &formPart : request.parts) {
+        if (formPart.name() == name)
+            return formPart.body;
+    }
+    return QByteArray();
+}
+
+QList<FormPart> parts(const ReceivedRequest &request, const QByteArray &prefix)
+{
+    QList<FormPart> found;
+    for (const FormPart &formPart : request.parts) {
+        if (formPart.name().startsWith(prefix))
+            found.append(formPart);
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_CrashReporterApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void identityFromTheRecord();
+    void handoverPathChecks_data();
+    void handoverPathChecks();
+    void savedReport_data();
+    void savedReport();
+    void mailedReport();
+    void secondMailWaitsForTheFirst();
+    void failures_data();
+    void failures();
+
+private:
+    QString makeDump();
+    QString writeHandover(const QString &dumpPath, const QByteArray &raw = QByteArray());
+    // The dialog over a good hand-over, checked for a report, with the comment.
+    CrashReportDialog *openDialog(const QString &comment = QStringLiteral("<b>&"));
+    QStringList tarListing(const QString &path);
+
+    TestHttpServer *m_server = nullptr;
+    QString m_dump;
+    QString m_destination;
+};
+
+QString tst_CrashReporterApplication::makeDump()
+{
+    const QString path = CrashHandover::dumpFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(".dmp");
+    writeFile(path, DumpBytes);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+QString tst_CrashReporterApplication::writeHandover(const QString &dumpPath, const QByteArray &raw)
+{
+    QTemporaryFile file(CrashHandover::handoverFileTemplate());
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    if (!raw.isNull()) {
+        file.write(raw);
+    } else {
+        CrashHandover::HandoverFile handover;
+        handover.dumpPath = dumpPath;
+        handover.crashTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::LocalTime);
+        CrashHandover::writeHandoverFile(file, handover);
+    }
+    return file.fileName();
+}
+
+CrashReportDialog *tst_CrashReporterApplication::openDialog(const QString &comment)
+{
+    m_dump = makeDump();
+    app()->loadHandover(writeHandover(m_dump));
+    app()->createReportDialog();
+    CrashReportDialog *dialog = app()->dialog();
+    dialog->enableReportGroupBox->setChecked(true);
+    dialog->commentEdit->setPlainText(comment);
+    return dialog;
+}
+
+QStringList tst_CrashReporterApplication::tarListing(const QString &path)
+{
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-tzvf"), path});
+    tar.waitForFinished(60000);
+    QStringList lines = QString::fromUtf8(tar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return tar.exitCode() == 0 ? lines : QStringList{QStringLiteral("tar failed")};
+}
+
+void tst_CrashReporterApplication::initTestCase()
+{
+    QVERIFY(app());
+    QVERIFY(app()->identity().present);
+    QVERIFY(CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder()));
+    m_destination = home().filePath(QStringLiteral("reports"));
+    QVERIFY(QDir().mkpath(m_destination));
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->setValue(OrvikCrashReporterApplication::namespaceKey(), Namespace);
+    settings->setValue(OrvikCrashReporterApplication::mailboxKey(), QStringLiteral("crashes@maker.example"));
+    settings->setValue(MailServiceConfig::domainKey(), QStringLiteral("mg.example.org"));
+    settings->setValue(MailServiceConfig::apiKeyKey(), QStringLiteral("key-0123456789abcdef0123456789abcdef"));
+}
+
+void tst_CrashReporterApplication::init()
+{
+    // One service for the run: the reporter keeps its mail sender from the first mail on.
+    if (!m_server) {
+        m_server = new TestHttpServer;
+        QVERIFY(m_server->listen());
+        VersionedSettings::instance()->setValue(MailServiceConfig::hostKey(), m_server->base());
+    }
+    m_server->status = 200;
+    m_server->silent = false;
+    m_server->requests.clear();
+    app()->setMailTransferTimeout(60000);
+}
+
+void tst_CrashReporterApplication::cleanup()
+{
+    QFile::remove(m_dump);
+}
+
+void tst_CrashReporterApplication::identityFromTheRecord()
+{
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tessaron"));
+    QCOMPARE(app()->identity().fullName, QStringLiteral("Velmora Tessaron"));
+    CrashReportDialog *dialog = openDialog();
+    QCOMPARE(dialog->infoLabel->text(), QStringLiteral("Velmora Tessaron had a problem and crashed."));
+    QCOMPARE(app()->crashReportFileName(),
+             QStringLiteral("velmora_tessaron_2.7.7_crash_report_%1.cdp").arg(QFileInfo(m_dump).completeBaseName()));
+    // The copy is offered and checked.
+    QVERIFY(!app()->projectCopyPath().isEmpty());
+    QVERIFY(dialog->includeProject());
+}
+
+void tst_CrashReporterApplication::handoverPathChecks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("dumpKept");
+    QTest::addColumn<bool>("handoverDeleted");
+    QTest::newRow("good") << "good" << true << true;
+    QTest::newRow("hand-over is a link") << "link" << false << false;
+    QTest::newRow("hand-over under another name") << "name" << false << false;
+    QTest::newRow("hand-over outside the private folder") << "outside" << false << false;
+    QTest::newRow("hand-over cut short") << "short" << false << true;
+    QTest::newRow("dump not named GUID.dmp") << "dump-name" << false << true;
+    QTest::newRow("dump outside the private folder") << "dump-outside" << false << true;
+    QTest::newRow("dump is a link") << "dump-link" << false << true;
+}
+
+void tst_CrashReporterApplication::handoverPathChecks()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, dumpKept);
+    QFETCH(bool, handoverDeleted);
+    m_dump = makeDump();
+    QString dump = m_dump;
+    const QString folder = CrashHandover::dumpFolder();
+    if (kind == QLatin1String("dump-name")) {
+        dump = folder + QStringLiteral("/crash.dmp");
+        QVERIFY(QFile::copy(m_dump, dump));
+    } else if (kind == QLatin1String("dump-outside")) {
+        dump = home().filePath(QFileInfo(m_dump).fileName());
+        QVERIFY(QFile::copy(m_dump, dump));
+    } else if (kind == QLatin1String("dump-link")) {
+        dump = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".dmp");
+        QVERIFY(QFile::link(m_dump, dump));
+    }
+    QString handover = writeHandover(dump, kind == QLatin1String("short") ? QByteArray("\0\0\0\x10", 4) : QByteArray());
+    QVERIFY(!handover.isEmpty());
+    const QString written = handover;
+    if (kind == QLatin1String("link")) {
+        const QString link = folder + QStringLiteral("/velmora_crash_link00");
+        QVERIFY(QFile::link(handover, link));
+        handover = link;
+    } else if (kind == QLatin1String("name")) {
+        const QString renamed = folder + QStringLiteral("/other_name");
+        QVERIFY(QFile::rename(handover, renamed));
+        handover = renamed;
+    } else if (kind == QLatin1String("outside")) {
+        const QString moved = home().filePath(QFileInfo(handover).fileName());
+        QVERIFY(QFile::rename(handover, moved));
+        handover = moved;
+    }
+    app()->loadHandover(handover);
+    QCOMPARE(app()->dumpPath(), dumpKept ? m_dump : QString());
+    QCOMPARE(!QFileInfo::exists(handover) && !QFileInfo(handover).isSymLink(), handoverDeleted);
+    if (dumpKept)
+        QCOMPARE(app()->crashTime(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::LocalTime));
+    // What failed a check stays where it was.
+    QVERIFY(QFileInfo::exists(dump) || QFileInfo(dump).isSymLink());
+    QFile::remove(handover);
+    QFile::remove(written);
+    if (dump != m_dump)
+        QFile::remove(dump);
+}
+
+void tst_CrashReporterApplication::savedReport_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("include");
+    QTest::newRow("with the copy") << true << true;
+    QTest::newRow("without the include option") << true << false;
+    QTest::newRow("without a copy") << false << true;
+}
+
+void tst_CrashReporterApplication::savedReport()
+{
+    QFETCH(bool, copy);
+    QFETCH(bool, include);
+    unsigned char *record = SharedClientRecord::sharedClientInfo();
+    const QString location = SharedClientRecord::readText(record, SharedClientRecord::ProjectFolder);
+    if (!copy)
+        SharedClientRecord::writeProject(record, QString(), QUuid());
+    CrashReportDialog *dialog = openDialog();
+    SharedClientRecord::writeProject(record, location, LocationUuid);
+    QCOMPARE(app()->projectCopyPath().isEmpty(), !copy);
+    if (copy)
+        dialog->saveProjectCheckBox->setChecked(include);
+    const QString expected = m_destination + QLatin1Char('/') + app()->crashReportFileName();
+    QFile::remove(expected);
+    ScriptedFileChooser chooser;
+    chooser.answers.append({expected});
+    RecordingPrompt prompt;
+    dialog->saveButton->click();
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(chooser.shown.first().caption, QStringLiteral("Choose a location for the crash report"));
+    QCOMPARE(chooser.shown.first().filter, QStringLiteral("Crash report (*.cdp)"));
+    QVERIFY(chooser.shown.first().startPath.endsWith(app()->crashReportFileName()));
+    QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(QFileInfo::exists(expected));
+
+    const QString guid = QFileInfo(m_dump).completeBaseName();
+    const QStringList listing = tarListing(expected);
+    QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml")};
+    if (copy && include)
+        names.append(guid + QStringLiteral(".wvk"));
+    QCOMPARE(listing.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(listing.at(i).startsWith(QStringLiteral("-rw-r--r--")), qPrintable(listing.at(i)));
+        QVERIFY2(listing.at(i).endsWith(QLatin1Char(' ') + names.at(i)), qPrintable(listing.at(i)));
+    }
+    if (copy && include) {
+        // Every layer unpacked (the report, the copy's tar behind its header): no secret of the
+        // location is in any of it.
+        QTemporaryDir unpacked;
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("set -e; tar -xzf \"$0\" -C \"$1\"; mkdir \"$1/copy\"; "
+                                    "tail -c +23 \"$1/$2.wvk\" | tar -xz -C \"$1/copy\"; cat \"$0\"; find \"$1\" -type f -exec cat {} +"),
+                     expected, unpacked.path(), guid});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+        const QByteArray everything = shell.readAllStandardOutput();
+        QVERIFY(everything.contains("archive.suld") || QDir(unpacked.filePath(QStringLiteral("copy/archive.suld"))).exists());
+        for (const QByteArray &secret : CrashTestLocation::secrets()) {
+            for (const QByteArray &form : CrashTestLocation::forms(secret))
+                QVERIFY(!everything.contains(form));
+        }
+    }
+    QFile::remove(expected);
+}
+
+void tst_CrashReporterApplication::mailedReport()
+{
+    CrashReportDialog *dialog = openDialog();
+    dialog->allowContactCheckBox->setChecked(true);
+    dialog->emailAddressEdit->setText(QStringLiteral("someone@example.org"));
+    RecordingPrompt prompt;
+    dialog->emailButton->click();
+    QVERIFY(app()->isSending());
+    QVERIFY(!dialog->emailButton->isEnabled());
+    QVERIFY(dialog->saveButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().title, QStringLiteral("Crash Reporter"));
+    QCOMPARE(prompt.shown.first().text, QStringLiteral("Message sent ok"));
+    QVERIFY(dialog->emailButton->isEnabled());
+
+    QCOMPARE(m_server->requests.size(), 1);
+    const ReceivedRequest &request = m_server->requests.first();
+    const QString guid = QFileInfo(m_dump).completeBaseName();
+    QCOMPARE(part(request, "from"), QByteArray("Tessaron Crash Reporter <crashreports@mg.example.org>"));
+    QCOMPARE(part(request, "to"), QByteArray("crashes@maker.example"));
+    QCOMPARE(part(request, "subject"), QStringLiteral("Velmora Tessaron 2.7.7 crash report %1").arg(guid).toUtf8());
+    const QString text = QString::fromUtf8(part(request, "text"));
+    QCOMPARE(text, QStringLiteral("Application: Velmora Tessaron\nVersion: 2.7.7 (Revision 4321)\nPlatform: %1\n"
+                                  "Date/Time: 2026-03-04_05-06-07\nUUID: %2\n\n<b>&")
+                       .arg(QSysInfo::prettyProductName(), guid));
+    const QList<FormPart> attachments = parts(request, "attachment");
+    QCOMPARE(attachments.size(), 1);
+    QCOMPARE(attachments.first().headers.value("content-type"), QByteArray("application/octet-stream"));
+    QVERIFY(attachments.first().body.startsWith("\x1f\x8b"));
+    QCOMPARE(part(request, "h:X-User-Agent"), QByteArray("VelmoraDraftel 2.7.7"));
+    QCOMPARE(part(request, "h:X-Velmora-Support-Notification"), QByteArray("contact"));
+    QCOMPARE(part(request, "h:Reply-To"), QByteArray("someone@example.org"));
+    QVERIFY(parts(request, "cc").isEmpty());
+    QVERIFY(parts(request, "o:tag").isEmpty());
+    // The mail's report is gone once the answer came.
+    QVERIFY(!QFileInfo::exists(CrashHandover::dumpFolder() + QLatin1Char('/') + app()->crashReportFileName()));
+}
+
+void tst_CrashReporterApplication::secondMailWaitsForTheFirst()
+{
+    CrashReportDialog *dialog = openDialog();
+    RecordingPrompt prompt;
+    Q_EMIT dialog->emailButtonClicked();
+    Q_EMIT dialog->emailButtonClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
+    QCOMPARE(m_server->requests.size(), 1);
+    QCOMPARE(part(m_server->requests.first(), "h:X-Velmora-Support-Notification"), QByteArray("none"));
+    QVERIFY(parts(m_server->requests.first(), "h:Reply-To").isEmpty());
+    dialog->emailButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
+    QCOMPARE(m_server->requests.size(), 2);
+}
+
+void tst_CrashReporterApplication::failures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("buildFails");
+    // The mail's report is built in the private folder, so only a failure of its own build or
+    // of the service fails the mail; 0 requests: nothing was sent.
+    QTest::addColumn<bool>("mailFails");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("dump missing") << "dump" << true << true << 0;
+    QTest::newRow("destination not writable") << "unwritable" << true << false << 1;
+    QTest::newRow("destination's disk full") << "full" << true << true << 0;
+    QTest::newRow("archive error") << "archive" << true << true << 0;
+    QTest::newRow("mail service answers 500") << "500" << false << true << 1;
+    QTest::newRow("mail service never answers") << "silent" << false << true << 1;
+}
+
+void tst_CrashReporterApplication::failures()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, buildFails);
+    QFETCH(bool, mailFails);
+    QFETCH(int, requests);
+    CrashReportDialog *dialog = openDialog();
+    const QString folder = m_destination + QStringLiteral("/") + failure;
+    QVERIFY(QDir().mkpath(folder));
+    const QString destination = folder + QLatin1Char('/') + app()->crashReportFileName();
+    const QByteArray previous("the last good report");
+    QVERIFY(writeFile(destination, previous));
+
+    if (failure == QLatin1String("dump")) {
+        QVERIFY(QFile::remove(m_dump));
+    } else if (failure == QLatin1String("unwritable")) {
+        STRELL_REQUIRE_UNPRIVILEGED();
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (failure == QLatin1String("archive")) {
+        // The copy goes between the dialog and the build: its entry cannot be added.
+        QVERIFY(dialog->includeProject());
+        QVERIFY(QFile::remove(app()->projectCopyPath()));
+    } else if (failure == QLatin1String("500")) {
+        m_server->status = 500;
+    } else if (failure == QLatin1String("silent")) {
+        m_server->silent = true;
+        app()->setMailTransferTimeout(300);
+    }
+
+    // Save.
+    if (failure == QLatin1String("full")) {
+        // A forked child with a file size limit below any report; the parent sees what it left.
+        const int code = ForkedChild::exitCode([&] {
+            const rlimit limit{200, 200};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+            return app()->buildCrashReportFile(destination) ? 1 : 0;
+        });
+        QCOMPARE(code, 0);
+    } else if (buildFails) {
+        ScriptedFileChooser chooser;
+        chooser.answers.append({destination});
+        RecordingPrompt prompt;
+        // The existing file is kept when asked about.
+        prompt.answers.append(true);
+        dialog->saveButton->click();
+        QCOMPARE(prompt.shown.size() >= 1, true);
+        QCOMPARE(prompt.shown.last().text, OrvikCrashReporterApplication::reportFailedText());
+    }
+    QCOMPARE(readAll(destination), previous);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(destination).fileName()});
+
+    // Email.
+    if (failure == QLatin1String("full"))
+        return;
+    RecordingPrompt prompt;
+    dialog->emailButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().text, mailFails ? QStringLiteral("Message send failed") : QStringLiteral("Message sent ok"));
+    QCOMPARE(m_server->requests.size(), requests);
+    QVERIFY(dialog->emailButton->isEnabled());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+int main(int argc, char **argv)
+{
+    // Everything the reporter reads and writes stays in this test's own folders.
+    QTemporaryDir &folder = home();
+    if (!folder.isValid())
+        return 1;
+    for (const char *name : {"config", "data", "tmp"})
+        QDir().mkpath(folder.filePath(QLatin1String(name)));
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+    qputenv("TMPDIR", QFile::encodeName(folder.filePath(QStringLiteral("tmp"))));
+
+    // The crashed program's record, as the main program writes it, naming a location in the
+    // working-folder root.
+    const qint64 pid = ::getpid();
+    unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
+    if (!record)
+        return 1;
+    SharedClientRecord::Identity identity;
+    identity.shortName = QStringLiteral("Tessaron");
+    identity.fullName = QStringLiteral("Velmora Tessaron");
+    identity.brandName = QStringLiteral("Velmora");
+    identity.fileSuffix = QStringLiteral("wvk");
+    identity.archiveMember = QStringLiteral("archive.suld");
+    identity.version = SoftwareVersion(2, 7, 7, 0);
+    identity.buildNumber = QStringLiteral("4321");
+    identity.projectTag = SharedClientRecord::tag("Suld");
+    SharedClientRecord::writeIdentity(record, identity);
+    const QString location = folder.filePath(QStringLiteral("data/Velmora Ruvudeva/Tessaron/locations/open-location"));
+    SharedClientRecord::writeProject(record, location, LocationUuid);
+
+    QByteArray pidText = QByteArray::number(pid);
+    char *arguments[] = {argv[0], pidText.data(), nullptr};
+    int count = 2;
+    OrvikCrashReporterApplication application(count, arguments);
+    // The start-up event with two entries ends nothing yet: no loop runs.
+    QCoreApplication::processEvents();
+    CrashTestLocation::write(location, LocationUuid);
+    tst_CrashReporterApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crashreporterapplication.moc"

@@ -1,0 +1,243 @@
+// The crash path to its end: a program linking the crash client crashes with an open location,
+// the real monitor takes its dump and starts the reporter (the real application object, its
+// dialog driven by QTest), which saves the report and mails it to the loopback mail service.
+// The saved file is read with tar, gdb and Python's XML reader; afterwards nothing of the crash
+// is left but the saved report. Then the reporter program itself, started with a pid only.
+
+#include "crashtestlocation.h"
+#include "mailtestserver.h"
+
+#include "mail/mailserviceconfig.h"
+#include "settings/versionedsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace MailTest;
+
+namespace {
+
+const QString Key = QStringLiteral("VelmoraTessaronCrashServices");
+const QString Namespace = QStringLiteral("urn:velmora-test:crash-report");
+const QUuid LocationUuid = QUuid(QStringLiteral("{1a2b3c4d-5e6f-7081-92a3-b4c5d6e7f809}"));
+constexpr int BoundMs = 120000;
+
+QByteArray part(const ReceivedRequest &request, const QByteArray &name)
+{
+    for (const FormPart &formPart : request.parts) {
+        if (formPart.name() == name)
+            return formPart.body;
+    }
+    return QByteArray();
+}
+
+int partCount(const ReceivedRequest &request, const QByteArray &prefix)
+{
+    int count = 0;
+    for (const FormPart &formPart : request.parts)
+        count += formPart.name().startsWith(prefix) ? 1 : 0;
+    return count;
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, int *code = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(BoundMs);
+    if (code)
+        *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process.readAllStandardOutput() + process.readAllStandardError();
+}
+
+} // namespace
+
+class tst_CrashReporterEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void crashReported_data();
+    void crashReported();
+    void pidOnlyPrintsConnectedAndExits();
+
+private:
+    QStringList notes() const;
+    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("tmp/velmora-crash-dumps-%1").arg(::geteuid())); }
+
+    QTemporaryDir m_dir;
+    QString m_programs;
+    QString m_location;
+    TestHttpServer m_server;
+};
+
+void tst_CrashReporterEndToEnd::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty());
+    for (const char *folder : {"config", "data", "tmp", "run", "programs", "reports"})
+        QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
+    QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // The three programs inherit this environment: their files stay in the test's folder.
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
+    qputenv("DRIVEN_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("notes"))));
+    qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_LIBRARY_PATH) + ':' + qgetenv("LD_LIBRARY_PATH"));
+
+    m_programs = m_dir.filePath(QStringLiteral("programs"));
+    QVERIFY(QFile::copy(QStringLiteral(CRASH_MONITOR_PATH), m_programs + QStringLiteral("/velmora_monitor")));
+    QVERIFY(QFile::copy(QStringLiteral(DRIVEN_REPORTER_PATH), m_programs + QStringLiteral("/velmora_reporter")));
+
+    // The location the crashing program has open, in the working-folder root of the settings'
+    // application, and the reporter's settings in the main program's store.
+    m_location = m_dir.filePath(QStringLiteral("data/Velmora Ruvudeva/Tessaron/locations/open-location"));
+    CrashTestLocation::write(m_location, LocationUuid);
+    qputenv("CRASHING_PROGRAM_LOCATION", QFile::encodeName(m_location));
+    QVERIFY(m_server.listen());
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->setValue(QStringLiteral("Mail/CrashReportNamespace"), Namespace);
+    settings->setValue(QStringLiteral("Mail/CrashReportAddress"), QStringLiteral("crashes@maker.example"));
+    settings->setValue(MailServiceConfig::hostKey(), m_server.base());
+    settings->setValue(MailServiceConfig::domainKey(), QStringLiteral("mg.example.org"));
+    settings->setValue(MailServiceConfig::apiKeyKey(), QStringLiteral("key-0123456789abcdef0123456789abcdef"));
+    settings->sync();
+}
+
+QStringList tst_CrashReporterEndToEnd::notes() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("notes")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void tst_CrashReporterEndToEnd::crashReported_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("null write") << "null" << "crashByNullWrite";
+    QTest::newRow("abort") << "abort" << "crashByAbort";
+    QTest::newRow("null write on a second thread") << "thread-null" << "crashByNullWrite";
+}
+
+void tst_CrashReporterEndToEnd::crashReported()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, function);
+    QFile::remove(m_dir.filePath(QStringLiteral("notes")));
+    m_server.requests.clear();
+    const QString reports = m_dir.filePath(QStringLiteral("reports/") + mode);
+    QVERIFY(QDir().mkpath(reports));
+    qputenv("DRIVEN_REPORT_FOLDER", QFile::encodeName(reports));
+
+    QProcess program;
+    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_programs, Key, mode});
+    QVERIFY(program.waitForStarted());
+    const qint64 pid = program.processId();
+    // The mail service answers from this event loop while the reporter runs.
+    QTRY_VERIFY_WITH_TIMEOUT(notes().contains(QStringLiteral("closed")), BoundMs);
+    // It may have ended (and been noticed) while the loop ran.
+    QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(BoundMs));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+    const QStringList lines = notes();
+    QVERIFY2(lines.size() >= 4, qPrintable(lines.join(QLatin1Char('|'))));
+    const QString dump = lines.at(0);
+    const QString copy = lines.at(1);
+    QVERIFY2(dump.startsWith(dumpFolder() + QLatin1Char('/')), qPrintable(dump));
+    QVERIFY(!copy.isEmpty());
+    QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("Message sent ok"), QStringLiteral("closed")}));
+    const QString guid = QFileInfo(dump).completeBaseName();
+
+    // Saved under the report's name in the chosen folder.
+    const QString saved = reports + QStringLiteral("/velmora_tessaron_2.7.7_crash_report_") + guid + QStringLiteral(".cdp");
+    QVERIFY2(QFileInfo::exists(saved), qPrintable(QDir(reports).entryList().join(QLatin1Char(' '))));
+    int code = -1;
+    const QStringList listing = QString::fromUtf8(runTool(QStringLiteral("tar"), {QStringLiteral("-tzvf"), saved}, &code))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(code, 0);
+    const QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml"), guid + QStringLiteral(".wvk")};
+    QCOMPARE(listing.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(listing.at(i).startsWith(QStringLiteral("-rw-r--r--")), qPrintable(listing.at(i)));
+        QVERIFY2(listing.at(i).endsWith(QLatin1Char(' ') + names.at(i)), qPrintable(listing.at(i)));
+    }
+    const QString unpacked = reports + QStringLiteral("/unpacked");
+    QVERIFY(QDir().mkpath(unpacked));
+    runTool(QStringLiteral("tar"), {QStringLiteral("-xzf"), saved, QStringLiteral("-C"), unpacked}, &code);
+    QCOMPARE(code, 0);
+
+    // The dump opens in gdb, naming the crashing function.
+    const QString trace = QString::fromLocal8Bit(runTool(
+        QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt"),
+                                QStringLiteral(CRASHING_PROGRAM_PATH), unpacked + QLatin1Char('/') + guid + QStringLiteral(".dmp")}));
+    QVERIFY2(trace.contains(function), qPrintable(trace));
+
+    // report.xml as Python's XML reader sees it.
+    const QString script = QStringLiteral(
+        "import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "ns = '{' + sys.argv[2] + '}'\n"
+        "assert root.tag == ns + 'CrashReport', root.tag\n"
+        "print(root.find('Date').text)\n"
+        "log = root.find('OutputLog')\n"
+        "print(len(list(log)), repr(log.text))\n"
+        "print(root.find('Comments').text)\n"
+        "print(root.find('ApplicationInfo/Application').text)\n");
+    const QStringList xml = QString::fromUtf8(runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script,
+                                                      unpacked + QStringLiteral("/report.xml"), Namespace}, &code))
+                                .split(QLatin1Char('\n'));
+    QCOMPARE(code, 0);
+    QCOMPARE(xml.value(0), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(xml.value(1), QStringLiteral("0 None"));
+    QCOMPARE(xml.value(2), QStringLiteral("<b>&"));
+    QCOMPARE(xml.value(3), QStringLiteral("Velmora Tessaron"));
+
+    // The mail.
+    QCOMPARE(m_server.requests.size(), 1);
+    const ReceivedRequest &request = m_server.requests.first();
+    QCOMPARE(part(request, "from"), QByteArray("Tessaron Crash Reporter <crashreports@mg.example.org>"));
+    QCOMPARE(part(request, "to"), QByteArray("crashes@maker.example"));
+    QCOMPARE(part(request, "subject"), QStringLiteral("Velmora Tessaron 2.7.7 crash report %1").arg(guid).toUtf8());
+    const QString text = QString::fromUtf8(part(request, "text"));
+    QVERIFY2(text.startsWith(QStringLiteral("Application: Velmora Tessaron\nVersion: 2.7.7 (Revision 4321)\nPlatform: ")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\nUUID: ") + guid + QStringLiteral("\n\n<b>&")));
+    QCOMPARE(partCount(request, "attachment"), 1);
+    QCOMPARE(part(request, "h:X-User-Agent"), QByteArray("VelmoraDraftel 2.7.7"));
+    QCOMPARE(part(request, "h:X-Velmora-Support-Notification"), QByteArray("none"));
+    QCOMPARE(partCount(request, "cc"), 0);
+    QCOMPARE(partCount(request, "o:tag"), 0);
+
+    // Nothing of the crash is left, and the record's segment is gone.
+    QVERIFY(!QFileInfo::exists(dump));
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(QDir(dumpFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QSharedMemory segment(QStringLiteral("VelmoraOrvikSMKey_v2.7.7.0_%1").arg(pid));
+    QVERIFY(!segment.attach(QSharedMemory::ReadOnly));
+}
+
+void tst_CrashReporterEndToEnd::pidOnlyPrintsConnectedAndExits()
+{
+    QProcess reporter;
+    reporter.start(QStringLiteral(CRASH_REPORTER_PATH), {QString::number(::getpid())});
+    QVERIFY(reporter.waitForFinished(BoundMs));
+    QCOMPARE(reporter.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reporter.exitCode(), 0);
+    QCOMPARE(reporter.readAllStandardOutput(), QByteArray("connected\n"));
+}
+
+QTEST_MAIN(tst_CrashReporterEndToEnd)
+#include "tst_crashreporterendtoend.moc"
