@@ -172,6 +172,7 @@ private Q_SLOTS:
     void gridNewTimes();
     void gridDraggedItemKeepsItsTime();
     void monthStartsOnTheMonday();
+    void monthDimsTheDaysOfOtherMonths();
     void gridFromThursdayShadesTheWeekend();
 
 private:
@@ -836,6 +837,39 @@ void tst_ScheduleViews::monthStartsOnTheMonday()
     QCOMPARE(view.date(), QDate(2024, 7, 1));
     view.stepPage(true);
     QCOMPARE(view.monthDate(), QDate(2024, 8, 1));
+}
+
+// The darkest grey of a day's label, where the day number is written.
+static int darkestLabelGrey(const QImage &image, const QRect &label)
+{
+    int darkest = 255;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+void tst_ScheduleViews::monthDimsTheDaysOfOtherMonths()
+{
+    RecordingHost host;
+    ScheduleModel model;
+    ScheduleMonthView view(&host);
+    view.resize(7 * 150, 6 * 90 + 40);
+    view.show();
+    view.setModel(&model);
+    // 1 September 2024 is a Sunday: the first row is August's last week but one day.
+    view.setDate(QDate(2024, 9, 15));
+    QCOMPARE(view.date(), QDate(2024, 8, 26));
+    const QImage image = view.grab().toImage();
+    const int labelHeight = QFontMetrics(view.font()).height();
+    const auto label = [&](int row, int col) {
+        return QRect(col * view.cellWidth() + 2, view.headerHeight() + row * view.cellHeight() + 2, 30, labelHeight);
+    };
+    // Monday to Friday of August are drawn dimmed, those of September dark.
+    for (int col = 0; col < 5; ++col) {
+        QVERIFY2(darkestLabelGrey(image, label(0, col)) >= 140, qPrintable(QString::number(col)));
+        QVERIFY2(darkestLabelGrey(image, label(1, col)) <= 100, qPrintable(QString::number(col)));
+    }
 }
 
 void tst_ScheduleViews::gridFromThursdayShadesTheWeekend()
