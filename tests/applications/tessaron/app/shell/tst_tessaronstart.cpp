@@ -160,6 +160,10 @@ void shoot(QWidget *window, const QString &name)
     const QString folder = qEnvironmentVariable("STRELL_SHOT_DIR");
     if (folder.isEmpty())
         return;
+    if (!window->isVisible()) {
+        window->resize(window->sizeHint().expandedTo(QSize(480, 160)));
+        window->show();
+    }
     window->raise();
     window->activateWindow();
     for (int turn = 0; turn < 20; ++turn) {
@@ -185,6 +189,7 @@ void exerciseShellPeriphery(QStringList &log)
     tracker.publishNow();
     IssuesWidgetBase issues(&tracker);
     IssuesWidgetBase *list = &issues;
+    shoot(list, QStringLiteral("issues"));
     auto *schedule = static_cast<ScheduleViewWidget *>(gui->viewWidget(2));
     const int before = schedule->calls().size();
     for (int row = 0; row < list->listView()->model()->rowCount(); ++row)
