@@ -32,6 +32,7 @@
 #include "gui_kit/popover.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "panorama/newpanoramawidget.h"
+#include "panorama/panoramaeditoractions.h"
 #include "panorama/panoramaitem.h"
 #include "panorama/panoramaitempropertieswidget.h"
 #include "panorama/panoramaitempropertymodel.h"
@@ -91,6 +92,7 @@ class tst_PanoramaApp : public QObject
 private Q_SLOTS:
     void canvasInTheProgram();
     void tabsInTheProgram();
+    void cropActsOnceAfterThreeLocations();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -309,6 +311,33 @@ void tst_PanoramaApp::tabsInTheProgram()
         QTest::qWait(300);
         QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath("57-window-selection.png")));
     }
+}
+
+// Each opened location shows its canvas again; the shared crop action still pushes one command.
+void tst_PanoramaApp::cropActsOnceAfterThreeLocations()
+{
+    QUndoStack *stack = UndoController::instance()->stack();
+    for (int location = 0; location < 3; ++location) {
+        if (StrellApp::instance()->project() && StrellApp::instance()->project()->databaseId() != -1) {
+            StrellApp::instance()->setModifiedState(false);
+            StrellApp::instance()->closeProject(nullptr);
+        }
+        QVERIFY(StrellApp::instance()->newProject());
+        QVERIFY(push(new CreatePanoramaCommand(QSize(1000, 800))));
+        Archive::ObjectId panorama = Archive::NoObject;
+        Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Panorama, database());
+        while (it.next())
+            panorama = it.current()->objectId();
+        QVERIFY(panorama != Archive::NoObject);
+        QVERIFY(push(new CreatePanoramaContentInstanceCommand(qint32(panorama), -1, 0, QPoint(100, 50), QSize(50, 50), 0)));
+        gui()->activateView(TessaronViewTabBar::Panorama);
+        panoramaView()->tabBarModel()->setCurrentIndex(panoramaView()->tabBarModel()->count() - 1);
+        QCOMPARE(panoramaView()->sceneManager()->sceneFor(qint32(panorama))->contentItems().size(), size_t(1));
+    }
+    QVERIFY(panoramaEditorActions().cropToContents);
+    const int before = stack->count();
+    panoramaEditorActions().cropToContents->trigger();
+    QCOMPARE(stack->count(), before + 1);
 }
 
 int main(int argc, char **argv)

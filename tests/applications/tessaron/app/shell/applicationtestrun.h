@@ -10,6 +10,7 @@
 
 #include "freeport.h"
 
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
