@@ -5,6 +5,7 @@
 #include "model/showdatabaselayout.h"
 #include "panorama/showdatabaseopen.h"
 
+#include "archive/archive.h"
 #include "archive/objectaccess.h"
 
 #include <QPainter>

@@ -4,11 +4,25 @@
 #include "previewtesthelpers.h"
 
 #include <QFile>
+#include <atomic>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using PreviewTest::FrameRecorder;
 using PreviewTest::SteppedClock;
+
+namespace {
+
+// The frame of the open is shown again by the first playing pass, unless play() came while that
+// first pass was still running; either is right, so the repeat is folded away.
+QVector<qint64> played(QVector<qint64> positions)
+{
+    if (positions.size() > 1 && positions.at(0) == 0 && positions.at(1) == 0)
+        positions.removeAt(1);
+    return positions;
+}
+
+} // namespace
 
 class tst_MediaPreview : public QObject
 {
@@ -82,10 +96,10 @@ void tst_MediaPreview::playingSteps_data()
     QTest::addColumn<QVector<qint64>>("positions");
     QTest::addColumn<QVector<qint64>>("sleeps");
 
-    QTest::newRow("decoding faster than a frame") << qint64(10) << QVector<qint64>{0, 0, 40, 80, 120}
+    QTest::newRow("decoding faster than a frame") << qint64(10) << QVector<qint64>{0, 40, 80, 120}
                                                 << QVector<qint64>{30, 30, 30};
     // Positions 100, 200 and 300 ms show the frames that cover them, of 80, 200 and 280 ms.
-    QTest::newRow("a step of 100 ms") << qint64(100) << QVector<qint64>{0, 0, 80, 200, 280} << QVector<qint64>{};
+    QTest::newRow("a step of 100 ms") << qint64(100) << QVector<qint64>{0, 80, 200, 280} << QVector<qint64>{};
 }
 
 void tst_MediaPreview::playingSteps()
@@ -97,21 +111,27 @@ void tst_MediaPreview::playingSteps()
     Rig rig;
     MediaPreview *preview = rig.preview.get();
     SteppedClock *clock = rig.clock;
-    rig.recorder.onFrame = [&](const PreviewTest::Frame &, int count) {
+    std::atomic_bool lastSeen{false};
+    rig.recorder.onFrame = [&](const PreviewTest::Frame &frame, int) {
         clock->advance(decodeCost);
         // pause() only stores a flag, so the callback may call it.
-        if (count == positions.size())
+        if (frame.position == positions.last()) {
             preview->pause();
+            lastSeen = true;
+        }
     };
     QVERIFY(preview->open(m_clip10s, rig.recorder.callback()));
     QVERIFY(rig.recorder.waitFor(1));
     preview->play();
     QVERIFY(rig.recorder.waitFor(positions.size()));
+    while (!lastSeen)
+        QVERIFY(rig.recorder.waitFor(int(rig.recorder.frames().size()) + 1));
     // Paused by the last callback: the next frame is the sought one.
+    const int count = int(rig.recorder.frames().size());
     preview->seek(7000);
-    QVERIFY(rig.recorder.waitFor(positions.size() + 1));
+    QVERIFY(rig.recorder.waitFor(count + 1));
     preview->stop();
-    QCOMPARE(rig.recorder.positions(), positions + QVector<qint64>{7000});
+    QCOMPARE(played(rig.recorder.positions()), positions + QVector<qint64>{7000});
     QCOMPARE(clock->sleeps(), sleeps);
 }
 
@@ -158,11 +178,11 @@ void tst_MediaPreview::endIsReportedOnceThenWaits()
     QVERIFY(rig.recorder.waitFor(atEnd + 1));
     rig.preview->stop();
 
-    QVector<qint64> expected{0};
+    QVector<qint64> expected;
     for (qint64 position = 0; position < 1000; position += 40)
         expected.append(position);
     expected << MediaPreview::EndOfClip << 400;
-    QCOMPARE(rig.recorder.positions(), expected);
+    QCOMPARE(played(rig.recorder.positions()), expected);
     QVERIFY(rig.recorder.frames().at(atEnd - 1).null);
     QVERIFY(!rig.recorder.frames().at(atEnd - 2).null);
 }
