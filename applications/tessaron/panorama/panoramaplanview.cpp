@@ -11,8 +11,8 @@
 
 PanoramaPlanView::PanoramaPlanView(QWidget *parent)
     : PlanView(parent)
-    , m_minimapScene(new PanoramaMinimapScene(this))
     , m_renderer(FrameSlots, this)
+    , m_minimapScene(new PanoramaMinimapScene(this))
 {
     setMouseTracking(true);
     auto *minimap = new PlanMinimap;
@@ -134,6 +134,15 @@ void PanoramaPlanView::drawBackground(QPainter *painter, const QRectF &exposed)
         PlanView::drawBackground(painter, exposed);
         painter->setClipPath(itemPath());
     } else {
+        // Around the canvas the plan shows as ever, not whatever the viewport held.
+        if (!canvas.contains(exposed)) {
+            QPainterPath around;
+            around.addRect(exposed);
+            QPainterPath inside;
+            inside.addRect(canvas);
+            painter->setClipPath(around.subtracted(inside));
+            PlanView::drawBackground(painter, exposed);
+        }
         painter->setClipRect(canvas);
     }
     if (undecodable)

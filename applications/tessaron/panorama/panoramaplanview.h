@@ -58,9 +58,10 @@ private:
     void repaintBackground();
     void refreshMinimap();
 
+    // First: event() hands every event to it, the child events of the construction too.
+    MediaWidgets::BasicPreviewRenderer m_renderer;
     QPainterPath m_itemPath;
     int m_previewMode = PanoramaPreviewMode::Dual;
     qint32 m_panoramaId = -1;
     PanoramaMinimapScene *m_minimapScene;
-    MediaWidgets::BasicPreviewRenderer m_renderer;
 };
