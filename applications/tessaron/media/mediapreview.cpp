@@ -153,6 +153,8 @@ void MediaPreview::stop()
         return;
     close();
     m_duration = 0;
+    // Nothing plays any more; the next open starts paused anyway.
+    m_paused = true;
 }
 
 void MediaPreview::endThread()
