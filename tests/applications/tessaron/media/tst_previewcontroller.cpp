@@ -4,6 +4,7 @@
 #include "media/view/ruvudevawidget.h"
 
 #include "../../../shared/mediatesthelpers.h"
+#include "threadtesthelpers.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -251,11 +252,11 @@ void tst_PreviewController::jumpBackClampsAtZero()
     controls.playPauseButton()->click();
     QCOMPARE(int(controls.state), int(RuvudevaWidget::Paused));
     controller.seek(1000, false);
-    QTRY_COMPARE(controls.slider()->value(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(controls.slider()->value(), 1000, ThreadTest::StateTimeoutMs);
     QVERIFY(controls.backwardButton()->isEnabled());
     controls.backwardButton()->click();
-    QTRY_COMPARE(target.shown.last(), qint64(0));
-    QTRY_COMPARE(controls.slider()->value(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(target.shown.last(), qint64(0), ThreadTest::StateTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(controls.slider()->value(), 0, ThreadTest::StateTimeoutMs);
     QVERIFY(!controls.backwardButton()->isEnabled());
     QVERIFY(controller.preview()->isPaused());
 }
@@ -306,7 +307,7 @@ void tst_PreviewController::playOpensAndPlaysAClip()
     QVERIFY(controller.isPlaying());
     QCOMPARE(controls.slider()->maximum(), 10000);
     // Frames flow: shown ones move the slider, and the renderer learns the shown size.
-    QTRY_VERIFY(controls.slider()->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(controls.slider()->value() > 0, ThreadTest::StateTimeoutMs);
     QCOMPARE(target.renderer.size(), QSize(320, 180));
     QCOMPARE(controller.preview()->effectiveSize(), QSize(320, 180));
     controls.stopButton()->click();
@@ -331,15 +332,15 @@ void tst_PreviewController::endOfClip()
     controller.setPath(m_shortClip);
     controls.playPauseButton()->click();
     // The end rewinds to 0: a frame at 0 is shown again after a later one.
-    QTRY_VERIFY(rewound(target.shown, false));
+    QTRY_VERIFY_WITH_TIMEOUT(rewound(target.shown, false), ThreadTest::StateTimeoutMs);
     if (loop) {
-        QTRY_VERIFY(rewound(target.shown, true));
+        QTRY_VERIFY_WITH_TIMEOUT(rewound(target.shown, true), ThreadTest::StateTimeoutMs);
         QCOMPARE(int(controls.state), int(RuvudevaWidget::Playing));
     } else {
-        QTRY_VERIFY(!controller.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isPlaying(), ThreadTest::StateTimeoutMs);
         QCOMPARE(int(controls.state), int(RuvudevaWidget::Paused));
         QCOMPARE(controls.playPauseButton()->toolTip(), QStringLiteral("Play"));
-        QTRY_COMPARE(controls.slider()->value(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(controls.slider()->value(), 0, ThreadTest::StateTimeoutMs);
     }
 }
 
@@ -366,7 +367,7 @@ void tst_PreviewController::deletedRendererStopsThePreviewFirst()
     controller.setLoop(true);
     controller.setPath(m_shortClip);
     controls.playPauseButton()->click();
-    QTRY_VERIFY(!target->shown.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!target->shown.isEmpty(), ThreadTest::StateTimeoutMs);
     target.reset();
     QVERIFY(!controller.preview()->isOpen());
     QVERIFY(!controller.renderer());

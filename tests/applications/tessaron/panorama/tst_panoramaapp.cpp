@@ -50,6 +50,7 @@
 
 #include "mediatesthelpers.h"
 #include "mouseevents.h"
+#include "threadtesthelpers.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -363,7 +364,7 @@ void tst_PanoramaApp::livePreviewInTheProgram()
     MediaWidgets::PreviewController *controller = view->previewController();
     QVERIFY(controller->isPlaying());
     QCOMPARE(transport->slider()->maximum(), 20000);
-    QTRY_VERIFY(transport->slider()->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > 0, ThreadTest::StateTimeoutMs);
     QVERIFY(planView->renderer()->readIndex() >= 0);
     QCOMPARE(planView->renderer()->size(), QSize(320, 180));
     planView->zoomToFit();
@@ -372,7 +373,7 @@ void tst_PanoramaApp::livePreviewInTheProgram()
     for (int mode : {0, 2, 3}) {
         view->setPreviewMode(mode);
         const int from = transport->slider()->value();
-        QTRY_VERIFY(transport->slider()->value() > from);
+        QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > from, ThreadTest::StateTimeoutMs);
         if (!shots.isEmpty())
             QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId())
                         .save(QDir(shots).filePath(QStringLiteral("56-mode%1.png").arg(mode))));
@@ -390,7 +391,7 @@ void tst_PanoramaApp::livePreviewInTheProgram()
     // Quitting with a clip playing joins it before the view goes (main destroys the program).
     view->previewClip(clip);
     transport->playPauseButton()->click();
-    QTRY_VERIFY(transport->slider()->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > 0, ThreadTest::StateTimeoutMs);
 }
 
 int main(int argc, char **argv)
