@@ -389,9 +389,11 @@ void tst_PanoramaApp::livePreviewInTheProgram()
     QVERIFY(!transport->isVisible());
 
     // Quitting with a clip playing joins it before the view goes (main destroys the program).
+    // Without a location the window may be hidden, so frames are stored but not painted.
     view->previewClip(clip);
     transport->playPauseButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > 0, ThreadTest::StateTimeoutMs);
+    QVERIFY(controller->isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(planView->renderer()->writeIndex() >= 0, ThreadTest::StateTimeoutMs);
 }
 
 int main(int argc, char **argv)
