@@ -16,6 +16,9 @@
 #include "panorama/panoramamanagementwidget.h"
 #include "panorama/panoramamodel.h"
 #include "panorama/panoramaplanscene.h"
+#include "panorama/panoramaplanview.h"
+#include "media/view/previewcontroller.h"
+#include "media/view/ruvudevawidget.h"
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramatabbarmodel.h"
 #include "model/mediaclip.h"
@@ -40,11 +43,32 @@
 static_assert(Vesk::Panorama::MaximumImageSide == PlanScene::MaximumImageSide,
               "a panorama's largest background image side must match the canvas'");
 
+namespace {
+
+constexpr int PreviewWidth = 320;
+constexpr qint64 JumpInterval = 2000;
+
+MediaWidgets::RuvudevaConfig transportConfig()
+{
+    MediaWidgets::RuvudevaConfig config;
+    config.playIcon = QStringLiteral(":/icons/transport_play.svg");
+    config.pauseIcon = QStringLiteral(":/icons/transport_pause.svg");
+    config.forwardIcon = QStringLiteral(":/icons/transport_forward.svg");
+    config.backwardIcon = QStringLiteral(":/icons/transport_backward.svg");
+    config.jumpInterval = int(JumpInterval);
+    config.stopIcon = QStringLiteral(":/icons/transport_stop.svg");
+    return config;
+}
+
+} // namespace
+
 PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     : QWidget(parent)
     , m_toolBar(new QToolBar(this))
     , m_manager(new PanoramaSceneManager(this))
-    , m_view(new PlanView(this))
+    , m_view(new PanoramaPlanView(this))
+    , m_transport(new MediaWidgets::RuvudevaWidget(transportConfig(), this))
+    , m_preview(new MediaWidgets::PreviewController(PreviewWidth, JumpInterval, m_view->renderer(), m_transport, this))
     , m_tabModel(new PanoramaTabBarModel(this))
     , m_tabBar(new OrvikTabBar(this))
     , m_panoramas(new PanoramaModel(this))
@@ -64,6 +88,11 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_view->viewport()->setMouseTracking(true);
     // The view keeps no zoom of its own: the controller is what the tabs remember.
     m_view->setTransformController(new PlanTransformController(this));
+    m_view->setPreviewMode(PanoramaPreviewMode::Off);
+    m_view->renderer()->setSize(QSize(1920, 1080));
+    m_transport->setObjectName(QStringLiteral("PreviewTransport"));
+    m_transport->hide();
+    m_preview->setLoop(true);
     m_tabBar->setObjectName(QStringLiteral("PanoramaTabBar"));
     m_tabBar->setModel(m_tabModel);
     m_newPanorama->setObjectName(QStringLiteral("NewPanoramaWidget"));
@@ -84,6 +113,7 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     canvas->setSpacing(0);
     canvas->addWidget(m_tabBar);
     canvas->addWidget(m_view, 1);
+    canvas->addWidget(m_transport);
     auto *panel = new QVBoxLayout;
     panel->setContentsMargins(6, 6, 6, 6);
     panel->addWidget(m_propertiesTitle);
@@ -106,6 +136,7 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
 
 PanoramaViewWidget::~PanoramaViewWidget()
 {
+    m_preview->onStopped();
     m_view->setScene(nullptr);
     m_manager->clear();
 }
@@ -114,6 +145,7 @@ void PanoramaViewWidget::showScene(PanoramaPlanScene *scene)
 {
     const QScopedValueRollback<bool> applying(m_applyingView, true);
     m_view->setScene(scene);
+    m_view->setPanorama(scene ? scene->panoramaId() : -1);
     if (scene)
         m_view->zoomToFit();
     applySavedView();
@@ -177,6 +209,24 @@ void PanoramaViewWidget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+PlanView *PanoramaViewWidget::planView() const
+{
+    return m_view;
+}
+
+void PanoramaViewWidget::previewClip(const QString &path)
+{
+    m_preview->onStopped();
+    m_preview->setPath(path);
+    m_transport->setVisible(!path.isEmpty());
+    setPreviewMode(path.isEmpty() ? PanoramaPreviewMode::Off : PanoramaPreviewMode::Dual);
+}
+
+void PanoramaViewWidget::setPreviewMode(int mode)
+{
+    m_view->setPreviewMode(mode);
+}
+
 QToolBar *PanoramaViewWidget::toolBar() const
 {
     return m_toolBar;
@@ -195,6 +245,8 @@ void PanoramaViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
     const QScopedValueRollback<bool> applying(m_applyingView, true);
+    previewClip(QString());
+    m_view->setPanorama(-1);
     m_view->setScene(nullptr);
     m_manager->clear();
     m_tabModel->removeAllObjectTabs(false);
@@ -230,6 +282,7 @@ void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Pano
 {
     m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
     m_manager->onPanoramaArrayChange(change);
+    m_view->onPanoramaArrayChange(change);
     m_panoramas->panoramasChanged(change);
     if (!change.changed.empty())
         m_tabModel->updateTabTexts();
@@ -239,6 +292,7 @@ void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Ve
 {
     m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describeTyped(change));
     m_manager->onContentArrayChange(change);
+    m_view->onContentArrayChange(change);
     m_properties->contentChanged(change);
 }
 

@@ -18,6 +18,7 @@ class PanoramaTabBarModel;
 class PopoverWidgetAction;
 class PanoramaSceneManager;
 class PanoramaPlanScene;
+class PanoramaPlanView;
 class PlanView;
 class QLabel;
 class QToolBar;
@@ -27,6 +28,11 @@ class Panorama;
 class PanoramaContentInstance;
 class Project;
 } // namespace Vesk
+
+namespace MediaWidgets {
+class PreviewController;
+class RuvudevaWidget;
+} // namespace MediaWidgets
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -42,6 +48,11 @@ class ObjectChangeSignal;
 // each shown at the zoom and centre it was left at; the user's zooming and scrolling is stored
 // back as it happens. "New Panorama" and "Manage Panoramas..." are popovers of the header bar,
 // and the item properties panel edits the selected content. GUI thread only.
+//
+// A clip handed to previewClip plays over the canvas: the transport bar under the canvas drives a
+// PreviewController that feeds the plan view's renderer. Until the preview controls choose clips
+// and modes, previewClip and setPreviewMode are their entry points; closing the location stops
+// the preview and joins its thread.
 class PanoramaViewWidget : public QWidget
 {
     Q_OBJECT
@@ -68,7 +79,14 @@ public:
     void clearCalls() { m_hooks.clear(); }
 
     PanoramaSceneManager *sceneManager() const { return m_manager; }
-    PlanView *planView() const { return m_view; }
+    PlanView *planView() const;
+    PanoramaPlanView *panoramaPlanView() const { return m_view; }
+    MediaWidgets::PreviewController *previewController() const { return m_preview; }
+    MediaWidgets::RuvudevaWidget *previewTransport() const { return m_transport; }
+    // Stops the clip shown, if any, and makes path (empty: none) the one Play opens; the preview
+    // shows in the Dual mode while a clip is chosen.
+    void previewClip(const QString &path);
+    void setPreviewMode(int mode);
     PanoramaTabBarModel *tabBarModel() const { return m_tabModel; }
     OrvikTabBar *tabBar() const { return m_tabBar; }
     PanoramaModel *panoramaModel() const { return m_panoramas; }
@@ -92,7 +110,9 @@ private:
 
     QPointer<QToolBar> m_toolBar;
     PanoramaSceneManager *m_manager;
-    PlanView *m_view;
+    PanoramaPlanView *m_view;
+    MediaWidgets::RuvudevaWidget *m_transport;
+    MediaWidgets::PreviewController *m_preview;
     PanoramaTabBarModel *m_tabModel;
     OrvikTabBar *m_tabBar;
     PanoramaModel *m_panoramas;

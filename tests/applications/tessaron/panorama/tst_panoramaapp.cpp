@@ -8,6 +8,10 @@
 // current tab, a click on a tab and a zoom are stored in the location without an undo step but
 // mark it modified, and the saved location reopens with the same tabs at the same zoom. With
 // STRELL_PANORAMA_SHOT_DIR set, the window and the three panorama widgets are grabbed there.
+//
+// A clip previewed in the Panorama view plays over the canvas from the transport bar under it;
+// closing the location stops and joins the preview, and the program quits with a clip playing.
+// With STRELL_PREVIEW_SHOT_DIR set, the window is grabbed there in the preview modes 0, 2 and 3.
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
@@ -22,6 +26,9 @@
 #include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/planview.h"
+#include "media/view/previewcontroller.h"
+#include "media/view/ruvudevawidget.h"
+#include "panorama/panoramaplanview.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/panoramaviewstate.h"
@@ -42,7 +49,9 @@
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramaviewwidget.h"
 
+#include "mediatesthelpers.h"
 #include "mouseevents.h"
+#include "threadtesthelpers.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -54,6 +63,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QWindow>
@@ -93,6 +104,7 @@ private Q_SLOTS:
     void canvasInTheProgram();
     void tabsInTheProgram();
     void cropActsOnceAfterThreeLocations();
+    void livePreviewInTheProgram();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -338,6 +350,77 @@ void tst_PanoramaApp::cropActsOnceAfterThreeLocations()
     const int before = stack->count();
     panoramaEditorActions().cropToContents->trigger();
     QCOMPARE(stack->count(), before + 1);
+void tst_PanoramaApp::livePreviewInTheProgram()
+{
+    QTemporaryDir clips;
+    QVERIFY(clips.isValid());
+    const QString clip = clips.filePath(QStringLiteral("preview.mkv"));
+    MediaTest::makeClip(clip, QStringLiteral("testsrc2=size=640x360:rate=25:duration=20"),
+                        {QStringLiteral("-c:v"), QStringLiteral("ffv1")});
+
+    QVERIFY(push(new CreatePanoramaCommand(QSize(1280, 720))));
+    Archive::ObjectId panorama = Archive::NoObject;
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Panorama, database());
+    while (it.next())
+        panorama = it.current()->objectId();
+    for (const QRect &rect : {QRect(80, 60, 480, 270), QRect(700, 120, 400, 300), QRect(200, 420, 360, 220)})
+        QVERIFY(push(new CreatePanoramaContentInstanceCommand(qint32(panorama), -1, 0, rect.topLeft(), rect.size(), 0)));
+    {
+        Archive::EditTransaction transaction(database());
+        Archive::ObjectPtr<Vesk::PanoramaViewState> state =
+            Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, database());
+        state->setCurrentTab(qint32(panorama));
+        transaction.commit();
+    }
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    PanoramaViewWidget *view = panoramaView();
+    PanoramaPlanView *planView = view->panoramaPlanView();
+    QCOMPARE(planView->panoramaId(), qint32(panorama));
+    QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Off));
+    VeskWindow *window = gui()->primaryWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // Chosen, then played from the transport bar: frames reach the canvas and move the slider.
+    MediaWidgets::RuvudevaWidget *transport = view->previewTransport();
+    QVERIFY(!transport->isVisible());
+    view->previewClip(clip);
+    QVERIFY(transport->isVisible());
+    QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Dual));
+    transport->playPauseButton()->click();
+    MediaWidgets::PreviewController *controller = view->previewController();
+    QVERIFY(controller->isPlaying());
+    QCOMPARE(transport->slider()->maximum(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > 0, ThreadTest::StateTimeoutMs);
+    QVERIFY(planView->renderer()->readIndex() >= 0);
+    QCOMPARE(planView->renderer()->size(), QSize(320, 180));
+    planView->zoomToFit();
+
+    const QString shots = qEnvironmentVariable("STRELL_PREVIEW_SHOT_DIR");
+    for (int mode : {0, 2, 3}) {
+        view->setPreviewMode(mode);
+        const int from = transport->slider()->value();
+        QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > from, ThreadTest::StateTimeoutMs);
+        if (!shots.isEmpty())
+            QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId())
+                        .save(QDir(shots).filePath(QStringLiteral("56-mode%1.png").arg(mode))));
+    }
+
+    // Closing the location stops and joins the decoding thread and brings the items back.
+    StrellApp::instance()->closeProject(nullptr);
+    QVERIFY(!controller->preview()->isOpen());
+    QVERIFY(!controller->isPlaying());
+    QCOMPARE(planView->renderer()->writeIndex(), -1);
+    QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Off));
+    QCOMPARE(planView->panoramaId(), -1);
+    QVERIFY(!transport->isVisible());
+
+    // Quitting with a clip playing joins it before the view goes (main destroys the program).
+    // Without a location the window may be hidden, so frames are stored but not painted.
+    view->previewClip(clip);
+    transport->playPauseButton()->click();
+    QVERIFY(controller->isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(planView->renderer()->writeIndex() >= 0, ThreadTest::StateTimeoutMs);
 }
 
 int main(int argc, char **argv)
