@@ -350,6 +350,8 @@ void tst_PanoramaApp::cropActsOnceAfterThreeLocations()
     const int before = stack->count();
     panoramaEditorActions().cropToContents->trigger();
     QCOMPARE(stack->count(), before + 1);
+}
+
 void tst_PanoramaApp::livePreviewInTheProgram()
 {
     QTemporaryDir clips;
