@@ -277,6 +277,7 @@ void MediaLibraryWidget::setCurrentMediaType(int type)
     setViewMode(m_viewEdit->currentIndex());
     applyFolder(entry.trail.back());
     updateActions();
+    m_view->setRowHeightReduction(type == 2 ? dpiScaled(7) : 0);
     switch (type) {
     case 0:
         m_painter->setMode(MediaLibraryItemPainter::ClipDetails);

@@ -388,10 +388,12 @@ void tst_MediaLibraryActions::createdClipsShowTheirFolder_data()
     QTest::addColumn<QStringList>("created");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("browseOnly");
 
-    QTest::newRow("a clip in a sub-folder") << QStringList{"clip 10"} << "Beta" << QStringList{"clip 10"};
-    QTest::newRow("clips in the folder shown") << QStringList{"clip 9"} << "root" << QStringList{"clip 9"};
-    QTest::newRow("clips in two folders: nothing changes") << QStringList{"clip 10", "clip 1"} << "root" << QStringList{"Dawn"};
+    QTest::newRow("a clip in a sub-folder") << QStringList{"clip 10"} << "Beta" << QStringList{"clip 10"} << false;
+    QTest::newRow("clips in the folder shown") << QStringList{"clip 9"} << "root" << QStringList{"clip 9"} << false;
+    QTest::newRow("clips in two folders: nothing changes") << QStringList{"clip 10", "clip 1"} << "root" << QStringList{"Dawn"} << false;
+    QTest::newRow("browse-only: nothing changes") << QStringList{"clip 10"} << "root" << QStringList{"Dawn"} << true;
 }
 
 void tst_MediaLibraryActions::createdClipsShowTheirFolder()
@@ -399,6 +401,8 @@ void tst_MediaLibraryActions::createdClipsShowTheirFolder()
     QFETCH(QStringList, created);
     QFETCH(QString, folder);
     QFETCH(QStringList, selected);
+    QFETCH(bool, browseOnly);
+    m_widget->setBrowseOnly(browseOnly);
     m_widget->show();
     m_widget->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));

@@ -11,6 +11,7 @@
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/orvikbreadcrumbdelegate.h"
 #include "gui_kit/presetlistview.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/searchfield.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/themeinstallation.h"
@@ -133,23 +134,28 @@ private Q_SLOTS:
     void gridAndList();
     void replaceAndEdit_data();
     void replaceAndEdit();
+    void contextMenu_data();
+    void contextMenu();
     void restrictions_data();
     void restrictions();
     void dragHover_data();
     void dragHover();
     void breadcrumbHover_data();
     void breadcrumbHover();
+    void languageChangeRereadsTypeNames();
     void wrapItemName_data();
     void wrapItemName();
 
 private:
-    // A widget showing the library as type 0 (and the same model as type 1 when asked).
-    std::unique_ptr<MediaLibraryWidget> makeWidget(bool withTypeOne = false)
+    // A widget showing the library as type 0 (and the same model as types 1 and 2 when asked).
+    std::unique_ptr<MediaLibraryWidget> makeWidget(bool withOtherTypes = false)
     {
         auto widget = std::make_unique<MediaLibraryWidget>(std::make_unique<RecordingFolders>(&m_calls));
         widget->addMediaType(0, std::make_unique<RecordingType>(&m_calls, m_model.get()));
-        if (withTypeOne)
+        if (withOtherTypes) {
+            widget->addMediaType(2, std::make_unique<RecordingType>(&m_calls, m_model.get(), QStringLiteral("Compact")));
             widget->addMediaType(1, std::make_unique<RecordingType>(&m_calls, m_model.get(), QStringLiteral("Other")));
+        }
         widget->selectFirstMediaType();
         return widget;
     }
@@ -247,11 +253,15 @@ void tst_MediaLibraryWidget::typeSettings_data()
     QTest::addColumn<int>("painterMode");
     QTest::addColumn<QStringList>("crumbFormats");
     QTest::addColumn<QStringList>("trail");
+    QTest::addColumn<int>("rowHeight");
 
     QTest::newRow("0: media clips") << 0 << "Import..." << int(MediaLibraryItemPainter::ClipDetails)
-                                    << QStringList{MediaClipFolderPayload::MimeType} << QStringList{"Media", "Beta"};
+                                    << QStringList{MediaClipFolderPayload::MimeType} << QStringList{"Media", "Beta"} << 40;
     QTest::newRow("1: its own trail") << 1 << "New..." << int(MediaLibraryItemPainter::EditableItems)
-                                      << QStringList{} << QStringList{"Other"};
+                                      << QStringList{} << QStringList{"Other"} << 40;
+    // Its breadcrumb formats stay as type 1 left them.
+    QTest::newRow("2: compact rows") << 2 << "New" << int(MediaLibraryItemPainter::CompactRows)
+                                     << QStringList{} << QStringList{"Compact"} << 33;
 }
 
 // Each type shows its own trail, button text, item painting and breadcrumb drops.
@@ -262,6 +272,7 @@ void tst_MediaLibraryWidget::typeSettings()
     QFETCH(int, painterMode);
     QFETCH(QStringList, crumbFormats);
     QFETCH(QStringList, trail);
+    QFETCH(int, rowHeight);
     auto widget = makeWidget(true);
     QCOMPARE(widget->currentMediaType(), 0);
     widget->enterFolder(rowNamed(*widget, QStringLiteral("Beta")));
@@ -274,6 +285,7 @@ void tst_MediaLibraryWidget::typeSettings()
     QCOMPARE(widget->itemPainter()->mode(), painterMode);
     QCOMPARE(widget->breadcrumbDelegate()->acceptedMimeTypes, crumbFormats);
     QCOMPARE(crumbs(widget->breadcrumb()), trail);
+    QCOMPARE(widget->view()->visualRect(widget->filterModel()->index(0, 0)).height(), int(dpiScaled(rowHeight)));
     QCOMPARE(widget->view()->model(), static_cast<QAbstractItemModel *>(widget->filterModel()));
     QCOMPARE(widget->view()->selectionModel(), widget->selectionModel());
     QCOMPARE(widget->searchField()->placeholderText(), QStringLiteral(" Search in %1").arg(trail.last()));
@@ -451,6 +463,38 @@ void tst_MediaLibraryWidget::replaceAndEdit()
         QCOMPARE(m_calls.edited[0], Archive::ObjectTag(-1, Vesk::ShowArray::MediaClip, Archive::ObjectId(m_library["clip 9"])));
 }
 
+void tst_MediaLibraryWidget::contextMenu_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("type 0, a clip") << 0 << QStringList{"Replace...", "Rename...", "Copy", "Paste", "Delete"};
+    QTest::newRow("type 1, an item") << 1 << QStringList{"Edit...", "Rename...", "Copy", "Paste", "Delete"};
+}
+
+// The menu lists what is offered for the selection, in a fixed order.
+void tst_MediaLibraryWidget::contextMenu()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, entries);
+    auto widget = makeWidget(true);
+    widget->setCurrentMediaType(type);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    select(*widget, {QStringLiteral("clip 9")});
+    QStringList shownEntries;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            for (QAction *action : menu->actions())
+                shownEntries << action->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->view()->viewport()->mapToGlobal(QPoint(5, 5)));
+    QVERIFY(QCoreApplication::sendEvent(widget->view()->viewport(), &event));
+    QCOMPARE(shownEntries, entries);
+}
+
 void tst_MediaLibraryWidget::restrictions_data()
 {
     QTest::addColumn<bool>("readOnly");
@@ -620,6 +664,28 @@ void tst_MediaLibraryWidget::breadcrumbHover()
     widget->breadcrumbDelegate()->runOutRest();
     QCOMPARE(crumbs(bar), trail);
     QCOMPARE(widget->currentFolder(), m_library[trail.size() == 1 ? "root" : trail.last()]);
+}
+
+// A language change reads each type's name again and shows the current type afresh, on the
+// folder it was on.
+void tst_MediaLibraryWidget::languageChangeRereadsTypeNames()
+{
+    MediaLibraryWidget widget(std::make_unique<RecordingFolders>(&m_calls));
+    auto type = std::make_unique<RecordingType>(&m_calls, m_model.get());
+    RecordingType *media = type.get();
+    widget.addMediaType(0, std::move(type));
+    widget.selectFirstMediaType();
+    widget.enterFolder(rowNamed(widget, QStringLiteral("Beta")));
+    widget.searchField()->setText(QStringLiteral("clip"));
+    media->title = QStringLiteral("Medien");
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&widget, &change);
+    QCOMPARE(crumbs(widget.breadcrumb()), (QStringList{"Medien", "Beta"}));
+    QCOMPARE(widget.currentMediaType(), 0);
+    QCOMPARE(widget.newButton()->text(), QStringLiteral("Import..."));
+    QCOMPARE(widget.renameAction()->text(), QStringLiteral("Rename..."));
+    QCOMPARE(widget.searchField()->text(), QString());
+    QCOMPARE(shown(widget.filterModel()), (QStringList{"Clips", "clip 10"}));
 }
 
 void tst_MediaLibraryWidget::wrapItemName_data()
