@@ -208,9 +208,11 @@ void PanoramaViewWidget::projectOpened()
     applyViewState();
     m_manager->initialise();
     // The first location's registration stays; each location starts at the library's root.
-    m_mediaLibrary->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
-    m_mediaLibrary->selectFirstMediaType();
-    m_mediaLibrary->navigateToRoot();
+    if (showDatabaseOpen()) {
+        m_mediaLibrary->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
+        m_mediaLibrary->selectFirstMediaType();
+        m_mediaLibrary->navigateToRoot();
+    }
 }
 
 void PanoramaViewWidget::projectClosed()
