@@ -448,9 +448,16 @@ void MediaLibraryWidget::forwardDrag(QWidget *source, QMimeData *data)
 void MediaLibraryWidget::onSearchTextChanged(const QString &text)
 {
     if (ObjectFolderFilterModel *filter = filterModel()) {
+        if (!text.isEmpty() && !m_searching) {
+            // A search covers the subtree as it is now, folders made since included.
+            const qint32 root = filter->rootFolder();
+            filter->setRootFolder(-1);
+            filter->setRootFolder(root);
+        }
         filter->setFilterEnabled(!text.isEmpty());
         filter->setFilterFixedString(text);
     }
+    m_searching = !text.isEmpty();
     updateActions();
 }
 

@@ -200,6 +200,7 @@ private:
     qint32 m_draggedFolderId = -1;
     // While a drag that this view started runs.
     bool m_ownDrag = false;
+    bool m_searching = false;
     std::unique_ptr<OrvikBreadcrumbDelegate> m_breadcrumbDelegate;
     MediaLibraryItemPainter *m_painter;
     MediaLibraryDelegate *m_delegate;

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void clicksInABrowseOnlyView();
     void searchesTheSubtree_data();
     void searchesTheSubtree();
+    void searchFindsFoldersMadeSince();
     void gridAndList();
     void replaceAndEdit_data();
     void replaceAndEdit();
@@ -400,6 +401,20 @@ void tst_MediaLibraryWidget::searchesTheSubtree()
     widget->enterFolder(rowNamed(*widget, folder));
     QCOMPARE(widget->searchField()->text(), QString());
     QCOMPARE(widget->searchField()->placeholderText(), QStringLiteral(" Search in ") + folder);
+}
+
+// A folder made below the one shown after the widget showed it is searched too.
+void tst_MediaLibraryWidget::searchFindsFoldersMadeSince()
+{
+    auto widget = makeWidget();
+    ShowTest::edit([&] {
+        const qint32 later = FolderTest::addFolder(QStringLiteral("Later"), m_library["Alpha"]);
+        FolderTest::addClip(QStringLiteral("late take"), later);
+    });
+    m_model->clear();
+    m_model->reload();
+    widget->searchField()->setText(QStringLiteral("late"));
+    QCOMPARE(shown(widget->filterModel()), (QStringList{"late take", "Later"}));
 }
 
 // Both layouts, chosen on the view control or by the host.
