@@ -195,8 +195,15 @@ void tst_PanoramaMediaLibrary::screenshots()
         return;
     MediaLibraryWidget *lib = library();
     VeskWindow *window = gui()->primaryWindow();
+    // A named folder beside the clips.
+    QTest::mouseClick(lib->newFolderButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    if (auto *editor = lib->view()->findChild<MultiLineEdit *>()) {
+        QTest::keyClicks(editor, QStringLiteral("Loops"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
     lib->selectionModel()->clearSelection();
-    lib->selectionModel()->select(lib->filterModel()->index(1, 0), QItemSelectionModel::Select);
+    lib->selectionModel()->select(lib->filterModel()->index(2, 0), QItemSelectionModel::Select);
     for (const auto &[mode, file] : {std::pair<int, const char *>(MediaLibraryWidget::GridMode, "51-library-grid.png"),
                                      {MediaLibraryWidget::ListMode, "51-library-list.png"}}) {
         lib->setViewMode(mode);
