@@ -18,13 +18,26 @@ void OrvikBreadcrumbDelegate::install(BreadcrumbWidget *bar)
 {
     QObject::disconnect(m_restConnection);
     // The bar is the connection's context: once it is gone the timer clicks nothing.
-    m_restConnection = QObject::connect(&m_hoverTimer, &QTimer::timeout, bar, [this, bar] {
-        const int index = m_hoverIndex;
-        m_hoverIndex = -1;
-        bar->emitClick(index);
-    });
+    m_restConnection = QObject::connect(&m_hoverTimer, &QTimer::timeout, bar, [this, bar] { rest(bar); });
+    m_bar = bar;
     bar->setDelegate(this);
     bar->setAcceptDrops(true);
+}
+
+void OrvikBreadcrumbDelegate::rest(BreadcrumbWidget *bar)
+{
+    const int index = m_hoverIndex;
+    m_hoverIndex = -1;
+    bar->emitClick(index);
+}
+
+void OrvikBreadcrumbDelegate::runOutRest()
+{
+    if (!m_hoverTimer.isActive())
+        return;
+    m_hoverTimer.stop();
+    if (m_bar)
+        rest(m_bar);
 }
 
 void OrvikBreadcrumbDelegate::paintBreadcrumb(QPainter *painter, const QRect &rect, const QString &text,

@@ -3,6 +3,7 @@
 #include "gui_kit/breadcrumbwidgetdelegate.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 
 // The program's breadcrumbs: link-coloured text with arrow separators. A drag resting on a
@@ -30,9 +31,14 @@ public:
 
     int hoverIndex() const { return m_hoverIndex; }
     bool isResting() const { return m_hoverTimer.isActive(); }
+    // Test seam: a rest still running ends at once, as its second would end it.
+    void runOutRest();
 
 private:
+    void rest(BreadcrumbWidget *bar);
+
     QTimer m_hoverTimer;
+    QPointer<BreadcrumbWidget> m_bar;
     int m_hoverIndex = -1;
     QMetaObject::Connection m_restConnection;
 };

@@ -52,6 +52,16 @@ void PresetListView::setReadOnly(int readOnly)
     viewport()->update();
 }
 
+void PresetListView::setRowHeightReduction(double reduction)
+{
+    const double height = 2 * dpiScaled(4) + m_iconSize - reduction;
+    if (height == m_rowHeight || height < 1)
+        return;
+    m_rowHeight = height;
+    updateGeometries();
+    viewport()->update();
+}
+
 void PresetListView::setDisplayOption(int option)
 {
     if (option == m_displayOption)

@@ -28,6 +28,8 @@ public:
     void setReadOnly(int readOnly);
     int displayOption() const { return m_displayOption; }
     void setDisplayOption(int option);
+    // List rows this much lower than the icon and its margins need (compact rows).
+    void setRowHeightReduction(double reduction);
     int columnCount() const { return m_columnCount; }
 
     QRect visualRect(const QModelIndex &index) const override;

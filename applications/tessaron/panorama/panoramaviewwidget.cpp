@@ -1,6 +1,9 @@
 #include "panorama/panoramaviewwidget.h"
 
 #include "commands/objectcreatedevent.h"
+#include "commands/view/veskmediacliptype.h"
+#include "commands/view/veskobjectfolderstrategy.h"
+#include "media/view/medialibrarywidget.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/planscene.h"
 #include "gui_kit/plantransformcontroller.h"
@@ -35,6 +38,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -79,6 +83,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     , m_newAction(new PopoverWidgetAction(m_newPanorama, this))
     , m_manageAction(new PopoverWidgetAction(m_management, this))
     , m_propertiesTitle(new QLabel(this))
+    , m_mediaLibrary(new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>(), this))
+    , m_mediaLibraryTitle(new QLabel(this))
 {
     panoramaEditorActions().create(this);
     m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
@@ -107,6 +113,15 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_propertiesWidget->setObjectName(QStringLiteral("PanoramaItemPropertiesWidget"));
     m_propertiesWidget->setModel(m_properties);
     m_propertiesTitle->setObjectName(QStringLiteral("itemPropertiesTitle"));
+    m_mediaLibraryTitle->setObjectName(QStringLiteral("mediaLibraryTitle"));
+    m_mediaLibrary->setMinimumWidth(300);
+    // The host runs the library's drags, only for users who may edit.
+    connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, [this](QWidget *source, QMimeData *data) {
+        if (m_readOnly)
+            delete data;
+        else
+            VeskMediaLibrary::startDrag(source, data);
+    });
 
     auto *canvas = new QVBoxLayout;
     canvas->setContentsMargins(0, 0, 0, 0);
@@ -116,6 +131,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     canvas->addWidget(m_transport);
     auto *panel = new QVBoxLayout;
     panel->setContentsMargins(6, 6, 6, 6);
+    panel->addWidget(m_mediaLibraryTitle);
+    panel->addWidget(m_mediaLibrary, 2);
     panel->addWidget(m_propertiesTitle);
     panel->addWidget(m_propertiesWidget, 1);
     auto *layout = new QHBoxLayout(this);
@@ -197,6 +214,7 @@ void PanoramaViewWidget::retranslate()
     m_newAction->setText(tr("New Panorama"));
     m_manageAction->setText(tr("Manage Panoramas..."));
     m_propertiesTitle->setText(tr("Item Properties"));
+    m_mediaLibraryTitle->setText(tr("Media Library"));
     m_tabModel->placeholderText = tr("No panorama selected");
     m_tabModel->updateTabTexts();
     m_panoramas->retranslate();
@@ -239,6 +257,12 @@ void PanoramaViewWidget::projectOpened()
     m_panoramas->reload();
     applyViewState();
     m_manager->initialise();
+    // The first location's registration stays; each location starts at the library's root.
+    if (showDatabaseOpen()) {
+        m_mediaLibrary->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
+        m_mediaLibrary->selectFirstMediaType();
+        m_mediaLibrary->navigateToRoot();
+    }
 }
 
 void PanoramaViewWidget::projectClosed()
@@ -260,7 +284,12 @@ void PanoramaViewWidget::setAccessLevel(int level)
     // Schedule and override users see panoramas without editing them; administrators and the
     // user of a location without users edit them.
     const bool readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
+    m_readOnly = readOnly;
     m_manager->setReadOnly(readOnly);
+    // Override users browse the media library without changing it.
+    const bool browseOnly = level == Vesk::User::Override;
+    m_mediaLibrary->setBrowseOnly(browseOnly);
+    m_mediaLibrary->setReadOnly(browseOnly);
     m_tabModel->closable = !readOnly;
     m_tabModel->movable = !readOnly;
     m_tabModel->renamable = !readOnly;
@@ -271,6 +300,8 @@ void PanoramaViewWidget::setAccessLevel(int level)
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)
 {
     m_hooks.record("onObjectCreated", event ? HookRecorder::describe(*event) : QString());
+    if (event && (event->arrayId() == Vesk::ShowArray::MediaClip || event->arrayId() == Vesk::ShowArray::ObjectFolder))
+        m_mediaLibrary->handleObjectCreatedEvent(*event);
 }
 
 void PanoramaViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
@@ -304,6 +335,7 @@ void PanoramaViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip
 void PanoramaViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
 {
     m_hooks.record("onObjectFolderArrayChange", HookRecorder::describe(change));
+    m_mediaLibrary->onObjectFolderArrayChange(change);
 }
 
 void PanoramaViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &change)

@@ -9,6 +9,7 @@
 class NewPanoramaWidget;
 class ObjectCreatedEvent;
 class MediaClip;
+class MediaLibraryWidget;
 class OrvikTabBar;
 class PanoramaItemPropertiesWidget;
 class PanoramaItemPropertyModel;
@@ -47,7 +48,8 @@ class ObjectChangeSignal;
 // The open panoramas are tabs mirroring the stored panorama view state (PanoramaTabBarModel),
 // each shown at the zoom and centre it was left at; the user's zooming and scrolling is stored
 // back as it happens. "New Panorama" and "Manage Panoramas..." are popovers of the header bar,
-// and the item properties panel edits the selected content. GUI thread only.
+// and the item properties panel edits the selected content. The media library panel browses and
+// edits the location's clips and folders, and its drags go to the canvas. GUI thread only.
 //
 // A clip handed to previewClip plays over the canvas: the transport bar under the canvas drives a
 // PreviewController that feeds the plan view's renderer. Until the preview controls choose clips
@@ -96,6 +98,7 @@ public:
     PanoramaManagementWidget *managementWidget() const { return m_management; }
     PopoverWidgetAction *newPanoramaAction() const { return m_newAction; }
     PopoverWidgetAction *managePanoramasAction() const { return m_manageAction; }
+    MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -123,6 +126,9 @@ private:
     PopoverWidgetAction *m_newAction;
     PopoverWidgetAction *m_manageAction;
     QLabel *m_propertiesTitle;
+    MediaLibraryWidget *m_mediaLibrary;
+    QLabel *m_mediaLibraryTitle;
+    bool m_readOnly = false;
     // Set while a stored view or a new canvas is being shown, which is not the user's zooming.
     bool m_applyingView = false;
     HookRecorder m_hooks{"Panorama"};

@@ -628,6 +628,9 @@ void MainWindowsGui::objectCreated(QEvent *event)
         break;
     case Vesk::ShowArray::MediaClip:
     case Vesk::ShowArray::ObjectFolder:
+        m_panoramaView->onObjectCreated(created);
+        m_scheduleView->handleObjectCreated(created);
+        break;
     case Vesk::ShowArray::Playlist:
     case Vesk::ShowArray::Schedule:
         m_scheduleView->handleObjectCreated(created);

@@ -138,13 +138,16 @@ void MediaLibraryItemPainter::paintListItem(QPainter *painter, const QRectF &row
     painter->save();
     const double pad = dpiScaled(4);
     const double icon = dpiScaled(32);
-    paintIcon(painter, index, QRectF(pad, row.top() + pad, icon, icon));
+    if (m_mode == CompactRows)
+        paintIcon(painter, index, QRectF(pad, row.top(), icon, icon - dpiScaled(7)));
+    else
+        paintIcon(painter, index, QRectF(pad, row.top() + pad, icon, icon));
     const QRectF text(row.x() + pad + icon + pad, row.y(), row.width() - pad - icon - pad - pad, row.height());
     const int flags = Qt::AlignLeft | Qt::AlignVCenter;
     QFont font = fontSmall;
     const QFontMetricsF metrics(font);
     const QString name = metrics.elidedText(index.data().toString(), Qt::ElideRight, text.width());
-    if (index.data(KindRole).toInt() != ClipKind) {
+    if (m_mode != ClipDetails || index.data(KindRole).toInt() != ClipKind) {
         painter->setFont(font);
         painter->drawText(text, flags, name);
         painter->restore();

@@ -23,4 +23,13 @@ public:
 
     // The second and third list lines of a clip row; empty before its analysis ended.
     static QString detailText(const QModelIndex &index);
+
+    // What the rows are, set per media type: ClipDetails (media clips) shows each clip's
+    // details in the list; the others show names only.
+    enum Mode { ClipDetails = 0, CompactRows = 1, EditableItems = 2, OtherItems = 3 };
+    int mode() const { return m_mode; }
+    void setMode(int mode) { m_mode = mode; }
+
+private:
+    int m_mode = OtherItems;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "archive/objectbase.h"
+
+#include <QModelIndexList>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,71 +15,89 @@ struct ArrayChangeSignal;
 }
 class BreadcrumbWidget;
 class MediaLibraryDelegate;
+class MediaLibraryItemPainter;
 class MediaLibraryWidgetMediaType;
 class MediaLibraryWidgetObjectFolderStrategy;
-class QAction;
-class QPushButton;
 class ObjectFolderFilterModel;
+class OrvikBreadcrumbDelegate;
 class PresetListView;
 class QAbstractItemModel;
+class QAction;
+class QDragMoveEvent;
+class QItemSelectionModel;
 class QMimeData;
-class QModelIndex;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTimer;
 class SearchField;
 class SegmentedControl;
-class QTimer;
 
-// The browser of the media library: one folder of the clip model at a time as a grid of icons
-// or a list, a breadcrumb trail back to the library root, and a search of the folder's subtree.
-// Double-clicking a folder walks into it, and so does a drag that hovers over it for a second.
-// Read-only, nothing can be dropped or renamed. Its edits (import, new folder, rename, paste,
-// delete) go through the media type, the folder strategy and the model, which push the commands;
-// the widget itself pushes none. GUI thread only.
+// The browser of the media library: one folder at a time as a grid of icons or a list, a
+// breadcrumb trail back to the root, and a search of the folder's subtree. Each registered media
+// type (a number with its strategy) keeps its own trail, filter and selection. Double-clicking a
+// folder walks into it, and so does a drag that rests on it for a second; a drag resting on a
+// crumb walks back up. Its edits (import, new folder, rename, paste, replace, delete) go through
+// the media type, the folder strategy and the model, which push the commands; the widget itself
+// pushes none. Read-only: nothing is edited; browse-only: nothing is dropped, renamed or
+// deleted and one item at a time is selected. GUI thread only.
 class MediaLibraryWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    // source: the clip model (rows keyed by kind and id, the parent folder in role 259).
-    explicit MediaLibraryWidget(QAbstractItemModel *source, qint32 rootFolder, QWidget *parent = nullptr);
+    // The view control's segments.
+    enum ViewMode { ListMode = 0, GridMode = 1 };
+
+    explicit MediaLibraryWidget(std::unique_ptr<MediaLibraryWidgetObjectFolderStrategy> folderStrategy,
+                                QWidget *parent = nullptr);
     ~MediaLibraryWidget() override;
 
-    ObjectFolderFilterModel *filterModel() const { return m_filter; }
-    PresetListView *view() const { return m_view; }
-    BreadcrumbWidget *breadcrumb() const { return m_breadcrumb; }
-    SearchField *searchField() const { return m_search; }
+    // A later registration under a number already taken is discarded (its strategy deleted).
+    void addMediaType(int type, std::unique_ptr<MediaLibraryWidgetMediaType> mediaType);
+    // Shows the registered type of the lowest number.
+    void selectFirstMediaType();
+    void setCurrentMediaType(int type);
+    // The type shown; NoType while none is.
+    int currentMediaType() const { return m_currentType; }
+    static constexpr int NoType = 3;
 
-    // 0 grid, 1 list (PresetListView's options).
-    void setDisplayOption(int option);
-    int displayOption() const;
-
-    qint32 currentFolder() const { return m_trail.back().folderId; }
-    // Walks into a folder below the one shown.
-    void openFolder(qint32 folderId, const QString &name);
-    // Walks back to the crumb at index (0 is the root).
-    void showCrumb(int index);
-    // Shows the folder (the trail rebuilt from the library root down to it).
-    void navigateToFolder(qint32 folderId);
-    // After a create command: imported clips bring their folder into view; a new folder is
-    // selected and, while the window is active, opened for naming.
-    void handleObjectCreatedEvent(const ArchiveObjectEvent &event);
-    // Every commit of the folder array: a removed folder on the trail cuts it back above the
-    // folder, a renamed one renames its crumb.
-    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
-    // Back to the root and no search, as when a location opens.
-    void reset();
-
-    // Read-only: no drops, renames, search, context menu or edits.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+    void setBrowseOnly(bool browseOnly);
+    bool isBrowseOnly() const { return m_browseOnly == 1; }
 
-    // The kind's own actions ("Replace..."); taken over.
-    void setMediaType(std::unique_ptr<MediaLibraryWidgetMediaType> type);
-    // Shown only for one selected clip while the widget is not read-only.
-    QAction *replaceAction() const { return m_replace; }
+    // After a create command: imported clips are selected in their folder; a new folder is
+    // selected and, while the window is active, opened for naming.
+    void handleObjectCreatedEvent(const ArchiveObjectEvent &event);
+    // Every commit of the folder array: a removed folder on a trail cuts it back above the
+    // folder, a renamed one renames its crumb.
+    void onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change);
+    // Where the inline rename editor of an item goes: below the icon in the grid, beside it in
+    // the list.
+    QRect editorRect(const QModelIndex &index) const;
 
-    // New folders and deletions; taken over. Without one, "New Folder" and Delete stay disabled.
-    void setFolderStrategy(std::unique_ptr<MediaLibraryWidgetObjectFolderStrategy> strategy);
+    // Segment ListMode or GridMode of the view control.
+    void setViewMode(int mode);
+    int viewMode() const;
 
+    // The folder shown: the last crumb of the current type's trail; -1 while no type is shown.
+    qint32 currentFolder() const;
+    // Walks into the folder row (remembering where the folder shown was scrolled to).
+    void enterFolder(const QModelIndex &index);
+    // Back to the crumb at index (0 is the root); the folder's scroll position comes back.
+    void onBreadcrumbClicked(int index);
+    void navigateToRoot();
+    // Shows the folder, the trail rebuilt from the root down to it.
+    void navigateToFolder(qint32 folderId);
+
+    ObjectFolderFilterModel *filterModel() const;
+    QItemSelectionModel *selectionModel() const;
+    PresetListView *view() const { return m_view; }
+    BreadcrumbWidget *breadcrumb() const { return m_breadcrumb; }
+    OrvikBreadcrumbDelegate *breadcrumbDelegate() const { return m_breadcrumbDelegate.get(); }
+    SearchField *searchField() const { return m_search; }
+    SegmentedControl *viewControl() const { return m_viewEdit; }
+    MediaLibraryItemPainter *itemPainter() const { return m_painter; }
     QPushButton *newButton() const { return m_newButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *newFolderButton() const { return m_newFolderButton; }
@@ -83,66 +105,104 @@ public:
     QAction *copyAction() const { return m_copy; }
     QAction *pasteAction() const { return m_paste; }
     QAction *deleteAction() const { return m_delete; }
+    QAction *replaceAction() const { return m_replace; }
+    QAction *editAction() const { return m_edit; }
 
-    // Where the inline rename editor of an item goes: below the icon in the grid, beside it in
-    // the list.
-    QRect editorRect(const QModelIndex &index) const;
-
-    // How long a drag hovers over a folder before it opens.
+    // How long a drag rests on a folder before it opens.
     static constexpr int SpringDelayMs = 1000;
+    // Test seam: the folder hover's timer, and running it out at once.
+    const QTimer *springTimer() const { return m_springTimer; }
+    qint32 hoverFolderId() const { return m_hoverFolderId; }
+    qint32 draggedFolderId() const { return m_draggedFolderId; }
+    void runOutSpringTimer();
+
+public Q_SLOTS:
+    void stopTimer();
+    // Forgets the folder a drag started on.
+    void resetDraggedId();
 
 Q_SIGNALS:
-    void viewChanged(int option);
+    // ListMode or GridMode applied.
+    void viewChanged(int mode);
     // After every selection change: the one selected index, or an invalid one.
     void selectionChanged(const QModelIndex &index);
     // A clip (not a folder) double-clicked; the rect is its place in the view.
     void mediaDoubleClick(const QModelIndex &index, const QRect &mediaItemRect, QWidget *mediaItemRectContext);
     // A drag leaves the view; the receiver takes the data and runs the drag.
     void dragStarted(QWidget *source, QMimeData *data);
+    // An item (not a folder) clicked or dragged in a browse-only view.
+    void paintingStarted(Archive::ArrayId arrayId, Archive::ObjectId objectId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    struct Crumb
+    struct FolderCrumb
     {
-        qint32 folderId;
+        Archive::ObjectId folderId;
         QString name;
+        int scrollPosition = 0;
+    };
+    struct MediaTypeEntry
+    {
+        std::vector<FolderCrumb> trail;
+        QAbstractItemModel *sourceModel = nullptr;
+        QSortFilterProxyModel *filterModel = nullptr;
+        QItemSelectionModel *selectionModel = nullptr;
+        std::unique_ptr<MediaLibraryWidgetMediaType> type;
     };
 
-    void activate(const QModelIndex &index);
+    MediaTypeEntry *currentEntry();
+    const MediaTypeEntry *currentEntry() const;
+    void retranslate();
+    void rebuildBreadcrumbs();
+    void applyFolder(const FolderCrumb &crumb);
+    void refreshFolder();
     void onItemDoubleClicked(const QModelIndex &index);
+    void onPaintRequest(const QModelIndex &index);
     void forwardDrag(QWidget *source, QMimeData *data);
-    void search(const QString &text);
+    void onSearchTextChanged(const QString &text);
     void springOpen();
+    bool dragMove(QDragMoveEvent *event);
     void updateActions();
-    void replaceSelected();
+    QModelIndexList selectedIndexes() const;
+    bool canCreate() const;
     void createItem();
     void createFolder();
     void renameSelected();
     void copySelected();
     void paste();
     void deleteSelected();
-    bool canCreate() const;
+    void replaceSelected();
+    void editSelected();
 
+    QPushButton *m_newButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_newFolderButton;
     BreadcrumbWidget *m_breadcrumb;
     SearchField *m_search;
-    SegmentedControl *m_mode;
+    SegmentedControl *m_viewEdit;
     PresetListView *m_view;
-    ObjectFolderFilterModel *m_filter;
-    std::vector<Crumb> m_trail;
-    QTimer *m_springTimer;
-    qint32 m_hoverFolder = -1;
-    bool m_readOnly = false;
-    QAction *m_replace;
+    std::map<quint8, MediaTypeEntry> m_mediaTypes;
+    int m_currentType = 255;
+    int m_browseOnly = -1;
     QAction *m_rename;
     QAction *m_copy;
     QAction *m_paste;
     QAction *m_delete;
-    QPushButton *m_newButton;
-    QPushButton *m_deleteButton;
-    QPushButton *m_newFolderButton;
+    QAction *m_replace;
+    QAction *m_edit;
+    QTimer *m_springTimer;
+    bool m_readOnly = false;
+    // -8: no drag seen since the last reset; -1: over no folder.
+    qint32 m_hoverFolderId = -8;
+    qint32 m_draggedFolderId = -1;
+    // While a drag that this view started runs.
+    bool m_ownDrag = false;
+    bool m_searching = false;
+    std::unique_ptr<OrvikBreadcrumbDelegate> m_breadcrumbDelegate;
+    MediaLibraryItemPainter *m_painter;
     MediaLibraryDelegate *m_delegate;
-    std::unique_ptr<MediaLibraryWidgetMediaType> m_type;
     std::unique_ptr<MediaLibraryWidgetObjectFolderStrategy> m_folderStrategy;
 };

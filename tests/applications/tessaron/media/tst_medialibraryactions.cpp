@@ -104,7 +104,7 @@ private:
         for (int row = 0; row < m_widget->filterModel()->rowCount(); ++row) {
             const QModelIndex index = m_widget->filterModel()->index(row, 0);
             if (names.contains(index.data().toString()))
-                m_widget->view()->selectionModel()->select(index, QItemSelectionModel::Select);
+                m_widget->selectionModel()->select(index, QItemSelectionModel::Select);
         }
     }
     QUndoStack *stack() const { return UndoController::instance()->stack(); }
@@ -126,6 +126,8 @@ void tst_MediaLibraryActions::initTestCase()
     installTheme(false);
     m_media = m_dir.filePath(QStringLiteral("Sunrise.mp4"));
     MediaTest::makeClip(m_media, QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"));
+    for (const char *name : {"Noon.mp4", "Dusk.mp4"})
+        QVERIFY(QFile::copy(m_media, m_dir.filePath(QLatin1String(name))));
     MediaDecoder::setInstance(&m_decoder);
     ObjectFolderModel::setFolderRenamer(pushFolderRename);
 }
@@ -152,9 +154,9 @@ void tst_MediaLibraryActions::init()
     m_folders = std::make_unique<Archive::ArrayTransponder>(Vesk::ShowArray::ObjectFolder, 0);
     connect(m_folders.get(), &Archive::ArrayTransponder::arrayChanged, m_model.get(),
             [this](const Archive::ArrayChangeSignal &change) { m_model->onObjectFolderArrayChange(change); });
-    m_widget = std::make_unique<MediaLibraryWidget>(m_model.get(), 0);
-    m_widget->setMediaType(std::make_unique<VeskMediaLibrary::MediaClipType>());
-    m_widget->setFolderStrategy(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
+    m_widget = std::make_unique<MediaLibraryWidget>(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
+    m_widget->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
+    m_widget->selectFirstMediaType();
     m_widget->resize(640, 420);
     connect(m_folders.get(), &Archive::ArrayTransponder::arrayChanged, m_widget.get(),
             [this](const Archive::ArrayChangeSignal &change) { m_widget->onObjectFolderArrayChange(change); });
@@ -187,6 +189,7 @@ void tst_MediaLibraryActions::oneUndoStepEach_data()
     QTest::newRow("New Folder") << "newFolder" << QStringList{} << "" << QStringList{"Alpha", "Beta", "New Folder", "clip 9", "Dawn"} << "New Folder";
     QTest::newRow("Delete button, a clip") << "deleteButton" << QStringList{"Dawn"} << "" << QStringList{"Alpha", "Beta", "clip 9"} << "Delete Folder";
     QTest::newRow("Delete, a folder and a clip") << "delete" << QStringList{"Beta", "Dawn"} << "" << QStringList{"Alpha", "clip 9"} << "Delete Folder";
+    QTest::newRow("Dropped: three local files and a web URL") << "drop" << QStringList{} << "" << QStringList{"Alpha", "Beta", "clip 9", "Dawn", "Dusk.mp4", "Noon.mp4", "Sunrise.mp4"} << "Import Media Clip";
     QTest::newRow("Copy and Paste") << "copyPaste" << QStringList{"Dawn"} << "" << QStringList{"Alpha", "Beta", "clip 9", "Dawn", "Dawn"} << "Paste Media Clip";
     QTest::newRow("Rename..., a clip") << "rename" << QStringList{"clip 9"} << "Evening" << QStringList{"Alpha", "Beta", "Dawn", "Evening"} << "Set Media Clip Name";
     QTest::newRow("Rename..., a folder") << "rename" << QStringList{"Alpha"} << "Loops" << QStringList{"Beta", "Loops", "clip 9", "Dawn"} << "Set Object Folder Name";
@@ -216,6 +219,24 @@ void tst_MediaLibraryActions::oneUndoStepEach()
         QTest::mouseClick(m_widget->deleteButton(), Qt::LeftButton);
     } else if (action == QLatin1String("delete")) {
         m_widget->deleteAction()->trigger();
+    } else if (action == QLatin1String("drop")) {
+        // Onto the empty space below the rows: the folder shown.
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const char *name : {"Sunrise.mp4", "Noon.mp4"})
+            urls << QUrl::fromLocalFile(m_dir.filePath(QLatin1String(name)));
+        urls << QUrl(QStringLiteral("https://example.org/c.mp4")) << QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Dusk.mp4")));
+        data.setUrls(urls);
+        QWidget *viewport = m_widget->view()->viewport();
+        const QPoint below(10, viewport->height() - 5);
+        QDragEnterEvent enter(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QVERIFY(drop.isAccepted());
     } else if (action == QLatin1String("copyPaste")) {
         m_widget->copyAction()->trigger();
         QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-com-velmoractl-mediaclipfolders")));
@@ -268,7 +289,8 @@ void tst_MediaLibraryActions::deleteKeys()
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
     QCOMPARE(stack()->count(), steps);
-    QCOMPARE(m_widget->searchField()->text(), steps ? QStringLiteral("Dawn") : QStringLiteral("Daw"));
+    // Focus selects the whole search text, which Backspace then clears.
+    QCOMPARE(m_widget->searchField()->text(), steps ? QStringLiteral("Dawn") : QString());
 }
 
 // What the host hears: the single selection, clips double-clicked, the layout, and drags, whose
@@ -291,9 +313,9 @@ void tst_MediaLibraryActions::signalsForTheHost()
     QCOMPARE(doubleClicks.size(), 1);
     QCOMPARE(m_widget->currentFolder(), m_library["Beta"]);
 
-    m_widget->setDisplayOption(PresetListView::List);
+    m_widget->setViewMode(MediaLibraryWidget::GridMode);
     QCOMPARE(views.size(), 1);
-    QCOMPARE(views.last().at(0).toInt(), int(PresetListView::List));
+    QCOMPARE(views.last().at(0).toInt(), int(MediaLibraryWidget::GridMode));
 
     // Unheard, the data is deleted (the leak check would see it otherwise).
     Q_EMIT m_widget->view()->dragStarted(m_widget->view(), new QMimeData);
@@ -309,8 +331,7 @@ void tst_MediaLibraryActions::signalsForTheHost()
 // back above it.
 void tst_MediaLibraryActions::trailFollowsFolderChanges()
 {
-    m_widget->openFolder(m_library["Beta"], QStringLiteral("Beta"));
-    m_widget->openFolder(m_library["Clips"], QStringLiteral("Clips"));
+    m_widget->navigateToFolder(m_library["Clips"]);
     pushFolderRename(m_library["Beta"], QStringLiteral("Loops"));
     QCOMPARE(m_widget->breadcrumb()->count(), 3);
     QCOMPARE(m_widget->breadcrumb()->text(1), QStringLiteral("Loops"));
@@ -349,7 +370,11 @@ void tst_MediaLibraryActions::newFolderIsNamedAtOnce()
     QCOMPARE(made.data().toString(), QStringLiteral("New Folder"));
     m_widget->handleObjectCreatedEvent(
         ObjectCreatedEvent(Vesk::ShowArray::ObjectFolder, Archive::ObjectId(made.data(ObjectFolderModel::IdRole).toUInt())));
-    QCOMPARE(m_widget->view()->selectionModel()->selectedIndexes(), QModelIndexList{made});
+    // The row's name, resolution and frame-rate columns.
+    const QModelIndexList selected = m_widget->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 3);
+    for (const QModelIndex &index : selected)
+        QCOMPARE(index.row(), made.row());
     auto *editor = m_widget->view()->findChild<MultiLineEdit *>();
     QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("Loops"));
@@ -363,10 +388,12 @@ void tst_MediaLibraryActions::createdClipsShowTheirFolder_data()
     QTest::addColumn<QStringList>("created");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("browseOnly");
 
-    QTest::newRow("a clip in a sub-folder") << QStringList{"clip 10"} << "Beta" << QStringList{"clip 10"};
-    QTest::newRow("clips in the folder shown") << QStringList{"clip 9"} << "root" << QStringList{"clip 9"};
-    QTest::newRow("clips in two folders") << QStringList{"clip 10", "clip 1"} << "root" << QStringList{};
+    QTest::newRow("a clip in a sub-folder") << QStringList{"clip 10"} << "Beta" << QStringList{"clip 10"} << false;
+    QTest::newRow("clips in the folder shown") << QStringList{"clip 9"} << "root" << QStringList{"clip 9"} << false;
+    QTest::newRow("clips in two folders: nothing changes") << QStringList{"clip 10", "clip 1"} << "root" << QStringList{"Dawn"} << false;
+    QTest::newRow("browse-only: nothing changes") << QStringList{"clip 10"} << "root" << QStringList{"Dawn"} << true;
 }
 
 void tst_MediaLibraryActions::createdClipsShowTheirFolder()
@@ -374,6 +401,8 @@ void tst_MediaLibraryActions::createdClipsShowTheirFolder()
     QFETCH(QStringList, created);
     QFETCH(QString, folder);
     QFETCH(QStringList, selected);
+    QFETCH(bool, browseOnly);
+    m_widget->setBrowseOnly(browseOnly);
     m_widget->show();
     m_widget->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));
@@ -384,10 +413,12 @@ void tst_MediaLibraryActions::createdClipsShowTheirFolder()
             ids.resize(id + 1);
         ids.set(id);
     }
+    // What was selected before gives way to the new clips.
+    select({QStringLiteral("Dawn")});
     m_widget->handleObjectCreatedEvent(ObjectCreatedEvent(Vesk::ShowArray::MediaClip, ids));
     QCOMPARE(m_widget->currentFolder(), m_library[folder]);
     QStringList names;
-    for (const QModelIndex &index : m_widget->view()->selectionModel()->selectedIndexes())
+    for (const QModelIndex &index : m_widget->selectionModel()->selectedIndexes())
         names.append(index.data().toString());
     QCOMPARE(names, selected);
 }
@@ -448,7 +479,7 @@ void tst_MediaLibraryActions::screenshot()
         return;
     m_model->waitForAnalyses();
     QCoreApplication::sendPostedEvents();
-    m_widget->setDisplayOption(PresetListView::Grid);
+    m_widget->setViewMode(MediaLibraryWidget::GridMode);
     m_widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
     select({QStringLiteral("Dawn")});

@@ -688,10 +688,12 @@ void tst_MainWindowsGui::hooksReachViewsInOrder_data()
     QTest::newRow("unknown view state") << Dispatch([] { gui()->onUiStateChange(objectChange(7, 3)); })
                                         << QStringList{};
     for (int array : {2, 3, 4, 5, 6, 11}) {
-        const QStringList to = array == 2 ? QStringList{QStringLiteral("Panorama.onObjectCreated(array 2 objects 7)")}
-                               : array == 11
-                                   ? QStringList{}
-                                   : QStringList{QStringLiteral("Schedule.handleObjectCreated(array %1 objects 7)").arg(array)};
+        // Clips and folders also reach the Panorama view's media library.
+        QStringList to = array == 2 || array == 3 || array == 4
+                             ? QStringList{QStringLiteral("Panorama.onObjectCreated(array %1 objects 7)").arg(array)}
+                             : QStringList{};
+        if (array != 2 && array != 11)
+            to << QStringLiteral("Schedule.handleObjectCreated(array %1 objects 7)").arg(array);
         QTest::addRow("created in array %d", array) << Dispatch([array] {
             ObjectCreatedEvent event(array, Archive::ObjectId(7));
             gui()->objectCreated(&event);

@@ -1,0 +1,246 @@
+// The media library of the Panorama view in the real program: clips imported with "Import..."
+// land in the location in one undo step, are analysed, and come back selected through the
+// application's object-created event; a new folder is named in place and walked into; an
+// Override user only browses. With STRELL_SHOT_DIR set (under Xvfb) the window is grabbed in the
+// grid and the list layout. One application object per process, in a private home.
+
+#include "app/location/archiveproject.h"
+#include "app/logintarget.h"
+#include "app/shell/applicationlaunchedevent.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/shell/showlaunchdialogevent.h"
+#include "app/shell/tessaronapp.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskpreferences.h"
+#include "app/veskwindow.h"
+#include "commands/undocontroller.h"
+#include "media/mediacliplibrarymodel.h"
+#include "media/objectfolderfiltermodel.h"
+#include "media/view/medialibrarywidget.h"
+#include "model/mediaclipmodel.h"
+#include "model/user.h"
+#include "panorama/panoramaviewwidget.h"
+
+#include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/multilineedit.h"
+#include "gui_kit/presetlistview.h"
+
+#include "programhome.h"
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+
+#include "../../../shared/mediatesthelpers.h"
+
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+MainWindowsGui *gui()
+{
+    return static_cast<MainWindowsGui *>(TessaronGui::instance());
+}
+
+QStringList shown(const QAbstractItemModel *model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
+    return names;
+}
+
+QStringList selectedNames(MediaLibraryWidget *library)
+{
+    QStringList names;
+    for (const QModelIndex &index : library->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            names.append(index.data().toString());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class tst_PanoramaMediaLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScriptedFileChooser *chooser = nullptr;
+
+private Q_SLOTS:
+    void importedClipsComeBackSelected();
+    void newFolderIsNamedAndEntered();
+    void overrideUserOnlyBrowses();
+    void screenshots();
+
+private:
+    MediaLibraryWidget *library() const
+    {
+        return static_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->mediaLibrary();
+    }
+
+    QTemporaryDir m_media;
+};
+
+// "Import..." with three files: one undo step, the clips in the root, the three selected in
+// place of the clip selected before, and analysed in the background.
+void tst_PanoramaMediaLibrary::importedClipsComeBackSelected()
+{
+    QVERIFY(m_media.isValid());
+    QVERIFY(StrellApp::instance()->newProject());
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    MediaLibraryWidget *lib = library();
+    QCOMPARE(lib->currentMediaType(), 0);
+    QCOMPARE(lib->newButton()->text(), QStringLiteral("Import..."));
+    QCOMPARE(lib->breadcrumb()->text(0), QStringLiteral("Media"));
+    QCOMPARE(lib->filterModel()->rowCount(), 0);
+
+    const QStringList sources{QStringLiteral("testsrc2=size=640x360:rate=25:duration=2"),
+                              QStringLiteral("smptebars=size=640x360:rate=25:duration=2"),
+                              QStringLiteral("mandelbrot=size=640x360:rate=25")};
+    const QStringList names{QStringLiteral("Opening.mp4"), QStringLiteral("Bars.mp4"), QStringLiteral("Fractal.mp4")};
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << m_media.filePath(names[i]);
+        MediaTest::makeClip(files.last(), sources[i], {QStringLiteral("-t"), QStringLiteral("2")});
+    }
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int steps = stack->count();
+    chooser->answers = {{files.first()}};
+    QTest::mouseClick(lib->newButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stack->count(), steps + 1);
+    QCOMPARE(selectedNames(lib), QStringList{"Opening.mp4"});
+
+    chooser->answers = {files.mid(1)};
+    QTest::mouseClick(lib->newButton(), Qt::LeftButton);
+    QCOMPARE(stack->count(), steps + 2);
+    QCOMPARE(stack->text(stack->count() - 1), QStringLiteral("Import Media Clip"));
+    // The create command's event arrives posted, through the application and the main window.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(shown(lib->filterModel()), (QStringList{"Bars.mp4", "Fractal.mp4", "Opening.mp4"}));
+    QCOMPARE(selectedNames(lib), (QStringList{"Bars.mp4", "Fractal.mp4"}));
+
+    auto *model = dynamic_cast<MediaClipLibraryModel *>(MediaClipModel::instance());
+    QVERIFY(model);
+    model->waitForAnalyses();
+    QCoreApplication::sendPostedEvents();
+    const QModelIndex bars = lib->filterModel()->index(0, 0);
+    QCOMPARE(bars.sibling(0, 1).data().toString(), QStringLiteral("640x360"));
+    QVERIFY(bars.data(Qt::DecorationRole).isValid());
+}
+
+// "New Folder": selected and opened for naming; the name is one more step; a double-click walks
+// into it and the breadcrumb leads back.
+void tst_PanoramaMediaLibrary::newFolderIsNamedAndEntered()
+{
+    MediaLibraryWidget *lib = library();
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int steps = stack->count();
+    QTest::mouseClick(lib->newFolderButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stack->count(), steps + 1);
+    auto *editor = lib->view()->findChild<MultiLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("Loops"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(stack->count(), steps + 2);
+    const QModelIndex loops = lib->filterModel()->index(0, 0);
+    QCOMPARE(loops.data().toString(), QStringLiteral("Loops"));
+    Q_EMIT lib->view()->doubleClicked(loops);
+    QCOMPARE(lib->breadcrumb()->count(), 2);
+    QCOMPARE(lib->breadcrumb()->text(1), QStringLiteral("Loops"));
+    QCOMPARE(lib->filterModel()->rowCount(), 0);
+    // Undoing the folder cuts the trail back to the root.
+    stack->undo();
+    stack->undo();
+    QCOMPARE(lib->breadcrumb()->count(), 1);
+    QCOMPARE(shown(lib->filterModel()), (QStringList{"Bars.mp4", "Fractal.mp4", "Opening.mp4"}));
+}
+
+void tst_PanoramaMediaLibrary::overrideUserOnlyBrowses()
+{
+    MediaLibraryWidget *lib = library();
+    gui()->setAccessLevel(Vesk::User::Override);
+    QVERIFY(lib->isBrowseOnly());
+    QVERIFY(lib->isReadOnly());
+    QVERIFY(!lib->deleteButton()->isVisible());
+    QVERIFY(!lib->newButton()->isEnabled());
+    QVERIFY(!lib->view()->viewport()->acceptDrops());
+    gui()->setAccessLevel(Vesk::User::Schedule);
+    QVERIFY(!lib->isBrowseOnly());
+    QVERIFY(lib->newButton()->isEnabled());
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    QVERIFY(lib->deleteButton()->isVisible());
+    QVERIFY(lib->view()->viewport()->acceptDrops());
+}
+
+void tst_PanoramaMediaLibrary::screenshots()
+{
+    const QString shots = qEnvironmentVariable("STRELL_SHOT_DIR");
+    if (shots.isEmpty())
+        return;
+    MediaLibraryWidget *lib = library();
+    VeskWindow *window = gui()->primaryWindow();
+    // A named folder beside the clips.
+    QTest::mouseClick(lib->newFolderButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    if (auto *editor = lib->view()->findChild<MultiLineEdit *>()) {
+        QTest::keyClicks(editor, QStringLiteral("Loops"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    lib->selectionModel()->clearSelection();
+    lib->selectionModel()->select(lib->filterModel()->index(2, 0), QItemSelectionModel::Select);
+    for (const auto &[mode, file] : {std::pair<int, const char *>(MediaLibraryWidget::GridMode, "51-library-grid.png"),
+                                     {MediaLibraryWidget::ListMode, "51-library-list.png"}}) {
+        lib->setViewMode(mode);
+        QTest::qWait(300);
+        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath(QLatin1String(file))));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    ProgramHome home;
+    if (!home.prepare())
+        return 2;
+    home.enter();
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    // Any free port serves the location's sync server.
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, 0);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+    QCoreApplication::removePostedEvents(app, ShowLaunchDialogEvent::eventType());
+    int result = 0;
+    {
+        tst_PanoramaMediaLibrary test;
+        test.chooser = &chooser;
+        result = QTest::qExec(&test, argc, argv);
+        if (app->project() && app->project()->databaseId() != -1) {
+            app->setModifiedState(false);
+            app->closeProject(nullptr);
+        }
+    }
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+#include "tst_panoramamedialibrary.moc"
