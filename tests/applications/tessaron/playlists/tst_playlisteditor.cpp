@@ -100,11 +100,10 @@ std::unique_ptr<QMimeData> actionData(const QString &type, const QByteArray &pay
     return data;
 }
 
-QByteArray delayPayload(qint32 ms)
+// The palette's Delay: its kind byte alone.
+QByteArray delayPayload()
 {
-    DelayPlayAction delay;
-    delay.setDelay(ms);
-    return PlayActionMime::payload(delay);
+    return PlayActionMime::kindPayload(PlayAction::Delay);
 }
 
 } // namespace
@@ -241,9 +240,9 @@ void tst_PlaylistEditor::acceptsByTypeAndSection()
     else if (payload == "duplicated, not a uuid")
         data.setData(PlayActionMime::duplicatedType(), "x");
     else if (payload == "any-section action")
-        data.setData(PlayActionMime::anyType(), delayPayload(10));
+        data.setData(PlayActionMime::anyType(), delayPayload());
     else if (payload == "main-only action")
-        data.setData(PlayActionMime::mainType(), delayPayload(10));
+        data.setData(PlayActionMime::mainType(), delayPayload());
     else if (payload == "media library clip")
         data.setData(PlayActionMime::mediaClipFoldersType(), mediaLibrary(current, {qint32(m_clip)}));
     else if (payload == "media library clip, old generation")
@@ -319,12 +318,10 @@ void tst_PlaylistEditor::dropsBecomeOneInsert_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QStringList>("result");
     const QStringList unchanged{"media 7", "delay 1000", "media 8"};
-    QTest::newRow("a delay") << PlayActionMime::anyType() << delayPayload(250)
-                             << QStringList{"media 7", "delay 250", "delay 1000", "media 8"};
-    QTest::newRow("an unreadable action") << PlayActionMime::anyType() << delayPayload(250).chopped(2) << unchanged;
-    QTest::newRow("a media action of a missing clip")
-        << PlayActionMime::mainType() << PlayActionMime::payload(ShowTest::mediaAction(Archive::ObjectId(99)))
-        << unchanged;
+    QTest::newRow("a delay") << PlayActionMime::anyType() << delayPayload()
+                             << QStringList{"media 7", "delay 0", "delay 1000", "media 8"};
+    QTest::newRow("an unreadable action") << PlayActionMime::anyType() << delayPayload() + delayPayload() << unchanged;
+    QTest::newRow("kind 2") << PlayActionMime::mainType() << PlayActionMime::kindPayload(PlayAction::Jump) << unchanged;
 }
 
 // A drop above the second row inserts there in one step; a payload that gives no action adds
