@@ -12,6 +12,7 @@
 #include "model/showdatabaselayout.h"
 #include "playlists/playactionicon.h"
 #include "playlists/playactionmimedata.h"
+#include "playlists/playactiontypemodel.h"
 #include "playlists/playlistitemeditorwidget.h"
 #include "playlists/timelinemodel.h"
 #include "playlists/triggermodel.h"
@@ -110,15 +111,16 @@ bool PlaylistEditor::canAcceptDrop(const QMimeData *data) const
         return QUuid(QString::fromUtf8(data->data(duplicatedType()))) ==
                ShellServices::instance()->clipboardGeneration();
     const bool main = m_section == Vesk::Playlist::Main;
-    if (main && data->hasFormat(mediaClipFoldersType()) && mediaClipOf(data->data(mediaClipFoldersType())) != -1)
-        return true;
+    // Exactly one clip of this location, and no folder.
+    if (main && data->hasFormat(mediaClipFoldersType()))
+        return PlayActionTypeModel::singleMediaClipId(data) != -1;
     return data->hasFormat(anyType()) || (main && data->hasFormat(mainType()));
 }
 
 ReorderableWidget *PlaylistEditor::widgetForDrop(const QMimeData *data)
 {
     if (!m_keptAction)
-        m_keptAction = playActionFromMimeData(data);
+        m_keptAction = PlayActionTypeModel::actionForMimeData(data);
     if (!m_keptAction)
         return nullptr;
     return makeRow();

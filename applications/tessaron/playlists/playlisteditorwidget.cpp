@@ -29,7 +29,18 @@
 #include "panorama/panoramamodel.h"
 #include "playlists/playactiontypemodel.h"
 #include "playlists/playlisteditor.h"
+#if __has_include("playlists/playlistpropertieswidget.h")
 #include "playlists/playlistpropertieswidget.h"
+#else
+// TEMPORARY until the properties form is merged.
+class PlaylistPropertiesWidget : public QWidget
+{
+public:
+    void setUndoController(DialogUndoController *) {}
+    void setPlaylistId(qint32) {}
+    void refresh() {}
+};
+#endif
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectaccess.h"
@@ -40,6 +51,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -371,11 +383,11 @@ void PlaylistEditorWidget::setLoop(bool on)
     if (m_controller) {
         // The dialog command reads the working copy when it is made.
         if (m_controller->playlist())
-            m_controller->push(makeSetPropertyDialogCommand(m_controller.data(), on, &playlistLoop, &setPlaylistLoop,
+            m_controller->push(makeSetPropertyDialogCommand(m_controller.data(), on, &PropertyAccess::playlistLoop, &PropertyAccess::setPlaylistLoop,
                                                             "Set loop behaviour", true));
         return;
     }
-    pushDirect(makeSetPropertyCommand(Archive::ObjectId(m_playlistId), on, &playlistLoop, &setPlaylistLoop,
+    pushDirect(makeSetPropertyCommand(Archive::ObjectId(m_playlistId), on, &PropertyAccess::playlistLoop, &PropertyAccess::setPlaylistLoop,
                                       "Set loop behaviour", true, -1));
 }
 
@@ -432,7 +444,7 @@ void PlaylistEditorWidget::projectOpened(ProgressReporter &)
 void PlaylistEditorWidget::projectClosed()
 {
     m_rows->clearProjectModels();
-    m_panoramas->clear();
+    m_panoramas->clearRows();
 }
 
 void PlaylistEditorWidget::onPlaylistArrayChange(const Archive::ArrayChangeSignal &change)

@@ -363,7 +363,7 @@ void tst_PlaylistEditorWidget::roundTrip_data()
                           e.panoramaEdit()->setCurrentIndex(other);
                           Q_EMIT e.panoramaEdit()->activated(other);
                       },
-                      QStringLiteral("Set playlist panorama")}},
+                      QStringLiteral("Set Playlist Panorama")}},
         {"loop", {[](PlaylistEditorWidget &e) { e.loopButton()->click(); }, QStringLiteral("Set loop behaviour")}},
         {"append from the palette", {[](PlaylistEditorWidget &e) { QVERIFY(e.appendFromPalette(paletteRow(e, PlayAction::Intensity))); },
                                      QStringLiteral("Insert play action")}},

@@ -8,6 +8,8 @@
 #include "gui_kit/searchablecombobox.h"
 #include "gui_kit/valueortextwidget.h"
 #include "model/intensityplayaction.h"
+#include "model/mediaclipmodel.h"
+#include "model/project.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "playlists/delayplaylistitemeditor.h"
