@@ -228,13 +228,8 @@ void PlaylistEditorWidget::buildForm()
     m_actionList->viewport()->installEventFilter(this);
     m_actionBrowsers->addWidget(m_actionList);
 
-    m_mediaBrowser = new MediaLibraryWidget(MediaClipModel::instance(), 0, m_actionBrowsers);
-    m_mediaBrowser->setFolderStrategy(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
-    connect(m_mediaBrowser, &MediaLibraryWidget::dragStarted, this,
-            [](QWidget *source, QMimeData *data) { VeskMediaLibrary::startDrag(source, data); });
-    m_actionBrowsers->addWidget(m_mediaBrowser);
-    m_actionBrowsers->setMinimumWidth(m_mediaBrowser->minimumWidth());
-
+    // The media browser reads the location's folders when made: it comes with the first location.
+    m_actionBrowsers->addWidget(new QWidget(m_actionBrowsers));
     retranslate();
     refreshProperties();
 }
@@ -258,6 +253,11 @@ void PlaylistEditorWidget::setUndoController(DialogUndoController *controller)
         });
     m_properties->setUndoController(controller);
     m_rows->setUndoController(controller);
+}
+
+DialogUndoController *PlaylistEditorWidget::undoController() const
+{
+    return m_controller;
 }
 
 void PlaylistEditorWidget::setPlaylist(qint32 playlistId)
@@ -432,8 +432,23 @@ bool PlaylistEditorWidget::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+void PlaylistEditorWidget::makeMediaBrowser()
+{
+    QWidget *placeholder = m_actionBrowsers->widget(1);
+    m_mediaBrowser = new MediaLibraryWidget(MediaClipModel::instance(), 0, m_actionBrowsers);
+    m_mediaBrowser->setFolderStrategy(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
+    connect(m_mediaBrowser, &MediaLibraryWidget::dragStarted, this,
+            [](QWidget *source, QMimeData *data) { VeskMediaLibrary::startDrag(source, data); });
+    m_actionBrowsers->insertWidget(1, m_mediaBrowser);
+    m_actionBrowsers->removeWidget(placeholder);
+    delete placeholder;
+    m_actionBrowsers->setMinimumWidth(m_mediaBrowser->minimumWidth());
+}
+
 void PlaylistEditorWidget::projectOpened(ProgressReporter &)
 {
+    if (!m_mediaBrowser)
+        makeMediaBrowser();
     m_mediaBrowser->setMediaType(std::make_unique<VeskMediaLibrary::MediaClipType>());
     m_mediaBrowser->reset();
     m_rows->reloadProjectModels();
@@ -477,7 +492,8 @@ void PlaylistEditorWidget::onMediaClipArrayChange(const Archive::ArrayChangeSign
 
 void PlaylistEditorWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
 {
-    m_mediaBrowser->onObjectFolderArrayChange(change);
+    if (m_mediaBrowser)
+        m_mediaBrowser->onObjectFolderArrayChange(change);
 }
 
 void PlaylistEditorWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal &change)
@@ -487,7 +503,8 @@ void PlaylistEditorWidget::onProjectsArrayChange(const Archive::ArrayChangeSigna
 
 void PlaylistEditorWidget::handleMediaCommandEvent(const ArchiveObjectEvent &event)
 {
-    m_mediaBrowser->handleObjectCreatedEvent(event);
+    if (m_mediaBrowser)
+        m_mediaBrowser->handleObjectCreatedEvent(event);
 }
 
 void PlaylistEditorWidget::relayMediaCommand(VeskOperations::MediaCommandEvent *event)

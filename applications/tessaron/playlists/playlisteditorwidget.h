@@ -60,7 +60,7 @@ public:
     ~PlaylistEditorWidget() override;
 
     void setUndoController(DialogUndoController *controller);
-    DialogUndoController *undoController() const { return m_controller; }
+    DialogUndoController *undoController() const;
     // In dialog mode the controller loads the working copy first (-8 keeps its new playlist).
     void setPlaylist(qint32 playlistId);
     void setPlaylistSection(qint32 playlistId, qint32 section);
@@ -90,6 +90,7 @@ public:
     QLabel *hint() const { return m_hint; }
     ShrinkWrappedListView *actionList() const { return m_actionList; }
     PlayActionTypeModel *palette() const { return m_palette.get(); }
+    // Null until a location was first opened.
     MediaLibraryWidget *mediaBrowser() const { return m_mediaBrowser; }
     PlaylistPropertiesWidget *propertiesWidget() const { return m_properties.get(); }
     PanoramaModel *panoramaModel() const { return m_panoramas; }
@@ -105,6 +106,7 @@ protected:
 
 private:
     void buildForm();
+    void makeMediaBrowser();
     void refreshSections();
     void refreshProperties();
     void refresh();

@@ -12,6 +12,7 @@
 #include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
+#include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"
 #include "commands/view/undodialog.h"
 #include "lx_objects/locationdata.h"
