@@ -239,6 +239,7 @@ void PlaylistPropertiesWidget::retranslate()
 void PlaylistPropertiesWidget::showEvent(QShowEvent *event)
 {
     TranslatableWidget::showEvent(event);
-    if (m_updating)
-        refresh();
+    // Every time, not only when a refill waits: in direct mode nothing tells a closed popover
+    // that the stored playlist changed (an undo on the main stack, say).
+    refresh();
 }

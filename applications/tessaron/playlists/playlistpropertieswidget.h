@@ -43,8 +43,9 @@ public:
 // sections. Each user change is one command: with a dialog controller installed a dialog command
 // on the editor dialog's stack (the location changes only when the dialog applies), otherwise a
 // command on the main stack for the playlist id. The form is refilled from the playlist (the
-// working copy, or the stored playlist) with the updating flag set, so a refill never edits; a
-// refill asked for while the form is hidden waits until it is shown. GUI thread only.
+// working copy, or the stored playlist) with the updating flag set, so a refill never edits; the
+// form refills whenever it is shown, and a refill asked for while it is hidden waits until then.
+// GUI thread only.
 class PlaylistPropertiesWidget : public TranslatableWidget<QWidget, Ui::PlaylistPropertiesWidget>
 {
 public:

@@ -306,7 +306,8 @@ void tst_PlaylistPropertiesWidget::dialogCancelLeavesTheLocation()
     QCOMPARE(ShowSnapshot::take().content(), location.content());
 }
 
-// A change made while the popover is closed (here an undo) shows the next time it opens.
+// A change made while the popover is closed (here an undo and a redo on the main stack) shows
+// the next time it opens, whether or not the editor asked for a refill meanwhile.
 void tst_PlaylistPropertiesWidget::changeWhileHiddenShowsWhenShown()
 {
     PlaylistPropertiesWidget form;
@@ -318,8 +319,12 @@ void tst_PlaylistPropertiesWidget::changeWhileHiddenShowsWhenShown()
     QCOMPARE(form.tagEdit->currentIndex(), 3);
     form.show();
     QCOMPARE(form.tagEdit->currentIndex(), 0);
+    form.hide();
+    mainStack()->redo();
+    form.show();
+    QCOMPARE(form.tagEdit->currentIndex(), 3);
     QCOMPARE(mainStack()->count(), 1);
-    QCOMPARE(mainStack()->index(), 0);
+    QCOMPARE(mainStack()->index(), 1);
 }
 
 // No playlist, a removed one, or a dialog without a working copy: the form is empty and no edit
