@@ -145,6 +145,11 @@ void PlaylistPropertiesWidget::setUndoController(DialogUndoController *controlle
             connect(controller, &DialogUndoController::playlistChanged, this, &PlaylistPropertiesWidget::refresh);
 }
 
+DialogUndoController *PlaylistPropertiesWidget::undoController() const
+{
+    return m_controller;
+}
+
 void PlaylistPropertiesWidget::refresh()
 {
     m_updating = true;

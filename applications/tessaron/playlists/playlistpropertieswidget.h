@@ -59,7 +59,7 @@ public:
     qint32 playlistId() const { return m_playlistId; }
     // Refreshes on every change of the controller's working copy; null for direct mode.
     void setUndoController(DialogUndoController *controller);
-    DialogUndoController *undoController() const { return m_controller; }
+    DialogUndoController *undoController() const;
 
     void refresh();
     void commitProperty(int property);
