@@ -39,7 +39,7 @@ void openLocation()
     FuzzSupport::registerImportedClasses();
     const int db = Vesk::ShowDatabase::create(0);
     Archive::EditTransaction transaction(db);
-    Archive::addObject(Vesk::ShowArray::MediaClip, storedClip, Archive::ObjectPtr<>(new Vesk::MediaClip), db);
+    Archive::addObject(Vesk::ShowArray::MediaClip, storedClip, Archive::ObjectPtr<>(new MediaClip), db);
     transaction.commit();
 }
 
