@@ -29,18 +29,7 @@
 #include "panorama/panoramamodel.h"
 #include "playlists/playactiontypemodel.h"
 #include "playlists/playlisteditor.h"
-#if __has_include("playlists/playlistpropertieswidget.h")
 #include "playlists/playlistpropertieswidget.h"
-#else
-// TEMPORARY until the properties form is merged.
-class PlaylistPropertiesWidget : public QWidget
-{
-public:
-    void setUndoController(DialogUndoController *) {}
-    void setPlaylistId(qint32) {}
-    void refresh() {}
-};
-#endif
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectaccess.h"
