@@ -16,6 +16,8 @@
 #include "playlists/intensityplaylistitemeditor.h"
 #include "playlists/mediaplaylistitemeditor.h"
 #include "playlists/playactiontypemodel.h"
+#include "playlists/playlistcolours.h"
+#include "playlists/playlistitemdelegate.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlistitemeditorwidget.h"
 #include "playlists/projectitemmodel.h"
@@ -30,6 +32,9 @@
 #include "streams/binaryoutstream.h"
 
 #include <QAbstractItemView>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
 #include <QCompleter>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -104,6 +109,8 @@ private Q_SLOTS:
     void duplicateAndRemoveFromTheRow_data();
     void duplicateAndRemoveFromTheRow();
     void removedProjectEmptiesTheCompletions();
+    void indicatorShowsScheduleUse();
+    void deleteButtonDeletesThePlaylist();
 
 private:
     // Playlist A's main section holds exactly actions; the editor shows it, in an editor dialog
@@ -395,6 +402,69 @@ void tst_PlaylistItemEditors::removedProjectEmptiesTheCompletions()
     completer->setCompletionPrefix(QStringLiteral("d"));
     QCOMPARE(completer->completionCount(), 0);
     QCOMPARE(completer->popup()->model()->rowCount(), 0);
+}
+
+// A playlist no schedule uses is a solid square of its outline colour; one in use is light
+// inside the outline.
+void tst_PlaylistItemEditors::indicatorShowsScheduleUse()
+{
+    QListView view;
+    PlaylistItemDelegate delegate(false, &view);
+    QStandardItemModel playlists;
+    for (const Archive::ObjectId id : {m_show.playlistA, m_show.playlistB}) {
+        auto *item = new QStandardItem(QStringLiteral("p"));
+        item->setData(qint32(id), Qt::UserRole + 1);
+        playlists.appendRow(item);
+    }
+    const auto outlinePixels = [&](int row) {
+        QImage image(200, 40, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            option.rect = image.rect();
+            delegate.paint(&painter, option, playlists.index(row, 0));
+        }
+        const QRgb outline = PlaylistColours::outline(0).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == outline ? 1 : 0;
+        return count;
+    };
+    QVERIFY(delegate.leftWidth() > 0);
+    const int used = outlinePixels(0);
+    const int unused = outlinePixels(1);
+    QVERIFY(used > 0);
+    QVERIFY2(unused > used, qPrintable(QStringLiteral("%1 %2").arg(unused).arg(used)));
+}
+
+void tst_PlaylistItemEditors::deleteButtonDeletesThePlaylist()
+{
+    UndoController::instance()->clear();
+    QListView view;
+    PlaylistItemDelegate delegate(true, &view);
+    QVERIFY(delegate.rightWidth() > 0);
+    QStandardItemModel playlists;
+    auto *item = new QStandardItem(QStringLiteral("B"));
+    item->setData(qint32(m_show.playlistB), Qt::UserRole + 1);
+    playlists.appendRow(item);
+    delegate.setDeleteEnabled(false);
+    QVERIFY(!delegate.releaseDeleteButton(playlists.index(0, 0)));
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+    delegate.setDeleteEnabled(true);
+    QVERIFY(delegate.releaseDeleteButton(playlists.index(0, 0)));
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    QCOMPARE(UndoController::instance()->stack()->undoText(), QStringLiteral("Delete playlist"));
+    QVERIFY(!Archive::findObject(ShowArray::Playlist, m_show.playlistB, 0));
+    // A playlist that is gone is deleted no more: handled, nothing pushed.
+    QVERIFY(delegate.releaseDeleteButton(playlists.index(0, 0)));
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    delegate.setMinimumRowHeight(50);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    QCOMPARE(delegate.sizeHint(option, playlists.index(0, 0)).height(), 50);
 }
 
 QTEST_MAIN(tst_PlaylistItemEditors)
