@@ -32,6 +32,7 @@
 #include "playlists/playlistpropertieswidget.h"
 
 #include "archive/arraychangesignal.h"
+#include "archive/databases.h"
 #include "archive/objectaccess.h"
 
 #include <QComboBox>
@@ -436,6 +437,9 @@ void PlaylistEditorWidget::makeMediaBrowser()
 
 void PlaylistEditorWidget::projectOpened(ProgressReporter &)
 {
+    // The models and the media browser read the location; without one there is nothing to show.
+    if (!Archive::findArray(Vesk::ShowArray::Playlist, 0))
+        return;
     if (!m_mediaBrowser)
         makeMediaBrowser();
     m_mediaBrowser->setMediaType(std::make_unique<VeskMediaLibrary::MediaClipType>());
