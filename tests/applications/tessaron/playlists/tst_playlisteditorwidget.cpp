@@ -16,6 +16,7 @@
 #include "gui_kit/naturaltimeeditwidget.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
+#include "gui_kit/shrinkwrappedlistview.h"
 #include "gui_kit/valueortextwidget.h"
 #include "model/intensityplayaction.h"
 #include "model/timelineplayaction.h"
@@ -33,7 +34,9 @@
 #include "archive/objectaccess.h"
 #include "files/progressreporter.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +99,8 @@ private Q_SLOTS:
     void renameSteps();
     void removedByUndoOfItsCreation();
     void failedSaveKeepsTheDialogOpen();
+    void paletteAppends_data();
+    void paletteAppends();
     void roundTrip_data();
     void roundTrip();
 
@@ -349,6 +354,49 @@ void tst_PlaylistEditorWidget::failedSaveKeepsTheDialogOpen()
     QCOMPARE(mainStack()->count(), 0);
     m_editor->setUndoController(nullptr);
     m_editor->setParent(nullptr);
+}
+
+void tst_PlaylistEditorWidget::paletteAppends_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("main, delay, double-click") << int(Playlist::Main) << int(PlayAction::Delay) << true << true;
+    QTest::newRow("main, trigger, Ctrl-click") << int(Playlist::Main) << int(PlayAction::Trigger) << false << true;
+    QTest::newRow("start, delay, double-click") << int(Playlist::Start) << int(PlayAction::Delay) << true << false;
+    QTest::newRow("start, play media, Ctrl-click") << int(Playlist::Start) << int(PlayAction::Media) << false << false;
+    QTest::newRow("start, intensity, double-click") << int(Playlist::Start) << int(PlayAction::Intensity) << true << true;
+}
+
+// A double-click or Ctrl-click on an enabled palette entry appends its default action to the
+// shown section and focuses the new last row; the list itself never sees these presses.
+void tst_PlaylistEditorWidget::paletteAppends()
+{
+    QFETCH(int, section);
+    QFETCH(int, kind);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, appended);
+    QVERIFY(PlaylistOperationCommand::create(nullptr, qint32(m_show.playlistA), new AddPlaylistSectionOp(Playlist::Start)));
+    UndoController::instance()->clear();
+    show(qint32(m_show.playlistA), true);
+    m_editor->setPlaylistSection(qint32(m_show.playlistA), section);
+    const int before = playlist()->actionCount(section);
+    QAbstractItemView *list = m_editor->actionList();
+    const QRect entry = list->visualRect(list->model()->index(paletteRow(*m_editor, kind), 0));
+    QVERIFY(entry.isValid());
+    if (doubleClick)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center());
+    else
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::ControlModifier, entry.center());
+    QCOMPARE(playlist()->actionCount(section), before + (appended ? 1 : 0));
+    QCOMPARE(m_controller->stack()->count(), appended ? 1 : 0);
+    QVERIFY(!list->selectionModel() || !list->selectionModel()->hasSelection());
+    if (appended) {
+        const PlayActionPtr last = playlist()->action(playlist()->actionIds(section).back());
+        QCOMPARE(int(last->kind()), kind);
+        QCOMPARE(m_editor->rows()->count(), before + 1);
+    }
 }
 
 void tst_PlaylistEditorWidget::roundTrip_data()
