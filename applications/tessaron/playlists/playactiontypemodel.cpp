@@ -61,6 +61,14 @@ const Entry *entryOf(const PlayActionType &type)
 
 } // namespace
 
+PlayActionType PlayActionType::of(const Vesk::PlayAction &action)
+{
+    PlayActionType type{quint8(action.kind()), NoSub};
+    if (const auto *timeline = dynamic_cast<const Vesk::TimelinePlayAction *>(&action))
+        type.sub = timeline->operation();
+    return type;
+}
+
 QIcon PlayActionType::icon() const
 {
     static const bool loaded = (initPaletteResources(), true);

@@ -20,6 +20,9 @@ struct PlayActionType
     quint8 kind = 0;
     qint32 sub = NoSub;
 
+    // The entry an action belongs to: its kind, and a timeline action's operation.
+    static PlayActionType of(const Vesk::PlayAction &action);
+
     // Empty for a kind and sub without a palette entry.
     QIcon icon() const;
     QString text() const;

@@ -324,6 +324,14 @@ void tst_PlayActionTypeModel::typeTextsAndIcons()
     QVERIFY((PlayActionType{4, 3}).icon().isNull());
     QVERIFY((PlayActionType{4, PlayActionType::NoSub}).icon().isNull());
     QVERIFY((PlayActionType{2, PlayActionType::NoSub}).icon().isNull());
+
+    // Every default action of the palette names its own entry again.
+    for (int row = 0; row < m_palette->rowCount(); ++row) {
+        const std::unique_ptr<PlayAction> action = m_palette->actionForIndex(m_palette->index(row, 0));
+        const PlayActionType type = PlayActionType::of(*action);
+        QCOMPARE(type.text(), m_palette->index(row, 0).data().toString());
+        QCOMPARE(type.sub, m_palette->typeAt(m_palette->index(row, 0)).sub);
+    }
 }
 
 void tst_PlayActionTypeModel::iconsFollowTheKind()
