@@ -10,7 +10,6 @@
 #include "model/mediaclipmodel.h"
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
-#include "playlists/playactionicon.h"
 #include "playlists/playactionmimedata.h"
 #include "playlists/playactiontypemodel.h"
 #include "playlists/playlistitemeditorwidget.h"
@@ -305,7 +304,8 @@ void PlaylistEditor::startDuplicateDrag(PlaylistItemEditorWidget *row)
                   ShellServices::instance()->clipboardGeneration().toString().toUtf8());
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(playActionIcon(*m_keptAction).pixmap(DragIconSize, DragIconSize));
+    const int side = int(dpiScaled(DragIconSize));
+    drag->setPixmap(PlayActionType::of(*m_keptAction).icon().pixmap(side, side, QIcon::Normal, QIcon::Off));
     execDrag(drag);
     m_keptAction.reset();
 }
