@@ -86,7 +86,7 @@
 #include "model/triggerplayaction.h"
 #include "model/user.h"
 #include "network/nodemessages.h"
-#include "playlists/playactionmimedata.h"
+#include "playlists/playactiontypemodel.h"
 #include "scratchlocation.h"
 
 #include "archive/archive.h"
@@ -109,6 +109,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -1059,34 +1060,27 @@ void projectHeaderSeeds()
 }
 
 // Every element name the text form uses, opening and closing.
-// One play-action payload per kind, and media-library payloads of a clip, a nested folder and
-// an empty selection.
+// The palette's payloads, one per entry, and media-library payloads of a clip, a nested folder
+// and an empty selection (the clip payload doubles as a playactionpayload seed).
 void dragPayloadSeeds()
 {
-    Vesk::MediaPlayAction media;
-    media.setMediaClipId(3);
-    Vesk::DelayPlayAction delay;
-    delay.setDelay(2500);
-    Vesk::TimelinePlayAction timeline;
-    timeline.setName(QStringLiteral("Evening"));
-    timeline.setNumber(4);
-    timeline.setOperation(Vesk::TimelinePlayAction::Toggle);
-    Vesk::IntensityPlayAction intensity;
-    Vesk::JumpPlayAction jump;
-    Vesk::TriggerPlayAction trigger;
-    const std::pair<const char *, const Vesk::PlayAction *> actions[] = {
-        {"media", &media}, {"delay", &delay}, {"timeline", &timeline},
-        {"intensity", &intensity}, {"jump", &jump}, {"trigger", &trigger},
-    };
-    for (const auto &action : actions)
-        writeSeed(QStringLiteral("playactionpayload"), QLatin1String(action.first),
-                  PlayActionMime::payload(*action.second));
+    const PlayActionTypeModel palette;
+    const char *const names[] = {"media", "delay", "trigger", "intensity", "timeline-start", "timeline-release",
+                                 "timeline-toggle"};
+    for (int row = 0; row < palette.rowCount(); ++row) {
+        const std::unique_ptr<QMimeData> data(palette.mimeData({palette.index(row, 0)}));
+        writeSeed(QStringLiteral("playactionpayload"), QLatin1String(names[row]), data->data(data->formats().value(0)));
+    }
 
     MediaClipFolderPayload payload;
     payload.generation = QUuid(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
     writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("empty"), payload.write());
     payload.root.clips.push_back(MediaClipRecord{QStringLiteral("A"), QStringLiteral("/m/a.mov"), 7});
     writeSeed(QStringLiteral("mediaclipfolders"), QStringLiteral("one-clip"), payload.write());
+    // Clip 0 is the fuzz target's one stored clip.
+    MediaClipFolderPayload stored = payload;
+    stored.root.clips.front().id = 0;
+    writeSeed(QStringLiteral("playactionpayload"), QStringLiteral("media-one-clip"), stored.write());
     MediaClipFolderRecord inner;
     inner.name = QStringLiteral("Inner");
     inner.id = 5;

@@ -92,9 +92,14 @@ void Playlist::save(OutStream &stream)
 {
     stream << m_number << m_name << qint8(m_priority) << m_panoramaId << m_colour << m_flags << m_fade;
     stream.writeOpeningTag(Archive::StreamCode::Vector, true);
-    stream << quint32(m_actions.size());
-    for (const PlayActionPtr &action : m_actions)
-        stream.writeObject(action.get());
+    // Free slots after the last action are free ids either way; leaving them out gives a playlist
+    // one stored form, whether or not an insertion taken back left its slot behind.
+    std::size_t used = m_actions.size();
+    while (used > 0 && !m_actions[used - 1])
+        --used;
+    stream << quint32(used);
+    for (std::size_t slot = 0; slot < used; ++slot)
+        stream.writeObject(m_actions[slot].get());
     stream.writeClosingTag(Archive::StreamCode::Vector);
     Archive::writeElement(stream, m_order);
     stream << m_startCount << m_endStart;

@@ -3,6 +3,7 @@
 #include "archive/arraychangesignal.h"
 #include "archive/objectptr.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,3 +49,17 @@ struct TypedArrayChange
         }
     }
 };
+
+// The change set a typed change was made of, for receivers that read the commit's entries.
+template <typename T>
+Archive::ArrayChangeSignal untypedChange(const TypedArrayChange<T> &change)
+{
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    for (const auto &object : change.added)
+        changes->insert({object.objectId(), Archive::ObjectPtr<>(object), Archive::ObjectPtr<>()});
+    for (const auto &pair : change.changed)
+        changes->insert({pair.second.objectId(), Archive::ObjectPtr<>(pair.second), Archive::ObjectPtr<>(pair.first)});
+    for (const auto &object : change.removed)
+        changes->insert({object.objectId(), Archive::ObjectPtr<>(), Archive::ObjectPtr<>(object)});
+    return Archive::ArrayChangeSignal(change.databaseId, change.arrayId, std::move(changes));
+}

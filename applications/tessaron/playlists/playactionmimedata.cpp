@@ -2,36 +2,51 @@
 
 #include "gui_kit/shellservices.h"
 #include "media/mediaclipfolderrecord.h"
+#include "model/delayplayaction.h"
+#include "model/intensityplayaction.h"
 #include "model/mediaplayaction.h"
 #include "model/showdatabaselayout.h"
-#include "model/showmodelregistry.h"
+#include "model/timelineplayaction.h"
+#include "model/triggerplayaction.h"
 
 #include "archive/objectaccess.h"
-#include "streams/binaryinstream.h"
-#include "streams/binaryoutstream.h"
-#include "streams/productconstants.h"
 
+#include <QDataStream>
 #include <QMimeData>
 
 #include <exception>
 
 namespace {
 
-bool clipExists(Archive::ObjectId id)
+bool clipExists(qint32 id)
 {
+    if (id < 0)
+        return false;
     try {
-        return Archive::findObject(Vesk::ShowArray::MediaClip, id, 0).isValid();
+        return Archive::findObject(Vesk::ShowArray::MediaClip, Archive::ObjectId(id), 0).isValid();
     } catch (const std::exception &) {
         // No location is open.
         return false;
     }
 }
 
-// Media actions must name a clip of the open location; other kinds name nothing stored.
-bool isUsable(const Vesk::PlayAction &action)
+std::unique_ptr<Vesk::PlayAction> defaultAction(qint8 kind)
 {
-    const auto *media = dynamic_cast<const Vesk::MediaPlayAction *>(&action);
-    return !media || clipExists(media->mediaClipId());
+    switch (kind) {
+    case Vesk::PlayAction::Media:
+        return std::make_unique<Vesk::MediaPlayAction>();
+    case Vesk::PlayAction::Delay:
+        return std::make_unique<Vesk::DelayPlayAction>();
+    case Vesk::PlayAction::Trigger:
+        return std::make_unique<Vesk::TriggerPlayAction>();
+    case Vesk::PlayAction::Timeline:
+        return std::make_unique<Vesk::TimelinePlayAction>();
+    case Vesk::PlayAction::Intensity:
+        return std::make_unique<Vesk::IntensityPlayAction>();
+    default:
+        // Jump is the loop's own closing action; anything else is no kind at all.
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -55,31 +70,36 @@ QString mainType()
 
 QString mediaClipFoldersType()
 {
-    return QStringLiteral("application/x-com-velmoractl-mediaclipfolders");
+    return MediaClipFolderPayload::MimeType;
 }
 
-QByteArray payload(const Vesk::PlayAction &action)
+QByteArray kindPayload(quint8 kind, quint8 timelineOperation)
 {
-    BinaryOutStream stream(Archive::currentFormatVersion);
-    stream.openBuffer();
-    stream.writeObject(&action);
-    return stream.takeBuffer();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << qint8(kind);
+    if (kind == Vesk::PlayAction::Timeline)
+        stream << qint8(timelineOperation);
+    return bytes;
 }
 
-std::unique_ptr<Vesk::PlayAction> readPayload(const QByteArray &bytes)
+std::unique_ptr<Vesk::PlayAction> readKindPayload(const QByteArray &bytes)
 {
-    Vesk::registerShowModelClasses();
-    try {
-        BinaryInStream stream;
-        stream.openData(bytes, Archive::currentFormatVersion);
-        std::unique_ptr<Vesk::PlayAction> action = stream.readObjectAs<Vesk::PlayAction>();
-        if (!stream.isStatusOk() || stream.bytesAvailable() != 0)
-            return nullptr;
-        return action;
-    } catch (const std::exception &) {
-        // Damaged, of another class, or from a newer program: not a play action we can use.
+    if (bytes.isEmpty())
         return nullptr;
+    const qint8 kind = qint8(bytes.at(0));
+    const int expectedSize = kind == Vesk::PlayAction::Timeline ? 2 : 1;
+    if (bytes.size() != expectedSize)
+        return nullptr;
+    std::unique_ptr<Vesk::PlayAction> action = defaultAction(kind);
+    if (kind == Vesk::PlayAction::Timeline) {
+        const quint8 operation = quint8(bytes.at(1));
+        if (operation > Vesk::TimelinePlayAction::Toggle)
+            return nullptr;
+        static_cast<Vesk::TimelinePlayAction *>(action.get())
+            ->setOperation(Vesk::TimelinePlayAction::Operation(operation));
     }
+    return action;
 }
 
 qint32 mediaClipOf(const QByteArray &bytes)
@@ -87,14 +107,10 @@ qint32 mediaClipOf(const QByteArray &bytes)
     MediaClipFolderPayload media;
     if (!media.read(bytes) || media.generation != ShellServices::instance()->clipboardGeneration())
         return -1;
-    return media.root.firstClipId();
-}
-
-QMimeData *mimeData(const Vesk::PlayAction &action, bool mainOnly)
-{
-    auto *data = new QMimeData;
-    data->setData(mainOnly ? mainType() : anyType(), payload(action));
-    return data;
+    if (!media.root.folders.empty() || media.root.clips.size() != 1)
+        return -1;
+    const qint32 clip = media.root.clips.front().id;
+    return clipExists(clip) ? clip : -1;
 }
 
 } // namespace PlayActionMime
@@ -104,19 +120,16 @@ std::unique_ptr<Vesk::PlayAction> playActionFromMimeData(const QMimeData *data)
     using namespace PlayActionMime;
     if (!data)
         return nullptr;
-    for (const QString &type : {anyType(), mainType()}) {
-        if (!data->hasFormat(type))
-            continue;
-        std::unique_ptr<Vesk::PlayAction> action = readPayload(data->data(type));
-        return action && isUsable(*action) ? std::move(action) : nullptr;
-    }
     if (data->hasFormat(mediaClipFoldersType())) {
-        const qint32 clip = mediaClipOf(data->data(mediaClipFoldersType()));
-        if (clip < 0 || !clipExists(Archive::ObjectId(clip)))
-            return nullptr;
         auto media = std::make_unique<Vesk::MediaPlayAction>();
-        media->setMediaClipId(Archive::ObjectId(clip));
+        const qint32 clip = mediaClipOf(data->data(mediaClipFoldersType()));
+        media->setMediaClipId(clip < 0 ? Archive::NoObject : Archive::ObjectId(clip));
         return media;
+    }
+    // The type does not restrict the kind: where a payload may land is the rows' decision.
+    for (const QString &type : {mainType(), anyType()}) {
+        if (data->hasFormat(type))
+            return readKindPayload(data->data(type));
     }
     return nullptr;
 }

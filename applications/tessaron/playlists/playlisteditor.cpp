@@ -4,12 +4,17 @@
 #include "commands/insertplayactionop.h"
 #include "commands/playlistoperationcommand.h"
 #include "commands/swapplayactionsop.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/shellservices.h"
+#include "media/mediaclipfiltermodel.h"
+#include "model/mediaclipmodel.h"
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
-#include "playlists/playactionicon.h"
 #include "playlists/playactionmimedata.h"
+#include "playlists/playactiontypemodel.h"
 #include "playlists/playlistitemeditorwidget.h"
+#include "playlists/timelinemodel.h"
+#include "playlists/triggermodel.h"
 
 #include "archive/objectaccess.h"
 
@@ -27,14 +32,30 @@ namespace {
 constexpr int DragIconSize = 32;
 }
 
-PlaylistEditor::PlaylistEditor(QWidget *parent) : ReorderableWidgetContainer(parent)
+PlaylistEditor::PlaylistEditor(PlayActionTypeModel *palette, QWidget *parent)
+    : ReorderableWidgetContainer(parent), m_palette(palette), m_triggers(new TriggerModel(this)),
+      m_timelines(new TimelineModel(this)), m_mediaClips(std::make_unique<MediaClipFilterModel>())
 {
+    m_mediaClips->setShowFolders(false);
+    m_mediaClips->setSourceModel(MediaClipModel::instance());
+    m_mediaClips->setSortRole(Qt::DisplayRole);
+    m_rowContext.mediaClips = m_mediaClips.get();
+    m_rowContext.timelines = m_timelines;
+    m_rowContext.triggers = m_triggers;
+    m_rowContext.palette = m_palette;
     setAcceptDrops(true);
+    setMinimumSize(int(dpiScaled(460)), int(dpiScaled(200)));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &ReorderableWidgetContainer::widgetDropped, this, &PlaylistEditor::placeDroppedAction);
     connect(this, &ReorderableWidgetContainer::widgetReordered, this, &PlaylistEditor::placeReorder);
 }
 
-PlaylistEditor::~PlaylistEditor() = default;
+PlaylistEditor::~PlaylistEditor()
+{
+    // Rows use the clip list; they go before it.
+    for (int index = count() - 1; index >= 0; --index)
+        delete widgetAt(index);
+}
 
 void PlaylistEditor::setPlaylist(qint32 playlistId, qint32 section)
 {
@@ -89,15 +110,16 @@ bool PlaylistEditor::canAcceptDrop(const QMimeData *data) const
         return QUuid(QString::fromUtf8(data->data(duplicatedType()))) ==
                ShellServices::instance()->clipboardGeneration();
     const bool main = m_section == Vesk::Playlist::Main;
-    if (main && data->hasFormat(mediaClipFoldersType()) && mediaClipOf(data->data(mediaClipFoldersType())) != -1)
-        return true;
+    // Exactly one clip of this location, and no folder.
+    if (main && data->hasFormat(mediaClipFoldersType()))
+        return PlayActionTypeModel::singleMediaClipId(data) != -1;
     return data->hasFormat(anyType()) || (main && data->hasFormat(mainType()));
 }
 
 ReorderableWidget *PlaylistEditor::widgetForDrop(const QMimeData *data)
 {
     if (!m_keptAction)
-        m_keptAction = playActionFromMimeData(data);
+        m_keptAction = PlayActionTypeModel::actionForMimeData(data);
     if (!m_keptAction)
         return nullptr;
     return makeRow();
@@ -151,7 +173,7 @@ void PlaylistEditor::showRow(PlaylistItemEditorWidget *row, const Vesk::Playlist
                              qint32 index, PlaylistItemEditorWidget *previous)
 {
     const Vesk::PlayActionPtr action = playlist.action(id);
-    row->setAction(m_playlistId, m_section, index, Vesk::PlayActionPtr(action ? action->clone() : nullptr));
+    row->load(m_playlistId, m_section, index, Vesk::PlayActionPtr(action ? action->clone() : nullptr));
     row->setContext(m_controller);
     row->show();
     row->chainTabOrder(previous);
@@ -184,6 +206,24 @@ void PlaylistEditor::mediaClipsChanged(const Archive::ArrayChangeSignal &change)
 {
     if (change.arrayId == qint32(Vesk::ShowArray::MediaClip) && m_rowContext.mediaClips)
         m_rowContext.mediaClips->sort(0, Qt::AscendingOrder);
+}
+
+void PlaylistEditor::reloadProjectModels()
+{
+    m_triggers->reload();
+    m_timelines->reload();
+}
+
+void PlaylistEditor::clearProjectModels()
+{
+    m_triggers->clear();
+    m_timelines->clear();
+}
+
+void PlaylistEditor::projectsChanged(const Archive::ArrayChangeSignal &change)
+{
+    m_triggers->applyChanges(change);
+    m_timelines->applyChanges(change);
 }
 
 void PlaylistEditor::placeDroppedAction(int index)
@@ -264,7 +304,8 @@ void PlaylistEditor::startDuplicateDrag(PlaylistItemEditorWidget *row)
                   ShellServices::instance()->clipboardGeneration().toString().toUtf8());
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(playActionIcon(*m_keptAction).pixmap(DragIconSize, DragIconSize));
+    const int side = int(dpiScaled(DragIconSize));
+    drag->setPixmap(PlayActionType::of(*m_keptAction).icon().pixmap(side, side, QIcon::Normal, QIcon::Off));
     execDrag(drag);
     m_keptAction.reset();
 }

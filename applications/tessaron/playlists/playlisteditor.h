@@ -13,8 +13,12 @@
 #include <memory>
 
 class DialogUndoController;
+class MediaClipFilterModel;
+class PlayActionTypeModel;
 class PlaylistItemEditorWidget;
 class QDrag;
+class TimelineModel;
+class TriggerModel;
 
 namespace Vesk {
 class Playlist;
@@ -38,15 +42,21 @@ public:
     static constexpr qint32 NoFocus = -2;
     static constexpr qint32 FocusLast = -1;
 
-    explicit PlaylistEditor(QWidget *parent = nullptr);
+    // palette: the action kinds of the rows' kind combos and of dropped palette entries; not
+    // owned, may be null (no kind combo entries, no palette drops).
+    explicit PlaylistEditor(PlayActionTypeModel *palette = nullptr, QWidget *parent = nullptr);
     ~PlaylistEditor() override;
 
     void setPlaylist(qint32 playlistId, qint32 section);
     qint32 playlistId() const { return m_playlistId; }
     qint32 section() const { return m_section; }
     void setUndoController(DialogUndoController *controller);
-    void setRowContext(const PlaylistRowContext &context) { m_rowContext = context; }
     const PlaylistRowContext &rowContext() const { return m_rowContext; }
+    TimelineModel *timelineModel() const { return m_timelines; }
+    TriggerModel *triggerModel() const { return m_triggers; }
+    MediaClipFilterModel *mediaClipModel() const { return m_mediaClips.get(); }
+    // The last row gets the focus after the next rebuild (an append from the palette).
+    void focusLastRowAfterRebuild() { m_rowToFocus = FocusLast; }
 
     // With a dialog controller, whether it holds a working playlist; otherwise whether the
     // playlist id names a stored playlist.
@@ -66,6 +76,11 @@ public Q_SLOTS:
     void playlistsChanged(const Archive::ArrayChangeSignal &change);
     // A change of the media clip array re-sorts the rows' clip list.
     void mediaClipsChanged(const Archive::ArrayChangeSignal &change);
+    // The timelines and triggers of the imported projects: filled when a location opens, kept in
+    // step with the project array, emptied when it closes.
+    void reloadProjectModels();
+    void clearProjectModels();
+    void projectsChanged(const Archive::ArrayChangeSignal &change);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,6 +99,10 @@ private:
 
     qint32 m_playlistId = -1;
     qint32 m_section = 0;
+    PlayActionTypeModel *m_palette;
+    TriggerModel *m_triggers;
+    TimelineModel *m_timelines;
+    std::unique_ptr<MediaClipFilterModel> m_mediaClips;
     PlaylistRowContext m_rowContext;
     std::unique_ptr<Vesk::PlayAction> m_keptAction;
     QPointer<DialogUndoController> m_controller;

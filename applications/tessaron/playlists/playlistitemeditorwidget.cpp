@@ -1,63 +1,201 @@
 #include "playlists/playlistitemeditorwidget.h"
 
+#include "commands/commiteditedplayactionsdcommand.h"
 #include "commands/dialogundocontroller.h"
+#include "commands/insertplayactionop.h"
 #include "commands/playlistoperationcommand.h"
 #include "commands/removeplayactionsdcommand.h"
-#include "model/delayplayaction.h"
-#include "model/intensityplayaction.h"
-#include "model/mediaplayaction.h"
-#include "model/playactionsummary.h"
+#include "commands/setplayactionstypeop.h"
+#include "gui_kit/autoraisecombobox.h"
+#include "gui_kit/screenscaling.h"
 #include "model/timelineplayaction.h"
-#include "model/triggerplayaction.h"
-#include "playlists/playactionicon.h"
+#include "playlists/delayplaylistitemeditor.h"
+#include "playlists/intensityplaylistitemeditor.h"
+#include "playlists/mediaplaylistitemeditor.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/removeplayactionoperation.h"
+#include "playlists/replaceplayactionoperation.h"
+#include "playlists/timelineplaylistitemeditor.h"
+#include "playlists/triggerplaylistitemeditor.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
-#include <QToolButton>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
-constexpr int IconSize = 16;
-}
+
+// The palette's roles: the kind, and the timeline mode of the timeline entries.
+constexpr int KindRole = Qt::UserRole + 1;
+constexpr int ModeRole = Qt::UserRole + 2;
+
+} // namespace
 
 PlaylistItemEditorWidget::PlaylistItemEditorWidget(PlaylistEditor *editor, const PlaylistRowContext &context)
-    : ReorderableWidget(editor), m_rowContext(context), m_handle(new QLabel(this)), m_icon(new QLabel(this)),
-      m_text(new QLabel(this)), m_remove(new QToolButton(this))
+    : ReorderableWidget(editor), m_rowContext(context), m_layout(new QHBoxLayout(this)), m_handle(new QLabel(this)),
+      m_typeEdit(new AutoRaiseComboBox(this)), m_editorStack(new QStackedWidget(this)),
+      m_emptyWidget(new QWidget(m_editorStack))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    m_handle->setText(QStringLiteral("\u2261"));
+    setObjectName(QStringLiteral("PlaylistItemEditorWidget"));
+    resize(368, 40);
+    m_layout->setObjectName(QStringLiteral("hLayout"));
+    m_handle->setObjectName(QStringLiteral("dragHandle"));
+    m_handle->setMinimumSize(20, 20);
+    m_handle->setFixedWidth(int(dpiScaled(20)));
+    m_handle->setCursor(Qt::OpenHandCursor);
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_icon->setFixedSize(IconSize, IconSize);
-    m_remove->setText(QStringLiteral("\u00d7"));
-    m_remove->setAutoRaise(true);
-    m_remove->setToolTip(QCoreApplication::translate("PlaylistItemEditorWidget", "Remove"));
-    m_remove->setFocusPolicy(Qt::StrongFocus);
-    m_remove->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_handle);
-    layout->addWidget(m_icon);
-    layout->addWidget(m_text, 1);
-    layout->addWidget(m_remove);
-    // Keyboard users remove with the button; mouse presses reach the editor's filter instead.
-    QObject::connect(m_remove, &QToolButton::clicked, m_remove, [this] { removeAction(); });
+    m_typeEdit->setObjectName(QStringLiteral("typeEdit"));
+    m_editorStack->setObjectName(QStringLiteral("editorStack"));
+    m_emptyWidget->setObjectName(QStringLiteral("emptyWidget"));
+    m_editorStack->addWidget(m_emptyWidget);
+    m_layout->addWidget(m_handle);
+    m_layout->addWidget(m_typeEdit);
+    m_layout->addWidget(m_editorStack, 1);
+
+    const int h = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    m_layout->setContentsMargins(h / 2, h / 2 + 2, h, h / 2);
+    const int side = style()->pixelMetric(QStyle::PM_ButtonMargin) + style()->pixelMetric(QStyle::PM_ButtonIconSize);
+    m_layout->addSpacing(h);
+    m_removePlace = new QSpacerItem(side, side, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_layout->addItem(m_removePlace);
+
+    if (m_rowContext.palette)
+        m_typeEdit->setModel(m_rowContext.palette);
+    m_typeEdit->setCurrentIndex(-1);
+    connect(m_typeEdit, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PlaylistItemEditorWidget::onTypeChanged);
+    setFocusPolicy(Qt::NoFocus);
 }
+
+PlaylistItemEditorWidget::~PlaylistItemEditorWidget() = default;
 
 void PlaylistItemEditorWidget::setContext(DialogUndoController *controller)
 {
     m_controller = controller;
+    if (m_editor)
+        m_editor->setUndoController(controller);
 }
 
-void PlaylistItemEditorWidget::setAction(qint32 playlistId, qint32 section, qint32 index,
-                                         Vesk::PlayActionPtr action)
+void PlaylistItemEditorWidget::load(qint32 playlistId, qint32 section, qint32 index, Vesk::PlayActionPtr action)
 {
     m_playlistId = playlistId;
     m_section = section;
     m_index = index;
     m_action = std::move(action);
-    m_icon->setPixmap(m_action ? playActionIcon(*m_action).pixmap(IconSize, IconSize) : QPixmap());
-    m_text->setText(summary());
+    if (!m_action)
+        reloadAction();
+    refreshType();
+    refreshEditor();
+}
+
+void PlaylistItemEditorWidget::reloadAction()
+{
+    if (m_playlistId == -1 || m_index < 0)
+        return;
+    auto *editor = static_cast<PlaylistEditor *>(container());
+    if (!editor)
+        return;
+    const Archive::ConstObjectPtr<Vesk::Playlist> playlist = editor->playlist();
+    if (!playlist)
+        return;
+    const std::vector<quint32> ids = playlist->actionIds(m_section);
+    if (std::size_t(m_index) >= ids.size())
+        return;
+    if (const Vesk::PlayActionPtr stored = playlist->action(ids[std::size_t(m_index)]))
+        m_action.reset(stored->clone());
+}
+
+void PlaylistItemEditorWidget::refreshType()
+{
+    const QSignalBlocker blocker(m_typeEdit);
+    int row = -1;
+    if (m_action) {
+        if (const auto *timeline = dynamic_cast<const Vesk::TimelinePlayAction *>(m_action.get()))
+            row = m_typeEdit->findData(uint(timeline->operation()), ModeRole, Qt::MatchExactly);
+        else
+            row = m_typeEdit->findData(uint(m_action->kind()), KindRole, Qt::MatchExactly);
+    }
+    m_typeEdit->setCurrentIndex(row);
+}
+
+AbstractPlaylistItemEditor *PlaylistItemEditorWidget::makeEditor(int kind) const
+{
+    switch (kind) {
+    case Vesk::PlayAction::Media:
+        return new MediaPlaylistItemEditor(m_rowContext.mediaClips);
+    case Vesk::PlayAction::Delay:
+        return new DelayPlaylistItemEditor;
+    case Vesk::PlayAction::Trigger:
+        return new TriggerPlaylistItemEditor(m_rowContext.triggers);
+    case Vesk::PlayAction::Timeline:
+        return new TimelinePlaylistItemEditor(m_rowContext.timelines);
+    case Vesk::PlayAction::Intensity:
+        return new IntensityPlaylistItemEditor;
+    default:
+        return nullptr;
+    }
+}
+
+void PlaylistItemEditorWidget::refreshEditor()
+{
+    m_hover = 2;
+    const int kind = m_action ? int(m_action->kind()) : -1;
+    if (!m_editor || int(m_editor->kind()) != kind) {
+        if (m_editor) {
+            m_editorStack->removeWidget(m_editor);
+            m_editor->hide();
+            m_editor->deleteLater();
+        }
+        m_editor = makeEditor(kind);
+        if (m_editor) {
+            m_editor->layout()->setContentsMargins(0, 0, 0, 0);
+            m_editor->setUndoController(m_controller);
+            m_editorStack->addWidget(m_editor);
+        }
+        m_editorStack->setCurrentIndex(m_editor ? 1 : 0);
+    }
+    if (m_editor)
+        m_editor->load(m_playlistId, m_section, quint64(qMax(m_index, 0)), m_action);
+}
+
+void PlaylistItemEditorWidget::onTypeChanged(int index)
+{
+    if (index < 0 || !m_action || m_index < 0) {
+        refreshType();
+        return;
+    }
+    const QModelIndex item = m_typeEdit->model()->index(index, 0);
+    const quint8 kind = quint8(item.data(KindRole).toUInt() & 0xff);
+    const uint mode = item.data(ModeRole).toUInt();
+    bool pushed = false;
+    if (kind == Vesk::PlayAction::Timeline && m_action->kind() == Vesk::PlayAction::Timeline) {
+        // Another mode keeps the timeline's number and name.
+        std::unique_ptr<Vesk::PlayAction> edited(m_action->clone());
+        static_cast<Vesk::TimelinePlayAction &>(*edited).setOperation(Vesk::TimelinePlayAction::Operation(mode));
+        if (m_controller)
+            pushed = m_controller->push(new CommitEditedPlayActionsDCommand(m_controller, m_section, quint64(m_index),
+                                                                            *edited, false));
+        else
+            pushed = PlaylistOperationCommand::create(
+                nullptr, m_playlistId, new ReplacePlayActionOperation(m_section, quint64(m_index), *edited, false));
+    } else {
+        const QVariant parameter = kind == Vesk::PlayAction::Timeline ? QVariant(mode) : QVariant();
+        pushed = PlaylistOperationCommand::create(m_controller, m_playlistId,
+                                                  new SetPlayActionsTypeOp(m_section, quint64(m_index), kind, parameter));
+    }
+    // A refused change leaves the combo on the kind the playlist holds.
+    if (!pushed)
+        refreshType();
 }
 
 bool PlaylistItemEditorWidget::removeAction()
@@ -70,6 +208,42 @@ bool PlaylistItemEditorWidget::removeAction()
                                             new RemovePlayActionOperation(m_section, quint64(m_index)));
 }
 
+bool PlaylistItemEditorWidget::duplicateAction()
+{
+    if (m_index < 0 || !m_action)
+        return false;
+    return PlaylistOperationCommand::create(m_controller, m_playlistId,
+                                            new InsertPlayActionOp(*m_action, m_section, m_index));
+}
+
+QString PlaylistItemEditorWidget::duplicateActionText()
+{
+    return QCoreApplication::translate("PlaylistItemEditorWidget", "Duplicate Action (%1 Drag)")
+        .arg(QKeySequence(int(Qt::ControlModifier)).toString(QKeySequence::NativeText));
+}
+
+QString PlaylistItemEditorWidget::deleteActionText()
+{
+    return QCoreApplication::translate("PlaylistItemEditorWidget", "Delete Action");
+}
+
+void PlaylistItemEditorWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    if (isContainerDragging())
+        return;
+    QMenu menu(this);
+    QAction *duplicate = menu.addAction(duplicateActionText());
+    duplicate->setShortcut(QKeySequence());
+    QAction *remove = menu.addAction(deleteActionText());
+    remove->setShortcut(QKeySequence());
+    QAction *chosen = menu.exec(event->globalPos());
+    if (chosen == duplicate)
+        duplicateAction();
+    else if (chosen == remove)
+        removeAction();
+}
+
 QRect PlaylistItemEditorWidget::handleGeometry() const
 {
     return m_handle->geometry();
@@ -77,18 +251,31 @@ QRect PlaylistItemEditorWidget::handleGeometry() const
 
 QRect PlaylistItemEditorWidget::removeButtonGeometry() const
 {
-    return m_remove->geometry();
+    return m_removePlace->geometry();
 }
 
 void PlaylistItemEditorWidget::requestFocus()
 {
-    m_remove->setFocus(Qt::OtherFocusReason);
+    if (m_editor)
+        m_editor->focusEditor();
+    else
+        m_typeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *PlaylistItemEditorWidget::lastTabWidget() const
+{
+    if (!m_editor)
+        return m_typeEdit;
+    QWidget *proxy = m_editor->focusProxy();
+    return proxy ? proxy : m_editor;
 }
 
 void PlaylistItemEditorWidget::chainTabOrder(PlaylistItemEditorWidget *previous)
 {
     if (previous)
-        QWidget::setTabOrder(previous->m_remove, m_remove);
+        setTabOrder(previous->lastTabWidget(), m_typeEdit);
+    if (m_editor)
+        m_editor->chainTabOrder(m_typeEdit);
 }
 
 void PlaylistItemEditorWidget::setHandleCursor(Qt::CursorShape shape)
@@ -96,18 +283,53 @@ void PlaylistItemEditorWidget::setHandleCursor(Qt::CursorShape shape)
     m_handle->setCursor(shape);
 }
 
-QString PlaylistItemEditorWidget::summary() const
+void PlaylistItemEditorWidget::enterEvent(QEvent *event)
 {
-    const Vesk::PlayAction *a = m_action.get();
-    if (const auto *media = dynamic_cast<const Vesk::MediaPlayAction *>(a))
-        return PlayActionSummary::mediaText(*media);
-    if (const auto *delay = dynamic_cast<const Vesk::DelayPlayAction *>(a))
-        return PlayActionSummary::delayText(*delay);
-    if (const auto *trigger = dynamic_cast<const Vesk::TriggerPlayAction *>(a))
-        return PlayActionSummary::referenceText(*trigger);
-    if (const auto *timeline = dynamic_cast<const Vesk::TimelinePlayAction *>(a))
-        return PlayActionSummary::referenceText(*timeline);
-    if (const auto *intensity = dynamic_cast<const Vesk::IntensityPlayAction *>(a))
-        return PlayActionSummary::intensityText(*intensity);
-    return QString();
+    m_hover = 1;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void PlaylistItemEditorWidget::leaveEvent(QEvent *event)
+{
+    m_hover = 0;
+    update();
+    ReorderableWidget::leaveEvent(event);
+}
+
+void PlaylistItemEditorWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(rect(), QColor(253, 253, 253));
+    const QColor line(230, 230, 230);
+    painter.setPen(line);
+    painter.drawLine(4, h - 1, w, h - 1);
+    painter.drawLine(4, 1, w, 1);
+    for (int x = 1; x <= 3; ++x)
+        painter.drawLine(x, 1, x, h - 1);
+    const QRect handle = m_handle->geometry();
+    const int left = handle.left() + 3;
+    const int right = handle.right();
+    const int m = h / 2;
+    for (const int y : {m + 5, m + 1, m - 3})
+        painter.drawLine(left, y, right, y);
+    painter.setPen(QColor(220, 220, 220));
+    for (const int y : {m + 6, m + 2, m - 2})
+        painter.drawLine(left, y, right, y);
+
+    if (isContainerDragging() || m_hover == 0)
+        return;
+    if (m_hover == 2 && !rect().contains(mapFromGlobal(QCursor::pos())))
+        return;
+    QStyleOptionButton button;
+    button.initFrom(this);
+    button.state |= QStyle::State_Enabled;
+    button.features = QStyleOptionButton::Flat;
+    button.rect = removeButtonGeometry();
+    button.icon = QIcon(QStringLiteral("vlmr:/icons/remove.svg"));
+    const int icon = style()->pixelMetric(QStyle::PM_ButtonIconSize);
+    button.iconSize = QSize(icon, icon);
+    style()->drawControl(QStyle::CE_PushButton, &button, &painter, this);
 }

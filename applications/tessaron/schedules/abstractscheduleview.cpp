@@ -14,6 +14,7 @@
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
 #include "playlists/playlistarchivemodel.h"
+#include "playlists/playlistcolours.h"
 #include "schedules/scheduledragdata.h"
 
 #include "archive/databases.h"
@@ -44,28 +45,6 @@ int activationEventType()
 {
     static const int type = QEvent::registerEventType();
     return type;
-}
-
-struct ColourPair
-{
-    QColor pen;
-    QColor fill;
-};
-
-ColourPair colourPair(int index)
-{
-    switch (index) {
-    case 0:
-        return {QColor(44, 104, 153), QColor(192, 227, 255, 200)};
-    case 1:
-        return {QColor(33, 123, 76), QColor(109, 204, 167, 200)};
-    case 2:
-        return {QColor(162, 134, 10), QColor(255, 232, 128, 200)};
-    case 3:
-        return {QColor(128, 38, 39), QColor(255, 164, 165, 200)};
-    default:
-        return {QColor(100, 100, 100), QColor(192, 192, 192, 200)};
-    }
 }
 
 bool playlistExists(qint32 id)
@@ -207,12 +186,12 @@ void AbstractScheduleView::updateIndicator(const QPoint &)
 
 QColor AbstractScheduleView::penColour(int colourIndex)
 {
-    return colourPair(colourIndex).pen;
+    return PlaylistColours::outline(colourIndex);
 }
 
 QColor AbstractScheduleView::fillColour(int colourIndex)
 {
-    return colourPair(colourIndex).fill;
+    return PlaylistColours::fill(colourIndex);
 }
 
 void AbstractScheduleView::paintItems(QPainter &painter, bool roomy)

@@ -2,19 +2,23 @@
 
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
+#include "commands/view/undodialog.h"
 #include "model/mediaclip.h"
 #include "model/panorama.h"
 #include "model/playlist.h"
 #include "model/project.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "playlists/playlisteditorwidget.h"
 #include "schedules/schedulecolumnview.h"
 #include "schedules/schedulegridview.h"
 #include "schedules/schedulemodel.h"
 
+#include "archive/archiveobjectevent.h"
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 #include "archive/objectchangesignal.h"
+#include "utils/bitvector.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -32,6 +36,7 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     , m_gridView(new ScheduleGridView(4, this))
     , m_monthView(new ScheduleMonthView(this))
     , m_toolBar(new QToolBar(this))
+    , m_playlistEditor(std::make_unique<PlaylistEditorWidget>())
 {
     m_toolBar->setObjectName(QStringLiteral("ScheduleToolBar"));
     m_toolBar->hide();
@@ -70,12 +75,13 @@ Archive::ObjectPtr<Vesk::ScheduleViewState> scheduleViewState()
 
 } // namespace
 
-void ScheduleViewWidget::projectOpened(ProgressReporter &)
+void ScheduleViewWidget::projectOpened(ProgressReporter &progress)
 {
     m_hooks.record("projectOpened");
     const Archive::ObjectPtr<Vesk::ScheduleViewState> state = scheduleViewState();
     m_model->setLocation(state ? state->locationData() : LocationData());
     m_open = true;
+    m_playlistEditor->projectOpened(progress);
     currentView()->setModel(m_model);
     updateTitle();
 }
@@ -84,6 +90,7 @@ void ScheduleViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
     m_open = false;
+    m_playlistEditor->projectClosed();
     for (AbstractScheduleView *view : {static_cast<AbstractScheduleView *>(m_columnView),
                                        static_cast<AbstractScheduleView *>(m_gridView),
                                        static_cast<AbstractScheduleView *>(m_monthView)})
@@ -162,43 +169,71 @@ void ScheduleViewWidget::setAccessLevel(int level)
 void ScheduleViewWidget::handleObjectCreated(ObjectCreatedEvent *event)
 {
     m_hooks.record("handleObjectCreated", event ? HookRecorder::describe(*event) : QString());
+    if (event
+        && (event->arrayId() == Vesk::ShowArray::MediaClip || event->arrayId() == Vesk::ShowArray::ObjectFolder))
+        m_playlistEditor->handleMediaCommandEvent(*event);
 }
 
 void ScheduleViewWidget::handleObjectEditRequest(ArchiveObjectEvent *event)
 {
     m_hooks.record("handleObjectEditRequest", event ? HookRecorder::describe(*event) : QString());
+    if (!event || event->arrayId() != Vesk::ShowArray::Playlist || !m_open)
+        return;
+    const auto id = event->objectIds().find_first();
+    if (id != bitvector::npos)
+        editPlaylist(qint32(id));
+}
+
+void ScheduleViewWidget::editPlaylist(qint32 playlistId)
+{
+    if (!Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(playlistId), 0))
+        return;
+    UndoDialog dialog(window());
+    m_playlistEditor->setUndoController(dialog.controller());
+    m_playlistEditor->setPlaylist(playlistId);
+    dialog.setContentWidget(m_playlistEditor.get());
+    dialog.execModal();
+    // The dialog hands the editor back; without a controller it must show nothing.
+    m_playlistEditor->setUndoController(nullptr);
+    m_playlistEditor->setPlaylist(-1);
 }
 
 void ScheduleViewWidget::relayMediaCommand(VeskOperations::MediaCommandEvent *event)
 {
     m_hooks.record("relayMediaCommand",
                    event ? QStringLiteral("clips ") + HookRecorder::describe(event->mediaClipIds()) : QString());
+    m_playlistEditor->relayMediaCommand(event);
 }
 
 void ScheduleViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
 {
     m_hooks.record("onMediaClipArrayChange", HookRecorder::describeTyped(change));
+    m_playlistEditor->onMediaClipArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
 {
     m_hooks.record("onObjectFolderArrayChange", HookRecorder::describe(change));
+    m_playlistEditor->onObjectFolderArrayChange(change);
 }
 
 void ScheduleViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
     m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
+    m_playlistEditor->onPanoramaArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
     m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
     m_model->onPlaylistArrayChange(change);
+    m_playlistEditor->onPlaylistArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
 {
     m_hooks.record("onProjectsArrayChange", HookRecorder::describeTyped(change));
+    m_playlistEditor->onProjectsArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onScheduleViewStateChange(const Archive::ObjectChangeSignal &change)

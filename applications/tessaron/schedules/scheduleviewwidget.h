@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class ArchiveObjectEvent;
 class MediaClip;
 class ObjectCreatedEvent;
 class PlaylistArchiveModel;
+class PlaylistEditorWidget;
 class ProgressReporter;
 class QLabel;
 class QStackedWidget;
@@ -37,9 +40,11 @@ class MediaCommandEvent;
 } // namespace VeskOperations
 
 // The Schedule view of a location's main windows, over the shared playlist list: the three
-// calendar views over one schedule model, the shown one attached. The schedule dialog, the
-// header bar's navigation and the playlist panel are still to come: their hooks only record
-// their calls (calls()). GUI thread only.
+// calendar views over one schedule model, the shown one attached, and the playlist editor, which
+// it opens in an editor dialog for an edit request of a playlist and keeps in step with the
+// location while it is not shown. The schedule dialog, the header bar's navigation and the
+// playlist panel are still to come: their hooks only record their calls (calls()). GUI thread
+// only.
 class ScheduleViewWidget : public QWidget, public ScheduleViewHost
 {
     Q_OBJECT
@@ -77,6 +82,11 @@ public:
     ScheduleColumnView *columnView() const { return m_columnView; }
     QString title() const;
 
+    // Edits the stored playlist in an editor dialog; its edits reach the location as one step
+    // when the dialog is saved or applied.
+    void editPlaylist(qint32 playlistId);
+    PlaylistEditorWidget *playlistEditor() const { return m_playlistEditor.get(); }
+
     void createSchedule(const QDateTime &start, qint32 durationSeconds, bool newPlaylist) override;
     void editSchedule(qint32 scheduleId) override;
     void duplicateSchedule(qint32 scheduleId) override;
@@ -99,5 +109,7 @@ private:
     int m_mode = 0;
     bool m_open = false;
     QPointer<QToolBar> m_toolBar;
+    // Lives outside the dialogs that show it, which hand it back when they close.
+    std::unique_ptr<PlaylistEditorWidget> m_playlistEditor;
     HookRecorder m_hooks{"Schedule"};
 };

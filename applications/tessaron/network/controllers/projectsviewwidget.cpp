@@ -249,14 +249,7 @@ void ProjectsViewWidget::onProjectsArrayChange(const Archive::ArrayChangeSignal 
 void ProjectsViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
 {
     // The models read the change set of the commit; the typed lists hold the same entries.
-    auto changes = std::make_shared<Archive::ArrayChangeSet>();
-    for (const auto &object : change.added)
-        changes->insert({object.objectId(), Archive::ObjectPtr<>(object), Archive::ObjectPtr<>()});
-    for (const auto &pair : change.changed)
-        changes->insert({pair.second.objectId(), Archive::ObjectPtr<>(pair.second), Archive::ObjectPtr<>(pair.first)});
-    for (const auto &object : change.removed)
-        changes->insert({object.objectId(), Archive::ObjectPtr<>(), Archive::ObjectPtr<>(object)});
-    onProjectsArrayChange(Archive::ArrayChangeSignal(change.databaseId, change.arrayId, std::move(changes)));
+    onProjectsArrayChange(untypedChange(change));
 }
 
 void ProjectsViewWidget::onViewStateChange(const Archive::ObjectChangeSignal &change)

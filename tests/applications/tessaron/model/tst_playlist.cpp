@@ -10,6 +10,8 @@
 
 #include "streamfiletesthelpers.h"
 
+#include "streams/binaryoutstream.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void startSectionMovesTheClosingJump();
     void sectionsAndVisits();
     void removedIdIsReused();
+    void trailingFreeSlotsAreNotStored();
     void insertBeyondTheEndAppends();
     void moveWithinASection_data();
     void moveWithinASection();
@@ -238,6 +241,31 @@ void tst_Playlist::removedIdIsReused()
     QCOMPARE(playlist.order(), (std::vector<quint32>{1, 0, 2}));
     QCOMPARE(playlist.action(1)->kind(), PlayAction::Delay);
     QCOMPARE(playlist.slotCount(), 3);
+}
+
+// An insertion taken back stores the playlist as it was before, though its slot stays free.
+void tst_Playlist::trailingFreeSlotsAreNotStored()
+{
+    const auto bytes = [](Playlist &playlist) {
+        BinaryOutStream out(275);
+        out.openBuffer();
+        playlist.save(out);
+        return out.takeBuffer();
+    };
+    Playlist before;
+    before.insertAction(media(10), Playlist::Main, 0);
+    Playlist after(before);
+    after.insertAction(delay(3), Playlist::Main, 1);
+    QVERIFY(after.removeAction(1));
+    QCOMPARE(after.slotCount(), 2);
+    QCOMPARE(bytes(after), bytes(before));
+    // A free slot before a used one stays.
+    after.insertAction(delay(3), Playlist::Main, 1);
+    after.insertAction(delay(4), Playlist::Main, 2);
+    QVERIFY(after.removeAction(1));
+    QVERIFY(bytes(after) != bytes(before));
+    QCOMPARE(after.insertAction(delay(5), Playlist::Main, 0), 0);
+    QCOMPARE(after.order().front(), 1u);
 }
 
 void tst_Playlist::insertBeyondTheEndAppends()

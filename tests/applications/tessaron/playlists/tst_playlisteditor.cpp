@@ -100,11 +100,27 @@ std::unique_ptr<QMimeData> actionData(const QString &type, const QByteArray &pay
     return data;
 }
 
-QByteArray delayPayload(qint32 ms)
+// A media-library drag of the clips, and of folders holding one clip each.
+QByteArray mediaLibrary(const QUuid &generation, const QList<qint32> &clips, const QList<qint32> &folders = {})
 {
-    DelayPlayAction delay;
-    delay.setDelay(ms);
-    return PlayActionMime::payload(delay);
+    MediaClipFolderPayload media;
+    media.generation = generation;
+    for (const qint32 id : clips)
+        media.root.clips.push_back(MediaClipRecord{QStringLiteral("a"), QString(), id});
+    for (const qint32 id : folders) {
+        MediaClipFolderRecord folder;
+        folder.name = QStringLiteral("f");
+        folder.id = 40;
+        folder.clips.push_back(MediaClipRecord{QStringLiteral("b"), QString(), id});
+        media.root.folders.push_back(folder);
+    }
+    return media.write();
+}
+
+// The palette's Delay: its kind byte alone.
+QByteArray delayPayload()
+{
+    return PlayActionMime::kindPayload(PlayAction::Delay);
 }
 
 } // namespace
@@ -206,6 +222,8 @@ void tst_PlaylistEditor::acceptsByTypeAndSection_data()
         {"media library clip", true, false},
         {"media library clip, old generation", false, false},
         {"media library without a clip", false, false},
+        {"media library, two clips", false, false},
+        {"media library, a folder", false, false},
         {"plain text", false, false},
     };
     for (const auto &row : table) {
@@ -226,13 +244,6 @@ void tst_PlaylistEditor::acceptsByTypeAndSection()
     const QUuid old = m_shell->generation;
     m_shell->clipboardChanged();
     const QUuid current = m_shell->generation;
-    const auto mediaLibrary = [&](const QUuid &generation, QList<qint32> clips) {
-        MediaClipFolderPayload media;
-        media.generation = generation;
-        for (const qint32 id : clips)
-            media.root.clips.push_back(MediaClipRecord{QStringLiteral("a"), QString(), id});
-        return media.write();
-    };
     QMimeData data;
     if (payload == "duplicated, current generation")
         data.setData(PlayActionMime::duplicatedType(), current.toString().toUtf8());
@@ -241,15 +252,19 @@ void tst_PlaylistEditor::acceptsByTypeAndSection()
     else if (payload == "duplicated, not a uuid")
         data.setData(PlayActionMime::duplicatedType(), "x");
     else if (payload == "any-section action")
-        data.setData(PlayActionMime::anyType(), delayPayload(10));
+        data.setData(PlayActionMime::anyType(), delayPayload());
     else if (payload == "main-only action")
-        data.setData(PlayActionMime::mainType(), delayPayload(10));
+        data.setData(PlayActionMime::mainType(), delayPayload());
     else if (payload == "media library clip")
         data.setData(PlayActionMime::mediaClipFoldersType(), mediaLibrary(current, {qint32(m_clip)}));
     else if (payload == "media library clip, old generation")
         data.setData(PlayActionMime::mediaClipFoldersType(), mediaLibrary(old, {qint32(m_clip)}));
     else if (payload == "media library without a clip")
         data.setData(PlayActionMime::mediaClipFoldersType(), mediaLibrary(current, {}));
+    else if (payload == "media library, two clips")
+        data.setData(PlayActionMime::mediaClipFoldersType(), mediaLibrary(current, {qint32(m_clip), qint32(m_clip)}));
+    else if (payload == "media library, a folder")
+        data.setData(PlayActionMime::mediaClipFoldersType(), mediaLibrary(current, {}, {qint32(m_clip)}));
     else
         data.setText(QStringLiteral("delay"));
     PlaylistEditor editor;
@@ -319,12 +334,14 @@ void tst_PlaylistEditor::dropsBecomeOneInsert_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QStringList>("result");
     const QStringList unchanged{"media 7", "delay 1000", "media 8"};
-    QTest::newRow("a delay") << PlayActionMime::anyType() << delayPayload(250)
-                             << QStringList{"media 7", "delay 250", "delay 1000", "media 8"};
-    QTest::newRow("an unreadable action") << PlayActionMime::anyType() << delayPayload(250).chopped(2) << unchanged;
-    QTest::newRow("a media action of a missing clip")
-        << PlayActionMime::mainType() << PlayActionMime::payload(ShowTest::mediaAction(Archive::ObjectId(99)))
-        << unchanged;
+    QTest::newRow("a delay") << PlayActionMime::anyType() << delayPayload()
+                             << QStringList{"media 7", "delay 0", "delay 1000", "media 8"};
+    QTest::newRow("an unreadable action") << PlayActionMime::anyType() << delayPayload() + delayPayload() << unchanged;
+    QTest::newRow("kind 2") << PlayActionMime::mainType() << PlayActionMime::kindPayload(PlayAction::Jump) << unchanged;
+    QTest::newRow("one clip") << PlayActionMime::mediaClipFoldersType() << QByteArray("clip")
+                              << QStringList{"media 7", "media clip", "delay 1000", "media 8"};
+    QTest::newRow("a clip the location lacks") << PlayActionMime::mediaClipFoldersType() << QByteArray("99") << unchanged;
+    QTest::newRow("two clips") << PlayActionMime::mediaClipFoldersType() << QByteArray("clip,clip") << unchanged;
 }
 
 // A drop above the second row inserts there in one step; a payload that gives no action adds
@@ -337,6 +354,14 @@ void tst_PlaylistEditor::dropsBecomeOneInsert()
     TestEditor editor;
     showA(editor, nullptr);
     const int before = mainStack()->count();
+    // Media rows name their clips: "clip" for the location's clip, numbers as they are.
+    if (type == PlayActionMime::mediaClipFoldersType()) {
+        QList<qint32> clips;
+        for (const QByteArray &clip : payload.split(','))
+            clips << (clip == "clip" ? qint32(m_clip) : clip.toInt());
+        payload = mediaLibrary(m_shell->generation, clips);
+        result.replaceInStrings(QStringLiteral("media clip"), QStringLiteral("media %1").arg(qint32(m_clip)));
+    }
     const std::unique_ptr<QMimeData> data = actionData(type, payload);
     const bool changed = result.size() != 3;
     QCOMPARE(dropAt(editor, *data, aboveRow(editor, 1)), changed);

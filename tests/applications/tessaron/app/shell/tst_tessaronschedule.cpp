@@ -2,29 +2,40 @@
 // through the application's change slots, a playlist dropped on the week is one undo step, an
 // Override user changes nothing, and the open location owns the astronomical clock. Screenshots
 // of the three views are written when SCHEDULE_SCREENSHOT_DIR is set. One application object per
-// process, in a private home, so main() makes it.
+// process, in a private home, so main() makes it. An edit request of a playlist opens the
+// playlist editor in its dialog, whose save is one step on the main stack.
 #include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
+#include "app/objecteditrequestevent.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
 #include "app/shell/showlaunchdialogevent.h"
 #include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
+#include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"
+#include "commands/view/undodialog.h"
 #include "lx_objects/locationdata.h"
 #include "model/locationservices.h"
+#include "model/delayplayaction.h"
+#include "model/intensityplayaction.h"
 #include "model/playlist.h"
+#include "model/timelineplayaction.h"
+#include "model/triggerplayaction.h"
 #include "model/schedule.h"
 #include "model/scheduleoperations.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
 #include "playlists/playlistarchivemodel.h"
+#include "playlists/playlisteditor.h"
+#include "playlists/playlisteditorwidget.h"
 #include "schedules/schedulecolumnview.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
 
 #include "dragevents.h"
+#include "modaldialogs.h"
 #include "mouseevents.h"
 #include "programhome.h"
 
@@ -37,6 +48,8 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
 #include <QUndoStack>
 #include <QtTest>
@@ -72,6 +85,7 @@ private Q_SLOTS:
     void overrideUserChangesNothing();
     void locationOwnsTheAstronomicalClock();
     void screenshots();
+    void playlistEditRequestOpensTheEditor();
     void cleanupTestCase();
 
 private:
@@ -278,6 +292,65 @@ void tst_TessaronSchedule::screenshots()
             QVERIFY(image.save(QDir(folder).filePath(names.at(mode))));
     }
     view()->setViewMode(0);
+}
+
+// The issues list asks for a playlist's editor: the dialog shows it, each keystroke in the name
+// is a step of the dialog only, and Save makes them one step of the location.
+void tst_TessaronSchedule::playlistEditRequestOpensTheEditor()
+{
+    open();
+    const Archive::ObjectId lunch = m_playlists[1];
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Playlist> playlist = Archive::editObject(Vesk::ShowArray::Playlist, lunch, 0);
+        Vesk::DelayPlayAction delay;
+        delay.setDelay(90000);
+        Vesk::TimelinePlayAction timeline;
+        timeline.setNumber(3);
+        Vesk::TriggerPlayAction trigger;
+        trigger.setName(QStringLiteral("Doors open"));
+        Vesk::IntensityPlayAction intensity;
+        intensity.setLevel(80);
+        for (const Vesk::PlayAction *action : {static_cast<const Vesk::PlayAction *>(&timeline),
+                                              static_cast<const Vesk::PlayAction *>(&delay),
+                                              static_cast<const Vesk::PlayAction *>(&trigger),
+                                              static_cast<const Vesk::PlayAction *>(&intensity)})
+            playlist->insertAction(*action, Vesk::Playlist::Main, quint32(-1));
+        transaction.commit();
+    }
+    UndoController::instance()->clear();
+    bool shown = false;
+    int dialogSteps = -1;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        PlaylistEditorWidget *editor = view()->playlistEditor();
+        shown = editor->isVisible() && editor->playlistId() == qint32(lunch)
+                && editor->nameEdit()->text() == QStringLiteral("Lunch") && editor->rows()->count() == 4;
+        dialog->resize(1100, 560);
+        QTest::qWait(100);
+        const QString folder = qEnvironmentVariable("PLAYLIST_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            dialog->grab().toImage().save(QDir(folder).filePath(QStringLiteral("59-editor.png")));
+        editor->nameEdit()->setFocus();
+        editor->nameEdit()->selectAll();
+        QTest::keyClicks(editor->nameEdit(), QStringLiteral("Brunch"));
+        dialogSteps = dialog->controller()->stack()->count();
+        dialog->saveButton()->click();
+    });
+    ObjectEditRequestEvent request(Vesk::ShowArray::Playlist, lunch);
+    QCoreApplication::sendEvent(app(), &request);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(shown);
+    QCOMPARE(dialogSteps, 6);
+    const auto name = [&] {
+        return Archive::ObjectPtr<Vesk::Playlist>(Archive::findObject(Vesk::ShowArray::Playlist, lunch, 0))->name();
+    };
+    QCOMPARE(name(), QStringLiteral("Brunch"));
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    // The editor went back to the view, showing nothing and editing nothing.
+    QCOMPARE(view()->playlistEditor()->playlistId(), -1);
+    QVERIFY(!view()->playlistEditor()->undoController());
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(name(), QStringLiteral("Lunch"));
 }
 
 int main(int argc, char **argv)
