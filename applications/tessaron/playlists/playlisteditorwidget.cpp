@@ -425,8 +425,8 @@ bool PlaylistEditorWidget::eventFilter(QObject *watched, QEvent *event)
 void PlaylistEditorWidget::makeMediaBrowser()
 {
     QWidget *placeholder = m_actionBrowsers->widget(1);
-    m_mediaBrowser = new MediaLibraryWidget(MediaClipModel::instance(), 0, m_actionBrowsers);
-    m_mediaBrowser->setFolderStrategy(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
+    m_mediaBrowser = new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>(), m_actionBrowsers);
+    m_mediaBrowser->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
     connect(m_mediaBrowser, &MediaLibraryWidget::dragStarted, this,
             [](QWidget *source, QMimeData *data) { VeskMediaLibrary::startDrag(source, data); });
     m_actionBrowsers->insertWidget(1, m_mediaBrowser);
@@ -442,8 +442,8 @@ void PlaylistEditorWidget::projectOpened(ProgressReporter &)
         return;
     if (!m_mediaBrowser)
         makeMediaBrowser();
-    m_mediaBrowser->setMediaType(std::make_unique<VeskMediaLibrary::MediaClipType>());
-    m_mediaBrowser->reset();
+    m_mediaBrowser->selectFirstMediaType();
+    m_mediaBrowser->navigateToRoot();
     m_rows->reloadProjectModels();
     m_panoramas->reload();
     refresh();
