@@ -15,12 +15,9 @@
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
-#include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
-#include "app/shell/showlaunchdialogevent.h"
 #include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
-#include "app/veskpreferences.h"
 #include "app/veskwindow.h"
 #include "commands/createpanoramacommand.h"
 #include "commands/createpanoramacontentinstancecommand.h"
@@ -50,6 +47,7 @@
 #include "panorama/panoramaviewwidget.h"
 
 #include "mediatesthelpers.h"
+#include "applicationtestrun.h"
 #include "mouseevents.h"
 #include "threadtesthelpers.h"
 #include "programhome.h"
@@ -438,17 +436,8 @@ int main(int argc, char **argv)
     TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
     if (!app)
         return 3;
-    // Any free port serves the location's sync server.
-    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, 0);
-    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
-    QCoreApplication::removePostedEvents(app, ShowLaunchDialogEvent::eventType());
-    int result = 0;
-    {
-        tst_PanoramaApp test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    TessaronApp::destroyInstance();
-    return result;
+    LaunchDialogCatcher catcher;
+    return runInApplication<tst_PanoramaApp>(app, catcher, argc, argv);
 }
 
 #include "tst_panoramaapp.moc"

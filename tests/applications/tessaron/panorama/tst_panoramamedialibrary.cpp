@@ -6,12 +6,9 @@
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
-#include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
-#include "app/shell/showlaunchdialogevent.h"
 #include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
-#include "app/veskpreferences.h"
 #include "app/veskwindow.h"
 #include "commands/undocontroller.h"
 #include "media/mediacliplibrarymodel.h"
@@ -25,6 +22,7 @@
 #include "gui_kit/multilineedit.h"
 #include "gui_kit/presetlistview.h"
 
+#include "applicationtestrun.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -78,6 +76,7 @@ private Q_SLOTS:
     void importedClipsComeBackSelected();
     void newFolderIsNamedAndEntered();
     void overrideUserOnlyBrowses();
+    void cleanupTestCase();
     void screenshots();
 
 private:
@@ -212,6 +211,15 @@ void tst_PanoramaMediaLibrary::screenshots()
     }
 }
 
+void tst_PanoramaMediaLibrary::cleanupTestCase()
+{
+    TessaronApp *app = TessaronApp::instance();
+    if (app->project() && app->project()->databaseId() != -1) {
+        app->setModifiedState(false);
+        app->closeProject(nullptr);
+    }
+}
+
 int main(int argc, char **argv)
 {
     ProgramHome home;
@@ -225,22 +233,9 @@ int main(int argc, char **argv)
     TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
     if (!app)
         return 3;
-    // Any free port serves the location's sync server.
-    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, 0);
-    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
-    QCoreApplication::removePostedEvents(app, ShowLaunchDialogEvent::eventType());
-    int result = 0;
-    {
-        tst_PanoramaMediaLibrary test;
-        test.chooser = &chooser;
-        result = QTest::qExec(&test, argc, argv);
-        if (app->project() && app->project()->databaseId() != -1) {
-            app->setModifiedState(false);
-            app->closeProject(nullptr);
-        }
-    }
-    TessaronApp::destroyInstance();
-    return result;
+    LaunchDialogCatcher catcher;
+    return runInApplication<tst_PanoramaMediaLibrary>(app, catcher, argc, argv,
+                                                      [&chooser](tst_PanoramaMediaLibrary &test) { test.chooser = &chooser; });
 }
 
 #include "tst_panoramamedialibrary.moc"

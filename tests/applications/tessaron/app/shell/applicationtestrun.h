@@ -39,10 +39,10 @@ inline void useFreeSyncPort()
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(freeLoopbackPort()));
 }
 
-// Delivers the start's launch event to app with catcher in place, runs a Test object and
-// destroys the application; the result is QTest's.
-template <typename Test>
-int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv)
+// Delivers the start's launch event to app with catcher in place, runs a Test object (after
+// prepare(test)) and destroys the application; the result is QTest's.
+template <typename Test, typename Prepare>
+int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv, Prepare prepare)
 {
     useFreeSyncPort();
     app->installEventFilter(&catcher);
@@ -50,9 +50,16 @@ int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, c
     int result = 0;
     {
         Test test;
+        prepare(test);
         result = QTest::qExec(&test, argc, argv);
     }
     app->removeEventFilter(&catcher);
     TessaronApp::destroyInstance();
     return result;
+}
+
+template <typename Test>
+int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv)
+{
+    return runInApplication<Test>(app, catcher, argc, argv, [](Test &) {});
 }
