@@ -4,6 +4,8 @@
 
 #include "archive/archiveobjectevent.h"
 
+#include "modeltexts.h"
+
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -46,14 +48,6 @@ QList<ArchiveObjectModel::Row> rows(const QList<QPair<Archive::ObjectId, QString
     return out;
 }
 
-QStringList names(const QAbstractItemModel &model)
-{
-    QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.index(r, 0).data().toString();
-    return out;
-}
-
 QList<QPair<int, int>> ranges(const QSignalSpy &spy)
 {
     QList<QPair<int, int>> out;
@@ -93,7 +87,7 @@ void tst_ArchiveObjectModel::removalsComeRunByRun()
         set.set(size_t(row));
     model.removeRows(set);
     QCOMPARE(ranges(removed), (QList<QPair<int, int>>{{1, 2}, {3, 4}}));
-    QCOMPARE(names(model), (QStringList{"0", "3", "4", "7"}));
+    QCOMPARE(rowTexts(model), (QStringList{"0", "3", "4", "7"}));
     model.removeRows(bitvector(4));
     QCOMPARE(removed.count(), 2);
 }
@@ -105,7 +99,7 @@ void tst_ArchiveObjectModel::appendDropsIdsAlreadyListed()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.appendObjects(rows({{4, "again"}, {9, "nine"}, {9, "nine again"}, {2, "two"}}));
     QCOMPARE(ranges(inserted), (QList<QPair<int, int>>{{1, 2}}));
-    QCOMPARE(names(model), (QStringList{"four", "nine", "two"}));
+    QCOMPARE(rowTexts(model), (QStringList{"four", "nine", "two"}));
     model.appendObjects(rows({{2, "two"}}));
     QCOMPARE(inserted.count(), 1);
 }
@@ -126,7 +120,7 @@ void tst_ArchiveObjectModel::changesApplyInPlace()
         },
         {}, {}, db.id());
     QCOMPARE(ranges(inserted), (QList<QPair<int, int>>{{0, 2}}));
-    QCOMPARE(names(model), (QStringList{"Item 10", "Item 20", "Item 30"}));
+    QCOMPARE(rowTexts(model), (QStringList{"Item 10", "Item 20", "Item 30"}));
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -143,7 +137,7 @@ void tst_ArchiveObjectModel::changesApplyInPlace()
     QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
     QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 1);
     QCOMPARE(ranges(removed), (QList<QPair<int, int>>{{0, 0}}));
-    QCOMPARE(names(model), (QStringList{"Item 21", "Item 30", "Item 40"}));
+    QCOMPARE(rowTexts(model), (QStringList{"Item 21", "Item 30", "Item 40"}));
     QCOMPARE(model.rowAt(0)->object.sequence(), Archive::findObject(Items, 1, db.id()).sequence());
 }
 
@@ -162,7 +156,7 @@ void tst_ArchiveObjectModel::filteredChangeUpdatesTheRowQuietly()
     Archive::performEdit([&] { Archive::ObjectPtr<Item>(Archive::editObject(Items, 0, db.id()))->value = 2; }, {}, {},
                          db.id());
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(names(model), QStringList{"Item 2"});
+    QCOMPARE(rowTexts(model), QStringList{"Item 2"});
 }
 
 void tst_ArchiveObjectModel::entriesWithoutRowsChangeNothing()
@@ -186,7 +180,7 @@ void tst_ArchiveObjectModel::entriesWithoutRowsChangeNothing()
                          db.id());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(removed.count(), 0);
-    QCOMPARE(names(model), QStringList{"Item 1"});
+    QCOMPARE(rowTexts(model), QStringList{"Item 1"});
 }
 
 void tst_ArchiveObjectModel::rowsOfObjects()
@@ -232,7 +226,7 @@ void tst_ArchiveObjectModel::sortsNaturallyWithNoObjectFirst()
     ArchiveObjectSortFilterModel sorted;
     sorted.setSourceModel(&model);
     sorted.sort(0);
-    QCOMPARE(names(sorted), (QStringList{"Zeta", "Panorama 1", "Panorama 2", "Panorama 10"}));
+    QCOMPARE(rowTexts(sorted), (QStringList{"Zeta", "Panorama 1", "Panorama 2", "Panorama 10"}));
 }
 
 void tst_ArchiveObjectModel::eventNamesItsObjects()

@@ -5,6 +5,8 @@
 // (until killed). CRASHING_PROGRAM_LOCATION names an open location for the record. It prints
 // "client active|inactive" once the client is made, and "crashing <tid>" before a crash.
 
+#include "crashtestidentity.h"
+
 #include "platform/crashclient.h"
 #include "platform/sharedclientrecord.h"
 
@@ -114,16 +116,7 @@ int main(int argc, char **argv)
     // the main program's does.
     const QString location = QString::fromLocal8Bit(qgetenv("CRASHING_PROGRAM_LOCATION"));
     if (record && !location.isEmpty()) {
-        SharedClientRecord::Identity identity;
-        identity.shortName = QStringLiteral("Tessaron");
-        identity.fullName = QStringLiteral("Velmora Tessaron");
-        identity.brandName = QStringLiteral("Velmora");
-        identity.fileSuffix = QStringLiteral("wvk");
-        identity.archiveMember = QStringLiteral("archive.suld");
-        identity.version = SoftwareVersion(2, 7, 7, 0);
-        identity.buildNumber = QStringLiteral("4321");
-        identity.projectTag = SharedClientRecord::tag("Suld");
-        SharedClientRecord::writeIdentity(record, identity);
+        SharedClientRecord::writeIdentity(record, crashTestIdentity());
         SharedClientRecord::writeProject(record, location, QUuid(QStringLiteral("{1a2b3c4d-5e6f-7081-92a3-b4c5d6e7f809}")));
     }
     Platform::CrashClientSettings settings;

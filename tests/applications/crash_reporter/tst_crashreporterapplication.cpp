@@ -5,6 +5,7 @@
 #include "crash_reporter/crashreportdialog.h"
 #include "crash_reporter/crashreporterapplication.h"
 
+#include "crashtestidentity.h"
 #include "crashtestlocation.h"
 #include "forkedchild.h"
 #include "mailtestserver.h"
@@ -493,16 +494,7 @@ int main(int argc, char **argv)
     unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
     if (!record)
         return 1;
-    SharedClientRecord::Identity identity;
-    identity.shortName = QStringLiteral("Tessaron");
-    identity.fullName = QStringLiteral("Velmora Tessaron");
-    identity.brandName = QStringLiteral("Velmora");
-    identity.fileSuffix = QStringLiteral("wvk");
-    identity.archiveMember = QStringLiteral("archive.suld");
-    identity.version = SoftwareVersion(2, 7, 7, 0);
-    identity.buildNumber = QStringLiteral("4321");
-    identity.projectTag = SharedClientRecord::tag("Suld");
-    SharedClientRecord::writeIdentity(record, identity);
+    SharedClientRecord::writeIdentity(record, crashTestIdentity());
     const QString location = folder.filePath(QStringLiteral("data/Velmora Ruvudeva/Tessaron/locations/open-location"));
     SharedClientRecord::writeProject(record, location, LocationUuid);
 

@@ -21,6 +21,7 @@
 #include "playlists/playlisteditor.h"
 #include "playlists/playlistitemeditorwidget.h"
 #include "playlists/projectitemmodel.h"
+#include "nameitemmodel.h"
 #include "playlists/timelineplaylistitemeditor.h"
 #include "playlists/triggerplaylistitemeditor.h"
 
@@ -74,18 +75,6 @@ std::shared_ptr<IntensityPlayAction> intensityOf(quint32 level)
     action->load(in);
     return action;
 }
-
-// Stands in for the trigger list: a project's items are the comma-separated parts of its name.
-class NameItemModel : public ProjectItemModel
-{
-protected:
-    void addProjectItems(const Vesk::Project &project, const ItemCallback &f) const override
-    {
-        const QStringList items = project.name().split(',', Qt::SkipEmptyParts);
-        for (int i = 0; i < items.size(); ++i)
-            f({qint32(project.objectId()), qint32(i), items.at(i)});
-    }
-};
 
 } // namespace
 

@@ -2,41 +2,19 @@
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
 #include "playlists/projectitemmodel.h"
+#include "nameitemmodel.h"
 
 #include "archive/arraytransponder.h"
 #include "archive/databases.h"
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 
+#include "modeltexts.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Stands in for the timeline and trigger lists: a project's items are the comma-separated
-// parts of its name.
-class NameItemModel : public ProjectItemModel
-{
-protected:
-    void addProjectItems(const Vesk::Project &project, const ItemCallback &f) const override
-    {
-        const QStringList items = project.name().split(',', Qt::SkipEmptyParts);
-        for (int i = 0; i < items.size(); ++i)
-            f({qint32(project.objectId()), qint32(i), items.at(i)});
-    }
-};
-
-QStringList names(const QAbstractItemModel &model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row)
-        out << model.index(row, 0).data().toString();
-    return out;
-}
-
-} // namespace
 
 class tst_ProjectItemModel : public QObject
 {
@@ -109,7 +87,7 @@ void tst_ProjectItemModel::reloadListsInArrayOrder()
     QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
     m_model->reload();
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(names(*m_model), (QStringList{"a", "b", "c"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"a", "b", "c"}));
     QCOMPARE(m_model->entry(1).projectId, qint32(first));
     QCOMPARE(m_model->entry(1).objectId, 1);
     QCOMPARE(m_model->entry(2).projectId, qint32(second));
@@ -121,12 +99,12 @@ void tst_ProjectItemModel::removedProjectsLeaveRunByRun()
     addProject("c");
     const Archive::ObjectId third = addProject("d,e");
     addProject("f");
-    QCOMPARE(names(*m_model), (QStringList{"a", "b", "c", "d", "e", "f"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"a", "b", "c", "d", "e", "f"}));
     QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
 
     removeProjects({first, third});
 
-    QCOMPARE(names(*m_model), (QStringList{"c", "f"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"c", "f"}));
     QCOMPARE(removed.count(), 2);
     QCOMPARE(removed.at(0).at(1).toInt(), 0);
     QCOMPARE(removed.at(0).at(2).toInt(), 1);
@@ -148,7 +126,7 @@ void tst_ProjectItemModel::addedProjectsAppendInOneInsertion()
         }
         transaction.commit();
     }
-    QCOMPARE(names(*m_model), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"a", "b", "c", "d"}));
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 1);
     QCOMPARE(inserted.at(0).at(2).toInt(), 3);
@@ -169,7 +147,7 @@ void tst_ProjectItemModel::changedProjectMovesToTheEnd()
         project->setName("a,b2");
         transaction.commit();
     }
-    QCOMPARE(names(*m_model), (QStringList{"c", "a", "b2"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"c", "a", "b2"}));
 }
 
 void tst_ProjectItemModel::clearEmpties()

@@ -16,6 +16,8 @@
 #include "archive/editing.h"
 #include "archive/objectaccess.h"
 
+#include "modeltexts.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,14 +38,6 @@ struct TriggerSpec
     quint32 number;
     bool listed;
 };
-
-QStringList names(const QAbstractItemModel &model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row)
-        out << model.index(row, 0).data().toString();
-    return out;
-}
 
 } // namespace
 
@@ -162,7 +156,7 @@ void tst_TimelineTriggerModels::unnamedTimelineShowsItsNumber()
     m_projects.reset();
     const Archive::ObjectId project = importProject({{"", 5}, {"Facade", 2}}, {});
     m_timelines->reload();
-    QCOMPARE(names(*m_timelines), (QStringList{"Timeline 5", "Facade"}));
+    QCOMPARE(rowTexts(*m_timelines), (QStringList{"Timeline 5", "Facade"}));
     QCOMPARE(m_timelines->entry(0).projectId, qint32(project));
     QCOMPARE(m_timelines->entry(1).objectId, 1);
     QCOMPARE(m_triggers->rowCount(), 0);
@@ -171,7 +165,7 @@ void tst_TimelineTriggerModels::unnamedTimelineShowsItsNumber()
 void tst_TimelineTriggerModels::unlistedTriggerIsLeftOut()
 {
     importProject({}, {{"Doors", 1, true}, {"Hidden", 2, false}, {"", 3, true}});
-    QCOMPARE(names(*m_triggers), (QStringList{"Doors", "Trigger 3"}));
+    QCOMPARE(rowTexts(*m_triggers), (QStringList{"Doors", "Trigger 3"}));
     QCOMPARE(m_triggers->entry(1).objectId, 2);
 }
 
@@ -179,13 +173,13 @@ void tst_TimelineTriggerModels::removingOneOfTwoProjectsRemovesExactlyItsRows()
 {
     const Archive::ObjectId first = importProject({{"a", 1}, {"b", 2}}, {{"ta", 1, true}});
     importProject({{"c", 1}, {"d", 2}}, {{"tc", 1, true}, {"td", 2, true}});
-    QCOMPARE(names(*m_timelines), (QStringList{"a", "b", "c", "d"}));
+    QCOMPARE(rowTexts(*m_timelines), (QStringList{"a", "b", "c", "d"}));
     QSignalSpy removed(m_timelines.get(), &QAbstractItemModel::rowsRemoved);
     ShowTest::edit([&] {
         Archive::removeObject(Vesk::ShowArray::Project, Archive::editObject(Vesk::ShowArray::Project, first, 0), 0);
     });
-    QCOMPARE(names(*m_timelines), (QStringList{"c", "d"}));
-    QCOMPARE(names(*m_triggers), (QStringList{"tc", "td"}));
+    QCOMPARE(rowTexts(*m_timelines), (QStringList{"c", "d"}));
+    QCOMPARE(rowTexts(*m_triggers), (QStringList{"tc", "td"}));
     QCOMPARE(removed.count(), 1);
 }
 
@@ -196,13 +190,13 @@ void tst_TimelineTriggerModels::reimportedProjectMovesToTheEnd()
     const Archive::ObjectId first = importProject({{"a", 1}}, {{"ta", 1, true}});
     importProject({{"c", 1}}, {{"tc", 1, true}});
     addToProject(m_databases.front(), {{"", 9}});
-    QCOMPARE(names(*m_timelines), (QStringList{"a", "c"}));
+    QCOMPARE(rowTexts(*m_timelines), (QStringList{"a", "c"}));
     ShowTest::edit([&] {
         Archive::ObjectPtr<Vesk::Project> project = Archive::editObject(Vesk::ShowArray::Project, first, 0);
         project->setName(QStringLiteral("re-imported"));
     });
-    QCOMPARE(names(*m_timelines), (QStringList{"c", "a", "Timeline 9"}));
-    QCOMPARE(names(*m_triggers), (QStringList{"tc", "ta"}));
+    QCOMPARE(rowTexts(*m_timelines), (QStringList{"c", "a", "Timeline 9"}));
+    QCOMPARE(rowTexts(*m_triggers), (QStringList{"tc", "ta"}));
 }
 
 // A reference whose file is not loaded (moved away, failed to load) gives no rows and no crash.

@@ -14,6 +14,8 @@
 #include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/themeinstallation.h"
 
+#include "modeltexts.h"
+
 #include <QAction>
 #include <QListView>
 #include <QSignalSpy>
@@ -24,14 +26,6 @@
 #include <memory>
 
 namespace {
-
-QStringList names(const QAbstractItemModel &model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row)
-        out << model.index(row, 0).data().toString();
-    return out;
-}
 
 // Lets the test reach the overridden operations.
 class ProjectPanel : public ProjectManagementWidget
@@ -115,7 +109,7 @@ void tst_ProjectModel::fillListsInArrayOrder()
     const Archive::ObjectId b = addProject(QStringLiteral("Bridge"));
     const Archive::ObjectId a = addProject(QStringLiteral("Atrium"));
     m_model->fill();
-    QCOMPARE(names(*m_model), (QStringList{"Bridge", "Atrium"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"Bridge", "Atrium"}));
     QCOMPARE(m_model->index(0, 0).data(ArchiveObjectModel::ObjectIdRole).toUInt(), b);
     QCOMPARE(m_model->index(1, 0).data(ArchiveObjectModel::ObjectIdRole).toUInt(), a);
     // Filling again lists each project once.
@@ -132,12 +126,12 @@ void tst_ProjectModel::changesApplyInPlace()
     QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
     QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
     rename(second, QStringLiteral("Garden east"));
-    QCOMPARE(names(*m_model), (QStringList{"Foyer", "Garden east"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"Foyer", "Garden east"}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
 
     const Archive::ObjectId third = addProject(QStringLiteral("Hall"));
-    QCOMPARE(names(*m_model), (QStringList{"Foyer", "Garden east", "Hall"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"Foyer", "Garden east", "Hall"}));
     QCOMPARE(m_model->index(2, 0).data(ArchiveObjectModel::ObjectIdRole).toUInt(), third);
 
     {
@@ -145,7 +139,7 @@ void tst_ProjectModel::changesApplyInPlace()
         Archive::removeObject(Vesk::ShowArray::Project, Archive::findObject(Vesk::ShowArray::Project, first, 0), 0);
         transaction.commit();
     }
-    QCOMPARE(names(*m_model), (QStringList{"Garden east", "Hall"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"Garden east", "Hall"}));
     QCOMPARE(reset.count(), 0);
 }
 
@@ -160,7 +154,7 @@ void tst_ProjectModel::refreshNamesTellsTheNameColumn()
     QCOMPARE(changed.first().at(0).toModelIndex(), m_model->index(0, 0));
     QCOMPARE(changed.first().at(1).toModelIndex(), m_model->index(1, 0));
     QCOMPARE(changed.first().at(2).value<QVector<int>>(), QVector<int>{Qt::DisplayRole});
-    QCOMPARE(names(*m_model), (QStringList{"Foyer", "Garden"}));
+    QCOMPARE(rowTexts(*m_model), (QStringList{"Foyer", "Garden"}));
 
     // An empty list tells nothing.
     m_model->clear();
@@ -187,14 +181,14 @@ void tst_ProjectModel::panelListsByNameWithoutDuplicate()
     panel.show();
     QCOMPARE(panel.title(), QStringLiteral("Project"));
     QCOMPARE(panel.findChild<ActionGroupLabel *>()->text(), QStringLiteral("Project"));
-    QCOMPARE(names(*panel.listView()->model()), (QStringList{"Atrium", "Stairs 2", "Stairs 10"}));
+    QCOMPARE(rowTexts(*panel.listView()->model()), (QStringList{"Atrium", "Stairs 2", "Stairs 10"}));
     auto *duplicate = panel.findChild<QAction *>(QStringLiteral("duplicateAction"));
     QVERIFY(duplicate);
     QVERIFY(!duplicate->isVisible());
 
     // The list follows a rename.
     rename(0, QStringLiteral("Zenith"));
-    QCOMPARE(names(*panel.listView()->model()), (QStringList{"Atrium", "Stairs 2", "Zenith"}));
+    QCOMPARE(rowTexts(*panel.listView()->model()), (QStringList{"Atrium", "Stairs 2", "Zenith"}));
 }
 
 void tst_ProjectModel::panelIdOfARowWithoutId()
@@ -230,7 +224,7 @@ void tst_ProjectModel::panelDeletesTheSelection()
     remove->trigger();
     QCOMPARE(stack->count(), 1);
     QVERIFY(!Archive::findObject(Vesk::ShowArray::Project, garden, 0));
-    QCOMPARE(names(*m_model), QStringList{"Foyer"});
+    QCOMPARE(rowTexts(*m_model), QStringList{"Foyer"});
 }
 
 QTEST_MAIN(tst_ProjectModel)
