@@ -139,9 +139,16 @@ coverage() {
   local report status=0
   report=$(mktemp)
   for name in "${coverage_targets[@]}"; do
-    "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 "$root/fuzz/corpus/$name" 2>&1 \
-      | grep -E '^(UN)?COVERED_FUNC: ' >>"$report" || true
+    # A seed that fails ends the target's run before the later seeds: that is reported.
+    mkdir -p "$build/crashes/$name"
+    if ! "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 -artifact_prefix="$build/crashes/$name/" \
+      "$root/fuzz/corpus/$name" >"$report.log" 2>&1; then
+      echo "fuzz.sh: $name failed on a seed; the input is in $build/crashes/$name/" >&2
+      status=1
+    fi
+    grep -E '^(UN)?COVERED_FUNC: ' "$report.log" >>"$report" || true
   done
+  rm -f "$report.log"
   # Lines: "[UN]COVERED_FUNC: hits: N edges: a/b name(args) file:line"; a loader counts as
   # reached when any target reached it.
   grep -E 'components/lx_objects/' "$report" \
