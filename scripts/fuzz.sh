@@ -8,9 +8,9 @@
 #   scripts/fuzz.sh --list                   the target names
 #
 # New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
-# build-fuzz/crashes/TARGET/; the seeds in fuzz/corpus are only read. Limits: 1 s per input,
-# 256 MB per allocation, 2048 MB in all. STRELL_FUZZ_BUILD_DIR and STRELL_JOBS override the
-# build folder and the job count.
+# build-fuzz/crashes/TARGET/; the seeds in fuzz/corpus are only read, scratch files go to
+# /dev/shm unless TMPDIR is set. Limits: 1 s per input, 256 MB per allocation, 2048 MB in all.
+# STRELL_FUZZ_BUILD_DIR and STRELL_JOBS override the build folder and the job count.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -84,6 +84,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# The targets' scratch folders go to memory when they can: on a busy disk a lock file's fdatasync
+# has stalled a run past its second (in location and settings, not reproducible).
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 # The target's dictionary option, in the array dictionary_option.
 set_dictionary() {
