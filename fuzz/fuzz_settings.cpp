@@ -1,73 +1,25 @@
-// The input is the program's settings file: the versioned store opens it as at start (the older
-// versions' groups, the clear-on-start request) and every reader of stored preferences in the
-// engine libraries reads its keys: the login salts, the mail service, the sync and network
-// options, the preference table, the window geometry and the recent files, with values
+// The input is the program's settings file. The program-wide store opens it as at start (the
+// older versions' groups, the clear-on-start request), and the program's own readers of stored
+// preferences read it, each once: the login salts, the mail service, the admission of loopback,
+// the preference table, the first main window's geometry and the recent files, with values
 // inherited from older versions and copied forward.
 #include "fuzzsupport.h"
 
+#include "app/persistentrecentfiles.h"
+#include "app/veskpreferences.h"
 #include "model/loginsalts.h"
 
 #include "mail/mailserviceconfig.h"
-#include "settings/preferences.h"
+#include "net/networksettings.h"
+#include "settings/storedwindowgeometry.h"
 #include "settings/versionedsettings.h"
-#include "streams/softwareversion.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QPoint>
-#include <QSize>
-#include <QTime>
 #include <QSettings>
 
 #include <cstdlib>
-
-namespace {
-
-// The program's preference table (its keys and defaults), read as the shell's table reads it.
-class FuzzPreferences final : public Preferences
-{
-public:
-    explicit FuzzPreferences(const SoftwareVersion &version)
-        : Preferences(version)
-    {
-        define(1, QStringLiteral("Preference/System/NumBackupsToKeep"), 1);
-        define(2, QStringLiteral("Preference/Network/WebServerAddress"), QString());
-        define(3, QStringLiteral("Preference/Network/WebServerPort"), 20080);
-        define(4, QStringLiteral("Preference/Network/SimultaneousSyncNum"), 4);
-        define(5, QStringLiteral("Preference/Schedule/ColumnStart"), 4u);
-        define(6, QStringLiteral("Preference/Schedule/CreateOnClick"), 0);
-        define(7, QStringLiteral("Preference/Sync/AtTime"), false);
-        define(8, QStringLiteral("Preference/Sync/ScheduleTime"), QTime(0, 0));
-        define(9, QStringLiteral("Preferences/Sync/AtSend"), false);
-        define(10, QStringLiteral("Preference/Language"), QString());
-    }
-
-    void readAll() const
-    {
-        value(1).toInt();
-        value(2).toString();
-        value(3).toInt();
-        value(4).toInt();
-        value(5).toUInt();
-        value(6).toInt();
-        value(7).toBool();
-        value(8).toTime();
-        value(9).toBool();
-        value(10).toString();
-    }
-};
-
-// A stored value converted as the window geometry's reader converts it: the fallback for a
-// value of another type.
-template <typename T>
-T stored(VersionedSettings &settings, const QString &key, const T &fallback)
-{
-    const QVariant value = settings.value(key);
-    return value.isValid() && value.canConvert<T>() ? value.value<T>() : fallback;
-}
-
-} // namespace
 
 namespace {
 
@@ -100,25 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     file.close();
 
-    const SoftwareVersion version = SoftwareVersion::current();
-    VersionedSettings settings(version);
+    VersionedSettings &settings = *VersionedSettings::instance();
     Vesk::LoginSalts::fromSettings(settings);
     const MailServiceConfig mail = MailServiceConfig::fromSettings(settings);
     mail.endpoint();
     mail.problem();
-    settings.value(QStringLiteral("Network/AdmitLoopbackInterface"), false).toBool();
-    for (const auto &older : settings.olderVersions())
-        settings.value(settings.makeKey(QStringLiteral("Sync/ServerPort"), older.second.name), 0, false).toInt();
-    FuzzPreferences(version).readAll();
-    // The main window's geometry and the recent files, read as the shell reads them.
-    stored(settings, QStringLiteral("Geometry/MainWindow/Position"), QPoint());
-    stored(settings, QStringLiteral("Geometry/MainWindow/Size"), QSize());
-    settings.value(QStringLiteral("Geometry/MainWindow/Maximised"), false).toBool();
-    for (int i = 1; i <= 5; ++i) {
-        const QVariant file = settings.value(QStringLiteral("File/RecentFile%1").arg(i), QVariant(), true);
-        if (file.userType() == QMetaType::QString)
-            file.toString();
-    }
-    settings.sync();
+    // The program reads this once a process (NetworkSettings::loopbackAdmitted), this way.
+    settings.value(QLatin1String(NetworkSettings::admitLoopbackKey), false).toBool();
+    // The table is made once a process and keeps a store of its own; its reader runs again.
+    VeskPreferences *preferences = VeskPreferences::instance();
+    for (quint32 id = VeskPreferences::NumBackupsToKeep; id <= VeskPreferences::Language; ++id)
+        preferences->load(id, preferences->defaultValue(id));
+    readWindowGeometry(settings, QStringLiteral("1"), QRect(0, 0, 1024, 768));
+    PersistentRecentFiles(QStringLiteral("File/RecentFile"), 5).load();
+    // The next run opens the next file as the program's next start would.
+    VersionedSettings::releaseInstance();
     return 0;
 }

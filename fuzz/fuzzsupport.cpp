@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr Archive::ObjectId RoundTripSlotLimit = 2048;
+constexpr qint64 RoundTripByteLimit = 64 * 1024;
 
 // Never destroyed: at exit Qt's own globals may be gone before it.
 QCoreApplication *application = nullptr;
@@ -99,7 +101,8 @@ void loadDatabase(const QString &path, DatabaseMaker make, const QString &scratc
 
     // Whatever loaded must save, in both forms, and read back with the same objects. Saving
     // writes a record for every slot up to the highest id, and a few bytes can name id 60000:
-    // bigger databases are left out to keep a run within its time.
+    // bigger databases are left out to keep a run within its time, and big ones are saved in the
+    // binary form only.
     for (const Archive::ArrayId array : Archive::database(id)->arrayOrder()) {
         if (Archive::findArray(array, id)->slotCount() > RoundTripSlotLimit) {
             Archive::deleteDatabase(id);
@@ -119,6 +122,11 @@ void loadDatabase(const QString &path, DatabaseMaker make, const QString &scratc
                 std::abort();
         }
         Archive::deleteDatabase(copy);
+        // The text form takes several times the bytes, and as long again to read: a record that
+        // a few bytes make big (a pixture container saves every slot of a used block) would make
+        // the run too slow.
+        if (binary && QFileInfo(saved).size() > RoundTripByteLimit)
+            break;
     }
     Archive::deleteDatabase(id);
 }

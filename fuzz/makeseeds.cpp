@@ -44,14 +44,19 @@
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/mappedfile.h"
 #include "lx_objects/nodekey.h"
+#include "lx_objects/orvik.h"
+#include "lx_objects/payloadfields.h"
 #include "lx_objects/midimessage.h"
 #include "lx_objects/patchmapentry.h"
 #include "lx_objects/patchrecord.h"
 #include "lx_objects/pixelmatrix.h"
+#include "lx_objects/pixture.h"
+#include "lx_objects/pixturecontainer.h"
 #include "lx_objects/plantransformdata.h"
 #include "lx_objects/presetparametermap.h"
 #include "lx_objects/projectprovenance.h"
 #include "lx_objects/projectreplication.h"
+#include "lx_objects/recordstreaming.h"
 #include "lx_objects/rdmkey.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/serialstring.h"
@@ -71,6 +76,7 @@
 #include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
 #include "model/jumpplayaction.h"
+#include "model/locationcontent.h"
 #include "model/mediaclip.h"
 #include "model/mediaplayaction.h"
 #include "model/panorama.h"
@@ -536,10 +542,68 @@ void addNestedFixtureModel(int db)
     transaction.commit();
 }
 
+// A pixture container with one pixture placed. Its own writer stores every slot of a used block
+// (10240, too big for a seed); the reader takes a block cut after its highest used slot, and
+// this writes one so.
+class OnePixtureContainer final : public Archive::ObjectBase
+{
+public:
+    quint32 typeId() const override { return PixtureContainer::TypeCode; }
+    OnePixtureContainer *clone() const override { return new OnePixtureContainer(*this); }
+    void save(OutStream &out) override
+    {
+        Pixture pixture;
+        pixture.pixtureNumber = 7;
+        pixture.fixtureModelId = 0;
+        bitvector free(1);
+        out << quint32(16);
+        for (int block = 0; block < PixtureContainer::BlockCount; ++block) {
+            out << quint16(block == 0 ? 1 : 0);
+            if (block != 0)
+                continue;
+            Archive::writeElement(out, std::vector<Pixture>{pixture});
+            out.writeBitvector(free);
+            out << qint16(0);
+        }
+        out << quint32(1);
+    }
+};
+
+// A DALI fixture with its DALI part and a pixture container holding a pixture.
+void addTables(int db)
+{
+    Archive::EditTransaction transaction(db);
+    auto *fixture = new Fixture;
+    fixture->name = QStringLiteral("DALI 1");
+    fixture->isDali = true;
+    fixture->daliValue = 3;
+    add(db, DraftelArray::Fixture, fixture);
+    add(db, DraftelArray::PixtureContainer, new OnePixtureContainer);
+    transaction.commit();
+}
+
+// A fixture type with a hue table: its 2048 entries take 115 KB in the text form, so only the
+// binary form makes a seed of it.
+void addHueTable(int db)
+{
+    Archive::EditTransaction transaction(db);
+    auto *model = new FixtureModel;
+    HueTable hue;
+    hue.id = 1;
+    hue.name = QStringLiteral("Warm");
+    for (size_t i = 0; i < hue.table.size(); ++i)
+        hue.table[i] = quint8(i / 8);
+    model->hueTables.push_back(hue);
+    add(db, DraftelArray::FixtureModel, model);
+    transaction.commit();
+}
+
 // Saves the database in both stream forms as the seeds of the two stream targets.
-void writeStreamSeeds(int db, const QString &name)
+void writeStreamSeeds(int db, const QString &name, bool textForm = true)
 {
     for (const bool binary : {true, false}) {
+        if (!binary && !textForm)
+            continue;
         const QString suffix = binary ? Product::binaryStreamSuffix() : Product::textStreamSuffix();
         const QString path = scratch->filePath(QStringLiteral("seed.") + suffix);
         Archive::saveDatabaseAs(path, Archive::currentFormatVersion, binary ? 1 : 2, 1, QUuid(), db);
@@ -565,11 +629,13 @@ void streamSeeds()
         {"nested-timeline", &FuzzSupport::makeImportedDatabase, &addNestedTimeline},
         {"nested-cuelist", &FuzzSupport::makeImportedDatabase, &addNestedCuelist},
         {"nested-fixture-type", &FuzzSupport::makeImportedDatabase, &addNestedFixtureModel},
+        {"tables", &FuzzSupport::makeImportedDatabase, &addTables},
+        {"hue-table", &FuzzSupport::makeImportedDatabase, &addHueTable},
     };
     for (const Seed &seed : seeds) {
         const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
         seed.fill(db);
-        writeStreamSeeds(db, QString::fromLatin1(seed.name));
+        writeStreamSeeds(db, QString::fromLatin1(seed.name), seed.fill != &addHueTable);
         Archive::deleteDatabase(db);
     }
 
@@ -590,7 +656,8 @@ void streamSeeds()
 const QUuid importedProjectUuid(QStringLiteral("{5d1c0f3e-8a7b-4c2d-9e6f-1a2b3c4d5e6f}"));
 constexpr qint32 importedProjectRevision = 3;
 
-QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format);
+QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format,
+                       void (*extra)(int db) = nullptr);
 
 // A location referring to an imported project kept in its resources folder (at an older
 // revision than the file's, so that the open brings the reference up to date), twice, and
@@ -647,6 +714,40 @@ void addArraysInParts(int db, const QString &)
     Archive::findArray(Vesk::ShowArray::Panorama, db)->setStorageForm(false);
 }
 
+// Playlists as files up to version 180 stored them (without the button and its colours), when no
+// playlist order was kept: the open lists them in one.
+class UnorderedPlaylist final : public Archive::ObjectBase
+{
+public:
+    static constexpr quint16 Version = Vesk::LocationContent::LastUnorderedFormat;
+
+    explicit UnorderedPlaylist(quint32 number) : m_number(number) {}
+    quint32 typeId() const override { return Vesk::Playlist::TypeCode; }
+    UnorderedPlaylist *clone() const override { return new UnorderedPlaylist(*this); }
+    void save(OutStream &out) override
+    {
+        const Vesk::Playlist defaults;
+        out << m_number << QStringLiteral("Playlist %1").arg(m_number) << qint8(defaults.priority())
+            << Archive::ObjectId(Archive::NoObject) << defaults.colour() << defaults.flags() << defaults.fade();
+        out.writeOpeningTag(Archive::StreamCode::Vector, true);
+        out << quint32(0);
+        out.writeClosingTag(Archive::StreamCode::Vector);
+        Archive::writeElement(out, std::vector<quint32>());
+        out << quint32(0) << quint32(0);
+    }
+
+private:
+    quint32 m_number;
+};
+
+void addUnorderedPlaylists(int db, const QString &)
+{
+    Archive::EditTransaction transaction(db);
+    for (quint32 number = 1; number <= 3; ++number)
+        add(db, Vesk::ShowArray::Playlist, new UnorderedPlaylist(number));
+    transaction.commit();
+}
+
 void locationSeeds()
 {
     struct Seed
@@ -654,12 +755,14 @@ void locationSeeds()
         const char *name;
         void (*fill)(int db, const QString &workingFolder);
         bool gzip;
+        quint16 version; // 0: the current one
     };
     const Seed seeds[] = {
-        {"fixed", [](int db, const QString &) { Vesk::ShowDatabase::ensureFixedObjects(db); }, true},
-        {"show", [](int db, const QString &) { addShowObjects(db); }, true},
-        {"references", &addProjectReferences, false},
-        {"parts", &addArraysInParts, false},
+        {"fixed", [](int db, const QString &) { Vesk::ShowDatabase::ensureFixedObjects(db); }, true, 0},
+        {"show", [](int db, const QString &) { addShowObjects(db); }, true, 0},
+        {"references", &addProjectReferences, false, 0},
+        {"parts", &addArraysInParts, false, 0},
+        {"unordered", &addUnorderedPlaylists, false, UnorderedPlaylist::Version},
     };
     for (const Seed &seed : seeds) {
         const QString name = QLatin1String(seed.name);
@@ -671,7 +774,10 @@ void locationSeeds()
         const QString folder = location.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
         const int db = startDatabase(&FuzzSupport::makeShowDatabase, folder);
         seed.fill(db, location.folderPath());
-        Archive::saveDatabase(db, 1);
+        if (seed.version)
+            Archive::saveDatabaseAs(folder, seed.version, 0, 0, QUuid(), db);
+        else
+            Archive::saveDatabase(db, 1);
         Archive::deleteDatabase(db);
         if (seed.gzip) {
             if (!location.save(path))
@@ -983,10 +1089,59 @@ void addProjectRecords(int db, quint16 version)
     transaction.commit();
 }
 
+// A video pixel controller (kind 4) as versions 138 to 171 stored it, with an output region
+// placed inside it: no writer of the program makes that layout any more, and only it holds
+// such placements.
+class LegacyVideoController final : public Archive::ObjectBase
+{
+public:
+    static constexpr quint16 Version = 171;
+
+    quint32 typeId() const override { return Controller::TypeCode; }
+    LegacyVideoController *clone() const override { return new LegacyVideoController(*this); }
+    void save(OutStream &out) override
+    {
+        using Payload::Op;
+        const Controller defaults;
+        out << quint8(4) << defaults.commonValueA << defaults.commonValueB << quint16(3) << QStringLiteral("Video 3");
+        Archive::writeElement(out, QMap<quint32, QString>{{0, QStringLiteral("VPC-3")}});
+        out << defaults.commonValueC << defaults.serialBaudRate << defaults.serialDataBits << defaults.serialStopBits;
+        RecordStreaming::writeIntAsByte(out, defaults.serialParity);
+        out << defaults.serialOption;
+        for (const quint8 byte : defaults.byteTriples)
+            out << byte;
+        // The kind's block as that version had it: neither the long gone word nor the later level.
+        const std::pair<Op, quint32> block[] = {
+            {Op::U8, 1},  {Op::U32, 0}, {Op::U32, 0}, {Op::Bool, 1}, {Op::Bool, 0}, {Op::I32, 0},
+            {Op::I32, 0}, {Op::U16, 1}, {Op::U8, 0},  {Op::U8, 0},   {Op::U16, 0xFFFF}, {Op::U32, quint32(-1)},
+        };
+        for (const auto &field : block)
+            Payload::writeValue(out, field.first, field.second);
+        out.writeOpeningTag(Archive::StreamCode::Map, true);
+        out << quint32(1) << quint8(0);
+        out.writeOpeningTag(Orvik::TypeCode, true);
+        out << QStringLiteral("Region") << QPointF(4, 8) << QSize(320, 240) << qint32(90) << QPointF(1, 2)
+            << quint32(0) << quint32(0);
+        for (const float factor : {1.0f, 0.5f, 0.25f, 0.0f})
+            out << factor;
+        out.writeClosingTag(Orvik::TypeCode);
+        out.writeClosingTag(Archive::StreamCode::Map);
+        out << false << false << false; // flags A, C and D
+    }
+};
+
+void addLegacyVideoController(int db)
+{
+    Archive::EditTransaction transaction(db);
+    add(db, DraftelArray::Controller, new LegacyVideoController);
+    transaction.commit();
+}
+
 // An imported project file as the authoring tool writes it (the header, then a tar of the
 // database folder "archive.tolm") saved at the version, with the typical records and, when
-// everyClass, a default record of every stored class.
-QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format)
+// everyClass, a default record of every stored class; extra adds more.
+QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageArchive::Format format,
+                       void (*extra)(int db))
 {
     const QString staging = scratch->filePath(QStringLiteral("project"));
     QDir(staging).removeRecursively();
@@ -994,6 +1149,8 @@ QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageAr
     const int db = startDatabase(&FuzzSupport::makeImportedDatabase, scratch->filePath(QStringLiteral("start")));
     if (records)
         addProjectRecords(db, version);
+    if (extra)
+        extra(db);
     // The default objects the open adds take their fixed ids in the arrays left out.
     if (everyClass)
         addClasses(db, importedCodes,
@@ -1043,6 +1200,9 @@ void importedProjectSeeds()
                   projectFile(seed.version, seed.records, QLatin1String(seed.name) == QLatin1String("every-class"),
                               seed.format));
     }
+    writeSeed(QStringLiteral("importedproject"), QStringLiteral("version-171-placements"),
+              projectFile(LegacyVideoController::Version, false, false, PackageArchive::Format::Tar,
+                          &addLegacyVideoController));
 }
 
 // Project file headers of each known format, followed by a version stamp.
@@ -1147,9 +1307,9 @@ void settingsSeeds()
              settings.setValue(QStringLiteral("Preference/Network/WebServerPort"), 20081);
              settings.setValue(QStringLiteral("Preference/Sync/AtTime"), true);
              settings.setValue(QStringLiteral("Preference/Sync/ScheduleTime"), QTime(3, 30));
-             settings.setValue(QStringLiteral("Geometry/MainWindow/Position"), QPoint(40, 30));
-             settings.setValue(QStringLiteral("Geometry/MainWindow/Size"), QSize(1200, 800));
-             settings.setValue(QStringLiteral("Geometry/MainWindow/Maximised"), false);
+             settings.setValue(QStringLiteral("Geometry/1/Position"), QPoint(40, 30));
+             settings.setValue(QStringLiteral("Geometry/1/Size"), QSize(1200, 800));
+             settings.setValue(QStringLiteral("Geometry/1/Maximised"), false);
              settings.setValue(QStringLiteral("File/RecentFile1"), QStringLiteral("/tmp/evening.tsn"));
              settings.setValue(QStringLiteral("Window/State"), QByteArray("\x00\xff\x10", 3));
          }},
@@ -1176,8 +1336,8 @@ void settingsSeeds()
          [] {
              VersionedSettings settings(SoftwareVersion::current());
              settings.setValue(QStringLiteral("Security/LoginSaltA"), QStringLiteral("not hex"));
-             settings.setValue(QStringLiteral("Geometry/MainWindow/Position"), QSize(3, 4));
-             settings.setValue(QStringLiteral("Geometry/MainWindow/Size"), QStringLiteral("big"));
+             settings.setValue(QStringLiteral("Geometry/1/Position"), QSize(3, 4));
+             settings.setValue(QStringLiteral("Geometry/1/Size"), QStringLiteral("big"));
              settings.setValue(QStringLiteral("File/RecentFile1"), QPoint(1, 2));
              settings.setValue(QStringLiteral("Preference/Sync/ScheduleTime"), QRect(1, 2, 3, 4));
          }},

@@ -8,9 +8,9 @@
 #   scripts/fuzz.sh --list                   the target names
 #
 # New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
-# build-fuzz/crashes/TARGET/; the seeds in fuzz/corpus are only read. Limits: 1 s per input,
-# 256 MB per allocation, 2048 MB in all. STRELL_FUZZ_BUILD_DIR and STRELL_JOBS override the
-# build folder and the job count.
+# build-fuzz/crashes/TARGET/; the seeds in fuzz/corpus are only read, scratch files go to
+# /dev/shm unless TMPDIR is set. Limits: 1 s per input, 256 MB per allocation, 2048 MB in all.
+# STRELL_FUZZ_BUILD_DIR and STRELL_JOBS override the build folder and the job count.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,6 +25,18 @@ check_runs=1000
 long_targets=(binarystream textstream importedproject location)
 long_seconds=3600
 coverage_targets=(binarystream textstream importedproject location)
+# Loaders that no reader of a file calls, so that no input reaches them: the registry makes these
+# classes, but no record reads one (a skin reads its properties' common part only, a timeline
+# element its part's pieces, and no record holds DALI monitoring data). --coverage lists them
+# apart.
+unread_loaders=(
+  'TimelineElPart::load(InStream&)'
+  'SkinProperty::load(InStream&)'
+  'IntSkinProperty::load(InStream&)'
+  'DoubleSkinProperty::load(InStream&)'
+  'DaliMonitoring::BallastData::load(InStream&)'
+  'DaliMonitoring::EmergencyBallastData::load(InStream&)'
+)
 
 usage() {
   sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
@@ -72,6 +84,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# The targets' scratch folders go to memory when they can: on a busy disk a lock file's fdatasync
+# has stalled a run past its second (in location and settings, not reproducible).
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 # The target's dictionary option, in the array dictionary_option.
 set_dictionary() {
@@ -124,30 +141,49 @@ run_target() {
 # the coverage targets reaches, from libFuzzer's -print_coverage over the seeds alone. A class
 # added without a seed (fuzz_make_seeds) shows up here.
 coverage() {
-  local report
+  local report status=0
   report=$(mktemp)
   for name in "${coverage_targets[@]}"; do
-    "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 "$root/fuzz/corpus/$name" 2>&1 \
-      | grep -E '^(UN)?COVERED_FUNC: ' >>"$report" || true
+    # A seed that fails ends the target's run before the later seeds: that is reported.
+    mkdir -p "$build/crashes/$name"
+    if ! "$build/fuzz/fuzz_$name" "${limits[@]}" -runs=0 -print_coverage=1 -artifact_prefix="$build/crashes/$name/" \
+      "$root/fuzz/corpus/$name" >"$report.log" 2>&1; then
+      echo "fuzz.sh: $name failed on a seed; the input is in $build/crashes/$name/" >&2
+      status=1
+    fi
+    grep -E '^(UN)?COVERED_FUNC: ' "$report.log" >>"$report" || true
   done
+  rm -f "$report.log"
   # Lines: "[UN]COVERED_FUNC: hits: N edges: a/b name(args) file:line"; a loader counts as
   # reached when any target reached it.
   grep -E 'components/lx_objects/' "$report" \
     | grep -E '::(load|read)\((Archive::)?InStream&' \
     | sed -E -e 's/^UNCOVERED_FUNC: /0 /' -e 's/^COVERED_FUNC: /1 /' \
     | sed -E 's/^([01]) hits: [0-9]+ edges: [0-9]+\/[0-9]+ (.*) [^ ]*components\/(lx_objects\/[^ ]*)$/\1\t\2\t\3/' \
-    | awk -F'\t' '{ hits[$2] += $1; where[$2] = $3 }
-        END { total = 0; missed = 0
-              for (f in hits) { total++; if (hits[f] == 0) { missed++; print "not reached: " f "  (" where[f] ")" | "sort" } }
+    | awk -F'\t' -v unread="$(printf '%s\n' "${unread_loaders[@]}")" '
+        BEGIN { n = split(unread, list, "\n"); for (i = 1; i <= n; i++) if (list[i] != "") isUnread[list[i]] = 1 }
+        { hits[$2] += $1; where[$2] = $3 }
+        END { total = 0; missed = 0; apart = 0; stale = 0
+              for (f in hits) {
+                if (f in isUnread) {
+                  apart++
+                  if (hits[f] > 0) { stale++; print "reached, but listed as read by no reader: " f | "sort" }
+                  continue
+                }
+                total++
+                if (hits[f] == 0) { missed++; print "not reached: " f "  (" where[f] ")" | "sort" }
+              }
               close("sort")
-              printf "fuzz.sh: %d of %d record loaders reached by the seeds\n", total - missed, total }'
+              printf "fuzz.sh: %d of %d record loaders reached by the seeds (%d more read by no reader)\n", total - missed, total, apart
+              exit missed + stale > 0 }' || status=1
   rm -f "$report"
+  return "$status"
 }
 
 status=0
 if [ "$mode" = coverage ]; then
-  coverage
-  exit 0
+  coverage || status=1
+  exit "$status"
 fi
 if [ "$mode" = long ]; then
   seconds=$long_seconds

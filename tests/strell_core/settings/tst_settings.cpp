@@ -1,4 +1,5 @@
 #include "settings/preferences.h"
+#include "settings/storedwindowgeometry.h"
 #include "settings/versionedsettings.h"
 
 #include <QCoreApplication>
@@ -414,6 +415,70 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QVERIFY(!prefs.value(99).isValid());
         QCOMPARE(rawStore().allKeys().filter(QStringLiteral("2.7.7/")).size(), 0);
+    }
+
+    void storedWindowGeometry_data()
+    {
+        QTest::addColumn<QVariant>("position");
+        QTest::addColumn<QVariant>("size");
+        QTest::addColumn<QVariant>("maximised");
+        QTest::addColumn<QPoint>("expectedPosition");
+        QTest::addColumn<QSize>("expectedSize");
+        QTest::addColumn<bool>("expectedMaximised");
+
+        const QPoint fallbackPosition(10, 20);
+        const QSize fallbackSize(300, 200);
+        QTest::newRow("as stored") << QVariant(QPoint(40, 30)) << QVariant(QSize(1200, 800)) << QVariant(true)
+                                   << QPoint(40, 30) << QSize(1200, 800) << true;
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << QVariant() << fallbackPosition << fallbackSize
+                                        << false;
+        QTest::newRow("odd values of the right type") << QVariant(QPoint(-90000, 5)) << QVariant(QSize(-1, 0))
+                                                      << QVariant(false) << QPoint(-90000, 5) << QSize(-1, 0) << false;
+        QTest::newRow("a size where the position goes") << QVariant(QSize(3, 4)) << QVariant(QSize(1200, 800))
+                                                        << QVariant(false) << fallbackPosition << QSize(1200, 800)
+                                                        << false;
+        QTest::newRow("text where the size goes") << QVariant(QPoint(40, 30)) << QVariant(QStringLiteral("big"))
+                                                  << QVariant(false) << QPoint(40, 30) << fallbackSize << false;
+        QTest::newRow("maximised as text") << QVariant(QPoint(40, 30)) << QVariant(QSize(1200, 800))
+                                           << QVariant(QStringLiteral("true")) << QPoint(40, 30) << QSize(1200, 800)
+                                           << true;
+    }
+
+    void storedWindowGeometry()
+    {
+        QFETCH(QVariant, position);
+        QFETCH(QVariant, size);
+        QFETCH(QVariant, maximised);
+        QFETCH(QPoint, expectedPosition);
+        QFETCH(QSize, expectedSize);
+        QFETCH(bool, expectedMaximised);
+        QCOMPARE(windowGeometryKey(QStringLiteral("1")), QStringLiteral("Geometry/1/"));
+        {
+            QSettings raw = rawStore();
+            const std::pair<const char *, QVariant> stored[] = {
+                {"Position", position}, {"Size", size}, {"Maximised", maximised}};
+            for (const auto &value : stored) {
+                if (value.second.isValid())
+                    raw.setValue(QStringLiteral("2.7.7/Geometry/1/") + QLatin1String(value.first), value.second);
+            }
+        }
+        VersionedSettings settings(Running);
+        const StoredWindowGeometry read = readWindowGeometry(settings, QStringLiteral("1"), QRect(10, 20, 300, 200));
+        QCOMPARE(read.position, expectedPosition);
+        QCOMPARE(read.size, expectedSize);
+        QCOMPARE(read.maximised, expectedMaximised);
+    }
+
+    void storedWindowGeometryReadsBack()
+    {
+        VersionedSettings settings(Running);
+        writeWindowGeometry(settings, QStringLiteral("LaunchDialog"), {QPoint(-5, 7), QSize(640, 480), true});
+        settings.sync();
+        const StoredWindowGeometry read = readWindowGeometry(settings, QStringLiteral("LaunchDialog"), QRect());
+        QCOMPARE(read.position, QPoint(-5, 7));
+        QCOMPARE(read.size, QSize(640, 480));
+        QVERIFY(read.maximised);
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/Geometry/LaunchDialog/Size")).toSize(), QSize(640, 480));
     }
 };
 

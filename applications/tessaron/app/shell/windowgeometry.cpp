@@ -15,15 +15,6 @@ namespace {
 // Beyond this no window goes; it also keeps corner plus size inside int.
 constexpr int FarthestCoordinate = QWIDGETSIZE_MAX;
 
-// The settings file is plain text that anyone may edit: a value of the wrong type gives the
-// fallback rather than a default-constructed point or size.
-template <typename T>
-T storedValue(VersionedSettings *settings, const QString &key, const T &fallback)
-{
-    const QVariant value = settings->value(key);
-    return value.isValid() && value.canConvert<T>() ? value.value<T>() : fallback;
-}
-
 // Twice the space all screens together span: a window may outgrow a small screen (its minimum
 // size can), but a stored size beyond this is a spoilt value, not a window.
 QSize largestSize()
@@ -38,20 +29,16 @@ QSize largestSize()
 
 } // namespace
 
-QString windowGeometryKey(const QString &name)
-{
-    return name.isEmpty() ? QStringLiteral("Geometry/") : QStringLiteral("Geometry/") + name + QLatin1Char('/');
-}
-
 void saveWindowGeometry(VersionedSettings *settings, const QWidget *widget, const QString &name)
 {
-    const QString key = windowGeometryKey(name);
     // A maximised window keeps the place it goes back to when it is restored.
     const QRect normal = widget->normalGeometry();
     const bool maximised = widget->isMaximized() && normal.isValid();
-    settings->setValue(key + QStringLiteral("Position"), maximised ? normal.topLeft() : widget->pos());
-    settings->setValue(key + QStringLiteral("Size"), maximised ? normal.size() : widget->size());
-    settings->setValue(key + QStringLiteral("Maximised"), widget->isMaximized());
+    StoredWindowGeometry geometry;
+    geometry.position = maximised ? normal.topLeft() : widget->pos();
+    geometry.size = maximised ? normal.size() : widget->size();
+    geometry.maximised = widget->isMaximized();
+    writeWindowGeometry(*settings, name, geometry);
 }
 
 void restoreWindowGeometry(VersionedSettings *settings, QWidget *widget, const QString &name, QRect defaultRect,
@@ -64,10 +51,10 @@ void restoreWindowGeometry(VersionedSettings *settings, QWidget *widget, const Q
         fitRectOnScreen(defaultRect, reference ? reference : widget->parentWidget());
     }
 
-    const QString key = windowGeometryKey(name);
-    QPoint position = storedValue(settings, key + QStringLiteral("Position"), defaultRect.topLeft());
-    QSize size = storedValue(settings, key + QStringLiteral("Size"), defaultRect.size());
-    const bool maximised = settings->value(key + QStringLiteral("Maximised"), false).toBool();
+    const StoredWindowGeometry stored = readWindowGeometry(*settings, name, defaultRect);
+    QPoint position = stored.position;
+    QSize size = stored.size;
+    const bool maximised = stored.maximised;
 
     // Negative, empty or outsized sizes fall back to the default; far corners count as off every
     // screen.

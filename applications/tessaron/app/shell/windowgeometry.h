@@ -1,15 +1,15 @@
 #pragma once
 
+#include "settings/storedwindowgeometry.h"
+
 #include <QRect>
 #include <QString>
 
 class QWidget;
 class VersionedSettings;
 
-// Windows remember where they were under "Geometry/<name>/": "Position", "Size" and
-// "Maximised".
-
-QString windowGeometryKey(const QString &name);
+// Windows remember where they were under "Geometry/<name>/" (readWindowGeometry); these place
+// them on the screens.
 
 void saveWindowGeometry(VersionedSettings *settings, const QWidget *widget, const QString &name);
 

@@ -34,6 +34,16 @@ public:
         controller.m_udpSockets.at(interfaceIndex).notifier->setEnabled(!held);
     }
 
+    // Opens the interface's node-protocol socket as an interface found by the monitor would;
+    // false when it cannot.
+    static bool openUdp(NodeController &controller, int interfaceIndex, const QHostAddress &address)
+    {
+        return controller.openUdpSocket(interfaceIndex, address);
+    }
+
+    // Reads what waits on the interface's node-protocol socket, as its notifier would.
+    static void readUdp(NodeController &controller, int interfaceIndex) { controller.onUdpReadable(interfaceIndex); }
+
     // Reads what waits on the interface's node-protocol socket as if that socket served another
     // interface. False when nothing arrived within the limit.
     static bool readUdpAs(NodeController &controller, int interfaceIndex, int asIndex, int milliseconds)
