@@ -251,7 +251,9 @@ bool VideoDecoder::openInput(const QString &path, const RawVideoParams *raw)
         m_codec->width = raw->size.width();
         m_codec->height = raw->size.height();
     }
-    if (m_codec->pix_fmt == AV_PIX_FMT_NONE) {
+    // A damaged header may claim a picture a million pixels tall; the scaler would spend seconds
+    // and gigabytes on it.
+    if (m_codec->pix_fmt == AV_PIX_FMT_NONE || m_codec->width > MaximumFrameSide || m_codec->height > MaximumFrameSide) {
         close();
         return false;
     }

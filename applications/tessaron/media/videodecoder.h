@@ -51,8 +51,12 @@ public:
     VideoDecoder(const VideoDecoder &) = delete;
     VideoDecoder &operator=(const VideoDecoder &) = delete;
 
+    // The longest picture side a clip may have.
+    static constexpr int MaximumFrameSide = 16384;
+
     // Closes an open file first. Refuses animated GIFs, files without a duration or a video
-    // stream, and undecodable streams, and then stays closed.
+    // stream, pictures with a side over MaximumFrameSide, and undecodable streams, and then stays
+    // closed.
     bool open(const QString &path);
     // Without probing; the stream needs no container duration.
     bool open(const QString &path, const RawVideoParams &raw);

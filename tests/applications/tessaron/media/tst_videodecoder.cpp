@@ -22,6 +22,7 @@ private Q_SLOTS:
     void refusedFiles_data();
     void refusedFiles();
     void closedDecoderReportsNothing();
+    void largestPictureOpens();
     void stillPictureIsOneFrame_data();
     void stillPictureIsOneFrame();
     void filteredFramesAreCroppedAndComplete();
@@ -116,6 +117,9 @@ void tst_VideoDecoder::refusedFiles_data()
     QTest::newRow("audio only") << "audio.wav";
     QTest::newRow("text under a video suffix") << "notes.mpg";
     QTest::newRow("missing file") << "missing.mkv";
+    MediaTest::makeClip(clip(QStringLiteral("tall.png")), QStringLiteral("color=size=16x16,scale=16:16385"),
+                        {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    QTest::newRow("picture over 16384 tall") << "tall.png";
 }
 
 void tst_VideoDecoder::refusedFiles()
@@ -147,6 +151,16 @@ void tst_VideoDecoder::stillPictureIsOneFrame_data()
     QTest::newRow("png") << "png";
     QTest::newRow("jpg") << "jpg";
     QTest::newRow("bmp") << "bmp";
+}
+
+// The largest picture that opens is 16384 a side.
+void tst_VideoDecoder::largestPictureOpens()
+{
+    const QString path = clip(QStringLiteral("largest.png"));
+    MediaTest::makeClip(path, QStringLiteral("color=size=16x16384"), {QStringLiteral("-frames:v"), QStringLiteral("1")});
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.frameSize(), QSize(16, 16384));
 }
 
 // A picture probes as an image pipe without a duration, yet it is a clip of one frame.
