@@ -425,19 +425,9 @@ void tst_PanoramaApp::livePreviewInTheProgram()
 
 int main(int argc, char **argv)
 {
-    ProgramHome home;
-    if (!home.prepare())
-        return 2;
-    home.enter();
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
-    static int appArgc = 1;
-    static char *appArgv[] = {argv[0], nullptr};
-    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
-    if (!app)
-        return 3;
-    LaunchDialogCatcher catcher;
-    return runInApplication<tst_PanoramaApp>(app, catcher, argc, argv);
+    return runInProgram<tst_PanoramaApp>(argc, argv, [] {});
 }
 
 #include "tst_panoramaapp.moc"

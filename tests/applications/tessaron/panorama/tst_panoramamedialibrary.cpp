@@ -222,20 +222,10 @@ void tst_PanoramaMediaLibrary::cleanupTestCase()
 
 int main(int argc, char **argv)
 {
-    ProgramHome home;
-    if (!home.prepare())
-        return 2;
-    home.enter();
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
-    static int appArgc = 1;
-    static char *appArgv[] = {argv[0], nullptr};
-    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
-    if (!app)
-        return 3;
-    LaunchDialogCatcher catcher;
-    return runInApplication<tst_PanoramaMediaLibrary>(app, catcher, argc, argv,
-                                                      [&chooser](tst_PanoramaMediaLibrary &test) { test.chooser = &chooser; });
+    return runInProgram<tst_PanoramaMediaLibrary>(
+        argc, argv, [] {}, [&chooser](tst_PanoramaMediaLibrary &test) { test.chooser = &chooser; });
 }
 
 #include "tst_panoramamedialibrary.moc"

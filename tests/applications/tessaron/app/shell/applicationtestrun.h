@@ -8,6 +8,8 @@
 #include "app/shell/tessaronapp.h"
 #include "app/veskpreferences.h"
 
+#include "programhome.h"
+
 #include "freeport.h"
 
 
@@ -62,4 +64,30 @@ template <typename Test>
 int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv)
 {
     return runInApplication<Test>(app, catcher, argc, argv, [](Test &) {});
+}
+
+// A Test run inside the real program in a private home of its own: before() runs in the home
+// before the application object is made (settings, names), prepare(test) before the test runs.
+// The application is made as main() makes it, from the program's name alone.
+template <typename Test, typename Before, typename Prepare>
+int runInProgram(int argc, char **argv, Before before, Prepare prepare)
+{
+    ProgramHome home;
+    if (!home.prepare())
+        return 2;
+    home.enter();
+    before();
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    LaunchDialogCatcher catcher;
+    return runInApplication<Test>(app, catcher, argc, argv, prepare);
+}
+
+template <typename Test, typename Before>
+int runInProgram(int argc, char **argv, Before before)
+{
+    return runInProgram<Test>(argc, argv, before, [](Test &) {});
 }

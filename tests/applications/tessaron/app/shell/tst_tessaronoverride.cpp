@@ -370,23 +370,12 @@ void tst_TessaronOverride::screenshots()
 
 int main(int argc, char **argv)
 {
-    ProgramHome home;
-    if (!home.prepare())
-        return 2;
-    home.enter();
-    qputenv("QT_QUICK_BACKEND", "software");
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
-    NetworkSettings::setLoopbackAdmitted(true);
-
-    static int appArgc = 1;
-    static char *appArgv[] = {argv[0], nullptr};
-    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
-    if (!app)
-        return 3;
-    LaunchDialogCatcher catcher;
-    const int result = runInApplication<tst_TessaronOverride>(app, catcher, argc, argv);
-    return result;
+    return runInProgram<tst_TessaronOverride>(argc, argv, [] {
+        qputenv("QT_QUICK_BACKEND", "software");
+        QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+        NetworkSettings::setLoopbackAdmitted(true);
+    });
 }
 
 #include "tst_tessaronoverride.moc"

@@ -355,20 +355,10 @@ void tst_TessaronSchedule::playlistEditRequestOpensTheEditor()
 
 int main(int argc, char **argv)
 {
-    ProgramHome home;
-    if (!home.prepare())
-        return 2;
-    home.enter();
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
-    static int appArgc = 1;
-    static char *appArgv[] = {argv[0], nullptr};
-    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
-    if (!app)
-        return 3;
-    LaunchDialogCatcher catcher;
-    const int result = runInApplication<tst_TessaronSchedule>(app, catcher, argc, argv);
-    return result;
+    return runInProgram<tst_TessaronSchedule>(argc, argv, [] {
+        QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    });
 }
 
 #include "tst_tessaronschedule.moc"
