@@ -442,18 +442,7 @@ bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const Frame
                     return false;
                 continue;
             }
-            int read = 0;
-            while ((read = av_read_frame(m_format, m_packet)) >= 0 && m_packet->stream_index != m_videoStream)
-                av_packet_unref(m_packet);
-            if (read < 0) {
-                m_state = State::Draining;
-                if (avcodec_send_packet(m_codec, nullptr) < 0)
-                    return false;
-                continue;
-            }
-            const int sent = avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
-            if (sent < 0)
+            if (!feedNextPacket())
                 return false;
             continue;
         }
@@ -525,6 +514,20 @@ qint64 VideoDecoder::frameTimeMs(const AVFrame *frame) const
     return av_rescale(frame->best_effort_timestamp, qint64(base.num) * 1000, base.den);
 }
 
+bool VideoDecoder::feedNextPacket()
+{
+    int read = 0;
+    while ((read = av_read_frame(m_format, m_packet)) >= 0 && m_packet->stream_index != m_videoStream)
+        av_packet_unref(m_packet);
+    if (read < 0) {
+        m_state = State::Draining;
+        return avcodec_send_packet(m_codec, nullptr) >= 0;
+    }
+    const int sent = avcodec_send_packet(m_codec, m_packet);
+    av_packet_unref(m_packet);
+    return sent >= 0;
+}
+
 bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallback &callback,
                                   const std::atomic_int *stop)
 {
@@ -561,18 +564,7 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
                 m_state = State::Drained;
                 break;
             }
-            int read = 0;
-            while ((read = av_read_frame(m_format, m_packet)) >= 0 && m_packet->stream_index != m_videoStream)
-                av_packet_unref(m_packet);
-            if (read < 0) {
-                m_state = State::Draining;
-                if (avcodec_send_packet(m_codec, nullptr) < 0)
-                    return false;
-                continue;
-            }
-            const int sent = avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
-            if (sent < 0)
+            if (!feedNextPacket())
                 return false;
             continue;
         }

@@ -113,6 +113,9 @@ private:
     qint64 frameTimeMs(const AVFrame *frame) const;
     qint64 streamTimestamp(qint64 positionMs) const;
     bool seekTo(qint64 timestamp);
+    // Sends the video stream's next packet to the decoder, or at the end of input starts draining
+    // it; false on a decoder error.
+    bool feedNextPacket();
     bool setUpScaler(const QSize &size);
     void freeScaler();
     void deliver(const FrameCallback &callback);
