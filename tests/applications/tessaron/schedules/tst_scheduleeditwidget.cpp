@@ -51,7 +51,7 @@ void editStored(Archive::ObjectId id, const Prepare &prepare)
 // Field edits as the user makes them: through the editors' own controls, which signal.
 void setDuration(ScheduleEditWidget &form, int seconds)
 {
-    form.durationEdit()->findChild<QSpinBox *>()->setValue(seconds);
+    form.durationEdit()->timeEdit()->setTime(QTime(0, 0).addSecs(seconds));
 }
 
 void setAstro(AstroTimeEdit *edit, quint8 event, int offset)
@@ -177,25 +177,24 @@ void tst_ScheduleEditWidget::fieldCommands_data()
          [](const Schedule &s) {
              return s.endMode() == Schedule::AstronomicalEnd && s.end() == Schedule::AstroTime{Schedule::CivilDusk, 0};
          }},
-        {"until date", weekly, [](ScheduleEditWidget &f) { f.untilDateEdit->setDate(Day.addDays(30)); },
+        {"until date", weekly, [](ScheduleEditWidget &f) { f.recurrenceEndEdit->setDate(Day.addDays(30)); },
          [](const Schedule &s) { return s.untilDate() == Day.addDays(30); }},
-        {"start kind astro", asIs, [](ScheduleEditWidget &f) { f.startKindSelector->setCurrentIndex(1); },
+        {"start kind astro", asIs, [](ScheduleEditWidget &f) { f.startTypeEdit->setCurrentIndex(1); },
          [](const Schedule &s) { return s.start() == Schedule::AstroTime{Schedule::Sunrise, 0}; }},
         // The end shows "Time" on the start's day: the new clock time is still noon.
-        {"start kind time", astroStartFixedEnd, [](ScheduleEditWidget &f) { f.startKindSelector->setCurrentIndex(0); },
+        {"start kind time", astroStartFixedEnd, [](ScheduleEditWidget &f) { f.startTypeEdit->setCurrentIndex(0); },
          [](const Schedule &s) { return s.start().event == Schedule::ClockTime && s.startTime() == QTime(12, 0); }},
-        {"end kind time", asIs, [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(1); },
+        {"end kind time", asIs, [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(1); },
          [](const Schedule &s) { return s.endMode() == Schedule::FixedEnd && s.fixedEnd() == at(Day, 9, 1); }},
-        {"end kind astro", asIs, [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(2); },
+        {"end kind astro", asIs, [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(2); },
          [](const Schedule &s) {
              return s.endMode() == Schedule::AstronomicalEnd && s.end() == Schedule::AstroTime{Schedule::Sunset, 0};
          }},
-        {"end kind auto", asIs, [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(3); },
+        {"end kind auto", asIs, [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(3); },
          [](const Schedule &s) { return s.endMode() == Schedule::Automatic; }},
         {"recurrence", asIs,
          [](ScheduleEditWidget &f) {
-             f.recurrenceWidget->setRecurrence(ScheduleRecurrence::everyNDays(3));
-             Q_EMIT f.recurrenceWidget->editingFinished();
+             Q_EMIT f.recurrenceWidget->editingFinished(ScheduleRecurrence::everyNDays(3));
          },
          [](const Schedule &s) {
              return s.recurrence() == ScheduleRecurrence::everyNDays(3) && s.untilDate() == Day.addDays(7);
@@ -255,11 +254,11 @@ void tst_ScheduleEditWidget::nothingPushed_data()
         {"equal duration", fixture, [](Schedule &s) { s.setDurationSeconds(120); },
          [](ScheduleEditWidget &f) { setDuration(f, 120); }},
         {"equal until date", fixture, [](Schedule &s) { s.setUntilDate(Day.addDays(30)); },
-         [](ScheduleEditWidget &f) { f.untilDateEdit->setDate(Day.addDays(30)); }},
+         [](ScheduleEditWidget &f) { f.recurrenceEndEdit->setDate(Day.addDays(30)); }},
         {"typing a start time without a schedule", ScheduleEditWidget::NoSchedule, none,
          [](ScheduleEditWidget &f) { f.startTimeEdit()->setTime(QTime(10, 30)); }},
         {"switching the end without a schedule", ScheduleEditWidget::NoSchedule, none,
-         [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(3); }},
+         [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(3); }},
         {"a refresh after every field changed", fixture,
          [](Schedule &s) {
              s.setStartDate(Day.addDays(1));
@@ -365,9 +364,9 @@ void tst_ScheduleEditWidget::automaticEndMatchesPlaylist()
     });
     open(true);
     m_controller->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, playlist));
-    QCOMPARE(m_form->endStack->currentIndex(), 3);
+    QCOMPARE(m_form->endWidgets->currentIndex(), 3);
 
-    m_form->endKindSelector->setCurrentIndex(0);
+    m_form->endTypeEdit->setCurrentIndex(0);
 
     QCOMPARE(shown()->endMode(), quint8(Schedule::Duration));
     QCOMPARE(shown()->durationSeconds(), duration);
@@ -402,7 +401,7 @@ void tst_ScheduleEditWidget::descriptions()
     recurrence.kind = kind;
     recurrence.first = first;
     recurrence.second = second;
-    QCOMPARE(ScheduleEditWidget::recurrenceDescription(recurrence), text);
+    QCOMPARE(ScheduleEditWidget::describeRecurrence(recurrence), text);
 }
 
 void tst_ScheduleEditWidget::showsSchedule()
@@ -419,19 +418,19 @@ void tst_ScheduleEditWidget::showsSchedule()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 
-    QCOMPARE(m_form->startKindSelector->count(), 2);
-    QCOMPARE(m_form->endKindSelector->count(), 4);
-    QCOMPARE(m_form->startKindSelector->currentIndex(), 0);
-    QCOMPARE(m_form->endKindSelector->currentIndex(), 1);
-    QCOMPARE(m_form->endStack->currentIndex(), 1);
+    QCOMPARE(m_form->startTypeEdit->count(), 2);
+    QCOMPARE(m_form->endTypeEdit->count(), 4);
+    QCOMPARE(m_form->startTypeEdit->currentIndex(), 0);
+    QCOMPARE(m_form->endTypeEdit->currentIndex(), 1);
+    QCOMPARE(m_form->endWidgets->currentIndex(), 1);
     QCOMPARE(m_form->startTimeEdit()->time(), QTime(9, 0));
     QCOMPARE(m_form->startTimeEdit()->maximumTime(), QTime(17, 29));
     QCOMPARE(m_form->endDateTimeEdit()->dateTime(), at(Day, 17, 30));
-    QCOMPARE(m_form->untilDateEdit->date(), Day.addDays(90));
+    QCOMPARE(m_form->recurrenceEndEdit->date(), Day.addDays(90));
     QCOMPARE(m_form->exceptionList()->dates(), std::set<QDate>{Day.addDays(14)});
-    QCOMPARE(m_form->recurrenceDescriptionLabel->text(), QString("On day 15 of every month"));
+    QCOMPARE(m_form->recurrenceDescription->text(), QString("On day 15 of every month"));
     QVERIFY(m_form->exceptionList()->isVisible());
-    QVERIFY(m_form->untilDateEdit->isVisible());
+    QVERIFY(m_form->recurrenceEndEdit->isVisible());
 
     const QString screenshot = qEnvironmentVariable("STRELL_SCHEDULE_FORM_SCREENSHOT");
     if (!screenshot.isEmpty())
@@ -440,8 +439,8 @@ void tst_ScheduleEditWidget::showsSchedule()
     editStored(m_show.schedule, [](Schedule &s) { s.setRecurrence(ScheduleRecurrence()); });
     m_form->refresh();
     QVERIFY(!m_form->exceptionList()->isVisible());
-    QVERIFY(!m_form->untilDateEdit->isVisible());
-    QVERIFY(!m_form->recurrenceDescriptionLabel->isVisible());
+    QVERIFY(!m_form->recurrenceEndEdit->isVisible());
+    QVERIFY(!m_form->recurrenceDescription->isVisible());
 }
 
 void tst_ScheduleEditWidget::endAfterMidnightKeepsStartTime()
