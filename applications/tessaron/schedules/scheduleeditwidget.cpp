@@ -118,6 +118,9 @@ ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
     recurrenceWidget->layout()->setContentsMargins(0, 0, 0, 0);
     m_exceptionList->setMinimumHeight(int(dpiScaled(150)));
     verticalLayout->addWidget(m_exceptionList, 1);
+    // Takes the free space while the repeating parts are hidden.
+    verticalLayout->addStretch(0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     retranslate();
 
     connect(startTypeEdit, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::startKindChanged);

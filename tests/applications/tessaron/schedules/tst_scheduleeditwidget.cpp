@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QUndoStack>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -86,6 +87,11 @@ private Q_SLOTS:
     void descriptions();
     void showsSchedule();
     void endAfterMidnightKeepsStartTime();
+    void endSwitchesKeepLength_data();
+    void endSwitchesKeepLength();
+    void chosenRecurrenceGetsDefaultEnd_data();
+    void chosenRecurrenceGetsDefaultEnd();
+    void dialogUndoShowsStartDate();
 
 private:
     // The form on the fixture's schedule, bound to a dialog controller when dialog is set.
@@ -332,6 +338,8 @@ void tst_ScheduleEditWidget::durationEditsMergeStartDatesDoNot()
         QCOMPARE(shown()->startDate(), Day.addDays(2));
     }
     QCOMPARE(stack->count() - before, steps);
+    if (duration)
+        QCOMPARE(stack->undoText(), QString("Set schedule duration"));
 
     stack->undo();
     if (duration)
@@ -344,6 +352,7 @@ void tst_ScheduleEditWidget::automaticEndMatchesPlaylist_data()
 {
     QTest::addColumn<qint32>("playlistMs");
     QTest::addColumn<quint32>("duration");
+    QTest::newRow("20 s playlist") << 20000 << 60u;
     QTest::newRow("45 s playlist") << 45000 << 60u;
     QTest::newRow("90 s playlist") << 90000 << 90u;
 }
@@ -384,6 +393,10 @@ void tst_ScheduleEditWidget::descriptions_data()
     QTest::newRow("Monday and Friday") << quint8(1) << quint8(0x11) << quint8(0) << "Every Monday and Friday";
     QTest::newRow("first and last Sunday") << quint8(2) << quint8(0x40) << quint8(0x11)
                                            << "On the first and last Sunday of every month";
+    QTest::newRow("three weekdays") << quint8(1) << quint8(0x15) << quint8(0)
+                                    << "Every Monday, Wednesday and Friday";
+    QTest::newRow("first and third Saturday") << quint8(2) << quint8(0x20) << quint8(0x05)
+                                              << "On the first and third Saturday of every month";
     QTest::newRow("day 15") << quint8(3) << quint8(15) << quint8(0) << "On day 15 of every month";
     QTest::newRow("yearly") << quint8(4) << quint8(0) << quint8(0) << "Every year";
     QTest::newRow("none") << quint8(5) << quint8(0) << quint8(0) << "No repeat";
@@ -425,6 +438,10 @@ void tst_ScheduleEditWidget::showsSchedule()
     QCOMPARE(m_form->endWidgets->currentIndex(), 1);
     QCOMPARE(m_form->startTimeEdit()->time(), QTime(9, 0));
     QCOMPARE(m_form->startTimeEdit()->maximumTime(), QTime(17, 29));
+    QCOMPARE(m_form->endDateTimeEdit()->minimumDateTime(), at(Day, 9, 1));
+    for (const char *name : {"startTypeEdit", "startWidgets", "endTypeEdit", "endWidgets", "recurrenceDescription",
+                             "recurrenceEndLabel", "recurrenceEndEdit", "recurrenceWidget"})
+        QVERIFY2(m_form->findChild<QWidget *>(name), name);
     QCOMPARE(m_form->endDateTimeEdit()->dateTime(), at(Day, 17, 30));
     QCOMPARE(m_form->recurrenceEndEdit->date(), Day.addDays(90));
     QCOMPARE(m_form->exceptionList()->dates(), std::set<QDate>{Day.addDays(14)});
@@ -441,6 +458,10 @@ void tst_ScheduleEditWidget::showsSchedule()
     QVERIFY(!m_form->exceptionList()->isVisible());
     QVERIFY(!m_form->recurrenceEndEdit->isVisible());
     QVERIFY(!m_form->recurrenceDescription->isVisible());
+    // The stretch item behind the hidden parts takes the free space.
+    QVBoxLayout *layout = m_form->verticalLayout;
+    QVERIFY(layout->itemAt(layout->count() - 1)->spacerItem());
+    QCOMPARE(layout->stretch(layout->count() - 1), 1);
 }
 
 void tst_ScheduleEditWidget::endAfterMidnightKeepsStartTime()
@@ -453,9 +474,83 @@ void tst_ScheduleEditWidget::endAfterMidnightKeepsStartTime()
     open(false);
 
     QCOMPARE(m_form->startTimeEdit()->time(), QTime(20, 0));
+    QCOMPARE(m_form->startTimeEdit()->maximumTime(), QTime(23, 59, 59));
     // The user can still move the start later that evening.
     m_form->startTimeEdit()->setTime(QTime(21, 0));
     QCOMPARE(shown()->startTime(), QTime(21, 0));
+}
+
+void tst_ScheduleEditWidget::endSwitchesKeepLength_data()
+{
+    addDialogColumn();
+    QTest::newRow("main stack") << false;
+    QTest::newRow("dialog") << true;
+}
+
+void tst_ScheduleEditWidget::endSwitchesKeepLength()
+{
+    QFETCH(bool, dialog);
+    editStored(m_show.schedule, [](Schedule &s) { s.setDurationSeconds(5400); });
+    open(dialog);
+    QCOMPARE(m_form->durationEdit()->timeEdit()->time(), QTime(1, 30));
+
+    m_form->endTypeEdit->setCurrentIndex(1);
+    if (!dialog)
+        m_form->refresh();
+    QCOMPARE(m_form->endDateTimeEdit()->dateTime(), at(Day, 10, 30));
+
+    m_form->endTypeEdit->setCurrentIndex(0);
+    if (!dialog)
+        m_form->refresh();
+    QCOMPARE(shown()->durationSeconds(), 5400u);
+    QCOMPARE(m_form->durationEdit()->durationSecs(), 5400u);
+}
+
+void tst_ScheduleEditWidget::chosenRecurrenceGetsDefaultEnd_data()
+{
+    addDialogColumn();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ScheduleRecurrence>("recurrence");
+    QTest::addColumn<QDate>("until");
+    const QDate tenthOfMarch(2026, 3, 10);
+    for (const bool dialog : {false, true}) {
+        const char *stack = dialog ? "dialog" : "main stack";
+        QTest::newRow(qPrintable(QString("weekly, %1").arg(stack)))
+            << dialog << "Weekly" << ScheduleRecurrence::weekly(0x01) << tenthOfMarch.addMonths(1);
+        QTest::newRow(qPrintable(QString("daily, %1").arg(stack)))
+            << dialog << "Daily" << ScheduleRecurrence::everyNDays(1) << tenthOfMarch.addDays(7);
+    }
+}
+
+// The kind chosen in the editor's combo box is one step, with its default parameters and end.
+void tst_ScheduleEditWidget::chosenRecurrenceGetsDefaultEnd()
+{
+    QFETCH(bool, dialog);
+    QFETCH(QString, kind);
+    QFETCH(ScheduleRecurrence, recurrence);
+    QFETCH(QDate, until);
+    editStored(m_show.schedule, [](Schedule &s) { s.setStartDate(QDate(2026, 3, 10)); });
+    open(dialog);
+    const int before = pushed();
+
+    m_form->recurrenceWidget->findChild<QComboBox *>("recurrenceTypeEdit")->setCurrentText(kind);
+
+    QCOMPARE(pushed(), before + 1);
+    QCOMPARE(shown()->recurrence(), recurrence);
+    QCOMPARE(shown()->untilDate(), until);
+    QCOMPARE(m_form->recurrenceEndEdit->date(), until);
+    QVERIFY(m_form->recurrenceEndEdit->isVisibleTo(m_form.get()));
+}
+
+void tst_ScheduleEditWidget::dialogUndoShowsStartDate()
+{
+    open(true);
+    m_form->startDateEdit->setDate(Day.addDays(3));
+    QCOMPARE(shown()->startDate(), Day.addDays(3));
+
+    m_controller->stack()->undo();
+
+    QCOMPARE(m_form->startDateEdit->date(), Day);
 }
 
 QTEST_MAIN(tst_ScheduleEditWidget)
