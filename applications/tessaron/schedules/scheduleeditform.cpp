@@ -1,5 +1,6 @@
 #include "schedules/scheduleeditform.h"
 
+#include "gui_kit/orvikstyle.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/shrinkwrappedstackedwidget.h"
 #include "schedules/recurrencewidget.h"
@@ -29,6 +30,7 @@ void ScheduleEditWidget::setupUi(QWidget *form)
     startDateEdit = new QDateEdit(form);
     startDateEdit->setObjectName(QStringLiteral("startDateEdit"));
     startDateEdit->setCalendarPopup(true);
+    startDateEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     verticalLayout->addWidget(startDateEdit);
     startTypeEdit = new SegmentedControl(form);
     startTypeEdit->setObjectName(QStringLiteral("startTypeEdit"));
@@ -62,6 +64,8 @@ void ScheduleEditWidget::setupUi(QWidget *form)
     recurrenceDescription = new QLabel(form);
     recurrenceDescription->setObjectName(QStringLiteral("recurrenceDescription"));
     recurrenceDescription->setWordWrap(true);
+    recurrenceDescription->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recurrenceDescription->setPalette(OrvikStyle::dimTextPalette);
     verticalLayout->addWidget(recurrenceDescription);
 
     untilLayout = new QHBoxLayout;
