@@ -150,7 +150,11 @@ void tst_PlaylistPicker::summary()
     QCOMPARE(summaryRows(*m_picker->summaryModel()), rows);
     // The rows paint, headers and actions alike.
     m_picker->resize(626, 337);
-    QVERIFY(!m_picker->grab().isNull());
+    const QPixmap picture = m_picker->grab();
+    QVERIFY(!picture.isNull());
+    const QString screenshot = qEnvironmentVariable("STRELL_PLAYLIST_PICKER_SCREENSHOT");
+    if (!screenshot.isEmpty() && QTest::currentDataTag() == QLatin1String("start and end on, no end action"))
+        QVERIFY(picture.save(screenshot));
 }
 
 void tst_PlaylistPicker::choosingSignalsOnlyANewPlaylist()
