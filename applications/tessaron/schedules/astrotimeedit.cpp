@@ -1,45 +1,65 @@
 #include "schedules/astrotimeedit.h"
 
+#include "schedules/scheduleresources.h"
+
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
 namespace {
 
 constexpr int EventCount = Vesk::Schedule::ClockTime;
-// An offset of more than half a day would cross into another day's event.
-constexpr int MaxOffsetMinutes = 720;
+// Four hours either side keeps an offset event on the day of its event.
+constexpr int MaxOffsetMinutes = 240;
+
+const char *const EventIcons[EventCount] = {
+    "vlmr:/icons/astro_nautical_dawn.svg", "vlmr:/icons/astro_civil_dawn.svg",  "vlmr:/icons/astro_sunrise.svg",
+    "vlmr:/icons/astro_sunset.svg",        "vlmr:/icons/astro_civil_dusk.svg", "vlmr:/icons/astro_nautical_dusk.svg"};
 
 } // namespace
 
-AstroTimeEdit::AstroTimeEdit(QWidget *parent) : QWidget(parent), m_event(new QComboBox(this)), m_offset(new QSpinBox(this))
+AstroTimeEdit::AstroTimeEdit(QWidget *parent)
+    : QWidget(parent), m_event(new QComboBox(this)), m_offset(new QSpinBox(this)), m_offsetLabel(new QLabel(this))
 {
+    initScheduleResources();
     qRegisterMetaType<Vesk::Schedule::AstroTime>();
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_event);
-    layout->addWidget(m_offset);
+    layout->addWidget(m_event, 0, 0, 1, 2);
+    layout->addWidget(m_offsetLabel, 1, 0);
+    layout->addWidget(m_offset, 1, 1);
+    layout->setColumnStretch(2, 1);
     for (int event = 0; event < EventCount; ++event)
-        m_event->addItem(QString(), event);
+        m_event->addItem(QIcon(QString::fromLatin1(EventIcons[event])), QString(), event);
     m_offset->setRange(-MaxOffsetMinutes, MaxOffsetMinutes);
     retranslate();
     setTime(Vesk::Schedule::AstroTime{Vesk::Schedule::Sunrise, 0});
+    connect(m_event, &QComboBox::currentTextChanged, this, [this] { Q_EMIT editingFinished(time()); });
+    connect(m_offset, &QSpinBox::editingFinished, this, [this] { Q_EMIT editingFinished(time()); });
     connect(m_event, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Q_EMIT timeChanged(time()); });
     connect(m_offset, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { Q_EMIT timeChanged(time()); });
 }
 
 Vesk::Schedule::AstroTime AstroTimeEdit::time() const
 {
-    return Vesk::Schedule::AstroTime{quint8(m_event->currentIndex()), m_offset->value()};
+    const int event = m_event->currentIndex() < 0 ? 0 : m_event->currentData().toInt();
+    return Vesk::Schedule::AstroTime{quint8(event), m_offset->value()};
 }
 
 void AstroTimeEdit::setTime(const Vesk::Schedule::AstroTime &time)
 {
     const QSignalBlocker eventBlocker(m_event);
     const QSignalBlocker offsetBlocker(m_offset);
-    m_event->setCurrentIndex(time.event < EventCount ? time.event : int(Vesk::Schedule::Sunrise));
+    if (time.event >= EventCount) {
+        m_event->setCurrentIndex(-1);
+        m_offset->clear();
+        return;
+    }
+    m_event->setCurrentIndex(m_event->findData(int(time.event)));
     m_offset->setValue(time.offsetMinutes);
 }
 
@@ -54,7 +74,10 @@ void AstroTimeEdit::retranslate()
 {
     const char *names[EventCount] = {QT_TR_NOOP("Nautical dawn"), QT_TR_NOOP("Civil dawn"), QT_TR_NOOP("Sunrise"),
                                      QT_TR_NOOP("Sunset"), QT_TR_NOOP("Civil dusk"), QT_TR_NOOP("Nautical dusk")};
+    // A new text is no edit.
+    const QSignalBlocker blocker(m_event);
     for (int event = 0; event < EventCount; ++event)
         m_event->setItemText(event, tr(names[event]));
     m_offset->setSuffix(tr(" min"));
+    m_offsetLabel->setText(tr("Offset"));
 }

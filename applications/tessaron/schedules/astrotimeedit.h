@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 // Picks an astronomical event of the day and an offset in minutes from it.
@@ -16,11 +17,14 @@ class AstroTimeEdit : public QWidget
 public:
     explicit AstroTimeEdit(QWidget *parent = nullptr);
 
+    // Event 0 while no event is shown.
     Vesk::Schedule::AstroTime time() const;
-    // Shows the value without signalling; an event outside the list shows sunrise.
+    // Shows the value without signalling; a clock time (or any event outside the list) shows no
+    // event and an empty offset.
     void setTime(const Vesk::Schedule::AstroTime &time);
 
 Q_SIGNALS:
+    void editingFinished(const Vesk::Schedule::AstroTime &time);
     void timeChanged(const Vesk::Schedule::AstroTime &time);
 
 protected:
@@ -31,6 +35,7 @@ private:
 
     QComboBox *m_event;
     QSpinBox *m_offset;
+    QLabel *m_offsetLabel;
 };
 
 Q_DECLARE_METATYPE(Vesk::Schedule::AstroTime)

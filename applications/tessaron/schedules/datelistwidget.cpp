@@ -1,36 +1,85 @@
 #include "schedules/datelistwidget.h"
 
+#include "schedules/scheduleresources.h"
+
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 DateListWidget::DateListWidget(QWidget *parent)
-    : QWidget(parent), m_list(new QListWidget(this)), m_date(new QDateEdit(QDate::currentDate(), this)),
-      m_add(new QPushButton(this)), m_remove(new QPushButton(this))
+    : QWidget(parent), m_list(new QListWidget(this)), m_header(new QToolBar(this)), m_title(new QLabel),
+      m_add(new QToolButton), m_remove(new QToolButton), m_addPopup(new QWidget(this)), m_date(new QDateEdit(m_addPopup)),
+      m_confirm(new QToolButton(m_addPopup))
 {
-    auto *layout = new QGridLayout(this);
+    initScheduleResources();
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::ButtonText, QColor(77, 77, 77));
+    m_title->setPalette(titlePalette);
+    m_add->setIcon(QIcon(QStringLiteral("vlmr:/icons/add.svg")));
+    m_remove->setIcon(QIcon(QStringLiteral("vlmr:/icons/remove.svg")));
+    m_remove->setEnabled(false);
+    m_header->addWidget(m_title);
+    m_header->addWidget(m_add);
+    m_header->addWidget(m_remove);
+    const int iconSide = fontMetrics().height();
+    m_header->setIconSize(QSize(iconSide, iconSide));
+    m_header->setContentsMargins(0, 0, 0, 0);
+
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_list, 0, 0, 1, 3);
-    layout->addWidget(m_date, 1, 0);
-    layout->addWidget(m_add, 1, 1);
-    layout->addWidget(m_remove, 1, 2);
+    layout->addWidget(m_header);
+    layout->addWidget(m_list, 1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumHeight(100);
+
+    // Kept hidden here between popovers, which borrow it.
+    m_addPopup->hide();
     m_date->setCalendarPopup(true);
+    m_date->setTimeSpec(Qt::UTC);
+    auto *popupLayout = new QHBoxLayout(m_addPopup);
+    popupLayout->addWidget(m_date);
+    popupLayout->addWidget(m_confirm);
     retranslate();
-    connect(m_add, &QPushButton::clicked, this, [this] { requestChange(m_date->date(), true); });
-    connect(m_remove, &QPushButton::clicked, this, [this] {
-        if (const QListWidgetItem *item = m_list->currentItem())
-            requestChange(item->data(Qt::UserRole).toDate(), false);
+
+    connect(m_add, &QToolButton::clicked, this, &DateListWidget::openAddPopover);
+    connect(m_confirm, &QToolButton::clicked, this, [this] {
+        requestChange(m_date->date(), true);
+        m_popover.close();
     });
+    connect(m_remove, &QToolButton::clicked, this, &DateListWidget::removeSelected);
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { m_remove->setEnabled(!m_list->selectedItems().isEmpty()); });
+    auto *deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &DateListWidget::removeSelected);
+}
+
+DateListWidget::~DateListWidget()
+{
+    m_popover.close();
+    // A popover still holding it would outlive this widget.
+    if (m_addPopup->parentWidget() != this)
+        delete m_addPopup;
 }
 
 void DateListWidget::setDates(const std::set<QDate> &dates)
 {
     m_dates = dates;
     m_list->clear();
+    const QLocale locale;
     for (const QDate &date : dates) {
-        auto *item = new QListWidgetItem(QLocale().toString(date, QLocale::ShortFormat), m_list);
+        auto *item = new QListWidgetItem(locale.toString(date, QStringLiteral("dd/MM/yyyy")), m_list);
         item->setData(Qt::UserRole, date);
     }
 }
@@ -39,6 +88,19 @@ void DateListWidget::requestChange(const QDate &date, bool add)
 {
     if (date.isValid())
         Q_EMIT editingFinished(date, add);
+}
+
+void DateListWidget::openAddPopover()
+{
+    m_date->setDate(QDate::currentDate());
+    m_popover = Popover::showPopover(m_addPopup, m_add->parentWidget(), m_add->geometry(), Qt::BottomEdge, true);
+}
+
+void DateListWidget::removeSelected()
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    if (selected.size() == 1)
+        requestChange(selected.first()->data(Qt::UserRole).toDate(), false);
 }
 
 void DateListWidget::changeEvent(QEvent *event)
@@ -50,6 +112,8 @@ void DateListWidget::changeEvent(QEvent *event)
 
 void DateListWidget::retranslate()
 {
-    m_add->setText(tr("Add"));
-    m_remove->setText(tr("Remove"));
+    m_title->setText(tr("Exceptions"));
+    m_add->setToolTip(tr("Add a new exception"));
+    m_remove->setToolTip(tr("Remove the selected exception"));
+    m_confirm->setText(tr("Add"));
 }

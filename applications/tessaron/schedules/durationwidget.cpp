@@ -2,40 +2,73 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimeEdit>
+
+#include <algorithm>
 
 namespace {
 
-// A week; a schedule's occurrence never lasts longer.
-constexpr int MaxSeconds = 7 * 24 * 3600;
+constexpr uint SecondsPerDay = 86400;
+constexpr int MaxDays = 31;
+// The shortest length; whole days need no extra minute, so it applies only below one day.
+const QTime MinimumTime(0, 1, 0);
 
 } // namespace
 
-DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_seconds(new QSpinBox(this))
+DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QSpinBox(this)), m_time(new QTimeEdit(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_seconds);
-    m_seconds->setRange(1, MaxSeconds);
-    m_seconds->setSuffix(tr(" s"));
-    connect(m_seconds, QOverload<int>::of(&QSpinBox::valueChanged), this, &DurationWidget::valueChanged);
+    layout->addWidget(m_days);
+    layout->addWidget(m_time);
+    layout->addStretch();
+    m_days->setRange(0, MaxDays);
+    m_days->setSuffix(tr("d"));
+    m_time->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+    m_time->setTimeSpec(Qt::UTC);
+    m_time->setMinimumTime(MinimumTime);
+    connect(m_days, &QSpinBox::editingFinished, this, [this] { Q_EMIT editingFinished(durationSecs()); });
+    connect(m_time, &QTimeEdit::editingFinished, this, [this] { Q_EMIT editingFinished(durationSecs()); });
+    connect(m_days, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+        applyTimeMinimum();
+        Q_EMIT valueChanged(durationSecs());
+    });
+    connect(m_time, &QTimeEdit::timeChanged, this, [this] { Q_EMIT valueChanged(durationSecs()); });
 }
 
-int DurationWidget::durationSecs() const
+uint DurationWidget::durationSecs() const
 {
-    return m_seconds->value();
+    const QTime time = m_time->time();
+    return uint(m_days->value()) * SecondsPerDay + (time.isValid() ? uint(QTime(0, 0).secsTo(time)) : 0u);
 }
 
-void DurationWidget::setDurationSecs(int seconds)
+void DurationWidget::setDurationSecs(uint seconds)
 {
-    const QSignalBlocker blocker(m_seconds);
-    m_seconds->setValue(seconds);
+    const uint days = std::min(seconds / SecondsPerDay, uint(MaxDays));
+    const uint rest = seconds - days * SecondsPerDay;
+    {
+        // The time's minimum must follow the new day count before the time is shown.
+        const QSignalBlocker blocker(m_time);
+        m_time->setMinimumTime(days == 0 ? MinimumTime : QTime(0, 0));
+    }
+    m_days->setValue(int(days));
+    m_time->setTime(QTime(0, 0).addSecs(int(std::min(rest, SecondsPerDay - 1))));
+}
+
+void DurationWidget::applyTimeMinimum()
+{
+    // Dropping to zero days raises the time to one minute without a second signal: the day
+    // change reports the result.
+    const QSignalBlocker blocker(m_time);
+    m_time->setMinimumTime(m_days->value() == 0 ? MinimumTime : QTime(0, 0));
 }
 
 void DurationWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_seconds->setSuffix(tr(" s"));
+        m_days->setSuffix(tr("d"));
     QWidget::changeEvent(event);
 }

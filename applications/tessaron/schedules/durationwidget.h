@@ -3,8 +3,9 @@
 #include <QWidget>
 
 class QSpinBox;
+class QTimeEdit;
 
-// Edits a length of time in whole seconds.
+// Edits a length of time as whole days and a time of day, from one minute to 31 days 23:59:59.
 class DurationWidget : public QWidget
 {
     Q_OBJECT
@@ -12,16 +13,23 @@ class DurationWidget : public QWidget
 public:
     explicit DurationWidget(QWidget *parent = nullptr);
 
-    int durationSecs() const;
-    // Shows the value without signalling.
-    void setDurationSecs(int seconds);
+    uint durationSecs() const;
+    // Shows a length; the controls signal as they change.
+    void setDurationSecs(uint seconds);
+
+    QSpinBox *daysEdit() const { return m_days; }
+    QTimeEdit *timeEdit() const { return m_time; }
 
 Q_SIGNALS:
-    void valueChanged(int seconds);
+    void editingFinished(uint seconds);
+    void valueChanged(uint seconds);
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QSpinBox *m_seconds;
+    void applyTimeMinimum();
+
+    QSpinBox *m_days;
+    QTimeEdit *m_time;
 };

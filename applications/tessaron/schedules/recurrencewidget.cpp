@@ -1,14 +1,21 @@
 #include "schedules/recurrencewidget.h"
 
+#include "schedules/flagcheckboxes.h"
+
+#include "gui_kit/shrinkwrappedstackedwidget.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringList>
-#include <QToolButton>
+#include <QVBoxLayout>
 
 using Vesk::ScheduleRecurrence;
 
@@ -18,74 +25,165 @@ namespace {
 constexpr quint8 KindOrder[] = {ScheduleRecurrence::None, ScheduleRecurrence::EveryNDays, ScheduleRecurrence::Weekly,
                                 ScheduleRecurrence::MonthlyByWeekday, ScheduleRecurrence::MonthlyOnDay,
                                 ScheduleRecurrence::Yearly};
+const char *const KindNames[] = {QT_TRANSLATE_NOOP("RecurrenceWidget", "None"),
+                                 QT_TRANSLATE_NOOP("RecurrenceWidget", "Daily"),
+                                 QT_TRANSLATE_NOOP("RecurrenceWidget", "Weekly"),
+                                 QT_TRANSLATE_NOOP("RecurrenceWidget", "Monthly: Day"),
+                                 QT_TRANSLATE_NOOP("RecurrenceWidget", "Monthly: Date"),
+                                 QT_TRANSLATE_NOOP("RecurrenceWidget", "Yearly")};
 
+// Lower-case words of the description texts.
 const char *const WeekWords[5] = {QT_TRANSLATE_NOOP("RecurrenceWidget", "first"),
                                   QT_TRANSLATE_NOOP("RecurrenceWidget", "second"),
                                   QT_TRANSLATE_NOOP("RecurrenceWidget", "third"),
                                   QT_TRANSLATE_NOOP("RecurrenceWidget", "fourth"),
                                   QT_TRANSLATE_NOOP("RecurrenceWidget", "last")};
+// The week picker's box texts.
+const char *const WeekBoxes[5] = {QT_TRANSLATE_NOOP("RecurrenceWidget", "First"),
+                                  QT_TRANSLATE_NOOP("RecurrenceWidget", "Second"),
+                                  QT_TRANSLATE_NOOP("RecurrenceWidget", "Third"),
+                                  QT_TRANSLATE_NOOP("RecurrenceWidget", "Fourth"),
+                                  QT_TRANSLATE_NOOP("RecurrenceWidget", "Last")};
 
-quint8 maskOf(QToolButton *const *buttons, int count)
+enum Page { DailyPage = 0, WeeklyPage = 1, MonthlyByWeekdayPage = 2, MonthlyOnDayPage = 3, EmptyPage = 4 };
+
+QStringList weekdayNames()
 {
-    quint8 mask = 0;
-    for (int bit = 0; bit < count; ++bit) {
-        if (buttons[bit]->isChecked())
-            mask |= quint8(1u << bit);
-    }
-    return mask;
+    QStringList names;
+    const QLocale locale;
+    for (int day = 1; day <= 7; ++day)
+        names << locale.dayName(day, QLocale::LongFormat);
+    return names;
 }
 
-void showMask(QToolButton *const *buttons, int count, quint8 mask)
+QStringList weekBoxNames()
 {
-    for (int bit = 0; bit < count; ++bit) {
-        const QSignalBlocker blocker(buttons[bit]);
-        buttons[bit]->setChecked(mask & (1u << bit));
+    QStringList names;
+    for (const char *name : WeekBoxes)
+        names << QCoreApplication::translate("RecurrenceWidget", name);
+    return names;
+}
+
+std::vector<std::pair<QString, uint>> flagItems(const QStringList &names)
+{
+    std::vector<std::pair<QString, uint>> items;
+    for (int index = 0; index < names.size(); ++index)
+        items.emplace_back(names.at(index), 1u << index);
+    return items;
+}
+
+int pageOf(quint8 kind)
+{
+    return kind < ScheduleRecurrence::Yearly ? int(kind) : int(EmptyPage);
+}
+
+ScheduleRecurrence defaultOf(quint8 kind)
+{
+    switch (kind) {
+    case ScheduleRecurrence::EveryNDays:
+        return ScheduleRecurrence::everyNDays(1);
+    case ScheduleRecurrence::Weekly:
+        return ScheduleRecurrence::weekly(0x01);
+    case ScheduleRecurrence::MonthlyByWeekday:
+        return ScheduleRecurrence::monthlyByWeekday(0x01, 0x01);
+    case ScheduleRecurrence::MonthlyOnDay:
+        return ScheduleRecurrence::monthlyOnDay(1);
+    case ScheduleRecurrence::Yearly:
+        return ScheduleRecurrence::yearly();
+    default:
+        return ScheduleRecurrence();
     }
+}
+
+QWidget *page(QLayout *layout)
+{
+    auto *widget = new QWidget;
+    widget->setLayout(layout);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return widget;
 }
 
 } // namespace
 
 RecurrenceWidget::RecurrenceWidget(QWidget *parent)
-    : QWidget(parent), m_kind(new QComboBox(this)), m_number(new QSpinBox(this))
+    : QWidget(parent), m_kind(new QComboBox(this)), m_days(new QSpinBox), m_monthlyDate(new QSpinBox),
+      m_weekly(new FlagCheckboxes), m_monthlyDays(new FlagCheckboxes), m_monthlyWeeks(new FlagCheckboxes),
+      m_pages(new ShrinkWrappedStackedWidget(this)), m_everyLabel(new QLabel), m_daysLabel(new QLabel),
+      m_weeklyLabel(new QLabel), m_weeksLabel(new QLabel), m_weekdaysLabel(new QLabel), m_dayLabel(new QLabel),
+      m_ofEveryMonthLabel(new QLabel)
 {
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(m_kind, 0, 0, 1, 7);
-    layout->addWidget(m_number, 1, 0, 1, 7);
-    for (int day = 0; day < 7; ++day) {
-        m_weekdays[day] = new QToolButton(this);
-        m_weekdays[day]->setCheckable(true);
-        layout->addWidget(m_weekdays[day], 2, day);
-        connect(m_weekdays[day], &QToolButton::toggled, this, &RecurrenceWidget::userEdit);
-    }
-    for (int week = 0; week < 5; ++week) {
-        m_weeks[week] = new QToolButton(this);
-        m_weeks[week]->setCheckable(true);
-        layout->addWidget(m_weeks[week], 3, week);
-        connect(m_weeks[week], &QToolButton::toggled, this, &RecurrenceWidget::userEdit);
-    }
+    qRegisterMetaType<ScheduleRecurrence>();
+    m_kind->setObjectName(QStringLiteral("recurrenceTypeEdit"));
+    m_days->setObjectName(QStringLiteral("daysEdit"));
+    m_monthlyDate->setObjectName(QStringLiteral("monthlyDateEdit"));
+    m_weekly->setObjectName(QStringLiteral("weeklyPicker"));
+    m_monthlyDays->setObjectName(QStringLiteral("monthlyDayPicker"));
+    m_monthlyWeeks->setObjectName(QStringLiteral("monthlyWeekPicker"));
     for (const quint8 kind : KindOrder)
-        m_kind->addItem(QString(), kind);
-    m_number->setRange(1, 31);
+        m_kind->addItem(QString(), uint(kind));
+    m_days->setRange(1, 365);
+    m_monthlyDate->setRange(1, 31);
+    m_weekly->setItems(flagItems(weekdayNames()), true);
+    m_monthlyDays->setItems(flagItems(weekdayNames()), true);
+    m_monthlyWeeks->setItems(flagItems(weekBoxNames()), true);
+
+    auto *daily = new QHBoxLayout;
+    daily->addWidget(m_everyLabel);
+    daily->addWidget(m_days);
+    daily->addWidget(m_daysLabel);
+    daily->addStretch();
+    daily->setAlignment(Qt::AlignTop);
+    m_pages->addWidget(page(daily));
+
+    auto *weekly = new QVBoxLayout;
+    weekly->addWidget(m_weeklyLabel);
+    weekly->addWidget(m_weekly);
+    weekly->addStretch();
+    m_pages->addWidget(page(weekly));
+
+    auto *monthlyByWeekday = new QGridLayout;
+    monthlyByWeekday->addWidget(m_weeksLabel, 0, 0);
+    monthlyByWeekday->addWidget(m_monthlyWeeks, 1, 0);
+    monthlyByWeekday->addWidget(m_weekdaysLabel, 0, 1);
+    monthlyByWeekday->addWidget(m_monthlyDays, 1, 1);
+    m_pages->addWidget(page(monthlyByWeekday));
+
+    auto *monthlyOnDay = new QHBoxLayout;
+    monthlyOnDay->addWidget(m_dayLabel);
+    monthlyOnDay->addWidget(m_monthlyDate);
+    monthlyOnDay->addWidget(m_ofEveryMonthLabel);
+    monthlyOnDay->addStretch();
+    monthlyOnDay->setAlignment(Qt::AlignTop);
+    m_pages->addWidget(page(monthlyOnDay));
+    m_pages->addWidget(new QWidget);
+    m_pages->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
+    m_pages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pages->setCurrentIndex(EmptyPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_kind, 0, Qt::AlignLeft);
+    layout->addWidget(m_pages);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     retranslate();
-    updateVisibility();
-    connect(m_kind, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RecurrenceWidget::userEdit);
-    connect(m_number, &QSpinBox::editingFinished, this, &RecurrenceWidget::userEdit);
+
+    connect(m_kind, &QComboBox::currentTextChanged, this, &RecurrenceWidget::kindChosen);
+    connect(m_days, QOverload<int>::of(&QSpinBox::valueChanged), this, &RecurrenceWidget::controlEdited);
+    connect(m_monthlyDate, QOverload<int>::of(&QSpinBox::valueChanged), this, &RecurrenceWidget::controlEdited);
+    for (FlagCheckboxes *picker : {m_weekly, m_monthlyDays, m_monthlyWeeks})
+        connect(picker, &FlagCheckboxes::changeMade, this, &RecurrenceWidget::controlEdited);
 }
 
 ScheduleRecurrence RecurrenceWidget::recurrence() const
 {
-    const quint8 weekdays = maskOf(m_weekdays, 7);
-    switch (m_kind->currentData().toInt()) {
+    switch (m_kind->currentData().toUInt()) {
     case ScheduleRecurrence::EveryNDays:
-        return ScheduleRecurrence::everyNDays(quint16(m_number->value()));
+        return ScheduleRecurrence::everyNDays(quint16(m_days->value()));
     case ScheduleRecurrence::Weekly:
-        return ScheduleRecurrence::weekly(weekdays);
+        return ScheduleRecurrence::weekly(quint8(m_weekly->flags()));
     case ScheduleRecurrence::MonthlyByWeekday:
-        return ScheduleRecurrence::monthlyByWeekday(weekdays, maskOf(m_weeks, 5));
+        return ScheduleRecurrence::monthlyByWeekday(quint8(m_monthlyDays->flags()), quint8(m_monthlyWeeks->flags()));
     case ScheduleRecurrence::MonthlyOnDay:
-        return ScheduleRecurrence::monthlyOnDay(quint8(m_number->value()));
+        return ScheduleRecurrence::monthlyOnDay(quint8(m_monthlyDate->value()));
     case ScheduleRecurrence::Yearly:
         return ScheduleRecurrence::yearly();
     default:
@@ -95,23 +193,41 @@ ScheduleRecurrence RecurrenceWidget::recurrence() const
 
 void RecurrenceWidget::setRecurrence(const ScheduleRecurrence &recurrence)
 {
-    {
-        const QSignalBlocker kindBlocker(m_kind);
-        const QSignalBlocker numberBlocker(m_number);
-        const int index = m_kind->findData(int(recurrence.kind));
-        m_kind->setCurrentIndex(index < 0 ? 0 : index);
-        // The number's range follows the kind.
-        updateVisibility();
-        if (recurrence.kind == ScheduleRecurrence::EveryNDays)
-            m_number->setValue(recurrence.days());
-        else if (recurrence.kind == ScheduleRecurrence::MonthlyOnDay)
-            m_number->setValue(recurrence.first);
+    const QScopedValueRollback<bool> updating(m_updating, true);
+    const int index = m_kind->findData(uint(recurrence.kind));
+    m_kind->setCurrentIndex(index < 0 ? 0 : index);
+    m_pages->setCurrentIndex(pageOf(recurrence.kind));
+    switch (recurrence.kind) {
+    case ScheduleRecurrence::EveryNDays:
+        m_days->setValue(recurrence.days());
+        break;
+    case ScheduleRecurrence::Weekly:
+        m_weekly->setFlags(recurrence.first);
+        break;
+    case ScheduleRecurrence::MonthlyByWeekday:
+        m_monthlyDays->setFlags(recurrence.first);
+        m_monthlyWeeks->setFlags(recurrence.second);
+        break;
+    case ScheduleRecurrence::MonthlyOnDay:
+        m_monthlyDate->setValue(recurrence.first);
+        break;
+    default:
+        break;
     }
-    const bool byWeekday = recurrence.kind == ScheduleRecurrence::Weekly
-                           || recurrence.kind == ScheduleRecurrence::MonthlyByWeekday;
-    showMask(m_weekdays, 7, byWeekday ? recurrence.first : 0);
-    showMask(m_weeks, 5, recurrence.kind == ScheduleRecurrence::MonthlyByWeekday ? recurrence.second : 0);
-    updateVisibility();
+}
+
+void RecurrenceWidget::kindChosen()
+{
+    if (m_updating)
+        return;
+    Q_EMIT editingFinished(defaultOf(quint8(m_kind->currentData().toUInt())));
+    controlEdited();
+}
+
+void RecurrenceWidget::controlEdited()
+{
+    if (!m_updating)
+        Q_EMIT editingFinished(recurrence());
 }
 
 QString RecurrenceWidget::weekdayListText(quint8 weekdayMask)
@@ -144,30 +260,18 @@ void RecurrenceWidget::changeEvent(QEvent *event)
 
 void RecurrenceWidget::retranslate()
 {
-    const char *kinds[] = {QT_TR_NOOP("No repeat"),          QT_TR_NOOP("Every n days"),   QT_TR_NOOP("Weekly"),
-                           QT_TR_NOOP("Monthly by weekday"), QT_TR_NOOP("Monthly on day"), QT_TR_NOOP("Yearly")};
+    // New texts are no edits.
+    const QScopedValueRollback<bool> updating(m_updating, true);
     for (int index = 0; index < m_kind->count(); ++index)
-        m_kind->setItemText(index, tr(kinds[index]));
-    const QLocale locale;
-    for (int day = 0; day < 7; ++day)
-        m_weekdays[day]->setText(locale.dayName(day + 1, QLocale::NarrowFormat));
-    for (int week = 0; week < 5; ++week)
-        m_weeks[week]->setText(tr(WeekWords[week]));
-}
-
-void RecurrenceWidget::updateVisibility()
-{
-    const int kind = m_kind->currentData().toInt();
-    m_number->setVisible(kind == ScheduleRecurrence::EveryNDays || kind == ScheduleRecurrence::MonthlyOnDay);
-    m_number->setMaximum(kind == ScheduleRecurrence::EveryNDays ? 0xffff : 31);
-    for (QToolButton *button : m_weekdays)
-        button->setVisible(kind == ScheduleRecurrence::Weekly || kind == ScheduleRecurrence::MonthlyByWeekday);
-    for (QToolButton *button : m_weeks)
-        button->setVisible(kind == ScheduleRecurrence::MonthlyByWeekday);
-}
-
-void RecurrenceWidget::userEdit()
-{
-    updateVisibility();
-    Q_EMIT editingFinished();
+        m_kind->setItemText(index, tr(KindNames[index]));
+    m_everyLabel->setText(tr("Every", "Every %1 days"));
+    m_daysLabel->setText(tr("days", "Every %1 days"));
+    m_weeklyLabel->setText(tr("Every week on:"));
+    m_weeksLabel->setText(tr("Weeks"));
+    m_weekdaysLabel->setText(tr("Days"));
+    m_dayLabel->setText(tr("Day ", "Day %1 of every month"));
+    m_ofEveryMonthLabel->setText(tr("of every month", "Day %1 of every month"));
+    m_weekly->setTexts(weekdayNames());
+    m_monthlyDays->setTexts(weekdayNames());
+    m_monthlyWeeks->setTexts(weekBoxNames());
 }

@@ -23,19 +23,19 @@ public:
     QVBoxLayout *verticalLayout = nullptr;
     QLabel *startLabel = nullptr;
     QDateEdit *startDateEdit = nullptr;
-    SegmentedControl *startKindSelector = nullptr;
-    ShrinkWrappedStackedWidget *startStack = nullptr;
+    SegmentedControl *startTypeEdit = nullptr;
+    ShrinkWrappedStackedWidget *startWidgets = nullptr;
     QSpacerItem *startSpacer = nullptr;
     QLabel *endLabel = nullptr;
-    SegmentedControl *endKindSelector = nullptr;
-    ShrinkWrappedStackedWidget *endStack = nullptr;
+    SegmentedControl *endTypeEdit = nullptr;
+    ShrinkWrappedStackedWidget *endWidgets = nullptr;
     QSpacerItem *endSpacer = nullptr;
     QLabel *recurrenceLabel = nullptr;
     RecurrenceWidget *recurrenceWidget = nullptr;
-    QLabel *recurrenceDescriptionLabel = nullptr;
+    QLabel *recurrenceDescription = nullptr;
     QHBoxLayout *untilLayout = nullptr;
-    QLabel *untilLabel = nullptr;
-    QDateEdit *untilDateEdit = nullptr;
+    QLabel *recurrenceEndLabel = nullptr;
+    QDateEdit *recurrenceEndEdit = nullptr;
     QSpacerItem *untilSpacer = nullptr;
 };
 

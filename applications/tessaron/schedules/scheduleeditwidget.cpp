@@ -94,41 +94,44 @@ ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
                             static_cast<QWidget *>(m_durationEdit)})
         setFixedWidthPolicy(editor);
 
-    startStack->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
-    startStack->addWidget(stretchedPage(m_startTimeEdit));
-    startStack->addWidget(m_startAstroEdit);
+    startWidgets->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
+    startWidgets->addWidget(stretchedPage(m_startTimeEdit));
+    startWidgets->addWidget(m_startAstroEdit);
 
-    endStack->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
+    endWidgets->setUniformOrientations(ShrinkWrappedStackedWidget::Horizontal);
     auto *durationPage = new QWidget;
     auto *durationLayout = new QHBoxLayout(durationPage);
     durationLayout->setContentsMargins(0, 0, 0, 0);
     durationLayout->addWidget(m_durationEdit, 0, Qt::AlignRight);
-    endStack->addWidget(durationPage);
-    endStack->addWidget(stretchedPage(m_endDateTimeEdit));
-    endStack->addWidget(m_endAstroEdit);
+    endWidgets->addWidget(durationPage);
+    endWidgets->addWidget(stretchedPage(m_endDateTimeEdit));
+    endWidgets->addWidget(m_endAstroEdit);
     auto *automaticLabel = new QLabel;
     automaticLabel->setObjectName("automaticEndLabel");
     automaticLabel->setPalette(OrvikStyle::dimTextPalette);
-    endStack->addWidget(automaticLabel);
+    endWidgets->addWidget(automaticLabel);
 
     for (int segment = 0; segment < 2; ++segment)
-        startKindSelector->addSegment(QString());
+        startTypeEdit->addSegment(QString());
     for (int segment = 0; segment < 4; ++segment)
-        endKindSelector->addSegment(QString());
+        endTypeEdit->addSegment(QString());
     recurrenceWidget->layout()->setContentsMargins(0, 0, 0, 0);
     m_exceptionList->setMinimumHeight(int(dpiScaled(150)));
     verticalLayout->addWidget(m_exceptionList, 1);
+    // Takes the free space while the repeating parts are hidden.
+    verticalLayout->addStretch(0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     retranslate();
 
-    connect(startKindSelector, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::startKindChanged);
-    connect(endKindSelector, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::endKindChanged);
+    connect(startTypeEdit, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::startKindChanged);
+    connect(endTypeEdit, &SegmentedControl::currentIndexChanged, this, &ScheduleEditWidget::endKindChanged);
     connect(startDateEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::StartDate); });
     connect(m_startTimeEdit, &QTimeEdit::timeChanged, this, [this] { commit(Field::StartTime); });
     connect(m_startAstroEdit, &AstroTimeEdit::timeChanged, this, [this] { commit(Field::StartAstro); });
     connect(m_durationEdit, &DurationWidget::valueChanged, this, [this] { commit(Field::Duration); });
     connect(m_endDateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this] { commit(Field::EndDateTime); });
     connect(m_endAstroEdit, &AstroTimeEdit::timeChanged, this, [this] { commit(Field::AstroEnd); });
-    connect(untilDateEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::UntilDate); });
+    connect(recurrenceEndEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::UntilDate); });
     connect(recurrenceWidget, &RecurrenceWidget::editingFinished, this, &ScheduleEditWidget::recurrenceChanged);
     connect(m_exceptionList, &DateListWidget::editingFinished, this, &ScheduleEditWidget::exceptionChanged);
     refresh();
@@ -156,8 +159,8 @@ void ScheduleEditWidget::setUndoController(DialogUndoController *controller)
 void ScheduleEditWidget::setReadOnly(bool readOnly)
 {
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             startKindSelector, endKindSelector, startDateEdit, m_startTimeEdit, m_startAstroEdit, m_endDateTimeEdit,
-             m_durationEdit, m_endAstroEdit, untilDateEdit, recurrenceWidget, m_exceptionList})
+             startTypeEdit, endTypeEdit, startDateEdit, m_startTimeEdit, m_startAstroEdit, m_endDateTimeEdit,
+             m_durationEdit, m_endAstroEdit, recurrenceEndEdit, recurrenceWidget, m_exceptionList})
         widget->setEnabled(!readOnly);
 }
 
@@ -175,7 +178,7 @@ Archive::ConstObjectPtr<Schedule> ScheduleEditWidget::schedule() const
     return Archive::findObject(Vesk::ShowArray::Schedule, Archive::ObjectId(m_scheduleId), 0);
 }
 
-QString ScheduleEditWidget::recurrenceDescription(const ScheduleRecurrence &recurrence)
+QString ScheduleEditWidget::describeRecurrence(const ScheduleRecurrence &recurrence)
 {
     if (!recurrence.isValid())
         return tr("Invalid recurrence");
@@ -209,11 +212,11 @@ void ScheduleEditWidget::refresh()
 void ScheduleEditWidget::showDefaults()
 {
     startDateEdit->setDate(QDate::currentDate());
-    startKindSelector->setCurrentIndex(0);
-    startStack->setCurrentIndex(StartTimePage);
+    startTypeEdit->setCurrentIndex(0);
+    startWidgets->setCurrentIndex(StartTimePage);
     m_startTimeEdit->setTime(QTime::currentTime());
-    endKindSelector->setCurrentIndex(0);
-    endStack->setCurrentIndex(DurationPage);
+    endTypeEdit->setCurrentIndex(0);
+    endWidgets->setCurrentIndex(DurationPage);
     m_durationEdit->setDurationSecs(DefaultDurationSecs);
 }
 
@@ -221,19 +224,19 @@ void ScheduleEditWidget::showSchedule(const Schedule &schedule)
 {
     startDateEdit->setDate(schedule.startDate());
     const bool clockStart = schedule.start().event == Schedule::ClockTime;
-    startKindSelector->setCurrentIndex(clockStart ? 0 : 1);
-    startStack->setCurrentIndex(clockStart ? StartTimePage : StartAstroPage);
+    startTypeEdit->setCurrentIndex(clockStart ? 0 : 1);
+    startWidgets->setCurrentIndex(clockStart ? StartTimePage : StartAstroPage);
     if (clockStart)
         m_startTimeEdit->setTime(schedule.startTime());
     else
         m_startAstroEdit->setTime(schedule.start());
 
     const quint8 mode = schedule.endMode() <= Schedule::Automatic ? schedule.endMode() : quint8(Schedule::Duration);
-    endKindSelector->setCurrentIndex(mode);
-    endStack->setCurrentIndex(mode);
+    endTypeEdit->setCurrentIndex(mode);
+    endWidgets->setCurrentIndex(mode);
     m_startTimeEdit->setMaximumTime(QTime(23, 59, 59));
     if (mode == Schedule::Duration) {
-        m_durationEdit->setDurationSecs(int(schedule.durationSeconds()));
+        m_durationEdit->setDurationSecs(schedule.durationSeconds());
     } else if (mode == Schedule::FixedEnd) {
         m_endDateTimeEdit->setDateTime(schedule.fixedEnd());
         // An end on a later day does not bound the start's time of day; bounding it would show
@@ -244,22 +247,22 @@ void ScheduleEditWidget::showSchedule(const Schedule &schedule)
         m_endAstroEdit->setTime(schedule.end());
     }
 
-    untilDateEdit->setMinimumDate(schedule.startDate());
+    recurrenceEndEdit->setMinimumDate(schedule.startDate());
     m_endDateTimeEdit->setMinimumDate(schedule.startDate());
     m_endDateTimeEdit->setMinimumTime(schedule.startDateTime().time().addSecs(60));
     const bool repeating = schedule.recurrence().kind != ScheduleRecurrence::None;
     if (repeating) {
-        untilDateEdit->setDate(schedule.untilDate());
+        recurrenceEndEdit->setDate(schedule.untilDate());
         m_exceptionList->setDates(schedule.exceptionDates());
     }
     recurrenceWidget->setRecurrence(schedule.recurrence());
-    recurrenceDescriptionLabel->setText(recurrenceDescription(schedule.recurrence()));
+    recurrenceDescription->setText(describeRecurrence(schedule.recurrence()));
     setRepeatingPartsVisible(repeating);
 }
 
 void ScheduleEditWidget::setRepeatingPartsVisible(bool visible)
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{recurrenceDescriptionLabel, untilLabel, untilDateEdit,
+    for (QWidget *widget : std::initializer_list<QWidget *>{recurrenceDescription, recurrenceEndLabel, recurrenceEndEdit,
                                                             m_exceptionList})
         widget->setVisible(visible);
     verticalLayout->setStretch(verticalLayout->count() - 1, visible ? 0 : 1);
@@ -267,15 +270,15 @@ void ScheduleEditWidget::setRepeatingPartsVisible(bool visible)
 
 void ScheduleEditWidget::retranslate()
 {
-    startKindSelector->setSegmentText(0, tr("Time"));
-    startKindSelector->setSegmentText(1, tr("Astro"));
-    endKindSelector->setSegmentText(0, tr("Duration"));
-    endKindSelector->setSegmentText(1, tr("Time"));
-    endKindSelector->setSegmentText(2, tr("Astro"));
-    endKindSelector->setSegmentText(3, tr("Auto"));
-    endStack->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
+    startTypeEdit->setSegmentText(0, tr("Time"));
+    startTypeEdit->setSegmentText(1, tr("Astro"));
+    endTypeEdit->setSegmentText(0, tr("Duration"));
+    endTypeEdit->setSegmentText(1, tr("Time"));
+    endTypeEdit->setSegmentText(2, tr("Astro"));
+    endTypeEdit->setSegmentText(3, tr("Auto"));
+    endWidgets->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
     if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
-        recurrenceDescriptionLabel->setText(recurrenceDescription(shown->recurrence()));
+        recurrenceDescription->setText(describeRecurrence(shown->recurrence()));
 }
 
 void ScheduleEditWidget::startKindChanged(int index)
@@ -310,11 +313,14 @@ void ScheduleEditWidget::endKindChanged(int index)
     }
 }
 
-void ScheduleEditWidget::recurrenceChanged()
+void ScheduleEditWidget::recurrenceChanged(const ScheduleRecurrence &recurrence)
 {
     if (m_updating)
         return;
-    place(new ChangeScheduleRecurrenceOp(recurrenceWidget->recurrence(), true));
+    place(new ChangeScheduleRecurrenceOp(recurrence, true));
+    // The editor reads its next value from the controls, so they must show the stored one at
+    // once, also on the main stack, where no controller announces the change.
+    refresh();
 }
 
 void ScheduleEditWidget::exceptionChanged(const QDate &date, bool added)
@@ -355,7 +361,7 @@ void ScheduleEditWidget::commit(Field field)
             pushProperty(m_endDateTimeEdit->dateTime(), &scheduleEndTime, &setScheduleEndTime, "Set schedule end time");
         break;
     case Field::Duration: {
-        const unsigned int seconds = unsigned(std::max(0, m_durationEdit->durationSecs()));
+        const unsigned int seconds = m_durationEdit->durationSecs();
         if (seconds != scheduleDuration(&copy).value)
             pushProperty(seconds, &scheduleDuration, &setScheduleDuration, "Set schedule duration");
         break;
@@ -366,8 +372,8 @@ void ScheduleEditWidget::commit(Field field)
                          "Set schedule astronomical end");
         break;
     case Field::UntilDate:
-        if (untilDateEdit->date() != copy.untilDate())
-            pushProperty(untilDateEdit->date(), &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date");
+        if (recurrenceEndEdit->date() != copy.untilDate())
+            pushProperty(recurrenceEndEdit->date(), &scheduleUntilDate, &setScheduleUntilDate, "Set recurrence end date");
         break;
     }
 }
@@ -388,9 +394,9 @@ void ScheduleEditWidget::pushProperty(const Value &value, V (*getter)(const Sche
 
 qint32 ScheduleEditWidget::currentDurationSecs() const
 {
-    switch (endStack->currentIndex()) {
+    switch (endWidgets->currentIndex()) {
     case DurationPage:
-        return m_durationEdit->durationSecs();
+        return qint32(m_durationEdit->durationSecs());
     case EndTimePage:
         return qint32(shownStart().secsTo(m_endDateTimeEdit->dateTime()));
     case EndAstroPage: {

@@ -52,7 +52,7 @@ public:
     Archive::ConstObjectPtr<Vesk::Schedule> schedule() const;
 
     // The translated one-line description of a recurrence.
-    static QString recurrenceDescription(const Vesk::ScheduleRecurrence &recurrence);
+    static QString describeRecurrence(const Vesk::ScheduleRecurrence &recurrence);
 
     QTimeEdit *startTimeEdit() const { return m_startTimeEdit; }
     AstroTimeEdit *startAstroEdit() const { return m_startAstroEdit; }
@@ -74,7 +74,7 @@ private:
     void showDefaults();
     void startKindChanged(int index);
     void endKindChanged(int index);
-    void recurrenceChanged();
+    void recurrenceChanged(const Vesk::ScheduleRecurrence &recurrence);
     void exceptionChanged(const QDate &date, bool added);
     void commit(Field field);
     template <typename V, typename Arg, typename Value>

@@ -1,19 +1,78 @@
 #include "schedules/astrotimeedit.h"
 #include "schedules/datelistwidget.h"
 #include "schedules/durationwidget.h"
+#include "schedules/flagcheckboxes.h"
 #include "schedules/recurrencewidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
+#include <QDateEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 using Vesk::Schedule;
 using Vesk::ScheduleRecurrence;
 
-Q_DECLARE_METATYPE(ScheduleRecurrence)
+namespace {
+
+// The five editors, each with a spy on the signal its owner acts on.
+struct Controls
+{
+    Controls() { flags.setItems({{"a", 1}, {"b", 2}, {"c", 4}}, true); }
+
+    AstroTimeEdit astro;
+    DurationWidget duration;
+    RecurrenceWidget recurrence;
+    DateListWidget dates;
+    FlagCheckboxes flags;
+    QSignalSpy astroChanged{&astro, &AstroTimeEdit::timeChanged};
+    QSignalSpy astroFinished{&astro, &AstroTimeEdit::editingFinished};
+    QSignalSpy durationChanged{&duration, &DurationWidget::valueChanged};
+    QSignalSpy durationFinished{&duration, &DurationWidget::editingFinished};
+    QSignalSpy recurrenceFinished{&recurrence, &RecurrenceWidget::editingFinished};
+    QSignalSpy datesFinished{&dates, &DateListWidget::editingFinished};
+    QSignalSpy flagsChanged{&flags, &FlagCheckboxes::changeMade};
+
+    QComboBox *eventBox() const { return astro.findChild<QComboBox *>(); }
+    QSpinBox *offsetBox() const { return astro.findChild<QSpinBox *>(); }
+    QComboBox *kindBox() const { return recurrence.findChild<QComboBox *>("recurrenceTypeEdit"); }
+    FlagCheckboxes *picker(const char *name) const { return recurrence.findChild<FlagCheckboxes *>(name); }
+};
+
+QString describe(const ScheduleRecurrence &r)
+{
+    return QString("kind %1 first %2 second %3").arg(r.kind).arg(r.first).arg(r.second);
+}
+
+// What the recurrence editor emitted, in order.
+QString emitted(const QSignalSpy &spy)
+{
+    QStringList values;
+    for (const QList<QVariant> &arguments : spy)
+        values << describe(arguments.at(0).value<ScheduleRecurrence>());
+    return values.join("; ");
+}
+
+QString durationShown(const DurationWidget &widget)
+{
+    return QString("%1d %2 = %3")
+        .arg(widget.daysEdit()->value())
+        .arg(widget.timeEdit()->time().toString("hh:mm:ss"))
+        .arg(widget.durationSecs());
+}
+
+// Each row acts on the controls as the user or the owner does and describes what it sees.
+using Observe = std::function<QString(Controls &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Observe)
 
 class tst_ScheduleEditorWidgets : public QObject
 {
@@ -21,67 +80,139 @@ class tst_ScheduleEditorWidgets : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void setValuesDoNotSignal();
-    void userEditsSignalOnce();
+    void controls_data();
+    void controls();
     void recurrenceRoundTrip_data();
     void recurrenceRoundTrip();
     void listTexts_data();
     void listTexts();
-    void dateListAsksAndShows();
 };
 
 void tst_ScheduleEditorWidgets::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    // The icons are found where the program finds them.
+    QDir::setSearchPaths(QStringLiteral("vlmr"), {QStringLiteral(":/")});
 }
 
-namespace {
-
-// The three value editors, each with a spy on its change signal.
-struct Editors
+void tst_ScheduleEditorWidgets::controls_data()
 {
-    AstroTimeEdit astro;
-    DurationWidget duration;
-    RecurrenceWidget recurrence;
-    QSignalSpy astroSpy{&astro, &AstroTimeEdit::timeChanged};
-    QSignalSpy durationSpy{&duration, &DurationWidget::valueChanged};
-    QSignalSpy recurrenceSpy{&recurrence, &RecurrenceWidget::editingFinished};
-};
+    QTest::addColumn<Observe>("observe");
+    QTest::addColumn<QString>("seen");
+    const QDate day(2026, 5, 4);
 
-} // namespace
+    QTest::newRow("clock time shows no event") << Observe([](Controls &c) {
+        c.astro.setTime(Schedule::AstroTime{Schedule::ClockTime, 30});
+        return QString("index %1, offset '%2', event %3, %4 signals")
+            .arg(c.eventBox()->currentIndex())
+            .arg(c.offsetBox()->cleanText())
+            .arg(c.astro.time().event)
+            .arg(c.astroChanged.count() + c.astroFinished.count());
+    }) << "index -1, offset '', event 0, 0 signals";
+    QTest::newRow("astronomical time shown silently") << Observe([](Controls &c) {
+        c.astro.setTime(Schedule::AstroTime{Schedule::CivilDusk, -15});
+        return QString("%1 %2, %3 signals, icon %4")
+            .arg(c.eventBox()->currentText())
+            .arg(c.astro.time().offsetMinutes)
+            .arg(c.astroChanged.count() + c.astroFinished.count())
+            .arg(c.eventBox()->itemIcon(Schedule::CivilDusk).isNull() ? "none" : "shown");
+    }) << "Civil dusk -15, 0 signals, icon shown";
+    QTest::newRow("offsets stop at 240 minutes") << Observe([](Controls &c) {
+        c.offsetBox()->setValue(300);
+        const int late = c.astro.time().offsetMinutes;
+        c.offsetBox()->setValue(-300);
+        return QString("%1 %2 min").arg(late).arg(c.offsetBox()->cleanText());
+    }) << "240 -240 min";
+    QTest::newRow("a chosen event finishes an edit") << Observe([](Controls &c) {
+        c.eventBox()->setCurrentIndex(Schedule::Sunset);
+        const auto time = c.astroFinished.value(0).value(0).value<Schedule::AstroTime>();
+        return QString("%1 finished, event %2").arg(c.astroFinished.count()).arg(time.event);
+    }) << "1 finished, event 3";
 
-void tst_ScheduleEditorWidgets::setValuesDoNotSignal()
-{
-    Editors editors;
-    auto &[astro, duration, recurrence, astroSpy, durationSpy, recurrenceSpy] = editors;
+    QTest::newRow("one day is kept whole") << Observe([](Controls &c) {
+        c.duration.setDurationSecs(86400);
+        return durationShown(c.duration);
+    }) << "1d 00:00:00 = 86400";
+    QTest::newRow("under a minute shows one minute") << Observe([](Controls &c) {
+        c.duration.setDurationSecs(20);
+        return durationShown(c.duration);
+    }) << "0d 00:01:00 = 60";
+    QTest::newRow("longest length") << Observe([](Controls &c) {
+        c.duration.setDurationSecs(40 * 86400);
+        return durationShown(c.duration);
+    }) << "31d 23:59:59 = 2764799";
+    QTest::newRow("no days left raises the time once") << Observe([](Controls &c) {
+        c.duration.setDurationSecs(86400);
+        c.durationChanged.clear();
+        c.duration.daysEdit()->setValue(0);
+        return QString("%1, signalled %2").arg(durationShown(c.duration)).arg(c.durationChanged.count());
+    }) << "0d 00:01:00 = 60, signalled 1";
+    QTest::newRow("finished duration carries the seconds") << Observe([](Controls &c) {
+        c.duration.setDurationSecs(5400);
+        Q_EMIT c.duration.timeEdit()->editingFinished();
+        return QString("%1 finished with %2")
+            .arg(c.durationFinished.count())
+            .arg(c.durationFinished.value(0).value(0).toUInt());
+    }) << "1 finished with 5400";
 
-    astro.setTime(Schedule::AstroTime{Schedule::CivilDusk, -15});
-    duration.setDurationSecs(90);
-    recurrence.setRecurrence(ScheduleRecurrence::monthlyByWeekday(0x03, 0x10));
+    QTest::newRow("Monthly: Day starts on Monday of the first week") << Observe([](Controls &c) {
+        c.kindBox()->setCurrentText("Monthly: Day");
+        return describe(c.recurrenceFinished.value(0).value(0).value<ScheduleRecurrence>());
+    }) << "kind 2 first 1 second 1";
+    QTest::newRow("clearing the last weekday") << Observe([](Controls &c) {
+        c.recurrence.setRecurrence(ScheduleRecurrence::weekly(0x01));
+        c.picker("weeklyPicker")->box(0)->click();
+        return emitted(c.recurrenceFinished);
+    }) << "kind 1 first 0 second 0";
+    QTest::newRow("a weekday added") << Observe([](Controls &c) {
+        c.recurrence.setRecurrence(ScheduleRecurrence::monthlyByWeekday(0x01, 0x04));
+        c.picker("monthlyDayPicker")->box(5)->click();
+        return emitted(c.recurrenceFinished);
+    }) << "kind 2 first 33 second 4";
+    QTest::newRow("showing a recurrence is silent") << Observe([](Controls &c) {
+        c.recurrence.setRecurrence(ScheduleRecurrence::everyNDays(12));
+        return QString("%1 days, %2 signals")
+            .arg(c.recurrence.findChild<QSpinBox *>("daysEdit")->value())
+            .arg(c.recurrenceFinished.count());
+    }) << "12 days, 0 signals";
 
-    QCOMPARE(astro.time(), (Schedule::AstroTime{Schedule::CivilDusk, -15}));
-    QCOMPARE(duration.durationSecs(), 90);
-    QCOMPARE(astroSpy.count(), 0);
-    QCOMPARE(durationSpy.count(), 0);
-    QCOMPARE(recurrenceSpy.count(), 0);
+    QTest::newRow("an added exception waits for the owner") << Observe([day](Controls &c) {
+        c.dates.setDates({day});
+        c.dates.dateEdit()->setDate(day.addDays(1));
+        c.dates.confirmButton()->click();
+        const QList<QVariant> request = c.datesFinished.value(0);
+        return QString("%1 %2, rows %3")
+            .arg(request.value(0).toDate().toString(Qt::ISODate))
+            .arg(request.value(1).toBool() ? "added" : "removed")
+            .arg(c.dates.list()->count());
+    }) << "2026-05-05 added, rows 1";
+    QTest::newRow("the selected exception removed") << Observe([day](Controls &c) {
+        c.dates.setDates({day, day.addDays(7)});
+        const bool enabledBefore = c.dates.removeButton()->isEnabled();
+        c.dates.list()->item(1)->setSelected(true);
+        c.dates.removeButton()->click();
+        const QList<QVariant> request = c.datesFinished.value(0);
+        return QString("%1 %2 %3, %4")
+            .arg(enabledBefore ? "enabled" : "disabled")
+            .arg(c.dates.list()->item(1)->text())
+            .arg(request.value(0).toDate().toString(Qt::ISODate))
+            .arg(request.value(1).toBool() ? "added" : "removed");
+    }) << "disabled 11/05/2026 2026-05-11, removed";
+
+    QTest::newRow("setFlags signals per changed box") << Observe([](Controls &c) {
+        c.flags.setFlags(0x3);
+        const int first = c.flagsChanged.count();
+        c.flags.setFlags(0x6);
+        return QString("%1 then %2, flags %3").arg(first).arg(c.flagsChanged.count() - first).arg(c.flags.flags());
+    }) << "2 then 2, flags 6";
 }
 
-void tst_ScheduleEditorWidgets::userEditsSignalOnce()
+void tst_ScheduleEditorWidgets::controls()
 {
-    Editors editors;
-    auto &[astro, duration, recurrence, astroSpy, durationSpy, recurrenceSpy] = editors;
-
-    astro.findChild<QSpinBox *>()->setValue(20);
-    duration.findChild<QSpinBox *>()->setValue(300);
-    recurrence.setRecurrence(ScheduleRecurrence::weekly(0x01));
-    recurrence.findChildren<QToolButton *>().at(4)->click();
-
-    QCOMPARE(astroSpy.count(), 1);
-    QCOMPARE(astro.time().offsetMinutes, 20);
-    QCOMPARE(durationSpy.count(), 1);
-    QCOMPARE(durationSpy.at(0).at(0).toInt(), 300);
-    QCOMPARE(recurrenceSpy.count(), 1);
-    QCOMPARE(recurrence.recurrence(), ScheduleRecurrence::weekly(0x11));
+    QFETCH(Observe, observe);
+    QFETCH(QString, seen);
+    Controls controls;
+    QCOMPARE(observe(controls), seen);
 }
 
 void tst_ScheduleEditorWidgets::recurrenceRoundTrip_data()
@@ -123,24 +254,6 @@ void tst_ScheduleEditorWidgets::listTexts()
     QFETCH(quint8, mask);
     QFETCH(QString, text);
     QCOMPARE(weekdays ? RecurrenceWidget::weekdayListText(mask) : RecurrenceWidget::weekOfMonthListText(mask), text);
-}
-
-void tst_ScheduleEditorWidgets::dateListAsksAndShows()
-{
-    DateListWidget list;
-    QSignalSpy spy(&list, &DateListWidget::editingFinished);
-    const QDate day(2026, 5, 4);
-    list.setDates({day});
-    QCOMPARE(list.dates(), std::set<QDate>{day});
-
-    list.requestChange(day.addDays(1), true);
-    list.requestChange(QDate(), true);
-
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toDate(), day.addDays(1));
-    QCOMPARE(spy.at(0).at(1).toBool(), true);
-    // The list waits for the schedule to change.
-    QCOMPARE(list.dates(), std::set<QDate>{day});
 }
 
 QTEST_MAIN(tst_ScheduleEditorWidgets)

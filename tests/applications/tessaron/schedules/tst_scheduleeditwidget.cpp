@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QUndoStack>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -51,7 +52,7 @@ void editStored(Archive::ObjectId id, const Prepare &prepare)
 // Field edits as the user makes them: through the editors' own controls, which signal.
 void setDuration(ScheduleEditWidget &form, int seconds)
 {
-    form.durationEdit()->findChild<QSpinBox *>()->setValue(seconds);
+    form.durationEdit()->timeEdit()->setTime(QTime(0, 0).addSecs(seconds));
 }
 
 void setAstro(AstroTimeEdit *edit, quint8 event, int offset)
@@ -86,6 +87,11 @@ private Q_SLOTS:
     void descriptions();
     void showsSchedule();
     void endAfterMidnightKeepsStartTime();
+    void endSwitchesKeepLength_data();
+    void endSwitchesKeepLength();
+    void chosenRecurrenceGetsDefaultEnd_data();
+    void chosenRecurrenceGetsDefaultEnd();
+    void dialogUndoShowsStartDate();
 
 private:
     // The form on the fixture's schedule, bound to a dialog controller when dialog is set.
@@ -177,25 +183,24 @@ void tst_ScheduleEditWidget::fieldCommands_data()
          [](const Schedule &s) {
              return s.endMode() == Schedule::AstronomicalEnd && s.end() == Schedule::AstroTime{Schedule::CivilDusk, 0};
          }},
-        {"until date", weekly, [](ScheduleEditWidget &f) { f.untilDateEdit->setDate(Day.addDays(30)); },
+        {"until date", weekly, [](ScheduleEditWidget &f) { f.recurrenceEndEdit->setDate(Day.addDays(30)); },
          [](const Schedule &s) { return s.untilDate() == Day.addDays(30); }},
-        {"start kind astro", asIs, [](ScheduleEditWidget &f) { f.startKindSelector->setCurrentIndex(1); },
+        {"start kind astro", asIs, [](ScheduleEditWidget &f) { f.startTypeEdit->setCurrentIndex(1); },
          [](const Schedule &s) { return s.start() == Schedule::AstroTime{Schedule::Sunrise, 0}; }},
         // The end shows "Time" on the start's day: the new clock time is still noon.
-        {"start kind time", astroStartFixedEnd, [](ScheduleEditWidget &f) { f.startKindSelector->setCurrentIndex(0); },
+        {"start kind time", astroStartFixedEnd, [](ScheduleEditWidget &f) { f.startTypeEdit->setCurrentIndex(0); },
          [](const Schedule &s) { return s.start().event == Schedule::ClockTime && s.startTime() == QTime(12, 0); }},
-        {"end kind time", asIs, [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(1); },
+        {"end kind time", asIs, [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(1); },
          [](const Schedule &s) { return s.endMode() == Schedule::FixedEnd && s.fixedEnd() == at(Day, 9, 1); }},
-        {"end kind astro", asIs, [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(2); },
+        {"end kind astro", asIs, [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(2); },
          [](const Schedule &s) {
              return s.endMode() == Schedule::AstronomicalEnd && s.end() == Schedule::AstroTime{Schedule::Sunset, 0};
          }},
-        {"end kind auto", asIs, [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(3); },
+        {"end kind auto", asIs, [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(3); },
          [](const Schedule &s) { return s.endMode() == Schedule::Automatic; }},
         {"recurrence", asIs,
          [](ScheduleEditWidget &f) {
-             f.recurrenceWidget->setRecurrence(ScheduleRecurrence::everyNDays(3));
-             Q_EMIT f.recurrenceWidget->editingFinished();
+             Q_EMIT f.recurrenceWidget->editingFinished(ScheduleRecurrence::everyNDays(3));
          },
          [](const Schedule &s) {
              return s.recurrence() == ScheduleRecurrence::everyNDays(3) && s.untilDate() == Day.addDays(7);
@@ -255,11 +260,11 @@ void tst_ScheduleEditWidget::nothingPushed_data()
         {"equal duration", fixture, [](Schedule &s) { s.setDurationSeconds(120); },
          [](ScheduleEditWidget &f) { setDuration(f, 120); }},
         {"equal until date", fixture, [](Schedule &s) { s.setUntilDate(Day.addDays(30)); },
-         [](ScheduleEditWidget &f) { f.untilDateEdit->setDate(Day.addDays(30)); }},
+         [](ScheduleEditWidget &f) { f.recurrenceEndEdit->setDate(Day.addDays(30)); }},
         {"typing a start time without a schedule", ScheduleEditWidget::NoSchedule, none,
          [](ScheduleEditWidget &f) { f.startTimeEdit()->setTime(QTime(10, 30)); }},
         {"switching the end without a schedule", ScheduleEditWidget::NoSchedule, none,
-         [](ScheduleEditWidget &f) { f.endKindSelector->setCurrentIndex(3); }},
+         [](ScheduleEditWidget &f) { f.endTypeEdit->setCurrentIndex(3); }},
         {"a refresh after every field changed", fixture,
          [](Schedule &s) {
              s.setStartDate(Day.addDays(1));
@@ -333,6 +338,8 @@ void tst_ScheduleEditWidget::durationEditsMergeStartDatesDoNot()
         QCOMPARE(shown()->startDate(), Day.addDays(2));
     }
     QCOMPARE(stack->count() - before, steps);
+    if (duration)
+        QCOMPARE(stack->undoText(), QString("Set schedule duration"));
 
     stack->undo();
     if (duration)
@@ -345,6 +352,7 @@ void tst_ScheduleEditWidget::automaticEndMatchesPlaylist_data()
 {
     QTest::addColumn<qint32>("playlistMs");
     QTest::addColumn<quint32>("duration");
+    QTest::newRow("20 s playlist") << 20000 << 60u;
     QTest::newRow("45 s playlist") << 45000 << 60u;
     QTest::newRow("90 s playlist") << 90000 << 90u;
 }
@@ -365,9 +373,9 @@ void tst_ScheduleEditWidget::automaticEndMatchesPlaylist()
     });
     open(true);
     m_controller->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, playlist));
-    QCOMPARE(m_form->endStack->currentIndex(), 3);
+    QCOMPARE(m_form->endWidgets->currentIndex(), 3);
 
-    m_form->endKindSelector->setCurrentIndex(0);
+    m_form->endTypeEdit->setCurrentIndex(0);
 
     QCOMPARE(shown()->endMode(), quint8(Schedule::Duration));
     QCOMPARE(shown()->durationSeconds(), duration);
@@ -385,6 +393,10 @@ void tst_ScheduleEditWidget::descriptions_data()
     QTest::newRow("Monday and Friday") << quint8(1) << quint8(0x11) << quint8(0) << "Every Monday and Friday";
     QTest::newRow("first and last Sunday") << quint8(2) << quint8(0x40) << quint8(0x11)
                                            << "On the first and last Sunday of every month";
+    QTest::newRow("three weekdays") << quint8(1) << quint8(0x15) << quint8(0)
+                                    << "Every Monday, Wednesday and Friday";
+    QTest::newRow("first and third Saturday") << quint8(2) << quint8(0x20) << quint8(0x05)
+                                              << "On the first and third Saturday of every month";
     QTest::newRow("day 15") << quint8(3) << quint8(15) << quint8(0) << "On day 15 of every month";
     QTest::newRow("yearly") << quint8(4) << quint8(0) << quint8(0) << "Every year";
     QTest::newRow("none") << quint8(5) << quint8(0) << quint8(0) << "No repeat";
@@ -402,7 +414,7 @@ void tst_ScheduleEditWidget::descriptions()
     recurrence.kind = kind;
     recurrence.first = first;
     recurrence.second = second;
-    QCOMPARE(ScheduleEditWidget::recurrenceDescription(recurrence), text);
+    QCOMPARE(ScheduleEditWidget::describeRecurrence(recurrence), text);
 }
 
 void tst_ScheduleEditWidget::showsSchedule()
@@ -419,19 +431,23 @@ void tst_ScheduleEditWidget::showsSchedule()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 
-    QCOMPARE(m_form->startKindSelector->count(), 2);
-    QCOMPARE(m_form->endKindSelector->count(), 4);
-    QCOMPARE(m_form->startKindSelector->currentIndex(), 0);
-    QCOMPARE(m_form->endKindSelector->currentIndex(), 1);
-    QCOMPARE(m_form->endStack->currentIndex(), 1);
+    QCOMPARE(m_form->startTypeEdit->count(), 2);
+    QCOMPARE(m_form->endTypeEdit->count(), 4);
+    QCOMPARE(m_form->startTypeEdit->currentIndex(), 0);
+    QCOMPARE(m_form->endTypeEdit->currentIndex(), 1);
+    QCOMPARE(m_form->endWidgets->currentIndex(), 1);
     QCOMPARE(m_form->startTimeEdit()->time(), QTime(9, 0));
     QCOMPARE(m_form->startTimeEdit()->maximumTime(), QTime(17, 29));
+    QCOMPARE(m_form->endDateTimeEdit()->minimumDateTime(), at(Day, 9, 1));
+    for (const char *name : {"startTypeEdit", "startWidgets", "endTypeEdit", "endWidgets", "recurrenceDescription",
+                             "recurrenceEndLabel", "recurrenceEndEdit", "recurrenceWidget"})
+        QVERIFY2(m_form->findChild<QWidget *>(name), name);
     QCOMPARE(m_form->endDateTimeEdit()->dateTime(), at(Day, 17, 30));
-    QCOMPARE(m_form->untilDateEdit->date(), Day.addDays(90));
+    QCOMPARE(m_form->recurrenceEndEdit->date(), Day.addDays(90));
     QCOMPARE(m_form->exceptionList()->dates(), std::set<QDate>{Day.addDays(14)});
-    QCOMPARE(m_form->recurrenceDescriptionLabel->text(), QString("On day 15 of every month"));
+    QCOMPARE(m_form->recurrenceDescription->text(), QString("On day 15 of every month"));
     QVERIFY(m_form->exceptionList()->isVisible());
-    QVERIFY(m_form->untilDateEdit->isVisible());
+    QVERIFY(m_form->recurrenceEndEdit->isVisible());
 
     const QString screenshot = qEnvironmentVariable("STRELL_SCHEDULE_FORM_SCREENSHOT");
     if (!screenshot.isEmpty())
@@ -440,8 +456,12 @@ void tst_ScheduleEditWidget::showsSchedule()
     editStored(m_show.schedule, [](Schedule &s) { s.setRecurrence(ScheduleRecurrence()); });
     m_form->refresh();
     QVERIFY(!m_form->exceptionList()->isVisible());
-    QVERIFY(!m_form->untilDateEdit->isVisible());
-    QVERIFY(!m_form->recurrenceDescriptionLabel->isVisible());
+    QVERIFY(!m_form->recurrenceEndEdit->isVisible());
+    QVERIFY(!m_form->recurrenceDescription->isVisible());
+    // The stretch item behind the hidden parts takes the free space.
+    QVBoxLayout *layout = m_form->verticalLayout;
+    QVERIFY(layout->itemAt(layout->count() - 1)->spacerItem());
+    QCOMPARE(layout->stretch(layout->count() - 1), 1);
 }
 
 void tst_ScheduleEditWidget::endAfterMidnightKeepsStartTime()
@@ -454,9 +474,83 @@ void tst_ScheduleEditWidget::endAfterMidnightKeepsStartTime()
     open(false);
 
     QCOMPARE(m_form->startTimeEdit()->time(), QTime(20, 0));
+    QCOMPARE(m_form->startTimeEdit()->maximumTime(), QTime(23, 59, 59));
     // The user can still move the start later that evening.
     m_form->startTimeEdit()->setTime(QTime(21, 0));
     QCOMPARE(shown()->startTime(), QTime(21, 0));
+}
+
+void tst_ScheduleEditWidget::endSwitchesKeepLength_data()
+{
+    addDialogColumn();
+    QTest::newRow("main stack") << false;
+    QTest::newRow("dialog") << true;
+}
+
+void tst_ScheduleEditWidget::endSwitchesKeepLength()
+{
+    QFETCH(bool, dialog);
+    editStored(m_show.schedule, [](Schedule &s) { s.setDurationSeconds(5400); });
+    open(dialog);
+    QCOMPARE(m_form->durationEdit()->timeEdit()->time(), QTime(1, 30));
+
+    m_form->endTypeEdit->setCurrentIndex(1);
+    if (!dialog)
+        m_form->refresh();
+    QCOMPARE(m_form->endDateTimeEdit()->dateTime(), at(Day, 10, 30));
+
+    m_form->endTypeEdit->setCurrentIndex(0);
+    if (!dialog)
+        m_form->refresh();
+    QCOMPARE(shown()->durationSeconds(), 5400u);
+    QCOMPARE(m_form->durationEdit()->durationSecs(), 5400u);
+}
+
+void tst_ScheduleEditWidget::chosenRecurrenceGetsDefaultEnd_data()
+{
+    addDialogColumn();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ScheduleRecurrence>("recurrence");
+    QTest::addColumn<QDate>("until");
+    const QDate tenthOfMarch(2026, 3, 10);
+    for (const bool dialog : {false, true}) {
+        const char *stack = dialog ? "dialog" : "main stack";
+        QTest::newRow(qPrintable(QString("weekly, %1").arg(stack)))
+            << dialog << "Weekly" << ScheduleRecurrence::weekly(0x01) << tenthOfMarch.addMonths(1);
+        QTest::newRow(qPrintable(QString("daily, %1").arg(stack)))
+            << dialog << "Daily" << ScheduleRecurrence::everyNDays(1) << tenthOfMarch.addDays(7);
+    }
+}
+
+// The kind chosen in the editor's combo box is one step, with its default parameters and end.
+void tst_ScheduleEditWidget::chosenRecurrenceGetsDefaultEnd()
+{
+    QFETCH(bool, dialog);
+    QFETCH(QString, kind);
+    QFETCH(ScheduleRecurrence, recurrence);
+    QFETCH(QDate, until);
+    editStored(m_show.schedule, [](Schedule &s) { s.setStartDate(QDate(2026, 3, 10)); });
+    open(dialog);
+    const int before = pushed();
+
+    m_form->recurrenceWidget->findChild<QComboBox *>("recurrenceTypeEdit")->setCurrentText(kind);
+
+    QCOMPARE(pushed(), before + 1);
+    QCOMPARE(shown()->recurrence(), recurrence);
+    QCOMPARE(shown()->untilDate(), until);
+    QCOMPARE(m_form->recurrenceEndEdit->date(), until);
+    QVERIFY(m_form->recurrenceEndEdit->isVisibleTo(m_form.get()));
+}
+
+void tst_ScheduleEditWidget::dialogUndoShowsStartDate()
+{
+    open(true);
+    m_form->startDateEdit->setDate(Day.addDays(3));
+    QCOMPARE(shown()->startDate(), Day.addDays(3));
+
+    m_controller->stack()->undo();
+
+    QCOMPARE(m_form->startDateEdit->date(), Day);
 }
 
 QTEST_MAIN(tst_ScheduleEditWidget)
