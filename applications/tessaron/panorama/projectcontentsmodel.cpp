@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QUuid>
 
@@ -82,6 +83,12 @@ bool isVideoController(const Controller &controller)
 }
 
 } // namespace
+
+QIcon ProjectContents::themeIcon(const char *path)
+{
+    const QString file = QString::fromLatin1(path);
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
 
 ProjectContentsItemModel::ProjectContentsItemModel(QObject *parent) : QStandardItemModel(parent)
 {

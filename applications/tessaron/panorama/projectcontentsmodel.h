@@ -38,6 +38,9 @@ inline bool isPlaceableKind(int kind)
     return kind == PixelMatrixKind || kind == ContentTargetKind;
 }
 
+// The theme's icon file, or no icon when the theme has none (no theme is installed in tests).
+QIcon themeIcon(const char *path);
+
 } // namespace ProjectContents
 
 // The tree of what each imported project of the open location can place on a panorama: its pixel
