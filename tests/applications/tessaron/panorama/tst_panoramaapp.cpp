@@ -15,7 +15,8 @@
 //
 // The project contents dock lists an imported project's pixel matrix; "Add to Panorama" places it
 // on the current panorama's canvas, and the selections of the dock and the canvas follow each
-// other. A schedule user's Delete in the dock removes nothing.
+// other. A schedule user's Delete in the dock removes nothing. With STRELL_CONTENTS_SHOT set, the
+// window is grabbed into that file with the placed row selected.
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
@@ -480,6 +481,17 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
     // The placed row stays selected, and so its content on the canvas.
     QVERIFY(scene->selection().test(placed));
+    const QString shot = qEnvironmentVariable("STRELL_CONTENTS_SHOT");
+    if (!shot.isEmpty()) {
+        VeskWindow *window = gui()->primaryWindow();
+        window->move(0, 0);
+        window->resize(1600, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        dock->view()->expandAll();
+        QTest::qWait(300);
+        QVERIFY(window->grab().save(shot));
+    }
 
     // A canvas selection selects the row; an empty one clears the tree.
     scene->clearSelection();
