@@ -11,3 +11,17 @@ inline QStringList rowTexts(const QAbstractItemModel &model)
         texts << model.index(row, 0).data().toString();
     return texts;
 }
+
+// The display texts of every row of a tree model in column 0, depth first, each indented by two
+// spaces per level below the top.
+inline QStringList treeTexts(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(),
+                             const QString &indent = QString())
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        texts << indent + index.data().toString();
+        texts << treeTexts(model, index, indent + QStringLiteral("  "));
+    }
+    return texts;
+}

@@ -24,6 +24,7 @@
 #include "media/view/ruvudevawidget.h"
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramatabbarmodel.h"
+#include "panorama/projectcontentswidget.h"
 #include "model/mediaclip.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
@@ -85,6 +86,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     , m_propertiesTitle(new QLabel(this))
     , m_mediaLibrary(new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>(), this))
     , m_mediaLibraryTitle(new QLabel(this))
+    , m_contents(new ProjectContentsWidget(this))
+    , m_contentsTitle(new QLabel(this))
 {
     panoramaEditorActions().create(this);
     m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
@@ -135,15 +138,34 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     panel->addWidget(m_mediaLibrary, 2);
     panel->addWidget(m_propertiesTitle);
     panel->addWidget(m_propertiesWidget, 1);
+    m_contents->setObjectName(QStringLiteral("ProjectContentsWidget"));
+    m_contentsTitle->setObjectName(QStringLiteral("projectContentsTitle"));
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(6, 6, 0, 6);
+    left->addWidget(m_contentsTitle);
+    left->addWidget(m_contents, 1);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(left);
     layout->addLayout(canvas, 1);
     layout->addLayout(panel);
     retranslate();
 
     connect(m_manager, &PanoramaSceneManager::currentSceneChanged, this, &PanoramaViewWidget::showScene);
-    connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, m_properties,
-            [this](Archive::ObjectId panoramaId, const bitvector &ids) { m_properties->setSelection(qint32(panoramaId), ids); });
+    connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, this,
+            [this](Archive::ObjectId panoramaId, const bitvector &ids) {
+                if (!m_treeSelecting)
+                    m_contents->selectContent(panoramaId, ids);
+                m_properties->setSelection(qint32(panoramaId), ids);
+            });
+    connect(m_contents, &ProjectContentsWidget::contentSelectionChanged, this,
+            [this](Archive::ObjectId panoramaId, const bitvector &ids) {
+                if (PanoramaPlanScene *scene = qint32(panoramaId) >= 0 ? m_manager->sceneFor(qint32(panoramaId)) : nullptr) {
+                    const QScopedValueRollback<bool> selecting(m_treeSelecting, true);
+                    scene->setSelection(ids);
+                }
+                m_properties->setSelection(qint32(panoramaId), ids);
+            });
     connect(m_management, &PanoramaManagementWidget::panoramaSelected, m_tabModel,
             &PanoramaTabBarModel::setCurrentObject);
     PlanTransformController *zoom = m_view->transformController();
@@ -215,6 +237,7 @@ void PanoramaViewWidget::retranslate()
     m_manageAction->setText(tr("Manage Panoramas..."));
     m_propertiesTitle->setText(tr("Item Properties"));
     m_mediaLibraryTitle->setText(tr("Media Library"));
+    m_contentsTitle->setText(tr("Project Contents"));
     m_tabModel->placeholderText = tr("No panorama selected");
     m_tabModel->updateTabTexts();
     m_panoramas->retranslate();
@@ -257,6 +280,7 @@ void PanoramaViewWidget::projectOpened()
     m_panoramas->reload();
     applyViewState();
     m_manager->initialise();
+    m_contents->projectOpened();
     // The first location's registration stays; each location starts at the library's root.
     if (showDatabaseOpen()) {
         m_mediaLibrary->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
@@ -274,6 +298,7 @@ void PanoramaViewWidget::projectClosed()
     m_view->setScene(nullptr);
     m_manager->clear();
     m_tabModel->removeAllObjectTabs(false);
+    m_contents->projectClosed();
     m_properties->clear();
     m_panoramas->reload();
 }
@@ -286,6 +311,7 @@ void PanoramaViewWidget::setAccessLevel(int level)
     const bool readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
     m_readOnly = readOnly;
     m_manager->setReadOnly(readOnly);
+    m_contents->setReadOnly(readOnly);
     // Override users browse the media library without changing it.
     const bool browseOnly = level == Vesk::User::Override;
     m_mediaLibrary->setBrowseOnly(browseOnly);
@@ -307,6 +333,7 @@ void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)
 void PanoramaViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
 {
     m_hooks.record("onProjectsArrayChange", HookRecorder::describeTyped(change));
+    m_contents->onProjectsArrayChange(change);
 }
 
 void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
@@ -315,6 +342,7 @@ void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Pano
     m_manager->onPanoramaArrayChange(change);
     m_view->onPanoramaArrayChange(change);
     m_panoramas->panoramasChanged(change);
+    m_contents->onPanoramaArrayChange();
     if (!change.changed.empty())
         m_tabModel->updateTabTexts();
 }
@@ -322,6 +350,7 @@ void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Pano
 void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change)
 {
     m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describeTyped(change));
+    m_contents->onPanoramaContentsArrayChange(change);
     m_manager->onContentArrayChange(change);
     m_view->onContentArrayChange(change);
     m_properties->contentChanged(change);
@@ -344,6 +373,7 @@ void PanoramaViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &chan
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state(change.newVersion);
     const QScopedValueRollback<bool> applying(m_applyingView, true);
     m_manager->onViewStateChange(state.isValid() ? state.get() : nullptr);
+    m_contents->onUiStateChange(state.isValid() ? state.get() : nullptr);
     m_properties->viewStateChanged(change);
     if (state.isValid())
         m_tabModel->setObjectTabs(state->tabs(), state->currentTab());

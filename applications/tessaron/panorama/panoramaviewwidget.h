@@ -17,6 +17,7 @@ class PanoramaManagementWidget;
 class PanoramaModel;
 class PanoramaTabBarModel;
 class PopoverWidgetAction;
+class ProjectContentsWidget;
 class PanoramaSceneManager;
 class PanoramaPlanScene;
 class PanoramaPlanView;
@@ -40,15 +41,16 @@ class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
 
-// The Panorama view of a location's main windows: the canvas of the current panorama in a plan
-// view, its scenes kept by a PanoramaSceneManager that the hooks feed, and the header bar. The
+// The Panorama view of a location's main windows: the project contents dock on the left, the
+// canvas of the current panorama in a plan view, its scenes kept by a PanoramaSceneManager that the hooks feed, and the header bar. The
 // hooks also record their calls (calls()) for the windows' tests. The panorama editor's shared
 // actions are made here.
 //
 // The open panoramas are tabs mirroring the stored panorama view state (PanoramaTabBarModel),
 // each shown at the zoom and centre it was left at; the user's zooming and scrolling is stored
 // back as it happens. "New Panorama" and "Manage Panoramas..." are popovers of the header bar,
-// and the item properties panel edits the selected content. The media library panel browses and
+// and the item properties panel edits the selected content. The selections of the dock and of
+// the canvas follow each other. The media library panel browses and
 // edits the location's clips and folders, and its drags go to the canvas. GUI thread only.
 //
 // A clip handed to previewClip plays over the canvas: the transport bar under the canvas drives a
@@ -99,6 +101,7 @@ public:
     PopoverWidgetAction *newPanoramaAction() const { return m_newAction; }
     PopoverWidgetAction *managePanoramasAction() const { return m_manageAction; }
     MediaLibraryWidget *mediaLibrary() const { return m_mediaLibrary; }
+    ProjectContentsWidget *projectContents() const { return m_contents; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -128,6 +131,10 @@ private:
     QLabel *m_propertiesTitle;
     MediaLibraryWidget *m_mediaLibrary;
     QLabel *m_mediaLibraryTitle;
+    ProjectContentsWidget *m_contents;
+    QLabel *m_contentsTitle;
+    // Set while the tree's selection is given to the canvas, whose echo must not reach the tree.
+    bool m_treeSelecting = false;
     bool m_readOnly = false;
     // Set while a stored view or a new canvas is being shown, which is not the user's zooming.
     bool m_applyingView = false;

@@ -8,6 +8,7 @@
 #include "commands/panoramacontentoperations.h"
 #include "commands/undocontroller.h"
 #include "lx_objects/composition.h"
+#include "lx_objects/controller.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/importedprojectdatabase.h"
 #include "lx_objects/pixelmatrix.h"
@@ -36,7 +37,9 @@
 #include <QUndoStack>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct PanoramaFixture
 {
@@ -46,6 +49,7 @@ struct PanoramaFixture
     std::unique_ptr<Archive::ArrayTransponder> contents;
     std::unique_ptr<QTemporaryDir> storeRoot;
     int importedDatabase = -1;
+    std::vector<int> furtherDatabases;
     Archive::ObjectId projectId = Archive::NoObject;
     QUuid projectUuid;
 
@@ -81,6 +85,11 @@ struct PanoramaFixture
         panoramas.reset();
         contents.reset();
         actionOwner.reset();
+        for (const int database : furtherDatabases) {
+            DraftelProjectStore::instance()->forgetProject(database);
+            Archive::deleteDatabase(database);
+        }
+        furtherDatabases.clear();
         if (importedDatabase != -1) {
             DraftelProjectStore::instance()->forgetProject(importedDatabase);
             Archive::deleteDatabase(importedDatabase);
@@ -119,6 +128,63 @@ struct PanoramaFixture
             project->setProjectUuid(projectUuid);
             projectId = ShowTest::add(Vesk::ShowArray::Project, project);
         });
+    }
+
+    // A further imported project named name, filled by fill inside one edit of its new database,
+    // known to the location under id (NoObject: the next free one). Returns the location's id.
+    Archive::ObjectId importProject(const QString &name, const std::function<void(int database)> &fill,
+                                    Archive::ObjectId id = Archive::NoObject)
+    {
+        const int database = ImportedProjectDatabase::create();
+        furtherDatabases.push_back(database);
+        {
+            Archive::EditTransaction transaction(database);
+            fill(database);
+            transaction.commit();
+        }
+        const QUuid uuid = QUuid::createUuid();
+        DraftelProjectStore::instance()->registerProject(uuid, database);
+        ShowTest::edit([&] {
+            auto *project = new Vesk::Project;
+            project->setProjectUuid(uuid);
+            project->setName(name);
+            Archive::addObject(Vesk::ShowArray::Project, id, Archive::ObjectPtr<>(project), 0);
+        });
+        return id;
+    }
+
+    // Objects of an imported project, added inside importProject's fill.
+    static void addMatrix(int database, Archive::ObjectId id, const QString &name, const QSize &size)
+    {
+        auto *matrix = new PixelMatrix;
+        matrix->name = name;
+        matrix->size = size;
+        Archive::addObject(DraftelArray::PixelMatrix, id, Archive::ObjectPtr<>(matrix), database);
+    }
+
+    static Archive::ObjectId addController(int database, quint8 kind, quint16 number, const QString &name)
+    {
+        auto *controller = new Controller;
+        controller->setKind(kind);
+        controller->setNumber(number);
+        controller->setName(name);
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(DraftelArray::Controller, id, Archive::ObjectPtr<>(controller), database);
+        return id;
+    }
+
+    // A composition of the controller with the given content targets and sizes.
+    static Archive::ObjectId addComposition(int database, const QString &name, Archive::ObjectId controller,
+                                            const std::vector<std::pair<quint8, QSize>> &targets)
+    {
+        auto *composition = new Composition;
+        composition->name = name;
+        composition->compositionValue = quint32(controller);
+        for (const auto &[index, size] : targets)
+            composition->contentTargets[index].size = size;
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(DraftelArray::Composition, id, Archive::ObjectPtr<>(composition), database);
+        return id;
     }
 
     static Archive::ObjectId addPanorama(const QSize &size, quint32 background = 0xffffffffu)

@@ -12,6 +12,11 @@
 // A clip previewed in the Panorama view plays over the canvas from the transport bar under it;
 // closing the location stops and joins the preview, and the program quits with a clip playing.
 // With STRELL_PREVIEW_SHOT_DIR set, the window is grabbed there in the preview modes 0, 2 and 3.
+//
+// The project contents dock lists an imported project's pixel matrix; "Add to Panorama" places it
+// on the current panorama's canvas, and the selections of the dock and the canvas follow each
+// other. A schedule user's Delete in the dock removes nothing. With STRELL_CONTENTS_SHOT set, the
+// window is grabbed into that file with the placed row selected.
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
@@ -21,6 +26,7 @@
 #include "app/veskwindow.h"
 #include "commands/createpanoramacommand.h"
 #include "commands/createpanoramacontentinstancecommand.h"
+#include "commands/importdraftelprojectscommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/planview.h"
 #include "media/view/previewcontroller.h"
@@ -45,7 +51,10 @@
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramaviewwidget.h"
+#include "panorama/projectcontentsmodel.h"
+#include "panorama/projectcontentswidget.h"
 
+#include "draftelprojectfiles.h"
 #include "mediatesthelpers.h"
 #include "applicationtestrun.h"
 #include "mouseevents.h"
@@ -103,6 +112,7 @@ private Q_SLOTS:
     void tabsInTheProgram();
     void cropActsOnceAfterThreeLocations();
     void livePreviewInTheProgram();
+    void contentsDockInTheProgram();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -421,6 +431,89 @@ void tst_PanoramaApp::livePreviewInTheProgram()
     transport->playPauseButton()->click();
     QVERIFY(controller->isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(planView->renderer()->writeIndex() >= 0, ThreadTest::StateTimeoutMs);
+}
+
+void tst_PanoramaApp::contentsDockInTheProgram()
+{
+    if (StrellApp::instance()->project() && StrellApp::instance()->project()->databaseId() != -1) {
+        StrellApp::instance()->setModifiedState(false);
+        StrellApp::instance()->closeProject(nullptr);
+    }
+    QVERIFY(StrellApp::instance()->newProject());
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.wq2"));
+    DraftelProjectFiles::Contents contents;
+    contents.pixelMatrices = {5};
+    contents.name = QStringLiteral("Site");
+    QVERIFY(DraftelProjectFiles::writeProject(file, dir.filePath(QStringLiteral("scratch")), QUuid::createUuid(), 1,
+                                              contents));
+    RecordingPrompt prompt;
+    QVERIFY(push(new ImportDraftelProjectsCommand(QStringList{file})));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(prompt.shown.size(), 0);
+    QVERIFY(push(new CreatePanoramaCommand(QSize(1000, 800))));
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    PanoramaViewWidget *view = panoramaView();
+    view->tabBarModel()->setCurrentIndex(view->tabBarModel()->count() - 1);
+    const qint32 panorama = view->sceneManager()->currentPanoramaId();
+    QVERIFY(panorama >= 0);
+    PanoramaPlanScene *scene = view->sceneManager()->sceneFor(panorama);
+    QVERIFY(scene);
+
+    ProjectContentsWidget *dock = view->projectContents();
+    QCOMPARE(dock->currentPanorama(), panorama);
+    ProjectContentsItemModel *model = dock->itemModel();
+    QCOMPARE(model->rowCount(), 1);
+    QStandardItem *matrix = model->item(0)->child(0)->child(0);
+    QVERIFY(matrix);
+    QCOMPARE(matrix->data(ProjectContents::KindRole).toInt(), int(ProjectContents::PixelMatrixKind));
+    const QModelIndex row = dock->filterModel()->mapFromSource(matrix->index());
+    dock->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    QVERIFY(dock->addToPanoramaAction()->isEnabled());
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int before = stack->count();
+    dock->addToPanoramaAction()->trigger();
+    QCOMPARE(stack->count(), before + 1);
+    QCOMPARE(int(scene->contentItems().size()), 1);
+    const Archive::ObjectId placed = Archive::ObjectId(scene->contentItems().begin()->first);
+    QCOMPARE(storedRect(placed), QRect(0, 0, 50, 50));
+    QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    // The placed row stays selected, and so its content on the canvas.
+    QVERIFY(scene->selection().test(placed));
+    const QString shot = qEnvironmentVariable("STRELL_CONTENTS_SHOT");
+    if (!shot.isEmpty()) {
+        VeskWindow *window = gui()->primaryWindow();
+        window->move(0, 0);
+        window->resize(1600, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        dock->view()->expandAll();
+        QTest::qWait(300);
+        QVERIFY(window->grab().save(shot));
+    }
+
+    // A canvas selection selects the row; an empty one clears the tree.
+    scene->clearSelection();
+    dock->selectionModel()->clearSelection();
+    bitvector one(PanoramaPlanScene::SelectionBits);
+    one.set(placed);
+    scene->setSelection(one);
+    QCOMPARE(dock->selectionModel()->selectedRows(), QModelIndexList{row});
+
+    // A schedule user's Delete in the dock removes nothing; an administrator's removes it.
+    gui()->setAccessLevel(Vesk::User::Schedule);
+    QTest::keyClick(dock, Qt::Key_Delete);
+    QCOMPARE(storedRect(placed), QRect(0, 0, 50, 50));
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    QTest::keyClick(dock, Qt::Key_Delete);
+    QVERIFY(storedRect(placed).isNull());
+    QVERIFY(scene->contentItems().empty());
+    QVERIFY(!matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    stack->undo();
+    QCOMPARE(int(scene->contentItems().size()), 1);
+    QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    StrellApp::instance()->setModifiedState(false);
 }
 
 int main(int argc, char **argv)
