@@ -348,9 +348,11 @@ void tst_TessaronOverride::accessLevelReachesTab()
 
 void tst_TessaronOverride::screenshots()
 {
-    const QString folder = qEnvironmentVariable("OVERRIDE_SCREENSHOT_DIR");
+    // Without OVERRIDE_SCREENSHOT_DIR the pictures go to a scratch folder: the grabs still run.
+    QTemporaryDir scratch;
+    QString folder = qEnvironmentVariable("OVERRIDE_SCREENSHOT_DIR");
     if (folder.isEmpty())
-        QSKIP("OVERRIDE_SCREENSHOT_DIR not set");
+        folder = scratch.path();
     openWithPlaylists();
     PlaylistArchiveModel *model = gui()->playlistModel();
     model->setFeedbackSource([](quint32 id) {
