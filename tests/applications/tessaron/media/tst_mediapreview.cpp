@@ -112,10 +112,12 @@ void tst_MediaPreview::playingSteps()
     MediaPreview *preview = rig.preview.get();
     SteppedClock *clock = rig.clock;
     std::atomic_bool lastSeen{false};
-    rig.recorder.onFrame = [&](const PreviewTest::Frame &frame, int) {
+    // Read on the preview thread: a copy of its own, never the shared vector (last() detaches).
+    const qint64 lastPosition = positions.constLast();
+    rig.recorder.onFrame = [&, lastPosition](const PreviewTest::Frame &frame, int) {
         clock->advance(decodeCost);
         // pause() only stores a flag, so the callback may call it.
-        if (frame.position == positions.last()) {
+        if (frame.position == lastPosition) {
             preview->pause();
             lastSeen = true;
         }
