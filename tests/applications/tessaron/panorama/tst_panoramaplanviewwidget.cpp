@@ -223,8 +223,9 @@ void tst_PanoramaPlanViewWidget::emptyPage()
     open();
     if (closeLocation) {
         QVERIFY(m_widget->planView()->isVisible());
-        m_widget->clear();
+        // In the Panorama view's order: the scenes go first.
         m_show.manager->clear();
+        m_widget->clear();
     }
 
     QCOMPARE(m_widget->currentPanorama(), -1);
