@@ -131,7 +131,9 @@ void PanoramaPlanViewWidget::setReadOnly(bool readOnly)
     m_tabModel->closable = !readOnly;
     m_tabModel->movable = !readOnly;
     m_tabModel->renamable = !readOnly;
-    m_tabBar->update();
+    // A close button widens a tab: bound again, the bar measures its tabs anew.
+    m_tabBar->setModel(nullptr);
+    m_tabBar->setModel(m_tabModel);
 }
 
 void PanoramaPlanViewWidget::showPanorama(qint32 panoramaId)
@@ -197,20 +199,41 @@ void PanoramaPlanViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state(change.newVersion);
     if (!state.isValid())
         return;
-    m_tabModel->setObjectTabs(state->tabs(), state->currentTab());
+    mirrorTabs(*state);
     setCurrentPanorama(state->currentTab());
+}
+
+// Zoom and centre are stored in the same object: a pan must not rebuild the bar, which would end a
+// rename and scroll the strip back to the current tab.
+void PanoramaPlanViewWidget::mirrorTabs(const Vesk::PanoramaViewState &state)
+{
+    const QVector<qint32> &tabs = state.tabs();
+    bool same = m_tabModel->count() == tabs.size();
+    for (int i = 0; same && i < tabs.size(); ++i)
+        same = m_tabModel->objectAt(i) == Archive::ObjectId(tabs.at(i));
+    // As the model mirrors it: a current tab that is not open leaves the first one current.
+    int current = tabs.indexOf(state.currentTab());
+    if (current == -1 && !tabs.isEmpty())
+        current = 0;
+    if (!same || m_tabModel->currentIndex() != current)
+        m_tabModel->setObjectTabs(tabs, state.currentTab());
 }
 
 void PanoramaPlanViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
-    for (const auto &[before, after] : change.changed) {
-        // An empty name shows as "Panorama" and the number.
-        if (before->name() == after->name() && before->number() == after->number())
-            continue;
-        const int index = m_tabModel->indexOfObject(after->objectId());
+    const auto retitle = [this](Archive::ObjectId id) {
+        const int index = m_tabModel->indexOfObject(id);
         // The model's own text, not its rename, which would be an edit of the panorama.
         if (index != -1)
-            m_tabModel->OrvikTabBarModel::setTabText(index, m_tabModel->objectTabText(after->objectId()));
+            m_tabModel->OrvikTabBarModel::setTabText(index, m_tabModel->objectTabText(id));
+    };
+    // A tab may name a panorama that comes back later (an undone removal).
+    for (const auto &panorama : change.added)
+        retitle(panorama->objectId());
+    for (const auto &[before, after] : change.changed) {
+        // An empty name shows as "Panorama" and the number.
+        if (before->name() != after->name() || before->number() != after->number())
+            retitle(after->objectId());
     }
     m_view->onPanoramaArrayChange(change);
 }

@@ -22,6 +22,7 @@ class BasicPreviewRenderer;
 namespace Vesk {
 class Panorama;
 class PanoramaContentInstance;
+class PanoramaViewState;
 } // namespace Vesk
 
 // The centre of the Panorama view: a tab bar of the open panoramas above the canvas of the
@@ -71,6 +72,7 @@ public:
     QWidget *emptyPage() const { return m_emptyPage; }
 
 private:
+    void mirrorTabs(const Vesk::PanoramaViewState &state);
     void showEmptyPage();
 
     qint32 m_currentPanorama = -1;

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void openAtTheSavedView_data();
+    void openAtTheSavedView();
     void emptyPage_data();
     void emptyPage();
     void closeTab_data();
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void renameElsewhere();
     void renameThroughTheTab();
     void readOnlySwitchesOnly();
+    void storedZoomKeepsARename();
     void undoneDeleteShowsThePanoramaAgain();
     void missingPanoramaKeepsTheCanvas();
 
@@ -207,6 +210,42 @@ QStringList tst_PanoramaPlanViewWidget::storedNames() const
     for (const qint32 id : storedState()->tabs())
         names << Vesk::panoramaName(id);
     return names;
+}
+
+void tst_PanoramaPlanViewWidget::openAtTheSavedView_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<uint>("zoom");
+    QTest::addColumn<QPointF>("centre");
+    QTest::newRow("a saved view") << true << 250u << QPointF(300, 200);
+    QTest::newRow("none saved: 100 % at the origin") << false << 100u << QPointF(0, 0);
+}
+
+void tst_PanoramaPlanViewWidget::openAtTheSavedView()
+{
+    QFETCH(bool, saved);
+    QFETCH(uint, zoom);
+    QFETCH(QPointF, centre);
+    storeTabs({qint32(m_stage), qint32(m_lobby)}, qint32(m_lobby));
+    if (saved) {
+        TabStateEdits::setPlanViewZoom(0, quint32(m_lobby), 250);
+        TabStateEdits::setPlanViewCentre(0, quint32(m_lobby), QPointF(300, 200));
+    }
+    // Another panorama's view, and a controller left elsewhere by the last location.
+    TabStateEdits::setPlanViewZoom(0, quint32(m_stage), 400);
+    m_zoom->setZoomLevel(75);
+    m_zoom->setCenter(QPointF(5, 5));
+    const quint32 sequence = storedState().sequence();
+
+    // Not shown yet: a shown view moves the centre to the nearest one it can scroll to.
+    m_show.manager->initialise();
+    m_widget->reloadFromViewState();
+
+    QCOMPARE(m_zoom->zoomLevel(), zoom);
+    QCOMPARE(m_zoom->center(), centre);
+    QCOMPARE(m_widget->currentPanorama(), qint32(m_lobby));
+    QCOMPARE(texts(*m_widget->tabModel()), (QStringList{"Stage", "Lobby"}));
+    QCOMPARE(storedState().sequence(), sequence);
 }
 
 void tst_PanoramaPlanViewWidget::emptyPage_data()
@@ -392,8 +431,11 @@ void tst_PanoramaPlanViewWidget::readOnlySwitchesOnly()
     const Ids all{qint32(m_stage), qint32(m_lobby), qint32(m_roof)};
     storeTabs(all, qint32(m_stage));
     open();
-    m_widget->setReadOnly(true);
     OrvikTabBar *bar = m_widget->tabBar();
+    const int editableWidth = bar->tabScreenRect(0).width();
+    m_widget->setReadOnly(true);
+    // Without its close button the tab is narrower.
+    QVERIFY(bar->tabScreenRect(0).width() < editableWidth);
 
     pressRelease(tabCentre(1));
     QCOMPARE(storedState()->currentTab(), qint32(m_lobby));
@@ -407,10 +449,31 @@ void tst_PanoramaPlanViewWidget::readOnlySwitchesOnly()
     QCOMPARE(storedState()->tabs(), all);
     QCOMPARE(PanoramaFixture::stack()->count(), 0);
 
-    // Editable again: the same close button closes.
+    // Editable again: the close button is back and closes.
     m_widget->setReadOnly(false);
+    QCOMPARE(bar->tabScreenRect(0).width(), editableWidth);
     pressRelease(closeButton(1));
     QCOMPARE(storedState()->tabs(), (Ids{qint32(m_stage), qint32(m_roof)}));
+}
+
+// Zoom and centre live in the tab state too; storing them does not rebuild the bar.
+void tst_PanoramaPlanViewWidget::storedZoomKeepsARename()
+{
+    storeTabs({qint32(m_stage), qint32(m_lobby)}, qint32(m_stage));
+    open();
+    OrvikTabBar *bar = m_widget->tabBar();
+    bar->startRename(1);
+    QVERIFY(bar->isRenaming());
+    QSignalSpy counts(m_widget->tabModel(), &OrvikTabBarModel::tabCountChanged);
+
+    TabStateEdits::setPlanViewZoom(0, quint32(m_stage), 250);
+    TabStateEdits::setPlanViewCentre(0, quint32(m_stage), QPointF(30, 40));
+
+    PlanTransformData view;
+    QVERIFY(storedState()->findView(qint32(m_stage), view));
+    QCOMPARE(view.zoom, 250);
+    QVERIFY(bar->isRenaming());
+    QCOMPARE(counts.count(), 0);
 }
 
 // The panorama's scene is emptied when it goes; undo brings back the panorama and its tab, and the
