@@ -268,6 +268,8 @@ void tst_PlaylistView::panel()
     QVERIFY(!picture.isNull());
     const QString folder = qEnvironmentVariable("STRELL_PLAYLIST_LIST_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
+        // As wide as the Schedule tab shows it.
+        m_widget->setFixedWidth(150);
         m_widget->view()->setCurrentIndex(rowOf(m_c));
         QVERIFY(m_widget->grab().save(QDir(folder).filePath(QStringLiteral("playlist-list.png"))));
     }
