@@ -152,9 +152,6 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
     backgroundModeComboBox->setEnabled(false);
     backgroundModeLabel->setEnabled(false);
 
-    cropToImageButton->setDefaultAction(m_cropToImageAction);
-    if (QAction *crop = cropToContentsAction())
-        cropSizeButton->setDefaultAction(crop);
     snapToGridEdit->setShowActionText(false);
     snapToGridEdit->setAction(snapToGridAction());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -176,19 +173,29 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
     });
     connect(backgroundColourButton, &ColourButton::clicked, this, &PanoramaPropertiesWidget::editBackgroundColour);
     connect(gridColourButton, &ColourButton::clicked, this, &PanoramaPropertiesWidget::editGridColour);
-    const auto spacing = [this](int value) {
-        if (!gridSpacingEdit->text().isEmpty())
+    connect(gridSpacingEdit, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (acceptsGridValue(gridSpacingEdit, m_gridSpacing))
             push(new SetPanoramaGridSpacingCommand(m_selection, quint32(value)));
-    };
-    connect(gridSpacingEdit, qOverload<int>(&QSpinBox::valueChanged), this, spacing);
-    connect(gridSpacingEdit, &QSpinBox::editingFinished, this, [this, spacing] { spacing(gridSpacingEdit->value()); });
-    const auto subdivisions = [this](int value) {
-        if (!gridSubdivisionsEdit->text().isEmpty())
+    });
+    connect(gridSpacingEdit, &QSpinBox::editingFinished, this, [this] {
+        if (acceptsGridValue(gridSpacingEdit, m_gridSpacing))
+            push(new SetPanoramaGridSpacingCommand(m_selection, quint32(gridSpacingEdit->value())));
+    });
+    connect(gridSubdivisionsEdit, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (acceptsGridValue(gridSubdivisionsEdit, m_gridSubdivisions))
             push(new SetPanoramaGridSubdivisionsCommand(m_selection, quint32(value)));
-    };
-    connect(gridSubdivisionsEdit, qOverload<int>(&QSpinBox::valueChanged), this, subdivisions);
-    connect(gridSubdivisionsEdit, &QSpinBox::editingFinished, this,
-            [this, subdivisions] { subdivisions(gridSubdivisionsEdit->value()); });
+    });
+    connect(gridSubdivisionsEdit, &QSpinBox::editingFinished, this, [this] {
+        if (acceptsGridValue(gridSubdivisionsEdit, m_gridSubdivisions))
+            push(new SetPanoramaGridSubdivisionsCommand(m_selection, quint32(gridSubdivisionsEdit->value())));
+    });
+    // What the user types, as opposed to what a step or a refresh puts into a box.
+    for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(widthEdit), static_cast<QAbstractSpinBox *>(heightEdit),
+                                  static_cast<QAbstractSpinBox *>(gridSpacingEdit),
+                                  static_cast<QAbstractSpinBox *>(gridSubdivisionsEdit)}) {
+        if (auto *line = box->findChild<QLineEdit *>())
+            connect(line, &QLineEdit::textEdited, this, [this, box] { m_typed.insert(box); });
+    }
     connect(showGridCheckbox, &QCheckBox::stateChanged, this, [this](int state) {
         push(new SetPanoramaGridVisibleCommand(m_selection, state == Qt::Checked));
     });
@@ -238,6 +245,10 @@ void PanoramaPropertiesWidget::retranslate()
         crop->setText(tr("Crop Size to Contents"));
     if (QAction *snap = snapToGridAction())
         snap->setText(tr("Snap To Grid"));
+    // The form's texts replaced the buttons' own: they show their actions again.
+    cropToImageButton->setDefaultAction(m_cropToImageAction);
+    if (QAction *crop = cropToContentsAction())
+        cropSizeButton->setDefaultAction(crop);
     // The form's texts emptied the image label, and the default name is translated.
     refresh();
 }
@@ -411,8 +422,12 @@ void PanoramaPropertiesWidget::refresh()
         }
     }
     showColour(gridColourButton, m_gridColourPopover, gridColour);
+    m_gridSpacing = spacing;
+    m_gridSubdivisions = subdivisions;
     setSpinValue(gridSpacingEdit, spacing);
     setSpinValue(gridSubdivisionsEdit, subdivisions);
+    m_typed.remove(gridSpacingEdit);
+    m_typed.remove(gridSubdivisionsEdit);
 
     setEnabled(m_selection.size() != 0);
     m_refreshPending = false;
@@ -425,7 +440,19 @@ void PanoramaPropertiesWidget::refreshSize()
         const QSignalBlocker blocker(box);
         box->setRange(1, MaximumSide);
         setSpinValue(box, value);
+        m_typed.remove(box);
     }
+}
+
+bool PanoramaPropertiesWidget::acceptsGridValue(QSpinBox *box, qint64 common)
+{
+    if (box->text().isEmpty())
+        return false;
+    if (common >= 0 || m_typed.contains(box))
+        return true;
+    // An arrow step from a mixed value would start from whatever the box last held.
+    setSpinValue(box, -1);
+    return false;
 }
 
 void PanoramaPropertiesWidget::showImage(bool someImage)
@@ -495,7 +522,7 @@ void PanoramaPropertiesWidget::onSizeEdited(Qt::Orientation orientation, bool st
     if (box->text().isEmpty())
         return;
     // A step from a mixed size would start from whatever the box last held.
-    if (stepped && (horizontal ? m_width : m_height) < 0) {
+    if (stepped && (horizontal ? m_width : m_height) < 0 && !m_typed.contains(box)) {
         refreshSize();
         return;
     }

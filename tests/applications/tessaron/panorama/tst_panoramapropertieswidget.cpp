@@ -134,6 +134,7 @@ private Q_SLOTS:
     void cleanup();
     void formStartsEmptyAndDisabled();
     void refreshWaitsUntilShown();
+    void languageChangeKeepsWhatIsShown();
     void selection_data();
     void selection();
     void removedPanoramaLeavesTheSelection();
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void names();
     void sizes_data();
     void sizes();
+    void gridSpinBoxes_data();
+    void gridSpinBoxes();
     void backgroundImage_data();
     void backgroundImage();
     void missingImageTellsWhy();
@@ -286,6 +289,29 @@ void tst_PanoramaPropertiesWidget::refreshWaitsUntilShown()
     QCOMPARE(m_form->nameEdit->text(), QStringLiteral("Lobby"));
 }
 
+void tst_PanoramaPropertiesWidget::languageChangeKeepsWhatIsShown()
+{
+    editPanorama(m_first, [&](Vesk::Panorama &p) {
+        p.setName(QString());
+        p.setBackgroundImagePath(outside());
+        p.setBackgroundScaleMode(3);
+    });
+    showForm(panoramas({m_first}));
+    QSignalSpy changes(m_show.panoramas.get(), &Archive::ArrayTransponder::arrayChanged);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_form.get(), &change);
+
+    QCOMPARE(m_form->label->text(), QStringLiteral("Name"));
+    QCOMPARE(m_form->backgroundImageLabel->text(), QStringLiteral("outside.png"));
+    QCOMPARE(m_form->nameEdit->placeholderText(), QStringLiteral("Panorama 1"));
+    QCOMPARE(m_form->backgroundModeComboBox->currentText(), QStringLiteral("Stretch"));
+    QCOMPARE(m_form->backgroundImageBrowseButton->toolTip(), QStringLiteral("Browse for background"));
+    QCOMPARE(m_form->cropToImageButton->text(), QStringLiteral("Crop Size To Image"));
+    QCOMPARE(m_form->cropSizeButton->text(), QStringLiteral("Crop Size to Contents"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(stack()->count(), 0);
+}
+
 void tst_PanoramaPropertiesWidget::selection_data()
 {
     QTest::addColumn<Choose>("choose");
@@ -414,6 +440,9 @@ void tst_PanoramaPropertiesWidget::sizes_data()
     QTest::newRow("two widths, an arrow step on the empty box changes nothing")
         << true << QList<QSize>{hd, small} << QList<QRect>{QRect(), QRect()} << QStringLiteral("+") << QString()
         << QList<QSize>{hd, small} << QString();
+    QTest::newRow("two widths, typed and then stepped")
+        << true << QList<QSize>{hd, small} << QList<QRect>{QRect(), QRect()} << QStringLiteral("640+") << QString()
+        << QList<QSize>{QSize(641, 1080), QSize(641, 720)} << QStringLiteral("641");
     QTest::newRow("two widths, an empty finish changes nothing")
         << true << QList<QSize>{hd, small} << QList<QRect>{QRect(), QRect()} << QString() << QString()
         << QList<QSize>{hd, small} << QString();
@@ -455,16 +484,76 @@ void tst_PanoramaPropertiesWidget::sizes()
     box->setFocus();
     if (typed.isNull())
         QTest::keyClick(box, Qt::Key_Return);
-    else if (typed == QLatin1String("+"))
+    else if (typed.endsWith(QLatin1Char('+'))) {
+        QTest::keyClicks(box, typed.chopped(1));
         QTest::keyClick(box, Qt::Key_Up);
-    else
+    } else {
         typeInto(box, typed);
+    }
 
     for (int i = 0; i < sizes.size(); ++i)
         QCOMPARE(PanoramaFixture::storedSize(ids[i]), after[i]);
     QCOMPARE(stack()->count(), after == sizes ? 0 : 1);
     if (stack()->count())
         QCOMPARE(stack()->text(0), horizontal ? QStringLiteral("Set Panorama Width") : QStringLiteral("Set Panorama Height"));
+    QCOMPARE(box->text(), shownAfter);
+}
+
+void tst_PanoramaPropertiesWidget::gridSpinBoxes_data()
+{
+    QTest::addColumn<bool>("spacing");
+    QTest::addColumn<QList<int>>("values");
+    // "+": one arrow step, then the edit finished.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<QString>("shownAfter");
+
+    QTest::newRow("two spacings, typing 16 sets both") << true << QList<int>{10, 12} << QStringLiteral("16")
+                                                       << QList<int>{16, 16} << QStringLiteral("16");
+    QTest::newRow("two spacings, an arrow step on the empty box changes nothing")
+        << true << QList<int>{10, 12} << QStringLiteral("+") << QList<int>{10, 12} << QString();
+    QTest::newRow("a common spacing steps") << true << QList<int>{10, 10} << QStringLiteral("+")
+                                            << QList<int>{11, 11} << QStringLiteral("11");
+    QTest::newRow("two subdivisions, an arrow step on the empty box changes nothing")
+        << false << QList<int>{4, 5} << QStringLiteral("+") << QList<int>{4, 5} << QString();
+    QTest::newRow("two subdivisions, typing 8 sets both") << false << QList<int>{4, 5} << QStringLiteral("8")
+                                                          << QList<int>{8, 8} << QStringLiteral("8");
+}
+
+void tst_PanoramaPropertiesWidget::gridSpinBoxes()
+{
+    QFETCH(bool, spacing);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, after);
+    QFETCH(QString, shownAfter);
+    const Archive::ObjectId ids[] = {m_first, m_second};
+    const auto value = [spacing](const Vesk::Panorama &p) {
+        return int(spacing ? p.gridSpacing() : p.gridSubdivisions());
+    };
+    for (int i = 0; i < 2; ++i) {
+        editPanorama(ids[i], [&](Vesk::Panorama &p) {
+            if (spacing)
+                p.setGridSpacing(quint32(values[i]));
+            else
+                p.setGridSubdivisions(quint32(values[i]));
+        });
+    }
+    showForm(panoramas({m_first, m_second}));
+    QSpinBox *box = spacing ? m_form->gridSpacingEdit : m_form->gridSubdivisionsEdit;
+    QCOMPARE(box->text().isEmpty(), values[0] != values[1]);
+
+    box->setFocus();
+    if (typed == QLatin1String("+")) {
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        typeInto(box, typed);
+    }
+
+    QCOMPARE(value(*stored(m_first)), after[0]);
+    QCOMPARE(value(*stored(m_second)), after[1]);
+    QCOMPARE(stack()->count(), after == values ? 0 : 1);
     QCOMPARE(box->text(), shownAfter);
 }
 
