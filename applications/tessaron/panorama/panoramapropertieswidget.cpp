@@ -103,7 +103,8 @@ bool isShowable(const QString &file)
         return false;
     const QFileInfo folder(store->folderPath());
     const QString canonicalFolder = folder.canonicalFilePath();
-    return !canonicalFolder.isEmpty() && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(folder.absoluteFilePath())
+    return !canonicalFolder.isEmpty()
+           && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(folder.absoluteFilePath())
            && info.canonicalPath() == canonicalFolder;
 }
 
@@ -190,9 +191,8 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
             push(new SetPanoramaGridSubdivisionsCommand(m_selection, quint32(gridSubdivisionsEdit->value())));
     });
     // What the user types, as opposed to what a step or a refresh puts into a box.
-    for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(widthEdit), static_cast<QAbstractSpinBox *>(heightEdit),
-                                  static_cast<QAbstractSpinBox *>(gridSpacingEdit),
-                                  static_cast<QAbstractSpinBox *>(gridSubdivisionsEdit)}) {
+    QAbstractSpinBox *const typedBoxes[] = {widthEdit, heightEdit, gridSpacingEdit, gridSubdivisionsEdit};
+    for (QAbstractSpinBox *box : typedBoxes) {
         if (auto *line = box->findChild<QLineEdit *>())
             connect(line, &QLineEdit::textEdited, this, [this, box] { m_typed.insert(box); });
     }
@@ -206,10 +206,16 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
 
 PanoramaPropertiesWidget::~PanoramaPropertiesWidget()
 {
-    // Going away with an editor focused finishes its edit: that must not become a command.
+    // Going away with an editor focused, or with a colour picker open, finishes an edit: that
+    // must not become a command.
+    m_closing = true;
     const QList<QWidget *> editors = findChildren<QWidget *>();
     for (QWidget *editor : editors)
         editor->disconnect(this);
+    if (m_pickerOwner) {
+        m_backgroundColourPopover.close();
+        m_gridColourPopover.close();
+    }
 }
 
 QAction *PanoramaPropertiesWidget::cropToImageAction()
@@ -494,7 +500,8 @@ QRect PanoramaPropertiesWidget::contentBounds() const
     if (bit == bitvector::npos || !showDatabaseOpen())
         return QRect();
     QRect bounds;
-    Archive::TypedIterator<Vesk::PanoramaContentInstance> it(Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
+    Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
+        Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
     while (it.next()) {
         const Vesk::PanoramaContentInstance &instance = *it.current();
         if (instance.panoramaId() == Archive::ObjectId(bit))
@@ -534,8 +541,11 @@ void PanoramaPropertiesWidget::onSizeEdited(Qt::Orientation orientation, bool st
         const int needed = horizontal ? bounds.x() + bounds.width() : bounds.y() + bounds.height();
         value = std::max(value, needed);
     }
-    ArchiveCommand *command = horizontal ? static_cast<ArchiveCommand *>(new SetPanoramaWidthCommand(m_selection, value))
-                                         : new SetPanoramaHeightCommand(m_selection, value);
+    ArchiveCommand *command = nullptr;
+    if (horizontal)
+        command = new SetPanoramaWidthCommand(m_selection, value);
+    else
+        command = new SetPanoramaHeightCommand(m_selection, value);
     if (!push(command))
         refreshSize();
 }
@@ -563,7 +573,12 @@ void PanoramaPropertiesWidget::clearBackground()
 
 void PanoramaPropertiesWidget::editBackgroundColour()
 {
-    const auto apply = [this](const RGBData &colour) { applyBackgroundColour(colour); };
+    // The shared picker outlives this form and may still report when it closes.
+    const QPointer<PanoramaPropertiesWidget> self(this);
+    const auto apply = [self](const RGBData &colour) {
+        if (self)
+            self->applyBackgroundColour(colour);
+    };
     m_pickerOwner = backgroundColourButton;
     m_backgroundColourPopover =
         ColourPickerWidget::showPopover(backgroundColourButton, Qt::BottomEdge, apply, apply, false, true);
@@ -571,20 +586,24 @@ void PanoramaPropertiesWidget::editBackgroundColour()
 
 void PanoramaPropertiesWidget::editGridColour()
 {
-    const auto apply = [this](const RGBData &colour) { applyGridColour(colour); };
+    const QPointer<PanoramaPropertiesWidget> self(this);
+    const auto apply = [self](const RGBData &colour) {
+        if (self)
+            self->applyGridColour(colour);
+    };
     m_pickerOwner = gridColourButton;
     m_gridColourPopover = ColourPickerWidget::showPopover(gridColourButton, Qt::BottomEdge, apply, apply, false, true);
 }
 
 void PanoramaPropertiesWidget::applyBackgroundColour(const RGBData &colour)
 {
-    if (colour != rgbFromArgb(m_backgroundColour))
+    if (!m_closing && colour != rgbFromArgb(m_backgroundColour))
         push(new SetPanoramaBackgroundColourCommand(m_selection, argbFromRgb(colour)));
 }
 
 void PanoramaPropertiesWidget::applyGridColour(const RGBData &colour)
 {
-    if (colour.mask == RGBData::AllComponents)
+    if (!m_closing && colour.mask == RGBData::AllComponents)
         push(new SetPanoramaGridColourCommand(m_selection, argbFromRgb(colour)));
 }
 

@@ -111,6 +111,7 @@ private:
     qint64 m_gridSubdivisions = -1;
     // The spin boxes typed into since the last refresh.
     QSet<const QAbstractSpinBox *> m_typed;
+    bool m_closing = false;
 
     static QPointer<QAction> s_cropToImageAction;
 };

@@ -53,7 +53,9 @@ using Form = PanoramaPropertiesWidget;
 
 void editPanorama(Archive::ObjectId id, const std::function<void(Vesk::Panorama &)> &f)
 {
-    ShowTest::edit([&] { f(*Archive::ObjectPtr<Vesk::Panorama>(Archive::editObject(Vesk::ShowArray::Panorama, id, 0))); });
+    ShowTest::edit([&] {
+        f(*Archive::ObjectPtr<Vesk::Panorama>(Archive::editObject(Vesk::ShowArray::Panorama, id, 0)));
+    });
 }
 
 Archive::ObjectPtr<Vesk::Panorama> stored(Archive::ObjectId id)
@@ -149,6 +151,7 @@ private Q_SLOTS:
     void missingImageTellsWhy();
     void mixedValues();
     void colourDragIsOneStep();
+    void formGoesWithItsEditsOpen();
     void sizeLimitIsRefused();
     void showInFolder_data();
     void showInFolder();
@@ -495,7 +498,8 @@ void tst_PanoramaPropertiesWidget::sizes()
         QCOMPARE(PanoramaFixture::storedSize(ids[i]), after[i]);
     QCOMPARE(stack()->count(), after == sizes ? 0 : 1);
     if (stack()->count())
-        QCOMPARE(stack()->text(0), horizontal ? QStringLiteral("Set Panorama Width") : QStringLiteral("Set Panorama Height"));
+        QCOMPARE(stack()->text(0),
+                 horizontal ? QStringLiteral("Set Panorama Width") : QStringLiteral("Set Panorama Height"));
     QCOMPARE(box->text(), shownAfter);
 }
 
@@ -695,6 +699,26 @@ void tst_PanoramaPropertiesWidget::colourDragIsOneStep()
     QCOMPARE(stored(m_first)->backgroundColour(), 0xffffffffu);
 }
 
+// Going away, as the panorama tab's popover contents do, finishes the focused edit and closes
+// the open picker: neither may reach the form or edit the location.
+void tst_PanoramaPropertiesWidget::formGoesWithItsEditsOpen()
+{
+    showForm(panoramas({m_first}));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::mouseClick(m_form->gridColourButton, Qt::LeftButton);
+    QVERIFY(ColourPickerWidget::instance()->isVisible());
+    m_form->nameEdit->setFocus();
+    QTest::keyClicks(m_form->nameEdit, QStringLiteral("Half typed"));
+    QVERIFY(m_form->nameEdit->hasFocus());
+
+    m_form.reset();
+    Popover::closeAllPopovers();
+
+    QCOMPARE(stack()->count(), 0);
+    QCOMPARE(stored(m_first)->name(), QStringLiteral("Hall"));
+}
+
 void tst_PanoramaPropertiesWidget::sizeLimitIsRefused()
 {
     const QUuid wide = storeImage(QSize(16385, 10));
@@ -745,7 +769,8 @@ void tst_PanoramaPropertiesWidget::showInFolder_data()
     }) << false << false;
     QTest::newRow("a link inside the resource folder") << Prepare([image](tst_PanoramaPropertiesWidget &t) {
         const QUuid uuid = QUuid::createUuid();
-        QVERIFY(QFile::link(t.outside(), t.resources() + QStringLiteral("/%1.png").arg(uuid.toString(QUuid::WithoutBraces))));
+        const QString link = t.resources() + QStringLiteral("/%1.png").arg(uuid.toString(QUuid::WithoutBraces));
+        QVERIFY(QFile::link(t.outside(), link));
         editPanorama(t.m_first, image(uuid, QStringLiteral("/pictures/plan.png")));
     }) << false << false;
     QTest::newRow("a missing file") << Prepare([image](tst_PanoramaPropertiesWidget &t) {
