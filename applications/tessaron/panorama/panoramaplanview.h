@@ -3,6 +3,7 @@
 #include "gui_kit/planview.h"
 #include "media/view/previewrenderer.h"
 #include "model/typedarraychange.h"
+#include "panorama/panoramapreviewmode.h"
 
 #include <QPainterPath>
 
@@ -12,16 +13,6 @@ namespace Vesk {
 class Panorama;
 class PanoramaContentInstance;
 } // namespace Vesk
-
-// How the live preview shows on the canvas.
-namespace PanoramaPreviewMode {
-enum Mode {
-    ItemsOnly = 0,    // the plan, with the frame only inside the content rectangles
-    PanoramaOnly = 1, // the frame over the whole canvas
-    Dual = 2,         // the frame over the canvas, dimmed outside the content
-    Off = 3,          // item bodies drawn; a frame still held covers the canvas
-};
-}
 
 // The plan view of the panorama tab: the current panorama's scene, a minimap of its content,
 // and the live media preview painted as the canvas background. It owns the preview's renderer

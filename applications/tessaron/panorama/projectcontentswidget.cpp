@@ -554,6 +554,8 @@ void ProjectContentsWidget::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(shared.sendToFront);
     menu.addAction(shared.sendToBack);
     menu.exec(event->globalPos());
+    // The menu's rule is not the buttons' one: the canvas shows these actions too.
+    updateActions();
 }
 
 bool ProjectContentsWidget::event(QEvent *event)

@@ -1,10 +1,16 @@
 #include "panorama/projectcontentsmodel.h"
 #include "panorama/projectcontentswidget.h"
 
+#include "modeltexts.h"
 #include "panoramafixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace ProjectContents;
@@ -44,6 +50,56 @@ QStringList setBits(const bitvector &bits)
     return out;
 }
 
+// What the next popup menu offers: each entry's text and whether it is enabled. The menu is
+// closed, then its enabled entry named trigger, if any, is chosen. Polls a bounded number of
+// event-loop turns, and the poll ends with the reader.
+class PopupMenuReader : public QObject
+{
+public:
+    explicit PopupMenuReader(const QString &trigger = QString(), int turns = 2000) : m_trigger(trigger)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(0);
+        connect(timer, &QTimer::timeout, this, [this, timer, turns]() mutable {
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu && --turns > 0)
+                return;
+            timer->stop();
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                entries << action->text();
+                enabled << action->isEnabled();
+                if (action->text() == m_trigger && action->isEnabled())
+                    chosen = action;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        timer->start();
+    }
+
+    QStringList entries;
+    QList<bool> enabled;
+
+private:
+    QString m_trigger;
+};
+
+// Marks every text of the dock's own context and of the content target names.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        const bool ours = qstrcmp(context, "ProjectContentsWidget") == 0 || qstrcmp(context, "QObject") == 0;
+        return ours ? QStringLiteral("~") + QLatin1String(sourceText) : QString();
+    }
+};
+
 } // namespace
 
 class tst_ProjectContentsDock : public QObject
@@ -65,6 +121,11 @@ private Q_SLOTS:
     void canvasSelectionIsNotReportedBack();
     void readOnlyDeleteRemovesNothing();
     void reimportedProjectMovesToTheEndWithItsMarks();
+    void contextMenu_data();
+    void contextMenu();
+    void autoExpand_data();
+    void autoExpand();
+    void textsFollowTheLanguage();
 
 private:
     void select(const QStringList &texts);
@@ -323,6 +384,185 @@ void tst_ProjectContentsDock::reimportedProjectMovesToTheEndWithItsMarks()
     });
     QCOMPARE(m_dock->itemModel()->item(last)->text(), QStringLiteral("Show 2"));
     QCOMPARE(markedRows(), (QStringList{"Show 2", "Pixel Matrices", "Roof"}));
+}
+
+void tst_ProjectContentsDock::contextMenu_data()
+{
+    QTest::addColumn<QStringList>("placed");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QList<bool>>("enabled"); // Send to Front, Send to Back
+
+    const QStringList roof{"Roof"};
+    QTest::newRow("a placed row") << roof << roof << false << QList<bool>{true, true};
+    QTest::newRow("a placed and an unplaced row")
+        << roof << QStringList{"Roof", "Intro - Primary"} << false << QList<bool>{true, true};
+    QTest::newRow("a placed row and its group")
+        << roof << QStringList{"Pixel Matrices", "Roof"} << false << QList<bool>{true, true};
+    QTest::newRow("an unplaced row") << roof << QStringList{"Intro - Primary"} << false << QList<bool>{false, false};
+    QTest::newRow("nothing selected") << roof << QStringList() << false << QList<bool>{false, false};
+    QTest::newRow("read-only: no menu") << roof << roof << true << QList<bool>();
+}
+
+// The menu offers Send to Front and Send to Back for the placed rows of the selection, and
+// choosing one acts on them; afterwards the actions show the selection's state again.
+void tst_ProjectContentsDock::contextMenu()
+{
+    QFETCH(QStringList, placed);
+    QFETCH(QStringList, selected);
+    QFETCH(bool, readOnly);
+    QFETCH(QList<bool>, enabled);
+    makeCurrent(m_panorama);
+    for (const QString &text : placed)
+        add(text);
+    m_show.addContent(m_panorama, QRect(5, 5, 10, 10));
+    m_dock->setReadOnly(readOnly);
+    if (readOnly)
+        m_dock->selectContent(m_panorama, ids({Archive::ObjectId(m_dock->instanceIdForRow(row(QStringLiteral("Roof"))))}));
+    else
+        select(selected);
+    const QList<bool> before = editActions(*m_dock);
+    m_dock->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dock.get()));
+    const int steps = PanoramaFixture::stack()->count();
+
+    PopupMenuReader menu(QStringLiteral("Send to Front"));
+    QWidget *viewport = m_dock->view()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(viewport, &event);
+    const QStringList entries = enabled.isEmpty() ? QStringList() : QStringList{"Send to Front", "Send to Back"};
+    QCOMPARE(menu.entries, entries);
+    QCOMPARE(menu.enabled, enabled);
+    const bool acted = !enabled.isEmpty() && enabled.first();
+    QCOMPARE(PanoramaFixture::stack()->count(), steps + (acted ? 1 : 0));
+    if (acted) {
+        // The placed row went to the front, above the content placed after it.
+        qint32 highest = std::numeric_limits<qint32>::min();
+        Archive::ObjectId front = Archive::NoObject;
+        Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
+            Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
+        while (it.next())
+            if (it.current()->stackingOrder() > highest) {
+                highest = it.current()->stackingOrder();
+                front = it.current()->objectId();
+            }
+        QCOMPARE(qint64(front), m_dock->instanceIdForRow(row(QStringLiteral("Roof"))));
+    }
+    QCOMPARE(editActions(*m_dock), before);
+}
+
+void tst_ProjectContentsDock::autoExpand_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QStringList>("expanded");
+
+    const QStringList show{"Show", "Show / Pixel Matrices", "Show / Controllers", "Show / Controllers / 1: Wall"};
+    const QStringList chain{"Chain", "Chain / Controllers", "Chain / Controllers / 4: Gate"};
+    QTest::newRow("expanding a project opens its groups of one row") << "Show" << show;
+    QTest::newRow("a chain of single rows opens all the way down") << "Chain" << chain;
+    QTest::newRow("rows of several rows open alone") << "Later" << QStringList{"Later"};
+    QTest::newRow("Expand Groups opens each project by the same rule")
+        << "Expand Groups" << show + QStringList{"Later"} + chain;
+    QTest::newRow("Expand All")
+        << "Expand All"
+        << show + QStringList{"Later", "Later / Pixel Matrices", "Later / Controllers", "Later / Controllers / 2: East",
+                              "Later / Controllers / 3: West"}
+               + chain;
+    QTest::newRow("Collapse All") << "Collapse All" << QStringList();
+    QTest::newRow("the one project left opens all the way") << "remove" << show;
+}
+
+void tst_ProjectContentsDock::autoExpand()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QStringList, expanded);
+    // Show alone, then Later (two of each kind) and Chain (one row under each row).
+    PanoramaFixture::removeObject(Vesk::ShowArray::Project, m_show.projectId);
+    QCOMPARE(rowTexts(*m_dock->filterModel()), QStringList{"Show"});
+    const Archive::ObjectId later = m_show.importProject(QStringLiteral("Later"), [](int db) {
+        PanoramaFixture::addMatrix(db, Archive::NoObject, QStringLiteral("Door"), QSize(4, 4));
+        PanoramaFixture::addMatrix(db, Archive::NoObject, QStringLiteral("Gate"), QSize(4, 4));
+        const Archive::ObjectId east = PanoramaFixture::addController(db, 4, 2, QStringLiteral("East"));
+        PanoramaFixture::addComposition(db, QStringLiteral("Dawn"), east, {{0, QSize(8, 8)}, {1, QSize(8, 8)}});
+        const Archive::ObjectId west = PanoramaFixture::addController(db, 4, 3, QStringLiteral("West"));
+        PanoramaFixture::addComposition(db, QStringLiteral("Dusk"), west, {{0, QSize(8, 8)}, {1, QSize(8, 8)}});
+    });
+    const Archive::ObjectId chain = m_show.importProject(QStringLiteral("Chain"), [](int db) {
+        const Archive::ObjectId gate = PanoramaFixture::addController(db, 4, 4, QStringLiteral("Gate"));
+        PanoramaFixture::addComposition(db, QStringLiteral("Loop"), gate, {{0, QSize(8, 8)}});
+    });
+    QCOMPARE(rowTexts(*m_dock->filterModel()), (QStringList{"Show", "Later", "Chain"}));
+    ProjectContentsItemView *view = m_dock->view();
+    if (gesture == QLatin1String("Collapse All"))
+        m_dock->expandAllAction()->trigger();
+    view->collapseAll();
+
+    const auto topRow = [this](const QString &text) {
+        const QStringList top = rowTexts(*m_dock->filterModel());
+        return m_dock->filterModel()->index(top.indexOf(text), 0);
+    };
+    if (gesture == QLatin1String("Expand Groups"))
+        m_dock->expandGroupsAction()->trigger();
+    else if (gesture == QLatin1String("Expand All"))
+        m_dock->expandAllAction()->trigger();
+    else if (gesture == QLatin1String("Collapse All"))
+        m_dock->collapseAllAction()->trigger();
+    else if (gesture == QLatin1String("remove"))
+        for (const Archive::ObjectId project : {later, chain})
+            PanoramaFixture::removeObject(Vesk::ShowArray::Project, project);
+    else
+        view->expand(topRow(gesture));
+
+    // The open rows that have rows below them, depth first, named by their path.
+    QStringList open;
+    const std::function<void(const QModelIndex &, const QString &)> walk = [&](const QModelIndex &parent,
+                                                                              const QString &path) {
+        for (int i = 0; i < m_dock->filterModel()->rowCount(parent); ++i) {
+            const QModelIndex index = m_dock->filterModel()->index(i, 0, parent);
+            const QString name = path.isEmpty() ? index.data().toString() : path + " / " + index.data().toString();
+            if (m_dock->filterModel()->rowCount(index) > 0 && view->isExpanded(index))
+                open << name;
+            walk(index, name);
+        }
+    };
+    walk(QModelIndex(), QString());
+    QCOMPARE(open, expanded);
+}
+
+// Action texts and tooltips, then the tree's own words; names that come from the projects stay.
+void tst_ProjectContentsDock::textsFollowTheLanguage()
+{
+    const PanoramaEditorActions &shared = panoramaEditorActions();
+    const auto texts = [&] {
+        QStringList out;
+        for (QAction *action : {m_dock->addToPanoramaAction(), shared.removeFromPanorama.data(),
+                                m_dock->expandAllAction(), m_dock->expandGroupsAction(),
+                                m_dock->collapseAllAction(), m_dock->hideUnusedRowsAction()})
+            out << action->text() + " | " + action->toolTip();
+        out << shared.sendToBack->text() << shared.sendToFront->text();
+        return out + treeTexts(*m_dock->itemModel()).mid(3);
+    };
+    const QStringList english{"Add to Panorama | Add to Panorama", "Remove from Panorama | Remove from Panorama",
+                              "Expand All | Expand All", "Expand Groups | Expand Groups",
+                              "Collapse All | Collapse All", "Hide Unused Rows | Hide Unused Rows",
+                              "Send to Back", "Send to Front",
+                              "Show", "  Pixel Matrices", "    Roof", "  Controllers", "    1: Wall",
+                              "      Intro - Primary", "      Intro - Target 4"};
+    QCOMPARE(texts(), english);
+
+    MarkingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(texts(), (QStringList{"~Add to Panorama | ~Add to Panorama", "~Remove from Panorama | ~Remove from Panorama",
+                                   "~Expand All | ~Expand All", "~Expand Groups | ~Expand Groups",
+                                   "~Collapse All | ~Collapse All", "~Hide Unused Rows | ~Hide Unused Rows",
+                                   "~Send to Back", "~Send to Front",
+                                   "Show", "  ~Pixel Matrices", "    Roof", "  ~Controllers", "    1: Wall",
+                                   "      Intro - ~Primary", "      Intro - ~Target 4"}));
+
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(texts(), english);
 }
 
 QTEST_MAIN(tst_ProjectContentsDock)
