@@ -1,15 +1,24 @@
 #include "panorama/panoramaforms.h"
 
+#include "gui_kit/actioncheckbox.h"
+#include "gui_kit/colourbutton.h"
 #include "gui_kit/deltaspinbox.h"
+#include "gui_kit/steppedspinbox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QToolButton>
+
+#include <initializer_list>
+#include <iterator>
 
 namespace Ui {
 
@@ -35,6 +44,18 @@ QHBoxLayout *pair(QWidget *first, QWidget *second)
     auto *layout = new QHBoxLayout;
     layout->addWidget(first);
     layout->addWidget(second);
+    return layout;
+}
+
+// A row's editors side by side, closed by an expanding spacer unless told otherwise.
+QHBoxLayout *row(const char *name, std::initializer_list<QWidget *> widgets, bool spacer = true)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setObjectName(QString::fromLatin1(name));
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    if (spacer)
+        layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     return layout;
 }
 
@@ -151,6 +172,137 @@ void PanoramaItemPropertiesWidget::retranslateUi(QWidget *form)
     defaultHeightTitleLabel->setText(QCoreApplication::translate(context, "Height"));
     defaultHeightLabel->setText(QCoreApplication::translate(context, "--"));
     resetToDefaultButton->setText(QCoreApplication::translate(context, "Reset to Default"));
+}
+
+void PanoramaPropertiesWidget::setupUi(QWidget *form)
+{
+    if (form->objectName().isEmpty())
+        form->setObjectName(QStringLiteral("PanoramaPropertiesWidget"));
+    form->resize(400, 397);
+    gridLayout = new QGridLayout(form);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+
+    label = rightLabel(form, "label");
+    label->setLayoutDirection(Qt::LeftToRight);
+    gridLayout->addWidget(label, 0, 0);
+    nameEdit = make<QLineEdit>(form, "nameEdit");
+    gridLayout->addWidget(nameEdit, 0, 1);
+
+    label_10 = make<QLabel>(form, "label_10");
+    gridLayout->addWidget(label_10, 1, 0, 1, 2);
+
+    label_2 = rightLabel(form, "label_2");
+    label_2->setLayoutDirection(Qt::LeftToRight);
+    gridLayout->addWidget(label_2, 2, 0);
+    widthEdit = make<SteppedSpinBox>(form, "widthEdit");
+    widthPixelLabel = make<QLabel>(form, "widthPixelLabel");
+    cropSizeButton = make<QToolButton>(form, "cropSizeButton");
+    horizontalLayout_2 = row("horizontalLayout_2", {widthEdit, widthPixelLabel, cropSizeButton});
+    gridLayout->addLayout(horizontalLayout_2, 2, 1);
+
+    label_3 = rightLabel(form, "label_3");
+    label_3->setLayoutDirection(Qt::LeftToRight);
+    gridLayout->addWidget(label_3, 3, 0);
+    heightEdit = make<SteppedSpinBox>(form, "heightEdit");
+    heightPixelLabel = make<QLabel>(form, "heightPixelLabel");
+    cropToImageButton = make<QToolButton>(form, "cropToImageButton");
+    horizontalLayout = row("horizontalLayout", {heightEdit, heightPixelLabel, cropToImageButton});
+    gridLayout->addLayout(horizontalLayout, 3, 1);
+
+    label_9 = rightLabel(form, "label_9");
+    gridLayout->addWidget(label_9, 4, 0);
+    backgroundImageLabel = make<QLabel>(form, "backgroundImageLabel");
+    backgroundImageBrowseButton = make<QToolButton>(form, "backgroundImageBrowseButton");
+    backgroundImageClearButton = make<QToolButton>(form, "backgroundImageClearButton");
+    backgroundImageShowButton = make<QToolButton>(form, "backgroundImageShowButton");
+    backgroundImageIssuesButton = make<QToolButton>(form, "backgroundImageIssuesButton");
+    horizontalLayout_8 = row("horizontalLayout_8", {backgroundImageLabel, backgroundImageBrowseButton,
+                                                    backgroundImageClearButton, backgroundImageShowButton,
+                                                    backgroundImageIssuesButton});
+    gridLayout->addLayout(horizontalLayout_8, 4, 1);
+
+    backgroundModeLabel = rightLabel(form, "backgroundModeLabel");
+    gridLayout->addWidget(backgroundModeLabel, 5, 0);
+    backgroundModeComboBox = make<QComboBox>(form, "backgroundModeComboBox");
+    horizontalLayout_9 = row("horizontalLayout_9", {backgroundModeComboBox});
+    gridLayout->addLayout(horizontalLayout_9, 5, 1);
+
+    label_11 = rightLabel(form, "label_11");
+    gridLayout->addWidget(label_11, 6, 0);
+    backgroundColourButton = make<ColourButton>(form, "backgroundColourButton");
+    horizontalLayout_10 = row("horizontalLayout_10", {backgroundColourButton});
+    gridLayout->addLayout(horizontalLayout_10, 6, 1);
+
+    label_4 = rightLabel(form, "label_4");
+    gridLayout->addWidget(label_4, 7, 0);
+    gridColourButton = make<ColourButton>(form, "gridColourButton");
+    horizontalLayout_3 = row("horizontalLayout_3", {gridColourButton});
+    gridLayout->addLayout(horizontalLayout_3, 7, 1);
+
+    label_5 = rightLabel(form, "label_5");
+    gridLayout->addWidget(label_5, 8, 0);
+    gridSpacingEdit = make<QSpinBox>(form, "gridSpacingEdit");
+    horizontalLayout_4 = row("horizontalLayout_4", {gridSpacingEdit});
+    gridLayout->addLayout(horizontalLayout_4, 8, 1);
+
+    label_6 = rightLabel(form, "label_6");
+    gridLayout->addWidget(label_6, 9, 0);
+    gridSubdivisionsEdit = make<QSpinBox>(form, "gridSubdivisionsEdit");
+    horizontalLayout_5 = row("horizontalLayout_5", {gridSubdivisionsEdit});
+    gridLayout->addLayout(horizontalLayout_5, 9, 1);
+
+    label_7 = rightLabel(form, "label_7");
+    gridLayout->addWidget(label_7, 10, 0);
+    showGridCheckbox = make<QCheckBox>(form, "showGridCheckbox");
+    horizontalLayout_6 = row("horizontalLayout_6", {showGridCheckbox}, false);
+    gridLayout->addLayout(horizontalLayout_6, 10, 1);
+
+    label_8 = rightLabel(form, "label_8");
+    gridLayout->addWidget(label_8, 11, 0);
+    snapToGridEdit = make<ActionCheckBox>(form, "snapToGridEdit");
+    horizontalLayout_7 = row("horizontalLayout_7", {snapToGridEdit}, false);
+    gridLayout->addLayout(horizontalLayout_7, 11, 1);
+
+    gridLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 12, 0);
+
+    QWidget *const order[] = {nameEdit, widthEdit, cropSizeButton, heightEdit, backgroundImageBrowseButton,
+                              backgroundImageClearButton, backgroundImageShowButton, backgroundImageIssuesButton,
+                              backgroundModeComboBox, backgroundColourButton, gridColourButton, gridSpacingEdit,
+                              gridSubdivisionsEdit, showGridCheckbox, snapToGridEdit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    retranslateUi(form);
+}
+
+void PanoramaPropertiesWidget::retranslateUi(QWidget *form)
+{
+    const char *context = "PanoramaPropertiesWidget";
+    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
+    label->setText(QCoreApplication::translate(context, "Name"));
+    label_10->setText(QCoreApplication::translate(context, "Set video dimensions"));
+    label_2->setText(QCoreApplication::translate(context, "Width"));
+    widthPixelLabel->setText(QCoreApplication::translate(context, "Pixels"));
+    cropSizeButton->setText(QCoreApplication::translate(context, "Crop size to contents"));
+    label_3->setText(QCoreApplication::translate(context, "Height"));
+    heightPixelLabel->setText(QCoreApplication::translate(context, "Pixels"));
+    cropToImageButton->setText(QCoreApplication::translate(context, "Crop to background image"));
+    label_9->setText(QCoreApplication::translate(context, "Background image"));
+    backgroundImageLabel->setText(QString());
+    backgroundImageBrowseButton->setText(QCoreApplication::translate(context, "Browse"));
+    backgroundImageClearButton->setText(QCoreApplication::translate(context, "Clear"));
+    backgroundImageShowButton->setText(QCoreApplication::translate(context, "Show"));
+    backgroundImageIssuesButton->setText(QCoreApplication::translate(context, "Issues"));
+    backgroundModeLabel->setText(QCoreApplication::translate(context, "Background mode"));
+    label_11->setText(QCoreApplication::translate(context, "Background colour"));
+    backgroundColourButton->setText(QString());
+    label_4->setText(QCoreApplication::translate(context, "Grid colour"));
+    gridColourButton->setText(QString());
+    label_5->setText(QCoreApplication::translate(context, "Grid spacing"));
+    label_6->setText(QCoreApplication::translate(context, "Grid subdivisions"));
+    label_7->setText(QCoreApplication::translate(context, "Show grid"));
+    showGridCheckbox->setText(QString());
+    label_8->setText(QCoreApplication::translate(context, "Snap to grid"));
+    snapToGridEdit->setText(QString());
 }
 
 } // namespace Ui
