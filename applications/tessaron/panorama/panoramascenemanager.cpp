@@ -108,12 +108,11 @@ void PanoramaSceneManager::setReadOnly(bool readOnly)
     for (const auto &entry : m_scenes) {
         entry.second->setReadOnly(readOnly);
         entry.second->setRubberBandSelection(!readOnly);
+        if (actions.snapToContent)
+            actions.snapToContent->setEnabled(!readOnly);
+        if (actions.snapToGrid)
+            actions.snapToGrid->setEnabled(!readOnly);
     }
-    // Also without a scene yet: a level set before a location opens holds for its canvases.
-    if (actions.snapToContent)
-        actions.snapToContent->setEnabled(!readOnly);
-    if (actions.snapToGrid)
-        actions.snapToGrid->setEnabled(!readOnly);
 }
 
 void PanoramaSceneManager::onViewStateChange(const Vesk::PanoramaViewState *state)

@@ -7,8 +7,6 @@
 #include "commands/view/veskmediacliptype.h"
 #include "commands/view/veskobjectfolderstrategy.h"
 #include "media/view/medialibrarywidget.h"
-#include "media/view/previewcontroller.h"
-#include "media/view/ruvudevawidget.h"
 #include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/actiontooltip.h"
 #include "gui_kit/orviktabbar.h"
@@ -35,6 +33,9 @@
 #include "panorama/panoramamodel.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramaplanview.h"
+#include "panorama/panoramaplanviewwidget.h"
+#include "panorama/panoramapreviewruvudeva.h"
+#include "panorama/panoramapropertieswidget.h"
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramatabbarmodel.h"
 #include "panorama/projectcontentswidget.h"
@@ -67,24 +68,12 @@ QPointer<PopoverWidgetAction> PanoramaViewWidget::s_panoramaPropertiesAction;
 
 namespace {
 
-constexpr int PreviewWidth = 320;
-constexpr qint64 JumpInterval = 2000;
 // As many panoramas as a location holds; bit n of a panorama selection is panorama n.
 constexpr size_t PanoramaCapacity = 50;
+// The object id role of the media library's models.
+constexpr int MediaObjectIdRole = 258;
 const QKeySequence ManageShortcut(Qt::CTRL | Qt::Key_G);
 const QKeySequence PropertiesShortcut(Qt::CTRL | Qt::Key_I);
-
-MediaWidgets::RuvudevaConfig transportConfig()
-{
-    MediaWidgets::RuvudevaConfig config;
-    config.playIcon = QStringLiteral(":/icons/transport_play.svg");
-    config.pauseIcon = QStringLiteral(":/icons/transport_pause.svg");
-    config.forwardIcon = QStringLiteral(":/icons/transport_forward.svg");
-    config.backwardIcon = QStringLiteral(":/icons/transport_backward.svg");
-    config.jumpInterval = int(JumpInterval);
-    config.stopIcon = QStringLiteral(":/icons/transport_stop.svg");
-    return config;
-}
 
 Archive::ObjectPtr<Vesk::PanoramaViewState> storedViewState()
 {
@@ -93,6 +82,7 @@ Archive::ObjectPtr<Vesk::PanoramaViewState> storedViewState()
     return Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
 }
 
+// Like every shortcut of the page, it works while the page shows in the active window.
 QShortcut *windowShortcut(const QKeySequence &keys, QWidget *page)
 {
     auto *shortcut = new QShortcut(keys, page);
@@ -100,46 +90,36 @@ QShortcut *windowShortcut(const QKeySequence &keys, QWidget *page)
     return shortcut;
 }
 
+bitvector panoramaSelection(qint32 panoramaId)
+{
+    bitvector selection(PanoramaCapacity);
+    if (panoramaId >= 0 && size_t(panoramaId) < PanoramaCapacity)
+        selection.set(size_t(panoramaId));
+    return selection;
+}
+
 } // namespace
 
 PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
-    , m_panoramas(new PanoramaModel(this))
-    , m_deleteAction(new QAction(this))
-    , m_transform(new PlanTransformController(this))
-    , m_zoomLevel(new PlanZoomLevelAction(m_transform))
-    , m_manager(new PanoramaSceneManager(this))
-    , m_newPanorama(new NewPanoramaWidget)
-    , m_newAction(new PopoverWidgetAction(m_newPanorama, this))
-    , m_view(new PanoramaPlanView)
-    , m_transport(new MediaWidgets::RuvudevaWidget(transportConfig()))
-    , m_preview(new MediaWidgets::PreviewController(PreviewWidth, JumpInterval, m_view->renderer(), m_transport, this))
-    , m_tabModel(new PanoramaTabBarModel(this))
-    , m_tabBar(new OrvikTabBar)
-    , m_management(new PanoramaManagementWidget(m_panoramas))
-    , m_manageAction(new PopoverWidgetAction(m_management, this))
-    , m_propertiesAction(new PopoverWidgetAction(nullptr, this))
-    , m_title(new ActionGroupLabel(QString()))
-    , m_toolBar(new QToolBar(this))
-    , m_contents(new ProjectContentsWidget)
-    , m_properties(new PanoramaItemPropertyModel(this))
-    , m_propertiesWidget(new PanoramaItemPropertiesWidget)
-    , m_emptySelection(new QLabel)
-    , m_itemStack(new QStackedWidget(this))
-    , m_mediaLibrary(new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>()))
 {
+    // The shared editor actions belong to the page; the popover contents made below have no parent.
     panoramaEditorActions().create(this);
+    m_panoramas = new PanoramaModel(this);
 
+    m_deleteAction = new QAction(this);
     m_deleteAction->setObjectName(QStringLiteral("deletePanoramaAction"));
     m_deleteAction->setEnabled(false);
     connect(m_deleteAction, &QAction::triggered, this, &PanoramaViewWidget::deletePanorama);
     connect(windowShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated, this,
             &PanoramaViewWidget::duplicatePanorama);
 
+    m_transform = new PlanTransformController(this);
     m_transform->setZoomRange(1, 1600);
     m_transform->setZoomPresets({10, 25, 50, 75, 100, 125, 150, 200, 400, 800, 1600});
     m_transform->setZoomLevel(100);
     m_transform->setZoomStep(10);
+    m_zoomLevel = new PlanZoomLevelAction(m_transform);
     connect(m_transform, qOverload<uint>(&PlanTransformController::zoomLevelChanged), this,
             &PanoramaViewWidget::storeZoom);
     connect(m_transform, &PlanTransformController::centerChanged, this, &PanoramaViewWidget::storeCentre);
@@ -148,36 +128,35 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
             scene->cancelInteraction();
     });
 
+    m_manager = new PanoramaSceneManager(this);
     connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, this, &PanoramaViewWidget::showCanvasSelection);
 
+    // Made before the canvas, whose empty page offers it.
+    m_newPanorama = new NewPanoramaWidget;
     m_newPanorama->setObjectName(QStringLiteral("NewPanoramaWidget"));
     m_newPanorama->hide();
+    m_newAction = new PopoverWidgetAction(m_newPanorama, this);
     m_newAction->setObjectName(QStringLiteral("newPanoramaAction"));
+    m_planView = new PanoramaPlanViewWidget(m_manager, m_transform, m_newAction);
+    m_planView->setObjectName(QStringLiteral("PanoramaPlanViewWidget"));
 
-    m_view->setObjectName(QStringLiteral("PanoramaPlanView"));
-    m_view->setAcceptDrops(true);
-    m_view->viewport()->setMouseTracking(true);
-    m_view->setTransformController(m_transform);
-    m_view->setPreviewMode(PanoramaPreviewMode::Off);
-    m_view->renderer()->setSize(QSize(1920, 1080));
-    m_transport->setObjectName(QStringLiteral("PreviewTransport"));
-    m_transport->hide();
-    m_preview->setLoop(true);
-    m_tabBar->setObjectName(QStringLiteral("PanoramaTabBar"));
-    m_tabBar->setModel(m_tabModel);
-    connect(m_manager, &PanoramaSceneManager::currentSceneChanged, this, &PanoramaViewWidget::showScene);
-
+    m_management = new PanoramaManagementWidget(m_panoramas);
     m_management->setObjectName(QStringLiteral("PanoramaManagementWidget"));
     m_management->hide();
-    connect(m_management, &PanoramaManagementWidget::panoramaSelected, m_tabModel,
-            &PanoramaTabBarModel::setCurrentObject);
-    m_management->setTabBarModel(m_tabModel);
+    connect(m_management, &PanoramaManagementWidget::panoramaSelected, m_planView,
+            [this](Archive::ObjectId id) { m_planView->showPanorama(qint32(id)); });
+    m_management->setTabBarModel(m_planView->tabModel());
+    m_manageAction = new PopoverWidgetAction(m_management, this);
     m_manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
     connect(windowShortcut(ManageShortcut, this), &QShortcut::activated, this, [this] {
         if (m_toolBar)
             m_manageAction->showPopoverIn(m_toolBar);
     });
 
+    m_propertiesPanel = new PanoramaPropertiesWidget;
+    m_propertiesPanel->setObjectName(QStringLiteral("PanoramaPropertiesWidget"));
+    m_propertiesPanel->hide();
+    m_propertiesAction = new PopoverWidgetAction(m_propertiesPanel, this);
     m_propertiesAction->setObjectName(QStringLiteral("panoramaPropertiesAction"));
     m_propertiesAction->setEnabled(false);
     connect(windowShortcut(PropertiesShortcut, this), &QShortcut::activated, this, [this] {
@@ -185,9 +164,11 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
             m_propertiesAction->showPopoverIn(m_toolBar);
     });
 
+    m_title = new ActionGroupLabel(QString());
+    m_title->setObjectName(QStringLiteral("panoramaTitle"));
+    m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
     m_toolBar->hide();
-    m_title->setObjectName(QStringLiteral("panoramaTitle"));
     m_toolBar->addWidget(m_title);
     m_toolBar->addAction(m_newAction);
     m_toolBar->addAction(m_deleteAction);
@@ -196,28 +177,44 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_transform->zoomInAction());
     m_toolBar->addAction(m_transform->zoomOutAction());
-    m_toolBar->addAction(m_view->zoomToFitAction());
+    m_toolBar->addAction(m_planView->zoomToFitAction());
     m_toolBar->addAction(m_transform->zoomActualAction());
     m_toolBar->addAction(m_zoomLevel);
-    m_toolBar->addAction(m_view->showMinimapAction());
+    m_toolBar->addAction(m_planView->showMinimapAction());
 
+    m_contents = new ProjectContentsWidget;
     m_contents->setObjectName(QStringLiteral("ProjectContentsWidget"));
     connect(m_contents, &ProjectContentsWidget::contentSelectionChanged, this, &PanoramaViewWidget::showTreeSelection);
 
+    m_properties = new PanoramaItemPropertyModel(this);
+    m_propertiesWidget = new PanoramaItemPropertiesWidget;
     m_propertiesWidget->setObjectName(QStringLiteral("PanoramaItemPropertiesWidget"));
     m_propertiesWidget->setModel(m_properties);
+    m_emptySelection = new QLabel;
     m_emptySelection->setObjectName(QStringLiteral("noItemSelectedLabel"));
     m_emptySelection->setWordWrap(true);
     m_emptySelection->setAlignment(Qt::AlignCenter);
     QPalette muted = m_emptySelection->palette();
     muted.setBrush(QPalette::WindowText, muted.color(QPalette::Mid));
     m_emptySelection->setPalette(muted);
+    m_itemStack = new QStackedWidget(this);
     m_itemStack->setObjectName(QStringLiteral("itemStack"));
     m_itemStack->addWidget(m_emptySelection);
     m_itemStack->addWidget(m_propertiesWidget);
 
+    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
+    m_mediaLibrary->setObjectName(QStringLiteral("MediaLibraryWidget"));
     m_mediaLibrary->setMinimumWidth(300);
     connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, &PanoramaViewWidget::startMediaDrag);
+
+    m_preview = new PanoramaPreviewRuvudeva(m_planView->previewRenderer());
+    m_preview->setObjectName(QStringLiteral("PanoramaPreviewRuvudeva"));
+    connect(m_preview, &PanoramaPreviewRuvudeva::modeChanged, m_planView,
+            [this](PanoramaPreviewMode::Mode mode) { m_planView->setPreviewMode(int(mode)); });
+    connect(m_mediaLibrary, &MediaLibraryWidget::mediaDoubleClick, m_preview, [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_preview->selectClip(index.data(MediaObjectIdRole).toUInt());
+    });
 
     if (QLayout *layout = m_propertiesWidget->layout()) {
         const QStyle *style = QApplication::style();
@@ -230,27 +227,20 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     for (int i = 1; i < 4; ++i)
         m_titles[i] = new OrvikTabTitle;
 
-    auto *canvas = new QWidget;
-    auto *canvasLayout = new QVBoxLayout(canvas);
-    canvasLayout->setContentsMargins(0, 0, 0, 0);
-    canvasLayout->setSpacing(0);
-    canvasLayout->addWidget(m_tabBar);
-    canvasLayout->addWidget(m_view, 1);
-    canvasLayout->addWidget(m_transport);
-
     auto *rightColumn = new QWidget;
     auto *column = new QVBoxLayout(rightColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_titles[1], 0);
     column->addWidget(m_itemStack, 0);
     column->addWidget(m_titles[2], 0);
+    column->addWidget(m_preview, 0);
     column->addWidget(m_titles[3], 0);
     column->addWidget(m_mediaLibrary, 1);
 
     m_rightSplitter = new QSplitter(Qt::Horizontal);
     m_rightSplitter->setObjectName(QStringLiteral("rightSplitter"));
     m_rightSplitter->setChildrenCollapsible(true);
-    m_rightSplitter->addWidget(canvas);
+    m_rightSplitter->addWidget(m_planView);
     m_rightSplitter->addWidget(rightColumn);
     m_rightSplitter->setStretchFactor(0, 1);
     SplitterGeometryManager::instance()->registerSplitter(m_rightSplitter, 0, QStringLiteral("Panorama/RightSplitterWidth"),
@@ -277,14 +267,16 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
 
 PanoramaViewWidget::~PanoramaViewWidget()
 {
-    m_preview->onStopped();
-    m_view->setScene(nullptr);
+    // The clip stops and its thread is joined before the canvases it paints on go.
+    m_preview->clear();
+    m_planView->clear();
     m_manager->clear();
     // The main window may have taken the bar and deleted it already; the popover contents have
     // no parent while they are not shown.
     delete m_toolBar.data();
     delete m_newPanorama;
     delete m_management;
+    delete m_propertiesPanel;
 }
 
 PopoverWidgetAction *PanoramaViewWidget::newPanoramaAction()
@@ -310,13 +302,6 @@ PopoverWidgetAction *PanoramaViewWidget::panoramaPropertiesAction()
 QAction *PanoramaViewWidget::snapToContentAction()
 {
     return panoramaEditorActions().snapToContent;
-}
-
-void PanoramaViewWidget::showScene(PanoramaPlanScene *scene)
-{
-    const QScopedValueRollback<bool> restoring(m_restoringView, true);
-    m_view->setScene(scene);
-    m_view->setPanorama(scene ? scene->panoramaId() : -1);
 }
 
 void PanoramaViewWidget::deletePanorama()
@@ -348,20 +333,27 @@ void PanoramaViewWidget::setCurrentPanorama(qint32 panoramaId)
     const bool editable = panoramaId != -1 && !m_readOnly;
     m_deleteAction->setEnabled(editable);
     m_propertiesAction->setEnabled(editable);
+    m_propertiesPanel->setSelection(panoramaSelection(panoramaId));
 }
 
 void PanoramaViewWidget::updateActions()
 {
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state = storedViewState();
-    const bool hasTabs = state.isValid() && !state->tabs().isEmpty();
+    updateActions(state.isValid() ? state.get() : nullptr);
+}
+
+void PanoramaViewWidget::updateActions(const Vesk::PanoramaViewState *state)
+{
+    // The view first: a zoom it applies would enable the zoom actions again.
+    restoreView(state);
+    const bool hasTabs = state && !state->tabs().isEmpty();
     m_newAction->setEnabled(!m_readOnly);
     m_deleteAction->setEnabled(hasTabs && !m_readOnly);
     m_manageAction->setEnabled(hasTabs && !m_readOnly);
     m_propertiesAction->setEnabled(hasTabs && !m_readOnly);
-    // A later zoom lets the controller set these again from its limits.
-    m_transform->zoomInAction()->setEnabled(hasTabs);
-    m_transform->zoomOutAction()->setEnabled(hasTabs);
-    restoreView(state.isValid() ? state.get() : nullptr);
+    // With tabs the controller's limits hold, as the controller itself sets them on every zoom.
+    m_transform->zoomInAction()->setEnabled(hasTabs && m_transform->zoomLevel() < m_transform->maximumZoom());
+    m_transform->zoomOutAction()->setEnabled(hasTabs && m_transform->zoomLevel() > m_transform->minimumZoom());
 }
 
 // A panorama never zoomed or scrolled shows at 100 % centred on the origin.
@@ -432,28 +424,31 @@ void PanoramaViewWidget::retranslate()
         m_titles[i]->setText(titles[i]);
     if (QAction *snap = snapToContentAction())
         snap->setText(tr("Snap To Content"));
-    if (showDatabaseOpen())
+    if (showDatabaseOpen()) {
         m_panoramas->retranslate();
-    m_tabModel->placeholderText = tr("No panorama selected");
-    m_tabModel->updateTabTexts();
+        m_propertiesPanel->setPanorama(m_currentPanorama);
+    }
+    m_planView->retranslate();
 }
 
 PlanView *PanoramaViewWidget::planView() const
 {
-    return m_view;
+    return m_planView->planView();
 }
 
-void PanoramaViewWidget::previewClip(const QString &path)
+PanoramaPlanView *PanoramaViewWidget::panoramaPlanView() const
 {
-    m_preview->onStopped();
-    m_preview->setPath(path);
-    m_transport->setVisible(!path.isEmpty());
-    setPreviewMode(path.isEmpty() ? PanoramaPreviewMode::Off : PanoramaPreviewMode::Dual);
+    return m_planView->planView();
 }
 
-void PanoramaViewWidget::setPreviewMode(int mode)
+PanoramaTabBarModel *PanoramaViewWidget::tabBarModel() const
 {
-    m_view->setPreviewMode(mode);
+    return m_planView->tabModel();
+}
+
+OrvikTabBar *PanoramaViewWidget::tabBar() const
+{
+    return m_planView->tabBar();
 }
 
 QToolBar *PanoramaViewWidget::toolBar() const
@@ -467,11 +462,10 @@ void PanoramaViewWidget::projectOpened()
     {
         const QScopedValueRollback<bool> restoring(m_restoringView, true);
         m_manager->initialise();
+        m_planView->reloadFromViewState();
         m_panoramas->reload();
-        const Archive::ObjectPtr<Vesk::PanoramaViewState> state = storedViewState();
-        if (state.isValid())
-            m_tabModel->setObjectTabs(state->tabs(), state->currentTab());
         m_contents->projectOpened();
+        m_propertiesPanel->reloadFromViewState();
     }
     // The first location's registration stays; each location starts at the library's root.
     if (showDatabaseOpen()) {
@@ -487,11 +481,9 @@ void PanoramaViewWidget::projectClosed()
     m_hooks.record("projectClosed");
     const QScopedValueRollback<bool> restoring(m_restoringView, true);
     // The clip stops and its thread is joined before the canvases it paints on go.
-    previewClip(QString());
-    m_view->setPanorama(-1);
-    m_view->setScene(nullptr);
+    m_preview->clear();
     m_manager->clear();
-    m_tabModel->removeAllObjectTabs(false);
+    m_planView->clear();
     m_panoramas->clearRows();
     m_contents->projectClosed();
     m_properties->clear();
@@ -501,7 +493,9 @@ void PanoramaViewWidget::projectClosed()
         m_currentPanorama = -1;
         m_deleteAction->setEnabled(false);
         m_propertiesAction->setEnabled(false);
+        m_propertiesPanel->setSelection(panoramaSelection(-1));
     }
+    // Without a location nothing is left to manage either.
     updateActions();
 }
 
@@ -512,9 +506,7 @@ void PanoramaViewWidget::setAccessLevel(int level)
     // user of a location without users edit them.
     m_readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
     m_contents->setReadOnly(m_readOnly);
-    m_tabModel->closable = !m_readOnly;
-    m_tabModel->movable = !m_readOnly;
-    m_tabModel->renamable = !m_readOnly;
+    m_planView->setReadOnly(m_readOnly);
     m_manager->setReadOnly(m_readOnly);
     // Override users browse the media library without changing it.
     const bool browseOnly = level == Vesk::User::Override;
@@ -542,9 +534,8 @@ void PanoramaViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Proj
 void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
     m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
-    m_view->onPanoramaArrayChange(change);
-    if (!change.changed.empty())
-        m_tabModel->updateTabTexts();
+    m_planView->onPanoramaArrayChange(change);
+    m_propertiesPanel->onPanoramaArrayChange(change);
     m_panoramas->panoramasChanged(change);
     m_manager->onPanoramaArrayChange(change);
     m_contents->onPanoramaArrayChange();
@@ -557,12 +548,13 @@ void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Ve
     m_contents->onPanoramaContentsArrayChange(change);
     m_manager->onContentArrayChange(change);
     m_properties->contentChanged(change);
-    m_view->onContentArrayChange(change);
+    m_planView->onPanoramaContentsArrayChange(change);
 }
 
 void PanoramaViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
 {
     m_hooks.record("onMediaClipArrayChange", HookRecorder::describeTyped(change));
+    m_preview->onMediaClipArrayChange(change);
 }
 
 void PanoramaViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
@@ -579,12 +571,13 @@ void PanoramaViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &chan
         return;
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state(change.newVersion);
     const Vesk::PanoramaViewState *stored = state.isValid() ? state.get() : nullptr;
-    restoreView(stored);
+    // Closing the last tab or opening the first one changes what may be done, as well as the view.
+    updateActions(stored);
     {
+        // Showing another scene is not the user's zooming or scrolling.
         const QScopedValueRollback<bool> restoring(m_restoringView, true);
         m_manager->onViewStateChange(stored);
-        if (stored)
-            m_tabModel->setObjectTabs(stored->tabs(), stored->currentTab());
+        m_planView->onUiStateChange(change);
     }
     m_contents->onUiStateChange(stored);
     m_properties->viewStateChanged(change);

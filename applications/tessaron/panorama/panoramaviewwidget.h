@@ -21,6 +21,9 @@ class PanoramaItemPropertiesWidget;
 class PanoramaItemPropertyModel;
 class PanoramaManagementWidget;
 class PanoramaModel;
+class PanoramaPlanViewWidget;
+class PanoramaPreviewRuvudeva;
+class PanoramaPropertiesWidget;
 class PanoramaTabBarModel;
 class PlanTransformController;
 class PlanZoomLevelAction;
@@ -43,11 +46,6 @@ class PanoramaContentInstance;
 class PanoramaViewState;
 class Project;
 } // namespace Vesk
-
-namespace MediaWidgets {
-class PreviewController;
-class RuvudevaWidget;
-} // namespace MediaWidgets
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -107,16 +105,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     PanoramaSceneManager *sceneManager() const { return m_manager; }
     PlanTransformController *transformController() const { return m_transform; }
+    PanoramaPlanViewWidget *planViewWidget() const { return m_planView; }
     PlanView *planView() const;
-    PanoramaPlanView *panoramaPlanView() const { return m_view; }
-    MediaWidgets::PreviewController *previewController() const { return m_preview; }
-    MediaWidgets::RuvudevaWidget *previewTransport() const { return m_transport; }
-    // Stops the clip shown, if any, and makes path (empty: none) the one Play opens; the preview
-    // shows in the Dual mode while a clip is chosen.
-    void previewClip(const QString &path);
-    void setPreviewMode(int mode);
-    PanoramaTabBarModel *tabBarModel() const { return m_tabModel; }
-    OrvikTabBar *tabBar() const { return m_tabBar; }
+    PanoramaPlanView *panoramaPlanView() const;
+    PanoramaTabBarModel *tabBarModel() const;
+    OrvikTabBar *tabBar() const;
+    PanoramaPreviewRuvudeva *previewControls() const { return m_preview; }
+    PanoramaPropertiesWidget *propertiesWidget() const { return m_propertiesPanel; }
     PanoramaModel *panoramaModel() const { return m_panoramas; }
     PanoramaItemPropertyModel *itemPropertyModel() const { return m_properties; }
     PanoramaItemPropertiesWidget *itemPropertiesWidget() const { return m_propertiesWidget; }
@@ -136,12 +131,12 @@ protected:
     void retranslate() override;
 
 private:
-    void showScene(PanoramaPlanScene *scene);
     void deletePanorama();
     void duplicatePanorama();
     void startMediaDrag(QWidget *source, QMimeData *data);
     void setCurrentPanorama(qint32 panoramaId);
     void updateActions();
+    void updateActions(const Vesk::PanoramaViewState *state);
     void restoreView(const Vesk::PanoramaViewState *state);
     void storeZoom(uint percent);
     void storeCentre(const QPointF &centre);
@@ -152,29 +147,27 @@ private:
     bool m_restoringView = false;
     bool m_storingView = false;
     qint32 m_currentPanorama = -1;
-    PanoramaModel *m_panoramas;
-    QAction *m_deleteAction;
-    PlanTransformController *m_transform;
-    PlanZoomLevelAction *m_zoomLevel;
-    PanoramaSceneManager *m_manager;
-    NewPanoramaWidget *m_newPanorama;
-    PopoverWidgetAction *m_newAction;
-    PanoramaPlanView *m_view;
-    MediaWidgets::RuvudevaWidget *m_transport;
-    MediaWidgets::PreviewController *m_preview;
-    PanoramaTabBarModel *m_tabModel;
-    OrvikTabBar *m_tabBar;
-    PanoramaManagementWidget *m_management;
-    PopoverWidgetAction *m_manageAction;
-    PopoverWidgetAction *m_propertiesAction;
-    ActionGroupLabel *m_title;
+    PanoramaModel *m_panoramas = nullptr;
+    QAction *m_deleteAction = nullptr;
+    PlanTransformController *m_transform = nullptr;
+    PlanZoomLevelAction *m_zoomLevel = nullptr;
+    PanoramaSceneManager *m_manager = nullptr;
+    NewPanoramaWidget *m_newPanorama = nullptr;
+    PopoverWidgetAction *m_newAction = nullptr;
+    PanoramaPlanViewWidget *m_planView = nullptr;
+    PanoramaManagementWidget *m_management = nullptr;
+    PopoverWidgetAction *m_manageAction = nullptr;
+    PanoramaPropertiesWidget *m_propertiesPanel = nullptr;
+    PopoverWidgetAction *m_propertiesAction = nullptr;
+    ActionGroupLabel *m_title = nullptr;
     QPointer<QToolBar> m_toolBar;
-    ProjectContentsWidget *m_contents;
-    PanoramaItemPropertyModel *m_properties;
-    PanoramaItemPropertiesWidget *m_propertiesWidget;
-    QLabel *m_emptySelection;
-    QStackedWidget *m_itemStack;
-    MediaLibraryWidget *m_mediaLibrary;
+    ProjectContentsWidget *m_contents = nullptr;
+    PanoramaItemPropertyModel *m_properties = nullptr;
+    PanoramaItemPropertiesWidget *m_propertiesWidget = nullptr;
+    QLabel *m_emptySelection = nullptr;
+    QStackedWidget *m_itemStack = nullptr;
+    MediaLibraryWidget *m_mediaLibrary = nullptr;
+    PanoramaPreviewRuvudeva *m_preview = nullptr;
     OrvikTabTitle *m_titles[4] = {};
     QSplitter *m_rightSplitter = nullptr;
     QSplitter *m_leftSplitter = nullptr;
