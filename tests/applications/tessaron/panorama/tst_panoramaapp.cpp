@@ -34,6 +34,7 @@
 #include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/importmediaclipcommand.h"
+#include "commands/movepanoramacontentscommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/planview.h"
 #include "media/view/previewcontroller.h"
@@ -85,6 +86,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QSlider>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -134,6 +136,7 @@ private Q_SLOTS:
     void deleteAndDuplicateRoundTrip();
     void livePreviewInTheProgram();
     void contentsDockInTheProgram();
+    void pageAtLevels0And1();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -716,6 +719,67 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     stack->undo();
     QCOMPARE(int(scene->contentItems().size()), 1);
     QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    StrellApp::instance()->setModifiedState(false);
+}
+
+// The whole page with an imported project's pixel matrices placed on a panorama, grabbed for an
+// administrator and for a schedule user, into STRELL_PANORAMA_VIEW_SHOT_DIR or a scratch folder.
+void tst_PanoramaApp::pageAtLevels0And1()
+{
+    freshLocation();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.wq2"));
+    DraftelProjectFiles::Contents contents;
+    contents.pixelMatrices = {1, 2, 5};
+    contents.name = QStringLiteral("Site");
+    QVERIFY(DraftelProjectFiles::writeProject(file, dir.filePath(QStringLiteral("scratch")), QUuid::createUuid(), 1,
+                                              contents));
+    RecordingPrompt prompt;
+    QVERIFY(push(new ImportDraftelProjectsCommand(QStringList{file})));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(push(new CreatePanoramaCommand(QSize(320, 180))));
+    PanoramaViewWidget *view = panoramaView();
+    const qint32 panorama = view->currentPanorama();
+    QCOMPARE(panorama, lastPanorama());
+
+    ProjectContentsWidget *dock = view->projectContents();
+    QStandardItem *matrices = dock->itemModel()->item(0)->child(0);
+    QVERIFY(matrices && matrices->rowCount() == 3);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = dock->filterModel()->mapFromSource(matrices->child(row)->index());
+        dock->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        dock->addToPanoramaAction()->trigger();
+    }
+    PanoramaPlanScene *scene = view->sceneManager()->sceneFor(panorama);
+    QCOMPARE(int(scene->contentItems().size()), 3);
+    std::map<Archive::ObjectId, QPoint> positions;
+    const QPoint places[] = {QPoint(20, 30), QPoint(130, 60), QPoint(240, 100)};
+    int next = 0;
+    for (const auto &entry : scene->contentItems())
+        positions[Archive::ObjectId(entry.first)] = places[next++];
+    QVERIFY(push(new MovePanoramaContentsCommand(positions, panorama, -1)));
+    dock->view()->expandAll();
+    bitvector one(PanoramaPlanScene::SelectionBits);
+    one.set(size_t(positions.begin()->first));
+    scene->setSelection(one);
+    QCOMPARE(view->itemStack()->currentIndex(), 1);
+
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    view->planView()->zoomToFit();
+    QCoreApplication::processEvents();
+    QTemporaryDir scratch;
+    const QString named = qEnvironmentVariable("STRELL_PANORAMA_VIEW_SHOT_DIR");
+    const QDir folder(named.isEmpty() ? scratch.path() : named);
+    for (const int level : {int(Vesk::User::Admin), int(Vesk::User::Schedule)}) {
+        gui()->setAccessLevel(level);
+        QCoreApplication::processEvents();
+        QVERIFY(window->grab().save(folder.filePath(QStringLiteral("62-panorama-level%1.png").arg(level))));
+    }
+    gui()->setAccessLevel(LoginTarget::NoUser);
     StrellApp::instance()->setModifiedState(false);
 }
 
