@@ -262,6 +262,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     s_deletePanoramaAction = m_deleteAction;
     s_managePanoramasAction = m_manageAction;
     s_panoramaPropertiesAction = m_propertiesAction;
+    // Without a location only "New Panorama" acts; a popover action starts enabled otherwise.
+    updateActions();
     retranslate();
 }
 
