@@ -243,8 +243,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_rightSplitter->addWidget(m_planView);
     m_rightSplitter->addWidget(rightColumn);
     m_rightSplitter->setStretchFactor(0, 1);
-    SplitterGeometryManager::instance()->registerSplitter(m_rightSplitter, 0, QStringLiteral("Panorama/RightSplitterWidth"),
-                                                          100);
+    SplitterGeometryManager *splitters = SplitterGeometryManager::instance();
+    splitters->registerSplitter(m_rightSplitter, 0, QStringLiteral("Panorama/RightSplitterWidth"), 100);
     m_leftSplitter = new QSplitter(Qt::Horizontal);
     m_leftSplitter->setObjectName(QStringLiteral("leftSplitter"));
     m_leftSplitter->setChildrenCollapsible(false);
@@ -252,8 +252,7 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_leftSplitter->addWidget(m_rightSplitter);
     m_leftSplitter->setStretchFactor(0, 0);
     m_leftSplitter->setStretchFactor(1, 2);
-    SplitterGeometryManager::instance()->registerSplitter(m_leftSplitter, 1, QStringLiteral("Panorama/LeftSplitterWidth"),
-                                                          100);
+    splitters->registerSplitter(m_leftSplitter, 1, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_leftSplitter, 1);

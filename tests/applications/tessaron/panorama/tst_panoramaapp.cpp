@@ -622,8 +622,9 @@ void tst_PanoramaApp::livePreviewInTheProgram()
         preview->modePicker()->setCurrentIndex(mode);
         const int from = transport->slider()->value();
         QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > from, ThreadTest::StateTimeoutMs);
+        const QString picture = QStringLiteral("56-mode%1.png").arg(mode);
         if (!shots.isEmpty())
-            QVERIFY(gui()->primaryWindow()->grab().save(QDir(shots).filePath(QStringLiteral("56-mode%1.png").arg(mode))));
+            QVERIFY(gui()->primaryWindow()->grab().save(QDir(shots).filePath(picture)));
     }
 
     // Closing the location stops the clip and joins its thread before the canvases go.

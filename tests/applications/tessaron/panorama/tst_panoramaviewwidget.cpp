@@ -81,7 +81,8 @@ void tst_PanoramaViewWidget::withoutALocation()
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     QCOMPARE(PanoramaViewWidget::deletePanoramaAction()->text(), QStringLiteral("Delete Panorama"));
     QVERIFY(PanoramaViewWidget::managePanoramasAction()->toolTip().startsWith(QStringLiteral("Manage Panoramas")));
-    QVERIFY(PanoramaViewWidget::managePanoramasAction()->toolTip().endsWith(QKeySequence(Qt::CTRL | Qt::Key_G).toString(QKeySequence::NativeText)));
+    const QString ctrlG = QKeySequence(Qt::CTRL | Qt::Key_G).toString(QKeySequence::NativeText);
+    QVERIFY(PanoramaViewWidget::managePanoramasAction()->toolTip().endsWith(ctrlG));
     QVERIFY(PanoramaViewWidget::panoramaPropertiesAction()->toolTip().startsWith(
         QStringLiteral("Edit the properties of the current panorama")));
     QCOMPARE(PanoramaViewWidget::snapToContentAction(), panoramaEditorActions().snapToContent.data());
