@@ -103,7 +103,8 @@ bool isShowable(const QString &file)
         return false;
     const QFileInfo folder(store->folderPath());
     const QString canonicalFolder = folder.canonicalFilePath();
-    return !canonicalFolder.isEmpty() && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(folder.absoluteFilePath())
+    return !canonicalFolder.isEmpty()
+           && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(folder.absoluteFilePath())
            && info.canonicalPath() == canonicalFolder;
 }
 
@@ -152,9 +153,6 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
     backgroundModeComboBox->setEnabled(false);
     backgroundModeLabel->setEnabled(false);
 
-    cropToImageButton->setDefaultAction(m_cropToImageAction);
-    if (QAction *crop = cropToContentsAction())
-        cropSizeButton->setDefaultAction(crop);
     snapToGridEdit->setShowActionText(false);
     snapToGridEdit->setAction(snapToGridAction());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -176,19 +174,28 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
     });
     connect(backgroundColourButton, &ColourButton::clicked, this, &PanoramaPropertiesWidget::editBackgroundColour);
     connect(gridColourButton, &ColourButton::clicked, this, &PanoramaPropertiesWidget::editGridColour);
-    const auto spacing = [this](int value) {
-        if (!gridSpacingEdit->text().isEmpty())
+    connect(gridSpacingEdit, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (acceptsGridValue(gridSpacingEdit, m_gridSpacing))
             push(new SetPanoramaGridSpacingCommand(m_selection, quint32(value)));
-    };
-    connect(gridSpacingEdit, qOverload<int>(&QSpinBox::valueChanged), this, spacing);
-    connect(gridSpacingEdit, &QSpinBox::editingFinished, this, [this, spacing] { spacing(gridSpacingEdit->value()); });
-    const auto subdivisions = [this](int value) {
-        if (!gridSubdivisionsEdit->text().isEmpty())
+    });
+    connect(gridSpacingEdit, &QSpinBox::editingFinished, this, [this] {
+        if (acceptsGridValue(gridSpacingEdit, m_gridSpacing))
+            push(new SetPanoramaGridSpacingCommand(m_selection, quint32(gridSpacingEdit->value())));
+    });
+    connect(gridSubdivisionsEdit, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        if (acceptsGridValue(gridSubdivisionsEdit, m_gridSubdivisions))
             push(new SetPanoramaGridSubdivisionsCommand(m_selection, quint32(value)));
-    };
-    connect(gridSubdivisionsEdit, qOverload<int>(&QSpinBox::valueChanged), this, subdivisions);
-    connect(gridSubdivisionsEdit, &QSpinBox::editingFinished, this,
-            [this, subdivisions] { subdivisions(gridSubdivisionsEdit->value()); });
+    });
+    connect(gridSubdivisionsEdit, &QSpinBox::editingFinished, this, [this] {
+        if (acceptsGridValue(gridSubdivisionsEdit, m_gridSubdivisions))
+            push(new SetPanoramaGridSubdivisionsCommand(m_selection, quint32(gridSubdivisionsEdit->value())));
+    });
+    // What the user types, as opposed to what a step or a refresh puts into a box.
+    QAbstractSpinBox *const typedBoxes[] = {widthEdit, heightEdit, gridSpacingEdit, gridSubdivisionsEdit};
+    for (QAbstractSpinBox *box : typedBoxes) {
+        if (auto *line = box->findChild<QLineEdit *>())
+            connect(line, &QLineEdit::textEdited, this, [this, box] { m_typed.insert(box); });
+    }
     connect(showGridCheckbox, &QCheckBox::stateChanged, this, [this](int state) {
         push(new SetPanoramaGridVisibleCommand(m_selection, state == Qt::Checked));
     });
@@ -199,10 +206,16 @@ PanoramaPropertiesWidget::PanoramaPropertiesWidget(QWidget *parent) : Translatab
 
 PanoramaPropertiesWidget::~PanoramaPropertiesWidget()
 {
-    // Going away with an editor focused finishes its edit: that must not become a command.
+    // Going away with an editor focused, or with a colour picker open, finishes an edit: that
+    // must not become a command.
+    m_closing = true;
     const QList<QWidget *> editors = findChildren<QWidget *>();
     for (QWidget *editor : editors)
         editor->disconnect(this);
+    if (m_pickerOwner) {
+        m_backgroundColourPopover.close();
+        m_gridColourPopover.close();
+    }
 }
 
 QAction *PanoramaPropertiesWidget::cropToImageAction()
@@ -238,6 +251,10 @@ void PanoramaPropertiesWidget::retranslate()
         crop->setText(tr("Crop Size to Contents"));
     if (QAction *snap = snapToGridAction())
         snap->setText(tr("Snap To Grid"));
+    // The form's texts replaced the buttons' own: they show their actions again.
+    cropToImageButton->setDefaultAction(m_cropToImageAction);
+    if (QAction *crop = cropToContentsAction())
+        cropSizeButton->setDefaultAction(crop);
     // The form's texts emptied the image label, and the default name is translated.
     refresh();
 }
@@ -411,8 +428,12 @@ void PanoramaPropertiesWidget::refresh()
         }
     }
     showColour(gridColourButton, m_gridColourPopover, gridColour);
+    m_gridSpacing = spacing;
+    m_gridSubdivisions = subdivisions;
     setSpinValue(gridSpacingEdit, spacing);
     setSpinValue(gridSubdivisionsEdit, subdivisions);
+    m_typed.remove(gridSpacingEdit);
+    m_typed.remove(gridSubdivisionsEdit);
 
     setEnabled(m_selection.size() != 0);
     m_refreshPending = false;
@@ -425,7 +446,19 @@ void PanoramaPropertiesWidget::refreshSize()
         const QSignalBlocker blocker(box);
         box->setRange(1, MaximumSide);
         setSpinValue(box, value);
+        m_typed.remove(box);
     }
+}
+
+bool PanoramaPropertiesWidget::acceptsGridValue(QSpinBox *box, qint64 common)
+{
+    if (box->text().isEmpty())
+        return false;
+    if (common >= 0 || m_typed.contains(box))
+        return true;
+    // An arrow step from a mixed value would start from whatever the box last held.
+    setSpinValue(box, -1);
+    return false;
 }
 
 void PanoramaPropertiesWidget::showImage(bool someImage)
@@ -467,7 +500,8 @@ QRect PanoramaPropertiesWidget::contentBounds() const
     if (bit == bitvector::npos || !showDatabaseOpen())
         return QRect();
     QRect bounds;
-    Archive::TypedIterator<Vesk::PanoramaContentInstance> it(Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
+    Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
+        Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
     while (it.next()) {
         const Vesk::PanoramaContentInstance &instance = *it.current();
         if (instance.panoramaId() == Archive::ObjectId(bit))
@@ -495,7 +529,7 @@ void PanoramaPropertiesWidget::onSizeEdited(Qt::Orientation orientation, bool st
     if (box->text().isEmpty())
         return;
     // A step from a mixed size would start from whatever the box last held.
-    if (stepped && (horizontal ? m_width : m_height) < 0) {
+    if (stepped && (horizontal ? m_width : m_height) < 0 && !m_typed.contains(box)) {
         refreshSize();
         return;
     }
@@ -507,8 +541,11 @@ void PanoramaPropertiesWidget::onSizeEdited(Qt::Orientation orientation, bool st
         const int needed = horizontal ? bounds.x() + bounds.width() : bounds.y() + bounds.height();
         value = std::max(value, needed);
     }
-    ArchiveCommand *command = horizontal ? static_cast<ArchiveCommand *>(new SetPanoramaWidthCommand(m_selection, value))
-                                         : new SetPanoramaHeightCommand(m_selection, value);
+    ArchiveCommand *command = nullptr;
+    if (horizontal)
+        command = new SetPanoramaWidthCommand(m_selection, value);
+    else
+        command = new SetPanoramaHeightCommand(m_selection, value);
     if (!push(command))
         refreshSize();
 }
@@ -536,7 +573,12 @@ void PanoramaPropertiesWidget::clearBackground()
 
 void PanoramaPropertiesWidget::editBackgroundColour()
 {
-    const auto apply = [this](const RGBData &colour) { applyBackgroundColour(colour); };
+    // The shared picker outlives this form and may still report when it closes.
+    const QPointer<PanoramaPropertiesWidget> self(this);
+    const auto apply = [self](const RGBData &colour) {
+        if (self)
+            self->applyBackgroundColour(colour);
+    };
     m_pickerOwner = backgroundColourButton;
     m_backgroundColourPopover =
         ColourPickerWidget::showPopover(backgroundColourButton, Qt::BottomEdge, apply, apply, false, true);
@@ -544,20 +586,24 @@ void PanoramaPropertiesWidget::editBackgroundColour()
 
 void PanoramaPropertiesWidget::editGridColour()
 {
-    const auto apply = [this](const RGBData &colour) { applyGridColour(colour); };
+    const QPointer<PanoramaPropertiesWidget> self(this);
+    const auto apply = [self](const RGBData &colour) {
+        if (self)
+            self->applyGridColour(colour);
+    };
     m_pickerOwner = gridColourButton;
     m_gridColourPopover = ColourPickerWidget::showPopover(gridColourButton, Qt::BottomEdge, apply, apply, false, true);
 }
 
 void PanoramaPropertiesWidget::applyBackgroundColour(const RGBData &colour)
 {
-    if (colour != rgbFromArgb(m_backgroundColour))
+    if (!m_closing && colour != rgbFromArgb(m_backgroundColour))
         push(new SetPanoramaBackgroundColourCommand(m_selection, argbFromRgb(colour)));
 }
 
 void PanoramaPropertiesWidget::applyGridColour(const RGBData &colour)
 {
-    if (colour.mask == RGBData::AllComponents)
+    if (!m_closing && colour.mask == RGBData::AllComponents)
         push(new SetPanoramaGridColourCommand(m_selection, argbFromRgb(colour)));
 }
 

@@ -9,11 +9,14 @@
 #include "utils/bitvector.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
 class ArchiveCommand;
+class QAbstractSpinBox;
 class QAction;
+class QSpinBox;
 
 namespace Vesk {
 class Panorama;
@@ -70,6 +73,8 @@ protected:
 private:
     QString displayName(const Vesk::Panorama &panorama, bool *isDefault = nullptr) const;
     void refreshSize();
+    // Whether a grid box's value is an edit; a mixed box counts only once typed into.
+    bool acceptsGridValue(QSpinBox *box, qint64 common);
     void showImage(bool someImage);
     void showColour(ColourButton *button, const Popover::Handle &popover, quint32 argb);
     // The union of the first selected panorama's content rectangles; empty without content.
@@ -102,6 +107,11 @@ private:
     // The file the location draws for the common image; empty without one.
     QString m_imageFile;
     QAction *m_cropToImageAction = nullptr;
+    qint64 m_gridSpacing = -1;
+    qint64 m_gridSubdivisions = -1;
+    // The spin boxes typed into since the last refresh.
+    QSet<const QAbstractSpinBox *> m_typed;
+    bool m_closing = false;
 
     static QPointer<QAction> s_cropToImageAction;
 };

@@ -53,7 +53,9 @@ using Form = PanoramaPropertiesWidget;
 
 void editPanorama(Archive::ObjectId id, const std::function<void(Vesk::Panorama &)> &f)
 {
-    ShowTest::edit([&] { f(*Archive::ObjectPtr<Vesk::Panorama>(Archive::editObject(Vesk::ShowArray::Panorama, id, 0))); });
+    ShowTest::edit([&] {
+        f(*Archive::ObjectPtr<Vesk::Panorama>(Archive::editObject(Vesk::ShowArray::Panorama, id, 0)));
+    });
 }
 
 Archive::ObjectPtr<Vesk::Panorama> stored(Archive::ObjectId id)
@@ -134,6 +136,7 @@ private Q_SLOTS:
     void cleanup();
     void formStartsEmptyAndDisabled();
     void refreshWaitsUntilShown();
+    void languageChangeKeepsWhatIsShown();
     void selection_data();
     void selection();
     void removedPanoramaLeavesTheSelection();
@@ -141,11 +144,14 @@ private Q_SLOTS:
     void names();
     void sizes_data();
     void sizes();
+    void gridSpinBoxes_data();
+    void gridSpinBoxes();
     void backgroundImage_data();
     void backgroundImage();
     void missingImageTellsWhy();
     void mixedValues();
     void colourDragIsOneStep();
+    void formGoesWithItsEditsOpen();
     void sizeLimitIsRefused();
     void showInFolder_data();
     void showInFolder();
@@ -286,6 +292,29 @@ void tst_PanoramaPropertiesWidget::refreshWaitsUntilShown()
     QCOMPARE(m_form->nameEdit->text(), QStringLiteral("Lobby"));
 }
 
+void tst_PanoramaPropertiesWidget::languageChangeKeepsWhatIsShown()
+{
+    editPanorama(m_first, [&](Vesk::Panorama &p) {
+        p.setName(QString());
+        p.setBackgroundImagePath(outside());
+        p.setBackgroundScaleMode(3);
+    });
+    showForm(panoramas({m_first}));
+    QSignalSpy changes(m_show.panoramas.get(), &Archive::ArrayTransponder::arrayChanged);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(m_form.get(), &change);
+
+    QCOMPARE(m_form->label->text(), QStringLiteral("Name"));
+    QCOMPARE(m_form->backgroundImageLabel->text(), QStringLiteral("outside.png"));
+    QCOMPARE(m_form->nameEdit->placeholderText(), QStringLiteral("Panorama 1"));
+    QCOMPARE(m_form->backgroundModeComboBox->currentText(), QStringLiteral("Stretch"));
+    QCOMPARE(m_form->backgroundImageBrowseButton->toolTip(), QStringLiteral("Browse for background"));
+    QCOMPARE(m_form->cropToImageButton->text(), QStringLiteral("Crop Size To Image"));
+    QCOMPARE(m_form->cropSizeButton->text(), QStringLiteral("Crop Size to Contents"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(stack()->count(), 0);
+}
+
 void tst_PanoramaPropertiesWidget::selection_data()
 {
     QTest::addColumn<Choose>("choose");
@@ -414,6 +443,9 @@ void tst_PanoramaPropertiesWidget::sizes_data()
     QTest::newRow("two widths, an arrow step on the empty box changes nothing")
         << true << QList<QSize>{hd, small} << QList<QRect>{QRect(), QRect()} << QStringLiteral("+") << QString()
         << QList<QSize>{hd, small} << QString();
+    QTest::newRow("two widths, typed and then stepped")
+        << true << QList<QSize>{hd, small} << QList<QRect>{QRect(), QRect()} << QStringLiteral("640+") << QString()
+        << QList<QSize>{QSize(641, 1080), QSize(641, 720)} << QStringLiteral("641");
     QTest::newRow("two widths, an empty finish changes nothing")
         << true << QList<QSize>{hd, small} << QList<QRect>{QRect(), QRect()} << QString() << QString()
         << QList<QSize>{hd, small} << QString();
@@ -455,16 +487,77 @@ void tst_PanoramaPropertiesWidget::sizes()
     box->setFocus();
     if (typed.isNull())
         QTest::keyClick(box, Qt::Key_Return);
-    else if (typed == QLatin1String("+"))
+    else if (typed.endsWith(QLatin1Char('+'))) {
+        QTest::keyClicks(box, typed.chopped(1));
         QTest::keyClick(box, Qt::Key_Up);
-    else
+    } else {
         typeInto(box, typed);
+    }
 
     for (int i = 0; i < sizes.size(); ++i)
         QCOMPARE(PanoramaFixture::storedSize(ids[i]), after[i]);
     QCOMPARE(stack()->count(), after == sizes ? 0 : 1);
     if (stack()->count())
-        QCOMPARE(stack()->text(0), horizontal ? QStringLiteral("Set Panorama Width") : QStringLiteral("Set Panorama Height"));
+        QCOMPARE(stack()->text(0),
+                 horizontal ? QStringLiteral("Set Panorama Width") : QStringLiteral("Set Panorama Height"));
+    QCOMPARE(box->text(), shownAfter);
+}
+
+void tst_PanoramaPropertiesWidget::gridSpinBoxes_data()
+{
+    QTest::addColumn<bool>("spacing");
+    QTest::addColumn<QList<int>>("values");
+    // "+": one arrow step, then the edit finished.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<QString>("shownAfter");
+
+    QTest::newRow("two spacings, typing 16 sets both") << true << QList<int>{10, 12} << QStringLiteral("16")
+                                                       << QList<int>{16, 16} << QStringLiteral("16");
+    QTest::newRow("two spacings, an arrow step on the empty box changes nothing")
+        << true << QList<int>{10, 12} << QStringLiteral("+") << QList<int>{10, 12} << QString();
+    QTest::newRow("a common spacing steps") << true << QList<int>{10, 10} << QStringLiteral("+")
+                                            << QList<int>{11, 11} << QStringLiteral("11");
+    QTest::newRow("two subdivisions, an arrow step on the empty box changes nothing")
+        << false << QList<int>{4, 5} << QStringLiteral("+") << QList<int>{4, 5} << QString();
+    QTest::newRow("two subdivisions, typing 8 sets both") << false << QList<int>{4, 5} << QStringLiteral("8")
+                                                          << QList<int>{8, 8} << QStringLiteral("8");
+}
+
+void tst_PanoramaPropertiesWidget::gridSpinBoxes()
+{
+    QFETCH(bool, spacing);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, after);
+    QFETCH(QString, shownAfter);
+    const Archive::ObjectId ids[] = {m_first, m_second};
+    const auto value = [spacing](const Vesk::Panorama &p) {
+        return int(spacing ? p.gridSpacing() : p.gridSubdivisions());
+    };
+    for (int i = 0; i < 2; ++i) {
+        editPanorama(ids[i], [&](Vesk::Panorama &p) {
+            if (spacing)
+                p.setGridSpacing(quint32(values[i]));
+            else
+                p.setGridSubdivisions(quint32(values[i]));
+        });
+    }
+    showForm(panoramas({m_first, m_second}));
+    QSpinBox *box = spacing ? m_form->gridSpacingEdit : m_form->gridSubdivisionsEdit;
+    QCOMPARE(box->text().isEmpty(), values[0] != values[1]);
+
+    box->setFocus();
+    if (typed == QLatin1String("+")) {
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        typeInto(box, typed);
+    }
+
+    QCOMPARE(value(*stored(m_first)), after[0]);
+    QCOMPARE(value(*stored(m_second)), after[1]);
+    QCOMPARE(stack()->count(), after == values ? 0 : 1);
     QCOMPARE(box->text(), shownAfter);
 }
 
@@ -606,6 +699,26 @@ void tst_PanoramaPropertiesWidget::colourDragIsOneStep()
     QCOMPARE(stored(m_first)->backgroundColour(), 0xffffffffu);
 }
 
+// Going away, as the panorama tab's popover contents do, finishes the focused edit and closes
+// the open picker: neither may reach the form or edit the location.
+void tst_PanoramaPropertiesWidget::formGoesWithItsEditsOpen()
+{
+    showForm(panoramas({m_first}));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::mouseClick(m_form->gridColourButton, Qt::LeftButton);
+    QVERIFY(ColourPickerWidget::instance()->isVisible());
+    m_form->nameEdit->setFocus();
+    QTest::keyClicks(m_form->nameEdit, QStringLiteral("Half typed"));
+    QVERIFY(m_form->nameEdit->hasFocus());
+
+    m_form.reset();
+    Popover::closeAllPopovers();
+
+    QCOMPARE(stack()->count(), 0);
+    QCOMPARE(stored(m_first)->name(), QStringLiteral("Hall"));
+}
+
 void tst_PanoramaPropertiesWidget::sizeLimitIsRefused()
 {
     const QUuid wide = storeImage(QSize(16385, 10));
@@ -656,7 +769,8 @@ void tst_PanoramaPropertiesWidget::showInFolder_data()
     }) << false << false;
     QTest::newRow("a link inside the resource folder") << Prepare([image](tst_PanoramaPropertiesWidget &t) {
         const QUuid uuid = QUuid::createUuid();
-        QVERIFY(QFile::link(t.outside(), t.resources() + QStringLiteral("/%1.png").arg(uuid.toString(QUuid::WithoutBraces))));
+        const QString link = t.resources() + QStringLiteral("/%1.png").arg(uuid.toString(QUuid::WithoutBraces));
+        QVERIFY(QFile::link(t.outside(), link));
         editPanorama(t.m_first, image(uuid, QStringLiteral("/pictures/plan.png")));
     }) << false << false;
     QTest::newRow("a missing file") << Prepare([image](tst_PanoramaPropertiesWidget &t) {
