@@ -159,6 +159,8 @@ void PlanView::setScene(PlanScene *scene)
             m_minimap->setScene(scene);
         m_minimap->setVisibleRect(shownSceneRect());
     }
+    // Scrolling while the scene was put in was the view's own, not the user's: nothing to report.
+    m_centreTimer->stop();
 }
 
 void PlanView::setTransformController(PlanTransformController *controller)
@@ -242,9 +244,13 @@ void PlanView::applyZoom(uint zoom)
 {
     if (!m_scene)
         return;
+    // The centre stays; the whole-pixel scrolling of the new scale is no move to report.
+    const bool was = m_centring;
+    m_centring = true;
     setTransformationAnchor(AnchorViewCenter);
     setTransform(QTransform::fromScale(scaleFor(zoom), scaleFor(zoom)));
     setTransformationAnchor(AnchorUnderMouse);
+    m_centring = was;
 }
 
 void PlanView::centreOn(const QPointF &point)

@@ -1,17 +1,30 @@
 #include "panorama/panoramaviewwidget.h"
 
+#include "commands/deletepanoramascommand.h"
+#include "commands/duplicatepanoramacommand.h"
 #include "commands/objectcreatedevent.h"
+#include "commands/undocontroller.h"
 #include "commands/view/veskmediacliptype.h"
 #include "commands/view/veskobjectfolderstrategy.h"
 #include "media/view/medialibrarywidget.h"
+#include "gui_kit/actiongrouplabel.h"
+#include "gui_kit/actiontooltip.h"
 #include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabtitle.h"
 #include "gui_kit/planscene.h"
 #include "gui_kit/plantransformcontroller.h"
 #include "gui_kit/planview.h"
+#include "gui_kit/planzoomlevelaction.h"
 #include "gui_kit/popoverwidgetaction.h"
+#include "gui_kit/splittergeometrymanager.h"
+#include "model/mediaclip.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
 #include "model/panoramaviewstate.h"
+#include "model/project.h"
 #include "model/showdatabaselayout.h"
 #include "model/tabstateedits.h"
+#include "model/user.h"
 #include "panorama/newpanoramawidget.h"
 #include "panorama/panoramaeditoractions.h"
 #include "panorama/panoramaitempropertieswidget.h"
@@ -20,27 +33,27 @@
 #include "panorama/panoramamodel.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramaplanview.h"
-#include "media/view/previewcontroller.h"
-#include "media/view/ruvudevawidget.h"
+#include "panorama/panoramaplanviewwidget.h"
+#include "panorama/panoramapreviewruvudeva.h"
+#include "panorama/panoramapropertieswidget.h"
 #include "panorama/panoramascenemanager.h"
 #include "panorama/panoramatabbarmodel.h"
 #include "panorama/projectcontentswidget.h"
-#include "model/mediaclip.h"
-#include "model/panorama.h"
-#include "model/panoramacontentinstance.h"
-#include "model/project.h"
-#include "model/user.h"
 #include "panorama/showdatabaseopen.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 #include "archive/objectchangesignal.h"
 
-#include <QEvent>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -48,224 +61,395 @@
 static_assert(Vesk::Panorama::MaximumImageSide == PlanScene::MaximumImageSide,
               "a panorama's largest background image side must match the canvas'");
 
+QPointer<PopoverWidgetAction> PanoramaViewWidget::s_newPanoramaAction;
+QPointer<QAction> PanoramaViewWidget::s_deletePanoramaAction;
+QPointer<PopoverWidgetAction> PanoramaViewWidget::s_managePanoramasAction;
+QPointer<PopoverWidgetAction> PanoramaViewWidget::s_panoramaPropertiesAction;
+
 namespace {
 
-constexpr int PreviewWidth = 320;
-constexpr qint64 JumpInterval = 2000;
+// As many panoramas as a location holds; bit n of a panorama selection is panorama n.
+constexpr size_t PanoramaCapacity = 50;
+// The object id role of the media library's models.
+constexpr int MediaObjectIdRole = 258;
+const QKeySequence ManageShortcut(Qt::CTRL | Qt::Key_G);
+const QKeySequence PropertiesShortcut(Qt::CTRL | Qt::Key_I);
 
-MediaWidgets::RuvudevaConfig transportConfig()
+Archive::ObjectPtr<Vesk::PanoramaViewState> storedViewState()
 {
-    MediaWidgets::RuvudevaConfig config;
-    config.playIcon = QStringLiteral(":/icons/transport_play.svg");
-    config.pauseIcon = QStringLiteral(":/icons/transport_pause.svg");
-    config.forwardIcon = QStringLiteral(":/icons/transport_forward.svg");
-    config.backwardIcon = QStringLiteral(":/icons/transport_backward.svg");
-    config.jumpInterval = int(JumpInterval);
-    config.stopIcon = QStringLiteral(":/icons/transport_stop.svg");
-    return config;
+    if (!showDatabaseOpen())
+        return {};
+    return Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
+}
+
+// Like every shortcut of the page, it works while the page shows in the active window.
+QShortcut *windowShortcut(const QKeySequence &keys, QWidget *page)
+{
+    auto *shortcut = new QShortcut(keys, page);
+    shortcut->setContext(Qt::WindowShortcut);
+    return shortcut;
+}
+
+bitvector panoramaSelection(qint32 panoramaId)
+{
+    bitvector selection(PanoramaCapacity);
+    if (panoramaId >= 0 && size_t(panoramaId) < PanoramaCapacity)
+        selection.set(size_t(panoramaId));
+    return selection;
 }
 
 } // namespace
 
 PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
-    : QWidget(parent)
-    , m_toolBar(new QToolBar(this))
-    , m_manager(new PanoramaSceneManager(this))
-    , m_view(new PanoramaPlanView(this))
-    , m_transport(new MediaWidgets::RuvudevaWidget(transportConfig(), this))
-    , m_preview(new MediaWidgets::PreviewController(PreviewWidth, JumpInterval, m_view->renderer(), m_transport, this))
-    , m_tabModel(new PanoramaTabBarModel(this))
-    , m_tabBar(new OrvikTabBar(this))
-    , m_panoramas(new PanoramaModel(this))
-    , m_properties(new PanoramaItemPropertyModel(this))
-    , m_propertiesWidget(new PanoramaItemPropertiesWidget(this))
-    , m_newPanorama(new NewPanoramaWidget(this))
-    , m_management(new PanoramaManagementWidget(m_panoramas, this))
-    , m_newAction(new PopoverWidgetAction(m_newPanorama, this))
-    , m_manageAction(new PopoverWidgetAction(m_management, this))
-    , m_propertiesTitle(new QLabel(this))
-    , m_mediaLibrary(new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>(), this))
-    , m_mediaLibraryTitle(new QLabel(this))
-    , m_contents(new ProjectContentsWidget(this))
-    , m_contentsTitle(new QLabel(this))
+    : TranslatableWidget<QWidget, Ui::NoForm>(parent)
 {
+    // The shared editor actions belong to the page; the popover contents made below have no parent.
     panoramaEditorActions().create(this);
-    m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
-    m_toolBar->hide();
-    m_view->setObjectName(QStringLiteral("PanoramaPlanView"));
-    m_view->setAcceptDrops(true);
-    m_view->viewport()->setMouseTracking(true);
-    // The view keeps no zoom of its own: the controller is what the tabs remember.
-    m_view->setTransformController(new PlanTransformController(this));
-    m_view->setPreviewMode(PanoramaPreviewMode::Off);
-    m_view->renderer()->setSize(QSize(1920, 1080));
-    m_transport->setObjectName(QStringLiteral("PreviewTransport"));
-    m_transport->hide();
-    m_preview->setLoop(true);
-    m_tabBar->setObjectName(QStringLiteral("PanoramaTabBar"));
-    m_tabBar->setModel(m_tabModel);
-    m_newPanorama->setObjectName(QStringLiteral("NewPanoramaWidget"));
-    m_newPanorama->hide();
-    m_management->setObjectName(QStringLiteral("PanoramaManagementWidget"));
-    m_management->hide();
-    m_management->setTabBarModel(m_tabModel);
-    m_newAction->setObjectName(QStringLiteral("newPanoramaAction"));
-    m_manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
-    m_toolBar->addAction(m_newAction);
-    m_toolBar->addAction(m_manageAction);
-    m_propertiesWidget->setObjectName(QStringLiteral("PanoramaItemPropertiesWidget"));
-    m_propertiesWidget->setModel(m_properties);
-    m_propertiesTitle->setObjectName(QStringLiteral("itemPropertiesTitle"));
-    m_mediaLibraryTitle->setObjectName(QStringLiteral("mediaLibraryTitle"));
-    m_mediaLibrary->setMinimumWidth(300);
-    // The host runs the library's drags, only for users who may edit.
-    connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, [this](QWidget *source, QMimeData *data) {
-        if (m_readOnly)
-            delete data;
-        else
-            VeskMediaLibrary::startDrag(source, data);
+    m_panoramas = new PanoramaModel(this);
+
+    m_deleteAction = new QAction(this);
+    m_deleteAction->setObjectName(QStringLiteral("deletePanoramaAction"));
+    m_deleteAction->setEnabled(false);
+    connect(m_deleteAction, &QAction::triggered, this, &PanoramaViewWidget::deletePanorama);
+    connect(windowShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated, this,
+            &PanoramaViewWidget::duplicatePanorama);
+
+    m_transform = new PlanTransformController(this);
+    m_transform->setZoomRange(1, 1600);
+    m_transform->setZoomPresets({10, 25, 50, 75, 100, 125, 150, 200, 400, 800, 1600});
+    m_transform->setZoomLevel(100);
+    m_transform->setZoomStep(10);
+    m_zoomLevel = new PlanZoomLevelAction(m_transform);
+    connect(m_transform, qOverload<uint>(&PlanTransformController::zoomLevelChanged), this,
+            &PanoramaViewWidget::storeZoom);
+    connect(m_transform, &PlanTransformController::centerChanged, this, &PanoramaViewWidget::storeCentre);
+    connect(windowShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+        if (PanoramaPlanScene *scene = m_currentPanorama >= 0 ? m_manager->sceneFor(m_currentPanorama) : nullptr)
+            scene->cancelInteraction();
     });
 
-    auto *canvas = new QVBoxLayout;
-    canvas->setContentsMargins(0, 0, 0, 0);
-    canvas->setSpacing(0);
-    canvas->addWidget(m_tabBar);
-    canvas->addWidget(m_view, 1);
-    canvas->addWidget(m_transport);
-    auto *panel = new QVBoxLayout;
-    panel->setContentsMargins(6, 6, 6, 6);
-    panel->addWidget(m_mediaLibraryTitle);
-    panel->addWidget(m_mediaLibrary, 2);
-    panel->addWidget(m_propertiesTitle);
-    panel->addWidget(m_propertiesWidget, 1);
+    m_manager = new PanoramaSceneManager(this);
+    connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, this, &PanoramaViewWidget::showCanvasSelection);
+
+    // Made before the canvas, whose empty page offers it.
+    m_newPanorama = new NewPanoramaWidget;
+    m_newPanorama->setObjectName(QStringLiteral("NewPanoramaWidget"));
+    m_newPanorama->hide();
+    m_newAction = new PopoverWidgetAction(m_newPanorama, this);
+    m_newAction->setObjectName(QStringLiteral("newPanoramaAction"));
+    m_planView = new PanoramaPlanViewWidget(m_manager, m_transform, m_newAction);
+    m_planView->setObjectName(QStringLiteral("PanoramaPlanViewWidget"));
+
+    m_management = new PanoramaManagementWidget(m_panoramas);
+    m_management->setObjectName(QStringLiteral("PanoramaManagementWidget"));
+    m_management->hide();
+    connect(m_management, &PanoramaManagementWidget::panoramaSelected, m_planView,
+            [this](Archive::ObjectId id) { m_planView->showPanorama(qint32(id)); });
+    m_management->setTabBarModel(m_planView->tabModel());
+    m_manageAction = new PopoverWidgetAction(m_management, this);
+    m_manageAction->setObjectName(QStringLiteral("managePanoramasAction"));
+    connect(windowShortcut(ManageShortcut, this), &QShortcut::activated, this, [this] {
+        if (m_toolBar)
+            m_manageAction->showPopoverIn(m_toolBar);
+    });
+
+    m_propertiesPanel = new PanoramaPropertiesWidget;
+    m_propertiesPanel->setObjectName(QStringLiteral("PanoramaPropertiesWidget"));
+    m_propertiesPanel->hide();
+    m_propertiesAction = new PopoverWidgetAction(m_propertiesPanel, this);
+    m_propertiesAction->setObjectName(QStringLiteral("panoramaPropertiesAction"));
+    m_propertiesAction->setEnabled(false);
+    connect(windowShortcut(PropertiesShortcut, this), &QShortcut::activated, this, [this] {
+        if (m_toolBar)
+            m_propertiesAction->showPopoverIn(m_toolBar);
+    });
+
+    m_title = new ActionGroupLabel(QString());
+    m_title->setObjectName(QStringLiteral("panoramaTitle"));
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("PanoramaToolBar"));
+    m_toolBar->hide();
+    m_toolBar->addWidget(m_title);
+    m_toolBar->addAction(m_newAction);
+    m_toolBar->addAction(m_deleteAction);
+    m_toolBar->addAction(m_manageAction);
+    m_toolBar->addAction(m_propertiesAction);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_transform->zoomInAction());
+    m_toolBar->addAction(m_transform->zoomOutAction());
+    m_toolBar->addAction(m_planView->zoomToFitAction());
+    m_toolBar->addAction(m_transform->zoomActualAction());
+    m_toolBar->addAction(m_zoomLevel);
+    m_toolBar->addAction(m_planView->showMinimapAction());
+
+    m_contents = new ProjectContentsWidget;
     m_contents->setObjectName(QStringLiteral("ProjectContentsWidget"));
-    m_contentsTitle->setObjectName(QStringLiteral("projectContentsTitle"));
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(6, 6, 0, 6);
-    left->addWidget(m_contentsTitle);
-    left->addWidget(m_contents, 1);
+    connect(m_contents, &ProjectContentsWidget::contentSelectionChanged, this, &PanoramaViewWidget::showTreeSelection);
+
+    m_properties = new PanoramaItemPropertyModel(this);
+    m_propertiesWidget = new PanoramaItemPropertiesWidget;
+    m_propertiesWidget->setObjectName(QStringLiteral("PanoramaItemPropertiesWidget"));
+    m_propertiesWidget->setModel(m_properties);
+    m_emptySelection = new QLabel;
+    m_emptySelection->setObjectName(QStringLiteral("noItemSelectedLabel"));
+    m_emptySelection->setWordWrap(true);
+    m_emptySelection->setAlignment(Qt::AlignCenter);
+    QPalette muted = m_emptySelection->palette();
+    muted.setBrush(QPalette::WindowText, muted.color(QPalette::Mid));
+    m_emptySelection->setPalette(muted);
+    m_itemStack = new QStackedWidget(this);
+    m_itemStack->setObjectName(QStringLiteral("itemStack"));
+    m_itemStack->addWidget(m_emptySelection);
+    m_itemStack->addWidget(m_propertiesWidget);
+
+    m_mediaLibrary = new MediaLibraryWidget(std::make_unique<VeskMediaLibrary::ObjectFolderStrategy>());
+    m_mediaLibrary->setObjectName(QStringLiteral("MediaLibraryWidget"));
+    m_mediaLibrary->setMinimumWidth(300);
+    connect(m_mediaLibrary, &MediaLibraryWidget::dragStarted, this, &PanoramaViewWidget::startMediaDrag);
+
+    m_preview = new PanoramaPreviewRuvudeva(m_planView->previewRenderer());
+    m_preview->setObjectName(QStringLiteral("PanoramaPreviewRuvudeva"));
+    connect(m_preview, &PanoramaPreviewRuvudeva::modeChanged, m_planView,
+            [this](PanoramaPreviewMode::Mode mode) { m_planView->setPreviewMode(int(mode)); });
+    connect(m_mediaLibrary, &MediaLibraryWidget::mediaDoubleClick, m_preview, [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_preview->selectClip(index.data(MediaObjectIdRole).toUInt());
+    });
+
+    if (QLayout *layout = m_propertiesWidget->layout()) {
+        const QStyle *style = QApplication::style();
+        layout->setContentsMargins(0, 0, style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing),
+                                   style->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    }
+
+    QWidget *leftPage = OrvikTabBar::createTabPage(m_contents, QString(), nullptr, &m_titles[0]);
+    leftPage->layout()->setSpacing(0);
+    for (int i = 1; i < 4; ++i)
+        m_titles[i] = new OrvikTabTitle;
+
+    auto *rightColumn = new QWidget;
+    auto *column = new QVBoxLayout(rightColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_titles[1], 0);
+    column->addWidget(m_itemStack, 0);
+    column->addWidget(m_titles[2], 0);
+    column->addWidget(m_preview, 0);
+    column->addWidget(m_titles[3], 0);
+    column->addWidget(m_mediaLibrary, 1);
+
+    m_rightSplitter = new QSplitter(Qt::Horizontal);
+    m_rightSplitter->setObjectName(QStringLiteral("rightSplitter"));
+    m_rightSplitter->setChildrenCollapsible(true);
+    m_rightSplitter->addWidget(m_planView);
+    m_rightSplitter->addWidget(rightColumn);
+    m_rightSplitter->setStretchFactor(0, 1);
+    SplitterGeometryManager *splitters = SplitterGeometryManager::instance();
+    splitters->registerSplitter(m_rightSplitter, 0, QStringLiteral("Panorama/RightSplitterWidth"), 100);
+    m_leftSplitter = new QSplitter(Qt::Horizontal);
+    m_leftSplitter->setObjectName(QStringLiteral("leftSplitter"));
+    m_leftSplitter->setChildrenCollapsible(false);
+    m_leftSplitter->addWidget(leftPage);
+    m_leftSplitter->addWidget(m_rightSplitter);
+    m_leftSplitter->setStretchFactor(0, 0);
+    m_leftSplitter->setStretchFactor(1, 2);
+    splitters->registerSplitter(m_leftSplitter, 1, QStringLiteral("Panorama/LeftSplitterWidth"), 100);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(left);
-    layout->addLayout(canvas, 1);
-    layout->addLayout(panel);
-    retranslate();
+    layout->addWidget(m_leftSplitter, 1);
 
-    connect(m_manager, &PanoramaSceneManager::currentSceneChanged, this, &PanoramaViewWidget::showScene);
-    connect(m_manager, &PanoramaSceneManager::contentSelectionChanged, this,
-            [this](Archive::ObjectId panoramaId, const bitvector &ids) {
-                if (!m_treeSelecting)
-                    m_contents->selectContent(panoramaId, ids);
-                m_properties->setSelection(qint32(panoramaId), ids);
-            });
-    connect(m_contents, &ProjectContentsWidget::contentSelectionChanged, this,
-            [this](Archive::ObjectId panoramaId, const bitvector &ids) {
-                if (PanoramaPlanScene *scene = qint32(panoramaId) >= 0 ? m_manager->sceneFor(qint32(panoramaId)) : nullptr) {
-                    const QScopedValueRollback<bool> selecting(m_treeSelecting, true);
-                    scene->setSelection(ids);
-                }
-                m_properties->setSelection(qint32(panoramaId), ids);
-            });
-    connect(m_management, &PanoramaManagementWidget::panoramaSelected, m_tabModel,
-            &PanoramaTabBarModel::setCurrentObject);
-    PlanTransformController *zoom = m_view->transformController();
-    connect(zoom, qOverload<uint>(&PlanTransformController::zoomLevelChanged), this, &PanoramaViewWidget::storeZoom);
-    connect(zoom, &PlanTransformController::centerChanged, this, &PanoramaViewWidget::storeCentre);
+    s_newPanoramaAction = m_newAction;
+    s_deletePanoramaAction = m_deleteAction;
+    s_managePanoramasAction = m_manageAction;
+    s_panoramaPropertiesAction = m_propertiesAction;
+    // Without a location only "New Panorama" acts; a popover action starts enabled otherwise.
+    updateActions();
+    retranslate();
 }
 
 PanoramaViewWidget::~PanoramaViewWidget()
 {
-    m_preview->onStopped();
-    m_view->setScene(nullptr);
+    // The clip stops and its thread is joined before the canvases it paints on go.
+    m_preview->clear();
+    m_planView->clear();
     m_manager->clear();
+    // The main window may have taken the bar and deleted it already; the popover contents have
+    // no parent while they are not shown.
+    delete m_toolBar.data();
+    delete m_newPanorama;
+    delete m_management;
+    delete m_propertiesPanel;
 }
 
-void PanoramaViewWidget::showScene(PanoramaPlanScene *scene)
+PopoverWidgetAction *PanoramaViewWidget::newPanoramaAction()
 {
-    const QScopedValueRollback<bool> applying(m_applyingView, true);
-    m_view->setScene(scene);
-    m_view->setPanorama(scene ? scene->panoramaId() : -1);
-    if (scene)
-        m_view->zoomToFit();
-    applySavedView();
+    return s_newPanoramaAction;
 }
 
-// A panorama left at a zoom or a centre opens there again; one never viewed is fitted.
-void PanoramaViewWidget::applySavedView()
+QAction *PanoramaViewWidget::deletePanoramaAction()
 {
-    const qint32 current = m_manager->currentPanoramaId();
-    if (current < 0 || !showDatabaseOpen())
+    return s_deletePanoramaAction;
+}
+
+PopoverWidgetAction *PanoramaViewWidget::managePanoramasAction()
+{
+    return s_managePanoramasAction;
+}
+
+PopoverWidgetAction *PanoramaViewWidget::panoramaPropertiesAction()
+{
+    return s_panoramaPropertiesAction;
+}
+
+QAction *PanoramaViewWidget::snapToContentAction()
+{
+    return panoramaEditorActions().snapToContent;
+}
+
+void PanoramaViewWidget::deletePanorama()
+{
+    if (m_currentPanorama >= 0)
+        UndoController::instance()->pushIfExecutable(new DeletePanoramasCommand(quint32(m_currentPanorama)));
+}
+
+void PanoramaViewWidget::duplicatePanorama()
+{
+    if (m_currentPanorama >= 0)
+        UndoController::instance()->pushIfExecutable(new DuplicatePanoramaCommand(m_currentPanorama));
+}
+
+// The library hands its drags to the page, which runs them only for users who may edit.
+void PanoramaViewWidget::startMediaDrag(QWidget *source, QMimeData *data)
+{
+    if (m_readOnly)
+        delete data;
+    else
+        VeskMediaLibrary::startDrag(source, data);
+}
+
+void PanoramaViewWidget::setCurrentPanorama(qint32 panoramaId)
+{
+    if (panoramaId == m_currentPanorama)
         return;
-    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
-        Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
+    m_currentPanorama = panoramaId;
+    const bool editable = panoramaId != -1 && !m_readOnly;
+    m_deleteAction->setEnabled(editable);
+    m_propertiesAction->setEnabled(editable);
+    m_propertiesPanel->setSelection(panoramaSelection(panoramaId));
+}
+
+void PanoramaViewWidget::updateActions()
+{
+    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = storedViewState();
+    updateActions(state.isValid() ? state.get() : nullptr);
+}
+
+void PanoramaViewWidget::updateActions(const Vesk::PanoramaViewState *state)
+{
+    // The view first: a zoom it applies would enable the zoom actions again.
+    restoreView(state);
+    const bool hasTabs = state && !state->tabs().isEmpty();
+    m_newAction->setEnabled(!m_readOnly);
+    m_deleteAction->setEnabled(hasTabs && !m_readOnly);
+    m_manageAction->setEnabled(hasTabs && !m_readOnly);
+    m_propertiesAction->setEnabled(hasTabs && !m_readOnly);
+    // With tabs the controller's limits hold, as the controller itself sets them on every zoom.
+    m_transform->zoomInAction()->setEnabled(hasTabs && m_transform->zoomLevel() < m_transform->maximumZoom());
+    m_transform->zoomOutAction()->setEnabled(hasTabs && m_transform->zoomLevel() > m_transform->minimumZoom());
+}
+
+// A panorama never zoomed or scrolled shows at 100 % centred on the origin.
+void PanoramaViewWidget::restoreView(const Vesk::PanoramaViewState *state)
+{
+    if (!state || m_storingView)
+        return;
+    const QScopedValueRollback<bool> restoring(m_restoringView, true);
     PlanTransformData view;
-    if (!state || !state->findView(current, view))
-        return;
-    const QScopedValueRollback<bool> applying(m_applyingView, true);
-    m_view->transformController()->setZoomLevel(uint(qMax(1, view.zoom)));
-    if (view.hasPosition)
-        m_view->transformController()->setCenter(view.position);
+    if (!state->findView(state->currentTab(), view))
+        view = PlanTransformData();
+    m_transform->setCenter(view.position);
+    m_transform->setZoomLevel(uint(qMax(1, view.zoom)));
+    setCurrentPanorama(state->currentTab());
 }
 
 void PanoramaViewWidget::storeZoom(uint percent)
 {
-    const qint32 current = m_manager->currentPanoramaId();
-    if (!m_applyingView && current >= 0 && m_view->scene())
-        TabStateEdits::setPlanViewZoom(Vesk::FixedObject::PanoramaViewState, quint32(current), qint32(percent));
+    if (m_restoringView || m_currentPanorama < 0)
+        return;
+    const QScopedValueRollback<bool> storing(m_storingView, true);
+    TabStateEdits::setPlanViewZoom(Vesk::FixedObject::PanoramaViewState, quint32(m_currentPanorama), qint32(percent));
 }
 
 void PanoramaViewWidget::storeCentre(const QPointF &centre)
 {
-    const qint32 current = m_manager->currentPanoramaId();
-    if (!m_applyingView && current >= 0 && m_view->scene())
-        TabStateEdits::setPlanViewCentre(Vesk::FixedObject::PanoramaViewState, quint32(current), centre);
+    if (m_restoringView || m_currentPanorama < 0)
+        return;
+    const QScopedValueRollback<bool> storing(m_storingView, true);
+    TabStateEdits::setPlanViewCentre(Vesk::FixedObject::PanoramaViewState, quint32(m_currentPanorama), centre);
 }
 
-void PanoramaViewWidget::applyViewState()
+void PanoramaViewWidget::showCanvasSelection(Archive::ObjectId panoramaId, const bitvector &itemIds)
 {
-    if (!showDatabaseOpen())
-        return;
-    const Archive::ObjectPtr<Vesk::PanoramaViewState> state = Archive::findObject(
-        Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, 0);
-    if (state)
-        m_tabModel->setObjectTabs(state->tabs(), state->currentTab());
+    const bool shown = qint32(panoramaId) == m_currentPanorama && m_currentPanorama >= 0 && itemIds.any();
+    m_itemStack->setCurrentIndex(shown ? 1 : 0);
+    if (!m_treeSelecting)
+        m_contents->selectContent(panoramaId, itemIds);
+    m_properties->setSelection(qint32(panoramaId), itemIds);
+}
+
+void PanoramaViewWidget::showTreeSelection(Archive::ObjectId panoramaId, const bitvector &instanceIds)
+{
+    if (PanoramaPlanScene *scene = qint32(panoramaId) >= 0 ? m_manager->sceneFor(qint32(panoramaId)) : nullptr) {
+        const QScopedValueRollback<bool> selecting(m_treeSelecting, true);
+        scene->setSelection(instanceIds);
+    }
+    m_properties->setSelection(qint32(panoramaId), instanceIds);
 }
 
 void PanoramaViewWidget::retranslate()
 {
+    m_emptySelection->setText(tr("No item selected"));
+    m_title->setText(m_readOnly ? tr("Panorama - Read Only") : tr("Panorama"));
     m_newAction->setText(tr("New Panorama"));
+    m_newAction->setIconText(tr("New..."));
+    m_deleteAction->setText(tr("Delete Panorama"));
+    m_deleteAction->setIconText(tr("Delete"));
     m_manageAction->setText(tr("Manage Panoramas..."));
-    m_propertiesTitle->setText(tr("Item Properties"));
-    m_mediaLibraryTitle->setText(tr("Media Library"));
-    m_contentsTitle->setText(tr("Project Contents"));
-    m_tabModel->placeholderText = tr("No panorama selected");
-    m_tabModel->updateTabTexts();
-    m_panoramas->retranslate();
-}
-
-void PanoramaViewWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QWidget::changeEvent(event);
+    m_manageAction->setIconText(tr("Manage..."));
+    m_manageAction->setToolTip(QString());
+    setActionToolTip(m_manageAction, ManageShortcut, QString());
+    m_propertiesAction->setText(tr("Panorama Properties..."));
+    m_propertiesAction->setIconText(tr("Properties..."));
+    setActionToolTip(m_propertiesAction, PropertiesShortcut, tr("Edit the properties of the current panorama"));
+    const QString titles[4] = {tr("Project Contents"), tr("Item Properties"), tr("Preview Media"), tr("Media Library")};
+    for (int i = 0; i < 4; ++i)
+        m_titles[i]->setText(titles[i]);
+    if (QAction *snap = snapToContentAction())
+        snap->setText(tr("Snap To Content"));
+    if (showDatabaseOpen()) {
+        m_panoramas->retranslate();
+        m_propertiesPanel->setPanorama(m_currentPanorama);
+    }
+    m_planView->retranslate();
 }
 
 PlanView *PanoramaViewWidget::planView() const
 {
-    return m_view;
+    return m_planView->planView();
 }
 
-void PanoramaViewWidget::previewClip(const QString &path)
+PanoramaPlanView *PanoramaViewWidget::panoramaPlanView() const
 {
-    m_preview->onStopped();
-    m_preview->setPath(path);
-    m_transport->setVisible(!path.isEmpty());
-    setPreviewMode(path.isEmpty() ? PanoramaPreviewMode::Off : PanoramaPreviewMode::Dual);
+    return m_planView->planView();
 }
 
-void PanoramaViewWidget::setPreviewMode(int mode)
+PanoramaTabBarModel *PanoramaViewWidget::tabBarModel() const
 {
-    m_view->setPreviewMode(mode);
+    return m_planView->tabModel();
+}
+
+OrvikTabBar *PanoramaViewWidget::tabBar() const
+{
+    return m_planView->tabBar();
 }
 
 QToolBar *PanoramaViewWidget::toolBar() const
@@ -276,31 +460,44 @@ QToolBar *PanoramaViewWidget::toolBar() const
 void PanoramaViewWidget::projectOpened()
 {
     m_hooks.record("projectOpened");
-    const QScopedValueRollback<bool> applying(m_applyingView, true);
-    m_panoramas->reload();
-    applyViewState();
-    m_manager->initialise();
-    m_contents->projectOpened();
+    {
+        const QScopedValueRollback<bool> restoring(m_restoringView, true);
+        m_manager->initialise();
+        m_planView->reloadFromViewState();
+        m_panoramas->reload();
+        m_contents->projectOpened();
+        m_propertiesPanel->reloadFromViewState();
+    }
     // The first location's registration stays; each location starts at the library's root.
     if (showDatabaseOpen()) {
         m_mediaLibrary->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
         m_mediaLibrary->selectFirstMediaType();
         m_mediaLibrary->navigateToRoot();
     }
+    updateActions();
 }
 
 void PanoramaViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
-    const QScopedValueRollback<bool> applying(m_applyingView, true);
-    previewClip(QString());
-    m_view->setPanorama(-1);
-    m_view->setScene(nullptr);
+    const QScopedValueRollback<bool> restoring(m_restoringView, true);
+    // The clip stops and its thread is joined before the canvases it paints on go.
+    m_preview->clear();
     m_manager->clear();
-    m_tabModel->removeAllObjectTabs(false);
+    m_planView->clear();
+    m_panoramas->clearRows();
     m_contents->projectClosed();
     m_properties->clear();
-    m_panoramas->reload();
+    m_management->clearSelectedIds();
+    m_itemStack->setCurrentIndex(0);
+    if (m_currentPanorama != -1) {
+        m_currentPanorama = -1;
+        m_deleteAction->setEnabled(false);
+        m_propertiesAction->setEnabled(false);
+        m_propertiesPanel->setSelection(panoramaSelection(-1));
+    }
+    // Without a location nothing is left to manage either.
+    updateActions();
 }
 
 void PanoramaViewWidget::setAccessLevel(int level)
@@ -308,19 +505,18 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_hooks.record("setAccessLevel", QString::number(level));
     // Schedule and override users see panoramas without editing them; administrators and the
     // user of a location without users edit them.
-    const bool readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
-    m_readOnly = readOnly;
-    m_manager->setReadOnly(readOnly);
-    m_contents->setReadOnly(readOnly);
+    m_readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
+    m_contents->setReadOnly(m_readOnly);
+    m_planView->setReadOnly(m_readOnly);
+    m_manager->setReadOnly(m_readOnly);
     // Override users browse the media library without changing it.
     const bool browseOnly = level == Vesk::User::Override;
     m_mediaLibrary->setBrowseOnly(browseOnly);
     m_mediaLibrary->setReadOnly(browseOnly);
-    m_tabModel->closable = !readOnly;
-    m_tabModel->movable = !readOnly;
-    m_tabModel->renamable = !readOnly;
-    m_newAction->setEnabled(!readOnly);
-    m_propertiesWidget->setEnabled(!readOnly);
+    // The item editor would move content a read-only user may not move.
+    m_propertiesWidget->setEnabled(!m_readOnly);
+    updateActions();
+    retranslate();
 }
 
 void PanoramaViewWidget::onObjectCreated(ObjectCreatedEvent *event)
@@ -339,12 +535,12 @@ void PanoramaViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Proj
 void PanoramaViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
     m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
-    m_manager->onPanoramaArrayChange(change);
-    m_view->onPanoramaArrayChange(change);
+    m_planView->onPanoramaArrayChange(change);
+    m_propertiesPanel->onPanoramaArrayChange(change);
     m_panoramas->panoramasChanged(change);
+    m_manager->onPanoramaArrayChange(change);
     m_contents->onPanoramaArrayChange();
-    if (!change.changed.empty())
-        m_tabModel->updateTabTexts();
+    updateActions();
 }
 
 void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Vesk::PanoramaContentInstance> &change)
@@ -352,13 +548,14 @@ void PanoramaViewWidget::onPanoramaContentsArrayChange(const TypedArrayChange<Ve
     m_hooks.record("onPanoramaContentsArrayChange", HookRecorder::describeTyped(change));
     m_contents->onPanoramaContentsArrayChange(change);
     m_manager->onContentArrayChange(change);
-    m_view->onContentArrayChange(change);
     m_properties->contentChanged(change);
+    m_planView->onPanoramaContentsArrayChange(change);
 }
 
 void PanoramaViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
 {
     m_hooks.record("onMediaClipArrayChange", HookRecorder::describeTyped(change));
+    m_preview->onMediaClipArrayChange(change);
 }
 
 void PanoramaViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
@@ -370,11 +567,19 @@ void PanoramaViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSig
 void PanoramaViewWidget::onUiStateChange(const Archive::ObjectChangeSignal &change)
 {
     m_hooks.record("onUiStateChange", HookRecorder::describe(change));
+    if (change.arrayId != qint32(Vesk::ShowArray::UserInterfaceState)
+        || change.objectId != qint32(Vesk::FixedObject::PanoramaViewState))
+        return;
     const Archive::ObjectPtr<Vesk::PanoramaViewState> state(change.newVersion);
-    const QScopedValueRollback<bool> applying(m_applyingView, true);
-    m_manager->onViewStateChange(state.isValid() ? state.get() : nullptr);
-    m_contents->onUiStateChange(state.isValid() ? state.get() : nullptr);
+    const Vesk::PanoramaViewState *stored = state.isValid() ? state.get() : nullptr;
+    // Closing the last tab or opening the first one changes what may be done, as well as the view.
+    updateActions(stored);
+    {
+        // Showing another scene is not the user's zooming or scrolling.
+        const QScopedValueRollback<bool> restoring(m_restoringView, true);
+        m_manager->onViewStateChange(stored);
+        m_planView->onUiStateChange(change);
+    }
+    m_contents->onUiStateChange(stored);
     m_properties->viewStateChanged(change);
-    if (state.isValid())
-        m_tabModel->setObjectTabs(state->tabs(), state->currentTab());
 }

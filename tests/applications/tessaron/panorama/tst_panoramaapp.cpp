@@ -9,9 +9,15 @@
 // mark it modified, and the saved location reopens with the same tabs at the same zoom. With
 // STRELL_PANORAMA_SHOT_DIR set, the window and the three panorama widgets are grabbed there.
 //
-// A clip previewed in the Panorama view plays over the canvas from the transport bar under it;
-// closing the location stops and joins the preview, and the program quits with a clip playing.
-// With STRELL_PREVIEW_SHOT_DIR set, the window is grabbed there in the preview modes 0, 2 and 3.
+// The Panorama view's tool bar: without an open tab only "New Panorama" acts and Ctrl+G opens
+// nothing; a panorama never zoomed shows at 100 % at the origin and stores no view until zoomed,
+// and one zoom is one write whose notification moves nothing; schedule and override users see
+// "Panorama - Read Only", the override user also a browse-only library, and neither drags from the
+// library; Delete and Ctrl+D go through the main undo stack.
+//
+// A clip imported into the location and chosen in the preview controls plays over the canvas;
+// closing the location stops it and joins its thread before the canvases go. With
+// STRELL_PREVIEW_SHOT_DIR set, the window is grabbed there in each preview mode.
 //
 // The project contents dock lists an imported project's pixel matrix; "Add to Panorama" places it
 // on the current panorama's canvas, and the selections of the dock and the canvas follow each
@@ -27,15 +33,23 @@
 #include "commands/createpanoramacommand.h"
 #include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/importdraftelprojectscommand.h"
+#include "commands/importmediaclipcommand.h"
+#include "commands/movepanoramacontentscommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/planview.h"
 #include "media/view/previewcontroller.h"
 #include "media/view/ruvudevawidget.h"
 #include "panorama/panoramaplanview.h"
+#include "panorama/panoramapreviewruvudeva.h"
+#include "panorama/panoramapropertieswidget.h"
+#include "gui_kit/actiongrouplabel.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "media/view/medialibrarywidget.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/panoramaviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/tabstateedits.h"
 #include "model/user.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/plantransformcontroller.h"
@@ -54,6 +68,7 @@
 #include "panorama/projectcontentsmodel.h"
 #include "panorama/projectcontentswidget.h"
 
+#include "commandroundtrip.h"
 #include "draftelprojectfiles.h"
 #include "mediatesthelpers.h"
 #include "applicationtestrun.h"
@@ -68,8 +83,10 @@
 #include "archive/objectaccess.h"
 
 #include <QAction>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QSlider>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -111,8 +128,15 @@ private Q_SLOTS:
     void canvasInTheProgram();
     void tabsInTheProgram();
     void cropActsOnceAfterThreeLocations();
+    void noOpenTabDisablesTheEditingActions();
+    void savedViewIsRestoredAndStoredOnce();
+    void readOnlyLevels_data();
+    void readOnlyLevels();
+    void deleteAndDuplicateRoundTrip_data();
+    void deleteAndDuplicateRoundTrip();
     void livePreviewInTheProgram();
     void contentsDockInTheProgram();
+    void pageAtLevels0And1();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -360,77 +384,260 @@ void tst_PanoramaApp::cropActsOnceAfterThreeLocations()
     QCOMPARE(stack->count(), before + 1);
 }
 
-void tst_PanoramaApp::livePreviewInTheProgram()
-{
-    QTemporaryDir clips;
-    QVERIFY(clips.isValid());
-    const QString clip = clips.filePath(QStringLiteral("preview.mkv"));
-    MediaTest::makeClip(clip, QStringLiteral("testsrc2=size=640x360:rate=25:duration=20"),
-                        {QStringLiteral("-c:v"), QStringLiteral("ffv1")});
+namespace {
 
-    QVERIFY(push(new CreatePanoramaCommand(QSize(1280, 720))));
-    Archive::ObjectId panorama = Archive::NoObject;
+// A location of its own for each of the view's tests, edited by an administrator.
+void freshLocation()
+{
+    if (StrellApp::instance()->project() && StrellApp::instance()->project()->databaseId() != -1) {
+        StrellApp::instance()->setModifiedState(false);
+        StrellApp::instance()->closeProject(nullptr);
+    }
+    QVERIFY(StrellApp::instance()->newProject());
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->activateView(TessaronViewTabBar::Panorama);
+}
+
+VeskWindow *activeWindow()
+{
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+qint32 lastPanorama()
+{
+    qint32 id = -1;
     Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Panorama, database());
     while (it.next())
-        panorama = it.current()->objectId();
+        id = qint32(it.current()->objectId());
+    return id;
+}
+
+QList<QAction *> editingActions()
+{
+    return {PanoramaViewWidget::deletePanoramaAction(), PanoramaViewWidget::managePanoramasAction(),
+            PanoramaViewWidget::panoramaPropertiesAction()};
+}
+
+} // namespace
+
+void tst_PanoramaApp::noOpenTabDisablesTheEditingActions()
+{
+    freshLocation();
+    // A new location opens its first panorama; without its tab the page edits none.
+    TabStateEdits::clearTabs(Vesk::FixedObject::PanoramaViewState);
+    QCoreApplication::processEvents();
+    PanoramaViewWidget *view = panoramaView();
+    QVERIFY(storedTabs()->tabs().isEmpty());
+    PlanTransformController *zoom = view->transformController();
+    QVERIFY(PanoramaViewWidget::newPanoramaAction()->isEnabled());
+    for (QAction *action : editingActions() + QList<QAction *>{zoom->zoomInAction(), zoom->zoomOutAction()})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName() + action->text()));
+    QCOMPARE(view->currentPanorama(), -1);
+    QVERIFY(view->propertiesWidget()->selection().none());
+
+    // Ctrl+G without a tab opens nothing; with one it opens the management popover.
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    Popover::closeAllPopovers();
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(Popover::openPopovers().isEmpty());
+
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    const qint32 panorama = lastPanorama();
+    QCOMPARE(view->currentPanorama(), panorama);
+    for (QAction *action : editingActions() + QList<QAction *>{zoom->zoomInAction(), zoom->zoomOutAction()})
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    const bitvector edited = view->propertiesWidget()->selection();
+    QCOMPARE(edited.size(), size_t(50));
+    QCOMPARE(edited.count(), size_t(1));
+    QVERIFY(edited.test(quint32(panorama)));
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(Popover::openPopovers().size(), 1);
+    Popover::closeAllPopovers();
+}
+
+void tst_PanoramaApp::savedViewIsRestoredAndStoredOnce()
+{
+    freshLocation();
+    PanoramaViewWidget *view = panoramaView();
+    QVERIFY(activeWindow());
+    QVERIFY(push(new CreatePanoramaCommand(QSize(3000, 2000))));
+    const qint32 zoomed = lastPanorama();
+    view->transformController()->setZoomLevel(50);
+    QCoreApplication::processEvents();
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    const qint32 fresh = lastPanorama();
+    QCoreApplication::processEvents();
+
+    // Never zoomed: 100 % at the origin, and nothing is stored for it.
+    QCOMPARE(view->currentPanorama(), fresh);
+    QCOMPARE(view->transformController()->zoomLevel(), 100u);
+    QCOMPARE(view->transformController()->center(), QPointF(0, 0));
+    PlanTransformData saved;
+    QVERIFY(!storedTabs()->findView(fresh, saved));
+
+    // Back to the zoomed one by its tab: its zoom comes back.
+    view->tabBarModel()->setCurrentIndex(view->tabBarModel()->indexOfObject(Archive::ObjectId(zoomed)));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->currentPanorama(), zoomed);
+    QCOMPARE(view->transformController()->zoomLevel(), 50u);
+
+    // One zoom is one write, and its notification leaves the view where it is.
+    const QPointF centre = view->transformController()->center();
+    view->clearCalls();
+    view->transformController()->setZoomLevel(200);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->calls().filter(QStringLiteral("onUiStateChange")).size(), 1);
+    QVERIFY(storedTabs()->findView(zoomed, saved));
+    QCOMPARE(saved.zoom, 200);
+    QCOMPARE(view->transformController()->zoomLevel(), 200u);
+    QCOMPARE(view->transformController()->center(), centre);
+    QVERIFY(!storedTabs()->findView(fresh, saved));
+}
+
+void tst_PanoramaApp::readOnlyLevels_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("browseOnly");
+    QTest::newRow("schedule user: library editable") << int(Vesk::User::Schedule) << false;
+    QTest::newRow("override user: library browse-only") << int(Vesk::User::Override) << true;
+}
+
+void tst_PanoramaApp::readOnlyLevels()
+{
+    QFETCH(int, level);
+    QFETCH(bool, browseOnly);
+    freshLocation();
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    PanoramaViewWidget *view = panoramaView();
+    QCOMPARE(view->titleLabel()->text(), QStringLiteral("Panorama"));
+    gui()->setAccessLevel(level);
+    QCOMPARE(view->titleLabel()->text(), QStringLiteral("Panorama - Read Only"));
+    QVERIFY(!PanoramaViewWidget::newPanoramaAction()->isEnabled());
+    for (QAction *action : editingActions())
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    QCOMPARE(view->projectContents()->view()->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(view->mediaLibrary()->isBrowseOnly(), browseOnly);
+    QCOMPARE(view->mediaLibrary()->isReadOnly(), browseOnly);
+    // The library's drag is dropped, not started.
+    QPointer<QMimeData> data = new QMimeData;
+    Q_EMIT view->mediaLibrary()->dragStarted(view->mediaLibrary(), data);
+    QVERIFY(data.isNull());
+
+    gui()->setAccessLevel(LoginTarget::NoUser);
+    QCOMPARE(view->titleLabel()->text(), QStringLiteral("Panorama"));
+    for (QAction *action : editingActions())
+        QVERIFY(action->isEnabled());
+    QVERIFY(!view->mediaLibrary()->isBrowseOnly());
+}
+
+void tst_PanoramaApp::deleteAndDuplicateRoundTrip_data()
+{
+    QTest::addColumn<bool>("duplicate");
+    QTest::addColumn<QString>("undoText");
+    QTest::addColumn<int>("panoramasAdded");
+    // A new panorama's id stays taken after its undo.
+    QTest::addColumn<bool>("withCounters");
+    QTest::newRow("Delete Panorama") << false << QStringLiteral("Delete Panorama") << -1 << true;
+    QTest::newRow("Ctrl+D duplicates") << true << QStringLiteral("Duplicate Panorama") << 1 << false;
+}
+
+void tst_PanoramaApp::deleteAndDuplicateRoundTrip()
+{
+    QFETCH(bool, duplicate);
+    QFETCH(QString, undoText);
+    QFETCH(int, panoramasAdded);
+    QFETCH(bool, withCounters);
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    QVERIFY(push(new CreatePanoramaCommand(QSize(1280, 720))));
+    const qint32 current = lastPanorama();
+    QVERIFY(push(new CreatePanoramaContentInstanceCommand(current, -1, 0, QPoint(10, 20), QSize(64, 32), 0)));
+    PanoramaViewWidget *view = panoramaView();
+    QCOMPARE(view->currentPanorama(), current);
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int steps = stack->count();
+    const int panoramas = Archive::objectCount(Vesk::ShowArray::Panorama, database());
+    const ShowSnapshot::RoundTrip round = ShowSnapshot::roundTrip(stack, [&] {
+        if (duplicate)
+            QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        else
+            PanoramaViewWidget::deletePanoramaAction()->trigger();
+    });
+    ShowSnapshot::verifyRoundTrip(round, withCounters);
+    QCOMPARE(stack->count(), steps + 1);
+    QCOMPARE(stack->text(stack->count() - 1), undoText);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Panorama, database()), panoramas + panoramasAdded);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->currentPanorama(), storedTabs()->currentTab());
+}
+
+void tst_PanoramaApp::livePreviewInTheProgram()
+{
+    freshLocation();
+    QTemporaryDir clips;
+    QVERIFY(clips.isValid());
+    const QString file = clips.filePath(QStringLiteral("preview.mkv"));
+    MediaTest::makeClip(file, QStringLiteral("testsrc2=size=640x360:rate=25:duration=20"),
+                        {QStringLiteral("-c:v"), QStringLiteral("ffv1")});
+    QVERIFY(push(new ImportMediaClipCommand(QStringList{file}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+    qint32 clip = -1;
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::MediaClip, database());
+    while (it.next())
+        clip = qint32(it.current()->objectId());
+    QVERIFY(clip >= 0);
+
+    QVERIFY(push(new CreatePanoramaCommand(QSize(1280, 720))));
+    const qint32 panorama = lastPanorama();
     for (const QRect &rect : {QRect(80, 60, 480, 270), QRect(700, 120, 400, 300), QRect(200, 420, 360, 220)})
-        QVERIFY(push(new CreatePanoramaContentInstanceCommand(qint32(panorama), -1, 0, rect.topLeft(), rect.size(), 0)));
-    {
-        Archive::EditTransaction transaction(database());
-        Archive::ObjectPtr<Vesk::PanoramaViewState> state =
-            Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, database());
-        state->setCurrentTab(qint32(panorama));
-        transaction.commit();
-    }
-    gui()->activateView(TessaronViewTabBar::Panorama);
+        QVERIFY(push(new CreatePanoramaContentInstanceCommand(panorama, -1, 0, rect.topLeft(), rect.size(), 0)));
     PanoramaViewWidget *view = panoramaView();
     PanoramaPlanView *planView = view->panoramaPlanView();
-    QCOMPARE(planView->panoramaId(), qint32(panorama));
+    QCOMPARE(planView->panoramaId(), panorama);
     QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Off));
-    VeskWindow *window = gui()->primaryWindow();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(activeWindow());
 
-    // Chosen, then played from the transport bar: frames reach the canvas and move the slider.
-    MediaWidgets::RuvudevaWidget *transport = view->previewTransport();
-    QVERIFY(!transport->isVisible());
-    view->previewClip(clip);
-    QVERIFY(transport->isVisible());
+    // Chosen in the preview controls: it plays over the canvas in the Dual mode.
+    PanoramaPreviewRuvudeva *preview = view->previewControls();
+    preview->selectClip(quint32(clip));
+    auto *player = dynamic_cast<MediaWidgets::PreviewController *>(preview->player());
+    QVERIFY(player);
+    QVERIFY(player->isPlaying());
     QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Dual));
-    transport->playPauseButton()->click();
-    MediaWidgets::PreviewController *controller = view->previewController();
-    QVERIFY(controller->isPlaying());
+    MediaWidgets::RuvudevaWidget *transport = preview->transport();
     QCOMPARE(transport->slider()->maximum(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > 0, ThreadTest::StateTimeoutMs);
     QVERIFY(planView->renderer()->readIndex() >= 0);
-    QCOMPARE(planView->renderer()->size(), QSize(320, 180));
     planView->zoomToFit();
 
     const QString shots = qEnvironmentVariable("STRELL_PREVIEW_SHOT_DIR");
-    for (int mode : {0, 2, 3}) {
-        view->setPreviewMode(mode);
+    for (int mode : {0, 1, 2}) {
+        preview->modePicker()->setCurrentIndex(mode);
         const int from = transport->slider()->value();
         QTRY_VERIFY_WITH_TIMEOUT(transport->slider()->value() > from, ThreadTest::StateTimeoutMs);
+        const QString picture = QStringLiteral("56-mode%1.png").arg(mode);
         if (!shots.isEmpty())
-            QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId())
-                        .save(QDir(shots).filePath(QStringLiteral("56-mode%1.png").arg(mode))));
+            QVERIFY(gui()->primaryWindow()->grab().save(QDir(shots).filePath(picture)));
     }
 
-    // Closing the location stops and joins the decoding thread and brings the items back.
+    // Closing the location stops the clip and joins its thread before the canvases go.
+    bool openWhenTheSceneWent = true;
+    connect(view->sceneManager()->sceneFor(panorama), &QObject::destroyed, this,
+            [&] { openWhenTheSceneWent = player->preview()->isOpen() || player->isPlaying(); });
     StrellApp::instance()->closeProject(nullptr);
-    QVERIFY(!controller->preview()->isOpen());
-    QVERIFY(!controller->isPlaying());
+    QVERIFY(!openWhenTheSceneWent);
+    QVERIFY(!player->preview()->isOpen());
     QCOMPARE(planView->renderer()->writeIndex(), -1);
     QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Off));
     QCOMPARE(planView->panoramaId(), -1);
-    QVERIFY(!transport->isVisible());
-
-    // Quitting with a clip playing joins it before the view goes (main destroys the program).
-    // Without a location the window may be hidden, so frames are stored but not painted.
-    view->previewClip(clip);
-    transport->playPauseButton()->click();
-    QVERIFY(controller->isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(planView->renderer()->writeIndex() >= 0, ThreadTest::StateTimeoutMs);
+    QCOMPARE(preview->currentClip(), -1);
 }
 
 void tst_PanoramaApp::contentsDockInTheProgram()
@@ -513,6 +720,67 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     stack->undo();
     QCOMPARE(int(scene->contentItems().size()), 1);
     QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    StrellApp::instance()->setModifiedState(false);
+}
+
+// The whole page with an imported project's pixel matrices placed on a panorama, grabbed for an
+// administrator and for a schedule user, into STRELL_PANORAMA_VIEW_SHOT_DIR or a scratch folder.
+void tst_PanoramaApp::pageAtLevels0And1()
+{
+    freshLocation();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.wq2"));
+    DraftelProjectFiles::Contents contents;
+    contents.pixelMatrices = {1, 2, 5};
+    contents.name = QStringLiteral("Site");
+    QVERIFY(DraftelProjectFiles::writeProject(file, dir.filePath(QStringLiteral("scratch")), QUuid::createUuid(), 1,
+                                              contents));
+    RecordingPrompt prompt;
+    QVERIFY(push(new ImportDraftelProjectsCommand(QStringList{file})));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(push(new CreatePanoramaCommand(QSize(320, 180))));
+    PanoramaViewWidget *view = panoramaView();
+    const qint32 panorama = view->currentPanorama();
+    QCOMPARE(panorama, lastPanorama());
+
+    ProjectContentsWidget *dock = view->projectContents();
+    QStandardItem *matrices = dock->itemModel()->item(0)->child(0);
+    QVERIFY(matrices && matrices->rowCount() == 3);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = dock->filterModel()->mapFromSource(matrices->child(row)->index());
+        dock->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        dock->addToPanoramaAction()->trigger();
+    }
+    PanoramaPlanScene *scene = view->sceneManager()->sceneFor(panorama);
+    QCOMPARE(int(scene->contentItems().size()), 3);
+    std::map<Archive::ObjectId, QPoint> positions;
+    const QPoint places[] = {QPoint(20, 30), QPoint(130, 60), QPoint(240, 100)};
+    int next = 0;
+    for (const auto &entry : scene->contentItems())
+        positions[Archive::ObjectId(entry.first)] = places[next++];
+    QVERIFY(push(new MovePanoramaContentsCommand(positions, panorama, -1)));
+    dock->view()->expandAll();
+    bitvector one(PanoramaPlanScene::SelectionBits);
+    one.set(size_t(positions.begin()->first));
+    scene->setSelection(one);
+    QCOMPARE(view->itemStack()->currentIndex(), 1);
+
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    view->planView()->zoomToFit();
+    QCoreApplication::processEvents();
+    QTemporaryDir scratch;
+    const QString named = qEnvironmentVariable("STRELL_PANORAMA_VIEW_SHOT_DIR");
+    const QDir folder(named.isEmpty() ? scratch.path() : named);
+    for (const int level : {int(Vesk::User::Admin), int(Vesk::User::Schedule)}) {
+        gui()->setAccessLevel(level);
+        QCoreApplication::processEvents();
+        QVERIFY(window->grab().save(folder.filePath(QStringLiteral("62-panorama-level%1.png").arg(level))));
+    }
+    gui()->setAccessLevel(LoginTarget::NoUser);
     StrellApp::instance()->setModifiedState(false);
 }
 
