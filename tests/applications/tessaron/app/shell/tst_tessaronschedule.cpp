@@ -3,9 +3,12 @@
 // Override user changes nothing, and the open location owns the astronomical clock. Screenshots
 // of the three views are written when SCHEDULE_SCREENSHOT_DIR is set. One application object per
 // process, in a private home, so main() makes it. An edit request of a playlist opens the
-// playlist editor in its dialog, whose save is one step on the main stack.
+// playlist editor in its dialog, whose save is one step on the main stack; the menu's calendar
+// locale moves the astronomical items, one undo step.
 #include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
+#include "app/citymodel.h"
+#include "app/locationwidget.h"
 #include "app/objecteditrequestevent.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
@@ -39,6 +42,8 @@
 #include "mouseevents.h"
 #include "programhome.h"
 
+#include "gui_kit/searchablecombobox.h"
+
 #include "archive/databases.h"
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
@@ -47,6 +52,8 @@
 
 #include <QApplication>
 #include <QDataStream>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +93,7 @@ private Q_SLOTS:
     void locationOwnsTheAstronomicalClock();
     void screenshots();
     void playlistEditRequestOpensTheEditor();
+    void calendarLocaleMovesAstronomicalItems();
     void cleanupTestCase();
 
 private:
@@ -351,6 +359,48 @@ void tst_TessaronSchedule::playlistEditRequestOpensTheEditor()
     QVERIFY(!view()->playlistEditor()->undoController());
     UndoController::instance()->stack()->undo();
     QCOMPARE(name(), QStringLiteral("Lunch"));
+}
+
+// "Set Calendar Locale..." of the menu: a city chosen in its dialog is one undo step, and the
+// change reaching the view through the application moves a sunrise schedule's item.
+void tst_TessaronSchedule::calendarLocaleMovesAstronomicalItems()
+{
+    open();
+    Archive::ObjectId sunrise = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> schedule = VeskOperations::newSchedule(at(1, 6), 3600);
+        Vesk::Schedule::AstroTime start;
+        start.event = Vesk::Schedule::Sunrise;
+        schedule->setStart(start);
+        schedule->setPlaylistId(m_playlists[0]);
+        VeskOperations::addSchedule(schedule, sunrise);
+        transaction.commit();
+    }
+    UndoController::instance()->clear();
+    QTRY_COMPARE(view()->model()->itemsOf(sunrise).size(), std::size_t(1));
+    const QDateTime before = view()->model()->itemsOf(sunrise).front()->start;
+    ModalDialogs::onNextModal<QDialog>([](QDialog *dialog) {
+        auto *location = dialog->findChild<LocationWidget *>();
+        for (int row = 0; location && row < CityModel::instance()->rowCount(); ++row) {
+            if (CityModel::instance()->index(row).data().toString() == QStringLiteral("Oslo, Norway"))
+                location->cityNameEdit->setCurrentIndex(row);
+        }
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QVERIFY(gui()->calendarLocaleAction()->isEnabled());
+    gui()->calendarLocaleAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    QCOMPARE(UndoController::instance()->stack()->text(0), QStringLiteral("Set Preview Locale"));
+    const auto start = [&] {
+        const auto items = view()->model()->itemsOf(sunrise);
+        return items.size() == 1 ? items.front()->start : QDateTime();
+    };
+    QTRY_VERIFY(start().isValid() && start() != before);
+    UndoController::instance()->stack()->undo();
+    QTRY_COMPARE(start(), before);
+    UndoController::instance()->clear();
 }
 
 int main(int argc, char **argv)
