@@ -1,6 +1,7 @@
 // The input is the data of a drag over a schedule view: as a schedule payload (38 bytes of
-// clipboard generation text) and as a playlist payload (generation and playlist id). Only the
-// exact bytes the program itself writes may be accepted.
+// clipboard generation text) and as a playlist payload (generation and playlist id; the reader
+// the playlist list's drops share). Only the exact bytes the program itself writes may be
+// accepted.
 #include "fuzzsupport.h"
 
 #include "schedules/scheduledragdata.h"

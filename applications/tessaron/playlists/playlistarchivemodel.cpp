@@ -317,6 +317,19 @@ QMimeData *PlaylistArchiveModel::mimeData(const QModelIndexList &indexes) const
     return mime;
 }
 
+qint32 PlaylistArchiveModel::payloadPlaylistId(const QByteArray &payload, const QUuid &generation)
+{
+    if (payload.size() != PayloadSize || generation.isNull())
+        return -1;
+    QDataStream stream(payload);
+    QUuid uuid;
+    qint32 id = -1;
+    stream >> uuid >> id;
+    if (stream.status() != QDataStream::Ok || uuid != generation || id < 0)
+        return -1;
+    return id;
+}
+
 Qt::DropActions PlaylistArchiveModel::supportedDragActions() const
 {
     return Qt::CopyAction | Qt::MoveAction;

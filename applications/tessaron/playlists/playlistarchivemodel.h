@@ -8,6 +8,7 @@
 #include "utils/bitvector.h"
 
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 #include <map>
@@ -77,6 +78,10 @@ public:
 
     // Whether a location is open: its database is the default one, which lookups name 0.
     static bool isLocationOpen();
+    // The playlist id of a drag payload as mimeData writes it, carrying generation; -1 for any
+    // other length, generation or a negative id. Payloads are outside data: every drop target
+    // of a playlist reads them here.
+    static qint32 payloadPlaylistId(const QByteArray &payload, const QUuid &generation);
 
     // The position text of a running playlist: hh:mm:ss of the position reported, moved on by
     // the time since the report; empty outside one day.

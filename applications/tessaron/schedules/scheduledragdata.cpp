@@ -1,6 +1,6 @@
 #include "schedules/scheduledragdata.h"
 
-#include <QDataStream>
+#include "playlists/playlistarchivemodel.h"
 
 namespace ScheduleDragData {
 
@@ -19,15 +19,7 @@ bool isCurrentSchedulePayload(const QByteArray &data, const QUuid &generation)
 
 qint32 playlistId(const QByteArray &data, const QUuid &generation)
 {
-    if (data.size() != PlaylistPayloadSize || generation.isNull())
-        return -1;
-    QDataStream stream(data);
-    QUuid uuid;
-    qint32 id = -1;
-    stream >> uuid >> id;
-    if (stream.status() != QDataStream::Ok || uuid != generation || id < 0)
-        return -1;
-    return id;
+    return PlaylistArchiveModel::payloadPlaylistId(data, generation);
 }
 
 } // namespace ScheduleDragData

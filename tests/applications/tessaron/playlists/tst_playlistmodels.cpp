@@ -297,6 +297,9 @@ void tst_PlaylistModels::dragOfOnePlaylist()
     in >> generation >> id;
     QCOMPARE(generation, LocationServices::instance()->clipboardGeneration());
     QCOMPARE(id, qint32(a));
+    // The drop targets' reader takes it back, and only with the generation it carries.
+    QCOMPARE(PlaylistArchiveModel::payloadPlaylistId(payload, generation), qint32(a));
+    QCOMPARE(PlaylistArchiveModel::payloadPlaylistId(payload, QUuid::createUuid()), -1);
     QVERIFY(!m_model->mimeData({first, m_model->index(1, 0)}));
     QVERIFY(!m_model->mimeData({}));
     QVERIFY(m_model->flags(first).testFlag(Qt::ItemIsDragEnabled));

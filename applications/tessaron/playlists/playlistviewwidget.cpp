@@ -1,0 +1,73 @@
+#include "playlists/playlistviewwidget.h"
+
+#include "commands/objectcreatedevent.h"
+#include "gui_kit/theme.h"
+#include "playlists/playlisteditorwidget.h"
+#include "playlists/playlistitemdelegate.h"
+#include "playlists/playlistview.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+PlaylistViewWidget::PlaylistViewWidget(QAbstractItemModel *model, QWidget *parent)
+    : TranslatableWidget(parent)
+    , m_title(new QLabel(this))
+    , m_toolBar(new QToolBar(this))
+    , m_newPlaylist(new QAction(this))
+    , m_view(new PlaylistView(model, this))
+    , m_delegate(new PlaylistItemDelegate(true, m_view))
+{
+    m_title->setFont(fontLarge);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::ButtonText, QColor(77, 77, 77));
+    m_title->setPalette(titlePalette);
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setForegroundRole(QPalette::Button);
+    line->setLineWidth(1);
+
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addAction(m_newPlaylist);
+    connect(m_newPlaylist, &QAction::triggered, this, [this] { m_view->editPlaylist(-8); });
+
+    m_view->setItemDelegate(m_delegate);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    layout->addWidget(line);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_view, 1);
+    retranslate();
+}
+
+PlaylistViewWidget::~PlaylistViewWidget() = default;
+
+void PlaylistViewWidget::retranslate()
+{
+    m_title->setText(tr("Playlists"));
+    m_newPlaylist->setIconText(tr("New unscheduled playlist..."));
+    m_view->resetEditor();
+}
+
+void PlaylistViewWidget::setReadOnly(bool readOnly)
+{
+    m_view->setSelectionMode(readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    if (readOnly)
+        m_view->clearSelection();
+    m_view->setReadOnly(readOnly);
+    m_newPlaylist->setEnabled(!readOnly);
+    m_delegate->setDeleteEnabled(!readOnly);
+    m_view->viewport()->update();
+}
+
+void PlaylistViewWidget::handleObjectCreated(ObjectCreatedEvent *event)
+{
+    if (event)
+        m_view->editor()->handleMediaCommandEvent(*event);
+}
