@@ -1,10 +1,12 @@
 #include "schedules/scheduleviewwidget.h"
 
+#include "commands/dialogundocontroller.h"
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
 #include "commands/view/undodialog.h"
 #include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/popover.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/theme.h"
 #include "model/mediaclip.h"
@@ -13,17 +15,22 @@
 #include "model/project.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/showdatabaseopen.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditorwidget.h"
 #include "playlists/playlistsortmodel.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
 #include "schedules/schedulecolumnview.h"
 #include "schedules/schedulegridview.h"
+#include "schedules/scheduleitemeditor.h"
 #include "schedules/schedulemodel.h"
 
 #include "archive/archiveobjectevent.h"
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 #include "archive/objectchangesignal.h"
+#include "files/progressreporter.h"
 #include "utils/bitvector.h"
 
 #include <QCalendarWidget>
@@ -70,11 +77,14 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     , m_calendar(std::make_unique<QCalendarWidget>())
     , m_toolBar(new QToolBar(this))
     , m_titleLabel(new ActionGroupLabel(QString(), m_toolBar))
-    , m_playlistEditor(std::make_unique<PlaylistEditorWidget>())
+    , m_playlistList(nullptr)
 {
     m_playlistSort->setSourceModel(playlists);
     m_playlistSort->setDynamicSortFilter(true);
     m_playlistSort->sort(0, Qt::AscendingOrder);
+    m_playlistList = new PlaylistViewWidget(m_playlistSort, this);
+    m_playlistList->setObjectName(QStringLiteral("playlistList"));
+    m_playlistList->setFixedWidth(int(dpiScaled(150)));
 
     m_pages->setObjectName(QStringLiteral("scheduleViews"));
     m_pages->addWidget(m_columnHeader);
@@ -123,6 +133,7 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     calendarColumn->addWidget(m_pages);
     auto *playlistColumn = new QVBoxLayout;
     playlistColumn->setContentsMargins(0, 0, 0, 0);
+    playlistColumn->addWidget(m_playlistList);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -150,6 +161,11 @@ ScheduleViewWidget::~ScheduleViewWidget()
 {
     for (AbstractScheduleView *view : views())
         view->setModel(nullptr);
+}
+
+PlaylistEditorWidget *ScheduleViewWidget::playlistEditor() const
+{
+    return m_playlistList->view()->editor();
 }
 
 std::array<AbstractScheduleView *, 3> ScheduleViewWidget::views() const
@@ -181,6 +197,26 @@ void ScheduleViewWidget::retranslate()
     m_titleButton->setText(m_currentView->title());
     m_titleLabel->setText(m_readOnly ? tr("Schedule - Read Only") : tr("Schedule"));
     m_currentView->update();
+    replaceItemEditor();
+}
+
+// The editor's texts are made once: a new language needs a new editor. One shown in a dialog
+// retranslates itself and is replaced when the dialog ends.
+void ScheduleViewWidget::replaceItemEditor()
+{
+    if (m_dialogOpen) {
+        m_editorStale = true;
+        return;
+    }
+    m_editorStale = false;
+    auto editor = std::make_unique<ScheduleItemEditor>(m_playlistSort);
+    editor->setObjectName(QStringLiteral("scheduleItemEditor"));
+    editor->setReadOnly(m_readOnly);
+    if (showDatabaseOpen()) {
+        ProgressReporter nowhere;
+        editor->projectOpened(nowhere);
+    }
+    m_itemEditor = std::move(editor);
 }
 
 // Location hooks.
@@ -188,7 +224,8 @@ void ScheduleViewWidget::retranslate()
 void ScheduleViewWidget::projectOpened(ProgressReporter &progress)
 {
     m_hooks.record("projectOpened");
-    m_playlistEditor->projectOpened(progress);
+    playlistEditor()->projectOpened(progress);
+    m_itemEditor->projectOpened(progress);
     m_currentView->setModel(m_model);
     m_currentView->setDate(QDate::currentDate());
     if (const Archive::ObjectPtr<Vesk::ScheduleViewState> state = scheduleViewState()) {
@@ -200,7 +237,8 @@ void ScheduleViewWidget::projectOpened(ProgressReporter &progress)
 void ScheduleViewWidget::projectClosed()
 {
     m_hooks.record("projectClosed");
-    m_playlistEditor->projectClosed();
+    playlistEditor()->projectClosed();
+    m_itemEditor->projectClosed();
     m_model->clear();
 }
 
@@ -211,6 +249,8 @@ void ScheduleViewWidget::setAccessLevel(int level)
     m_readOnly = level == 2;
     for (AbstractScheduleView *view : views())
         view->setReadOnly(m_readOnly);
+    m_itemEditor->setReadOnly(m_readOnly);
+    m_playlistList->setReadOnly(m_readOnly);
     retranslate();
 }
 
@@ -303,34 +343,65 @@ void ScheduleViewWidget::onCalendarSelectionChanged()
 
 // Dialogs.
 
+void ScheduleViewWidget::runScheduleDialog(const std::function<bool(UndoDialog &)> &prepare)
+{
+    // One dialog at a time holds the editor.
+    if (m_dialogOpen)
+        return;
+    UndoDialog dialog(this);
+    m_dialogOpen = true;
+    ScheduleItemEditor *editor = m_itemEditor.get();
+    editor->attachToDialog(&dialog);
+    dialog.setContentWidget(editor);
+    if (prepare(dialog))
+        dialog.execModal();
+    editor->setUndoController(nullptr);
+    // A dialog that never ran still holds the editor, and would delete it.
+    if (editor->parentWidget() == &dialog)
+        editor->setParent(nullptr);
+    m_dialogOpen = false;
+    if (m_editorStale)
+        replaceItemEditor();
+}
+
 void ScheduleViewWidget::createSchedule(const QDateTime &start, qint32 durationSeconds, bool newPlaylist)
 {
     m_hooks.record("createSchedule", start.toString(Qt::ISODate) + QLatin1Char(' ') + QString::number(durationSeconds)
                                          + (newPlaylist ? QStringLiteral(" new playlist") : QString()));
-}
-
-void ScheduleViewWidget::editSchedule(qint32 scheduleId)
-{
-    m_hooks.record("editSchedule", QString::number(scheduleId));
+    if (m_readOnly)
+        return;
+    // The capacity test shows its message and no dialog opens.
+    runScheduleDialog([&](UndoDialog &dialog) {
+        if (!dialog.controller()->newSchedule(start, durationSeconds, newPlaylist))
+            return false;
+        m_itemEditor->setSchedule(int(DialogUndoController::NewObject));
+        return true;
+    });
 }
 
 void ScheduleViewWidget::duplicateSchedule(qint32 scheduleId)
 {
     m_hooks.record("duplicateSchedule", QString::number(scheduleId));
+    if (m_readOnly || scheduleId < 0 || !storedObjectExists(Vesk::ShowArray::Schedule, Archive::ObjectId(scheduleId)))
+        return;
+    runScheduleDialog([&](UndoDialog &dialog) {
+        if (!dialog.controller()->duplicateSchedule(Archive::ObjectId(scheduleId)))
+            return false;
+        m_itemEditor->setSchedule(int(DialogUndoController::NewObject));
+        return true;
+    });
 }
 
-void ScheduleViewWidget::editPlaylist(qint32 playlistId)
+void ScheduleViewWidget::editSchedule(qint32 scheduleId)
 {
-    if (playlistId < 0 || !storedObjectExists(Vesk::ShowArray::Playlist, Archive::ObjectId(playlistId)))
+    m_hooks.record("editSchedule", QString::number(scheduleId));
+    // The dialog loads its copy from the stored schedule.
+    if (scheduleId < 0 || !storedObjectExists(Vesk::ShowArray::Schedule, Archive::ObjectId(scheduleId)))
         return;
-    UndoDialog dialog(window());
-    m_playlistEditor->setUndoController(dialog.controller());
-    m_playlistEditor->setPlaylist(playlistId);
-    dialog.setContentWidget(m_playlistEditor.get());
-    dialog.execModal();
-    // The dialog hands the editor back; without a controller it must show nothing.
-    m_playlistEditor->setUndoController(nullptr);
-    m_playlistEditor->setPlaylist(-1);
+    runScheduleDialog([&](UndoDialog &) {
+        m_itemEditor->setSchedule(scheduleId);
+        return true;
+    });
 }
 
 // Events and changes of the location.
@@ -338,9 +409,10 @@ void ScheduleViewWidget::editPlaylist(qint32 playlistId)
 void ScheduleViewWidget::handleObjectCreated(ObjectCreatedEvent *event)
 {
     m_hooks.record("handleObjectCreated", event ? HookRecorder::describe(*event) : QString());
-    if (event
-        && (event->arrayId() == Vesk::ShowArray::MediaClip || event->arrayId() == Vesk::ShowArray::ObjectFolder))
-        m_playlistEditor->handleMediaCommandEvent(*event);
+    if (!event)
+        return;
+    m_playlistList->handleObjectCreated(event);
+    m_itemEditor->handleObjectCreated(event);
 }
 
 void ScheduleViewWidget::handleObjectEditRequest(ArchiveObjectEvent *event)
@@ -355,45 +427,51 @@ void ScheduleViewWidget::handleObjectEditRequest(ArchiveObjectEvent *event)
     if (event->arrayId() == Vesk::ShowArray::Schedule)
         editSchedule(qint32(id));
     else if (event->arrayId() == Vesk::ShowArray::Playlist)
-        editPlaylist(qint32(id));
+        m_playlistList->view()->editPlaylist(int(id));
 }
 
 void ScheduleViewWidget::relayMediaCommand(VeskOperations::MediaCommandEvent *event)
 {
     m_hooks.record("relayMediaCommand",
                    event ? QStringLiteral("clips ") + HookRecorder::describe(event->mediaClipIds()) : QString());
-    m_playlistEditor->relayMediaCommand(event);
+    m_itemEditor->relayMediaCommand(event);
+    playlistEditor()->relayMediaCommand(event);
 }
 
 void ScheduleViewWidget::onMediaClipArrayChange(const TypedArrayChange<MediaClip> &change)
 {
     m_hooks.record("onMediaClipArrayChange", HookRecorder::describeTyped(change));
-    m_playlistEditor->onMediaClipArrayChange(untypedChange(change));
+    m_itemEditor->onMediaClipArrayChange(change);
+    playlistEditor()->onMediaClipArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onObjectFolderArrayChange(const Archive::ArrayChangeSignal &change)
 {
     m_hooks.record("onObjectFolderArrayChange", HookRecorder::describe(change));
-    m_playlistEditor->onObjectFolderArrayChange(change);
+    m_itemEditor->onObjectFolderArrayChange(change);
+    playlistEditor()->onObjectFolderArrayChange(change);
 }
 
 void ScheduleViewWidget::onPanoramaArrayChange(const TypedArrayChange<Vesk::Panorama> &change)
 {
     m_hooks.record("onPanoramaArrayChange", HookRecorder::describeTyped(change));
-    m_playlistEditor->onPanoramaArrayChange(untypedChange(change));
+    m_itemEditor->onPanoramaArrayChange(change);
+    playlistEditor()->onPanoramaArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
 {
     m_hooks.record("onPlaylistArrayChange", HookRecorder::describeTyped(change));
     m_model->onPlaylistArrayChange(change);
-    m_playlistEditor->onPlaylistArrayChange(untypedChange(change));
+    m_itemEditor->onPlaylistArrayChange(change);
+    playlistEditor()->onPlaylistArrayChange(untypedChange(change));
 }
 
 void ScheduleViewWidget::onProjectsArrayChange(const TypedArrayChange<Vesk::Project> &change)
 {
     m_hooks.record("onProjectsArrayChange", HookRecorder::describeTyped(change));
-    m_playlistEditor->onProjectsArrayChange(untypedChange(change));
+    playlistEditor()->onProjectsArrayChange(untypedChange(change));
+    m_itemEditor->onProjectsArrayChange(change);
 }
 
 void ScheduleViewWidget::onScheduleViewStateChange(const Archive::ObjectChangeSignal &change)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class ArchiveObjectEvent;
@@ -17,6 +18,7 @@ class ObjectCreatedEvent;
 class PlaylistArchiveModel;
 class PlaylistEditorWidget;
 class PlaylistSortModel;
+class PlaylistViewWidget;
 class ProgressReporter;
 class QCalendarWidget;
 class QLabel;
@@ -26,9 +28,11 @@ class QToolButton;
 class ScheduleColumnHeader;
 class ScheduleColumnView;
 class ScheduleGridView;
+class ScheduleItemEditor;
 class ScheduleModel;
 class ScheduleMonthView;
 class SegmentedControl;
+class UndoDialog;
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -52,7 +56,10 @@ class MediaCommandEvent;
 // "Today", the range title that opens a date picker, the view modes), the tool bar the main
 // window shows for it, and the sorted playlist list over the shared playlist model. It is the
 // one place where schedule dialogs run: the views call back through ScheduleViewHost, and edit
-// requests of the issues list come through handleObjectEditRequest.
+// requests of the issues list come through handleObjectEditRequest. Every dialog shows the one
+// ScheduleItemEditor, lent to a modal UndoDialog and taken back when it ends; a language change
+// replaces it. Beside the calendar sits the "Playlists" panel, whose list owns the playlist
+// editor of the tab.
 //
 // Every change of the shown first date ends in updateTitle, which also keeps "Today" selected
 // exactly while the view shows today, so that the arrow segments work as push buttons. The main
@@ -116,10 +123,11 @@ public:
     // Opens the date picker below the title.
     void showCalendar();
 
-    // Edits the stored playlist in an editor dialog; its edits reach the location as one step
-    // when the dialog is saved or applied.
-    void editPlaylist(qint32 playlistId);
-    PlaylistEditorWidget *playlistEditor() const { return m_playlistEditor.get(); }
+    PlaylistViewWidget *playlistList() const { return m_playlistList; }
+    // The playlist list's editor; a language change replaces it.
+    PlaylistEditorWidget *playlistEditor() const;
+    // The schedule dialog's content; a language change replaces it.
+    ScheduleItemEditor *itemEditor() const { return m_itemEditor.get(); }
 
     void createSchedule(const QDateTime &start, qint32 durationSeconds, bool newPlaylist) override;
     void editSchedule(qint32 scheduleId) override;
@@ -136,6 +144,10 @@ public:
 
 private:
     void onCalendarSelectionChanged();
+    // The shape every schedule dialog shares; prepare loads the dialog's schedule and says
+    // whether the dialog may open.
+    void runScheduleDialog(const std::function<bool(UndoDialog &)> &prepare);
+    void replaceItemEditor();
     std::array<AbstractScheduleView *, 3> views() const;
 
     PlaylistArchiveModel *m_playlists;
@@ -154,9 +166,13 @@ private:
     std::unique_ptr<QCalendarWidget> m_calendar;
     QPointer<QToolBar> m_toolBar;
     QLabel *m_titleLabel;
+    PlaylistViewWidget *m_playlistList;
+    // Lives outside the dialogs that show it, which hand it back when they close.
+    std::unique_ptr<ScheduleItemEditor> m_itemEditor;
     int m_mode = 0;
     bool m_readOnly = false;
-    // Lives outside the dialogs that show it, which hand it back when they close.
-    std::unique_ptr<PlaylistEditorWidget> m_playlistEditor;
+    // Set while a dialog holds the item editor; a replacement then waits for its end.
+    bool m_dialogOpen = false;
+    bool m_editorStale = false;
     HookRecorder m_hooks{"Schedule"};
 };

@@ -6,6 +6,9 @@
 #include "schedules/schedulecolumnview.h"
 #include "schedules/schedulegridview.h"
 #include "schedules/schedulemodel.h"
+#include "schedules/scheduleeditform.h"
+#include "schedules/scheduleeditwidget.h"
+#include "schedules/scheduleitemeditor.h"
 #include "schedules/scheduleviewwidget.h"
 
 #include "../commands/showfixture.h"
@@ -13,6 +16,7 @@
 #include "commandroundtrip.h"
 #include "modaldialogs.h"
 #include "mouseevents.h"
+#include "recordingprompt.h"
 
 #include "app/citymodel.h"
 #include "app/locationwidget.h"
@@ -23,6 +27,7 @@
 #include "gui_kit/segmentedcontrol.h"
 #include "model/scheduleviewstate.h"
 #include "playlists/playlistarchivemodel.h"
+#include "playlists/playlisteditorwidget.h"
 
 #include "archive/archiveobjectevent.h"
 #include "archive/objectaccess.h"
@@ -42,6 +47,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <functional>
+
 using namespace Vesk;
 
 namespace {
@@ -52,6 +59,24 @@ const QDate Wednesday(2024, 6, 5);
 QDate today()
 {
     return QDate::currentDate();
+}
+
+// Closes a dialog that should not have opened; true when one did. The wait is bounded by the
+// guard's turns.
+bool dialogOpensDuring(const std::function<void()> &call)
+{
+    bool opened = false;
+    const int missedBefore = ModalDialogs::missed();
+    ModalDialogs::onNextModal<QDialog>(
+        [&opened](QDialog *dialog) {
+            opened = true;
+            dialog->close();
+        },
+        50);
+    call();
+    const bool settled = QTest::qWaitFor([&] { return opened || ModalDialogs::missed() > missedBefore; });
+    ModalDialogs::missed() = missedBefore;
+    return !settled || opened;
 }
 
 // A day of this month that is not today.
@@ -140,6 +165,9 @@ private Q_SLOTS:
     void datePickerMovesTheView();
     void readOnlyCaption_data();
     void readOnlyCaption();
+    void fullLocationOpensNoDialog_data();
+    void fullLocationOpensNoDialog();
+    void languageChangeReplacesTheItemEditor();
     void editRequestOfNoStoredScheduleOpensNothing_data();
     void editRequestOfNoStoredScheduleOpensNothing();
     void calendarLocaleDialog_data();
@@ -385,7 +413,7 @@ void tst_ScheduleViewWidget::editRequestOfNoStoredScheduleOpensNothing_data()
 }
 
 // The dialog edits a copy of the stored object: a request that names no single stored one
-// opens nothing. A dialog that opened would be closed by the guard, which otherwise gives up.
+// opens nothing.
 void tst_ScheduleViewWidget::editRequestOfNoStoredScheduleOpensNothing()
 {
     QFETCH(int, array);
@@ -401,20 +429,75 @@ void tst_ScheduleViewWidget::editRequestOfNoStoredScheduleOpensNothing()
     for (int id : ids)
         set.set(std::size_t(id));
     ArchiveObjectEvent request(QEvent::User, array, set);
-    bool opened = false;
-    const int missedBefore = ModalDialogs::missed();
-    ModalDialogs::onNextModal<QDialog>(
-        [&opened](QDialog *dialog) {
-            opened = true;
-            dialog->close();
-        },
-        50);
     view.clearCalls();
-    view.handleObjectEditRequest(&request);
+    QVERIFY(!dialogOpensDuring([&] { view.handleObjectEditRequest(&request); }));
     QCOMPARE(view.calls().size(), 1);
-    QTRY_VERIFY(opened || ModalDialogs::missed() > missedBefore);
-    QVERIFY(!opened);
-    ModalDialogs::missed() = missedBefore;
+}
+
+void tst_ScheduleViewWidget::fullLocationOpensNoDialog_data()
+{
+    QTest::addColumn<bool>("duplicate");
+    QTest::newRow("new schedule") << false;
+    QTest::newRow("duplicated schedule") << true;
+}
+
+// With every schedule slot taken the capacity box says so, no dialog opens, nothing changes,
+// and the item editor comes back from the dialog that never ran.
+void tst_ScheduleViewWidget::fullLocationOpensNoDialog()
+{
+    QFETCH(bool, duplicate);
+
+    ShowFixture fixture;
+    fixture.open();
+    const qint64 capacity = Archive::arrayCapacity(ShowArray::Schedule, 0);
+    ShowTest::edit([&] {
+        for (qint64 n = Archive::objectCount(ShowArray::Schedule, 0); n < capacity; ++n) {
+            Archive::ObjectId id = Archive::NoObject;
+            VeskOperations::addSchedule(
+                VeskOperations::newSchedule(QDateTime(Wednesday, QTime(10, 0), Qt::UTC).addSecs(n * 60), 60), id);
+        }
+    });
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), capacity);
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(&playlists);
+    ProgressReporter progress;
+    view.projectOpened(progress);
+    RecordingPrompt prompt;
+    QVERIFY(!dialogOpensDuring([&] {
+        if (duplicate)
+            view.duplicateSchedule(qint32(fixture.schedule));
+        else
+            view.createSchedule(QDateTime(Wednesday, QTime(18, 0), Qt::UTC), 10800, false);
+    }));
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.at(0).text, QStringLiteral("Schedule limit reached. This schedule will not be created."));
+    QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), capacity);
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+    QVERIFY(view.itemEditor());
+    QCOMPARE(view.itemEditor()->parentWidget(), nullptr);
+    QCOMPARE(view.itemEditor()->undoController(), nullptr);
+}
+
+// A new language gets a new schedule dialog editor, opened on the location and as read-only
+// as the user's level.
+void tst_ScheduleViewWidget::languageChangeReplacesTheItemEditor()
+{
+    ShowFixture fixture;
+    fixture.open();
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(&playlists);
+    ProgressReporter progress;
+    view.projectOpened(progress);
+    view.setAccessLevel(2);
+    const ScheduleItemEditor *before = view.itemEditor();
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&view, &change);
+    QVERIFY(view.itemEditor());
+    QVERIFY(view.itemEditor() != before);
+    QVERIFY(view.itemEditor()->playlistEditor()->mediaBrowser());
+    QVERIFY(!view.itemEditor()->editWidget()->startTypeEdit->isEnabled());
+    view.setAccessLevel(0);
+    QVERIFY(view.itemEditor()->editWidget()->startTypeEdit->isEnabled());
 }
 
 void tst_ScheduleViewWidget::calendarLocaleDialog_data()
