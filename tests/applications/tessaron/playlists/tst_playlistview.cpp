@@ -554,6 +554,7 @@ void tst_PlaylistView::roundTrip_data()
     QTest::newRow("new playlist") << "New playlist";
     QTest::newRow("duplicate") << "Duplicate playlist";
     QTest::newRow("remove") << "Remove playlist";
+    QTest::newRow("remove by the row's button") << "button";
     QTest::newRow("move by a drop") << "";
 }
 
@@ -563,6 +564,13 @@ void tst_PlaylistView::roundTrip()
     QFETCH(QString, entry);
     PlaylistView *view = m_widget->view();
     const auto round = ShowSnapshot::roundTrip(stack(), [&] {
+        if (entry == QLatin1String("button")) {
+            const QRect row = view->visualRect(rowOf(m_b));
+            const QPoint p(row.right() - m_widget->delegate()->rightWidth() / 2, row.center().y());
+            press(view->viewport(), p);
+            release(view->viewport(), p);
+            return;
+        }
         if (!entry.isEmpty()) {
             QCOMPARE(contextMenuAt(view, rowPoint(view, m_b), entry).size(), 4);
             return;
