@@ -77,12 +77,11 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     , m_calendar(std::make_unique<QCalendarWidget>())
     , m_toolBar(new QToolBar(this))
     , m_titleLabel(new ActionGroupLabel(QString(), m_toolBar))
-    , m_playlistList(nullptr)
+    , m_playlistList(new PlaylistViewWidget(m_playlistSort, this))
 {
     m_playlistSort->setSourceModel(playlists);
     m_playlistSort->setDynamicSortFilter(true);
     m_playlistSort->sort(0, Qt::AscendingOrder);
-    m_playlistList = new PlaylistViewWidget(m_playlistSort, this);
     m_playlistList->setObjectName(QStringLiteral("playlistList"));
     m_playlistList->setFixedWidth(int(dpiScaled(150)));
 

@@ -1,7 +1,9 @@
 // The Schedule view as the user drives it: the navigation segments as push buttons with
 // "Today" selected exactly while today is shown, the view modes keeping the first date, the
-// read-only caption across a language change, and the calendar-locale dialog, which is one undo
-// step only when the place changed and then moves the astronomical items.
+// read-only caption across a language change, the schedule dialog that a full location or a
+// request naming no stored schedule does not open, the dialog editor a language change renews,
+// and the calendar-locale dialog, which is one undo step only when the place changed and then
+// moves the astronomical items. The dialogs' own runs are in the program test.
 #include "schedules/calendarlocaledialog.h"
 #include "schedules/schedulecolumnview.h"
 #include "schedules/schedulegridview.h"

@@ -3,8 +3,9 @@
 // Override user changes nothing, and the open location owns the astronomical clock. Screenshots
 // of the three views are written when SCHEDULE_SCREENSHOT_DIR is set. One application object per
 // process, in a private home, so main() makes it. An edit request of a playlist opens the
-// playlist editor in its dialog, whose save is one step on the main stack; the menu's calendar
-// locale moves the astronomical items, one undo step.
+// playlist editor in its dialog, whose save is one step on the main stack. A click on the week
+// opens the schedule dialog, whose Save stores the new schedule; an issue of a schedule opens its
+// dialog; the menu's calendar locale moves the astronomical items, one undo step.
 #include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
 #include "app/citymodel.h"
