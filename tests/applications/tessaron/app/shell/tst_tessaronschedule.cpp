@@ -27,12 +27,14 @@
 #include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
 #include "model/playlist.h"
+#include "model/playlistoperations.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "model/schedule.h"
 #include "model/scheduleoperations.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
@@ -43,6 +45,7 @@
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
 
+#include "commandroundtrip.h"
 #include "dragevents.h"
 #include "issuetesthelpers.h"
 #include "modaldialogs.h"
@@ -155,13 +158,13 @@ void tst_TessaronSchedule::open()
         const QStringList names{QStringLiteral("Morning"), QStringLiteral("Lunch"), QStringLiteral("Evening"),
                                 QStringLiteral("Night")};
         for (int n = 0; n < 4; ++n) {
-            auto *playlist = new Vesk::Playlist;
+            // Through the operations, so that the location's usage tables know the numbers.
+            Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
             playlist->setNumber(quint32(n + 1));
             playlist->setName(names.at(n));
             playlist->setColour(quint8(n));
-            Archive::ObjectId id = Archive::NoObject;
-            Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
-            m_playlists[n] = id;
+            VeskOperations::claimNumber(Vesk::ShowArray::Playlist, quint32(n + 1), false);
+            m_playlists[n] = VeskOperations::addPlaylist(playlist).first;
         }
         transaction.commit();
         app()->setModifiedState(false);
@@ -411,8 +414,12 @@ void tst_TessaronSchedule::clickCreatesAScheduleInTheDialog()
     });
     ScheduleColumnView *v = view()->columnView();
     const QPoint p = point(start);
-    press(v, p);
-    release(v, p);
+    // The save's one step, down the main stack and back up.
+    const ShowSnapshot::RoundTrip round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        press(v, p);
+        release(v, p);
+    });
+    ShowSnapshot::verifyRoundTrip(round);
     QCOMPARE(ModalDialogs::missed(), 0);
     QVERIFY(shown);
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), before + 1);
