@@ -98,7 +98,9 @@ void AbstractScheduleView::setModel(ScheduleModel *model)
         update();
     });
     m_minorChange = connect(m_model, &ScheduleModel::minorChange, this, qOverload<>(&QWidget::update));
-    setDate(m_date);
+    // The first date as it is: a subclass's setDate may read a date as a request (the month
+    // view shows the month of it, and its first date lies in the month before).
+    AbstractScheduleView::setDate(m_date);
 }
 
 AbstractScheduleView::ItemPos AbstractScheduleView::noItem() const

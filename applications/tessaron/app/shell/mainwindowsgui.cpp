@@ -32,6 +32,7 @@
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "playlists/playlistarchivemodel.h"
+#include "schedules/calendarlocaledialog.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
 
@@ -191,8 +192,9 @@ void MainWindowsGui::createActions()
     connect(m_securityAction, &QAction::triggered, this, &MainWindowsGui::showUsers);
     m_feedbackAction = new QAction(this);
     connect(m_feedbackAction, &QAction::triggered, this, &MainWindowsGui::showFeedback);
-    // Reserved: the Schedule view's calendar-locale dialog, over the geography tables.
+    // The Schedule view's preview place, over the geography tables.
     m_calendarLocaleAction = new QAction(this);
+    connect(m_calendarLocaleAction, &QAction::triggered, this, [] { showCalendarLocaleDialog(); });
     CityModel::initialise(QStringLiteral(":/geo"));
     TimeZoneModel::initialise(QStringLiteral(":/geo"));
 }
@@ -569,7 +571,7 @@ void MainWindowsGui::showProgressText(const QString &title, const QString &text)
 void MainWindowsGui::setAccessLevel(int level)
 {
     m_accessLevel = level;
-    updatePreferencesAction();
+    updateLevelActions();
     // Windows survive one location replacing another, so they take the new level's icons too.
     for (const WindowEntry &entry : m_windows)
         entry.tabBar->setAccessIcons(level);
@@ -579,10 +581,12 @@ void MainWindowsGui::setAccessLevel(int level)
     m_overrideView->setAccessLevel(level);
 }
 
-void MainWindowsGui::updatePreferencesAction()
+void MainWindowsGui::updateLevelActions()
 {
     // A hidden action's shortcut does not fire either.
     StrellApp::preferencesAction()->setVisible(m_accessLevel != OverrideLevel);
+    // The preview place is an edit of the location, which Override users do not make.
+    m_calendarLocaleAction->setEnabled(m_accessLevel != OverrideLevel);
 }
 
 // Hooks and changes, each passed on in a fixed order.
@@ -609,7 +613,7 @@ void MainWindowsGui::projectClosing()
     m_playlists->clear();
     // The next location's login decides again; without one nothing is restricted.
     m_accessLevel = NoUserLevel;
-    updatePreferencesAction();
+    updateLevelActions();
 }
 
 void MainWindowsGui::archiveEdited()

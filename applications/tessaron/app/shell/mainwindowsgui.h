@@ -145,7 +145,7 @@ private:
     void onViewActivated(TessaronViewTabBar *bar, int view);
     void onActivateRequested(int view);
     void onPopOutRequested(TessaronViewTabBar *bar, int view);
-    void updatePreferencesAction();
+    void updateLevelActions();
 
     ProjectsViewWidget *m_controllersView = nullptr;
     PanoramaViewWidget *m_panoramaView = nullptr;

@@ -736,9 +736,10 @@ void tst_MainWindowsGui::accessLevelRestricts_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("preferences");
     QTest::addColumn<int>("lockedTabs");
-    QTest::newRow("admin") << int(Vesk::User::Admin) << true << 0;
-    QTest::newRow("schedule") << int(Vesk::User::Schedule) << true << 2;
-    QTest::newRow("override") << int(Vesk::User::Override) << false << 3;
+    QTest::addColumn<bool>("calendarLocale");
+    QTest::newRow("admin") << int(Vesk::User::Admin) << true << 0 << true;
+    QTest::newRow("schedule") << int(Vesk::User::Schedule) << true << 2 << true;
+    QTest::newRow("override") << int(Vesk::User::Override) << false << 3 << false;
 }
 
 void tst_MainWindowsGui::accessLevelRestricts()
@@ -746,6 +747,7 @@ void tst_MainWindowsGui::accessLevelRestricts()
     QFETCH(int, level);
     QFETCH(bool, preferences);
     QFETCH(int, lockedTabs);
+    QFETCH(bool, calendarLocale);
     const QString file = QStringLiteral("level%1.tsn").arg(level);
     saveLocationWithUser(file, Vesk::User::AccessLevel(level));
     openAndLogIn(file);
@@ -790,10 +792,13 @@ void tst_MainWindowsGui::accessLevelRestricts()
     }
     const bool readOnly = level != Vesk::User::Admin;
     QCOMPARE(static_cast<ProjectsViewWidget *>(gui()->viewWidget(View::Controllers))->isReadOnly(), readOnly);
+    // The preview place is an edit of the location.
+    QCOMPARE(gui()->calendarLocaleAction()->isEnabled(), calendarLocale);
 
     // The next location without users restricts nothing.
     QVERIFY(m_app->closeProjectAction());
     QVERIFY(preferencesAction->isVisible());
+    QVERIFY(gui()->calendarLocaleAction()->isEnabled());
     QCOMPARE(gui()->accessLevel(), 255);
 }
 

@@ -3,9 +3,15 @@
 // Override user changes nothing, and the open location owns the astronomical clock. Screenshots
 // of the three views are written when SCHEDULE_SCREENSHOT_DIR is set. One application object per
 // process, in a private home, so main() makes it. An edit request of a playlist opens the
-// playlist editor in its dialog, whose save is one step on the main stack.
+// playlist editor in its dialog, whose save is one step on the main stack. A click on the week
+// opens the schedule dialog, whose Save stores the new schedule; an issue of a schedule opens its
+// dialog; the menu's calendar locale moves the astronomical items, one undo step.
 #include "applicationtestrun.h"
 #include "app/location/tessaronproject.h"
+#include "app/citymodel.h"
+#include "app/issueslistview.h"
+#include "app/issueswidgetbase.h"
+#include "app/locationwidget.h"
 #include "app/objecteditrequestevent.h"
 #include "app/shell/applicationlaunchedevent.h"
 #include "app/shell/mainwindowsgui.h"
@@ -21,32 +27,45 @@
 #include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
 #include "model/playlist.h"
+#include "model/playlistoperations.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "model/schedule.h"
 #include "model/scheduleoperations.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
 #include "schedules/schedulecolumnview.h"
+#include "schedules/scheduleeditform.h"
+#include "schedules/scheduleeditwidget.h"
+#include "schedules/scheduleitemeditor.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
 
+#include "commandroundtrip.h"
 #include "dragevents.h"
+#include "issuetesthelpers.h"
 #include "modaldialogs.h"
 #include "mouseevents.h"
 #include "programhome.h"
+
+#include "gui_kit/searchablecombobox.h"
 
 #include "archive/databases.h"
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
 #include "values/astroclock.h"
 
 #include <QApplication>
 #include <QDataStream>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +105,9 @@ private Q_SLOTS:
     void locationOwnsTheAstronomicalClock();
     void screenshots();
     void playlistEditRequestOpensTheEditor();
+    void clickCreatesAScheduleInTheDialog();
+    void issuesListOpensTheScheduleDialog();
+    void calendarLocaleMovesAstronomicalItems();
     void cleanupTestCase();
 
 private:
@@ -136,13 +158,13 @@ void tst_TessaronSchedule::open()
         const QStringList names{QStringLiteral("Morning"), QStringLiteral("Lunch"), QStringLiteral("Evening"),
                                 QStringLiteral("Night")};
         for (int n = 0; n < 4; ++n) {
-            auto *playlist = new Vesk::Playlist;
+            // Through the operations, so that the location's usage tables know the numbers.
+            Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
             playlist->setNumber(quint32(n + 1));
             playlist->setName(names.at(n));
             playlist->setColour(quint8(n));
-            Archive::ObjectId id = Archive::NoObject;
-            Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
-            m_playlists[n] = id;
+            VeskOperations::claimNumber(Vesk::ShowArray::Playlist, quint32(n + 1), false);
+            m_playlists[n] = VeskOperations::addPlaylist(playlist).first;
         }
         transaction.commit();
         app()->setModifiedState(false);
@@ -234,9 +256,18 @@ void tst_TessaronSchedule::overrideUserChangesNothing()
     QCOMPARE(UndoController::instance()->stack()->count(), 0);
     gui()->setAccessLevel(0);
     QVERIFY(!v->isReadOnly());
+    // Now the click opens the schedule dialog; leaving it creates nothing.
+    bool opened = false;
+    ModalDialogs::onNextModal<UndoDialog>([&opened](UndoDialog *dialog) {
+        opened = true;
+        dialog->cancelButton()->click();
+    });
     press(v, p);
     release(v, p);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(opened);
     QVERIFY(view()->calls().join(QLatin1Char('\n')).contains(QLatin1String("createSchedule")));
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
 }
 
 void tst_TessaronSchedule::locationOwnsTheAstronomicalClock()
@@ -291,7 +322,14 @@ void tst_TessaronSchedule::screenshots()
         if (!folder.isEmpty())
             QVERIFY(image.save(QDir(folder).filePath(names.at(mode))));
     }
+    // The whole tab: the playlists beside the week, the navigation bar and the tool bar.
     view()->setViewMode(0);
+    view()->showDate(Monday);
+    QTest::qWait(200);
+    const QImage tab = window->grab().toImage();
+    QVERIFY(!tab.isNull());
+    if (!folder.isEmpty())
+        QVERIFY(tab.save(QDir(folder).filePath(QStringLiteral("61-schedule-tab.png"))));
 }
 
 // The issues list asks for a playlist's editor: the dialog shows it, each keystroke in the name
@@ -351,6 +389,126 @@ void tst_TessaronSchedule::playlistEditRequestOpensTheEditor()
     QVERIFY(!view()->playlistEditor()->undoController());
     UndoController::instance()->stack()->undo();
     QCOMPARE(name(), QStringLiteral("Lunch"));
+}
+
+// The user's path: a click on a free quarter hour of the week opens the schedule dialog on a new
+// schedule there, with the location's first playlist; Save stores it as one step.
+void tst_TessaronSchedule::clickCreatesAScheduleInTheDialog()
+{
+    open();
+    UndoController::instance()->clear();
+    const qint32 before = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    const QDateTime start = at(5, 19);
+    bool shown = false;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        ScheduleItemEditor *editor = view()->itemEditor();
+        shown = editor->isVisible() && editor->scheduleId() == int(DialogUndoController::NewObject)
+                && editor->editWidget()->startDateEdit->date() == start.date()
+                && dialog->saveButton()->isEnabled();
+        dialog->resize(1100, 620);
+        QTest::qWait(100);
+        const QString folder = qEnvironmentVariable("SCHEDULE_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            dialog->grab().toImage().save(QDir(folder).filePath(QStringLiteral("61-schedule-dialog.png")));
+        dialog->saveButton()->click();
+    });
+    ScheduleColumnView *v = view()->columnView();
+    const QPoint p = point(start);
+    // The save's one step, down the main stack and back up.
+    const ShowSnapshot::RoundTrip round = ShowSnapshot::roundTrip(UndoController::instance()->stack(), [&] {
+        press(v, p);
+        release(v, p);
+    });
+    ShowSnapshot::verifyRoundTrip(round);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(shown);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), before + 1);
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    Archive::ObjectPtr<Vesk::Schedule> stored;
+    for (Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Schedule, 0); it.next();) {
+        const Archive::ObjectPtr<Vesk::Schedule> schedule(it.current());
+        if (schedule && QDateTime(schedule->startDate(), schedule->startTime(), Qt::UTC) == start)
+            stored = schedule;
+    }
+    QVERIFY(stored);
+    QCOMPARE(stored->playlistId(), m_playlists[0]);
+    QCOMPARE(int(stored->endMode()), int(Vesk::Schedule::Duration));
+    QCOMPARE(stored->durationSeconds(), quint32(10800));
+    QTRY_COMPARE(view()->model()->itemsOf(stored->objectId()).size(), std::size_t(1));
+    // The editor went back to the view, attached to no dialog.
+    QVERIFY(!view()->itemEditor()->undoController());
+    QCOMPARE(view()->itemEditor()->parentWidget(), nullptr);
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), before);
+    UndoController::instance()->clear();
+}
+
+// An issue of a schedule, opened in an issues list, posts an edit request to the application,
+// which opens that schedule's dialog.
+void tst_TessaronSchedule::issuesListOpensTheScheduleDialog()
+{
+    open();
+    const QDateTime start = at(2, 15, 30);
+    const Archive::ObjectId id = addSchedule(start, 1800, m_playlists[3]);
+    IssueTest::NamingTracker tracker;
+    tracker.setIssues(Vesk::ShowArray::Schedule, id, IssueTest::issues({QStringLiteral("A schedule problem")}));
+    tracker.publishNow();
+    IssuesWidgetBase issues(&tracker);
+    QCOMPARE(issues.listView()->model()->rowCount(), 1);
+    int shownId = -1;
+    QDate shownDate;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        shownId = view()->itemEditor()->scheduleId();
+        shownDate = view()->itemEditor()->editWidget()->startDateEdit->date();
+        dialog->cancelButton()->click();
+    });
+    issues.openIssue(issues.listView()->model()->index(0, 0));
+    QCoreApplication::sendPostedEvents(app());
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(shownId, int(id));
+    QCOMPARE(shownDate, start.date());
+}
+
+// "Set Calendar Locale..." of the menu: a city chosen in its dialog is one undo step, and the
+// change reaching the view through the application moves a sunrise schedule's item.
+void tst_TessaronSchedule::calendarLocaleMovesAstronomicalItems()
+{
+    open();
+    Archive::ObjectId sunrise = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> schedule = VeskOperations::newSchedule(at(1, 6), 3600);
+        Vesk::Schedule::AstroTime start;
+        start.event = Vesk::Schedule::Sunrise;
+        schedule->setStart(start);
+        schedule->setPlaylistId(m_playlists[0]);
+        VeskOperations::addSchedule(schedule, sunrise);
+        transaction.commit();
+    }
+    UndoController::instance()->clear();
+    QTRY_COMPARE(view()->model()->itemsOf(sunrise).size(), std::size_t(1));
+    const QDateTime before = view()->model()->itemsOf(sunrise).front()->start;
+    ModalDialogs::onNextModal<QDialog>([](QDialog *dialog) {
+        auto *location = dialog->findChild<LocationWidget *>();
+        for (int row = 0; location && row < CityModel::instance()->rowCount(); ++row) {
+            if (CityModel::instance()->index(row).data().toString() == QStringLiteral("Oslo, Norway"))
+                location->cityNameEdit->setCurrentIndex(row);
+        }
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QVERIFY(gui()->calendarLocaleAction()->isEnabled());
+    gui()->calendarLocaleAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    QCOMPARE(UndoController::instance()->stack()->text(0), QStringLiteral("Set Preview Locale"));
+    const auto start = [&] {
+        const auto items = view()->model()->itemsOf(sunrise);
+        return items.size() == 1 ? items.front()->start : QDateTime();
+    };
+    QTRY_VERIFY(start().isValid() && start() != before);
+    UndoController::instance()->stack()->undo();
+    QTRY_COMPARE(start(), before);
+    UndoController::instance()->clear();
 }
 
 int main(int argc, char **argv)
