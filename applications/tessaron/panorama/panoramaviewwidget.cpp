@@ -50,6 +50,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -236,12 +237,22 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     column->addWidget(m_preview, 0);
     column->addWidget(m_titles[3], 0);
     column->addWidget(m_mediaLibrary, 1);
+    // The column's panels together are taller than a small screen's window: they scroll there
+    // instead of holding every main window that shows this page at their height.
+    auto *rightScroll = new QScrollArea;
+    rightScroll->setObjectName(QStringLiteral("rightColumn"));
+    rightScroll->setFrameShape(QFrame::NoFrame);
+    rightScroll->setWidgetResizable(true);
+    rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rightScroll->setWidget(rightColumn);
+    rightScroll->setMinimumWidth(rightColumn->minimumSizeHint().width()
+                                 + rightScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
     m_rightSplitter = new QSplitter(Qt::Horizontal);
     m_rightSplitter->setObjectName(QStringLiteral("rightSplitter"));
     m_rightSplitter->setChildrenCollapsible(true);
     m_rightSplitter->addWidget(m_planView);
-    m_rightSplitter->addWidget(rightColumn);
+    m_rightSplitter->addWidget(rightScroll);
     m_rightSplitter->setStretchFactor(0, 1);
     SplitterGeometryManager *splitters = SplitterGeometryManager::instance();
     splitters->registerSplitter(m_rightSplitter, 0, QStringLiteral("Panorama/RightSplitterWidth"), 100);

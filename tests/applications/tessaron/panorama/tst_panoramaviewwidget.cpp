@@ -14,6 +14,7 @@
 #include "panorama/panoramaviewwidget.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -149,6 +150,11 @@ void tst_PanoramaViewWidget::splittersAreRemembered()
     QCOMPARE(right->count(), 2);
     QCOMPARE(right->widget(0), page.planViewWidget());
     QVERIFY(right->childrenCollapsible());
+    // The right column scrolls rather than setting the page's least height.
+    auto *column = qobject_cast<QScrollArea *>(right->widget(1));
+    QVERIFY(column);
+    QVERIFY(column->widget()->minimumSizeHint().height() > 400);
+    QVERIFY(page.minimumSizeHint().height() < 300);
     QVERIFY(SplitterGeometryManager::instance()->isRegistered(left));
     QVERIFY(SplitterGeometryManager::instance()->isRegistered(right));
 }
