@@ -9,8 +9,43 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The panel is narrower than its action's text in most fonts: the button takes the tool bar's
+// width and shows what fits, ending in an ellipsis, with the whole text in its tool tip.
+class ElidingToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QToolButton::sizeHint();
+        size.setWidth(qMin(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("New\u2026")) * 2));
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const int room = option.rect.width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+        option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, qMax(0, room));
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
 
 PlaylistViewWidget::PlaylistViewWidget(QAbstractItemModel *model, QWidget *parent)
     : TranslatableWidget(parent)
@@ -32,7 +67,12 @@ PlaylistViewWidget::PlaylistViewWidget(QAbstractItemModel *model, QWidget *paren
     line->setLineWidth(1);
 
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar->addAction(m_newPlaylist);
+    auto *newButton = new ElidingToolButton(m_toolBar);
+    newButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    newButton->setAutoRaise(true);
+    newButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    newButton->setDefaultAction(m_newPlaylist);
+    m_toolBar->addWidget(newButton);
     connect(m_newPlaylist, &QAction::triggered, this, [this] { m_view->editPlaylist(-8); });
 
     m_view->setItemDelegate(m_delegate);
@@ -52,6 +92,7 @@ void PlaylistViewWidget::retranslate()
 {
     m_title->setText(tr("Playlists"));
     m_newPlaylist->setIconText(tr("New unscheduled playlist..."));
+    m_newPlaylist->setToolTip(m_newPlaylist->iconText());
     m_view->resetEditor();
 }
 

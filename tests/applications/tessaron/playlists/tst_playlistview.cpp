@@ -31,6 +31,8 @@
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -263,6 +265,20 @@ void tst_PlaylistView::panel()
     QVERIFY(m_widget->view()->editor());
     QVERIFY(!m_widget->view()->editor()->parentWidget());
     QVERIFY(m_widget->view()->editor()->mediaBrowser());
+
+    // At the Schedule tab's width the button keeps inside the panel and shows the whole text in
+    // its tool tip.
+    m_widget->setFixedWidth(150);
+    QTRY_COMPARE(m_widget->toolBar()->width(), 150);
+    QToolButton *newButton = nullptr;
+    for (QToolButton *button : m_widget->toolBar()->findChildren<QToolButton *>())
+        if (button->defaultAction() == m_widget->newPlaylistAction())
+            newButton = button;
+    QVERIFY(newButton);
+    QVERIFY(newButton->isVisible());
+    QVERIFY(newButton->geometry().right() < m_widget->toolBar()->width());
+    QVERIFY(newButton->width() >= 100);
+    QCOMPARE(newButton->toolTip(), QStringLiteral("New unscheduled playlist..."));
 
     const QPixmap picture = m_widget->grab();
     QVERIFY(!picture.isNull());
