@@ -19,6 +19,21 @@ struct RGBData
     quint8 temperature = 0;
     quint8 mask = 0;
 
+    // The colour of a stored 0xAARRGGBB value, every component set (the forms' colour buttons).
+    static RGBData fromArgb(quint32 argb)
+    {
+        RGBData colour;
+        colour.r = quint8(argb >> 16);
+        colour.g = quint8(argb >> 8);
+        colour.b = quint8(argb);
+        colour.a = quint8(argb >> 24);
+        colour.temperature = 128;
+        colour.mask = AllComponents;
+        return colour;
+    }
+    // The stored 0xAARRGGBB value of a picked colour.
+    quint32 toArgb() const { return quint32(a) << 24 | quint32(r) << 16 | quint32(g) << 8 | quint32(b); }
+
     friend bool operator==(const RGBData &x, const RGBData &y)
     {
         return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a && x.temperature == y.temperature

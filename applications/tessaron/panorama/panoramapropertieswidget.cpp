@@ -47,23 +47,6 @@ constexpr int ScaleModeCount = 4;
 
 enum class Grid { Off, On, Mixed };
 
-RGBData rgbFromArgb(quint32 argb)
-{
-    RGBData colour;
-    colour.r = quint8(argb >> 16);
-    colour.g = quint8(argb >> 8);
-    colour.b = quint8(argb);
-    colour.a = quint8(argb >> 24);
-    colour.temperature = 128;
-    colour.mask = RGBData::AllComponents;
-    return colour;
-}
-
-quint32 argbFromRgb(const RGBData &colour)
-{
-    return quint32(colour.a) << 24 | quint32(colour.r) << 16 | quint32(colour.g) << 8 | quint32(colour.b);
-}
-
 Archive::ObjectPtr<Vesk::Panorama> findPanorama(Archive::ObjectId id)
 {
     if (!showDatabaseOpen())
@@ -481,7 +464,7 @@ void PanoramaPropertiesWidget::showImage(bool someImage)
 
 void PanoramaPropertiesWidget::showColour(ColourButton *button, const Popover::Handle &popover, quint32 argb)
 {
-    const RGBData colour = rgbFromArgb(argb);
+    const RGBData colour = RGBData::fromArgb(argb);
     {
         const QSignalBlocker blocker(button);
         button->setColour(colour);
@@ -597,14 +580,14 @@ void PanoramaPropertiesWidget::editGridColour()
 
 void PanoramaPropertiesWidget::applyBackgroundColour(const RGBData &colour)
 {
-    if (!m_closing && colour != rgbFromArgb(m_backgroundColour))
-        push(new SetPanoramaBackgroundColourCommand(m_selection, argbFromRgb(colour)));
+    if (!m_closing && colour != RGBData::fromArgb(m_backgroundColour))
+        push(new SetPanoramaBackgroundColourCommand(m_selection, colour.toArgb()));
 }
 
 void PanoramaPropertiesWidget::applyGridColour(const RGBData &colour)
 {
     if (!m_closing && colour.mask == RGBData::AllComponents)
-        push(new SetPanoramaGridColourCommand(m_selection, argbFromRgb(colour)));
+        push(new SetPanoramaGridColourCommand(m_selection, colour.toArgb()));
 }
 
 void PanoramaPropertiesWidget::showBackgroundImage()

@@ -95,7 +95,7 @@ void OverrideButtonPropertiesWidget::refresh()
     const std::tuple<ColourButton *, quint32, Popover::Handle *> colours[] = {
         {backgroundColourButton, m_colour, &m_colourPicker}, {textColourButton, m_textColour, &m_textPicker}};
     for (const auto &[button, argb, handle] : colours) {
-        const RGBData colour = OverrideForms::rgbFromArgb(argb);
+        const RGBData colour = RGBData::fromArgb(argb);
         {
             const QSignalBlocker blocker(button);
             button->setColour(colour);
@@ -118,10 +118,10 @@ void OverrideButtonPropertiesWidget::push(ArchiveCommand *command)
 
 void OverrideButtonPropertiesWidget::pickColour(bool text, const RGBData &colour)
 {
-    if (colour == OverrideForms::rgbFromArgb(text ? m_textColour : m_colour))
+    if (colour == RGBData::fromArgb(text ? m_textColour : m_colour))
         return;
     using namespace PropertyAccess;
-    const unsigned int argb = OverrideForms::argbFromRgb(colour);
+    const unsigned int argb = colour.toArgb();
     if (text)
         push(makeSetPropertyCommand(m_selection, argb, &playlistTextColour, &setPlaylistTextColour,
                                     "Set Playlist Text Colour", true));

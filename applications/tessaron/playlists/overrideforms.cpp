@@ -215,23 +215,6 @@ void OverrideButtonPropertiesWidget::retranslateUi(QWidget *form)
 
 namespace OverrideForms {
 
-RGBData rgbFromArgb(quint32 argb)
-{
-    RGBData colour;
-    colour.r = quint8(argb >> 16);
-    colour.g = quint8(argb >> 8);
-    colour.b = quint8(argb);
-    colour.a = quint8(argb >> 24);
-    colour.temperature = 128;
-    colour.mask = RGBData::AllComponents;
-    return colour;
-}
-
-quint32 argbFromRgb(const RGBData &colour)
-{
-    return quint32(colour.a) << 24 | quint32(colour.r) << 16 | quint32(colour.g) << 8 | quint32(colour.b);
-}
-
 void showImagePath(Ui::BackgroundImageRow &row, const QString &path)
 {
     if (path.isEmpty()) {

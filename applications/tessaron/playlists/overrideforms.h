@@ -79,10 +79,6 @@ public:
 
 namespace OverrideForms {
 
-// The colour a colour button shows for a stored ARGB value, all components set.
-RGBData rgbFromArgb(quint32 argb);
-// The stored ARGB value of a picked colour.
-quint32 argbFromRgb(const RGBData &colour);
 // Shows the path's file name (full path as tool tip), or "No background set" for none, and
 // enables Clear only with a path.
 void showImagePath(Ui::BackgroundImageRow &row, const QString &path);

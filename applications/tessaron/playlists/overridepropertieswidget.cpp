@@ -146,7 +146,7 @@ void OverridePropertiesWidget::refresh()
         {backgroundColourButton, properties->backgroundColour(), &m_backgroundPicker},
         {backgroundTextColourButton, properties->backgroundTextColour(), &m_textPicker}};
     for (const auto &[button, argb, handle] : colours) {
-        const RGBData colour = OverrideForms::rgbFromArgb(argb);
+        const RGBData colour = RGBData::fromArgb(argb);
         {
             const QSignalBlocker blocker(button);
             button->setColour(colour);
@@ -178,7 +178,7 @@ void OverridePropertiesWidget::pushColour(bool text, const RGBData &colour)
 {
     if (colour.mask != RGBData::AllComponents)
         return;
-    const quint32 argb = OverrideForms::argbFromRgb(colour);
+    const quint32 argb = colour.toArgb();
     const Archive::ObjectId object = Vesk::FixedObject::OverrideProperties;
     if (text)
         push(makeSetPropertyCommand(object, (unsigned int)argb, &overrideBackgroundTextColour,
