@@ -29,3 +29,12 @@ inline void release(QWidget *widget, const QPoint &pos, Qt::MouseButton button =
 {
     mouse(widget, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
+
+// A double-click as a real mouse reports it: a click, then the second press as the double-click.
+inline void doubleClick(QWidget *widget, const QPoint &pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    press(widget, pos, button);
+    release(widget, pos, button);
+    mouse(widget, QEvent::MouseButtonDblClick, pos, button, button);
+    release(widget, pos, button);
+}

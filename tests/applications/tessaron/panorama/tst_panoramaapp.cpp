@@ -17,12 +17,15 @@
 //
 // A clip imported into the location and chosen in the preview controls plays over the canvas;
 // closing the location stops it and joins its thread before the canvases go. With
-// STRELL_PREVIEW_SHOT_DIR set, the window is grabbed there in each preview mode.
+// STRELL_PREVIEW_SHOT_DIR set, the window is grabbed there in each preview mode. A double-click
+// on a clip in the page's media library chooses it in the preview controls; one beside the
+// clips chooses nothing.
 //
 // The project contents dock lists an imported project's pixel matrix; "Add to Panorama" places it
 // on the current panorama's canvas, and the selections of the dock and the canvas follow each
 // other. A schedule user's Delete in the dock removes nothing. With STRELL_CONTENTS_SHOT set, the
-// window is grabbed into that file with the placed row selected.
+// window is grabbed into that file with the placed row selected. The item properties show only
+// while the current panorama has a selection; otherwise "No item selected".
 
 #include "app/location/archiveproject.h"
 #include "app/logintarget.h"
@@ -37,6 +40,8 @@
 #include "commands/movepanoramacontentscommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/planview.h"
+#include "gui_kit/presetlistview.h"
+#include "gui_kit/searchablecombobox.h"
 #include "media/view/previewcontroller.h"
 #include "media/view/ruvudevawidget.h"
 #include "panorama/panoramaplanview.h"
@@ -45,6 +50,7 @@
 #include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "media/view/medialibrarywidget.h"
+#include "model/mediaclipmodel.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/panoramaviewstate.h"
@@ -135,7 +141,9 @@ private Q_SLOTS:
     void deleteAndDuplicateRoundTrip_data();
     void deleteAndDuplicateRoundTrip();
     void livePreviewInTheProgram();
+    void libraryDoubleClickPreviewsTheClip();
     void contentsDockInTheProgram();
+    void selectionOnAnotherPanoramaShowsNoItem();
     void pageAtLevels0And1();
 };
 
@@ -579,19 +587,30 @@ void tst_PanoramaApp::deleteAndDuplicateRoundTrip()
     QCOMPARE(view->currentPanorama(), storedTabs()->currentTab());
 }
 
+namespace {
+
+// A test pattern clip of that many seconds, imported into the library's root; its id, or -1.
+qint32 importedClip(const QString &file, int seconds)
+{
+    MediaTest::makeClip(file, QStringLiteral("testsrc2=size=640x360:rate=25:duration=%1").arg(seconds),
+                        {QStringLiteral("-c:v"), QStringLiteral("ffv1")});
+    if (!push(new ImportMediaClipCommand(QStringList{file}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)))
+        return -1;
+    qint32 clip = -1;
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::MediaClip, database());
+    while (it.next())
+        clip = qint32(it.current()->objectId());
+    return clip;
+}
+
+} // namespace
+
 void tst_PanoramaApp::livePreviewInTheProgram()
 {
     freshLocation();
     QTemporaryDir clips;
     QVERIFY(clips.isValid());
-    const QString file = clips.filePath(QStringLiteral("preview.mkv"));
-    MediaTest::makeClip(file, QStringLiteral("testsrc2=size=640x360:rate=25:duration=20"),
-                        {QStringLiteral("-c:v"), QStringLiteral("ffv1")});
-    QVERIFY(push(new ImportMediaClipCommand(QStringList{file}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
-    qint32 clip = -1;
-    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::MediaClip, database());
-    while (it.next())
-        clip = qint32(it.current()->objectId());
+    const qint32 clip = importedClip(clips.filePath(QStringLiteral("preview.mkv")), 20);
     QVERIFY(clip >= 0);
 
     QVERIFY(push(new CreatePanoramaCommand(QSize(1280, 720))));
@@ -638,6 +657,47 @@ void tst_PanoramaApp::livePreviewInTheProgram()
     QCOMPARE(planView->previewMode(), int(PanoramaPreviewMode::Off));
     QCOMPARE(planView->panoramaId(), -1);
     QCOMPARE(preview->currentClip(), -1);
+}
+
+void tst_PanoramaApp::libraryDoubleClickPreviewsTheClip()
+{
+    freshLocation();
+    QTemporaryDir clips;
+    QVERIFY(clips.isValid());
+    const qint32 clip = importedClip(clips.filePath(QStringLiteral("double-click.mkv")), 2);
+    QVERIFY(clip >= 0);
+    QVERIFY(activeWindow());
+    PanoramaViewWidget *view = panoramaView();
+    PanoramaPreviewRuvudeva *preview = view->previewControls();
+    MediaLibraryWidget *library = view->mediaLibrary();
+    library->navigateToRoot();
+    QCoreApplication::processEvents();
+    PresetListView *list = library->view();
+    QModelIndex row;
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        if (index.data(MediaClipModel::ObjectIdRole).toInt() == clip)
+            row = index;
+    }
+    QVERIFY(row.isValid());
+    const QRect shown = list->visualRect(row);
+    QVERIFY(list->viewport()->rect().contains(shown));
+
+    // Beside the last item nothing is hit, and so nothing is chosen.
+    const QPoint empty = list->viewport()->rect().bottomRight() - QPoint(2, 2);
+    QVERIFY(!list->indexAt(empty).isValid());
+    doubleClick(list->viewport(), empty);
+    QCOMPARE(preview->currentClip(), -1);
+    QCOMPARE(preview->clipPicker()->currentIndex(), -1);
+    // No click reaches the page with an invalid index; the page stays safe against one anyway.
+    Q_EMIT library->mediaDoubleClick(QModelIndex(), QRect(), list);
+    QCOMPARE(preview->currentClip(), -1);
+
+    doubleClick(list->viewport(), shown.center());
+    QCOMPARE(preview->currentClip(), clip);
+    QCOMPARE(preview->clipPicker()->currentData(MediaClipModel::ObjectIdRole).toInt(), clip);
+    QVERIFY(preview->isOpen());
+    preview->clear();
 }
 
 void tst_PanoramaApp::contentsDockInTheProgram()
@@ -720,6 +780,52 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     stack->undo();
     QCOMPARE(int(scene->contentItems().size()), 1);
     QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    StrellApp::instance()->setModifiedState(false);
+}
+
+// The item properties show only for a selection on the current panorama.
+void tst_PanoramaApp::selectionOnAnotherPanoramaShowsNoItem()
+{
+    freshLocation();
+    const qint32 other = lastPanorama();
+    QVERIFY(other >= 0);
+    QVERIFY(push(new CreatePanoramaContentInstanceCommand(other, -1, 0, QPoint(10, 20), QSize(64, 32), 0)));
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    const qint32 current = lastPanorama();
+    QVERIFY(push(new CreatePanoramaContentInstanceCommand(current, -1, 0, QPoint(30, 40), QSize(64, 32), 0)));
+    PanoramaViewWidget *view = panoramaView();
+    QCOMPARE(view->currentPanorama(), current);
+    const auto onlyItemOf = [view](qint32 panorama) {
+        PanoramaPlanScene *scene = view->sceneManager()->sceneFor(panorama);
+        bitvector one(PanoramaPlanScene::SelectionBits);
+        if (!scene->contentItems().empty())
+            one.set(size_t(scene->contentItems().begin()->first));
+        return one;
+    };
+    const bitvector otherItem = onlyItemOf(other);
+    const bitvector currentItem = onlyItemOf(current);
+    QVERIFY(otherItem.any() && currentItem.any());
+    QStackedWidget *stack = view->itemStack();
+    QCOMPARE(stack->currentWidget(), view->emptySelectionLabel());
+    QCOMPARE(view->emptySelectionLabel()->text(), QStringLiteral("No item selected"));
+
+    // The other panorama's canvas selects, and its selection is passed on: still no item shown.
+    view->sceneManager()->sceneFor(other)->setSelection(otherItem);
+    Q_EMIT view->sceneManager()->contentSelectionChanged(Archive::ObjectId(other), otherItem);
+    QCOMPARE(stack->currentIndex(), 0);
+
+    // The current canvas' selection shows its properties, until another panorama's comes.
+    view->sceneManager()->sceneFor(current)->setSelection(currentItem);
+    QCOMPARE(stack->currentIndex(), 1);
+    QCOMPARE(stack->currentWidget(), view->itemPropertiesWidget());
+    Q_EMIT view->sceneManager()->contentSelectionChanged(Archive::ObjectId(other), otherItem);
+    QCOMPARE(stack->currentIndex(), 0);
+
+    // Cleared on the current canvas: the label again.
+    view->sceneManager()->sceneFor(current)->setSelection(currentItem);
+    QCOMPARE(stack->currentIndex(), 1);
+    view->sceneManager()->sceneFor(current)->clearSelection();
+    QCOMPARE(stack->currentWidget(), view->emptySelectionLabel());
     StrellApp::instance()->setModifiedState(false);
 }
 

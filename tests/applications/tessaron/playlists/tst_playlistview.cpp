@@ -87,16 +87,6 @@ QStringList namesInOrder(const QAbstractItemModel &model)
     return names;
 }
 
-// A double-click as a mouse reports it: press, release, double-click, release.
-void doubleClick(PlaylistView *view, const QPoint &p)
-{
-    QWidget *viewport = view->viewport();
-    press(viewport, p);
-    release(viewport, p);
-    mouse(viewport, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
-    release(viewport, p);
-}
-
 // Runs act and lists the playlist shown by each editor dialog it opened, closing each one at
 // once, so that an unexpected dialog fails the test instead of waiting for a user. Unlike
 // ModalDialogs::onNextModal it also answers that none opened: the watch ends with act.
@@ -296,11 +286,11 @@ void tst_PlaylistView::doubleClickOpensTheEditorOnARow()
     PlaylistView *view = m_widget->view();
     const QPoint empty(20, view->viewport()->height() - 5);
     QVERIFY(!view->indexAt(empty).isValid());
-    QVERIFY(editorDialogsDuring(view, [&] { doubleClick(view, empty); })
+    QVERIFY(editorDialogsDuring(view, [&] { doubleClick(view->viewport(), empty); })
                 .isEmpty());
 
     const QList<EditorDialog> opened = editorDialogsDuring(
-        view, [&] { doubleClick(view, rowPoint(view, m_c)); });
+        view, [&] { doubleClick(view->viewport(), rowPoint(view, m_c)); });
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().playlist, qint32(m_c));
     QVERIFY(opened.first().holdsEditor);
@@ -364,7 +354,7 @@ void tst_PlaylistView::readOnly()
     QVERIFY(contextMenuAt(view, rowPoint(view, m_b)).isEmpty());
     QVERIFY(!view->createContextMenu(rowPoint(view, m_b)));
     QVERIFY(editorDialogsDuring(view, [&] {
-                doubleClick(view, rowPoint(view, m_b));
+                doubleClick(view->viewport(), rowPoint(view, m_b));
                 view->editPlaylist(qint32(m_b));
                 m_widget->newPlaylistAction()->trigger();
             }).isEmpty());
@@ -534,7 +524,7 @@ void tst_PlaylistView::capacityRefusalLeavesEditingWorking()
     QVERIFY(!view->editor()->undoController());
 
     const QList<EditorDialog> opened = editorDialogsDuring(
-        view, [&] { doubleClick(view, rowPoint(view, m_a)); });
+        view, [&] { doubleClick(view->viewport(), rowPoint(view, m_a)); });
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().playlist, qint32(m_a));
     QVERIFY(opened.first().holdsEditor);
