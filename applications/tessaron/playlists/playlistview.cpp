@@ -84,7 +84,9 @@ void PlaylistView::onDoubleClicked(const QModelIndex &index)
 void PlaylistView::editPlaylist(int playlistId)
 {
     // One dialog at a time holds the editor; an edit request may name a playlist that went.
-    if (m_readOnly || m_editing || (playlistId != NewPlaylist && !playlistExists(playlistId)))
+    // Between locations there is nowhere to put a new one.
+    if (m_readOnly || m_editing || !PlaylistArchiveModel::isLocationOpen()
+        || (playlistId != NewPlaylist && !playlistExists(playlistId)))
         return;
     QWidget *owner = parentWidget() ? parentWidget()->parentWidget() : nullptr;
     UndoDialog dialog(owner ? owner : window());
@@ -118,7 +120,7 @@ void PlaylistView::resetEditor()
 
 QMenu *PlaylistView::createContextMenu(const QPoint &position)
 {
-    if (m_readOnly)
+    if (m_readOnly || !PlaylistArchiveModel::isLocationOpen())
         return nullptr;
     auto *menu = new QMenu(this);
     const auto addEntry = [menu](const QString &text, const std::function<void()> &effect) {

@@ -36,7 +36,8 @@ public:
     void resetEditor();
     PlaylistEditorWidget *editor() const { return m_editor.get(); }
 
-    // The context menu for a point of the viewport: null while read only; owned by the caller.
+    // The context menu for a point of the viewport: null while read only or without a location;
+    // owned by the caller.
     QMenu *createContextMenu(const QPoint &position);
     // The playlist a drop of mime would move: -1 while read only, and for a payload of another
     // generation, of no playlist, or of a playlist that is gone.

@@ -344,21 +344,32 @@ void ScheduleViewWidget::onCalendarSelectionChanged()
 
 void ScheduleViewWidget::runScheduleDialog(const std::function<bool(UndoDialog &)> &prepare)
 {
-    // One dialog at a time holds the editor.
-    if (m_dialogOpen)
+    // One dialog at a time holds the editor; between locations there is nothing to edit.
+    if (m_dialogOpen || !showDatabaseOpen())
         return;
-    UndoDialog dialog(this);
-    m_dialogOpen = true;
-    ScheduleItemEditor *editor = m_itemEditor.get();
-    editor->attachToDialog(&dialog);
-    dialog.setContentWidget(editor);
-    if (prepare(dialog))
-        dialog.execModal();
-    editor->setUndoController(nullptr);
-    // A dialog that never ran still holds the editor, and would delete it.
-    if (editor->parentWidget() == &dialog)
-        editor->setParent(nullptr);
-    m_dialogOpen = false;
+    {
+        UndoDialog dialog(this);
+        m_dialogOpen = true;
+        // However the dialog ends, even by an exception, the editor comes back before the dialog
+        // goes: a dialog that never ran still holds it, and would delete it.
+        struct TakeBack
+        {
+            ScheduleItemEditor *editor;
+            UndoDialog *dialog;
+            bool &open;
+            ~TakeBack()
+            {
+                editor->setUndoController(nullptr);
+                if (editor->parentWidget() == dialog)
+                    editor->setParent(nullptr);
+                open = false;
+            }
+        } takeBack{m_itemEditor.get(), &dialog, m_dialogOpen};
+        takeBack.editor->attachToDialog(&dialog);
+        dialog.setContentWidget(takeBack.editor);
+        if (prepare(dialog))
+            dialog.execModal();
+    }
     if (m_editorStale)
         replaceItemEditor();
 }

@@ -167,6 +167,8 @@ private Q_SLOTS:
     void resetEditorKeepsTheLocation();
     void roundTrip_data();
     void roundTrip();
+    void closedLocationOffersNothing_data();
+    void closedLocationOffersNothing();
 
 private:
     // The centre of the row of playlist id, moved by dy.
@@ -598,4 +600,31 @@ void tst_PlaylistView::roundTrip()
 }
 
 QTEST_MAIN(tst_PlaylistView)
+// Between locations the panel stays on screen: nothing in it may reach for the closed archive.
+void tst_PlaylistView::closedLocationOffersNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("New unscheduled playlist...") << "action";
+    QTest::newRow("context menu") << "menu";
+    QTest::newRow("edit request") << "edit";
+}
+
+void tst_PlaylistView::closedLocationOffersNothing()
+{
+    QFETCH(QString, entry);
+    PlaylistView *view = m_widget->view();
+    m_location.close();
+    const QList<EditorDialog> opened = editorDialogsDuring(view, [&] {
+        if (entry == QLatin1String("action"))
+            m_widget->newPlaylistAction()->trigger();
+        else if (entry == QLatin1String("menu"))
+            QVERIFY(!std::unique_ptr<QMenu>(view->createContextMenu(QPoint(5, 5))));
+        else
+            view->editPlaylist(int(m_a));
+    });
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(stack()->count(), 0);
+    QVERIFY(m_prompt->asked.isEmpty());
+}
+
 #include "tst_playlistview.moc"

@@ -169,6 +169,8 @@ private Q_SLOTS:
     void readOnlyCaption();
     void fullLocationOpensNoDialog_data();
     void fullLocationOpensNoDialog();
+    void closedLocationOpensNoDialog_data();
+    void closedLocationOpensNoDialog();
     void languageChangeReplacesTheItemEditor();
     void editRequestOfNoStoredScheduleOpensNothing_data();
     void editRequestOfNoStoredScheduleOpensNothing();
@@ -476,6 +478,43 @@ void tst_ScheduleViewWidget::fullLocationOpensNoDialog()
     QCOMPARE(Archive::objectCount(ShowArray::Schedule, 0), capacity);
     QCOMPARE(UndoController::instance()->stack()->count(), 0);
     QVERIFY(view.itemEditor());
+    QCOMPARE(view.itemEditor()->parentWidget(), nullptr);
+    QCOMPARE(view.itemEditor()->undoController(), nullptr);
+}
+
+// The view outlives its location: between locations a click in the calendar opens nothing.
+void tst_ScheduleViewWidget::closedLocationOpensNoDialog_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("new schedule") << "create";
+    QTest::newRow("new schedule with a new playlist") << "create new playlist";
+    QTest::newRow("duplicated schedule") << "duplicate";
+    QTest::newRow("edited schedule") << "edit";
+}
+
+void tst_ScheduleViewWidget::closedLocationOpensNoDialog()
+{
+    QFETCH(QString, entry);
+
+    ShowFixture fixture;
+    fixture.open();
+    PlaylistArchiveModel playlists;
+    ScheduleViewWidget view(&playlists);
+    ProgressReporter progress;
+    view.projectOpened(progress);
+    view.projectClosed();
+    ShowFixture::close();
+    RecordingPrompt prompt;
+    QVERIFY(!dialogOpensDuring([&] {
+        if (entry.startsWith(QLatin1String("create")))
+            view.createSchedule(QDateTime(Wednesday, QTime(18, 0), Qt::UTC), 10800,
+                                entry.endsWith(QLatin1String("playlist")));
+        else if (entry == QLatin1String("duplicate"))
+            view.duplicateSchedule(qint32(fixture.schedule));
+        else
+            view.editSchedule(qint32(fixture.schedule));
+    }));
+    QVERIFY(prompt.shown.isEmpty());
     QCOMPARE(view.itemEditor()->parentWidget(), nullptr);
     QCOMPARE(view.itemEditor()->undoController(), nullptr);
 }
