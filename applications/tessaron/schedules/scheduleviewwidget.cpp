@@ -194,7 +194,8 @@ void ScheduleViewWidget::retranslate()
     m_modes->setSegmentText(1, tr("4-week"));
     m_modes->setSegmentText(2, tr("Month"));
     m_titleButton->setText(m_currentView->title());
-    m_titleLabel->setText(m_readOnly ? tr("Schedule - Read Only") : tr("Schedule"));
+    if (m_titleLabel)
+        m_titleLabel->setText(m_readOnly ? tr("Schedule - Read Only") : tr("Schedule"));
     m_currentView->update();
     replaceItemEditor();
 }

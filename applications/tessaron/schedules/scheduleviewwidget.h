@@ -5,6 +5,7 @@
 #include "model/typedarraychange.h"
 #include "schedules/abstractscheduleview.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +22,6 @@ class PlaylistSortModel;
 class PlaylistViewWidget;
 class ProgressReporter;
 class QCalendarWidget;
-class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
@@ -165,7 +165,8 @@ private:
     // Shown in a popover, never in a parent of its own.
     std::unique_ptr<QCalendarWidget> m_calendar;
     QPointer<QToolBar> m_toolBar;
-    QLabel *m_titleLabel;
+    // Lives in the tool bar, which a window may delete before this view.
+    QPointer<QLabel> m_titleLabel;
     PlaylistViewWidget *m_playlistList;
     // Lives outside the dialogs that show it, which hand it back when they close.
     std::unique_ptr<ScheduleItemEditor> m_itemEditor;

@@ -403,6 +403,10 @@ void tst_ScheduleViewWidget::readOnlyCaption()
     QCOMPARE(view.currentView()->date(), today().addDays(7));
     view.setAccessLevel(0);
     QCOMPARE(view.titleLabel()->text(), QStringLiteral("Schedule"));
+    // A window that took the tool bar may delete it before the view; the level still applies.
+    delete view.toolBar();
+    view.setAccessLevel(level);
+    QCOMPARE(view.isReadOnly(), level == 2);
 }
 
 void tst_ScheduleViewWidget::editRequestOfNoStoredScheduleOpensNothing_data()
