@@ -419,7 +419,8 @@ void PanoramaViewWidget::showTreeSelection(Archive::ObjectId panoramaId, const b
 void PanoramaViewWidget::retranslate()
 {
     m_emptySelection->setText(tr("No item selected"));
-    m_title->setText(m_readOnly ? tr("Panorama - Read Only") : tr("Panorama"));
+    if (m_title)
+        m_title->setText(m_readOnly ? tr("Panorama - Read Only") : tr("Panorama"));
     m_newAction->setText(tr("New Panorama"));
     m_newAction->setIconText(tr("New..."));
     m_deleteAction->setText(tr("Delete Panorama"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/hookrecorder.h"
 #include "gui_kit/translatablewidget.h"
 #include "model/typedarraychange.h"
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class ActionGroupLabel;
 class NewPanoramaWidget;
 class ObjectCreatedEvent;
 class MediaClip;
@@ -159,7 +159,8 @@ private:
     PopoverWidgetAction *m_manageAction = nullptr;
     PanoramaPropertiesWidget *m_propertiesPanel = nullptr;
     PopoverWidgetAction *m_propertiesAction = nullptr;
-    ActionGroupLabel *m_title = nullptr;
+    // Lives in the tool bar, which a window may delete before this view.
+    QPointer<ActionGroupLabel> m_title;
     QPointer<QToolBar> m_toolBar;
     ProjectContentsWidget *m_contents = nullptr;
     PanoramaItemPropertyModel *m_properties = nullptr;

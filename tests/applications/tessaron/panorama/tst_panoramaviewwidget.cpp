@@ -120,6 +120,10 @@ void tst_PanoramaViewWidget::readOnlyLevels()
     page.setAccessLevel(Vesk::User::Admin);
     QCOMPARE(page.titleLabel()->text(), QStringLiteral("Panorama"));
     QVERIFY(PanoramaViewWidget::newPanoramaAction()->isEnabled());
+    // A window that took the tool bar may delete it before the page; the level still applies.
+    delete page.toolBar();
+    page.setAccessLevel(level);
+    QCOMPARE(page.isReadOnly(), !newEnabled);
 }
 
 void tst_PanoramaViewWidget::classWideActionsAreTheNewestPages()
