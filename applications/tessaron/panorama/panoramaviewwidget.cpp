@@ -322,9 +322,10 @@ void PanoramaViewWidget::deletePanorama()
         UndoController::instance()->pushIfExecutable(new DeletePanoramasCommand(quint32(m_currentPanorama)));
 }
 
+// The shortcut has no action to disable: a read-only user's Ctrl+D is ignored here.
 void PanoramaViewWidget::duplicatePanorama()
 {
-    if (m_currentPanorama >= 0)
+    if (m_currentPanorama >= 0 && !m_readOnly)
         UndoController::instance()->pushIfExecutable(new DuplicatePanoramaCommand(m_currentPanorama));
 }
 

@@ -536,6 +536,15 @@ void tst_PanoramaApp::readOnlyLevels()
     QPointer<QMimeData> data = new QMimeData;
     Q_EMIT view->mediaLibrary()->dragStarted(view->mediaLibrary(), data);
     QVERIFY(data.isNull());
+    // Ctrl+D duplicates nothing either.
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    QCOMPARE(view->currentPanorama(), lastPanorama());
+    const int steps = UndoController::instance()->stack()->count();
+    const int panoramas = Archive::objectCount(Vesk::ShowArray::Panorama, database());
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(UndoController::instance()->stack()->count(), steps);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Panorama, database()), panoramas);
 
     gui()->setAccessLevel(LoginTarget::NoUser);
     QCOMPARE(view->titleLabel()->text(), QStringLiteral("Panorama"));
