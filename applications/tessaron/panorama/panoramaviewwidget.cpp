@@ -521,6 +521,11 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_contents->setReadOnly(m_readOnly);
     m_planView->setReadOnly(m_readOnly);
     m_manager->setReadOnly(m_readOnly);
+    // The manager leaves the snapping toggles while it holds no canvas, as before a location opens.
+    const PanoramaEditorActions &actions = panoramaEditorActions();
+    for (QAction *snap : {actions.snapToContent, actions.snapToGrid})
+        if (snap)
+            snap->setEnabled(!m_readOnly);
     // Override users browse the media library without changing it.
     const bool browseOnly = level == Vesk::User::Override;
     m_mediaLibrary->setBrowseOnly(browseOnly);
