@@ -89,6 +89,7 @@
 #include "archive/objectaccess.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -145,6 +146,7 @@ private Q_SLOTS:
     void contentsDockInTheProgram();
     void selectionOnAnotherPanoramaShowsNoItem();
     void pageAtLevels0And1();
+    void escapeInATabRenameCancelsIt();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -904,6 +906,37 @@ int main(int argc, char **argv)
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
     return runInProgram<tst_PanoramaApp>(argc, argv, [] {});
+}
+
+// The page's Escape, which ends a canvas gesture, leaves a tab's rename editor its own Escape.
+void tst_PanoramaApp::escapeInATabRenameCancelsIt()
+{
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    PanoramaViewWidget *view = panoramaView();
+    const qint32 panorama = lastPanorama();
+    QCOMPARE(view->currentPanorama(), panorama);
+    const Archive::ObjectPtr<Vesk::Panorama> before =
+        Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panorama), database());
+    QVERIFY(before.isValid());
+    const QString name = before->name();
+    OrvikTabBar *bar = view->tabBar();
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int steps = stack->count();
+    bar->startRename(0);
+    auto *editor = bar->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setFocus();
+    QVERIFY(QTest::qWaitFor([editor] { return editor->hasFocus(); }));
+    editor->setText(QStringLiteral("Foyer"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!bar->isRenaming());
+    QCoreApplication::processEvents();
+    QCOMPARE(stack->count(), steps);
+    const Archive::ObjectPtr<Vesk::Panorama> after =
+        Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panorama), database());
+    QCOMPARE(after->name(), name);
 }
 
 #include "tst_panoramaapp.moc"
