@@ -147,6 +147,7 @@ private Q_SLOTS:
     void selectionOnAnotherPanoramaShowsNoItem();
     void pageAtLevels0And1();
     void escapeInATabRenameCancelsIt();
+    void escapeClosesAnOpenPopover();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -937,6 +938,23 @@ void tst_PanoramaApp::escapeInATabRenameCancelsIt()
     const Archive::ObjectPtr<Vesk::Panorama> after =
         Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panorama), database());
     QCOMPARE(after->name(), name);
+}
+
+// Escape closes the popover the user is in rather than ending a canvas gesture behind it.
+void tst_PanoramaApp::escapeClosesAnOpenPopover()
+{
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    PanoramaViewWidget *view = panoramaView();
+    Popover::closeAllPopovers();
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(Popover::openPopovers().size(), 1);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(Popover::openPopovers().isEmpty());
+    QVERIFY(!view->managementWidget()->isVisible());
 }
 
 #include "tst_panoramaapp.moc"
