@@ -653,7 +653,14 @@ void OrvikTabBar::cancelRename()
 bool OrvikTabBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_renameEditor) {
-        if (event->type() == QEvent::KeyPress) {
+        // A window-wide Escape or Return shortcut of the page would otherwise take the editor's keys.
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 finishRename();

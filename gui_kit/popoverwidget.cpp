@@ -272,6 +272,13 @@ bool PopoverWidget::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::ShortcutOverride:
+        // Escape belongs to the open popover, not to a window-wide shortcut of the page behind it.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return false;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             close();

@@ -322,9 +322,10 @@ void PanoramaViewWidget::deletePanorama()
         UndoController::instance()->pushIfExecutable(new DeletePanoramasCommand(quint32(m_currentPanorama)));
 }
 
+// The shortcut has no action to disable: a read-only user's Ctrl+D is ignored here.
 void PanoramaViewWidget::duplicatePanorama()
 {
-    if (m_currentPanorama >= 0)
+    if (m_currentPanorama >= 0 && !m_readOnly)
         UndoController::instance()->pushIfExecutable(new DuplicatePanoramaCommand(m_currentPanorama));
 }
 
@@ -521,6 +522,11 @@ void PanoramaViewWidget::setAccessLevel(int level)
     m_contents->setReadOnly(m_readOnly);
     m_planView->setReadOnly(m_readOnly);
     m_manager->setReadOnly(m_readOnly);
+    // The manager leaves the snapping toggles while it holds no canvas, as before a location opens.
+    const PanoramaEditorActions &actions = panoramaEditorActions();
+    for (QAction *snap : {actions.snapToContent, actions.snapToGrid})
+        if (snap)
+            snap->setEnabled(!m_readOnly);
     // Override users browse the media library without changing it.
     const bool browseOnly = level == Vesk::User::Override;
     m_mediaLibrary->setBrowseOnly(browseOnly);

@@ -89,6 +89,7 @@
 #include "archive/objectaccess.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void contentsDockInTheProgram();
     void selectionOnAnotherPanoramaShowsNoItem();
     void pageAtLevels0And1();
+    void escapeInATabRenameCancelsIt();
+    void escapeClosesAnOpenPopover();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -536,6 +539,15 @@ void tst_PanoramaApp::readOnlyLevels()
     QPointer<QMimeData> data = new QMimeData;
     Q_EMIT view->mediaLibrary()->dragStarted(view->mediaLibrary(), data);
     QVERIFY(data.isNull());
+    // Ctrl+D duplicates nothing either.
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    QCOMPARE(view->currentPanorama(), lastPanorama());
+    const int steps = UndoController::instance()->stack()->count();
+    const int panoramas = Archive::objectCount(Vesk::ShowArray::Panorama, database());
+    QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(UndoController::instance()->stack()->count(), steps);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Panorama, database()), panoramas);
 
     gui()->setAccessLevel(LoginTarget::NoUser);
     QCOMPARE(view->titleLabel()->text(), QStringLiteral("Panorama"));
@@ -895,6 +907,54 @@ int main(int argc, char **argv)
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
     return runInProgram<tst_PanoramaApp>(argc, argv, [] {});
+}
+
+// The page's Escape, which ends a canvas gesture, leaves a tab's rename editor its own Escape.
+void tst_PanoramaApp::escapeInATabRenameCancelsIt()
+{
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    PanoramaViewWidget *view = panoramaView();
+    const qint32 panorama = lastPanorama();
+    QCOMPARE(view->currentPanorama(), panorama);
+    const Archive::ObjectPtr<Vesk::Panorama> before =
+        Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panorama), database());
+    QVERIFY(before.isValid());
+    const QString name = before->name();
+    OrvikTabBar *bar = view->tabBar();
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int steps = stack->count();
+    bar->startRename(0);
+    auto *editor = bar->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setFocus();
+    QVERIFY(QTest::qWaitFor([editor] { return editor->hasFocus(); }));
+    editor->setText(QStringLiteral("Foyer"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!bar->isRenaming());
+    QCoreApplication::processEvents();
+    QCOMPARE(stack->count(), steps);
+    const Archive::ObjectPtr<Vesk::Panorama> after =
+        Archive::findObject(Vesk::ShowArray::Panorama, Archive::ObjectId(panorama), database());
+    QCOMPARE(after->name(), name);
+}
+
+// Escape closes the popover the user is in rather than ending a canvas gesture behind it.
+void tst_PanoramaApp::escapeClosesAnOpenPopover()
+{
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    PanoramaViewWidget *view = panoramaView();
+    Popover::closeAllPopovers();
+    QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(Popover::openPopovers().size(), 1);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(Popover::openPopovers().isEmpty());
+    QVERIFY(!view->managementWidget()->isVisible());
 }
 
 #include "tst_panoramaapp.moc"

@@ -117,9 +117,14 @@ void tst_PanoramaViewWidget::readOnlyLevels()
     QCOMPARE(page.titleLabel()->text(), title);
     QCOMPARE(PanoramaViewWidget::newPanoramaAction()->isEnabled(), newEnabled);
     QVERIFY(!PanoramaViewWidget::deletePanoramaAction()->isEnabled());
+    // Before any canvas exists the snapping toggles follow the level too.
+    QCOMPARE(PanoramaViewWidget::snapToContentAction()->isEnabled(), newEnabled);
+    QCOMPARE(PanoramaPropertiesWidget::snapToGridAction()->isEnabled(), newEnabled);
     page.setAccessLevel(Vesk::User::Admin);
     QCOMPARE(page.titleLabel()->text(), QStringLiteral("Panorama"));
     QVERIFY(PanoramaViewWidget::newPanoramaAction()->isEnabled());
+    QVERIFY(PanoramaViewWidget::snapToContentAction()->isEnabled());
+    QVERIFY(PanoramaPropertiesWidget::snapToGridAction()->isEnabled());
     // A window that took the tool bar may delete it before the page; the level still applies.
     delete page.toolBar();
     page.setAccessLevel(level);

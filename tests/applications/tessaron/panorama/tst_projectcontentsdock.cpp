@@ -3,6 +3,7 @@
 
 #include "modeltexts.h"
 #include "panoramafixture.h"
+#include "recordingprompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void withoutPanoramaNothingIsAdded();
     void addPlacesAtTheOrigin();
     void placedAndUnplacedSelected();
+    void refusedAddMarksNothing();
     void groupOrProjectDisablesEditing_data();
     void groupOrProjectDisablesEditing();
     void removing_data();
@@ -267,6 +269,23 @@ void tst_ProjectContentsDock::placedAndUnplacedSelected()
     QCOMPARE(front, placed);
     m_dock->sendToBack();
     QCOMPARE(PanoramaFixture::stack()->count(), before + 2);
+}
+
+// The row is marked by the stored content only: a refused command leaves it unmarked.
+void tst_ProjectContentsDock::refusedAddMarksNothing()
+{
+    m_show.importProject(QStringLiteral("Wide"), [](int db) {
+        PanoramaFixture::addMatrix(db, 6, QStringLiteral("Banner"), QSize(16385, 32));
+    });
+    makeCurrent(m_panorama);
+    RecordingPrompt prompt;
+    add(QStringLiteral("Banner"));
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("The new panorama dimensions are too large."));
+    QCOMPARE(PanoramaFixture::stack()->count(), 0);
+    QVERIFY(markedRows().isEmpty());
+    QCOMPARE(m_dock->instanceIdForRow(row(QStringLiteral("Banner"))), qint64(-1));
+    QVERIFY(m_dock->addToPanoramaAction()->isEnabled());
 }
 
 void tst_ProjectContentsDock::groupOrProjectDisablesEditing_data()
