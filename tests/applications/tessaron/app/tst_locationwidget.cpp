@@ -3,6 +3,8 @@
 #include "app/timezonemodel.h"
 #include "gui_kit/searchablecombobox.h"
 
+#include "citytesthelpers.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,16 +22,6 @@ GeoCoord coord(quint8 flag, quint8 degrees, quint8 minutes, quint8 seconds)
     value.minutes = minutes;
     value.seconds = seconds;
     return value;
-}
-
-int cityRow(const QString &display)
-{
-    const CityModel *cities = CityModel::instance();
-    for (int row = 0; row < cities->rowCount(); ++row) {
-        if (cities->index(row).data().toString() == display)
-            return row;
-    }
-    return -1;
 }
 
 // Types a value into a spin box and leaves it, as a user does.

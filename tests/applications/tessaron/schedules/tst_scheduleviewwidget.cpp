@@ -35,6 +35,8 @@
 #include "archive/objectaccess.h"
 #include "archive/objectchangesignal.h"
 
+#include "citytesthelpers.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLayout>
@@ -122,16 +124,6 @@ LocationData oslo()
     place.latitude = {0, 59, 55, 0};
     place.longitude = {0, 10, 45, 0};
     return place;
-}
-
-int cityRow(const QString &display)
-{
-    const CityModel *cities = CityModel::instance();
-    for (int row = 0; row < cities->rowCount(); ++row) {
-        if (cities->index(row).data().toString() == display)
-            return row;
-    }
-    return -1;
 }
 
 LocationData storedPlace()
