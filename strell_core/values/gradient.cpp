@@ -115,19 +115,12 @@ bool operator==(const Gradient &a, const Gradient &b)
 
 quint32 Gradient::colourWord(const RGBData &colour)
 {
-    return quint32(colour.a) << 24 | quint32(colour.r) << 16 | quint32(colour.g) << 8 | quint32(colour.b);
+    return colour.toArgb();
 }
 
 RGBData Gradient::colourFromWord(quint32 word)
 {
-    RGBData colour;
-    colour.r = quint8(word >> 16);
-    colour.g = quint8(word >> 8);
-    colour.b = quint8(word);
-    colour.a = quint8(word >> 24);
-    colour.temperature = 128;
-    colour.mask = RGBData::AllComponents;
-    return colour;
+    return RGBData::fromArgb(word);
 }
 
 QDataStream &operator<<(QDataStream &stream, const Gradient &gradient)
