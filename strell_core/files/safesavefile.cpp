@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@
 namespace {
 
 std::atomic<bool> unnamedAllowed{true};
-std::atomic<void (*)(SafeSaveFile::TestPoint)> testHook{nullptr};
+std::atomic<void (*)(SafeSaveFile::TestPoint, const QString &)> testHook{nullptr};
 
 QByteArray encoded(const QString &path)
 {
@@ -61,7 +63,7 @@ void SafeSaveFile::setUnnamedTemporaryAllowed(bool allowed)
     unnamedAllowed = allowed;
 }
 
-void SafeSaveFile::setTestHook(void (*hook)(TestPoint))
+void SafeSaveFile::setTestHook(void (*hook)(TestPoint, const QString &))
 {
     testHook = hook;
 }
@@ -172,8 +174,26 @@ qint64 SafeSaveFile::writeData(const char *data, qint64 size)
     }
     m_written += done;
     if (auto hook = testHook.load())
-        hook(TestPoint::Written);
+        hook(TestPoint::Written, m_target);
     return done;
+}
+
+bool SafeSaveFile::cloneFrom(const QString &source)
+{
+    if (!isOpen() || m_fd < 0 || m_written != 0 || m_systemError != 0)
+        return false;
+    const int in = ::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const bool cloned = ::ioctl(m_fd, FICLONE, in) == 0;
+    ::close(in);
+    if (!cloned)
+        return false;
+    struct stat made;
+    if (::fstat(m_fd, &made) != 0)
+        return fail(errno);
+    m_written = made.st_size;
+    return true;
 }
 
 bool SafeSaveFile::commit()
@@ -208,7 +228,7 @@ bool SafeSaveFile::commit()
     }
     if (error == 0) {
         if (auto hook = testHook.load())
-            hook(TestPoint::Rename);
+            hook(TestPoint::Rename, m_target);
         if (::rename(temporary.constData(), encoded(m_target).constData()) == 0)
             m_named = false;
         else

@@ -41,6 +41,9 @@ public:
     void setModel(const QString &path) { m_model = path; }
 
     bool open(OpenMode mode) override;
+    // Before any write: the new file shares source's bytes (a FICLONE reflink) where the file
+    // system can share them. False, with nothing written, where it cannot: copy them instead.
+    bool cloneFrom(const QString &source);
     bool commit();
     // Discards what was written; the target stays as it was.
     void cancelWriting();
@@ -50,10 +53,11 @@ public:
     int systemError() const { return m_systemError; }
 
     // Test seams: whether the unnamed temporary files are tried, and a call at the points where
-    // a test may end the process: after each write, and just before the final rename.
+    // a test may end the process: after each write, and just before the final rename, with the
+    // target being saved.
     enum class TestPoint { Written, Rename };
     static void setUnnamedTemporaryAllowed(bool allowed);
-    static void setTestHook(void (*hook)(TestPoint));
+    static void setTestHook(void (*hook)(TestPoint, const QString &target));
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

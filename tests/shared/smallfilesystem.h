@@ -1,12 +1,13 @@
 #pragma once
 
 // A tmpfs of a few pages mounted on a temporary folder for one test, so that a test can fill a
-// real file system to its last byte. Mounting needs root, and CI runs these programs as root
+// real file system to its last byte; or a btrfs, whose files can share extents (reflinks). Mounting needs root, and CI runs these programs as root
 // (they are registered without UNPRIVILEGED): as root a failed mount fails the test; as another
 // user, run by hand, the test skips.
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +39,26 @@ public:
             return QString::fromLocal8Bit(std::strerror(errno));
         m_mounted = true;
         return QString();
+    }
+
+    // A btrfs on an image made now in a temporary folder of its own and mounted through a loop
+    // device that the unmount frees; the image goes with the folder. Small files are not kept
+    // inline in the metadata, so that every file has extents. Returns an error text.
+    QString mountBtrfs(qint64 bytes)
+    {
+        if (!m_folder.isValid() || !m_imageFolder.isValid())
+            return QStringLiteral("no temporary folder");
+        const QString image = m_imageFolder.filePath(QStringLiteral("btrfs.img"));
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes))
+            return QStringLiteral("cannot make the image");
+        file.close();
+        QString error = run(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), image});
+        if (error.isEmpty())
+            error = run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop,max_inline=0"), image,
+                                                  m_folder.path()});
+        m_mounted = error.isEmpty();
+        return error;
     }
 
     // Mounted again read-only, or writable again.
@@ -83,6 +104,17 @@ public:
     }
 
 private:
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return program + QStringLiteral(": ") + process.errorString() + QLatin1Char(' ')
+                   + QString::fromLocal8Bit(process.readAllStandardError());
+        return QString();
+    }
+
+    QTemporaryDir m_imageFolder;
     QTemporaryDir m_folder;
     bool m_mounted = false;
 };
@@ -95,5 +127,16 @@ private:
             if (::geteuid() != 0)                                                                  \
                 QSKIP("mounting a tmpfs needs root; CI runs this test as root");                   \
             QFAIL(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + mountError));              \
+        }                                                                                          \
+    } while (false)
+
+// The same for a btrfs (needs root and btrfs-progs, which scripts/setup.sh installs).
+#define STRELL_MOUNT_BTRFS(fs, bytes)                                                              \
+    do {                                                                                           \
+        const QString mountError = (fs).mountBtrfs(bytes);                                         \
+        if (!mountError.isEmpty()) {                                                               \
+            if (::geteuid() != 0)                                                                  \
+                QSKIP("mounting a loop device needs root; CI runs this test as root");             \
+            QFAIL(qPrintable(QStringLiteral("cannot mount a btrfs: ") + mountError));              \
         }                                                                                          \
     } while (false)

@@ -31,9 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -102,7 +100,8 @@ void onCommandUnknownError(ArchiveCommand *command)
 }
 
 // Copies source to target through a safe-save file, so that the target is either the complete
-// copy or what it was before; the copy is never readable by more users than the source.
+// copy or what it was before; the copy is never readable by more users than the source. Where
+// the file system shares extents the copy is a reflink: a file of its own that costs no bytes.
 // temporary: the fixed name of the file being written, empty for the target's own.
 bool copyFileSafely(const QString &source, const QString &target, const QString &temporary = QString())
 {
@@ -113,6 +112,8 @@ bool copyFileSafely(const QString &source, const QString &target, const QString 
     out.setModel(source);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    if (out.cloneFrom(source))
+        return out.commit();
     QByteArray block;
     while (!(block = in.read(1 << 20)).isEmpty()) {
         if (out.write(block) != block.size())
@@ -128,15 +129,10 @@ QString backupTemporaryPath(const QString &path)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".backup");
 }
 
-// The backup shares the file's bytes and mode through a second link where the file system has
-// them: nothing to copy, nothing wider than the file. Saves replace the file by a new one, so
-// the link keeps the old contents.
+// A backup is a copy, never a second link: a chmod or an in-place write of the file would
+// change every linked backup with it.
 bool makeBackup(const QString &path, const QString &backup)
 {
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
     return copyFileSafely(path, backup, backupTemporaryPath(path));
 }
 
@@ -743,13 +739,11 @@ bool StrellApp::saveProject()
     if (!canSave(path, m_project.get()))
         return false;
 
-    // Old backups go before the new one is made, so that a save that never finishes leaves no
-    // more than keep of them. The file itself stays in place until the new one replaces it whole.
+    // Old backups go only once the new file is in place: a save that fails or never finishes
+    // costs none of them. Killed saves may so leave more than keep, until a save finishes.
     QString madeBackup;
-    if (hasFile) {
+    if (hasFile)
         QFile::remove(backupTemporaryPath(path));
-        pruneBackups(path, keep == 0 ? 0 : keep - 1);
-    }
     if (hasFile && keep != 0 && QFileInfo(path).isFile()) {
         const QString backup = backupPath(path, QDateTime::currentDateTime());
         if (!QFileInfo::exists(backup) && makeBackup(path, backup))
@@ -781,6 +775,8 @@ bool StrellApp::saveProject()
         return false;
     }
 
+    if (hasFile)
+        pruneBackups(path, keep);
     m_project->setFilePath(path);
     if (m_recentFiles)
         m_recentFiles->add(path);

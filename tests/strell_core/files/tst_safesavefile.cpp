@@ -20,7 +20,7 @@ using namespace FileTest;
 
 namespace {
 
-void killAtRename(SafeSaveFile::TestPoint point)
+void killAtRename(SafeSaveFile::TestPoint point, const QString &)
 {
     if (point == SafeSaveFile::TestPoint::Rename)
         ::raise(SIGKILL);

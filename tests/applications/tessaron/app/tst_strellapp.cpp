@@ -81,16 +81,24 @@ bool killed(int status)
     return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-void killAtRename(SafeSaveFile::TestPoint point)
+// The name of the file whose save the hooks below end; a save writes its backup first.
+QRegularExpression killedFile(QStringLiteral("^show\\.tsn$"));
+
+bool killsHere(const QString &target)
 {
-    if (point == SafeSaveFile::TestPoint::Rename)
+    return killedFile.match(QFileInfo(target).fileName()).hasMatch();
+}
+
+void killAtRename(SafeSaveFile::TestPoint point, const QString &target)
+{
+    if (point == SafeSaveFile::TestPoint::Rename && killsHere(target))
         ::raise(SIGKILL);
 }
 
 // The first write is the header: the file is begun, far from whole.
-void killWhileWriting(SafeSaveFile::TestPoint point)
+void killWhileWriting(SafeSaveFile::TestPoint point, const QString &target)
 {
-    if (point == SafeSaveFile::TestPoint::Written)
+    if (point == SafeSaveFile::TestPoint::Written && killsHere(target))
         ::raise(SIGKILL);
 }
 
@@ -133,7 +141,9 @@ private Q_SLOTS:
     void backups_data();
     void backups();
     void saveWithinTheSameSecondKeepsTheOlderBackup();
-    void killedSavesLeaveNoMoreBackupsThanKept();
+    void killedSavesKeepEveryBackup_data();
+    void killedSavesKeepEveryBackup();
+    void backupsAreFilesOfTheirOwn();
     void backupKeepsTheFileMode_data();
     void backupKeepsTheFileMode();
     void killedSaveLeavesNothingTheNextSaveKeeps_data();
@@ -577,9 +587,13 @@ void tst_StrellApp::failedSaveKeepsTheFile()
         STRELL_REQUIRE_UNPRIVILEGED();
 
     const QString file = path(QStringLiteral("show.tsn"));
-    const QString oldBackup = path(QStringLiteral("show_bak_2020-01-01_00-00-00.tsn"));
+    // As many old backups as are kept: a save that made room for its own before it finished
+    // would cost the oldest.
+    const QStringList oldBackups{path(QStringLiteral("show_bak_2020-01-01_00-00-00.tsn")),
+                                 path(QStringLiteral("show_bak_2020-01-02_00-00-00.tsn"))};
     saveNewLocation(QStringLiteral("show.tsn"));
-    writeBytes(oldBackup, "older");
+    for (const QString &oldBackup : oldBackups)
+        writeBytes(oldBackup, "older");
     if (failure == QLatin1String("firstSave")) {
         QVERIFY(m_app->closeProjectAction());
         QVERIFY(m_app->newProject());
@@ -604,7 +618,8 @@ void tst_StrellApp::failedSaveKeepsTheFile()
     QCOMPARE(m_app->progress->stageCount(), 0);
     QCOMPARE(readAll(file), before);
     QCOMPARE(folderEntries(), entriesBefore);
-    QCOMPARE(readAll(oldBackup), QByteArray("older"));
+    for (const QString &oldBackup : oldBackups)
+        QCOMPARE(readAll(oldBackup), QByteArray("older"));
     QVERIFY(m_app->project()->isModified());
     QVERIFY(StrellApp::saveAction()->isEnabled());
     if (failure == QLatin1String("firstSave"))
@@ -708,37 +723,91 @@ void tst_StrellApp::saveWithinTheSameSecondKeepsTheOlderBackup()
         QCOMPARE(readAll(path(name)), QByteArray("older"));
 }
 
-// Saves killed after the backup was made, before the new file is in place: however many, the
-// folder never holds more backups than kept. The older ones stand for what killed saves left.
-void tst_StrellApp::killedSavesLeaveNoMoreBackupsThanKept()
+void tst_StrellApp::killedSavesKeepEveryBackup_data()
 {
+    QTest::addColumn<QString>("killedName");
+    QTest::addColumn<bool>("atRename");
+    const QString file = QStringLiteral("^show\\.tsn$");
+    const QString backup = datedBackup(QStringLiteral("show")).pattern();
+    QTest::newRow("killed at the file's final rename") << file << true;
+    QTest::newRow("killed while writing the file") << file << false;
+    QTest::newRow("killed while writing the backup") << backup << false;
+    QTest::newRow("killed at the backup's final rename") << backup << true;
+}
+
+// Saves killed anywhere: every backup there was stays as it was, the file too, and the next save
+// that finishes keeps as many of the newest as it should.
+void tst_StrellApp::killedSavesKeepEveryBackup()
+{
+    QFETCH(QString, killedName);
+    QFETCH(bool, atRename);
+    const QString pattern = killedName;
     saveNewLocation(QStringLiteral("show.tsn"));
     const QString file = path(QStringLiteral("show.tsn"));
-    for (const char *name : {"show_bak_2020-01-01_00-00-00.tsn", "show_bak_2020-01-02_00-00-00.tsn",
-                             "show_bak_2020-01-03_00-00-00.tsn", "show_bak_2020-01-04_00-00-00.tsn"})
-        writeBytes(path(QLatin1String(name)), "older");
+    const QStringList older{QStringLiteral("show_bak_2020-01-01_00-00-00.tsn"),
+                            QStringLiteral("show_bak_2020-01-02_00-00-00.tsn"),
+                            QStringLiteral("show_bak_2020-01-03_00-00-00.tsn")};
+    for (const QString &name : older)
+        writeBytes(path(name), name.toUtf8());
     const QByteArray before = readAll(file);
     m_app->backups = 2;
     for (int i = 0; i < 3; ++i) {
         m_app->setModifiedState(true);
-        const int status = ForkedChild::status([this] {
-            SafeSaveFile::setTestHook(killAtRename);
+        const int status = ForkedChild::status([this, atRename, &pattern] {
+            killedFile.setPattern(pattern);
+            SafeSaveFile::setTestHook(atRename ? killAtRename : killWhileWriting);
             m_app->saveProject();
         });
         QVERIFY2(killed(status), qPrintable(QString::number(status)));
         QCOMPARE(readAll(file), before);
-        QVERIFY2(datedBackupCount(QStringLiteral("show")) <= 2, qPrintable(folderEntries().join(QLatin1Char(','))));
+        for (const QString &name : older)
+            QCOMPARE(readAll(path(name)), name.toUtf8());
+        for (const QString &name : folderEntries().filter(datedBackup(QStringLiteral("show"))))
+            QVERIFY2(older.contains(name) || readAll(path(name)) == before, qPrintable(name));
     }
 
     QVERIFY(m_app->saveProject());
-    // One more when the clock moved on since the killed saves; their backup otherwise.
-    const int count = datedBackupCount(QStringLiteral("show"));
-    QVERIFY(count >= 1 && count <= 2);
-    // The newest backup is the file as the killed saves found it.
     QStringList backups = folderEntries().filter(datedBackup(QStringLiteral("show")));
+    QCOMPARE(backups.size(), 2);
     std::sort(backups.begin(), backups.end());
+    // The newest is the file as the killed saves found it; the one before, the newest older one
+    // or what a killed save made in an earlier second.
     QCOMPARE(readAll(path(backups.last())), before);
-    QCOMPARE(allEntries().size(), count + 1);
+    QVERIFY(backups.first() == older.last() || readAll(path(backups.first())) == before);
+    QCOMPARE(allEntries().size(), 3);
+}
+
+// A backup is a file of its own: what a killed save left beside the file it copied does not
+// change when that file's mode or bytes change in place.
+void tst_StrellApp::backupsAreFilesOfTheirOwn()
+{
+    saveNewLocation(QStringLiteral("show.tsn"));
+    const QString file = path(QStringLiteral("show.tsn"));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QByteArray before = readAll(file);
+    m_app->backups = 2;
+    m_app->setModifiedState(true);
+    const int status = ForkedChild::status([this] {
+        SafeSaveFile::setTestHook(killAtRename);
+        m_app->saveProject();
+    });
+    QVERIFY2(killed(status), qPrintable(QString::number(status)));
+    const QStringList backups = folderEntries().filter(datedBackup(QStringLiteral("show")));
+    QCOMPARE(backups.size(), 1);
+    const QString backup = path(backups.first());
+    QCOMPARE(readAll(backup), before);
+
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    {
+        QFile inPlace(file);
+        QVERIFY(inPlace.open(QIODevice::ReadWrite));
+        QCOMPARE(inPlace.write("changed"), qint64(7));
+    }
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(backup).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0640);
+    QCOMPARE(int(info.st_nlink), 1);
+    QCOMPARE(readAll(backup), before);
 }
 
 void tst_StrellApp::backupKeepsTheFileMode_data()
