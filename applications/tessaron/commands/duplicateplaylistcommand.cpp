@@ -54,10 +54,12 @@ std::pair<Archive::ObjectId, double> DuplicatePlaylistCommand::addNewPlaylist()
     if (!source)
         throw Archive::archive_exception(12, m_sourceId, qint32(Vesk::ShowArray::Playlist), 0);
     Archive::ObjectPtr<Vesk::Playlist> copy(source->clone());
-    if (copy->name().isEmpty())
-        copy->setNumber(VeskOperations::allocateNumber(Vesk::ShowArray::Playlist));
-    else
+    if (!copy->name().isEmpty())
         copy->setName(uniqueName(copy->name(), &nameOf));
+    // A named playlist of an older file may still hold a number: its copy never shares it, or
+    // undoing the copy would free a number still in use.
+    if (copy->name().isEmpty() || copy->number() != 0)
+        copy->setNumber(VeskOperations::allocateNumber(Vesk::ShowArray::Playlist));
     return VeskOperations::addPlaylist(copy);
 }
 

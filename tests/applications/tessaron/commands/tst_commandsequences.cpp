@@ -20,6 +20,7 @@
 #include "commands/deleteplaylistcommand.h"
 #include "commands/deleteschedulecommand.h"
 #include "commands/deleteusercommand.h"
+#include "commands/dialogundocontroller.h"
 #include "commands/duplicatepanoramacommand.h"
 #include "commands/duplicateplaylistcommand.h"
 #include "commands/importmediaclipcommand.h"
@@ -190,6 +191,25 @@ QStringList locationForm()
     return lines;
 }
 
+// Where playlist numbers go wrong: two playlists holding one number, or an unnamed playlist
+// holding none. Empty when neither.
+QString numberFault(const QString &when)
+{
+    QMap<quint32, qint32> holders;
+    Archive::TypedIterator<Playlist> it(Archive::objectIterator(ShowArray::Playlist, 0));
+    while (it.next()) {
+        const Playlist &p = *it.current();
+        const qint32 id = qint32(it.current().objectId());
+        if (p.number() == 0 && p.name().isEmpty())
+            return when + QStringLiteral(": unnamed playlist %1 holds no number").arg(id);
+        if (p.number() != 0 && holders.contains(p.number()))
+            return when + QStringLiteral(": playlists %1 and %2 both hold number %3").arg(holders.value(p.number())).arg(id).arg(p.number());
+        if (p.number() != 0)
+            holders.insert(p.number(), id);
+    }
+    return QString();
+}
+
 // The first line where two forms differ, both sides.
 QString firstDifference(const QStringList &expected, const QStringList &actual)
 {
@@ -273,6 +293,7 @@ enum Kind {
     SwapActions,
     RelinkClip,
     OverrideImage,
+    DialogCopyPlaylist,
     KindCount
 };
 
@@ -283,7 +304,7 @@ const char *const kindNames[KindCount] = {
     "new user",        "delete user",     "new panorama",   "copy panorama",     "delete panorama",
     "new content",     "delete content",  "panorama image", "apply new playlist", "import clip",
     "move content",    "apply edited playlist", "action to delay", "swap actions",
-    "relink clip",     "override image",
+    "relink clip",     "override image",  "dialog copy playlist",
 };
 
 } // namespace
@@ -361,6 +382,9 @@ void tst_CommandSequences::openLocation()
         }
         m_show.playlistA = m_show.addPlaylist(1, {0, -1, 2});
         m_show.playlistB = m_show.addPlaylist(2, {2});
+        // Named, yet holding a number, as playlists of older files may.
+        const Archive::ObjectId older = m_show.addPlaylist(3, {0});
+        Archive::ObjectPtr<Playlist>(Archive::editObject(ShowArray::Playlist, older, 0))->setName(QStringLiteral("Older"));
         auto s = VeskOperations::newSchedule(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), 60);
         s->setPlaylistId(m_show.playlistA);
         VeskOperations::addSchedule(s, m_show.schedule);
@@ -548,6 +572,13 @@ bool tst_CommandSequences::place(const Step &step)
         return clip >= 0 && push(new SetMediaClipPathCommand(clip, m_media[step.b % 3]));
     case OverrideImage:
         return push(new SetOverrideBackgroundImagePathCommand(step.c % 2 ? m_image : QString()));
+    case DialogCopyPlaylist: {
+        // "Duplicate and edit..." of the schedule editor, saved at once.
+        DialogUndoController dialog;
+        const int before = stack()->count();
+        return playlist >= 0 && dialog.duplicatePlaylist(Archive::ObjectId(playlist)) && dialog.apply()
+               && stack()->count() > before;
+    }
     default:
         return false;
     }
@@ -581,7 +612,7 @@ QString tst_CommandSequences::run(const std::vector<Step> &steps, quint32 seed)
         const QString drift = ShowSnapshot::recountDifference();
         if (!drift.isEmpty())
             return when + QStringLiteral(": the counts differ from a recount: ") + drift;
-        return QString();
+        return numberFault(when);
     };
     for (const Step &step : steps) {
         if (!place(step))
@@ -610,6 +641,9 @@ QString tst_CommandSequences::run(const std::vector<Step> &steps, quint32 seed)
         const QString drift = ShowSnapshot::recountDifference();
         if (!drift.isEmpty())
             return QStringLiteral("do %1: the counts differ from a recount: ").arg(describe(step)) + drift;
+        const QString numbers = numberFault(QStringLiteral("do %1").arg(describe(step)));
+        if (!numbers.isEmpty())
+            return numbers;
     }
     // Down to the bottom, then up to the top, each way with steps the other way mixed in.
     QRandomGenerator walk(seed ^ 0x5eedu);

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void copyNames_data();
     void copyNames();
     void copyOfUnnamed();
+    void copyOfANamedPlaylistHoldingANumber();
     void renameNumbers();
     void merges_data();
     void merges();
@@ -360,6 +361,28 @@ void tst_PlaylistCommands::copyOfUnnamed()
     QCOMPARE(copy->number(), number);
     QVERIFY(number != playlist(m_show.playlistB)->number());
     QCOMPARE(copy->actionCount(Playlist::Main), playlist(m_show.playlistB)->actionCount(Playlist::Main));
+}
+
+// A named playlist from an older file may still hold its number: its copy takes one of its own,
+// so that undoing the copy frees nothing the source holds, and a recount agrees at every step.
+void tst_PlaylistCommands::copyOfANamedPlaylistHoldingANumber()
+{
+    editPlaylist(m_show.playlistA, [](Playlist &p) { p.setName(QStringLiteral("Show")); });
+    QCOMPARE(playlist(m_show.playlistA)->number(), 1u);
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
+    const quint32 number = VeskOperations::peekNumber(ShowArray::Playlist);
+    QVERIFY(number != 1u);
+    auto *command = new DuplicatePlaylistCommand(qint32(m_show.playlistA));
+    QVERIFY(push(command));
+    const Archive::ObjectPtr<Playlist> copy = playlist(Archive::ObjectId(command->playlistId()));
+    QCOMPARE(copy->name(), QStringLiteral("Show (2)"));
+    QCOMPARE(copy->number(), number);
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
+    stack()->undo();
+    QCOMPARE(playlist(m_show.playlistA)->number(), 1u);
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
+    stack()->redo();
+    QCOMPARE(ShowSnapshot::recountDifference(), QString());
 }
 
 // Naming a playlist frees its number; clearing the name hands one out again.
