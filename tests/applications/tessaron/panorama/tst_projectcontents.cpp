@@ -16,6 +16,7 @@ enum Setup {
     TargetsOfVideoController,
     ControllerWithoutCompositions,
     CompositionOfOtherController,
+    LastOfEightTargets,
 };
 
 QModelIndex findText(const QAbstractItemModel &model, const QString &text, const QModelIndex &parent = QModelIndex())
@@ -122,6 +123,10 @@ void tst_ProjectContents::tree_data()
         << int(ControllerWithoutCompositions) << QStringList{"A", "  Controllers", "    2: Controller 2"};
     QTest::newRow("composition of another controller")
         << int(CompositionOfOtherController) << QStringList{"A", "  Controllers", "    1: Wall"};
+    // Target 7 is the last of a controller's eight.
+    QTest::newRow("the last of eight targets")
+        << int(LastOfEightTargets)
+        << QStringList{"A", "  Controllers", "    1: Wall", "      Intro - Secondary", "      Intro - Target 8"};
 }
 
 void tst_ProjectContents::tree()
@@ -152,6 +157,11 @@ void tst_ProjectContents::tree()
             PanoramaFixture::addComposition(db, QStringLiteral("Intro"), other, {{0, QSize(2, 2)}});
             break;
         }
+        case LastOfEightTargets: {
+            const Archive::ObjectId wall = PanoramaFixture::addController(db, 4, 1, QStringLiteral("Wall"));
+            PanoramaFixture::addComposition(db, QStringLiteral("Intro"), wall, {{7, QSize(3, 5)}, {1, QSize(2, 2)}});
+            break;
+        }
         }
     });
     const Archive::ObjectPtr<Vesk::Project> project = Archive::findObject(Vesk::ShowArray::Project, id, 0);
@@ -159,6 +169,17 @@ void tst_ProjectContents::tree()
     QCOMPARE(treeTexts(*m_model), rows);
     if (rows.isEmpty())
         QCOMPARE(m_model->rowCount(), 0);
+    if (setup == LastOfEightTargets) {
+        // It drags, and the canvas takes it, as any other target.
+        m_view->selectionModel()->select(m_filter->mapFromSource(findText(*m_model, QStringLiteral("Intro - Target 8"))),
+                                         QItemSelectionModel::Select);
+        std::unique_ptr<QMimeData> mime(m_view->dragData());
+        QVERIFY(mime);
+        const std::optional<ProjectContentData> target = placeableProjectContent(mime.get());
+        QVERIFY(target);
+        QCOMPARE(target->contentType, 7u);
+        QCOMPARE(target->size(), QSize(3, 5));
+    }
 }
 
 void tst_ProjectContents::payloadIsReadByTheCanvas()
