@@ -358,16 +358,22 @@ private Q_SLOTS:
         QThread receiverThread;
         QObject receiver;
         receiver.moveToThread(&receiverThread);
-        receiverThread.start();
+        // Qt hands the copy over through its event queue, whose lock the thread checker cannot
+        // see: the slot reads the copy only once the sender says it is made, and the connection
+        // is made before the receiving thread starts.
+        ThreadTest::Gate sent;
         ThreadTest::Gate received;
         QList<ObjectId> ids;
         Qt::HANDLE receivedOn = nullptr;
         connect(&transponder, &ArrayTransponder::arrayChanged, &receiver, [&](const ArrayChangeSignal &signal) {
+            sent.wait();
             ids = changedIds(signal);
             receivedOn = QThread::currentThreadId();
             received.open();
         }, Qt::QueuedConnection);
+        receiverThread.start();
         addItems(d, Items, {1, 2});
+        sent.open();
         QVERIFY(received.waitFor(10000));
         QCOMPARE(ids, (QList<ObjectId>{0, 1}));
         QVERIFY(receivedOn != QThread::currentThreadId());
