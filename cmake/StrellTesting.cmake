@@ -1,9 +1,44 @@
-# strell_add_test(<name> LIBS <libraries...> [SOURCES <extra sources...>] [UNPRIVILEGED])
-# Builds <name>.cpp in the calling folder as a Qt Test executable and registers it with ctest.
+# Every test fails once it runs longer than its limit, so that a hanging test fails within a minute
+# or two of its usual time (ctest --timeout changes no limit a test has): STRELL_TEST_TIMEOUT
+# seconds, or the limit a longer test names (TIMEOUT, or strell_test_timeout), each multiplied by
+# STRELL_TEST_TIMEOUT_SCALE on a slower machine. The named limits are the test's time in the slower
+# sanitizer build plus about a minute and a half.
+set(STRELL_TEST_TIMEOUT 90 CACHE STRING "Seconds a test may run unless it names its own limit")
+set(STRELL_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor for every test's limit on a slower machine, such as 2 or 1.5")
+
+# strell_scaled_seconds(<variable> <seconds>): seconds times STRELL_TEST_TIMEOUT_SCALE, rounded up.
+function(strell_scaled_seconds variable seconds)
+    if(NOT STRELL_TEST_TIMEOUT_SCALE MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+        message(FATAL_ERROR "STRELL_TEST_TIMEOUT_SCALE must be a number such as 2 or 1.5, not ${STRELL_TEST_TIMEOUT_SCALE}")
+    endif()
+    set(whole ${CMAKE_MATCH_1})
+    string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 fraction)
+    # The leading 1 keeps a fraction such as 05 from reading as anything but five hundredths.
+    math(EXPR hundredths "${whole} * 100 + 1${fraction} - 100")
+    math(EXPR scaled "(${seconds} * ${hundredths} + 99) / 100")
+    if(scaled LESS 1)
+        set(scaled 1)
+    endif()
+    set(${variable} ${scaled} PARENT_SCOPE)
+endfunction()
+
+# strell_test_timeout(<test> <seconds>): the limit of a test that needs longer than the default.
+function(strell_test_timeout test seconds)
+    strell_scaled_seconds(limit ${seconds})
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+endfunction()
+
+# strell_add_test(<name> LIBS <libraries...> [SOURCES <extra sources...>] [UNPRIVILEGED] [TIMEOUT <seconds>])
+# Builds <name>.cpp in the calling folder as a Qt Test executable and registers it with ctest,
+# with the default limit unless TIMEOUT names a longer one.
 # UNPRIVILEGED: ctest runs it as an unprivileged user even when ctest runs as root, for programs
 # that check permission refusals (see tests/shared/privilegetesthelpers.h).
 function(strell_add_test name)
-    cmake_parse_arguments(ARG "UNPRIVILEGED" "" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "UNPRIVILEGED" "TIMEOUT" "LIBS;SOURCES" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${STRELL_TEST_TIMEOUT})
+    endif()
+    strell_scaled_seconds(limit ${ARG_TIMEOUT})
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
@@ -17,16 +52,20 @@ function(strell_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${environment}"
-        TIMEOUT 300)
+        TIMEOUT ${limit})
 endfunction()
 
-# strell_add_screen_test(<name> LIBS <libraries...> [SOURCES <extra sources...>])
+# strell_add_screen_test(<name> LIBS <libraries...> [SOURCES <extra sources...>] [TIMEOUT <seconds>])
 # Builds <name>.cpp like strell_add_test, but runs it on real X screens of 1920x1040 and 1280x720
 # (Xvfb, no window manager) as the tests <name>_1920x1040 and <name>_1280x720, one at a time. The
 # keymap library's reads trip the strict string checks of AddressSanitizer (see gui_kit's tests),
 # and the GL driver, which a shown window would load and nothing here needs, leaks as it unloads.
 function(strell_add_screen_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SOURCES" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${STRELL_TEST_TIMEOUT})
+    endif()
+    strell_scaled_seconds(limit ${ARG_TIMEOUT})
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
@@ -35,6 +74,6 @@ function(strell_add_screen_test name)
                  COMMAND xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" $<TARGET_FILE:${name}>)
         set_tests_properties(${name}_${screen} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
-            TIMEOUT 300 RESOURCE_LOCK xvfb)
+            TIMEOUT ${limit} RESOURCE_LOCK xvfb)
     endforeach()
 endfunction()

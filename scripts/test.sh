@@ -5,7 +5,8 @@
 # ccache, the project's libraries shared so that the test programs stay small on disk (the first
 # build's link graph checked first: scripts/check-link-graph.py); then every fuzz target over its
 # seeds (scripts/fuzz.sh --check). Exits non-zero on a failure, on any
-# sanitizer report, or when no test ran.
+# sanitizer report, or when no test ran. Each test has its own time limit (cmake/StrellTesting.cmake);
+# STRELL_TEST_TIMEOUT_SCALE=2 doubles them all on a slower machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,6 +31,7 @@ build_in() {
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DSTRELL_SHARED_LIBS=ON \
+    -DSTRELL_TEST_TIMEOUT_SCALE="${STRELL_TEST_TIMEOUT_SCALE:-1}" \
     "$@" >/dev/null
   cmake --build "$folder" -j "$jobs"
 }
@@ -50,7 +52,7 @@ run_tests() {
   local folder=$1
   shift
   set +e
-  ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600 "$@" 2>&1 | tee "$log"
+  ctest --test-dir "$folder" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
   set -e
   if grep -q "No tests were found" "$log"; then
