@@ -119,24 +119,17 @@ private:
     bool m_mounted = false;
 };
 
-// Mounts fs with the size or ends the test: skipped for a user who may not mount, failed for root.
-#define STRELL_MOUNT_SMALL_FILE_SYSTEM(fs, bytes)                                                  \
+// Ends the test when mounting gave an error: skipped for a user who may not mount, failed for root.
+#define STRELL_MOUNT_OR_END(mounting, what)                                                        \
     do {                                                                                           \
-        const QString mountError = (fs).mount(bytes);                                              \
+        const QString mountError = (mounting);                                                     \
         if (!mountError.isEmpty()) {                                                               \
             if (::geteuid() != 0)                                                                  \
-                QSKIP("mounting a tmpfs needs root; CI runs this test as root");                   \
-            QFAIL(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + mountError));              \
+                QSKIP("mounting " what " needs root; CI runs this test as root");                  \
+            QFAIL(qPrintable(QStringLiteral("cannot mount " what ": ") + mountError));             \
         }                                                                                          \
     } while (false)
 
-// The same for a btrfs (needs root and btrfs-progs, which scripts/setup.sh installs).
-#define STRELL_MOUNT_BTRFS(fs, bytes)                                                              \
-    do {                                                                                           \
-        const QString mountError = (fs).mountBtrfs(bytes);                                         \
-        if (!mountError.isEmpty()) {                                                               \
-            if (::geteuid() != 0)                                                                  \
-                QSKIP("mounting a loop device needs root; CI runs this test as root");             \
-            QFAIL(qPrintable(QStringLiteral("cannot mount a btrfs: ") + mountError));              \
-        }                                                                                          \
-    } while (false)
+#define STRELL_MOUNT_SMALL_FILE_SYSTEM(fs, bytes) STRELL_MOUNT_OR_END((fs).mount(bytes), "a tmpfs")
+// A btrfs needs btrfs-progs too, which scripts/setup.sh installs.
+#define STRELL_MOUNT_BTRFS(fs, bytes) STRELL_MOUNT_OR_END((fs).mountBtrfs(bytes), "a btrfs")
