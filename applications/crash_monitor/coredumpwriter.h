@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-// Writes an ELF core file of a stopped-on-request process that gdb reads with the program: each
-// thread's registers, the auxiliary vector, the mapped files, the loader's library list, and the
-// used part of each thread's stack (stack pointer to the top of its mapping, at most 8 MiB).
-// Nothing else of the process's memory: its heap may carry login hashes and keys.
+// The monitor's side of the dump (the format is CoreDump's, shared with the program's own
+// handler): into a new file of its own, or nothing.
 namespace CoreDumpWriter {
 
 struct Crash

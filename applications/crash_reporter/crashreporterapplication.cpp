@@ -169,6 +169,10 @@ void OrvikCrashReporterApplication::showReportDialog()
 {
     createReportDialog();
     m_dialog->exec();
+    // Closed while a mail was on its way: it goes no further.
+    if (m_mailer)
+        delete m_mailer.data();
+    m_sending = false;
     quit();
 }
 
@@ -237,7 +241,6 @@ void OrvikCrashReporterApplication::emailCrashReport()
         return;
     m_sending = true;
     m_dialog->setSending(true);
-    m_dialog->validate();
 
     removeMailReport();
     QString error;
@@ -273,13 +276,15 @@ void OrvikCrashReporterApplication::onCrashMailStatus(bool ok)
 {
     // The sender has read the attachment by the time it answers.
     removeMailReport();
-    MessagePrompt::show(activeWindow(), translated("Crash Reporter"),
-                        ok ? translated("Message sent ok") : translated("Message send failed"), QString());
-    if (m_dialog) {
-        m_dialog->setSending(false);
-        m_dialog->validate();
-    }
     m_sending = false;
+    if (m_dialog)
+        m_dialog->setSending(false);
+    if (ok)
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Information, translated("Crash Reporter"),
+                            translated("Message sent ok"), QString());
+    else
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, translated("Crash Reporter"),
+                            translated("Message send failed"), QString());
 }
 
 void OrvikCrashReporterApplication::removeMailReport()

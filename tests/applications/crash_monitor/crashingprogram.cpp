@@ -2,8 +2,10 @@
 //   crashingprogram <monitor folder> <service key> <mode> [--file-size-limit <bytes>]
 // Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
 // two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
-// (until killed). CRASHING_PROGRAM_LOCATION names an open location for the record. It prints
-// "client active|inactive" once the client is made, and "crashing <tid>" before a crash.
+// (until killed), null-on-input (a null write once a line comes on standard input).
+// CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
+// active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
+// crash.
 
 #include "crashtestidentity.h"
 
@@ -124,11 +126,16 @@ int main(int argc, char **argv)
     settings.monitorExecutable = QStringLiteral("velmora_monitor");
     settings.serviceName = QString::fromLocal8Bit(argv[2]);
     Platform::CrashClient client(settings);
-    std::printf("client %s\n", client.isActive() ? "active" : "inactive");
+    std::printf("client %s\nmonitor %lld\n", client.isActive() ? "active" : "inactive",
+                static_cast<long long>(client.monitorProcessId()));
     std::fflush(stdout);
 
     if (mode == QLatin1String("null")) {
         crashByNullWrite();
+    } else if (mode == QLatin1String("null-on-input")) {
+        char line[16];
+        if (std::fgets(line, sizeof line, stdin))
+            crashByNullWrite();
     } else if (mode == QLatin1String("abort")) {
         crashByAbort();
     } else if (mode == QLatin1String("thread-null")) {

@@ -9,6 +9,7 @@
 
 #include "forkedchild.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -77,8 +80,12 @@ private Q_SLOTS:
     void badProcessIdExitsWithMinusOne();
     void withoutReporterTheDumpIsDeleted();
     void chattyReporterIsRecognised();
-    void secondStartTruncatesTheLog();
+    void secondStartAppendsToTheLog();
     void withoutMonitorTheProgramRunsOn();
+    void handlerWritesTheDumpWithoutAnswer_data();
+    void handlerWritesTheDumpWithoutAnswer();
+    void unusableDumpFolderArmsNothing();
+    void abandonedRecordIsRemovedAtTheNextStart();
     void fullDiskLeavesNoPartialDump();
     void foreignPeerIsRefused();
     void unsafeRuntimeFolderIsRefused_data();
@@ -101,8 +108,12 @@ private:
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("tmp/velmora-crash-dumps-%1").arg(::geteuid())); }
     QStringList dumps() const { return QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
     QStringList reporterNotes() const;
+    // What gdb prints for the dump with the program, its warnings included.
+    QString gdbTrace(const QString &dump) const;
 
     QTemporaryDir m_dir;
+    // The crashing program under a name longer than the 15 characters a process name keeps.
+    QString m_program;
     QString m_withReporter;
     QString m_withoutReporter;
 };
@@ -121,6 +132,10 @@ void tst_CrashMonitor::initTestCase()
     qputenv("STUB_REPORTER_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("reporter-notes"))));
     // The copied monitor finds the build's libraries here instead of beside itself.
     qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_CORE_LIBRARY_DIR) + ':' + qgetenv("LD_LIBRARY_PATH"));
+
+    m_program = m_dir.filePath(QStringLiteral("velmora_crashing_program"));
+    QVERIFY(QFile::copy(QStringLiteral(CRASHING_PROGRAM_PATH), m_program));
+    QVERIFY(QFile::setPermissions(m_program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
     m_withReporter = m_dir.filePath(QStringLiteral("with-reporter"));
     m_withoutReporter = m_dir.filePath(QStringLiteral("without-reporter"));
@@ -146,7 +161,7 @@ tst_CrashMonitor::Run tst_CrashMonitor::runProgram(const QString &folder, const 
 {
     Run run;
     QProcess program;
-    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), QStringList{folder, Key, mode} + extra);
+    program.start(m_program, QStringList{folder, Key, mode} + extra);
     if (!program.waitForStarted())
         return run;
     run.pid = program.processId();
@@ -172,6 +187,17 @@ QStringList tst_CrashMonitor::logLines() const
 bool tst_CrashMonitor::waitForLogLine(const QString &line, int boundMs) const
 {
     return waitFor([&] { return logLines().contains(line); }, boundMs);
+}
+
+QString tst_CrashMonitor::gdbTrace(const QString &dump) const
+{
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
+                                      QStringLiteral("thread apply all bt"), m_program, dump});
+    if (!gdb.waitForFinished(ProgramBoundMs))
+        return QStringLiteral("gdb did not finish");
+    return QString::fromLocal8Bit(gdb.readAllStandardOutput());
 }
 
 QStringList tst_CrashMonitor::reporterNotes() const
@@ -226,13 +252,11 @@ void tst_CrashMonitor::crashHandedOver()
     QCOMPARE(::stat(QFile::encodeName(dump).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
 
-    // gdb names the crashing function on the crashing thread, which it lists as thread 1.
-    QProcess gdb;
-    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
-                                      QStringLiteral("thread apply all bt"), QStringLiteral(CRASHING_PROGRAM_PATH), dump});
-    QVERIFY(gdb.waitForFinished(ProgramBoundMs));
-    const QString trace = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+    // gdb takes the dump as the program's own (by its build id: the name is cut), and names the
+    // crashing function on the crashing thread, which it lists as thread 1.
+    const QString trace = gdbTrace(dump);
     QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal")), qPrintable(trace));
+    QVERIFY2(!trace.contains(QStringLiteral("may not match")), qPrintable(trace));
     const int first = trace.indexOf(QRegularExpression(QStringLiteral("^Thread 1 "), QRegularExpression::MultilineOption));
     QVERIFY2(first >= 0, qPrintable(trace));
     const int next = trace.indexOf(QRegularExpression(QStringLiteral("^Thread "), QRegularExpression::MultilineOption), first + 1);
@@ -327,7 +351,7 @@ void tst_CrashMonitor::cleanExit()
 void tst_CrashMonitor::killedProgramEndsAtExitCheck()
 {
     QProcess program;
-    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_withReporter, Key, QStringLiteral("wait")});
+    program.start(m_program, {m_withReporter, Key, QStringLiteral("wait")});
     QVERIFY(program.waitForStarted());
     QVERIFY(waitForLogLine(QStringLiteral("Monitor process connected")));
     ::kill(pid_t(program.processId()), SIGKILL);
@@ -379,7 +403,8 @@ void tst_CrashMonitor::chattyReporterIsRecognised()
     QFile::remove(reporterNotes().value(1));
 }
 
-void tst_CrashMonitor::secondStartTruncatesTheLog()
+// Each start appends to the log: a second monitor never cuts what another one wrote.
+void tst_CrashMonitor::secondStartAppendsToTheLog()
 {
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
@@ -389,11 +414,11 @@ void tst_CrashMonitor::secondStartTruncatesTheLog()
         log.write("Left from the first run\n");
     }
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
-    QVERIFY(waitFor([this] { return !logLines().contains(QStringLiteral("Left from the first run")); }, LogBoundMs));
-    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QVERIFY(waitFor([this] { return logLines().count(QStringLiteral("Exited")) == 2; }, LogBoundMs));
     const QStringList lines = logLines();
-    QCOMPARE(lines.count(QStringLiteral("Exited")), 1);
-    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 1);
+    QVERIFY(lines.contains(QStringLiteral("Left from the first run")));
+    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 2);
+    QVERIFY(lines.indexOf(QStringLiteral("Left from the first run")) < lines.lastIndexOf(QRegularExpression(QStringLiteral("Crash Monitor started .*"))));
 }
 
 void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()
@@ -404,6 +429,151 @@ void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()
     QCOMPARE(run.code, 0);
     QVERIFY(run.out.contains("client inactive"));
     QVERIFY(run.err.contains("Internal crash dump generation"));
+}
+
+void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer_data()
+{
+    QTest::addColumn<QString>("monitor");
+    QTest::newRow("monitor killed first") << QStringLiteral("killed");
+    QTest::newRow("monitor stopped") << QStringLiteral("stopped");
+    QTest::newRow("monitor never started") << QStringLiteral("refused");
+}
+
+// Without a monitor's answer the handler writes the dump itself, into the same private folder,
+// one that gdb reads; the crashed program ends well within the bound, not after the monitor's.
+void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
+{
+    QFETCH(QString, monitor);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    auto restore = qScopeGuard([&savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+    QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
+    if (monitor == QLatin1String("refused")) {
+        // A runtime folder open to others: the monitor refuses to serve from it.
+        QVERIFY(QDir().mkpath(place.filePath(QStringLiteral("run"))));
+        QCOMPARE(::chmod(QFile::encodeName(place.filePath(QStringLiteral("run"))).constData(), 0755), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(place.filePath(QStringLiteral("run"))));
+    }
+    QProcess program;
+    program.start(m_program, {m_withReporter, Key, QStringLiteral("null-on-input")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QVERIFY(waitFor([&] {
+        program.waitForReadyRead(50);
+        out += program.readAllStandardOutput();
+        return out.contains("monitor ");
+    }, ProgramBoundMs));
+    const qint64 monitorPid = QRegularExpression(QStringLiteral("monitor (\\d+)")).match(QString::fromLatin1(out)).captured(1).toLongLong();
+    auto reapMonitor = qScopeGuard([monitorPid, monitor] {
+        // Not continued first: a stopped monitor that woke would serve a crash long gone.
+        if (monitor == QLatin1String("stopped"))
+            ::kill(pid_t(monitorPid), SIGKILL);
+    });
+    if (monitor == QLatin1String("refused")) {
+        QVERIFY2(out.contains("client inactive"), out.constData());
+        QVERIFY(waitFor([&] { return logLines().contains(QStringLiteral("Exited")); }, LogBoundMs));
+    } else {
+        QVERIFY2(out.contains("client active"), out.constData());
+        QVERIFY(monitorPid > 0);
+        QCOMPARE(::kill(pid_t(monitorPid), monitor == QLatin1String("killed") ? SIGKILL : SIGSTOP), 0);
+        if (monitor == QLatin1String("killed"))
+            QVERIFY(waitFor([monitorPid] { return !CrashHandover::isProcessAlive(monitorPid); }, LogBoundMs));
+    }
+    program.write("crash\n");
+    // The design bound is 5 s; this only catches a hang (the old 30 s wait, or none at all).
+    QVERIFY2(program.waitForFinished(12000), "the crashed program hangs");
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), int(SIGSEGV));
+    const QByteArray errors = program.readAllStandardError();
+    QCOMPARE(errors.contains("Internal crash dump generation"), monitor == QLatin1String("refused"));
+
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    QVERIFY(CrashHandover::isDumpFileName(found.first()));
+    const QString dump = dumpFolder() + QLatin1Char('/') + found.first();
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(dump).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    const QString trace = gdbTrace(dump);
+    QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal SIGSEGV")), qPrintable(trace));
+    QVERIFY2(!trace.contains(QStringLiteral("may not match")), qPrintable(trace));
+    const int first = trace.indexOf(QRegularExpression(QStringLiteral("^Thread 1 "), QRegularExpression::MultilineOption));
+    QVERIFY2(first >= 0, qPrintable(trace));
+    QVERIFY2(trace.indexOf(QStringLiteral("crashByNullWrite"), first) > first, qPrintable(trace));
+    QVERIFY2(trace.contains(QStringLiteral("<signal handler called>")), qPrintable(trace));
+    QFile::remove(dump);
+}
+
+// The handler can write no dump of its own where the private dump folder is unusable, and the
+// program does not claim it does.
+void tst_CrashMonitor::unusableDumpFolderArmsNothing()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(dumpFolder()));
+    QCOMPARE(::chmod(QFile::encodeName(dumpFolder()).constData(), 0755), 0);
+    auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(dumpFolder()).constData(), 0700); });
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    // Ended by the system's (or a sanitizer's) own handling of the fault.
+    const Run run = runProgram(empty, QStringLiteral("null"));
+    QVERIFY(run.out.contains("crashing"));
+    QVERIFY2(!run.err.contains("Internal crash dump generation"), run.err.constData());
+    QVERIFY(run.err.contains("No crash dump generation"));
+    QVERIFY(dumps().isEmpty());
+}
+
+// A record whose program died with its monitor (nobody holds it) goes at the next start, with its
+// key and lock files; a record still held stays.
+void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
+{
+    const QString heldKey = SharedClientRecord::segmentKey(Product::softwareVersion(), 999999);
+    QSharedMemory held(heldKey);
+    QVERIFY2(held.create(int(SharedClientRecord::Size)), qPrintable(held.errorString()));
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const int status = ForkedChild::status([&pipeEnds] {
+        // Made and left as a killed program leaves it: no detach, no removal.
+        const qint64 self = ::getpid();
+        auto *record = new QSharedMemory(SharedClientRecord::segmentKey(Product::softwareVersion(), self));
+        if (!record->create(int(SharedClientRecord::Size)))
+            ::_exit(1);
+        if (::write(pipeEnds[1], &self, sizeof self) != ssize_t(sizeof self))
+            ::_exit(2);
+        ::_exit(0);
+    });
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    qint64 dead = 0;
+    QCOMPARE(::read(pipeEnds[0], &dead, sizeof dead), ssize_t(sizeof dead));
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    const QString abandonedKey = SharedClientRecord::segmentKey(Product::softwareVersion(), dead);
+    // Qt's names of a key's files: a prefix, the key's letters and the key's SHA-1.
+    auto files = [](const QString &key) {
+        QString letters;
+        for (const QChar c : key) {
+            if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+                letters += c;
+        }
+        letters += QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+        return QStringList{QDir::tempPath() + QStringLiteral("/qipc_sharedmemory_") + letters,
+                           QDir::tempPath() + QStringLiteral("/qipc_systemsem_") + letters};
+    };
+    // Looked at without attaching: Qt removes a segment its last user detaches from.
+    auto segmentExists = [&files](const QString &key) {
+        const key_t ipcKey = ::ftok(QFile::encodeName(files(key).first()).constData(), 'Q');
+        return ipcKey != -1 && ::shmget(ipcKey, 0, 0) != -1;
+    };
+    for (const QString &file : files(abandonedKey) + files(heldKey))
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QVERIFY(segmentExists(abandonedKey));
+    const key_t abandonedIpcKey = ::ftok(QFile::encodeName(files(abandonedKey).first()).constData(), 'Q');
+
+    QCOMPARE(runProgram(m_withReporter, QStringLiteral("exit")).code, 0);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(::shmget(abandonedIpcKey, 0, 0), -1);
+    QVERIFY(segmentExists(heldKey));
+    for (const QString &file : files(abandonedKey))
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    for (const QString &file : files(heldKey))
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
 }
 
 // RLIMIT_FSIZE on the monitor, inherited from the program that starts it.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void savedReport();
     void mailedReport();
     void secondMailWaitsForTheFirst();
+    void sendInProgressShowsAndTheDialogCloses();
     void failures_data();
     void failures();
 
@@ -308,6 +310,11 @@ void tst_CrashReporterApplication::savedReport()
     QVERIFY(prompt.shown.isEmpty());
     QVERIFY(QFileInfo::exists(expected));
 
+    // It carries the dump's stack memory: as private as the dump.
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(expected).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+
     const QString guid = QFileInfo(m_dump).completeBaseName();
     const QStringList listing = tarListing(expected);
     QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml")};
@@ -346,15 +353,20 @@ void tst_CrashReporterApplication::mailedReport()
     dialog->allowContactCheckBox->setChecked(true);
     dialog->emailAddressEdit->setText(QStringLiteral("someone@example.org"));
     RecordingPrompt prompt;
+    QVERIFY(dialog->sendingBar->isHidden());
     dialog->emailButton->click();
     QVERIFY(app()->isSending());
     QVERIFY(!dialog->emailButton->isEnabled());
     QVERIFY(dialog->saveButton->isEnabled());
+    QVERIFY(!dialog->sendingBar->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.first().title, QStringLiteral("Crash Reporter"));
     QCOMPARE(prompt.shown.first().text, QStringLiteral("Message sent ok"));
+    QCOMPARE(prompt.shown.first().icon, MessagePrompt::Icon::Information);
     QVERIFY(dialog->emailButton->isEnabled());
+    QVERIFY(dialog->sendingBar->isHidden());
+    QVERIFY(dialog->sendingLabel->isHidden());
 
     QCOMPARE(m_server->requests.size(), 1);
     const ReceivedRequest &request = m_server->requests.first();
@@ -392,6 +404,38 @@ void tst_CrashReporterApplication::secondMailWaitsForTheFirst()
     dialog->emailButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
     QCOMPARE(m_server->requests.size(), 2);
+}
+
+// Through the reporter's own run of the dialog: while the mail waits for a service that never
+// answers, the dialog says so, still takes typing, and Close ends it at once, mail and all.
+void tst_CrashReporterApplication::sendInProgressShowsAndTheDialogCloses()
+{
+    m_server->silent = true;
+    m_dump = makeDump();
+    app()->loadHandover(writeHandover(m_dump));
+    RecordingPrompt prompt;
+    bool sendingShown = false;
+    bool typed = false;
+    QTimer::singleShot(0, app(), [&] {
+        CrashReportDialog *dialog = app()->dialog();
+        dialog->enableReportGroupBox->setChecked(true);
+        dialog->emailButton->click();
+        sendingShown = app()->isSending() && dialog->sendingBar->isVisible() && dialog->sendingLabel->isVisible()
+            && dialog->sendingLabel->text() == QStringLiteral("Sending the crash report...")
+            && dialog->sendingBar->accessibleName() == QStringLiteral("Sending the crash report");
+        QTimer::singleShot(200, dialog, [&, dialog] {
+            QTest::keyClicks(dialog->commentEdit, QStringLiteral("still here"));
+            typed = dialog->commentEdit->toPlainText().endsWith(QStringLiteral("still here"));
+            dialog->closeButton->click();
+        });
+    });
+    app()->showReportDialog();
+    QVERIFY(sendingShown);
+    QVERIFY(typed);
+    QVERIFY(!app()->dialog()->isVisible());
+    QVERIFY(!app()->isSending());
+    QTest::qWait(100);
+    QVERIFY(prompt.shown.isEmpty());
 }
 
 void tst_CrashReporterApplication::failures_data()
@@ -470,6 +514,7 @@ void tst_CrashReporterApplication::failures()
     QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.first().text, mailFails ? QStringLiteral("Message send failed") : QStringLiteral("Message sent ok"));
+    QCOMPARE(prompt.shown.first().icon, mailFails ? MessagePrompt::Icon::Warning : MessagePrompt::Icon::Information);
     QCOMPARE(m_server->requests.size(), requests);
     QVERIFY(dialog->emailButton->isEnabled());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
