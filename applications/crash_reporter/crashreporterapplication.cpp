@@ -169,10 +169,6 @@ void OrvikCrashReporterApplication::showReportDialog()
 {
     createReportDialog();
     m_dialog->exec();
-    // Closed while a mail was on its way: it goes no further.
-    if (m_mailer)
-        delete m_mailer.data();
-    m_sending = false;
     quit();
 }
 
@@ -184,6 +180,13 @@ void OrvikCrashReporterApplication::createReportDialog()
         m_dialog->setProjectFile(m_projectCopy->fileName());
     connect(m_dialog.get(), &CrashReportDialog::saveButtonClicked, this, &OrvikCrashReporterApplication::saveCrashReport);
     connect(m_dialog.get(), &CrashReportDialog::emailButtonClicked, this, &OrvikCrashReporterApplication::emailCrashReport);
+    connect(m_dialog.get(), &QDialog::finished, this, [this] {
+        // Closed while a mail was on its way: it goes no further, and nobody is told.
+        if (m_mailer)
+            delete m_mailer.data();
+        removeMailReport();
+        m_sending = false;
+    });
 }
 
 QString OrvikCrashReporterApplication::crashReportFileName() const

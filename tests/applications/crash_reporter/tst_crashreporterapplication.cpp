@@ -406,36 +406,32 @@ void tst_CrashReporterApplication::secondMailWaitsForTheFirst()
     QCOMPARE(m_server->requests.size(), 2);
 }
 
-// Through the reporter's own run of the dialog: while the mail waits for a service that never
-// answers, the dialog says so, still takes typing, and Close ends it at once, mail and all.
+// While the mail waits for a service that never answers, the dialog says so, still takes
+// typing, and Close ends it at once, mail and all.
 void tst_CrashReporterApplication::sendInProgressShowsAndTheDialogCloses()
 {
     m_server->silent = true;
-    m_dump = makeDump();
-    app()->loadHandover(writeHandover(m_dump));
+    CrashReportDialog *dialog = openDialog();
     RecordingPrompt prompt;
-    bool sendingShown = false;
-    bool typed = false;
-    QTimer::singleShot(0, app(), [&] {
-        CrashReportDialog *dialog = app()->dialog();
-        dialog->enableReportGroupBox->setChecked(true);
-        dialog->emailButton->click();
-        sendingShown = app()->isSending() && dialog->sendingBar->isVisible() && dialog->sendingLabel->isVisible()
-            && dialog->sendingLabel->text() == QStringLiteral("Sending the crash report...")
-            && dialog->sendingBar->accessibleName() == QStringLiteral("Sending the crash report");
-        QTimer::singleShot(200, dialog, [&, dialog] {
-            QTest::keyClicks(dialog->commentEdit, QStringLiteral("still here"));
-            typed = dialog->commentEdit->toPlainText().endsWith(QStringLiteral("still here"));
-            dialog->closeButton->click();
-        });
-    });
-    app()->showReportDialog();
-    QVERIFY(sendingShown);
-    QVERIFY(typed);
-    QVERIFY(!app()->dialog()->isVisible());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(!dialog->sendingBar->isVisible());
+    dialog->emailButton->click();
+    QVERIFY(app()->isSending());
+    QVERIFY(dialog->sendingBar->isVisible());
+    QVERIFY(dialog->sendingLabel->isVisible());
+    QCOMPARE(dialog->sendingLabel->text(), QStringLiteral("Sending the crash report..."));
+    QCOMPARE(dialog->sendingBar->accessibleName(), QStringLiteral("Sending the crash report"));
+    QTest::keyClicks(dialog->commentEdit, QStringLiteral(" still here"));
+    QVERIFY(dialog->commentEdit->toPlainText().contains(QStringLiteral(" still here")));
+    QVERIFY(dialog->closeButton->isEnabled());
+    dialog->closeButton->click();
+    QVERIFY(!dialog->isVisible());
     QVERIFY(!app()->isSending());
-    QTest::qWait(100);
+    // Nothing comes back from the mail that was stopped.
+    QTest::qWait(200);
     QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(QDir(CrashHandover::dumpFolder()).entryList({QStringLiteral("*.cdp")}, QDir::Files).isEmpty());
 }
 
 void tst_CrashReporterApplication::failures_data()
