@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <elf.h>
 #include <cstring>
 #include <functional>
 #include <sys/ipc.h>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void crashHandedOver_data();
     void crashHandedOver();
     void dumpHoldsStacksButNoHeap();
+    void dumpSegmentsFollowTheMaps();
     void stackOverflowOnASecondThreadIsHandedOver();
     void cleanExit();
     void killedProgramEndsAtExitCheck();
@@ -315,6 +317,93 @@ void tst_CrashMonitor::dumpHoldsStacksButNoHeap()
     QVERIFY(!bytes.contains("VELMORA-HEAP-MARKER"));
     QFile::remove(reporterNotes().value(1));
     dump.remove();
+}
+
+// What gdb does not check, against the process's own maps at the crash: every segment lies in
+// one mapping (also where two meet: a mapping's end is the next one's start) with its
+// permissions, the kernel's code page is whole, and a thread's stack inside a larger mapping is
+// cut above its thread pointer.
+void tst_CrashMonitor::dumpSegmentsFollowTheMaps()
+{
+    const QString mapsFile = m_dir.filePath(QStringLiteral("maps"));
+    qputenv("CRASHING_PROGRAM_MAPS", QFile::encodeName(mapsFile));
+    auto unset = qScopeGuard([] { qunsetenv("CRASHING_PROGRAM_MAPS"); });
+    const Run run = runProgram(m_withReporter, QStringLiteral("layout"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QFile::remove(reporterNotes().value(1));
+    const QRegularExpressionMatch given = QRegularExpression(QStringLiteral("given stack ([0-9a-f]+) ([0-9a-f]+)"))
+                                              .match(QString::fromLatin1(run.out));
+    QVERIFY(given.hasMatch());
+    const quint64 givenStart = given.captured(1).toULongLong(nullptr, 16);
+    const quint64 givenEnd = given.captured(2).toULongLong(nullptr, 16);
+
+    struct Mapping
+    {
+        quint64 start;
+        quint64 end;
+        QByteArray permissions;
+        QByteArray path;
+    };
+    QVector<Mapping> mappings;
+    QFile maps(mapsFile);
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        mappings.append({range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16), fields[1],
+                         fields.size() > 5 ? fields[5] : QByteArray()});
+    }
+    QVERIFY(!mappings.isEmpty());
+
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    QFile dumpFile(dumpFolder() + QLatin1Char('/') + found.first());
+    QVERIFY(dumpFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dumpFile.readAll();
+    QVERIFY(bytes.size() > int(sizeof(Elf64_Ehdr)));
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    QCOMPARE(int(header.e_type), int(ET_CORE));
+    QVERIFY(header.e_phoff + quint64(header.e_phnum) * sizeof(Elf64_Phdr) <= quint64(bytes.size()));
+    QVector<Elf64_Phdr> loads;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr load;
+        std::memcpy(&load, bytes.constData() + header.e_phoff + i * sizeof load, sizeof load);
+        if (load.p_type == PT_LOAD)
+            loads.append(load);
+    }
+    int meetings = 0;
+    bool vdsoWhole = false;
+    bool givenStackDumped = false;
+    for (int i = 0; i < loads.size(); ++i) {
+        const Elf64_Phdr &load = loads.at(i);
+        const auto in = std::find_if(mappings.cbegin(), mappings.cend(), [&load](const Mapping &mapping) {
+            return mapping.start <= load.p_vaddr && load.p_vaddr + load.p_memsz <= mapping.end;
+        });
+        const QString where = QStringLiteral("segment %1+%2").arg(load.p_vaddr, 0, 16).arg(load.p_memsz, 0, 16);
+        QVERIFY2(in != mappings.cend(), qPrintable(where + QStringLiteral(" lies in no one mapping")));
+        QCOMPARE(bool(load.p_flags & PF_R), in->permissions.at(0) == 'r');
+        QCOMPARE(bool(load.p_flags & PF_W), in->permissions.at(1) == 'w');
+        QCOMPARE(bool(load.p_flags & PF_X), in->permissions.at(2) == 'x');
+        if (in->path == "[vdso]")
+            vdsoWhole = load.p_vaddr == in->start && load.p_vaddr + load.p_memsz == in->end;
+        if (i + 1 < loads.size() && load.p_vaddr + load.p_memsz == loads.at(i + 1).p_vaddr)
+            ++meetings;
+        if (load.p_vaddr >= givenStart && load.p_vaddr < givenEnd) {
+            givenStackDumped = true;
+            // Above the stack's top only its thread's control block, at most two pages on.
+            QVERIFY2(load.p_vaddr + load.p_memsz <= givenEnd + 2 * 4096, qPrintable(where));
+        }
+    }
+    QVERIFY(vdsoWhole);
+    QVERIFY(givenStackDumped);
+    // The loader's data and its anonymous rest meet at a mapping's end.
+    QVERIFY(meetings > 0);
+    QVERIFY(!bytes.contains("VELMORA-ABOVE-STACK-MARKER"));
+    dumpFile.remove();
 }
 
 // The thread's own signal stack lets the handler run after the thread used up its stack.
