@@ -24,6 +24,7 @@
 #include <elf.h>
 #include <cstring>
 #include <functional>
+#include <pwd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -62,6 +63,38 @@ bool waitFor(const std::function<bool()> &condition, int boundMs)
     return true;
 }
 
+// The watched process's side of the hand-over, by hand, in a forked child: once go is readable it
+// sends a crash request naming itself (or, with nameParent, the test) and ends with 0 when the
+// monitor answered that it wrote the dump, 6 when the monitor closed without an answer.
+[[noreturn]] void speakAsWatched(int go, int other, const QByteArray &runtime, const QByteArray &key, bool nameParent)
+{
+    // Only system calls from here: the child of a test with threads.
+    ::close(other);
+    char start = 0;
+    if (::read(go, &start, 1) != 1)
+        ::_exit(2);
+    sockaddr_un own;
+    std::memset(&own, 0, sizeof own);
+    own.sun_family = AF_UNIX;
+    std::snprintf(own.sun_path, sizeof own.sun_path, "%s/velmora-crash-%s-%d.sock", runtime.constData(), key.constData(),
+                  int(::getpid()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
+        ::_exit(3);
+    CrashHandover::Request request;
+    request.magic = CrashHandover::RequestMagic;
+    request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
+    request.processId = nameParent ? ::getppid() : ::getpid();
+    request.threadId = request.processId;
+    request.signal = SIGSEGV;
+    request.code = 1;
+    if (::send(fd, &request, sizeof request, 0) != ssize_t(sizeof request))
+        ::_exit(4);
+    char answer = 0;
+    const ssize_t got = ::recv(fd, &answer, 1, 0);
+    ::_exit(got == 1 && answer == 1 ? 0 : got == 0 ? 6 : 5);
+}
+
 } // namespace
 
 class tst_CrashMonitor : public QObject
@@ -90,6 +123,9 @@ private Q_SLOTS:
     void abandonedRecordIsRemovedAtTheNextStart();
     void fullDiskLeavesNoPartialDump();
     void foreignPeerIsRefused();
+    void requestForAnotherProcessIsRefused();
+    void foreignSocketAtTheMonitorsPathIsLeft();
+    void unterminatedConnectedIsRecognised();
     void unsafeRuntimeFolderIsRefused_data();
     void unsafeRuntimeFolderIsRefused();
     void silentReporterIsGivenUp();
@@ -690,32 +726,8 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     int go[2];
     QVERIFY(::pipe(go) == 0);
     const pid_t watched = ::fork();
-    if (watched == 0) {
-        // Only system calls from here: the child of a test with threads.
-        ::close(go[1]);
-        char start = 0;
-        if (::read(go[0], &start, 1) != 1)
-            ::_exit(2);
-        sockaddr_un own;
-        std::memset(&own, 0, sizeof own);
-        own.sun_family = AF_UNIX;
-        std::snprintf(own.sun_path, sizeof own.sun_path, "%s/velmora-crash-%s-%d.sock", runtime.constData(),
-                      key.constData(), int(::getpid()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
-            ::_exit(3);
-        CrashHandover::Request request;
-        request.magic = CrashHandover::RequestMagic;
-        request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
-        request.processId = ::getpid();
-        request.threadId = ::getpid();
-        request.signal = SIGSEGV;
-        request.code = 1;
-        if (::send(fd, &request, sizeof request, 0) != ssize_t(sizeof request))
-            ::_exit(4);
-        char answer = 0;
-        ::_exit(::recv(fd, &answer, 1, 0) == 1 && answer == 1 ? 0 : 5);
-    }
+    if (watched == 0)
+        speakAsWatched(go[0], go[1], runtime, key, false);
     QVERIFY(watched > 0);
     ::close(go[0]);
     auto reap = qScopeGuard([&] {
@@ -729,6 +741,11 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
     CrashHandover::Names names;
     QVERIFY(CrashHandover::names(Key, watched, names));
+    // Only this user may even connect.
+    struct stat socketInfo;
+    QCOMPARE(::lstat(QFile::encodeName(names.socketPath).constData(), &socketInfo), 0);
+    QVERIFY(S_ISSOCK(socketInfo.st_mode));
+    QCOMPARE(socketInfo.st_mode & 0777, 0600u);
     sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -773,6 +790,90 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     expected.insert(2, refused);
     QCOMPARE(logLines().mid(1), expected);
     QCOMPARE(reporterNotes().value(0), QString::number(watched));
+    QFile::remove(reporterNotes().value(1));
+}
+
+// The watched process's peer asks for the dump of another process (here the test, alive, of the
+// same user): refused, nobody is dumped, and the monitor ends with the watched process.
+void tst_CrashMonitor::requestForAnotherProcessIsRefused()
+{
+    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run")));
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    const pid_t watched = ::fork();
+    if (watched == 0)
+        speakAsWatched(go[0], go[1], runtime, Key.toLatin1(), true);
+    QVERIFY(watched > 0);
+    ::close(go[0]);
+    auto reap = qScopeGuard([&] {
+        ::close(go[1]);
+        int status = 0;
+        ::waitpid(watched, &status, 0);
+    });
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(watched), Key});
+    QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
+    QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(::waitpid(watched, &status, 0), watched);
+    reap.dismiss();
+    ::close(go[1]);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 6);
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Initialised crash monitor"),
+                                             QStringLiteral("Initialised crash sentry application"),
+                                             QStringLiteral("Monitor process connected"),
+                                             QStringLiteral("Refused request: another process's crash"),
+                                             QStringLiteral("Exited")}));
+    QVERIFY(dumps().isEmpty());
+    QVERIFY(reporterNotes().isEmpty());
+}
+
+// Another user's socket where the monitor's would be: the monitor refuses to start and leaves it.
+void tst_CrashMonitor::foreignSocketAtTheMonitorsPathIsLeft()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a socket to another user");
+    const passwd *user = ::getpwnam("strell-test");
+    QVERIFY2(user, "the test user strell-test is missing: run scripts/setup.sh");
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = user->pw_gid;
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(Key, QCoreApplication::applicationPid(), names));
+    const QByteArray path = QFile::encodeName(names.socketPath);
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int planted = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QCOMPARE(::bind(planted, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::listen(planted, 1), 0);
+    auto remove = qScopeGuard([planted, &path] {
+        ::close(planted);
+        ::unlink(path.constData());
+    });
+    QCOMPARE(::lchown(path.constData(), uid, gid), 0);
+
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(QCoreApplication::applicationPid()), Key});
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(monitor.exitCode(), 255);
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Failed to initialise crash monitor"), QStringLiteral("Exited")}));
+    struct stat info;
+    QCOMPARE(::lstat(path.constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_uid, uid);
+}
+
+// The reporter's "connected" as its last output, without a line feed, still counts.
+void tst_CrashMonitor::unterminatedConnectedIsRecognised()
+{
+    qputenv("STUB_REPORTER_MODE", "unterminated");
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(logLines().mid(1), CrashLines);
     QFile::remove(reporterNotes().value(1));
 }
 
