@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -424,6 +425,12 @@ void tst_CrashReporterApplication::sendInProgressShowsAndTheDialogCloses()
     QCOMPARE(dialog->sendingBar->accessibleName(), QStringLiteral("Sending the crash report"));
     QTest::keyClicks(dialog->commentEdit, QStringLiteral(" still here"));
     QVERIFY(dialog->commentEdit->toPlainText().contains(QStringLiteral(" still here")));
+    // With STRELL_SHOT_DIR set (under Xvfb), the dialog as the screen shows it while sending.
+    const QString shots = qEnvironmentVariable("STRELL_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(dialog->screen()->grabWindow(dialog->winId()).save(shots + QStringLiteral("/crash-sending.png")));
+    }
     QVERIFY(dialog->closeButton->isEnabled());
     dialog->closeButton->click();
     QVERIFY(!dialog->isVisible());
