@@ -1,7 +1,5 @@
 #include "crash_monitor/coredumpwriter.h"
 
-#include "platform/coredump.h"
-
 #include <QFile>
 
 #include <cerrno>
@@ -11,27 +9,20 @@
 
 namespace CoreDumpWriter {
 
-bool write(const Crash &crash, const QString &path, QString *error)
+bool write(const CoreDump::Crash &crash, const QString &path, QString *error)
 {
     auto fail = [error](const QString &reason) {
         if (error)
             *error = reason;
         return false;
     };
-    if (crash.processId <= 0 || crash.processId > 0x7fffffff)
+    if (crash.processId <= 0)
         return fail(QStringLiteral("no process to dump"));
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    CoreDump::Crash dumped;
-    dumped.processId = int(crash.processId);
-    dumped.threadId = int(crash.threadId);
-    dumped.signal = crash.signal;
-    dumped.code = crash.code;
-    dumped.address = crash.address;
-    dumped.stackPointer = crash.stackPointer;
-    CoreDump::Failure failure = CoreDump::write(dumped, fd);
+    CoreDump::Failure failure = CoreDump::write(crash, fd);
     if (::close(fd) != 0 && failure == CoreDump::Failure::None)
         failure = CoreDump::Failure::Write;
     if (failure == CoreDump::Failure::None)
