@@ -80,16 +80,24 @@ bool sendAll(int fd, const void *data, std::size_t size)
 // dump.
 bool waitForAnswer(int fd)
 {
+    // The monitor keeps this thread stopped while it writes: its answer may be there the moment
+    // the thread runs again, past the deadline.
+    auto answeredMeanwhile = [fd] {
+        char answer = 0;
+        return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1 && answer == 1;
+    };
     const std::int64_t deadline = monotonicMs() + AnswerTimeoutMs;
     for (;;) {
         const std::int64_t left = deadline - monotonicMs();
         if (left <= 0)
-            return false;
+            return answeredMeanwhile();
         pollfd entry{fd, POLLIN, 0};
         const int ready = ::poll(&entry, 1, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready == 0)
+            return answeredMeanwhile();
+        if (ready < 0)
             return false;
         char answer = 0;
         const ssize_t got = ::recv(fd, &answer, 1, 0);
