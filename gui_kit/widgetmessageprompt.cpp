@@ -35,7 +35,16 @@ bool runAcceptOrCancel(QMessageBox &box, const QString &acceptText)
 void WidgetMessagePrompt::showMessage(QObject *parent, const QString &title, const QString &text,
                                       const QString &informativeText)
 {
-    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok, promptParentWidget(parent));
+    showMessageWithIcon(parent, Icon::Critical, title, text, informativeText);
+}
+
+void WidgetMessagePrompt::showMessageWithIcon(QObject *parent, Icon icon, const QString &title, const QString &text,
+                                              const QString &informativeText)
+{
+    const QMessageBox::Icon shown = icon == Icon::Information ? QMessageBox::Information
+        : icon == Icon::Warning                              ? QMessageBox::Warning
+                                                             : QMessageBox::Critical;
+    QMessageBox box(shown, QString(), QString(), QMessageBox::Ok, promptParentWidget(parent));
     fill(box, title, text, informativeText);
     box.exec();
 }

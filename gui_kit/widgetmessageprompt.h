@@ -11,6 +11,8 @@ class WidgetMessagePrompt : public MessagePrompt
 public:
     void showMessage(QObject *parent, const QString &title, const QString &text,
                      const QString &informativeText) override;
+    void showMessageWithIcon(QObject *parent, Icon icon, const QString &title, const QString &text,
+                             const QString &informativeText) override;
     bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText) override;
     int askQuestion(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                     int buttons, int defaultButton) override;

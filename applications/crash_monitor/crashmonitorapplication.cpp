@@ -157,7 +157,8 @@ void CrashMonitorApplication::launched()
         qDebug(QDir().mkpath(folder) ? "creation succeeded" : "failed to make log directory");
     }
     m_logFile.setFileName(folder + QStringLiteral("/crash_monitor.log"));
-    if (m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Appended to: a second monitor (of a start refused later, say) never cuts another's lines.
+    if (m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         m_log.setDevice(&m_logFile);
         log(QStringLiteral("Crash Monitor started ") + QDateTime::currentDateTime().toString(Qt::TextDate));
     } else {

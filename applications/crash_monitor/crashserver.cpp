@@ -178,7 +178,7 @@ void CrashServer::handleCrash(int peer, const CrashHandover::Request &request)
 {
     const QString path = m_names.dumpFolder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
         + QStringLiteral(".dmp");
-    CoreDumpWriter::Crash crash;
+    CoreDump::Crash crash;
     crash.processId = request.processId;
     crash.threadId = request.threadId;
     crash.signal = request.signal;

@@ -70,16 +70,18 @@ QString fileName(const CrashIdentity &identity, const QString &dumpPath)
 {
     const QString name = identity.present ? unknownOr(identity.fullName) : QStringLiteral("unknown");
     const QString version = identity.present ? identity.version.toString(true) : QStringLiteral("unknown");
-    QString text = name.toLower().replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('_') + version
-        + QStringLiteral("_crash_report_") + dumpBaseName(dumpPath) + QStringLiteral(".cdp");
-    text = text.toLower();
+    QString text = name;
+    text.replace(QLatin1Char(' '), QLatin1Char('_'));
+    text += QLatin1Char('_') + version + QStringLiteral("_crash_report_") + dumpBaseName(dumpPath) + QStringLiteral(".cdp");
+    // Filtered first: lowercasing unfiltered text may grow, shrink or shift it (a lone surrogate,
+    // a letter whose lower case is two characters), and what it left could be anything.
     QString kept;
     for (const QChar c : qAsConst(text)) {
         const ushort u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-')
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-')
             kept += c;
     }
-    return kept;
+    return kept.toLower();
 }
 
 QString projectEntryName(const CrashIdentity &identity, const QString &dumpPath)

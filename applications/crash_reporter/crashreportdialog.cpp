@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -66,6 +67,20 @@ void Ui::CrashReportDialog::setupUi(QDialog *form)
     verticalLayout->addLayout(horizontalLayout_2);
     verticalLayout_2->addWidget(enableReportGroupBox);
 
+    sendingLayout = new QHBoxLayout;
+    sendingLayout->setObjectName(QStringLiteral("sendingLayout"));
+    sendingBar = new QProgressBar(form);
+    sendingBar->setObjectName(QStringLiteral("sendingBar"));
+    // No steps to count: the bar only moves.
+    sendingBar->setRange(0, 0);
+    sendingBar->setTextVisible(false);
+    sendingBar->setMaximumWidth(120);
+    sendingLayout->addWidget(sendingBar);
+    sendingLabel = new QLabel(form);
+    sendingLabel->setObjectName(QStringLiteral("sendingLabel"));
+    sendingLayout->addWidget(sendingLabel, 1);
+    verticalLayout_2->addLayout(sendingLayout);
+
     line = new QFrame(form);
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
@@ -105,6 +120,8 @@ void Ui::CrashReportDialog::retranslateUi(QDialog *form)
            "via a file-sharing service to enable us to reproduce your problem.</p></body></html>"));
     allowContactCheckBox->setText(tr("Request %1 contact me about this report"));
     emailAddressLabel->setText(tr("Email Address"));
+    sendingLabel->setText(tr("Sending the crash report..."));
+    sendingBar->setAccessibleName(tr("Sending the crash report"));
     saveButton->setText(tr("Save Report"));
     emailButton->setText(tr("Email Report"));
     closeButton->setText(tr("Close"));
@@ -124,6 +141,8 @@ CrashReportDialog::CrashReportDialog(const QString &applicationName, const QStri
     emailAddressEdit->setValidator(m_validator);
     saveProjectCheckBox->hide();
     fileSizeWarningLabel->hide();
+    sendingBar->hide();
+    sendingLabel->hide();
 
     VersionedSettings *settings = VersionedSettings::instance();
     enableReportGroupBox->setChecked(settings->value(enableReportsKey(), false, true).toBool());
@@ -185,6 +204,14 @@ void CrashReportDialog::validate()
     commentEdit->setStyleSheet(markComment ? QStringLiteral("QAbstractScrollArea { border: 1px solid red }") : QString());
     saveButton->setEnabled(ready);
     emailButton->setEnabled(ready && !m_sending);
+}
+
+void CrashReportDialog::setSending(bool sending)
+{
+    m_sending = sending;
+    sendingBar->setVisible(sending);
+    sendingLabel->setVisible(sending);
+    validate();
 }
 
 void CrashReportDialog::setProjectFile(const QString &path)

@@ -11,6 +11,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRegularExpressionValidator;
 class QVBoxLayout;
@@ -36,6 +37,9 @@ public:
     QHBoxLayout *horizontalLayout_2 = nullptr;
     QLabel *emailAddressLabel = nullptr;
     QLineEdit *emailAddressEdit = nullptr;
+    QHBoxLayout *sendingLayout = nullptr;
+    QProgressBar *sendingBar = nullptr;
+    QLabel *sendingLabel = nullptr;
     QFrame *line = nullptr;
     QHBoxLayout *horizontalLayout = nullptr;
     QPushButton *saveButton = nullptr;
@@ -73,7 +77,9 @@ public:
     bool contactRequested() const;
 
     bool isSending() const { return m_sending; }
-    void setSending(bool sending) { m_sending = sending; }
+    // While a mail is on its way the dialog says so with a moving bar; everything else stays
+    // usable, and Close closes at once.
+    void setSending(bool sending);
 
     static QString enableReportsKey() { return QStringLiteral("EnableReports"); }
     static QString supportContactKey() { return QStringLiteral("SupportContact"); }

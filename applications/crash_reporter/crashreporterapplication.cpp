@@ -180,6 +180,13 @@ void OrvikCrashReporterApplication::createReportDialog()
         m_dialog->setProjectFile(m_projectCopy->fileName());
     connect(m_dialog.get(), &CrashReportDialog::saveButtonClicked, this, &OrvikCrashReporterApplication::saveCrashReport);
     connect(m_dialog.get(), &CrashReportDialog::emailButtonClicked, this, &OrvikCrashReporterApplication::emailCrashReport);
+    connect(m_dialog.get(), &QDialog::finished, this, [this] {
+        // Closed while a mail was on its way: it goes no further, and nobody is told.
+        if (m_mailer)
+            delete m_mailer.data();
+        removeMailReport();
+        m_sending = false;
+    });
 }
 
 QString OrvikCrashReporterApplication::crashReportFileName() const
@@ -237,7 +244,6 @@ void OrvikCrashReporterApplication::emailCrashReport()
         return;
     m_sending = true;
     m_dialog->setSending(true);
-    m_dialog->validate();
 
     removeMailReport();
     QString error;
@@ -273,13 +279,15 @@ void OrvikCrashReporterApplication::onCrashMailStatus(bool ok)
 {
     // The sender has read the attachment by the time it answers.
     removeMailReport();
-    MessagePrompt::show(activeWindow(), translated("Crash Reporter"),
-                        ok ? translated("Message sent ok") : translated("Message send failed"), QString());
-    if (m_dialog) {
-        m_dialog->setSending(false);
-        m_dialog->validate();
-    }
     m_sending = false;
+    if (m_dialog)
+        m_dialog->setSending(false);
+    if (ok)
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Information, translated("Crash Reporter"),
+                            translated("Message sent ok"), QString());
+    else
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, translated("Crash Reporter"),
+                            translated("Message send failed"), QString());
 }
 
 void OrvikCrashReporterApplication::removeMailReport()

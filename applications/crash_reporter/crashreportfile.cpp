@@ -40,6 +40,11 @@ bool buildFile(const FileParts &parts, const QString &destination, QString *erro
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("Error: cannot open destination file %1: %2").arg(destination, file.errorString()));
+    // It carries the dump's stack memory: as private as the dump, whatever file it replaces.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Error: cannot make %1 private: %2").arg(destination, file.errorString()));
+    }
     PackageArchive archive;
     if (!archive.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip)) {
         file.cancelWriting();

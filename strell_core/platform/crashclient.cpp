@@ -1,5 +1,6 @@
 #include "platform/crashclient.h"
 
+#include "platform/coredump.h"
 #include "platform/crashhandover.h"
 #include "platform/debuggeroutput.h"
 #include "platform/sharedclientrecord.h"
@@ -31,7 +32,10 @@ namespace Platform {
 namespace {
 
 constexpr int HandledSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
-constexpr int AnswerTimeoutMs = 30000;
+// A monitor that has not answered by then is stopped or stuck: the handler writes the dump itself,
+// within OwnDumpBoundMs, so that every crash ends within 5 s.
+constexpr int AnswerTimeoutMs = 2500;
+constexpr int OwnDumpBoundMs = 2000;
 constexpr int ReadyTimeoutMs = 2000;
 // Large enough for the handler under the sanitizers too.
 constexpr std::size_t SignalStackSize = 256 * 1024;
@@ -39,6 +43,10 @@ constexpr std::size_t SignalStackSize = 256 * 1024;
 // Read by the handlers: plain atomics, nothing that allocates or locks.
 std::atomic<int> g_socket{-1};
 std::atomic<long> g_handlingThread{0};
+std::atomic<bool> g_handlersInstalled{false};
+// The private dump folder, for a dump the handler writes itself; empty when it cannot.
+char g_ownDumpFolder[4096];
+std::atomic<bool> g_ownDumpArmed{false};
 struct sigaction g_previous[sizeof(HandledSignals) / sizeof(HandledSignals[0])];
 
 long currentThreadId()
@@ -68,26 +76,85 @@ bool sendAll(int fd, const void *data, std::size_t size)
     return true;
 }
 
-// Waits for the monitor's one-byte answer, at most AnswerTimeoutMs in all.
-void waitForAnswer(int fd)
+// Waits for the monitor's one-byte answer, at most AnswerTimeoutMs in all; whether it wrote the
+// dump.
+bool waitForAnswer(int fd)
 {
+    // The monitor keeps this thread stopped while it writes: its answer may be there the moment
+    // the thread runs again, past the deadline.
+    auto answeredMeanwhile = [fd] {
+        char answer = 0;
+        return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1 && answer == 1;
+    };
     const std::int64_t deadline = monotonicMs() + AnswerTimeoutMs;
     for (;;) {
         const std::int64_t left = deadline - monotonicMs();
         if (left <= 0)
-            return;
+            return answeredMeanwhile();
         pollfd entry{fd, POLLIN, 0};
         const int ready = ::poll(&entry, 1, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
-            return;
+        if (ready == 0)
+            return answeredMeanwhile();
+        if (ready < 0)
+            return false;
         char answer = 0;
         const ssize_t got = ::recv(fd, &answer, 1, 0);
         if (got < 0 && errno == EINTR)
             continue;
-        return;
+        return got == 1 && answer == 1;
     }
+}
+
+// "<folder>/<random GUID>.dmp", as the monitor names its dumps; false when it does not fit.
+bool ownDumpPath(char *path, std::size_t capacity)
+{
+    unsigned char bytes[16] = {};
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const long n = ::syscall(SYS_getrandom, bytes + got, sizeof bytes - got, 0);
+        if (n <= 0) {
+            // Without randomness the clock and the thread still make the name unique enough.
+            const std::int64_t now = monotonicMs() ^ currentThreadId();
+            for (std::size_t i = got; i < sizeof bytes; ++i)
+                bytes[i] = static_cast<unsigned char>(now >> (8 * (i % 8)));
+            break;
+        }
+        got += std::size_t(n);
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+    const std::size_t folder = std::strlen(g_ownDumpFolder);
+    if (folder + 42 > capacity)
+        return false;
+    std::memcpy(path, g_ownDumpFolder, folder);
+    char *at = path + folder;
+    *at++ = '/';
+    static const char digits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *at++ = '-';
+        *at++ = digits[bytes[i] >> 4];
+        *at++ = digits[bytes[i] & 15];
+    }
+    std::memcpy(at, ".dmp", 5);
+    return true;
+}
+
+void writeOwnDump(int signal, const siginfo_t *info, std::uint64_t stackPointer, long thread)
+{
+    char path[sizeof g_ownDumpFolder + 64];
+    if (!g_ownDumpArmed.load() || !ownDumpPath(path, sizeof path))
+        return;
+    CoreDump::Crash crash;
+    crash.processId = int(::getpid());
+    crash.threadId = int(thread);
+    crash.signal = signal;
+    crash.code = info ? info->si_code : 0;
+    crash.address = info ? std::uint64_t(reinterpret_cast<std::uintptr_t>(info->si_addr)) : 0;
+    crash.stackPointer = stackPointer;
+    CoreDump::writeOwn(crash, path, OwnDumpBoundMs);
 }
 
 // Async-signal-safe throughout: only system calls and atomics.
@@ -103,6 +170,14 @@ void crashHandler(int signal, siginfo_t *info, void *context)
         }
         // A crash inside the handler itself: end without another hand-over.
     } else {
+        std::uint64_t stackPointer = 0;
+#if defined(__x86_64__)
+        if (context)
+            stackPointer = std::uint64_t(static_cast<ucontext_t *>(context)->uc_mcontext.gregs[REG_RSP]);
+#else
+        (void)context;
+#endif
+        bool handedOver = false;
         const int fd = g_socket.load();
         if (fd >= 0) {
             CrashHandover::Request request;
@@ -113,15 +188,12 @@ void crashHandler(int signal, siginfo_t *info, void *context)
             request.signal = signal;
             request.code = info ? info->si_code : 0;
             request.address = info ? std::uint64_t(reinterpret_cast<std::uintptr_t>(info->si_addr)) : 0;
-#if defined(__x86_64__)
-            if (context)
-                request.stackPointer = std::uint64_t(static_cast<ucontext_t *>(context)->uc_mcontext.gregs[REG_RSP]);
-#else
-            (void)context;
-#endif
-            if (sendAll(fd, &request, sizeof request))
-                waitForAnswer(fd);
+            request.stackPointer = stackPointer;
+            handedOver = sendAll(fd, &request, sizeof request) && waitForAnswer(fd);
         }
+        // Gone, stopped, refusing or failed: the dump is this handler's to write.
+        if (!handedOver)
+            writeOwnDump(signal, info, stackPointer, self);
     }
     struct sigaction plain;
     std::memset(&plain, 0, sizeof plain);
@@ -163,6 +235,7 @@ thread_local SignalStack t_signalStack;
 
 void installHandlers()
 {
+    g_handlersInstalled.store(true);
     for (std::size_t i = 0; i < sizeof(HandledSignals) / sizeof(HandledSignals[0]); ++i) {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
@@ -175,6 +248,7 @@ void installHandlers()
 
 void removeHandlers()
 {
+    g_handlersInstalled.store(false);
     for (std::size_t i = 0; i < sizeof(HandledSignals) / sizeof(HandledSignals[0]); ++i)
         ::sigaction(HandledSignals[i], &g_previous[i], nullptr);
 }
@@ -212,8 +286,9 @@ CrashClient::CrashClient(const CrashClientSettings &settings) : m_settings(setti
 
 CrashClient::~CrashClient()
 {
-    if (!m_active)
+    if (!m_handlersInstalled)
         return;
+    g_ownDumpArmed.store(false);
     const int fd = g_socket.exchange(-1);
     removeHandlers();
     if (fd >= 0) {
@@ -229,7 +304,7 @@ CrashClient::~CrashClient()
 
 void CrashClient::prepareThread()
 {
-    if (t_signalStack.memory || g_socket.load() < 0)
+    if (t_signalStack.memory || !g_handlersInstalled.load())
         return;
     const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
     void *mapping = ::mmap(nullptr, SignalStackSize + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -287,15 +362,37 @@ void CrashClient::start()
             m_active = true;
     }
 
-    if (m_active) {
+    const bool ownDumps = armOwnDumps(CrashHandover::dumpFolder());
+    if (m_active)
         // Admits the monitor where the system limits who may examine this process.
         ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(m_monitorPid), 0, 0, 0);
-        prepareThread();
+    if (m_active || ownDumps) {
         installHandlers();
-        writeDebuggerOutput("Registered with crash dump server\n");
-    } else {
-        writeDebuggerOutput("Internal crash dump generation\n");
+        m_handlersInstalled = true;
+        prepareThread();
     }
+    if (m_active)
+        writeDebuggerOutput("Registered with crash dump server\n");
+    else if (ownDumps)
+        writeDebuggerOutput("Internal crash dump generation\n");
+    else
+        writeDebuggerOutput("No crash dump generation\n");
+}
+
+bool CrashClient::armOwnDumps(const QString &dumpFolder)
+{
+    // The handler cannot make or check a folder: it must be usable before any crash.
+    QString error;
+    const QByteArray folder = QFile::encodeName(dumpFolder);
+    if (dumpFolder.isEmpty() || !CrashHandover::preparePrivateFolder(dumpFolder, &error)
+        || std::size_t(folder.size()) >= sizeof g_ownDumpFolder) {
+        if (!error.isEmpty())
+            qDebug("Crash client: %s", qPrintable(error));
+        return false;
+    }
+    std::memcpy(g_ownDumpFolder, folder.constData(), std::size_t(folder.size()) + 1);
+    g_ownDumpArmed.store(true);
+    return true;
 }
 
 bool CrashClient::connectToMonitor(const QString &socketPath)

@@ -20,9 +20,11 @@ void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings);
 
 // Hands a crash of the program over to the crash monitor. The constructor starts the monitor,
 // waits at most 2 s for it to be ready, connects to its socket and installs the crash signal
-// handlers; without a monitor the program runs on and the system's own handling of a crash
-// applies. It must be made before any window and destroyed after the application object and
-// all its windows; the destructor tells the monitor the program ends cleanly.
+// handlers. When the monitor is missing, gone, stopped (no answer within 2.5 s) or fails, the
+// handler writes the dump itself into the same private folder, from a copy of the process that
+// it kills after 2 s, so every crash ends within 5 s. It must be made before any window and
+// destroyed after the application object and all its windows; the destructor tells the monitor
+// the program ends cleanly.
 class CrashClient
 {
 public:
@@ -46,9 +48,12 @@ public:
 private:
     void start();
     bool connectToMonitor(const QString &socketPath);
+    // Whether the handler can write dumps itself into the folder.
+    static bool armOwnDumps(const QString &dumpFolder);
 
     CrashClientSettings m_settings;
     bool m_active = false;
+    bool m_handlersInstalled = false;
     qint64 m_monitorPid = 0;
 };
 

@@ -80,6 +80,19 @@ QString NamedLock::filePath() const
     return m_filePath;
 }
 
+bool NamedLock::isHeldElsewhere() const
+{
+    if (m_lockFile->isLocked())
+        return false;
+    // A holder keeps its flock for as long as it runs (see removeAbandonedFile).
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 QString NamedLock::defaultFolder()
 {
     // Without XDG_RUNTIME_DIR Qt would invent a folder of its own; the temporary folder is

@@ -30,6 +30,10 @@ public:
 
     QString filePath() const;
 
+    // Whether a running process (this one included, through another NamedLock) holds the lock
+    // now; changes nothing.
+    bool isHeldElsewhere() const;
+
     static QString defaultFolder();
     // The lock file's name for a lock name: characters unsafe in a file name become "_".
     static QString fileNameFor(const QString &name);

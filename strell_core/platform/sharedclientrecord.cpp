@@ -3,13 +3,22 @@
 #include "streams/productconstants.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSharedMemory>
 #include <QtGlobal>
 
 #include <memory>
 #include <mutex>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 namespace SharedClientRecord {
 
@@ -100,11 +109,54 @@ QUuid readUuid(const unsigned char *record)
 
 namespace {
 
+// Qt's names for a key's files: the prefix, the key's letters, the SHA-1 of the key in hex.
+const char SegmentFilePrefix[] = "qipc_sharedmemory_";
+const char LockFilePrefix[] = "qipc_systemsem_";
+const char KeyLetters[] = "VelmoraOrvikSMKeyv";
+// A key file younger than this may belong to a start that has not made its segment yet.
+constexpr qint64 KeyFileGraceMs = 10000;
+
+bool isRunning(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Whether the segment behind a key file is gone or nobody's; removes such a segment.
+bool removeAbandonedSegment(const QString &keyFile)
+{
+    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    if (key == -1)
+        return false;
+    const int id = ::shmget(key, 0, 0);
+    if (id == -1) {
+        const QDateTime changed = QFileInfo(keyFile).lastModified();
+        return errno == ENOENT && changed.isValid()
+            && changed.msecsTo(QDateTime::currentDateTime()) > KeyFileGraceMs;
+    }
+    shmid_ds info;
+    if (::shmctl(id, IPC_STAT, &info) != 0 || info.shm_nattch != 0 || isRunning(info.shm_cpid)
+        || isRunning(info.shm_lpid))
+        return false;
+    return ::shmctl(id, IPC_RMID, nullptr) == 0;
+}
+
+void removeLockFile(const QString &lockFile)
+{
+    const key_t key = ::ftok(QFile::encodeName(lockFile).constData(), 'Q');
+    if (key != -1) {
+        const int id = ::semget(key, 0, 0);
+        if (id != -1)
+            ::semctl(id, 0, IPC_RMID);
+    }
+    QFile::remove(lockFile);
+}
+
 struct Segment
 {
     std::mutex lock;
     QString key;
     std::unique_ptr<QSharedMemory> memory;
+    bool cleaned = false;
 };
 
 // Attached until the process ends; its destruction at exit detaches, and the last process to
@@ -147,10 +199,28 @@ unsigned char *openLocked(Segment &seg, int size, const QString &key, bool creat
 
 } // namespace
 
+void removeAbandonedRecords()
+{
+    const QDir temp(QDir::tempPath());
+    const QString prefix = QLatin1String(SegmentFilePrefix) + QLatin1String(KeyLetters);
+    const QStringList names = temp.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : names) {
+        const QString keyFile = temp.filePath(name);
+        if (!removeAbandonedSegment(keyFile))
+            continue;
+        QFile::remove(keyFile);
+        removeLockFile(temp.filePath(QLatin1String(LockFilePrefix) + name.mid(int(sizeof SegmentFilePrefix) - 1)));
+    }
+}
+
 unsigned char *setSharedClientInfoKey(qint64 processId)
 {
     Segment &seg = segment();
     std::lock_guard<std::mutex> guard(seg.lock);
+    if (!seg.cleaned) {
+        seg.cleaned = true;
+        removeAbandonedRecords();
+    }
     seg.key = segmentKey(Product::softwareVersion(), processId);
     return openLocked(seg, int(Size), seg.key);
 }

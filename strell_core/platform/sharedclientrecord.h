@@ -87,6 +87,11 @@ quint32 readTag(const unsigned char *record);
 SoftwareVersion readVersion(const unsigned char *record);
 QUuid readUuid(const unsigned char *record);
 
+// Removes the segments (and their key and lock files in the temporary folder) of records that
+// nobody holds and whose programs no longer run: left when a program and its monitor both died
+// abnormally. The first setSharedClientInfoKey of a process does this before it opens its own.
+void removeAbandonedRecords();
+
 // The process's one segment. The key is built from the running build's version and the given
 // process id and kept for the rest of the process; returns what openSharedClientInfo gives for it.
 unsigned char *setSharedClientInfoKey(qint64 processId);

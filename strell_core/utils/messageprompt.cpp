@@ -16,6 +16,12 @@ int unansweredQuestion(int buttons)
 
 MessagePrompt::~MessagePrompt() = default;
 
+void MessagePrompt::showMessageWithIcon(QObject *parent, Icon, const QString &title, const QString &text,
+                                        const QString &informativeText)
+{
+    showMessage(parent, title, text, informativeText);
+}
+
 bool MessagePrompt::askWarning(QObject *, const QString &, const QString &, const QString &)
 {
     return false;
@@ -55,6 +61,17 @@ void MessagePrompt::show(QObject *parent, const QString &title, const QString &t
 {
     if (installed) {
         installed->showMessage(parent, title, text, informativeText);
+        return;
+    }
+    STRELL_MISSING_SERVICE("MessagePrompt");
+    debugPrint("%s: %s %s\n", qUtf8Printable(title), qUtf8Printable(text), qUtf8Printable(informativeText));
+}
+
+void MessagePrompt::show(QObject *parent, Icon icon, const QString &title, const QString &text,
+                         const QString &informativeText)
+{
+    if (installed) {
+        installed->showMessageWithIcon(parent, icon, title, text, informativeText);
         return;
     }
     STRELL_MISSING_SERVICE("MessagePrompt");

@@ -18,6 +18,12 @@ public:
     virtual void showMessage(QObject *parent, const QString &title, const QString &text,
                              const QString &informativeText) = 0;
 
+    // What a message with only OK says by its icon: showMessage's is Critical.
+    enum class Icon { Critical, Warning, Information };
+    // The default shows it as showMessage does.
+    virtual void showMessageWithIcon(QObject *parent, Icon icon, const QString &title, const QString &text,
+                                     const QString &informativeText);
+
     // A warning with the buttons acceptText and Cancel, Cancel being the default; true only
     // when acceptText was chosen. The default answers Cancel.
     virtual bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
@@ -53,6 +59,8 @@ public:
     static void setInstance(MessagePrompt *prompt);
     // Through the installed prompt, or to the debug output.
     static void show(QObject *parent, const QString &title, const QString &text, const QString &informativeText);
+    static void show(QObject *parent, Icon icon, const QString &title, const QString &text,
+                     const QString &informativeText);
     static bool ask(QObject *parent, const QString &title, const QString &text, const QString &acceptText);
     static int question(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                         int buttons, int defaultButton);

@@ -17,6 +17,7 @@ public:
         QString title;
         QString text;
         QString informativeText;
+        Icon icon = Icon::Critical;
     };
 
     RecordingPrompt() { MessagePrompt::setInstance(this); }
@@ -26,6 +27,12 @@ public:
                      const QString &informativeText) override
     {
         shown.append({parent, title, text, informativeText});
+    }
+
+    void showMessageWithIcon(QObject *parent, Icon icon, const QString &title, const QString &text,
+                             const QString &informativeText) override
+    {
+        shown.append({parent, title, text, informativeText, icon});
     }
 
     bool askWarning(QObject *parent, const QString &title, const QString &text, const QString &acceptText) override

@@ -2,8 +2,12 @@
 //   crashingprogram <monitor folder> <service key> <mode> [--file-size-limit <bytes>]
 // Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
 // two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
-// (until killed). CRASHING_PROGRAM_LOCATION names an open location for the record. It prints
-// "client active|inactive" once the client is made, and "crashing <tid>" before a crash.
+// (until killed), null-on-input (a null write once a line comes on standard input), layout (a
+// thread on a stack given inside a larger mapping with a marker above it; the maps, as the crash
+// finds them, into the file CRASHING_PROGRAM_MAPS; a null write).
+// CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
+// active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
+// crash.
 
 #include "crashtestidentity.h"
 
@@ -19,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -95,6 +101,56 @@ void writeHeapMarker()
     g_heapMarker[length] = 0;
 }
 
+// Built byte by byte, so that the text lies nowhere else in the process.
+void writeShifted(char *to, const char *shifted)
+{
+    for (; *shifted; ++shifted)
+        *to++ = *shifted == '.' ? '-' : char(*shifted - 1);
+    *to = 0;
+}
+
+void *idleOnGivenStack(void *started)
+{
+    static_cast<std::atomic<bool> *>(started)->store(true);
+    for (;;)
+        ::pause();
+    return nullptr;
+}
+
+void crashWithLayout()
+{
+    constexpr std::size_t given = 1 << 20;
+    constexpr std::size_t above = 1 << 20;
+    char *region = static_cast<char *>(::mmap(nullptr, given + above, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (region == MAP_FAILED)
+        std::abort();
+    // Well above the stack's top, where the thread's control block lies.
+    writeShifted(region + given + 64 * 1024, "WFMNPSB.BCPWF.TUBDL.NBSLFS");
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, region, given);
+    std::atomic<bool> started{false};
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, idleOnGivenStack, &started) != 0)
+        std::abort();
+    while (!started.load())
+        std::this_thread::yield();
+    std::printf("given stack %llx %llx\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(region)),
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(region + given)));
+    std::fflush(stdout);
+    std::FILE *maps = std::fopen("/proc/self/maps", "r");
+    std::FILE *copy = std::fopen(qgetenv("CRASHING_PROGRAM_MAPS").constData(), "w");
+    if (!maps || !copy)
+        std::abort();
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, maps)) > 0)
+        std::fwrite(buffer, 1, got, copy);
+    std::fclose(maps);
+    std::fclose(copy);
+    crashByNullWrite();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,11 +180,18 @@ int main(int argc, char **argv)
     settings.monitorExecutable = QStringLiteral("velmora_monitor");
     settings.serviceName = QString::fromLocal8Bit(argv[2]);
     Platform::CrashClient client(settings);
-    std::printf("client %s\n", client.isActive() ? "active" : "inactive");
+    std::printf("client %s\nmonitor %lld\n", client.isActive() ? "active" : "inactive",
+                static_cast<long long>(client.monitorProcessId()));
     std::fflush(stdout);
 
     if (mode == QLatin1String("null")) {
         crashByNullWrite();
+    } else if (mode == QLatin1String("layout")) {
+        crashWithLayout();
+    } else if (mode == QLatin1String("null-on-input")) {
+        char line[16];
+        if (std::fgets(line, sizeof line, stdin))
+            crashByNullWrite();
     } else if (mode == QLatin1String("abort")) {
         crashByAbort();
     } else if (mode == QLatin1String("thread-null")) {

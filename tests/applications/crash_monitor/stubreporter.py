@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Stands in for velmora_reporter: notes its arguments in the file named by
 STUB_REPORTER_NOTES, then behaves as STUB_REPORTER_MODE says: "plain" prints "connected",
-"chatty" prints other lines first, "silent" never answers."""
+"chatty" prints other lines first, "silent" never answers, "unterminated" prints "connected"
+without a line feed and keeps its output open a while."""
 import os
 import sys
 import time
@@ -16,5 +17,9 @@ if mode == "chatty":
     print("reading the shared record", flush=True)
 if mode == "silent":
     time.sleep(45)
+elif mode == "unterminated":
+    sys.stdout.write("connected")
+    sys.stdout.flush()
+    time.sleep(10)
 else:
     print("connected", flush=True)

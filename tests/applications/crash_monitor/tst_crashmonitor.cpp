@@ -9,6 +9,7 @@
 
 #include "forkedchild.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +21,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <elf.h>
 #include <cstring>
 #include <functional>
+#include <pwd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -58,6 +63,38 @@ bool waitFor(const std::function<bool()> &condition, int boundMs)
     return true;
 }
 
+// The watched process's side of the hand-over, by hand, in a forked child: once go is readable it
+// sends a crash request naming itself (or, with nameParent, the test) and ends with 0 when the
+// monitor answered that it wrote the dump, 6 when the monitor closed without an answer.
+[[noreturn]] void speakAsWatched(int go, int other, const QByteArray &runtime, const QByteArray &key, bool nameParent)
+{
+    // Only system calls from here: the child of a test with threads.
+    ::close(other);
+    char start = 0;
+    if (::read(go, &start, 1) != 1)
+        ::_exit(2);
+    sockaddr_un own;
+    std::memset(&own, 0, sizeof own);
+    own.sun_family = AF_UNIX;
+    std::snprintf(own.sun_path, sizeof own.sun_path, "%s/velmora-crash-%s-%d.sock", runtime.constData(), key.constData(),
+                  int(::getpid()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
+        ::_exit(3);
+    CrashHandover::Request request;
+    request.magic = CrashHandover::RequestMagic;
+    request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
+    request.processId = nameParent ? ::getppid() : ::getpid();
+    request.threadId = request.processId;
+    request.signal = SIGSEGV;
+    request.code = 1;
+    if (::send(fd, &request, sizeof request, 0) != ssize_t(sizeof request))
+        ::_exit(4);
+    char answer = 0;
+    const ssize_t got = ::recv(fd, &answer, 1, 0);
+    ::_exit(got == 1 && answer == 1 ? 0 : got == 0 ? 6 : 5);
+}
+
 } // namespace
 
 class tst_CrashMonitor : public QObject
@@ -70,6 +107,7 @@ private Q_SLOTS:
     void crashHandedOver_data();
     void crashHandedOver();
     void dumpHoldsStacksButNoHeap();
+    void dumpSegmentsFollowTheMaps();
     void stackOverflowOnASecondThreadIsHandedOver();
     void cleanExit();
     void killedProgramEndsAtExitCheck();
@@ -77,10 +115,17 @@ private Q_SLOTS:
     void badProcessIdExitsWithMinusOne();
     void withoutReporterTheDumpIsDeleted();
     void chattyReporterIsRecognised();
-    void secondStartTruncatesTheLog();
+    void secondStartAppendsToTheLog();
     void withoutMonitorTheProgramRunsOn();
+    void handlerWritesTheDumpWithoutAnswer_data();
+    void handlerWritesTheDumpWithoutAnswer();
+    void unusableDumpFolderArmsNothing();
+    void abandonedRecordIsRemovedAtTheNextStart();
     void fullDiskLeavesNoPartialDump();
     void foreignPeerIsRefused();
+    void requestForAnotherProcessIsRefused();
+    void foreignSocketAtTheMonitorsPathIsLeft();
+    void unterminatedConnectedIsRecognised();
     void unsafeRuntimeFolderIsRefused_data();
     void unsafeRuntimeFolderIsRefused();
     void silentReporterIsGivenUp();
@@ -101,8 +146,12 @@ private:
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("tmp/velmora-crash-dumps-%1").arg(::geteuid())); }
     QStringList dumps() const { return QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
     QStringList reporterNotes() const;
+    // What gdb prints for the dump with the program, its warnings included.
+    QString gdbTrace(const QString &dump) const;
 
     QTemporaryDir m_dir;
+    // The crashing program under a name longer than the 15 characters a process name keeps.
+    QString m_program;
     QString m_withReporter;
     QString m_withoutReporter;
 };
@@ -121,6 +170,10 @@ void tst_CrashMonitor::initTestCase()
     qputenv("STUB_REPORTER_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("reporter-notes"))));
     // The copied monitor finds the build's libraries here instead of beside itself.
     qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_CORE_LIBRARY_DIR) + ':' + qgetenv("LD_LIBRARY_PATH"));
+
+    m_program = m_dir.filePath(QStringLiteral("velmora_crashing_program"));
+    QVERIFY(QFile::copy(QStringLiteral(CRASHING_PROGRAM_PATH), m_program));
+    QVERIFY(QFile::setPermissions(m_program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
     m_withReporter = m_dir.filePath(QStringLiteral("with-reporter"));
     m_withoutReporter = m_dir.filePath(QStringLiteral("without-reporter"));
@@ -146,7 +199,7 @@ tst_CrashMonitor::Run tst_CrashMonitor::runProgram(const QString &folder, const 
 {
     Run run;
     QProcess program;
-    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), QStringList{folder, Key, mode} + extra);
+    program.start(m_program, QStringList{folder, Key, mode} + extra);
     if (!program.waitForStarted())
         return run;
     run.pid = program.processId();
@@ -172,6 +225,17 @@ QStringList tst_CrashMonitor::logLines() const
 bool tst_CrashMonitor::waitForLogLine(const QString &line, int boundMs) const
 {
     return waitFor([&] { return logLines().contains(line); }, boundMs);
+}
+
+QString tst_CrashMonitor::gdbTrace(const QString &dump) const
+{
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
+                                      QStringLiteral("thread apply all bt"), m_program, dump});
+    if (!gdb.waitForFinished(ProgramBoundMs))
+        return QStringLiteral("gdb did not finish");
+    return QString::fromLocal8Bit(gdb.readAllStandardOutput());
 }
 
 QStringList tst_CrashMonitor::reporterNotes() const
@@ -226,13 +290,11 @@ void tst_CrashMonitor::crashHandedOver()
     QCOMPARE(::stat(QFile::encodeName(dump).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0600u);
 
-    // gdb names the crashing function on the crashing thread, which it lists as thread 1.
-    QProcess gdb;
-    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
-                                      QStringLiteral("thread apply all bt"), QStringLiteral(CRASHING_PROGRAM_PATH), dump});
-    QVERIFY(gdb.waitForFinished(ProgramBoundMs));
-    const QString trace = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+    // gdb takes the dump as the program's own (by its build id: the name is cut), and names the
+    // crashing function on the crashing thread, which it lists as thread 1.
+    const QString trace = gdbTrace(dump);
     QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal")), qPrintable(trace));
+    QVERIFY2(!trace.contains(QStringLiteral("may not match")), qPrintable(trace));
     const int first = trace.indexOf(QRegularExpression(QStringLiteral("^Thread 1 "), QRegularExpression::MultilineOption));
     QVERIFY2(first >= 0, qPrintable(trace));
     const int next = trace.indexOf(QRegularExpression(QStringLiteral("^Thread "), QRegularExpression::MultilineOption), first + 1);
@@ -293,6 +355,93 @@ void tst_CrashMonitor::dumpHoldsStacksButNoHeap()
     dump.remove();
 }
 
+// What gdb does not check, against the process's own maps at the crash: every segment lies in
+// one mapping (also where two meet: a mapping's end is the next one's start) with its
+// permissions, the kernel's code page is whole, and a thread's stack inside a larger mapping is
+// cut above its thread pointer.
+void tst_CrashMonitor::dumpSegmentsFollowTheMaps()
+{
+    const QString mapsFile = m_dir.filePath(QStringLiteral("maps"));
+    qputenv("CRASHING_PROGRAM_MAPS", QFile::encodeName(mapsFile));
+    auto unset = qScopeGuard([] { qunsetenv("CRASHING_PROGRAM_MAPS"); });
+    const Run run = runProgram(m_withReporter, QStringLiteral("layout"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QFile::remove(reporterNotes().value(1));
+    const QRegularExpressionMatch given = QRegularExpression(QStringLiteral("given stack ([0-9a-f]+) ([0-9a-f]+)"))
+                                              .match(QString::fromLatin1(run.out));
+    QVERIFY(given.hasMatch());
+    const quint64 givenStart = given.captured(1).toULongLong(nullptr, 16);
+    const quint64 givenEnd = given.captured(2).toULongLong(nullptr, 16);
+
+    struct Mapping
+    {
+        quint64 start;
+        quint64 end;
+        QByteArray permissions;
+        QByteArray path;
+    };
+    QVector<Mapping> mappings;
+    QFile maps(mapsFile);
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5)
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        mappings.append({range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16), fields[1],
+                         fields.size() > 5 ? fields[5] : QByteArray()});
+    }
+    QVERIFY(!mappings.isEmpty());
+
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    QFile dumpFile(dumpFolder() + QLatin1Char('/') + found.first());
+    QVERIFY(dumpFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dumpFile.readAll();
+    QVERIFY(bytes.size() > int(sizeof(Elf64_Ehdr)));
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    QCOMPARE(int(header.e_type), int(ET_CORE));
+    QVERIFY(header.e_phoff + quint64(header.e_phnum) * sizeof(Elf64_Phdr) <= quint64(bytes.size()));
+    QVector<Elf64_Phdr> loads;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr load;
+        std::memcpy(&load, bytes.constData() + header.e_phoff + i * sizeof load, sizeof load);
+        if (load.p_type == PT_LOAD)
+            loads.append(load);
+    }
+    int meetings = 0;
+    bool vdsoWhole = false;
+    bool givenStackDumped = false;
+    for (int i = 0; i < loads.size(); ++i) {
+        const Elf64_Phdr &load = loads.at(i);
+        const auto in = std::find_if(mappings.cbegin(), mappings.cend(), [&load](const Mapping &mapping) {
+            return mapping.start <= load.p_vaddr && load.p_vaddr + load.p_memsz <= mapping.end;
+        });
+        const QString where = QStringLiteral("segment %1+%2").arg(load.p_vaddr, 0, 16).arg(load.p_memsz, 0, 16);
+        QVERIFY2(in != mappings.cend(), qPrintable(where + QStringLiteral(" lies in no one mapping")));
+        QCOMPARE(bool(load.p_flags & PF_R), in->permissions.at(0) == 'r');
+        QCOMPARE(bool(load.p_flags & PF_W), in->permissions.at(1) == 'w');
+        QCOMPARE(bool(load.p_flags & PF_X), in->permissions.at(2) == 'x');
+        if (in->path == "[vdso]")
+            vdsoWhole = load.p_vaddr == in->start && load.p_vaddr + load.p_memsz == in->end;
+        if (i + 1 < loads.size() && load.p_vaddr + load.p_memsz == loads.at(i + 1).p_vaddr)
+            ++meetings;
+        if (load.p_vaddr >= givenStart && load.p_vaddr < givenEnd) {
+            givenStackDumped = true;
+            // Above the stack's top only its thread's control block, at most two pages on.
+            QVERIFY2(load.p_vaddr + load.p_memsz <= givenEnd + 2 * 4096, qPrintable(where));
+        }
+    }
+    QVERIFY(vdsoWhole);
+    QVERIFY(givenStackDumped);
+    // The loader's data and its anonymous rest meet at a mapping's end.
+    QVERIFY(meetings > 0);
+    QVERIFY(!bytes.contains("VELMORA-ABOVE-STACK-MARKER"));
+    dumpFile.remove();
+}
+
 // The thread's own signal stack lets the handler run after the thread used up its stack.
 void tst_CrashMonitor::stackOverflowOnASecondThreadIsHandedOver()
 {
@@ -327,7 +476,7 @@ void tst_CrashMonitor::cleanExit()
 void tst_CrashMonitor::killedProgramEndsAtExitCheck()
 {
     QProcess program;
-    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_withReporter, Key, QStringLiteral("wait")});
+    program.start(m_program, {m_withReporter, Key, QStringLiteral("wait")});
     QVERIFY(program.waitForStarted());
     QVERIFY(waitForLogLine(QStringLiteral("Monitor process connected")));
     ::kill(pid_t(program.processId()), SIGKILL);
@@ -379,7 +528,8 @@ void tst_CrashMonitor::chattyReporterIsRecognised()
     QFile::remove(reporterNotes().value(1));
 }
 
-void tst_CrashMonitor::secondStartTruncatesTheLog()
+// Each start appends to the log: a second monitor never cuts what another one wrote.
+void tst_CrashMonitor::secondStartAppendsToTheLog()
 {
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
@@ -389,11 +539,11 @@ void tst_CrashMonitor::secondStartTruncatesTheLog()
         log.write("Left from the first run\n");
     }
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
-    QVERIFY(waitFor([this] { return !logLines().contains(QStringLiteral("Left from the first run")); }, LogBoundMs));
-    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QVERIFY(waitFor([this] { return logLines().count(QStringLiteral("Exited")) == 2; }, LogBoundMs));
     const QStringList lines = logLines();
-    QCOMPARE(lines.count(QStringLiteral("Exited")), 1);
-    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 1);
+    QVERIFY(lines.contains(QStringLiteral("Left from the first run")));
+    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 2);
+    QVERIFY(lines.indexOf(QStringLiteral("Left from the first run")) < lines.lastIndexOf(QRegularExpression(QStringLiteral("Crash Monitor started .*"))));
 }
 
 void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()
@@ -404,6 +554,151 @@ void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()
     QCOMPARE(run.code, 0);
     QVERIFY(run.out.contains("client inactive"));
     QVERIFY(run.err.contains("Internal crash dump generation"));
+}
+
+void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer_data()
+{
+    QTest::addColumn<QString>("monitor");
+    QTest::newRow("monitor killed first") << QStringLiteral("killed");
+    QTest::newRow("monitor stopped") << QStringLiteral("stopped");
+    QTest::newRow("monitor never started") << QStringLiteral("refused");
+}
+
+// Without a monitor's answer the handler writes the dump itself, into the same private folder,
+// one that gdb reads; the crashed program ends well within the bound, not after the monitor's.
+void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
+{
+    QFETCH(QString, monitor);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    auto restore = qScopeGuard([&savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
+    QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
+    if (monitor == QLatin1String("refused")) {
+        // A runtime folder open to others: the monitor refuses to serve from it.
+        QVERIFY(QDir().mkpath(place.filePath(QStringLiteral("run"))));
+        QCOMPARE(::chmod(QFile::encodeName(place.filePath(QStringLiteral("run"))).constData(), 0755), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(place.filePath(QStringLiteral("run"))));
+    }
+    QProcess program;
+    program.start(m_program, {m_withReporter, Key, QStringLiteral("null-on-input")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QVERIFY(waitFor([&] {
+        program.waitForReadyRead(50);
+        out += program.readAllStandardOutput();
+        return out.contains("monitor ");
+    }, ProgramBoundMs));
+    const qint64 monitorPid = QRegularExpression(QStringLiteral("monitor (\\d+)")).match(QString::fromLatin1(out)).captured(1).toLongLong();
+    auto reapMonitor = qScopeGuard([monitorPid, monitor] {
+        // Not continued first: a stopped monitor that woke would serve a crash long gone.
+        if (monitor == QLatin1String("stopped"))
+            ::kill(pid_t(monitorPid), SIGKILL);
+    });
+    if (monitor == QLatin1String("refused")) {
+        QVERIFY2(out.contains("client inactive"), out.constData());
+        QVERIFY(waitFor([&] { return logLines().contains(QStringLiteral("Exited")); }, LogBoundMs));
+    } else {
+        QVERIFY2(out.contains("client active"), out.constData());
+        QVERIFY(monitorPid > 0);
+        QCOMPARE(::kill(pid_t(monitorPid), monitor == QLatin1String("killed") ? SIGKILL : SIGSTOP), 0);
+        if (monitor == QLatin1String("killed"))
+            QVERIFY(waitFor([monitorPid] { return !CrashHandover::isProcessAlive(monitorPid); }, LogBoundMs));
+    }
+    program.write("crash\n");
+    // The design bound is 5 s; this only catches a hang (the old 30 s wait, or none at all).
+    QVERIFY2(program.waitForFinished(12000), "the crashed program hangs");
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), int(SIGSEGV));
+    const QByteArray errors = program.readAllStandardError();
+    QCOMPARE(errors.contains("Internal crash dump generation"), monitor == QLatin1String("refused"));
+
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+    QVERIFY(CrashHandover::isDumpFileName(found.first()));
+    const QString dump = dumpFolder() + QLatin1Char('/') + found.first();
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(dump).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    const QString trace = gdbTrace(dump);
+    QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal SIGSEGV")), qPrintable(trace));
+    QVERIFY2(!trace.contains(QStringLiteral("may not match")), qPrintable(trace));
+    const int first = trace.indexOf(QRegularExpression(QStringLiteral("^Thread 1 "), QRegularExpression::MultilineOption));
+    QVERIFY2(first >= 0, qPrintable(trace));
+    QVERIFY2(trace.indexOf(QStringLiteral("crashByNullWrite"), first) > first, qPrintable(trace));
+    QVERIFY2(trace.contains(QStringLiteral("<signal handler called>")), qPrintable(trace));
+    QFile::remove(dump);
+}
+
+// The handler can write no dump of its own where the private dump folder is unusable, and the
+// program does not claim it does.
+void tst_CrashMonitor::unusableDumpFolderArmsNothing()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(dumpFolder()));
+    QCOMPARE(::chmod(QFile::encodeName(dumpFolder()).constData(), 0755), 0);
+    auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(dumpFolder()).constData(), 0700); });
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    // Ended by the system's (or a sanitizer's) own handling of the fault.
+    const Run run = runProgram(empty, QStringLiteral("null"));
+    QVERIFY(run.out.contains("crashing"));
+    QVERIFY2(!run.err.contains("Internal crash dump generation"), run.err.constData());
+    QVERIFY(run.err.contains("No crash dump generation"));
+    QVERIFY(dumps().isEmpty());
+}
+
+// A record whose program died with its monitor (nobody holds it) goes at the next start, with its
+// key and lock files; a record still held stays.
+void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
+{
+    const QString heldKey = SharedClientRecord::segmentKey(Product::softwareVersion(), 999999);
+    QSharedMemory held(heldKey);
+    QVERIFY2(held.create(int(SharedClientRecord::Size)), qPrintable(held.errorString()));
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const int status = ForkedChild::status([&pipeEnds] {
+        // Made and left as a killed program leaves it: no detach, no removal.
+        const qint64 self = ::getpid();
+        auto *record = new QSharedMemory(SharedClientRecord::segmentKey(Product::softwareVersion(), self));
+        if (!record->create(int(SharedClientRecord::Size)))
+            ::_exit(1);
+        if (::write(pipeEnds[1], &self, sizeof self) != ssize_t(sizeof self))
+            ::_exit(2);
+        ::_exit(0);
+    });
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    qint64 dead = 0;
+    QCOMPARE(::read(pipeEnds[0], &dead, sizeof dead), ssize_t(sizeof dead));
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    const QString abandonedKey = SharedClientRecord::segmentKey(Product::softwareVersion(), dead);
+    // Qt's names of a key's files: a prefix, the key's letters and the key's SHA-1.
+    auto files = [](const QString &key) {
+        QString letters;
+        for (const QChar c : key) {
+            if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+                letters += c;
+        }
+        letters += QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+        return QStringList{QDir::tempPath() + QStringLiteral("/qipc_sharedmemory_") + letters,
+                           QDir::tempPath() + QStringLiteral("/qipc_systemsem_") + letters};
+    };
+    // Looked at without attaching: Qt removes a segment its last user detaches from.
+    auto segmentExists = [&files](const QString &key) {
+        const key_t ipcKey = ::ftok(QFile::encodeName(files(key).first()).constData(), 'Q');
+        return ipcKey != -1 && ::shmget(ipcKey, 0, 0) != -1;
+    };
+    for (const QString &file : files(abandonedKey) + files(heldKey))
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QVERIFY(segmentExists(abandonedKey));
+    const key_t abandonedIpcKey = ::ftok(QFile::encodeName(files(abandonedKey).first()).constData(), 'Q');
+
+    QCOMPARE(runProgram(m_withReporter, QStringLiteral("exit")).code, 0);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(::shmget(abandonedIpcKey, 0, 0), -1);
+    QVERIFY(segmentExists(heldKey));
+    for (const QString &file : files(abandonedKey))
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    for (const QString &file : files(heldKey))
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
 }
 
 // RLIMIT_FSIZE on the monitor, inherited from the program that starts it.
@@ -431,32 +726,8 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     int go[2];
     QVERIFY(::pipe(go) == 0);
     const pid_t watched = ::fork();
-    if (watched == 0) {
-        // Only system calls from here: the child of a test with threads.
-        ::close(go[1]);
-        char start = 0;
-        if (::read(go[0], &start, 1) != 1)
-            ::_exit(2);
-        sockaddr_un own;
-        std::memset(&own, 0, sizeof own);
-        own.sun_family = AF_UNIX;
-        std::snprintf(own.sun_path, sizeof own.sun_path, "%s/velmora-crash-%s-%d.sock", runtime.constData(),
-                      key.constData(), int(::getpid()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
-            ::_exit(3);
-        CrashHandover::Request request;
-        request.magic = CrashHandover::RequestMagic;
-        request.kind = std::uint32_t(CrashHandover::RequestKind::Crash);
-        request.processId = ::getpid();
-        request.threadId = ::getpid();
-        request.signal = SIGSEGV;
-        request.code = 1;
-        if (::send(fd, &request, sizeof request, 0) != ssize_t(sizeof request))
-            ::_exit(4);
-        char answer = 0;
-        ::_exit(::recv(fd, &answer, 1, 0) == 1 && answer == 1 ? 0 : 5);
-    }
+    if (watched == 0)
+        speakAsWatched(go[0], go[1], runtime, key, false);
     QVERIFY(watched > 0);
     ::close(go[0]);
     auto reap = qScopeGuard([&] {
@@ -470,6 +741,11 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
     CrashHandover::Names names;
     QVERIFY(CrashHandover::names(Key, watched, names));
+    // Only this user may even connect.
+    struct stat socketInfo;
+    QCOMPARE(::lstat(QFile::encodeName(names.socketPath).constData(), &socketInfo), 0);
+    QVERIFY(S_ISSOCK(socketInfo.st_mode));
+    QCOMPARE(socketInfo.st_mode & 0777, 0600u);
     sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -514,6 +790,90 @@ void tst_CrashMonitor::foreignPeerIsRefused()
     expected.insert(2, refused);
     QCOMPARE(logLines().mid(1), expected);
     QCOMPARE(reporterNotes().value(0), QString::number(watched));
+    QFile::remove(reporterNotes().value(1));
+}
+
+// The watched process's peer asks for the dump of another process (here the test, alive, of the
+// same user): refused, nobody is dumped, and the monitor ends with the watched process.
+void tst_CrashMonitor::requestForAnotherProcessIsRefused()
+{
+    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run")));
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    const pid_t watched = ::fork();
+    if (watched == 0)
+        speakAsWatched(go[0], go[1], runtime, Key.toLatin1(), true);
+    QVERIFY(watched > 0);
+    ::close(go[0]);
+    auto reap = qScopeGuard([&] {
+        ::close(go[1]);
+        int status = 0;
+        ::waitpid(watched, &status, 0);
+    });
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(watched), Key});
+    QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
+    QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(::waitpid(watched, &status, 0), watched);
+    reap.dismiss();
+    ::close(go[1]);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 6);
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Initialised crash monitor"),
+                                             QStringLiteral("Initialised crash sentry application"),
+                                             QStringLiteral("Monitor process connected"),
+                                             QStringLiteral("Refused request: another process's crash"),
+                                             QStringLiteral("Exited")}));
+    QVERIFY(dumps().isEmpty());
+    QVERIFY(reporterNotes().isEmpty());
+}
+
+// Another user's socket where the monitor's would be: the monitor refuses to start and leaves it.
+void tst_CrashMonitor::foreignSocketAtTheMonitorsPathIsLeft()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a socket to another user");
+    const passwd *user = ::getpwnam("strell-test");
+    QVERIFY2(user, "the test user strell-test is missing: run scripts/setup.sh");
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = user->pw_gid;
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(Key, QCoreApplication::applicationPid(), names));
+    const QByteArray path = QFile::encodeName(names.socketPath);
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int planted = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QCOMPARE(::bind(planted, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::listen(planted, 1), 0);
+    auto remove = qScopeGuard([planted, &path] {
+        ::close(planted);
+        ::unlink(path.constData());
+    });
+    QCOMPARE(::lchown(path.constData(), uid, gid), 0);
+
+    QProcess monitor;
+    monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"), {QString::number(QCoreApplication::applicationPid()), Key});
+    QVERIFY(monitor.waitForFinished(ProgramBoundMs));
+    QCOMPARE(monitor.exitCode(), 255);
+    QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Failed to initialise crash monitor"), QStringLiteral("Exited")}));
+    struct stat info;
+    QCOMPARE(::lstat(path.constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_uid, uid);
+}
+
+// The reporter's "connected" as its last output, without a line feed, still counts.
+void tst_CrashMonitor::unterminatedConnectedIsRecognised()
+{
+    qputenv("STUB_REPORTER_MODE", "unterminated");
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    QCOMPARE(logLines().mid(1), CrashLines);
     QFile::remove(reporterNotes().value(1));
 }
 

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void savedReport();
     void mailedReport();
     void secondMailWaitsForTheFirst();
+    void sendInProgressShowsAndTheDialogCloses();
     void failures_data();
     void failures();
 
@@ -308,6 +311,11 @@ void tst_CrashReporterApplication::savedReport()
     QVERIFY(prompt.shown.isEmpty());
     QVERIFY(QFileInfo::exists(expected));
 
+    // It carries the dump's stack memory: as private as the dump.
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(expected).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+
     const QString guid = QFileInfo(m_dump).completeBaseName();
     const QStringList listing = tarListing(expected);
     QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml")};
@@ -346,15 +354,20 @@ void tst_CrashReporterApplication::mailedReport()
     dialog->allowContactCheckBox->setChecked(true);
     dialog->emailAddressEdit->setText(QStringLiteral("someone@example.org"));
     RecordingPrompt prompt;
+    QVERIFY(dialog->sendingBar->isHidden());
     dialog->emailButton->click();
     QVERIFY(app()->isSending());
     QVERIFY(!dialog->emailButton->isEnabled());
     QVERIFY(dialog->saveButton->isEnabled());
+    QVERIFY(!dialog->sendingBar->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.first().title, QStringLiteral("Crash Reporter"));
     QCOMPARE(prompt.shown.first().text, QStringLiteral("Message sent ok"));
+    QCOMPARE(prompt.shown.first().icon, MessagePrompt::Icon::Information);
     QVERIFY(dialog->emailButton->isEnabled());
+    QVERIFY(dialog->sendingBar->isHidden());
+    QVERIFY(dialog->sendingLabel->isHidden());
 
     QCOMPARE(m_server->requests.size(), 1);
     const ReceivedRequest &request = m_server->requests.first();
@@ -392,6 +405,40 @@ void tst_CrashReporterApplication::secondMailWaitsForTheFirst()
     dialog->emailButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
     QCOMPARE(m_server->requests.size(), 2);
+}
+
+// While the mail waits for a service that never answers, the dialog says so, still takes
+// typing, and Close ends it at once, mail and all.
+void tst_CrashReporterApplication::sendInProgressShowsAndTheDialogCloses()
+{
+    m_server->silent = true;
+    CrashReportDialog *dialog = openDialog();
+    RecordingPrompt prompt;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(!dialog->sendingBar->isVisible());
+    dialog->emailButton->click();
+    QVERIFY(app()->isSending());
+    QVERIFY(dialog->sendingBar->isVisible());
+    QVERIFY(dialog->sendingLabel->isVisible());
+    QCOMPARE(dialog->sendingLabel->text(), QStringLiteral("Sending the crash report..."));
+    QCOMPARE(dialog->sendingBar->accessibleName(), QStringLiteral("Sending the crash report"));
+    QTest::keyClicks(dialog->commentEdit, QStringLiteral(" still here"));
+    QVERIFY(dialog->commentEdit->toPlainText().contains(QStringLiteral(" still here")));
+    // With STRELL_SHOT_DIR set (under Xvfb), the dialog as the screen shows it while sending.
+    const QString shots = qEnvironmentVariable("STRELL_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(dialog->screen()->grabWindow(dialog->winId()).save(shots + QStringLiteral("/crash-sending.png")));
+    }
+    QVERIFY(dialog->closeButton->isEnabled());
+    dialog->closeButton->click();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!app()->isSending());
+    // Nothing comes back from the mail that was stopped.
+    QTest::qWait(200);
+    QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(QDir(CrashHandover::dumpFolder()).entryList({QStringLiteral("*.cdp")}, QDir::Files).isEmpty());
 }
 
 void tst_CrashReporterApplication::failures_data()
@@ -470,6 +517,7 @@ void tst_CrashReporterApplication::failures()
     QTRY_VERIFY_WITH_TIMEOUT(!app()->isSending(), 60000);
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.first().text, mailFails ? QStringLiteral("Message send failed") : QStringLiteral("Message sent ok"));
+    QCOMPARE(prompt.shown.first().icon, mailFails ? MessagePrompt::Icon::Warning : MessagePrompt::Icon::Information);
     QCOMPARE(m_server->requests.size(), requests);
     QVERIFY(dialog->emailButton->isEnabled());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

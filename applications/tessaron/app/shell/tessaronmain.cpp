@@ -6,6 +6,8 @@
 #include "platform/crashclient.h"
 #include "platform/namedlock.h"
 
+#include <optional>
+
 int runTessaron(int &argc, char **argv)
 {
     Q_INIT_RESOURCE(shell);
@@ -14,10 +16,14 @@ int runTessaron(int &argc, char **argv)
     Platform::NamedLock instanceMutex(ProgramConstants::instanceMutexName());
     instanceMutex.tryLock();
 
-    Platform::CrashClientSettings crashSettings;
-    Platform::locateCrashMonitor(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), crashSettings);
-    crashSettings.serviceName = ProgramConstants::crashServiceName();
-    const Platform::CrashClient crashClient(crashSettings);
+    // A start the running instance refuses only says so: it starts no monitor of its own.
+    std::optional<Platform::CrashClient> crashClient;
+    if (!Platform::NamedLock(ProgramConstants::singleInstanceKey()).isHeldElsewhere()) {
+        Platform::CrashClientSettings crashSettings;
+        Platform::locateCrashMonitor(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), crashSettings);
+        crashSettings.serviceName = ProgramConstants::crashServiceName();
+        crashClient.emplace(crashSettings);
+    }
 
     int result = 0;
     if (TessaronApp *app = TessaronApp::createInstance(argc, argv)) {

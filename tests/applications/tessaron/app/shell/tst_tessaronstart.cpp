@@ -583,11 +583,21 @@ private Q_SLOTS:
         QVERIFY(holder.waitForReadyRead(childLimit));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
+        // Every monitor appends its start to the one log.
+        auto monitorStarts = [this] {
+            QFile log(m_home.filePath(QStringLiteral("data/Velmora Ruvudeva/DraftelSystem/crash_monitor.log")));
+            return log.open(QIODevice::ReadOnly) ? log.readAll().count("Crash Monitor started ") : 0;
+        };
+        const int startsBefore = monitorStarts();
         const Run refused = runChild({QStringLiteral("start")});
         QCOMPARE(refused.exitCode, 0);
         QCOMPARE(refused.lines,
                  QStringList{QStringLiteral("box:Error|An instance of this program is already running.\\nPlease close "
                                             "it and try again.")});
+        // The refused start started no monitor (one would have been ready, and logged, before the
+        // program went on).
+        QVERIFY2(!refused.errors.contains(QStringLiteral("Registered with crash dump server")), qPrintable(refused.errors));
+        QCOMPARE(monitorStarts(), startsBefore);
 
         holder.kill();
         QVERIFY(holder.waitForFinished(childLimit));

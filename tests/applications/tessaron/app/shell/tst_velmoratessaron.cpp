@@ -1,11 +1,39 @@
-// The built program's command line: help and wrong options end it before anything runs; and the
-// user guide that its Help opens, beside it.
+// The built program's command line: help and wrong options end it before anything runs; the
+// user guide that its Help opens, beside it; and the dump its crash leaves, as gdb reads it.
 #include "programhome.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// The monitor the program started for itself: "velmora_monitor <pid> ...".
+qint64 monitorOf(qint64 program)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.size() >= 2 && arguments.at(0).endsWith("velmora_monitor") && arguments.at(1) == QByteArray::number(program))
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
 
 class tst_VelmoraTessaron : public QObject
 {
@@ -76,6 +104,80 @@ private Q_SLOTS:
             QVERIFY2(result.output.isEmpty(), qPrintable(result.output));
         if (!error.isEmpty())
             QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
+    }
+
+    // With its monitor stopped, a crash of the real program is dumped by its own handler, and
+    // gdb takes the dump as the program's: no doubt about the file, the crashing thread first
+    // with its frames, and the thread library at work on the other threads.
+    void crashDumpIsReadByGdb()
+    {
+        QProcessEnvironment environment = m_home.environment();
+        const QString temporary = m_home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        // gdb 13 stops on a reference argument whose memory the dump leaves out; the sanitizer's
+        // separate stacks put main's there.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_stack_use_after_return=0"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setReadChannel(QProcess::StandardError);
+        program.start(QStringLiteral(TESSARON_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
+        QByteArray errors;
+        qint64 monitor = 0;
+        QElapsedTimer waited;
+        waited.start();
+        // Up once the monitor is and the program's worker threads run.
+        while (waited.elapsed() < 120000
+               && !(errors.contains("Registered with crash dump server") && (monitor = monitorOf(pid)) > 0
+                    && QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 3)) {
+            program.waitForReadyRead(100);
+            errors += program.readAllStandardError();
+        }
+        QVERIFY2(monitor > 0, errors.constData());
+        QThread::msleep(500);
+        auto reap = qScopeGuard([monitor] { ::kill(pid_t(monitor), SIGKILL); });
+        QCOMPARE(::kill(pid_t(monitor), SIGSTOP), 0);
+        QCOMPARE(::syscall(SYS_tgkill, pid_t(pid), pid_t(pid), SIGSEGV), 0L);
+        QVERIFY2(program.waitForFinished(30000), "the crashed program hangs");
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.exitCode(), int(SIGSEGV));
+
+        const QDir dumps(temporary + QStringLiteral("/velmora-crash-dumps-") + QString::number(::geteuid()));
+        const QStringList found = dumps.entryList({QStringLiteral("*.dmp")}, QDir::Files);
+        QCOMPARE(found.size(), 1);
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
+                                          QStringLiteral("thread apply all bt"), QStringLiteral(TESSARON_PROGRAM),
+                                          dumps.filePath(found.first())});
+        QVERIFY(gdb.waitForFinished(120000));
+        const QString trace = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+        QVERIFY2(!trace.contains(QStringLiteral("may not match")), qPrintable(trace));
+        QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal SIGSEGV")), qPrintable(trace));
+        QVERIFY2(trace.contains(QStringLiteral("[Thread debugging using libthread_db enabled]")), qPrintable(trace));
+        const QRegularExpression threadLine(QStringLiteral("^Thread (\\d+) \\(Thread 0x[0-9a-f]+ \\(LWP (\\d+)\\)\\)"),
+                                            QRegularExpression::MultilineOption);
+        QRegularExpressionMatchIterator threads = threadLine.globalMatch(trace);
+        QStringList lwps;
+        int crashedAt = -1;
+        while (threads.hasNext()) {
+            const QRegularExpressionMatch match = threads.next();
+            lwps.append(match.captured(2));
+            if (match.captured(1) == QLatin1String("1"))
+                crashedAt = match.capturedStart();
+        }
+        QVERIFY2(lwps.size() > 3, qPrintable(trace));
+        QVERIFY2(crashedAt >= 0, qPrintable(trace));
+        // Thread 1 is the crashed main thread, in the handler over the program's own frames.
+        const int next = trace.indexOf(threadLine, crashedAt + 1);
+        const QString crashed = trace.mid(crashedAt, next < 0 ? -1 : next - crashedAt);
+        QVERIFY2(crashed.contains(QStringLiteral("(LWP %1)").arg(pid)), qPrintable(crashed));
+        for (const QString &frame : {QStringLiteral("crashHandler"), QStringLiteral("<signal handler called>"),
+                                     QStringLiteral("QCoreApplication::exec"), QStringLiteral("runTessaron"), QStringLiteral("main")})
+            QVERIFY2(crashed.contains(frame), qPrintable(crashed));
     }
 
     void guideBesideTheProgram()
