@@ -1,6 +1,8 @@
 #include "files/boundedimagereader.h"
 
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -20,38 +22,40 @@ QSize gifScreen(const QByteArray &start)
 
 } // namespace
 
-BoundedImageReader::BoundedImageReader(const QString &path)
+BoundedImageReader::BoundedImageReader(const QString &path) : m_reader(std::make_unique<QImageReader>(path))
 {
-    m_reader.setFileName(path);
     QFile file(path);
     check(file.open(QIODevice::ReadOnly) ? file.read(GifHeaderSize) : QByteArray());
 }
 
-BoundedImageReader::BoundedImageReader(const QByteArray &encoded) : m_encoded(encoded)
+BoundedImageReader::BoundedImageReader(const QByteArray &encoded)
+    : m_encoded(encoded), m_reader(std::make_unique<QImageReader>())
 {
     m_buffer.setBuffer(&m_encoded);
     m_buffer.open(QIODevice::ReadOnly);
-    m_reader.setDevice(&m_buffer);
+    m_reader->setDevice(&m_buffer);
     check(m_encoded.left(GifHeaderSize));
 }
 
+BoundedImageReader::~BoundedImageReader() = default;
+
 void BoundedImageReader::check(const QByteArray &start)
 {
-    if (!m_reader.canRead() || !m_reader.supportsOption(QImageIOHandler::Size))
+    if (!m_reader->canRead() || !m_reader->supportsOption(QImageIOHandler::Size))
         return;
-    QSize size = m_reader.size();
+    QSize size = m_reader->size();
     const QSize screen = gifScreen(start);
     if (screen.isValid())
         size = size.expandedTo(screen);
     if (size.isEmpty())
         return;
     const qint64 pixels = qint64(size.width()) * size.height();
-    const QImage::Format format = m_reader.imageFormat();
+    const QImage::Format format = m_reader->imageFormat();
     const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     if (pixels > MaximumPixels || pixels * std::max(depth / 8, 4) > MaximumBytes)
         return;
     m_size = size;
-    m_format = m_reader.format();
+    m_format = m_reader->format();
 }
 
 QImage BoundedImageReader::read(const QSize &scaledSize)
@@ -60,8 +64,8 @@ QImage BoundedImageReader::read(const QSize &scaledSize)
         return QImage();
     const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
     if (scaled)
-        m_reader.setScaledSize(scaledSize);
-    const QImage image = m_reader.read();
+        m_reader->setScaledSize(scaledSize);
+    const QImage image = m_reader->read();
     const QSize limit = scaled ? scaledSize : m_size;
     if (image.width() > limit.width() || image.height() > limit.height())
         return QImage();

@@ -2,10 +2,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageReader>
 #include <QSize>
 #include <QString>
+
+#include <memory>
+
+class QImage;
+class QImageReader;
 
 // Reads an image that comes from outside within fixed bounds, taken from its header before
 // anything is decoded: Qt 5.15's QImageReader has no allocation limit of its own. An image is
@@ -21,6 +24,7 @@ public:
 
     explicit BoundedImageReader(const QString &path);
     explicit BoundedImageReader(const QByteArray &encoded);
+    ~BoundedImageReader();
     BoundedImageReader(const BoundedImageReader &) = delete;
     BoundedImageReader &operator=(const BoundedImageReader &) = delete;
 
@@ -36,7 +40,8 @@ private:
 
     QByteArray m_encoded;
     QBuffer m_buffer;
-    QImageReader m_reader;
+    // Held apart so that this header needs no Qt GUI header.
+    std::unique_ptr<QImageReader> m_reader;
     QSize m_size;
     QByteArray m_format;
 };

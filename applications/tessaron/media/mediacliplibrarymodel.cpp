@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMimeData>
 #include <QPixmap>
 #include <QRunnable>
