@@ -33,20 +33,14 @@ void openLocation()
     imagePath = resources + QLatin1Char('/') + image.toString(QUuid::WithBraces);
     FuzzSupport::writeFile(imagePath, nullptr, 0);
 
-    const int database = Vesk::ShowDatabase::create();
-    Archive::LoadParameters start;
-    start.path = working + QStringLiteral("/database");
-    start.openExisting = false;
-    Archive::loadDatabase(start, database);
+    const int database = FuzzSupport::openShowDatabase(working + QStringLiteral("/database"));
     Archive::EditTransaction transaction(database);
-    Vesk::ShowDatabase::createRootObjects(database);
     const Archive::ObjectPtr<Vesk::ResourceManager> store =
         Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, database);
     if (!store)
         std::abort();
     store->initialise(working, database);
     transaction.commit();
-    Archive::setDefaultDatabase(database);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "model/draftelprojectstore.h"
 #include "model/showdatabase.h"
 
+#include "archive/archive.h"
 #include "archive/archive_exception.h"
 #include "archive/archivearray.h"
 #include "archive/database.h"
 #include "archive/databaseinfo.h"
 #include "archive/databases.h"
+#include "archive/edittransaction.h"
 #include "files/loadparameters.h"
 #include "streams/productconstants.h"
 #include "streams/version_exception.h"
@@ -40,10 +42,10 @@ void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
 
 namespace FuzzSupport {
 
-void initialise(int *argc, char ***argv)
+void initialise(int *argc, char ***argv, ApplicationMaker make)
 {
     qInstallMessageHandler(dropMessage);
-    application = new QCoreApplication(*argc, *argv);
+    application = make ? make(*argc, *argv) : new QCoreApplication(*argc, *argv);
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));
     if (!root->isValid())
         std::abort();
@@ -82,6 +84,20 @@ int makeShowDatabase()
 {
     registerImportedClasses();
     return Vesk::ShowDatabase::create();
+}
+
+int openShowDatabase(const QString &path)
+{
+    const int database = Vesk::ShowDatabase::create();
+    Archive::LoadParameters start;
+    start.path = path;
+    start.openExisting = false;
+    Archive::loadDatabase(start, database);
+    Archive::EditTransaction transaction(database);
+    Vesk::ShowDatabase::createRootObjects(database);
+    transaction.commit();
+    Archive::setDefaultDatabase(database);
+    return database;
 }
 
 void loadDatabase(const QString &path, DatabaseMaker make, const QString &scratch)

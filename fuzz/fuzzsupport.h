@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QCoreApplication;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,8 +13,9 @@ namespace FuzzSupport {
 
 // Called from LLVMFuzzerInitialize: makes the application object, silences Qt's messages (a
 // damaged input may warn on every run), creates the process's temporary folder and keeps the
-// settings store below it.
-void initialise(int *argc, char ***argv);
+// settings store below it. make, when given, makes the application (a target that needs widgets).
+using ApplicationMaker = QCoreApplication *(*)(int &argc, char **argv);
+void initialise(int *argc, char ***argv, ApplicationMaker make = nullptr);
 
 // The process's temporary folder; each run makes its own folder below it and removes it after.
 QString temporaryRoot();
@@ -34,6 +37,10 @@ int makeImportedDatabase();
 // A location's database, made as the program makes it (the show layout and the show model's
 // classes, which include the record classes).
 int makeShowDatabase();
+
+// A location's database started empty at path, with its root objects, and made the default
+// database, as an open location's is; returns its id.
+int openShowDatabase(const QString &path);
 
 // Writes the bytes to a stream file of the given form in a fresh folder and loads it with
 // loadDatabase twice: as an imported project and as a location's database.

@@ -93,6 +93,7 @@
 #include "model/user.h"
 #include "network/nodemessages.h"
 #include "playlists/playactiontypemodel.h"
+#include "hostileimages.h"
 #include "scratchlocation.h"
 
 #include "archive/archive.h"
@@ -653,6 +654,54 @@ void streamSeeds()
     Archive::deleteDatabase(db);
 }
 
+// Databases whose one stored date-time carries a time spec Qt reads but cannot write back (7 or
+// 0xff read as a zone with no zone): a schedule's end, and a date-time inside a theme's variants.
+void dateTimeSeeds()
+{
+    const QDateTime utc(QDate(2026, 3, 1), QTime(19, 30), Qt::UTC);
+    // Qt's layout: the Julian day, the milliseconds, then the time spec (1, UTC).
+    QByteArray stored(13, '\x01');
+    qToBigEndian<qint64>(utc.date().toJulianDay(), stored.data());
+    qToBigEndian<quint32>(quint32(utc.time().msecsSinceStartOfDay()), stored.data() + 8);
+    struct Seed
+    {
+        const char *name;
+        int (*make)();
+        void (*fill)(int db);
+    };
+    const Seed seeds[] = {
+        {"schedule-end", &FuzzSupport::makeShowDatabase,
+         [](int db) {
+             Archive::EditTransaction transaction(db);
+             auto *schedule = new Vesk::Schedule;
+             schedule->setEndMode(Vesk::Schedule::FixedEnd);
+             schedule->setFixedEnd(QDateTime(QDate(2026, 3, 1), QTime(19, 30), Qt::UTC));
+             add(db, Vesk::ShowArray::Schedule, schedule);
+             transaction.commit();
+         }},
+        {"theme-variant", &FuzzSupport::makeImportedDatabase, &addNestedTheme},
+    };
+    for (const Seed &seed : seeds) {
+        const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
+        seed.fill(db);
+        const QString path = scratch->filePath(QStringLiteral("seed.") + Product::binaryStreamSuffix());
+        Archive::saveDatabaseAs(path, Archive::currentFormatVersion, 1, 1, QUuid(), db);
+        Archive::deleteDatabase(db);
+        const QByteArray bytes = readAll(path);
+        QFile::remove(path);
+        const int at = bytes.indexOf(stored);
+        if (at < 0 || bytes.indexOf(stored, at + 1) >= 0)
+            fail(QStringLiteral("the date-time of %1 is not stored once").arg(QLatin1String(seed.name)));
+        for (const char spec : {'\x07', '\xff'}) {
+            QByteArray damaged = bytes;
+            damaged[at + 12] = spec;
+            writeSeed(QStringLiteral("binarystream"),
+                      QStringLiteral("timezone-kind-%1-%2").arg(int(uchar(spec)), 0, 16).arg(QLatin1String(seed.name)),
+                      damaged);
+        }
+    }
+}
+
 const QUuid importedProjectUuid(QStringLiteral("{5d1c0f3e-8a7b-4c2d-9e6f-1a2b3c4d5e6f}"));
 constexpr qint32 importedProjectRevision = 3;
 
@@ -1169,6 +1218,21 @@ QByteArray projectFile(quint16 version, bool records, bool everyClass, PackageAr
     return bytes.data();
 }
 
+void addLargeThemeImage(int db)
+{
+    QImage picture(600, 300, QImage::Format_RGB32);
+    picture.fill(QColor(20, 90, 160));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    Archive::EditTransaction transaction(db);
+    auto *theme = new InterfaceTheme;
+    theme->name = QStringLiteral("Large");
+    theme->setImage(7, png.data());
+    add(db, DraftelArray::InterfaceTheme, theme);
+    transaction.commit();
+}
+
 // Imported project files saved at versions on both sides of the upgrade steps.
 void importedProjectSeeds()
 {
@@ -1203,6 +1267,9 @@ void importedProjectSeeds()
     writeSeed(QStringLiteral("importedproject"), QStringLiteral("version-171-placements"),
               projectFile(LegacyVideoController::Version, false, false, PackageArchive::Format::Tar,
                           &addLegacyVideoController));
+    // A theme image larger than the panel, which the upgrade before version 267 scales.
+    writeSeed(QStringLiteral("importedproject"), QStringLiteral("version-266-theme"),
+              projectFile(266, false, false, PackageArchive::Format::TarGzip, &addLargeThemeImage));
 }
 
 // Project file headers of each known format, followed by a version stamp.
@@ -1366,7 +1433,59 @@ void imageSeeds()
         if (!picture.save(&buffer, format))
             continue; // no plugin for this format here
         writeSeed(QStringLiteral("backgroundimage"), QStringLiteral("picture.") + QLatin1String(format), buffer.data());
+        if (qstrcmp(format, "png") == 0 || qstrcmp(format, "bmp") == 0) {
+            for (const char *target : {"planbackground", "overridebackground", "themeupgrade"})
+                writeSeed(QLatin1String(target), QStringLiteral("picture.") + QLatin1String(format), buffer.data());
+        }
     }
+    QImage wide(600, 300, QImage::Format_RGB32);
+    wide.fill(QColor(200, 40, 40));
+    QBuffer panel;
+    panel.open(QIODevice::WriteOnly);
+    wide.save(&panel, "PNG");
+    writeSeed(QStringLiteral("themeupgrade"), QStringLiteral("larger-than-the-panel.png"), panel.data());
+
+    // Headers that claim far more pixels than their bytes hold: Qt 5 decodes a GIF into its
+    // logical screen (32768 x 8000 is about 1 GB), a 16-bit PNG at 8 bytes a pixel.
+    using namespace HostileImages;
+    const std::pair<const char *, QByteArray> hostile[] = {
+        {"gif-screen-32768x8000", bareGif(QSize(32768, 8000), QSize(1, 1))},
+        {"gif-screen-65535x65535", gif(QSize(65535, 65535), QSize(1, 1))},
+        {"gif-328x0", gif(QSize(328, 0), QSize(328, 0))},
+        {"gif-frame-9000x9000", gif(QSize(1, 1), QSize(9000, 9000))},
+        {"png-20000x20000", pngHeader(QSize(20000, 20000))},
+        {"png-16bit-6000x6000", pngHeader(QSize(6000, 6000), 16)},
+    };
+    for (const auto &[name, bytes] : hostile) {
+        for (const char *target :
+             {"backgroundimage", "playlistbuttonimage", "planbackground", "overridebackground", "themeupgrade"})
+            writeSeed(QLatin1String(target), QLatin1String(name), bytes);
+    }
+}
+
+// Drops and pastes on the media library: the first byte is the action (0 copy, 1 move, 2 link)
+// plus 4 for a URI list.
+void mediaDropSeeds()
+{
+    const std::pair<const char *, QByteArray> lists[] = {
+        {"uris-absolute", "file:///m/a.mov\r\nfile:///m/d%20e.wav\r\n"},
+        {"uris-relative", "file:notes.mp4\r\nfile:../m/b.mp4\r\n"},
+        {"uris-web", "https://example.org/c.mp4\r\nfile://host/m/c.mp4\r\n"},
+    };
+    for (const auto &[name, list] : lists)
+        writeSeed(QStringLiteral("mediaclipdrop"), QLatin1String(name), QByteArray(1, '\x04') + list);
+
+    MediaClipFolderPayload payload;
+    payload.generation = QUuid(QStringLiteral("{3b7e2c10-5d4f-4e8a-9c1b-2a3f4e5d6c7b}"));
+    payload.root.clips.push_back(MediaClipRecord{QStringLiteral("A"), QStringLiteral("/etc/passwd"), 7});
+    payload.root.clips.push_back(MediaClipRecord{QStringLiteral("B"), QStringLiteral("/dev/null"), 8});
+    payload.root.clips.push_back(MediaClipRecord{QStringLiteral("C"), QStringLiteral("notes.mp4"), 9});
+    writeSeed(QStringLiteral("mediaclipdrop"), QStringLiteral("paste-clips"), QByteArray(1, '\x00') + payload.write());
+    writeSeed(QStringLiteral("mediaclipdrop"), QStringLiteral("move-clips"), QByteArray(1, '\x01') + payload.write());
+    writeSeed(QStringLiteral("mediaclipdrop"), QStringLiteral("link-clips"), QByteArray(1, '\x02') + payload.write());
+    MediaClipFolderPayload empty;
+    empty.generation = payload.generation;
+    writeSeed(QStringLiteral("mediaclipdrop"), QStringLiteral("move-nothing"), QByteArray(1, '\x01') + empty.write());
 }
 
 void textDictionary()
@@ -1459,6 +1578,7 @@ int main(int argc, char **argv)
     scratch = &temporary;
     findStoredClasses();
     streamSeeds();
+    dateTimeSeeds();
     locationSeeds();
     packageSeeds();
     oddTarSeeds();
@@ -1470,6 +1590,7 @@ int main(int argc, char **argv)
     mediaSeeds();
     settingsSeeds();
     imageSeeds();
+    mediaDropSeeds();
     textDictionary();
     return 0;
 }

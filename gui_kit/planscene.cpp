@@ -4,11 +4,12 @@
 #include "gui_kit/graphicssceneenterevent.h"
 #include "gui_kit/planview.h"
 
+#include "files/boundedimagereader.h"
 #include "utils/timing.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QGraphicsRectItem>
@@ -19,6 +20,7 @@
 #include <QPen>
 #include <QtMath>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -169,32 +171,18 @@ void PlanScene::loadBackgroundImage()
         return;
     }
     releaseOld();
-    QImageReader reader(m_image.path);
-    const bool knowsSize = reader.supportsOption(QImageIOHandler::Size);
-    QSize size = knowsSize ? reader.size() : QSize();
-    // A reported side beyond any real plan image is a damaged or hostile file: not decoded.
-    if (knowsSize && (size.width() > MaximumImageSide || size.height() > MaximumImageSide))
+    BoundedImageReader reader(m_image.path);
+    QSize size = reader.size();
+    // No size, or a side beyond any real plan image, is a damaged or hostile file: not decoded.
+    if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int scale = 1;
-    const auto reduce = [&scale](QSize &s) {
-        while (s.width() > MaximumStoredSide || s.height() > MaximumStoredSide) {
-            s = QSize(s.width() / 2, s.height() / 2);
-            scale *= 2;
-        }
-    };
-    if (knowsSize) {
-        reduce(size);
-        if (scale != 1)
-            reader.setScaledSize(size);
+    while (size.width() > MaximumStoredSide || size.height() > MaximumStoredSide) {
+        size = QSize(std::max(size.width() / 2, 1), std::max(size.height() / 2, 1));
+        scale *= 2;
     }
-    QImage image = reader.read();
-    if (!image.isNull() && !knowsSize) {
-        QSize own = image.size();
-        reduce(own);
-        if (scale != 1)
-            image = image.scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    const QImage image = reader.read(scale != 1 ? size : QSize());
     if (!image.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(image);
         if (m_image.tint && m_image.tintColour.isValid()) {

@@ -18,7 +18,7 @@ cd "$root"
 
 build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
-targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover crashreportinput clipinfo importedproject nodehandling videodecoder settings backgroundimage scheduledrag)
+targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover crashreportinput clipinfo importedproject nodehandling videodecoder settings backgroundimage scheduledrag planbackground overridebackground themeupgrade mediaclipdrop)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
 check_runs=1000
 # The targets of --long, and of --coverage (those that load record classes from their input).
@@ -36,6 +36,11 @@ unread_loaders=(
   'DoubleSkinProperty::load(InStream&)'
   'DaliMonitoring::BallastData::load(InStream&)'
   'DaliMonitoring::EmergencyBallastData::load(InStream&)'
+)
+# Upgrade steps past the loaders that some seed must reach too: the theme image scaling of
+# projects saved before version 267.
+reached_steps=(
+  'scaledToPanel(QByteArray const&)'
 )
 
 usage() {
@@ -176,6 +181,16 @@ coverage() {
               close("sort")
               printf "fuzz.sh: %d of %d record loaders reached by the seeds (%d more read by no reader)\n", total - missed, total, apart
               exit missed + stale > 0 }' || status=1
+  local step
+  for step in "${reached_steps[@]}"; do
+    # Not grep -q: its early exit would fail the pipe.
+    if grep -E '^COVERED_FUNC: ' "$report" | grep -F -- "$step" >/dev/null; then
+      echo "fuzz.sh: upgrade step reached by the seeds: $step"
+    else
+      echo "fuzz.sh: upgrade step not reached: $step"
+      status=1
+    fi
+  done
   rm -f "$report"
   return "$status"
 }

@@ -74,6 +74,8 @@ InStream &BinaryInStream::operator>>(QStringList &value)
 InStream &BinaryInStream::operator>>(QVariant &value)
 {
     value = m_reader.readVariant();
+    if (m_reader.status() == ByteReader::Status::UnwritableValue)
+        throw std::runtime_error("Error file not in valid format");
     return *this;
 }
 
@@ -119,6 +121,8 @@ InStream &BinaryInStream::operator>>(QDate &value)
 InStream &BinaryInStream::operator>>(QDateTime &value)
 {
     value = m_reader.readDateTime();
+    if (m_reader.status() == ByteReader::Status::UnwritableValue)
+        throw std::runtime_error("Error file not in valid format");
     return *this;
 }
 

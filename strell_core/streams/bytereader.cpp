@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QStringList>
+#include <QTimeZone>
 
 namespace {
 
@@ -156,8 +157,21 @@ void ByteReader::readWithDataStream(T &value)
 
 QDateTime ByteReader::readDateTime()
 {
+    // Qt's layout: the Julian day (8 bytes), the milliseconds (4), the time spec (1), then an
+    // offset or a zone. Qt keeps only two bits of the spec, so 7 or 0xff read as a zone spec with
+    // no zone, and writing that back dereferences null.
+    constexpr qint64 SpecOffset = 12;
+    if (isOk() && remaining() > SpecOffset) {
+        const qint8 spec = qint8(m_data[m_position + SpecOffset]);
+        if (spec < Qt::LocalTime || spec > Qt::TimeZone) {
+            setStatus(Status::UnwritableValue);
+            return QDateTime();
+        }
+    }
     QDateTime value;
     readWithDataStream(value);
+    if (isOk() && value.timeSpec() == Qt::TimeZone && !value.timeZone().isValid())
+        setStatus(Status::UnwritableValue);
     return isOk() ? value : QDateTime();
 }
 
@@ -224,6 +238,11 @@ QVariant ByteReader::readVariant(int depth)
     }
     default:
         break;
+    }
+
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dateTime = readDateTime();
+        return isOk() ? QVariant(dateTime) : QVariant();
     }
 
     bool plain = isPlainVariantType(int(type));

@@ -19,7 +19,9 @@ class QDateTime;
 class ByteReader
 {
 public:
-    enum class Status { Ok, ReadPastEnd, ReadCorruptData };
+    // UnwritableValue: a value Qt reads but cannot write back (a date-time whose time spec or
+    // zone it does not know); the stream refuses the file's format.
+    enum class Status { Ok, ReadPastEnd, ReadCorruptData, UnwritableValue };
 
     ByteReader() = default;
     ByteReader(const char *data, qint64 size) : m_data(data), m_size(size) {}
@@ -80,6 +82,7 @@ public:
     QString readString();
     QByteArray readByteArray();
     QVariant readVariant();
+    // Refuses, as UnwritableValue, a time spec other than Qt's four and a zone Qt does not know.
     QDateTime readDateTime();
 
 private:

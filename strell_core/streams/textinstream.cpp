@@ -354,6 +354,8 @@ InStream &TextInStream::operator>>(QVariant &value)
     const QByteArray &bytes = *decoded;
     ByteReader reader(bytes.constData(), bytes.size());
     QVariant variant = reader.readVariant();
+    if (reader.status() == ByteReader::Status::UnwritableValue)
+        throw std::runtime_error("Error file not in valid format");
     if (!reader.isOk() || !reader.atEnd())
         throwReadError();
     value = variant;

@@ -2,15 +2,14 @@
 #include "gui_kit/planscene.h"
 
 #include "filetesthelpers.h"
+#include "hostileimages.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
-#include <zlib.h>
 
 class tst_PlanSceneBackground : public QObject
 {
@@ -122,27 +121,11 @@ void tst_PlanSceneBackground::tintedImagesHaveTheirOwnEntry()
     QCOMPARE(scene.backgroundPixmap().toImage().pixelColor(0, 0), QColor(255, 0, 0));
 }
 
-// A PNG whose header claims 40000 x 10 px: refused before anything is decoded.
+// Headers that claim more than a plan takes: refused before anything is decoded.
 void tst_PlanSceneBackground::imageReportingAHugeSideIsNotRead()
 {
-    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
-        QByteArray out;
-        uchar word[4];
-        qToBigEndian<quint32>(quint32(data.size()), word);
-        out.append(reinterpret_cast<const char *>(word), 4);
-        const QByteArray body = type + data;
-        out.append(body);
-        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))), word);
-        out.append(reinterpret_cast<const char *>(word), 4);
-        return out;
-    };
-    uchar dims[8];
-    qToBigEndian<quint32>(40000, dims);
-    qToBigEndian<quint32>(10, dims + 4);
-    const QByteArray ihdr = QByteArray(reinterpret_cast<const char *>(dims), 8) + QByteArray::fromHex("0800000000");
     // The header and an empty compressed stream: no pixel data behind the claimed size.
-    const QByteArray header = QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", ihdr)
-                              + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", QByteArray());
+    const QByteArray header = HostileImages::pngHeader(QSize(40000, 10), 8, 0);
     const QString path = m_dir->filePath(QStringLiteral("huge.png"));
     FileTest::writeFile(path, header);
     QCOMPARE(QImageReader(path).size(), QSize(40000, 10));
@@ -158,6 +141,16 @@ void tst_PlanSceneBackground::imageReportingAHugeSideIsNotRead()
     scene.setBackgroundImage(image(QStringLiteral("at.png"), 32768, 16));
     QCOMPARE(scene.backgroundPixmap().size(), QSize(4096, 2));
     QCOMPARE(scene.backgroundImageScale(), 8);
+
+    // Within the side limit, but gigabytes from a few bytes: a GIF decodes into its screen.
+    const QString gif = m_dir->filePath(QStringLiteral("screen.gif"));
+    FileTest::writeFile(gif, HostileImages::bareGif(QSize(32768, 8000), QSize(1, 1)));
+    scene.setBackgroundImage(gif);
+    QVERIFY(scene.backgroundPixmap().isNull());
+    const QString deep = m_dir->filePath(QStringLiteral("deep.png"));
+    FileTest::writeFile(deep, HostileImages::pngHeader(QSize(6000, 6000), 16));
+    scene.setBackgroundImage(deep);
+    QVERIFY(scene.backgroundPixmap().isNull());
 }
 
 void tst_PlanSceneBackground::missingImageLeavesNone()

@@ -12,11 +12,11 @@
 #include "archive/editing.h"
 #include "archive/objectaccess.h"
 #include "archive/typediterator.h"
+#include "files/boundedimagereader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QRectF>
 
 #include <algorithm>
@@ -145,18 +145,12 @@ QSize backgroundImageSize(const QUuid &uuid)
     const QString path = storedImagePath(uuid);
     if (path.isEmpty())
         return QSize();
-    QImageReader reader(path);
-    if (reader.supportsOption(QImageIOHandler::Size)) {
-        const QSize size = reader.size();
-        if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
-            return QSize();
-        reader.setScaledSize(size.scaled(ProbeSide, ProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-        return reader.read().isNull() ? QSize() : size;
-    }
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() > MaximumImageSide || image.height() > MaximumImageSide)
+    BoundedImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
         return QSize();
-    return image.size();
+    return reader.read(size.scaled(ProbeSide, ProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))).isNull() ? QSize()
+                                                                                                            : size;
 }
 
 Vesk::Panorama &editPanorama(Archive::ObjectId panoramaId)

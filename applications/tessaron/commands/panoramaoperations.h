@@ -45,7 +45,8 @@ bool checkPanoramaSize(const QSize &size, const QString &title);
 
 // The pixel size of the background image stored under uuid in the location's resource store,
 // or an invalid size when it does not load. Only a bare file name inside the store's folder is
-// opened, and an image reporting a side above the plan scene's image limit is not decoded.
+// opened, and an image the bounded reader refuses, or reporting a side above the plan scene's
+// image limit, is not decoded.
 QSize backgroundImageSize(const QUuid &uuid);
 
 // A writable copy of a stored panorama; store error 12 when it is missing.

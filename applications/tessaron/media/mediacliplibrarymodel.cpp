@@ -8,12 +8,15 @@
 #include "model/showdatabaselayout.h"
 
 #include "archive/objectaccess.h"
+#include "files/boundedimagereader.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
 #include <QRunnable>
 #include <QUrl>
 
@@ -186,11 +189,14 @@ QVariant MediaClipLibraryModel::data(const QModelIndex &index, int role) const
         if (entry->thumbnailPath.isEmpty())
             return stateIcon((meta.content & 3) == 1 ? "media_file_audio" : "media_file_video");
         if (entry->thumbnailStale) {
+            // The cache folder's file may have been replaced: decoded within bounds, not lazily.
             auto *writable = const_cast<Entry *>(entry);
-            writable->thumbnail = QIcon();
-            writable->thumbnail.addFile(entry->thumbnailPath, QSize(), QIcon::Normal, QIcon::Off);
+            const QImage image = BoundedImageReader(entry->thumbnailPath).read();
+            writable->thumbnail = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
             writable->thumbnailStale = false;
         }
+        if (entry->thumbnail.isNull())
+            return stateIcon((meta.content & 3) == 1 ? "media_file_audio" : "media_file_video");
         return entry->thumbnail;
     case MediaMissingRole:
         return !entry || !entry->info.exists;
@@ -273,8 +279,9 @@ bool MediaClipLibraryModel::dropOnFolder(const QMimeData *data, qint32 folderId,
         QStringList paths;
         const QString text = QString::fromUtf8(data->data(QStringLiteral("text/uri-list")));
         for (const QString &part : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            // A relative file URL ("file:clip.mp4") would name a file of the working folder.
             const QUrl url(part);
-            if (url.isLocalFile())
+            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isAbsolute())
                 paths.append(url.toLocalFile());
         }
         return !paths.isEmpty() && m_strategy->importFiles(paths, folderId, position);

@@ -1,8 +1,8 @@
 #include "playlists/playlistimageprovider.h"
 
+#include "files/boundedimagereader.h"
 #include "gui_kit/checkerboardbrush.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -16,7 +16,7 @@ const QString NotChecked = QStringLiteral("not_checked");
 
 QImage PlaylistImageProvider::readImage(const QString &path)
 {
-    QImageReader reader(path);
+    BoundedImageReader reader(path);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
         return QImage();

@@ -5,8 +5,9 @@
 
 // The button images of the override page, "image://playlist_button/checked<path>" or
 // ".../not_checked<path>": the image file, with a half-transparent checkerboard over its opaque
-// parts while the button is selected. An image larger than MaximumImageSide on a side, or one
-// that cannot be read, gives the empty pixmap; its size is read before anything is decoded.
+// parts while the button is selected. An image larger than MaximumImageSide on a side, one the
+// bounded reader refuses, or one that cannot be read, gives the empty pixmap; its size is read
+// before anything is decoded.
 class PlaylistImageProvider : public QQuickImageProvider
 {
 public:
@@ -18,6 +19,6 @@ public:
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
     // The image file at path; a null image when it is larger than allowed (read from its header,
-    // before anything is decoded) or cannot be read.
+    // before anything is decoded: BoundedImageReader) or cannot be read.
     static QImage readImage(const QString &path);
 };

@@ -12,6 +12,7 @@
 #include "model/showdatabaselayout.h"
 #include "network/model/controllermodel.h"
 #include "network/nodecontroller.h"
+#include "playlists/overridebackgroundimageprovider.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlistimageprovider.h"
 #include "playlists/playlistoverrideitem.h"
@@ -82,6 +83,7 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(PlaylistArchiveModel *playlists, 
     rootContext()->setContextProperty(QStringLiteral("selectionModel"), m_selection);
     rootContext()->setContextProperty(QStringLiteral("playlistOverrideItem"), m_item);
     engine()->addImageProvider(QStringLiteral("playlist_button"), new PlaylistImageProvider);
+    engine()->addImageProvider(QStringLiteral("override_background"), new OverrideBackgroundImageProvider);
     setSource(QUrl(QString::fromLatin1(PageSource)));
     connectPage();
 
@@ -138,7 +140,7 @@ void PlaylistOverrideWidget::loadProperties()
     m_item->setMasterStatusVisible(properties->isMasterStatusVisible());
     m_item->setBackgroundColour(QColor::fromRgba(properties->backgroundColour()));
     const QString path = properties->backgroundImagePath();
-    m_item->setBackgroundImageSource(path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString());
+    m_item->setBackgroundImageSource(OverrideBackgroundImageProvider::source(path));
     m_item->setBackgroundTextColour(QColor::fromRgba(properties->backgroundTextColour()));
 }
 

@@ -13,11 +13,11 @@
 #include "lx_objects/triggeraction.h"
 
 #include "archive/archive.h"
+#include "files/boundedimagereader.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QImageReader>
 
 namespace {
 
@@ -58,10 +58,7 @@ void nameColours(const InterfaceTheme &theme, LazyEdit<InterfaceTheme> &edit)
 // its size is unknown or beyond what is decoded from outside, or it is no larger than the panel.
 QByteArray scaledToPanel(const QByteArray &encoded)
 {
-    QBuffer buffer;
-    buffer.setData(encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    BoundedImageReader reader(encoded);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
         return {};

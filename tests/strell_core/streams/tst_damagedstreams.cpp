@@ -31,7 +31,7 @@ const QByteArray binaryHeader = QByteArray::fromHex("5c5cff335c5c33ff0113fffffff
 const QString textHead = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
                                         "<StreamData version=\"\">\n<ArchiveStream version=\"275\">\n");
 
-QByteArray binary(const char *hexBody)
+QByteArray binary(const QByteArray &hexBody)
 {
     return binaryHeader + QByteArray::fromHex(hexBody);
 }
@@ -138,6 +138,19 @@ private Q_SLOTS:
         QTest::newRow("variant of an unknown user type") << binary("0000040000000000034162630000ea6a") << "variant" << readError;
         QTest::newRow("variant lists nested without end") << nestedVariantLists(100) << "variant" << readError;
         QTest::newRow("date-time cut short") << binary("00000000") << "date-time" << readError;
+        // Qt reads these but cannot write them back: the file's next save would crash.
+        const QString formatError = QStringLiteral("Error file not in valid format");
+        const QByteArray day = "00000000002590b2" "0036ee80";
+        const QByteArray unknownZone = day + "03" "0000000e" "004e006f00770068006500720065";
+        QTest::newRow("date-time with time spec 7") << binary(day + "07" "ea6a") << "date-time" << formatError;
+        QTest::newRow("date-time with time spec 0xff") << binary(day + "ff" "ea6a") << "date-time" << formatError;
+        QTest::newRow("date-time with time spec 4") << binary(day + "04" "ea6a") << "date-time" << formatError;
+        QTest::newRow("date-time in an unknown zone") << binary(unknownZone + "ea6a") << "date-time" << formatError;
+        QTest::newRow("variant date-time with time spec 7") << binary("0000001000" + day + "07" "ea6a") << "variant" << formatError;
+        QTest::newRow("variant date-time in an unknown zone")
+            << binary("0000001000" + unknownZone + "ea6a") << "variant" << formatError;
+        QTest::newRow("variant list holding a date-time with time spec 0xff")
+            << binary("0000000900" "00000001" "0000001000" + day + "ff" "ea6a") << "variant" << formatError;
 
         QTest::newRow("vector count beyond the data") << binary("0006ffffffff00000001") << "vector" << readError;
         QTest::newRow("map count beyond the data") << binary("000880000000") << "map" << readError;
@@ -189,6 +202,10 @@ private Q_SLOTS:
         QTest::newRow("variant that is not base64") << text("    <QVariant>not base64!</QVariant>\n") << "variant" << readError;
         QTest::newRow("variant with trailing data") << text("    <QVariant>AAAAAgAAAAAHAA==</QVariant>\n") << "variant" << readError;
         QTest::newRow("variant list count beyond the data") << text("    <QVariant>AAAACQD/////</QVariant>\n") << "variant" << readError;
+        QTest::newRow("variant date-time with time spec 7")
+            << text(QStringLiteral("    <QVariant>") + QString::fromLatin1(QByteArray::fromHex("0000001000" "00000000002590b2" "0036ee80" "07").toBase64())
+                    + QStringLiteral("</QVariant>\n"))
+            << "variant" << QStringLiteral("Error file not in valid format");
         QTest::newRow("string list count beyond the data")
             << text("    <QStringList>\n        <uint32>4000000000</uint32>\n    </QStringList>\n") << "string list" << readError;
         QTest::newRow("vector count beyond the data")

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cmath>
@@ -72,7 +73,8 @@ bool sameDouble(double a, double b)
 
 bool sameDateTime(const QDateTime &a, const QDateTime &b)
 {
-    return a == b && a.timeSpec() == b.timeSpec() && a.offsetFromUtc() == b.offsetFromUtc();
+    return a == b && a.timeSpec() == b.timeSpec() && a.offsetFromUtc() == b.offsetFromUtc()
+        && (a.timeSpec() != Qt::TimeZone || a.timeZone() == b.timeZone());
 }
 
 bool sameVariant(const QVariant &a, const QVariant &b)
@@ -140,6 +142,11 @@ void buildValueCases()
     addCase("date-time local with milliseconds", QDateTime(QDate(2020, 6, 15), QTime(13, 20, 9, 5)), sameDateTime);
     addCase("date-time utc", QDateTime(QDate(2021, 1, 2), QTime(3, 4, 5), Qt::UTC), sameDateTime);
     addCase("date-time offset", QDateTime(QDate(2021, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, -9000), sameDateTime);
+    addCase("date-time zone", QDateTime(QDate(2021, 7, 2), QTime(3, 4, 5), QTimeZone("Europe/Berlin")), sameDateTime);
+    addCase("date-time zone of an offset", QDateTime(QDate(2021, 7, 2), QTime(3, 4, 5), QTimeZone(-16200)), sameDateTime);
+    // The text form keeps a zone as its offset.
+    cases()["date-time zone"].binaryOnly = true;
+    cases()["date-time zone of an offset"].binaryOnly = true;
 
     addCase("point", QPoint(-3, 7));
     addCase("point f", QPointF(0.5, -2.25));
@@ -157,6 +164,8 @@ void buildValueCases()
     addCase("variant text", QVariant(QStringLiteral("x<y")), sameVariant);
     addCase("variant colour", QVariant(QColor(0, 128, 255, 200)), sameVariant);
     addCase("variant date-time", QVariant(QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3), Qt::UTC)), sameVariant);
+    addCase("variant date-time in a zone", QVariant(QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3), QTimeZone("Asia/Tokyo"))),
+            sameVariant);
     addCase("variant list", QVariant(QVariantList{1, QStringLiteral("two"), QVariantList{3.5}}), sameVariant);
     addCase("variant map", QVariant(QVariantMap{{"a", 1}, {"b", QStringList{"c"}}}), sameVariant);
     addCase("variant bytes", QVariant(QByteArray::fromHex("00ff")), sameVariant);

@@ -21,6 +21,7 @@
 
 #include "commandroundtrip.h"
 #include "filetesthelpers.h"
+#include "hostileimages.h"
 
 #include "archive/typediterator.h"
 
@@ -823,6 +824,16 @@ void tst_PanoramaCommands::backgroundSize_data()
     }) << QSize() << true;
     QTest::newRow("a side above 32768") << Image([=](const Files &, const QString &resources) {
         return stored(resources, png(QSize(2, 32769)), QStringLiteral(".png"));
+    }) << QSize() << false;
+    // A few bytes that claim gigabytes, each side within the limit: refused from the header.
+    QTest::newRow("a 29-byte GIF of a 32768 x 8000 screen") << Image([=](const Files &, const QString &resources) {
+        return stored(resources, HostileImages::bareGif(QSize(32768, 8000), QSize(1, 1)), QStringLiteral(".gif"));
+    }) << QSize() << false;
+    QTest::newRow("a GIF of 328 x 0") << Image([=](const Files &, const QString &resources) {
+        return stored(resources, HostileImages::gif(QSize(328, 0), QSize(328, 0)), QStringLiteral(".gif"));
+    }) << QSize() << false;
+    QTest::newRow("a 16-bit PNG header of 6000 x 6000") << Image([=](const Files &, const QString &resources) {
+        return stored(resources, HostileImages::pngHeader(QSize(6000, 6000), 16), QStringLiteral(".png"));
     }) << QSize() << false;
     QTest::newRow("a damaged file") << Image([=](const Files &, const QString &resources) {
         return stored(resources, png(QSize(100, 100)).left(60), QStringLiteral(".png"));

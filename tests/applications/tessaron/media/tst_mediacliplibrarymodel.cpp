@@ -6,7 +6,10 @@
 #include "model/panorama.h"
 
 #include "../../../shared/mediatesthelpers.h"
+#include "filetesthelpers.h"
+#include "hostileimages.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void analysisWritesTheCache_data();
     void analysisWritesTheCache();
     void reopeningReadsTheCache();
+    void thumbnailIsReadWithinBounds();
     void unreadableClipInfoGivesAnEmptyMeta_data();
     void unreadableClipInfoGivesAnEmptyMeta();
     void replacedClipKeepsSharedFiles();
@@ -253,6 +257,29 @@ void tst_MediaClipLibraryModel::reopeningReadsTheCache()
     QVERIFY(QFileInfo::exists(cacheFile(second, "_thumbnail.png")));
 }
 
+// A thumbnail file replaced in the cache folder is read within the bounded reader's limits: a few
+// bytes that claim gigabytes give the clip's state icon instead.
+void tst_MediaClipLibraryModel::thumbnailIsReadWithinBounds()
+{
+    QUuid resource;
+    const qint32 id = addClip(QStringLiteral("a"), media(QStringLiteral("short.mp4")), &resource);
+    m_model->waitForAnalyses();
+    const QString thumbnail = cacheFile(resource, "_thumbnail.png");
+    const QSize size = QImage(thumbnail).size();
+    QVERIFY(!size.isEmpty());
+    const auto iconSizes = [&] {
+        m_model->clear();
+        m_model->reload();
+        return m_model->indexForObject(FolderTest::clipTag(id)).data(Qt::DecorationRole).value<QIcon>().availableSizes();
+    };
+    QCOMPARE(iconSizes(), QList<QSize>{size});
+    FileTest::writeFile(thumbnail, HostileImages::bareGif(QSize(32768, 8000), QSize(1, 1)));
+    // The state icon: none of the file's claimed size (where the icon files are found, 32 x 32).
+    for (const QSize &shown : iconSizes())
+        QCOMPARE(shown, QSize(32, 32));
+    QCOMPARE(m_model->analysesQueued(), 1);
+}
+
 void tst_MediaClipLibraryModel::unreadableClipInfoGivesAnEmptyMeta_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -386,6 +413,9 @@ void tst_MediaClipLibraryModel::droppedFilesImportInOneCommand_data()
     QTest::newRow("three local files and a web URL")
         << QByteArray("file:///m/a.mov\r\nfile:///m/b.mp4\r\nhttps://example.org/c.mp4\r\nfile:///m/d%20e.wav\r\n") << 3;
     QTest::newRow("web URLs only") << QByteArray("https://example.org/c.mp4\r\nftp://example.org/d.mp4\r\n") << 0;
+    QTest::newRow("relative file URLs among them")
+        << QByteArray("file:///m/a.mov\r\nfile:notes.mp4\r\nfile:../m/b.mp4\r\nfile:///m/b.mp4\r\nfile:///m/d%20e.wav\r\n") << 3;
+    QTest::newRow("relative file URLs only") << QByteArray("file:notes.mp4\r\nfile:./a.mov\r\n") << 0;
 }
 
 void tst_MediaClipLibraryModel::droppedFilesImportInOneCommand()

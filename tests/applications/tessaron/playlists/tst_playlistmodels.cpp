@@ -2,6 +2,9 @@
 // images: names, user order, drop offers, pages, running positions, drags and refused images.
 #include "overridelocation.h"
 
+#include "filetesthelpers.h"
+#include "hostileimages.h"
+
 #include "commands/propertyaccess.h"
 #include "commands/setpropertycommand.h"
 #include "model/locationservices.h"
@@ -317,6 +320,10 @@ void tst_PlaylistModels::buttonImage_data()
     QTest::newRow("taller than allowed") << "tall" << false << QSize();
     QTest::newRow("not an image") << "garbage" << false << QSize();
     QTest::newRow("missing") << "missing" << false << QSize();
+    // A few bytes that claim gigabytes: refused from the header, within every side limit.
+    QTest::newRow("29-byte GIF of a 32768 x 8000 screen") << "gif" << false << QSize();
+    QTest::newRow("PNG header of 20000 x 20000") << "png" << false << QSize();
+    QTest::newRow("GIF of 328 x 0") << "empty" << false << QSize();
 }
 
 // A button image is read only when its size is allowed; one too large or unreadable gives the
@@ -346,6 +353,11 @@ void tst_PlaylistModels::buttonImage()
         file.write(QByteArray(64, 'x'));
     } else if (kind == QLatin1String("missing")) {
         path = dir.filePath(QStringLiteral("missing.png"));
+    } else if (kind == QLatin1String("gif") || kind == QLatin1String("png") || kind == QLatin1String("empty")) {
+        path = dir.filePath(kind);
+        FileTest::writeFile(path, kind == QLatin1String("gif") ? HostileImages::bareGif(QSize(32768, 8000), QSize(1, 1))
+                                  : kind == QLatin1String("png") ? HostileImages::pngHeader(QSize(20000, 20000))
+                                                                 : HostileImages::gif(QSize(328, 0), QSize(328, 0)));
     }
     PlaylistImageProvider provider;
     QSize reported(-5, -5);

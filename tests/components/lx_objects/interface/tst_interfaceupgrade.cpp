@@ -8,6 +8,7 @@
 #include "lx_objects/interface/skinproperty.h"
 
 #include "../upgradeproject.h"
+#include "hostileimages.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -190,6 +191,11 @@ void tst_InterfaceUpgrade::themeImages_data()
     QTest::newRow("266: not an image") << quint16(266) << QByteArray(5000, 'x') << QSize();
     QTest::newRow("266: wider than read from outside") << quint16(266) << encoded(QSize(16385, 8), "PNG")
                                                        << QSize();
+    // Headers that claim gigabytes in a few bytes, each side within the limit.
+    QTest::newRow("266: 29-byte GIF of a 12000 x 12000 screen")
+        << quint16(266) << HostileImages::bareGif(QSize(12000, 12000), QSize(1, 1)) << QSize();
+    QTest::newRow("266: 16-bit PNG header of 6000 x 6000") << quint16(266)
+                                                           << HostileImages::pngHeader(QSize(6000, 6000), 16) << QSize();
 }
 
 void tst_InterfaceUpgrade::themeImages()

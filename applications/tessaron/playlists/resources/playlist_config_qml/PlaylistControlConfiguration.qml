@@ -24,6 +24,8 @@ Rectangle {
         anchors.fill: parent
         source: playlistOverrideItem.backgroundImageSource
         fillMode: Image.Stretch
+        // A file replaced under the same name is read again.
+        cache: false
     }
 
     GridView {

@@ -71,8 +71,10 @@
 #include "utils/bitvector.h"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QSharedMemory>
 #include <QTcpServer>
+#include <QTimeZone>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -393,6 +395,8 @@ private Q_SLOTS:
     void newLocation();
     void opening_data();
     void opening();
+    void dateTimeQtCannotWriteBack_data();
+    void dateTimeQtCannotWriteBack();
     void changeDispatch();
     void changeSlots_data();
     void changeSlots();
@@ -430,7 +434,9 @@ private:
     TessaronApp *app() const { return TessaronApp::instance(); }
     // A location that stays open while another opens.
     void ensureOpen();
-    QString writeLocation(const QString &name, const Shape &shape, bool fixedObjects);
+    // The stored bytes from, where the database holds them, become to (of the same length).
+    QString writeLocation(const QString &name, const Shape &shape, bool fixedObjects, const QByteArray &from = {},
+                          const QByteArray &to = {});
     // A project file of the uuid with two controllers, at m_files/name.wq2.
     QString writeProjectFile(const QString &name, const QUuid &uuid, qint32 revision,
                              const DraftelProjectFiles::Contents &contents = DraftelProjectFiles::Contents());
@@ -549,7 +555,8 @@ void tst_TessaronApp::newLocation()
     QVERIFY(TessaronApp::clipboardGeneration() != first);
 }
 
-QString tst_TessaronApp::writeLocation(const QString &name, const Shape &shape, bool fixedObjects)
+QString tst_TessaronApp::writeLocation(const QString &name, const Shape &shape, bool fixedObjects, const QByteArray &from,
+                                       const QByteArray &to)
 {
     QTemporaryDir scratch;
     const QUuid uuid = QUuid::createUuid();
@@ -570,9 +577,28 @@ QString tst_TessaronApp::writeLocation(const QString &name, const Shape &shape, 
         shape(db);
         transaction.commit();
     }
-    Archive::saveDatabaseAs(project.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName(),
-                            Archive::currentFormatVersion, 0, 2, uuid, db);
+    const QString folder = project.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
+    // Damage is put into the binary form, where values are stored as Qt writes them.
+    Archive::saveDatabaseAs(folder, Archive::currentFormatVersion, from.isEmpty() ? 0 : 1, 2, uuid, db);
     Archive::deleteDatabase(db);
+    if (!from.isEmpty()) {
+        int replaced = 0;
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadWrite))
+                return QString();
+            QByteArray bytes = file.readAll();
+            if (!bytes.contains(from))
+                continue;
+            bytes.replace(from, to);
+            ++replaced;
+            if (!file.seek(0) || file.write(bytes) != bytes.size())
+                return QString();
+        }
+        if (replaced == 0)
+            return QString();
+    }
     const QString path = m_files.filePath(name + QStringLiteral(".tsn"));
     return project.save(path) ? path : QString();
 }
@@ -701,6 +727,53 @@ void tst_TessaronApp::opening()
                  QStringLiteral("There was an error detected while validating the location.\n") + path);
         QVERIFY2(prompt.shown[0].informativeText.contains(box), qPrintable(prompt.shown[0].informativeText));
     }
+}
+
+// A stored date-time that Qt reads but cannot write back (its next save would crash) makes the
+// file's format invalid: the location is refused with its name and the open one stays.
+void tst_TessaronApp::dateTimeQtCannotWriteBack_data()
+{
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    const QDateTime utc(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC);
+    // Qt's layout: the Julian day, the milliseconds and the time spec, big-endian.
+    QByteArray stored(12, '\0');
+    qToBigEndian<qint64>(utc.date().toJulianDay(), stored.data());
+    qToBigEndian<quint32>(quint32(utc.time().msecsSinceStartOfDay()), stored.data() + 8);
+    QTest::newRow("time spec 7") << utc << stored + '\x01' << stored + '\x07';
+    QTest::newRow("time spec 0xff") << utc << stored + '\x01' << stored + '\xff';
+    const auto utf16 = [](const char *id) {
+        QByteArray bytes;
+        for (const char *c = id; *c; ++c)
+            bytes += QByteArray(1, '\0') + *c;
+        return bytes;
+    };
+    QTest::newRow("unknown zone") << QDateTime(utc.date(), utc.time(), QTimeZone("Europe/Berlin"))
+                                  << utf16("Europe/Berlin") << utf16("Europe/Xerlin");
+}
+
+void tst_TessaronApp::dateTimeQtCannotWriteBack()
+{
+    QFETCH(QDateTime, end);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    ensureOpen();
+    const int previous = app()->project()->databaseId();
+    const QString path = writeLocation(QStringLiteral("date_time"), [&](int db) {
+        auto *schedule = new Vesk::Schedule;
+        schedule->setEndMode(Vesk::Schedule::FixedEnd);
+        schedule->setFixedEnd(end);
+        add(Schedule, schedule, db);
+    }, true, from, to);
+    QVERIFY(!path.isEmpty());
+    RecordingPrompt prompt;
+    QVERIFY(!app()->openProject(path, nullptr, nullptr));
+    QCOMPARE(app()->project()->databaseId(), previous);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("Failed to open the location: ") + path);
+    QVERIFY2(prompt.shown[0].informativeText.startsWith(QStringLiteral("File open error\n")),
+             qPrintable(prompt.shown[0].informativeText));
 }
 
 void tst_TessaronApp::changeDispatch()

@@ -12,6 +12,7 @@
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
 #include "commands/importdraftelprojectscommand.h"
+#include "commands/setoverridebackgroundimagepathcommand.h"
 #include "commands/undocontroller.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/draftellayout.h"
@@ -31,6 +32,8 @@
 #include "testports.h"
 
 #include "draftelprojectfiles.h"
+#include "filetesthelpers.h"
+#include "hostileimages.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 
@@ -42,8 +45,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -86,6 +91,8 @@ private Q_SLOTS:
     void clickStartsOnEveryUnit();
     void accessLevelReachesTab_data();
     void accessLevelReachesTab();
+    void backgroundImage_data();
+    void backgroundImage();
     void screenshots();
     void cleanupTestCase();
 
@@ -344,6 +351,56 @@ void tst_TessaronOverride::accessLevelReachesTab()
     UndoController::instance()->clear();
     view()->editAction()->setChecked(false);
     gui()->setAccessLevel(0);
+}
+
+// The page's background is read within the bounded reader's limits through its image provider,
+// never by QML's own reader: a file claiming far more pixels than it holds shows no background,
+// and a real one shows, from a path with characters a URL must escape.
+void tst_TessaronOverride::backgroundImage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown"); // invalid: no background
+
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 60));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&png, "PNG"));
+    QTest::newRow("picture") << png.data() << QSize(64, 40);
+    QTest::newRow("29-byte GIF of a 32768 x 8000 screen")
+        << HostileImages::bareGif(QSize(32768, 8000), QSize(1, 1)) << QSize();
+    QTest::newRow("PNG header of 20000 x 20000") << HostileImages::pngHeader(QSize(20000, 20000)) << QSize();
+}
+
+void tst_TessaronOverride::backgroundImage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    openWithPlaylists();
+    const QString path = m_dir.filePath(QStringLiteral("back ground #1 %25.png"));
+    FileTest::writeFile(path, bytes);
+    QVERIFY(UndoController::instance()->pushIfExecutable(new SetOverrideBackgroundImagePathCommand(path)));
+    QCoreApplication::sendPostedEvents();
+
+    QQuickItem *root = view()->page()->rootObject();
+    QVERIFY(root);
+    QQuickItem *background = nullptr;
+    for (QQuickItem *item : root->childItems()) {
+        if (item->property("source").toUrl().scheme() == QLatin1String("image"))
+            background = item;
+    }
+    QVERIFY(background);
+    QCOMPARE(background->property("source").toUrl().host(), QStringLiteral("override_background"));
+    // Image.Ready is 1, Image.Error 3.
+    QTRY_VERIFY(background->property("status").toInt() != 2);
+    QCOMPARE(background->property("status").toInt(), shown.isValid() ? 1 : 3);
+    QCOMPARE(background->property("sourceSize").toSize(), shown.isValid() ? shown : QSize(0, 0));
+    if (shown.isValid()) {
+        const QImage page = view()->page()->grabFramebuffer();
+        QCOMPARE(page.pixelColor(2, page.height() - 3), QColor(200, 30, 60));
+    }
+    UndoController::instance()->stack()->undo();
+    QCOMPARE(background->property("source").toUrl(), QUrl());
 }
 
 void tst_TessaronOverride::screenshots()

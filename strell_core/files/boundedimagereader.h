@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QImage;
+class QImageReader;
+
+// Reads an image that comes from outside within fixed bounds, taken from its header before
+// anything is decoded: Qt 5.15's QImageReader has no allocation limit of its own. An image is
+// refused when the header gives no size or an empty one, more than MaximumPixels, or more than
+// MaximumBytes at the depth it decodes to (at least 4 bytes a pixel). Qt 5 reports the first
+// frame of a GIF but decodes into its logical screen, so that size is read from the GIF header
+// too. A decoded image larger than the checked size is refused as well.
+class BoundedImageReader
+{
+public:
+    static constexpr qint64 MaximumPixels = 64'000'000;
+    static constexpr qint64 MaximumBytes = 256'000'000;
+
+    explicit BoundedImageReader(const QString &path);
+    explicit BoundedImageReader(const QByteArray &encoded);
+    ~BoundedImageReader();
+    BoundedImageReader(const BoundedImageReader &) = delete;
+    BoundedImageReader &operator=(const BoundedImageReader &) = delete;
+
+    // The largest size the image decodes to; invalid when the image is refused.
+    QSize size() const { return m_size; }
+    QByteArray format() const { return m_format; }
+    // The image, decoded at scaledSize when that is valid and not empty; null when the image is
+    // refused or cannot be read.
+    QImage read(const QSize &scaledSize = QSize());
+
+private:
+    void check(const QByteArray &start);
+
+    QByteArray m_encoded;
+    QBuffer m_buffer;
+    // Held apart so that this header needs no Qt GUI header.
+    std::unique_ptr<QImageReader> m_reader;
+    QSize m_size;
+    QByteArray m_format;
+};

@@ -1,0 +1,96 @@
+#include "files/boundedimagereader.h"
+
+#include "filetesthelpers.h"
+#include "hostileimages.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace HostileImages;
+
+class tst_BoundedImageReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bounds_data();
+    void bounds();
+    void scaledReadKeepsTheAskedSize();
+};
+
+namespace {
+
+QByteArray encoded(const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 200, 30, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+void tst_BoundedImageReader::bounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size"); // invalid: refused
+    QTest::addColumn<QSize>("decoded"); // invalid: not decoded here (too large) or not readable
+    const QSize none;
+
+    QTest::newRow("small PNG") << encoded(QSize(24, 16), "PNG") << QSize(24, 16) << QSize(24, 16);
+    QTest::newRow("small BMP") << encoded(QSize(3, 5), "BMP") << QSize(3, 5) << QSize(3, 5);
+    QTest::newRow("GIF decoded into its screen") << gif(QSize(3, 2), QSize(1, 1)) << QSize(3, 2) << QSize(3, 2);
+    // 64,000,000 pixels; 4 bytes each at most is 256,000,000.
+    QTest::newRow("PNG at the pixel limit") << pngHeader(QSize(8000, 8000), 8, 0) << QSize(8000, 8000) << none;
+    QTest::newRow("PNG one row over the pixel limit") << pngHeader(QSize(8000, 8001), 8, 0) << none << none;
+    QTest::newRow("PNG of 20000 x 20000") << pngHeader(QSize(20000, 20000)) << none << none;
+    QTest::newRow("PNG one pixel wide over the pixel limit") << pngHeader(QSize(1, 64000001), 8, 0) << none << none;
+    // 8 bytes a pixel: 200,000,000 and 288,000,000 bytes.
+    QTest::newRow("16-bit PNG under the byte limit") << pngHeader(QSize(5000, 5000), 16) << QSize(5000, 5000) << none;
+    QTest::newRow("16-bit PNG over the byte limit") << pngHeader(QSize(6000, 6000), 16) << none << none;
+    QTest::newRow("PNG of no width") << pngHeader(QSize(0, 16)) << none << none;
+    QTest::newRow("GIF screen of 32768 x 8000 in 29 bytes") << bareGif(QSize(32768, 8000), QSize(1, 1)) << none << none;
+    QTest::newRow("GIF screen of 65535 x 65535") << gif(QSize(65535, 65535), QSize(1, 1)) << none << none;
+    QTest::newRow("GIF of 328 x 0") << gif(QSize(328, 0), QSize(328, 0)) << none << none;
+    // Qt clips the frame to the screen.
+    QTest::newRow("GIF frame larger than its screen") << gif(QSize(1, 1), QSize(9000, 9000)) << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("not an image") << QByteArray(100, 'x') << none << none;
+    QTest::newRow("empty") << QByteArray() << none << none;
+}
+
+// The same bounds from a file and from bytes in memory.
+void tst_BoundedImageReader::bounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(QSize, decoded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image"));
+    FileTest::writeFile(path, bytes);
+    BoundedImageReader fromFile(path);
+    BoundedImageReader fromBytes(bytes);
+    QCOMPARE(fromFile.size(), size);
+    QCOMPARE(fromBytes.size(), size);
+    if (!size.isValid()) {
+        QVERIFY(fromFile.read().isNull());
+        QVERIFY(fromBytes.read().isNull());
+    } else if (decoded.isValid()) {
+        QCOMPARE(fromFile.read().size(), decoded);
+        QCOMPARE(fromBytes.read().size(), decoded);
+    }
+}
+
+void tst_BoundedImageReader::scaledReadKeepsTheAskedSize()
+{
+    BoundedImageReader reader(encoded(QSize(40, 20), "PNG"));
+    QCOMPARE(reader.format(), QByteArray("png"));
+    QCOMPARE(reader.read(QSize(10, 5)).size(), QSize(10, 5));
+}
+
+QTEST_MAIN(tst_BoundedImageReader)
+#include "tst_boundedimagereader.moc"
