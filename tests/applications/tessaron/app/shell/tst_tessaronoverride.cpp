@@ -270,8 +270,10 @@ void tst_TessaronOverride::noProjectSendsNothing()
 void tst_TessaronOverride::clickStartsOnEveryUnit_data()
 {
     QTest::addColumn<bool>("running");
-    QTest::newRow("start") << false;
-    QTest::newRow("stop while shown running") << true;
+    QTest::addColumn<int>("playlist");
+    QTest::newRow("start") << false << int(PlaylistId);
+    QTest::newRow("stop while shown running") << true << int(PlaylistId);
+    QTest::newRow("playlist id 0") << false << 0;
 }
 
 // Each unit found of the controller the project names gets one 48-byte playlist command, all
@@ -281,21 +283,23 @@ void tst_TessaronOverride::clickStartsOnEveryUnit_data()
 void tst_TessaronOverride::clickStartsOnEveryUnit()
 {
     QFETCH(bool, running);
+    QFETCH(int, playlist);
+    const Archive::ObjectId clicked = Archive::ObjectId(playlist);
     openWithPlaylists();
     importProject();
     waitForUnits();
     PlaylistArchiveModel *model = gui()->playlistModel();
-    model->setFeedbackSource([running](quint32 id) {
-        return id == PlaylistId && running ? PlaylistFeedback{1, 0, 0} : PlaylistFeedback{};
+    model->setFeedbackSource([running, clicked](quint32 id) {
+        return id == clicked && running ? PlaylistFeedback{1, 0, 0} : PlaylistFeedback{};
     });
     model->pollFeedback();
-    const QModelIndex row = view()->page()->pageModel()->index(view()->page()->pageModel()->rowOfObject(PlaylistId), 0);
+    const QModelIndex row = view()->page()->pageModel()->index(view()->page()->pageModel()->rowOfObject(clicked), 0);
     QCOMPARE(row.data(PlaylistArchiveModel::RunningRole).toBool(), running);
 
     const int before[] = {playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(),
                           playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size()};
     const qint64 earliest = QDateTime::currentMSecsSinceEpoch() + 1000;
-    click(PlaylistId);
+    click(clicked);
     const qint64 latest = QDateTime::currentMSecsSinceEpoch() + 1000;
     QStringList received;
     for (int n = 0; n < 2; ++n) {
@@ -309,7 +313,7 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
     const QByteArray message = QByteArray::fromHex(received.at(0).toLatin1());
     QCOMPARE(message.size(), 48);
     QCOMPARE(message.mid(12, 16), projectUuid.toRfc4122());
-    QCOMPARE(message.mid(28, 4).toHex(), QByteArray("00000007"));
+    QCOMPARE(message.mid(28, 4).toHex(), QByteArray::number(playlist, 16).rightJustified(8, '0'));
     QCOMPARE(quint8(message.at(32)), quint8(running ? 1 : 0));
     const qint64 stamp = qint64(qFromBigEndian<quint64>(message.constData() + 40));
     QVERIFY2(stamp >= earliest && stamp <= latest, qPrintable(QString::number(stamp)));
