@@ -60,6 +60,7 @@
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/plantransformcontroller.h"
 #include "gui_kit/popover.h"
+#include "gui_kit/popoverwidget.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/deltaspinbox.h"
 #include "gui_kit/steppedspinbox.h"
@@ -1013,13 +1014,16 @@ void tst_PanoramaApp::pageShortcutsLeaveTypingAlone()
     typing->activateWindow();
     typing->setFocus();
     QTRY_VERIFY(typing->hasFocus());
-    const int popovers = Popover::openPopovers().size();
+    const QList<PopoverWidget *> popovers = Popover::openPopovers();
     const int steps = UndoController::instance()->stack()->count();
     const int panoramas = Archive::objectCount(Vesk::ShowArray::Panorama, database());
     QTest::keyClick(typing, Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::Panorama, database()), panoramas + (acts ? 1 : 0));
     QCOMPARE(UndoController::instance()->stack()->count(), steps + (acts ? 1 : 0));
-    QCOMPARE(Popover::openPopovers().size(), popovers);
+    QCOMPARE(Popover::openPopovers(), popovers);
+    QVERIFY(!view->managementWidget()->isVisible());
+    if (field != QLatin1String("name") && field != QLatin1String("width"))
+        QVERIFY(!view->propertiesWidget()->isVisible());
     Popover::closeAllPopovers();
 }
 
