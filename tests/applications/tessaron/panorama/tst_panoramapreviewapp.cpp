@@ -81,7 +81,11 @@ VeskWindow *shownWindow()
     window->resize(1600, 900);
     window->show();
     QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    // Without a window manager (Xvfb) the window shows but may never be made active.
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    QTest::qWaitForWindowActive(window, 1000);
+    return window;
 }
 
 // A new location with a panorama and the clips made from sources,
