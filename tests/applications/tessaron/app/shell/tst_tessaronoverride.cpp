@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void clickStartsOnEveryUnit();
     void accessLevelReachesTab_data();
     void accessLevelReachesTab();
+    void clickOnTheSelectedButtonKeepsIt();
     void screenshots();
     void cleanupTestCase();
 
@@ -348,6 +350,36 @@ void tst_TessaronOverride::accessLevelReachesTab()
     UndoController::instance()->clear();
     view()->editAction()->setChecked(false);
     gui()->setAccessLevel(0);
+}
+
+// In Edit mode a click makes its button the only selected one and the button form is told; a
+// second click on that button changes no selection, so nothing is told again.
+void tst_TessaronOverride::clickOnTheSelectedButtonKeepsIt()
+{
+    openWithPlaylists();
+    PlaylistOverrideWidget *page = view()->page();
+    view()->editAction()->setChecked(true);
+    QSignalSpy told(page, &PlaylistOverrideWidget::editButtonProperties);
+    const auto selectedRows = [page] {
+        QList<int> rows;
+        for (const QModelIndex &index : page->selectionModel()->selectedIndexes())
+            rows << index.row();
+        return rows;
+    };
+    constexpr Archive::ObjectId chosen = 3;
+    const QList<int> chosenRow{page->pageModel()->rowOfObject(chosen)};
+    click(chosen);
+    QTRY_COMPARE(told.count(), 1);
+    QCOMPARE(selectedRows(), chosenRow);
+    const bitvector first = told.last().at(0).value<bitvector>();
+    QVERIFY(first.test(chosen));
+    QCOMPARE(first.count(), size_t(1));
+    click(chosen);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(selectedRows(), chosenRow);
+    view()->editAction()->setChecked(false);
+    QVERIFY(!page->selectionModel()->hasSelection());
 }
 
 void tst_TessaronOverride::screenshots()
