@@ -22,6 +22,7 @@
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/multilineedit.h"
 #include "gui_kit/presetlistview.h"
+#include "gui_kit/widgetmessageprompt.h"
 
 #include "applicationtestrun.h"
 #include "programhome.h"
@@ -36,10 +37,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 #include <QtTest>
@@ -297,6 +301,37 @@ void tst_PanoramaMediaLibrary::screenshots()
         QTest::qWait(300);
         QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath(QLatin1String(file))));
     }
+
+    // The refusal box as the program shows it, its details unfolded.
+    QTemporaryDir refused;
+    QVERIFY(refused.isValid());
+    const QStringList files{refused.filePath("spin.gif"), refused.filePath("tone.mp3"), refused.filePath("Opening.mp4")};
+    MediaTest::makeClip(files[0], "testsrc2=size=160x120:rate=10:duration=1");
+    MediaTest::makeClip(files[1], "sine=duration=1");
+    MediaTest::makeClip(files[2], "testsrc2=size=160x120:rate=25:duration=1");
+    MessagePrompt *recording = MessagePrompt::instance();
+    WidgetMessagePrompt boxes;
+    MessagePrompt::setInstance(&boxes);
+    bool grabbed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
+        QTimer::singleShot(400, box, [&, box] {
+            grabbed = box->grab().save(QDir(shots).filePath(QStringLiteral("media-ui-import-refusals.png")));
+            box->reject();
+        });
+    });
+    poll.start(50);
+    chooser->answers = {files};
+    QTest::mouseClick(lib->newButton(), Qt::LeftButton);
+    MessagePrompt::setInstance(recording);
+    QVERIFY(grabbed);
 }
 
 void tst_PanoramaMediaLibrary::cleanupTestCase()
