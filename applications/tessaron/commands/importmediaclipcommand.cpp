@@ -11,6 +11,7 @@
 #include "utils/messageprompt.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 
@@ -26,22 +27,27 @@ ImportMediaClipCommand::~ImportMediaClipCommand() = default;
 bool ImportMediaClipCommand::canExecute() const
 {
     m_accepted.clear();
+    QStringList refused;
     for (const QString &path : m_paths) {
-        if (QFileInfo(path).isFile() && MediaDecoder::canOpen(path))
+        const MediaDecoder::Refusal refusal = MediaDecoder::refusalOf(path);
+        if (refusal == MediaDecoder::Refusal::None)
             m_accepted.append(path);
+        else
+            refused.append(QCoreApplication::translate("MediaCommands", "%1: %2")
+                               .arg(QDir::toNativeSeparators(path), MediaDecoder::describe(refusal)));
     }
+    const QString details = refused.join(QLatin1Char('\n'));
     if (m_accepted.isEmpty()) {
-        MessagePrompt::show(nullptr, text(),
-                            QCoreApplication::translate("MediaCommands", "The media clips were not able to be imported."),
-                            QString());
+        MessagePrompt::detailed(nullptr, text(),
+                                QCoreApplication::translate("MediaCommands", "The media clips were not able to be imported."),
+                                QString(), details, QString());
         return false;
     }
-    if (m_accepted.size() < m_paths.size()
-        && MessagePrompt::question(
+    if (!refused.isEmpty()
+        && !MessagePrompt::detailed(
                nullptr, text(), QCoreApplication::translate("MediaCommands", "Some clips were not able to be imported."),
                QCoreApplication::translate("MediaCommands", "Do you wish to continue importing the other clips?"),
-               MessagePrompt::Ok | MessagePrompt::Cancel, MessagePrompt::Ok)
-               != MessagePrompt::Ok)
+               details, QCoreApplication::translate("MediaCommands", "OK")))
         return false;
     return VeskOperations::checkMediaCapacity(m_accepted.size());
 }

@@ -4,7 +4,14 @@
 
 #include "utils/missingservice.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -37,12 +44,63 @@ void MediaDecoder::setInstance(MediaDecoder *decoder)
     installed = decoder;
 }
 
+MediaDecoder::Refusal MediaDecoder::refusal(const QString &path)
+{
+    return open(path) ? Refusal::None : Refusal::Damaged;
+}
+
+MediaDecoder::Refusal MediaDecoder::refusalOf(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return Refusal::NotALocalFile;
+    if (!installed) {
+        STRELL_MISSING_SERVICE("MediaDecoder");
+        return Refusal::Damaged;
+    }
+    return installed->refusal(path);
+}
+
+QString MediaDecoder::describe(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NotALocalFile:
+        return QCoreApplication::translate("MediaDecoder", "it is not a regular local file");
+    case Refusal::AnimatedImage:
+        return QCoreApplication::translate("MediaDecoder", "it is an animated image");
+    case Refusal::NoVideoStream:
+        return QCoreApplication::translate("MediaDecoder", "it has no video stream");
+    case Refusal::Damaged:
+        return QCoreApplication::translate("MediaDecoder", "it is damaged or not a media file");
+    }
+    return QString();
+}
+
 bool FfmpegMediaDecoder::open(const QString &path)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     VideoDecoder video;
-    if (video.open(absolute))
-        return true;
-    AudioDecoder audio;
-    return audio.open(absolute);
+    return video.open(QFileInfo(path).absoluteFilePath());
+}
+
+MediaDecoder::Refusal FfmpegMediaDecoder::refusal(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (open(absolute))
+        return Refusal::None;
+    AVFormatContext *format = nullptr;
+    if (!openLocalMediaInput(&format, absolute))
+        return Refusal::Damaged;
+    const std::unique_ptr<AVFormatContext *, void (*)(AVFormatContext **)> closing(&format, avformat_close_input);
+    const QByteArray demuxer(format->iformat->name);
+    if (demuxer == "gif" || demuxer == "apng" || demuxer == "webp")
+        return Refusal::AnimatedImage;
+    if (avformat_find_stream_info(format, nullptr) < 0)
+        return Refusal::Damaged;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return Refusal::Damaged;
+    }
+    return Refusal::NoVideoStream;
 }

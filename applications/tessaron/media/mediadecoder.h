@@ -9,20 +9,30 @@ class MediaDecoder
 public:
     virtual ~MediaDecoder();
 
-    // Whether the file at path opens as audio or video.
+    // Why a file is not imported.
+    enum class Refusal { None, NotALocalFile, AnimatedImage, NoVideoStream, Damaged };
+
+    // Whether the file at path opens as media.
     virtual bool open(const QString &path) = 0;
+    // Why the file at path does not open; None when it opens. This one calls it damaged.
+    virtual Refusal refusal(const QString &path);
 
     // Through the installed decoder; false without one.
     static bool canOpen(const QString &path);
+    // Not a regular local file, else through the installed decoder (Damaged without one).
+    static Refusal refusalOf(const QString &path);
+    // The translated reason, worded to follow a file's name; empty for None.
+    static QString describe(Refusal refusal);
     // Installs decoder (not owned; null removes it).
     static void setInstance(MediaDecoder *decoder);
     static MediaDecoder *instance();
 };
 
-// The FFmpeg decoders behind MediaDecoder: a file opens when it has a video stream or, failing
-// that, an audio stream.
+// The FFmpeg decoders behind MediaDecoder: a file opens when the video decoder opens it, so a
+// file of sound alone is refused. A refused file's header tells why.
 class FfmpegMediaDecoder : public MediaDecoder
 {
 public:
     bool open(const QString &path) override;
+    Refusal refusal(const QString &path) override;
 };

@@ -297,9 +297,10 @@ void VideoDecoder::close()
     m_path.clear();
 }
 
+// The codec's name, not its decoder's ("mp3", not "mp3float").
 QString VideoDecoder::codecName() const
 {
-    return m_decoder ? QString::fromLatin1(m_decoder->name) : QString();
+    return m_decoder ? QString::fromLatin1(avcodec_get_name(m_decoder->id)) : QString();
 }
 
 double VideoDecoder::bitrateKbps() const
@@ -618,7 +619,7 @@ void AudioDecoder::close()
 
 QString AudioDecoder::codecName() const
 {
-    return m_decoder ? QString::fromLatin1(m_decoder->name) : QString();
+    return m_decoder ? QString::fromLatin1(avcodec_get_name(m_decoder->id)) : QString();
 }
 
 qint64 AudioDecoder::durationMs() const

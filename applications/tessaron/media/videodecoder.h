@@ -69,7 +69,7 @@ public:
     double frameRate() const;
     // The stream's own duration, else the container's; 0 when unknown or closed.
     qint64 durationMs() const;
-    // The decoder's short codec name (e.g. "h264"); null when closed.
+    // The codec's short name as ffprobe gives it (e.g. "h264"); null when closed.
     QString codecName() const;
     // The decoder's bit rate in kbit/s; 0 when unknown or closed.
     double bitrateKbps() const;

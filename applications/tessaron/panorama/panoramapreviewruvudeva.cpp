@@ -16,12 +16,14 @@
 #include "archive/objectaccess.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -99,6 +101,16 @@ PanoramaPreviewRuvudeva::PanoramaPreviewRuvudeva(AbstractMediaPreviewRenderer *r
     m_clipPicker->setCurrentIndex(-1);
     connect(m_clipPicker, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &PanoramaPreviewRuvudeva::onPickerIndexChanged);
+    // The picker moves by itself while rows arrive or go (its first row when it was empty,
+    // another row when the shown one goes). These handlers run after the picker's own.
+    const auto modelChanging = [this] { ++m_modelChanges; };
+    const auto modelChanged = [this] { m_modelChanges = std::max(0, m_modelChanges - 1); };
+    connect(m_clipFilter, &QAbstractItemModel::rowsAboutToBeInserted, this, modelChanging);
+    connect(m_clipFilter, &QAbstractItemModel::rowsInserted, this, modelChanged);
+    connect(m_clipFilter, &QAbstractItemModel::rowsAboutToBeRemoved, this, modelChanging);
+    connect(m_clipFilter, &QAbstractItemModel::rowsRemoved, this, modelChanged);
+    connect(m_clipFilter, &QAbstractItemModel::modelAboutToBeReset, this, modelChanging);
+    connect(m_clipFilter, &QAbstractItemModel::modelReset, this, modelChanged);
 
     m_transport->setObjectName(QStringLiteral("PreviewTransport"));
     m_transport->setEnabled(false);
@@ -126,7 +138,12 @@ PanoramaPreviewRuvudeva::PanoramaPreviewRuvudeva(AbstractMediaPreviewRenderer *r
     layout->addWidget(m_modeLabel);
     layout->addWidget(m_modePicker, 0, Qt::AlignHCenter | Qt::AlignVCenter);
 
-    connect(m_clipPicker, qOverload<int>(&QComboBox::activated), this, &PanoramaPreviewRuvudeva::onClipActivated);
+    connect(m_clipPicker, qOverload<int>(&QComboBox::activated), this, [this] {
+        // A pick that moved the picker has made its choice already.
+        if (std::exchange(m_chosenByMove, false))
+            return;
+        onClipActivated();
+    });
     connect(m_transport, &MediaWidgets::RuvudevaWidget::stopped, this,
             [this] { Q_EMIT modeChanged(PanoramaPreviewMode::Off); });
     connect(m_transport, &MediaWidgets::RuvudevaWidget::playClicked, this,
@@ -175,15 +192,29 @@ qint32 PanoramaPreviewRuvudeva::pickedClip() const
     return ok ? qint32(id) : -1;
 }
 
-// Moving through the list takes the preview off the canvas until a clip is chosen.
+// The clip the picker shows is the chosen one, whatever moved the picker: a pick with the mouse
+// or the keys, or rows that arrive, such as the clips of a location being opened.
 void PanoramaPreviewRuvudeva::onPickerIndexChanged(int)
 {
-    if (isOpen())
-        Q_EMIT modeChanged(PanoramaPreviewMode::Off);
+    m_chosenByMove = false;
+    if (m_choosing || pickedClip() == m_currentClip)
+        return;
+    const bool byTheModel = m_modelChanges > 0;
+    const qint32 before = m_currentClip;
+    onClipActivated();
+    if (m_currentClip == -1)
+        return;
+    if (byTheModel) {
+        m_pickedByModel = true;
+        m_clipBeforeModelPick = before;
+    } else {
+        m_chosenByMove = true;
+    }
 }
 
 void PanoramaPreviewRuvudeva::onClipActivated()
 {
+    m_pickedByModel = false;
     m_player->onStopped();
     Q_EMIT modeChanged(PanoramaPreviewMode::Off);
     const qint32 id = pickedClip();
@@ -208,15 +239,20 @@ void PanoramaPreviewRuvudeva::chooseNoClip()
         Q_EMIT modeChanged(PanoramaPreviewMode::Off);
     }
     m_currentClip = -1;
+    m_pickedByModel = false;
     m_player->setPath(QString());
     m_transport->setEnabled(false);
+    const QScopedValueRollback<bool> choosing(m_choosing, true);
     m_clipPicker->setCurrentIndex(-1);
 }
 
 void PanoramaPreviewRuvudeva::selectClip(quint32 mediaClipId)
 {
-    m_clipPicker->setCurrentIndex(
-        m_clipPicker->findData(mediaClipId, MediaClipModel::ObjectIdRole, Qt::MatchExactly));
+    {
+        const QScopedValueRollback<bool> choosing(m_choosing, true);
+        m_clipPicker->setCurrentIndex(
+            m_clipPicker->findData(mediaClipId, MediaClipModel::ObjectIdRole, Qt::MatchExactly));
+    }
     onClipActivated();
     // Nothing chosen: Play would open nothing, and the canvas is not told to show a preview.
     if (m_currentClip != -1)
@@ -233,7 +269,14 @@ void PanoramaPreviewRuvudeva::onMediaClipArrayChange(const TypedArrayChange<Medi
     const auto isCurrent = [this](const Archive::ObjectPtr<MediaClip> &clip) {
         return m_currentClip != -1 && clip.objectId() == Archive::ObjectId(m_currentClip);
     };
-    if (std::any_of(change.removed.begin(), change.removed.end(), isCurrent))
+    // The picker's own move during this commit stands for the choice it replaced.
+    const bool pickedByModel = std::exchange(m_pickedByModel, false);
+    const auto wasCurrent = [this, pickedByModel](const Archive::ObjectPtr<MediaClip> &clip) {
+        return pickedByModel && m_clipBeforeModelPick != -1 && clip.objectId() == Archive::ObjectId(m_clipBeforeModelPick);
+    };
+    if (std::any_of(change.removed.begin(), change.removed.end(), isCurrent)
+        || std::any_of(change.removed.begin(), change.removed.end(), wasCurrent)
+        || (pickedByModel && m_clipBeforeModelPick == -1 && std::any_of(change.added.begin(), change.added.end(), isCurrent)))
         chooseNoClip();
     for (const auto &pair : change.changed) {
         if (!isCurrent(pair.second))

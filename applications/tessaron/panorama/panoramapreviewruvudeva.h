@@ -31,6 +31,10 @@ class RuvudevaWidget;
 // Play and Jump forwards send the chosen mode, Stop and every clip choice send Off, and a new
 // mode or another clip in the picker is sent only while a clip is open; pausing sends nothing.
 //
+// The clip the picker shows is always the chosen one: a move of the picker chooses its clip,
+// whether the user or arriving rows moved it; a move that a clip commit causes (an import into an
+// empty picker, the removal of the shown clip) is undone by that commit's array change.
+//
 // Entry points: selectClip (a double-click in the media library), clear (the location closes),
 // onMediaClipArrayChange (every commit of the clip array). Tests hand in a player of their own
 // through the constructor's factory. GUI thread only.
@@ -89,4 +93,14 @@ private:
     MediaWidgets::RuvudevaWidget *m_transport;
     std::unique_ptr<MediaWidgets::AbstractController> m_player;
     qint32 m_currentClip = -1;
+    // Set while this class moves the picker itself.
+    bool m_choosing = false;
+    // Rows of the picker's model arriving or going.
+    int m_modelChanges = 0;
+    // The picker moved by itself to the current clip; until the next clip commit, which may undo
+    // that move, m_clipBeforeModelPick is the clip chosen before it.
+    bool m_pickedByModel = false;
+    qint32 m_clipBeforeModelPick = -1;
+    // A pick's move has chosen the clip; the activation that follows it chooses nothing again.
+    bool m_chosenByMove = false;
 };

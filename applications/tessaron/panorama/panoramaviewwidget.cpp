@@ -17,6 +17,7 @@
 #include "gui_kit/planzoomlevelaction.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/splittergeometrymanager.h"
+#include "gui_kit/typingshortcutguard.h"
 #include "model/mediaclip.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
@@ -73,6 +74,8 @@ namespace {
 constexpr size_t PanoramaCapacity = 50;
 // The object id role of the media library's models.
 constexpr int MediaObjectIdRole = 258;
+const QKeySequence DuplicateShortcut(Qt::CTRL | Qt::Key_D);
+const QKeySequence CancelShortcut(Qt::Key_Escape);
 const QKeySequence ManageShortcut(Qt::CTRL | Qt::Key_G);
 const QKeySequence PropertiesShortcut(Qt::CTRL | Qt::Key_I);
 
@@ -112,8 +115,9 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     m_deleteAction->setObjectName(QStringLiteral("deletePanoramaAction"));
     m_deleteAction->setEnabled(false);
     connect(m_deleteAction, &QAction::triggered, this, &PanoramaViewWidget::deletePanorama);
-    connect(windowShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated, this,
-            &PanoramaViewWidget::duplicatePanorama);
+    connect(windowShortcut(DuplicateShortcut, this), &QShortcut::activated, this, &PanoramaViewWidget::duplicatePanorama);
+    // What the user types in a field of the page or its popovers is not a page command.
+    new TypingShortcutGuard(this, {DuplicateShortcut, CancelShortcut, ManageShortcut, PropertiesShortcut});
 
     m_transform = new PlanTransformController(this);
     m_transform->setZoomRange(1, 1600);
@@ -124,7 +128,7 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     connect(m_transform, qOverload<uint>(&PlanTransformController::zoomLevelChanged), this,
             &PanoramaViewWidget::storeZoom);
     connect(m_transform, &PlanTransformController::centerChanged, this, &PanoramaViewWidget::storeCentre);
-    connect(windowShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+    connect(windowShortcut(CancelShortcut, this), &QShortcut::activated, this, [this] {
         if (PanoramaPlanScene *scene = m_currentPanorama >= 0 ? m_manager->sceneFor(m_currentPanorama) : nullptr)
             scene->cancelInteraction();
     });

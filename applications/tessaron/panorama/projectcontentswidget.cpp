@@ -18,6 +18,7 @@
 #include "panorama/panoramaeditoractions.h"
 #include "panorama/projectcontentsmodel.h"
 #include "panorama/showdatabaseopen.h"
+#include "utils/messageprompt.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
@@ -398,22 +399,33 @@ std::set<Archive::ObjectId> ProjectContentsWidget::selectedPlacedInstances() con
     return ids;
 }
 
-void ProjectContentsWidget::updateActions()
+ProjectContentsWidget::SelectionKind ProjectContentsWidget::selectionKind() const
 {
+    SelectionKind kind;
     const QList<QStandardItem *> rows = selectedRows();
-    bool placeable = true;
-    bool someOn = false;
-    bool someOff = false;
+    kind.rows = rows.size();
     for (const QStandardItem *row : rows) {
         if (!isPlaceableKind(kindOf(row))) {
-            placeable = false;
+            kind.placeable = false;
             break;
         }
-        (instanceIdForRow(row) >= 0 ? someOn : someOff) = true;
+        (instanceIdForRow(row) >= 0 ? kind.someOn : kind.someOff) = true;
     }
-    const bool editable = !m_readOnly;
-    m_add->setEnabled(editable && m_currentPanorama >= 0 && rows.size() == 1 && placeable && !someOn);
-    const bool placed = editable && !rows.isEmpty() && placeable && someOn && !someOff;
+    return kind;
+}
+
+// Only placed content rows, and all of them on the current panorama.
+bool ProjectContentsWidget::canRemove() const
+{
+    const SelectionKind kind = selectionKind();
+    return !m_readOnly && kind.rows > 0 && kind.placeable && kind.someOn && !kind.someOff;
+}
+
+void ProjectContentsWidget::updateActions()
+{
+    const SelectionKind kind = selectionKind();
+    m_add->setEnabled(!m_readOnly && m_currentPanorama >= 0 && kind.rows == 1 && kind.placeable && !kind.someOn);
+    const bool placed = canRemove();
     PanoramaEditorActions &shared = panoramaEditorActions();
     for (QAction *action : {shared.removeFromPanorama.data(), shared.sendToFront.data(), shared.sendToBack.data()})
         if (action)
@@ -477,8 +489,16 @@ void ProjectContentsWidget::addToPanorama()
     if (projectId < 0 || !project.isValid())
         return;
     const qint32 database = importedDatabase(project->projectUuid());
-    if (database < 0)
+    if (database < 0) {
+        MessagePrompt::show(this, tr("Add to Panorama"),
+                            tr("The project \"%1\" is not loaded, so its content cannot be placed.").arg(project->name()),
+                            QString());
         return;
+    }
+    const auto gone = [this, row, &project] {
+        MessagePrompt::show(this, tr("Add to Panorama"),
+                            tr("\"%1\" is no longer in the project \"%2\".").arg(row->text(), project->name()), QString());
+    };
     const quint32 objectId = row->data(SourceIdRole).toUInt();
     quint32 type = Vesk::PanoramaContentInstance::PixelMatrixKind;
     QSize size;
@@ -487,13 +507,17 @@ void ProjectContentsWidget::addToPanorama()
         const Archive::ObjectPtr<Composition> composition =
             Archive::findObject(DraftelArray::Composition, objectId, database);
         const ContentTarget *target = type < 8 && composition.isValid() ? composition->contentTarget(quint8(type)) : nullptr;
-        if (!target)
+        if (!target) {
+            gone();
             return;
+        }
         size = target->size;
     } else {
         const Archive::ObjectPtr<PixelMatrix> matrix = Archive::findObject(DraftelArray::PixelMatrix, objectId, database);
-        if (!matrix.isValid())
+        if (!matrix.isValid()) {
+            gone();
             return;
+        }
         size = matrix->size;
     }
     // The row is marked when the stored content arrives, so a refused command marks nothing.
@@ -507,7 +531,8 @@ void ProjectContentsWidget::addToPanorama()
 
 void ProjectContentsWidget::removeFromPanorama()
 {
-    if (m_readOnly)
+    // The Remove action's own rule, so that Delete does exactly what the action does.
+    if (!canRemove())
         return;
     bitvector ids(InstanceBits);
     for (QStandardItem *row : selectedRows()) {

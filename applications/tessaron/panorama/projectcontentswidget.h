@@ -96,6 +96,15 @@ private:
     void refreshPanoramaMarks();
     void setMark(QStandardItem *row, bool on);
     void markOnPanorama(QStandardItem *row, bool on);
+    struct SelectionKind
+    {
+        int rows = 0;
+        bool placeable = true;
+        bool someOn = false;
+        bool someOff = false;
+    };
+    SelectionKind selectionKind() const;
+    bool canRemove() const;
     void updateActions();
     void onSelectionChanged();
     void expandAllIfSingleProject();

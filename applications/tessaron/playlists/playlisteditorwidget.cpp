@@ -412,6 +412,16 @@ bool PlaylistEditorWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_actionList->viewport())
         return TranslatableWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press on an entry the shown section refuses selects nothing, so the list would drag
+        // the entry selected before it; with nothing selected it drags nothing.
+        const QModelIndex pressed = m_actionList->indexAt(static_cast<QMouseEvent *>(event)->pos());
+        if (pressed.isValid() && !(m_palette->flags(pressed) & Qt::ItemIsEnabled)) {
+            m_actionList->clearSelection();
+            m_actionList->setCurrentIndex(QModelIndex());
+            return true;
+        }
+    }
     const bool press = event->type() == QEvent::MouseButtonPress
                        && (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier);
     if (!press && event->type() != QEvent::MouseButtonDblClick)

@@ -29,6 +29,7 @@ QVariant ProjectItemModel::data(const QModelIndex &index, int role) const
 void ProjectItemModel::reload()
 {
     beginResetModel();
+    m_entries.clear();
     Archive::TypedIterator<Vesk::Project> projects(
         Archive::objectIterator(Vesk::ShowArray::Project, Archive::defaultDatabase()));
     while (projects.next())

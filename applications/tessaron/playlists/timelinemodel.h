@@ -6,6 +6,9 @@
 // timeline's name, or "Timeline %1" with its number when the name is empty.
 class TimelineModel : public ProjectItemModel
 {
+    // For tr(): the texts are translated in this class's own context.
+    Q_OBJECT
+
 public:
     explicit TimelineModel(QObject *parent = nullptr);
     ~TimelineModel() override;

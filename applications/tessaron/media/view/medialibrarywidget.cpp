@@ -594,8 +594,17 @@ bool MediaLibraryWidget::canCreate() const
 
 QModelIndexList MediaLibraryWidget::selectedIndexes() const
 {
+    // One index a row: the list layout and a new folder select every column of a row.
     const QItemSelectionModel *selection = selectionModel();
-    return selection ? selection->selectedIndexes() : QModelIndexList();
+    QModelIndexList rows;
+    if (!selection)
+        return rows;
+    for (const QModelIndex &index : selection->selectedIndexes()) {
+        const QModelIndex first = index.sibling(index.row(), 0);
+        if (!rows.contains(first))
+            rows.append(first);
+    }
+    return rows;
 }
 
 void MediaLibraryWidget::updateActions()

@@ -378,10 +378,13 @@ void tst_MediaCommands::roundTrip()
     prepare(m_library);
     RecordingPrompt prompt;
     prompt.buttonAnswers = answers;
+    // A question with details (the import's refusals) takes the same answers.
+    for (const int answer : answers)
+        prompt.answers << (answer == MessagePrompt::Ok);
     const ShowSnapshot::RoundTrip r =
         ShowSnapshot::roundTrip(stack(), [&] { QVERIFY(push(build(m_library))); });
     ShowSnapshot::verifyRoundTrip(r, withCounters);
-    QCOMPARE(prompt.questions.size(), answers.size());
+    QCOMPARE(prompt.questions.size() + prompt.detailed.size(), answers.size());
     QVERIFY(prompt.shown.isEmpty());
 }
 
@@ -468,42 +471,46 @@ void tst_MediaCommands::pasteBeyondCapacity()
 void tst_MediaCommands::importRefusals_data()
 {
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("questions");
-    QTest::newRow("nothing readable") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("gone.mp4")}
-                                      << QList<int>() << QStringLiteral("The media clips were not able to be imported.")
-                                      << 0;
+    // Each refused file and why, in the order given.
+    QTest::addColumn<QStringList>("details");
+    const QString none = QStringLiteral("The media clips were not able to be imported.");
+    const QString some = QStringLiteral("Some clips were not able to be imported.");
+    const QString damaged = QStringLiteral("it is damaged or not a media file");
+    const QString notLocal = QStringLiteral("it is not a regular local file");
+    QTest::newRow("nothing readable") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("gone.mp4")} << none
+                                      << QStringList{"notes.txt: " + damaged, "gone.mp4: " + notLocal};
     QTest::newRow("one unreadable, cancelled") << QStringList{QStringLiteral("a.mp4"), QStringLiteral("notes.txt")}
-                                               << QList<int>{MessagePrompt::Cancel} << QString() << 1;
-    QTest::newRow("one missing, cancelled") << QStringList{QStringLiteral("gone.mp4"), QStringLiteral("a.mp4")}
-                                            << QList<int>{MessagePrompt::Cancel} << QString() << 1;
-    QTest::newRow("a folder") << QStringList{QStringLiteral(".")} << QList<int>()
-                              << QStringLiteral("The media clips were not able to be imported.") << 0;
+                                               << some << QStringList{"notes.txt: " + damaged};
+    QTest::newRow("one missing, cancelled") << QStringList{QStringLiteral("gone.mp4"), QStringLiteral("a.mp4")} << some
+                                            << QStringList{"gone.mp4: " + notLocal};
+    QTest::newRow("a folder") << QStringList{QStringLiteral(".")} << none << QStringList{".: " + notLocal};
 }
 
 void tst_MediaCommands::importRefusals()
 {
     QFETCH(QStringList, files);
-    QFETCH(QList<int>, answers);
     QFETCH(QString, message);
-    QFETCH(int, questions);
+    QFETCH(QStringList, details);
     RecordingPrompt prompt;
-    prompt.buttonAnswers = answers;
     QStringList paths;
     for (const QString &name : files)
         paths << m_library.file(name);
     const ShowSnapshot::Snapshot before = ShowSnapshot::take();
     QVERIFY(!push(new ImportMediaClipCommand(paths, 0, -1)));
-    QCOMPARE(prompt.questions.size(), questions);
-    if (questions) {
-        QCOMPARE(prompt.questions.at(0).text, QStringLiteral("Some clips were not able to be imported."));
-        QCOMPARE(prompt.questions.at(0).informativeText,
-                 QStringLiteral("Do you wish to continue importing the other clips?"));
-    }
-    QCOMPARE(prompt.shown.size(), message.isEmpty() ? 0 : 1);
-    if (!message.isEmpty())
-        QCOMPARE(prompt.shown.at(0).text, message);
+    QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(prompt.questions.isEmpty());
+    QCOMPARE(prompt.detailed.size(), 1);
+    const RecordingPrompt::Detailed &box = prompt.detailed.at(0);
+    QCOMPARE(box.box.text, message);
+    const bool some = message.startsWith(QLatin1String("Some"));
+    QCOMPARE(box.box.informativeText,
+             some ? QStringLiteral("Do you wish to continue importing the other clips?") : QString());
+    QCOMPARE(box.acceptText, some ? QStringLiteral("OK") : QString());
+    QStringList expected;
+    for (const QString &line : details)
+        expected << QDir::toNativeSeparators(m_library.file(line.section(QLatin1Char(':'), 0, 0))) + line.mid(line.indexOf(QLatin1Char(':')));
+    QCOMPARE(box.detailedText.split(QLatin1Char('\n')), expected);
     QCOMPARE(stack()->count(), 0);
     QCOMPARE(ShowSnapshot::take().content(true), before.content(true));
 }

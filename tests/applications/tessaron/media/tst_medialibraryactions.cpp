@@ -6,6 +6,7 @@
 #include "commands/view/veskmediacliptype.h"
 #include "commands/view/veskobjectfolderstrategy.h"
 #include "media/mediacliplibrarymodel.h"
+#include "media/mediaclipfolderrecord.h"
 #include "media/mediadecoder.h"
 #include "media/objectfolderfiltermodel.h"
 #include "media/view/medialibrarywidget.h"
@@ -17,6 +18,7 @@
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/multilineedit.h"
 #include "gui_kit/presetlistview.h"
+#include "mouseevents.h"
 #include "gui_kit/searchfield.h"
 #include "gui_kit/shellservices.h"
 #include "gui_kit/themeinstallation.h"
@@ -89,6 +91,9 @@ private Q_SLOTS:
     void createdClipsShowTheirFolder();
     void searchDisablesNewItems();
     void readOnlyEditsNothing();
+    void soundOnlyClipShowsTheSoundIcon();
+    void clipDragOffersItsTypes_data();
+    void clipDragOffersItsTypes();
     void screenshot();
 
 private:
@@ -325,6 +330,81 @@ void tst_MediaLibraryActions::signalsForTheHost()
     Q_EMIT m_widget->view()->dragStarted(m_widget->view(), data);
     QCOMPARE(taken, data);
     delete taken;
+}
+
+// A clip of sound alone (from an older location: the import refuses such files now) shows the
+// sound icon, not the video one, once analysed.
+void tst_MediaLibraryActions::soundOnlyClipShowsTheSoundIcon()
+{
+    const QString tone = m_dir.filePath(QStringLiteral("tone.wav"));
+    MediaTest::makeClip(tone, QStringLiteral("sine=duration=1"));
+    ShowTest::edit([&] {
+        VeskOperations::MediaClipUndoData clip(0, -1);
+        VeskOperations::createMediaClip(tone, QStringLiteral("Tone"), clip);
+    });
+    m_model->waitForAnalyses();
+    QCoreApplication::sendPostedEvents();
+    const auto pixels = [](const QIcon &icon) { return icon.pixmap(QSize(32, 32)).toImage(); };
+    const QImage sound = pixels(QIcon(QStringLiteral("vlmr:/icons/media_file_audio.svg")));
+    const QImage video = pixels(QIcon(QStringLiteral("vlmr:/icons/media_file_video.svg")));
+    QVERIFY(!sound.isNull() && !video.isNull());
+    QVERIFY(sound != video);
+    QModelIndex row;
+    for (int r = 0; r < m_widget->filterModel()->rowCount(); ++r)
+        if (m_widget->filterModel()->index(r, 0).data().toString() == QLatin1String("Tone"))
+            row = m_widget->filterModel()->index(r, 0);
+    QVERIFY(row.isValid());
+    QTRY_COMPARE(row.data(MediaClipLibraryModel::MediaContentRole).toInt(), 1);
+    QCOMPARE(pixels(row.data(Qt::DecorationRole).value<QIcon>()), sound);
+}
+
+void tst_MediaLibraryActions::clipDragOffersItsTypes_data()
+{
+    QTest::addColumn<QStringList>("dragged");
+    QTest::addColumn<QStringList>("formats");
+    const QString payload = MediaClipFolderPayload::MimeType;
+    const QString preset = MediaClipFolderPayload::PresetTypeMimeType;
+    QTest::newRow("one clip: the payload and its preset type") << QStringList{"Dawn"} << QStringList{payload, preset};
+    QTest::newRow("two clips, copied: the payload alone") << QStringList{"Dawn", "clip 9"} << QStringList{payload};
+    QTest::newRow("a clip and a folder, copied: the payload alone") << QStringList{"Dawn", "Alpha"} << QStringList{payload};
+}
+
+// What the selection's payload carries: the library's view drags a single item (Copy puts the
+// same payload on the clipboard for several), and only one clip adds its preset type.
+void tst_MediaLibraryActions::clipDragOffersItsTypes()
+{
+    QFETCH(QStringList, dragged);
+    QFETCH(QStringList, formats);
+    std::unique_ptr<QMimeData> data;
+    select(dragged);
+    if (dragged.size() == 1) {
+        m_widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+        connect(m_widget.get(), &MediaLibraryWidget::dragStarted, this,
+                [&data](QWidget *, QMimeData *mime) { data.reset(mime); });
+        PresetListView *view = m_widget->view();
+        const QPoint at = view->visualRect(m_widget->selectionModel()->selectedIndexes().first()).center();
+        press(view->viewport(), at);
+        dragTo(view->viewport(), at + QPoint(1, 0));
+        dragTo(view->viewport(), at + QPoint(QApplication::startDragDistance() + 8, 0));
+        release(view->viewport(), at + QPoint(QApplication::startDragDistance() + 8, 0));
+    } else {
+        QVERIFY(m_widget->copyAction()->isEnabled());
+        m_widget->copyAction()->trigger();
+        const QMimeData *copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied);
+        data = std::make_unique<QMimeData>();
+        for (const QString &format : copied->formats())
+            data->setData(format, copied->data(format));
+    }
+    QVERIFY(data);
+    QStringList offered = data->formats();
+    offered.sort();
+    formats.sort();
+    QCOMPARE(offered, formats);
+    MediaClipFolderPayload payload;
+    QVERIFY(payload.read(data->data(MediaClipFolderPayload::MimeType)));
+    QCOMPARE(int(payload.root.clips.size() + payload.root.folders.size()), dragged.size());
 }
 
 // A folder on the trail renamed or deleted anywhere: its crumb follows, or the trail is cut

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void outputFormats();
     void coverArtIsNotTheVideo();
     void audioOnlyOpensAsAudio();
+    void codecNameIsTheCodecs_data();
+    void codecNameIsTheCodecs();
     void truncatedFileFailsWithoutFrames();
     void inputsNamedInsideTheFileAreRefused_data();
     void inputsNamedInsideTheFileAreRefused();
@@ -360,6 +362,46 @@ void tst_VideoDecoder::audioOnlyOpensAsAudio()
     const QString silent = clip(QStringLiteral("silent.mkv"));
     MediaTest::makeClip(silent, QStringLiteral("testsrc2=size=64x48:rate=25:duration=0.2"));
     QVERIFY(!audio.open(silent));
+}
+
+void tst_VideoDecoder::codecNameIsTheCodecs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("video");
+    // Rows whose decoder is named otherwise than its codec ("mp3float", "ac3_fixed") and rows
+    // whose names agree.
+    QTest::newRow("MP3") << "tone.mp3" << "sine=duration=1" << QStringList() << false;
+    QTest::newRow("AC-3") << "tone.ac3" << "sine=duration=1" << QStringList() << false;
+    QTest::newRow("AAC in M4A") << "tone.m4a" << "sine=duration=1" << QStringList() << false;
+    QTest::newRow("MPEG-2 in TS") << "clip.ts" << "testsrc2=size=320x240:rate=25:duration=1"
+                                  << QStringList{"-c:v", "mpeg2video"} << true;
+    QTest::newRow("MJPEG in AVI") << "clip.avi" << "testsrc2=size=320x240:rate=25:duration=1"
+                                  << QStringList{"-c:v", "mjpeg"} << true;
+}
+
+// The name the library shows as the format is the codec's, as ffprobe names it.
+void tst_VideoDecoder::codecNameIsTheCodecs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+    QFETCH(QStringList, options);
+    QFETCH(bool, video);
+    const QString path = clip(name);
+    MediaTest::makeClip(path, source, options);
+    const QStringList streams = MediaTest::probeStreams(path);
+    QCOMPARE(streams.size(), 1);
+    const QString probed = streams.first().section(QLatin1Char(','), 0, 0);
+    if (video) {
+        VideoDecoder decoder;
+        QVERIFY(decoder.open(path));
+        QCOMPARE(decoder.codecName(), probed);
+    } else {
+        AudioDecoder decoder;
+        QVERIFY(decoder.open(path));
+        QCOMPARE(decoder.codecName(), probed);
+    }
 }
 
 // The index was read at opening; the frames it names are gone.

@@ -60,7 +60,10 @@
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/plantransformcontroller.h"
 #include "gui_kit/popover.h"
+#include "gui_kit/popoverwidget.h"
 #include "gui_kit/popoverwidgetaction.h"
+#include "gui_kit/deltaspinbox.h"
+#include "gui_kit/steppedspinbox.h"
 #include "panorama/newpanoramawidget.h"
 #include "panorama/panoramaeditoractions.h"
 #include "panorama/panoramaitem.h"
@@ -95,6 +98,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -148,6 +152,8 @@ private Q_SLOTS:
     void pageAtLevels0And1();
     void escapeInATabRenameCancelsIt();
     void escapeClosesAnOpenPopover();
+    void pageShortcutsLeaveTypingAlone_data();
+    void pageShortcutsLeaveTypingAlone();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -955,6 +961,70 @@ void tst_PanoramaApp::escapeClosesAnOpenPopover()
     QTest::keyClick(focus, Qt::Key_Escape);
     QVERIFY(Popover::openPopovers().isEmpty());
     QVERIFY(!view->managementWidget()->isVisible());
+}
+
+void tst_PanoramaApp::pageShortcutsLeaveTypingAlone_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("acts");
+    QTest::newRow("Ctrl+D on the canvas duplicates") << "canvas" << int(Qt::Key_D) << true;
+    QTest::newRow("Ctrl+D in the new panorama's width") << "new width" << int(Qt::Key_D) << false;
+    QTest::newRow("Ctrl+D in the properties' name") << "name" << int(Qt::Key_D) << false;
+    QTest::newRow("Ctrl+G in the properties' width") << "width" << int(Qt::Key_G) << false;
+    QTest::newRow("Ctrl+I in the item's X") << "item x" << int(Qt::Key_I) << false;
+    QTest::newRow("Ctrl+D in the library's search") << "search" << int(Qt::Key_D) << false;
+}
+
+// A page shortcut typed into a field, spin box or search of the page or its popovers does nothing
+// but what the field does with it.
+void tst_PanoramaApp::pageShortcutsLeaveTypingAlone()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(bool, acts);
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    QVERIFY(push(new CreatePanoramaContentInstanceCommand(lastPanorama(), -1, 0, QPoint(10, 20), QSize(64, 32), 0)));
+    PanoramaViewWidget *view = panoramaView();
+    Popover::closeAllPopovers();
+    QWidget *typing = nullptr;
+    if (field == QLatin1String("canvas")) {
+        typing = view->planView();
+    } else if (field == QLatin1String("new width")) {
+        Popover::showPopover(view->newPanoramaWidget(), view, QRect(0, 0, 10, 10), Qt::BottomEdge, true);
+        typing = view->newPanoramaWidget()->widthSpinBox;
+    } else if (field == QLatin1String("name") || field == QLatin1String("width")) {
+        Popover::showPopover(view->propertiesWidget(), view, QRect(0, 0, 10, 10), Qt::BottomEdge, true);
+        typing = field == QLatin1String("name") ? static_cast<QWidget *>(view->propertiesWidget()->nameEdit)
+                                                : view->propertiesWidget()->widthEdit;
+    } else if (field == QLatin1String("item x")) {
+        auto *scene = static_cast<PanoramaPlanScene *>(view->planView()->planScene());
+        bitvector one(PanoramaPlanScene::SelectionBits);
+        one.set(size_t(scene->contentItems().begin()->first));
+        scene->setSelection(one);
+        typing = view->itemPropertiesWidget()->xEditSpinBox;
+    } else {
+        typing = view->mediaLibrary()->findChild<QLineEdit *>();
+    }
+    QVERIFY(typing);
+    QTRY_VERIFY(typing->isVisible());
+    typing->activateWindow();
+    typing->setFocus();
+    QTRY_VERIFY(typing->hasFocus());
+    const QList<PopoverWidget *> popovers = Popover::openPopovers();
+    const int steps = UndoController::instance()->stack()->count();
+    const int panoramas = Archive::objectCount(Vesk::ShowArray::Panorama, database());
+    QTest::keyClick(typing, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Panorama, database()), panoramas + (acts ? 1 : 0));
+    QCOMPARE(UndoController::instance()->stack()->count(), steps + (acts ? 1 : 0));
+    QCOMPARE(Popover::openPopovers(), popovers);
+    QVERIFY(!view->managementWidget()->isVisible());
+    if (field != QLatin1String("name") && field != QLatin1String("width"))
+        QVERIFY(!view->propertiesWidget()->isVisible());
+    Popover::closeAllPopovers();
 }
 
 #include "tst_panoramaapp.moc"

@@ -190,6 +190,9 @@ void tst_PanoramaGestures::clicks_data()
     QTest::newRow("a selected item: the only selection at release")
         << QList<Archive::ObjectId>{0, 2} << QPointF(270, 170) << left << 0 << QStringList{}
         << QStringList{"cleared", "2"} << QStringList{"2"};
+    QTest::newRow("the only selected item: announced again at release")
+        << QList<Archive::ObjectId>{2} << QPointF(270, 170) << left << 0 << QStringList{}
+        << QStringList{"cleared", "2"} << QStringList{"2"};
     QTest::newRow("right button on an unselected item: the only selection")
         << QList<Archive::ObjectId>{0} << QPointF(270, 170) << int(Qt::RightButton) << 0
         << QStringList{"cleared", "2"} << QStringList{} << QStringList{"2"};
@@ -318,12 +321,21 @@ void tst_PanoramaGestures::resizeRule_data()
     QTest::newRow("left edge left of 0: not applied") << QPointF(-5, 0) << r << 2 << false << r;
     QTest::newRow("top edge above 0: not applied") << QPointF(0, -1) << r << 1 << false << r;
     QTest::newRow("bottom edge past the panorama: not applied") << QPointF(0, 320) << r << 4 << false << r;
+    QTest::newRow("bottom edge exactly on the panorama's bottom: applied")
+        << QPointF(0, 300) << r << 4 << false << QRectF(100, 100, 50, 200);
+    QTest::newRow("bottom edge one pixel past the panorama's bottom: not applied") << QPointF(0, 301) << r << 4 << false << r;
+    QTest::newRow("right edge exactly on the panorama's right: applied")
+        << QPointF(400, 0) << r << 8 << false << QRectF(100, 100, 300, 40);
     QTest::newRow("left edge across the right: one pixel") << QPointF(300, 0) << r << 2 << false << QRectF(149, 100, 1, 40);
     QTest::newRow("right edge across the left: one pixel") << QPointF(20, 0) << r << 8 << false << QRectF(100, 100, 1, 40);
     QTest::newRow("top edge across the bottom: one pixel") << QPointF(0, 250) << r << 1 << false << QRectF(100, 139, 50, 1);
     QTest::newRow("corner across both, keeping the aspect: one step")
         << QPointF(20, 20) << r << 12 << true << QRectF(100, 100, 5, 4);
     QTest::newRow("corner inside half a step: unchanged") << QPointF(151, 141) << r << 12 << true << r;
+    QTest::newRow("corner pulled inside the first step, keeping the aspect: one step")
+        << QPointF(103, 102) << r << 12 << true << QRectF(100, 100, 5, 4);
+    QTest::newRow("top-left corner pulled inside the first step, keeping the aspect: one step")
+        << QPointF(147, 137) << r << 3 << true << QRectF(145, 136, 5, 4);
     QTest::newRow("a flat rectangle keeps nothing") << QPointF(300, 200) << QRectF(100, 100, 50, 0) << 12 << true
                                                       << QRectF(100, 100, 50, 0);
 }

@@ -15,28 +15,40 @@
 #include "media/objectfolderfiltermodel.h"
 #include "media/view/medialibrarywidget.h"
 #include "model/mediaclipmodel.h"
+#include "model/showdatabaselayout.h"
 #include "model/user.h"
 #include "panorama/panoramaviewwidget.h"
 
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/multilineedit.h"
 #include "gui_kit/presetlistview.h"
+#include "gui_kit/widgetmessageprompt.h"
 
 #include "applicationtestrun.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
+#include "archive/databases.h"
+#include "archive/objectaccess.h"
+
 #include "../../../shared/mediatesthelpers.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QAbstractButton>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +87,8 @@ public:
 private Q_SLOTS:
     void importedClipsComeBackSelected();
     void newFolderIsNamedAndEntered();
+    void importRefusalsNameTheFileAndWhy_data();
+    void importRefusalsNameTheFileAndWhy();
     void overrideUserOnlyBrowses();
     void cleanupTestCase();
     void screenshots();
@@ -159,6 +173,16 @@ void tst_PanoramaMediaLibrary::newFolderIsNamedAndEntered()
     QCOMPARE(stack->count(), steps + 2);
     const QModelIndex loops = lib->filterModel()->index(0, 0);
     QCOMPARE(loops.data().toString(), QStringLiteral("Loops"));
+    // The new folder stays the one selected item, which "Rename..." renames again.
+    QCOMPARE(selectedNames(lib), QStringList{"Loops"});
+    QVERIFY(lib->renameAction()->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!lib->view()->findChild<MultiLineEdit *>());
+    lib->renameAction()->trigger();
+    editor = lib->view()->findChild<MultiLineEdit *>();
+    QVERIFY(editor && editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(stack->count(), steps + 2);
     Q_EMIT lib->view()->doubleClicked(loops);
     QCOMPARE(lib->breadcrumb()->count(), 2);
     QCOMPARE(lib->breadcrumb()->text(1), QStringLiteral("Loops"));
@@ -168,6 +192,74 @@ void tst_PanoramaMediaLibrary::newFolderIsNamedAndEntered()
     stack->undo();
     QCOMPARE(lib->breadcrumb()->count(), 1);
     QCOMPARE(shown(lib->filterModel()), (QStringList{"Bars.mp4", "Fractal.mp4", "Opening.mp4"}));
+}
+
+void tst_PanoramaMediaLibrary::importRefusalsNameTheFileAndWhy_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<int>("imported");
+    const QString animated = QStringLiteral("it is an animated image");
+    const QString noVideo = QStringLiteral("it has no video stream");
+    const QString damaged = QStringLiteral("it is damaged or not a media file");
+    const QString notLocal = QStringLiteral("it is not a regular local file");
+    QTest::newRow("an animated GIF") << QStringList{"spin.gif"} << QStringList{animated} << false << 0;
+    QTest::newRow("an MP3") << QStringList{"tone.mp3"} << QStringList{noVideo} << false << 0;
+    QTest::newRow("a truncated MP4") << QStringList{"cut.mp4"} << QStringList{damaged} << false << 0;
+    QTest::newRow("a named pipe") << QStringList{"pipe.mp4"} << QStringList{notLocal} << false << 0;
+    QTest::newRow("refused beside a clip, cancelled")
+        << QStringList{"spin.gif", "good.mp4", "tone.mp3"} << QStringList{animated, QString(), noVideo} << false << 0;
+    QTest::newRow("refused beside a clip, imported")
+        << QStringList{"cut.mp4", "good.mp4", "pipe.mp4"} << QStringList{damaged, QString(), notLocal} << true << 1;
+}
+
+// The Part's message stays the text; the details name each refused file and why, in order.
+void tst_PanoramaMediaLibrary::importRefusalsNameTheFileAndWhy()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, reasons);
+    QFETCH(bool, goOn);
+    QFETCH(int, imported);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    MediaTest::makeClip(dir.filePath("spin.gif"), "testsrc2=size=160x120:rate=10:duration=1");
+    MediaTest::makeClip(dir.filePath("tone.mp3"), "sine=duration=1");
+    MediaTest::makeClip(dir.filePath("good.mp4"), "testsrc2=size=160x120:rate=25:duration=1");
+    MediaTest::makeClip(dir.filePath("whole.mp4"), "testsrc2=size=160x120:rate=25:duration=2");
+    QFile whole(dir.filePath("whole.mp4"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(dir.filePath("cut.mp4"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+    cut.close();
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.mp4")).constData(), 0600), 0);
+
+    RecordingPrompt *prompt = static_cast<RecordingPrompt *>(MessagePrompt::instance());
+    prompt->detailed.clear();
+    prompt->answers = {goOn};
+    MediaLibraryWidget *lib = library();
+    const int clips = Archive::objectCount(Vesk::ShowArray::MediaClip, StrellApp::instance()->project()->databaseId());
+    QStringList paths;
+    for (const QString &name : files)
+        paths << dir.filePath(name);
+    chooser->answers = {paths};
+    QTest::mouseClick(lib->newButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(prompt->detailed.size(), 1);
+    const RecordingPrompt::Detailed &box = prompt->detailed.first();
+    const bool some = reasons.contains(QString());
+    QCOMPARE(box.box.text, some ? QStringLiteral("Some clips were not able to be imported.")
+                                : QStringLiteral("The media clips were not able to be imported."));
+    QStringList expected;
+    for (int i = 0; i < files.size(); ++i)
+        if (!reasons[i].isEmpty())
+            expected << QDir::toNativeSeparators(paths[i]) + QStringLiteral(": ") + reasons[i];
+    QCOMPARE(box.detailedText.split(QLatin1Char('\n')), expected);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::MediaClip, StrellApp::instance()->project()->databaseId()),
+             clips + imported);
+    prompt->answers.clear();
 }
 
 void tst_PanoramaMediaLibrary::overrideUserOnlyBrowses()
@@ -209,6 +301,37 @@ void tst_PanoramaMediaLibrary::screenshots()
         QTest::qWait(300);
         QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(QDir(shots).filePath(QLatin1String(file))));
     }
+
+    // The refusal box as the program shows it, its details unfolded.
+    QTemporaryDir refused;
+    QVERIFY(refused.isValid());
+    const QStringList files{refused.filePath("spin.gif"), refused.filePath("tone.mp3"), refused.filePath("Opening.mp4")};
+    MediaTest::makeClip(files[0], "testsrc2=size=160x120:rate=10:duration=1");
+    MediaTest::makeClip(files[1], "sine=duration=1");
+    MediaTest::makeClip(files[2], "testsrc2=size=160x120:rate=25:duration=1");
+    MessagePrompt *recording = MessagePrompt::instance();
+    WidgetMessagePrompt boxes;
+    MessagePrompt::setInstance(&boxes);
+    bool grabbed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
+        QTimer::singleShot(400, box, [&, box] {
+            grabbed = box->grab().save(QDir(shots).filePath(QStringLiteral("media-ui-import-refusals.png")));
+            box->reject();
+        });
+    });
+    poll.start(50);
+    chooser->answers = {files};
+    QTest::mouseClick(lib->newButton(), Qt::LeftButton);
+    MessagePrompt::setInstance(recording);
+    QVERIFY(grabbed);
 }
 
 void tst_PanoramaMediaLibrary::cleanupTestCase()

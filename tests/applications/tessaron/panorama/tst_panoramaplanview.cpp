@@ -87,7 +87,6 @@ private:
     Archive::ObjectId m_panorama = 0;
     Archive::ObjectId m_content = 0;
     std::unique_ptr<PanoramaPlanView> m_view;
-    std::unique_ptr<Archive::ArrayTransponder> m_contents;
 };
 
 void tst_PanoramaPlanView::initTestCase()
@@ -104,10 +103,11 @@ void tst_PanoramaPlanView::init()
     m_view = std::make_unique<PanoramaPlanView>();
     m_view->setTransformController(new PlanTransformController(m_view.get()));
     m_view->resize(500, 400);
-    m_contents = std::make_unique<Archive::ArrayTransponder>(Vesk::ShowArray::PanoramaContent, 0);
     PanoramaPlanView *view = m_view.get();
-    // After the manager's own connection, as the panorama view widget forwards it.
-    connect(m_contents.get(), &Archive::ArrayTransponder::arrayChanged, view, [view](const Archive::ArrayChangeSignal &s) {
+    // On the fixture's own transponder, after the manager's connection, as the panorama view
+    // widget forwards it. A second transponder would be called before or after the first by
+    // where the heap put it, and the view would sometimes hear of new content before its item.
+    connect(m_show.contents.get(), &Archive::ArrayTransponder::arrayChanged, view, [view](const Archive::ArrayChangeSignal &s) {
         view->onContentArrayChange(TypedArrayChange<Vesk::PanoramaContentInstance>(s));
     });
     show(m_panorama);
@@ -115,7 +115,6 @@ void tst_PanoramaPlanView::init()
 
 void tst_PanoramaPlanView::cleanup()
 {
-    m_contents.reset();
     m_view.reset();
     m_show.close();
 }

@@ -294,8 +294,8 @@ void tst_PanoramaPreviewRuvudeva::anotherClipStopsAndSendsOff()
     m_controls->transport()->playPauseButton()->click();
     m_log.clear();
     pick(m_beta);
-    // The picker's move is reported as soon as it happens, the choice once more.
-    QCOMPARE(m_log, (QStringList{"mode 3", "close", "mode 3"}));
+    // The picker's move is the choice, made once.
+    QCOMPARE(m_log, (QStringList{"close", "mode 3"}));
     QCOMPARE(m_controls->currentClip(), m_beta);
     QCOMPARE(m_controls->player()->path(), QStringLiteral("/media/beta.mov"));
     QCOMPARE(m_controls->transport()->state, RuvudevaWidget::Stopped);

@@ -458,6 +458,12 @@ void tst_PanoramaPropertiesWidget::sizes_data()
     QTest::newRow("a width below the content is raised to its right edge")
         << true << QList<QSize>{hd} << QList<QRect>{QRect(100, 0, 600, 50)} << QStringLiteral("500")
         << QStringLiteral("1920") << QList<QSize>{QSize(700, 1080)} << QStringLiteral("700");
+    QTest::newRow("a height below the content is raised to its bottom edge")
+        << false << QList<QSize>{hd} << QList<QRect>{QRect(0, 200, 50, 300)} << QStringLiteral("400")
+        << QStringLiteral("1080") << QList<QSize>{QSize(1920, 500)} << QStringLiteral("500");
+    QTest::newRow("a width exactly at the content's right edge is taken")
+        << true << QList<QSize>{hd} << QList<QRect>{QRect(100, 0, 600, 50)} << QStringLiteral("700")
+        << QStringLiteral("1920") << QList<QSize>{QSize(700, 1080)} << QStringLiteral("700");
     QTest::newRow("an arrow step") << false << QList<QSize>{hd} << QList<QRect>{QRect()} << QStringLiteral("+")
                                    << QStringLiteral("1080") << QList<QSize>{QSize(1920, 1081)}
                                    << QStringLiteral("1081");

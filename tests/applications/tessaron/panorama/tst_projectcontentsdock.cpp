@@ -122,6 +122,10 @@ private Q_SLOTS:
     void switchingPanoramaRemarks();
     void canvasSelectionIsNotReportedBack();
     void readOnlyDeleteRemovesNothing();
+    void deleteIsTheRemoveAction_data();
+    void deleteIsTheRemoveAction();
+    void addSaysWhyNot_data();
+    void addSaysWhyNot();
     void reimportedProjectMovesToTheEndWithItsMarks();
     void contextMenu_data();
     void contextMenu();
@@ -386,6 +390,71 @@ void tst_ProjectContentsDock::readOnlyDeleteRemovesNothing()
     QCOMPARE(PanoramaFixture::stack()->count(), before);
     QVERIFY(PanoramaFixture::storedRect(Archive::ObjectId(id)).isValid());
     QCOMPARE(markedRows(), (QStringList{"Show", "Pixel Matrices", "Roof"}));
+}
+
+void tst_ProjectContentsDock::deleteIsTheRemoveAction_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<bool>("removes");
+    QTest::newRow("a placed row") << QStringList{"Roof"} << true;
+    QTest::newRow("placed and unplaced rows") << QStringList{"Roof", "Intro - Target 4"} << false;
+    QTest::newRow("an unplaced row") << QStringList{"Intro - Target 4"} << false;
+    QTest::newRow("a placed row and its group") << QStringList{"Roof", "Pixel Matrices"} << false;
+    QTest::newRow("nothing") << QStringList() << false;
+}
+
+// Delete in the dock is its Remove action: it removes exactly when the action is enabled.
+void tst_ProjectContentsDock::deleteIsTheRemoveAction()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(bool, removes);
+    makeCurrent(m_panorama);
+    add(QStringLiteral("Roof"));
+    const qint64 id = m_dock->instanceIdForRow(row(QStringLiteral("Roof")));
+    select(selected);
+    QCOMPARE(panoramaEditorActions().removeFromPanorama->isEnabled(), removes);
+    const int before = PanoramaFixture::stack()->count();
+    QTest::keyClick(m_dock.get(), Qt::Key_Delete);
+    QCOMPARE(PanoramaFixture::stack()->count(), before + (removes ? 1 : 0));
+    QCOMPARE(PanoramaFixture::storedRect(Archive::ObjectId(id)).isValid(), !removes);
+    QCOMPARE(markedRows(), removes ? QStringList() : (QStringList{"Show", "Pixel Matrices", "Roof"}));
+}
+
+void tst_ProjectContentsDock::addSaysWhyNot_data()
+{
+    QTest::addColumn<bool>("unloaded");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the project's database not loaded")
+        << true << QStringLiteral("The project \"Show\" is not loaded, so its content cannot be placed.");
+    QTest::newRow("the matrix gone from the project") << false << QStringLiteral("\"Roof\" is no longer in the project \"Show\".");
+}
+
+// With Add enabled, an Add that cannot place the row says why and changes nothing.
+void tst_ProjectContentsDock::addSaysWhyNot()
+{
+    QFETCH(bool, unloaded);
+    QFETCH(QString, message);
+    makeCurrent(m_panorama);
+    select({QStringLiteral("Roof")});
+    QVERIFY(m_dock->addToPanoramaAction()->isEnabled());
+    const int database = m_show.furtherDatabases.front();
+    const QUuid uuid = DraftelProjectStore::instance()->current()->projectUuid(database);
+    if (unloaded) {
+        DraftelProjectStore::instance()->forgetProject(database);
+    } else {
+        Archive::EditTransaction transaction(database);
+        Archive::removeObject(DraftelArray::PixelMatrix, Archive::findObject(DraftelArray::PixelMatrix, 5, database), database);
+        transaction.commit();
+    }
+    RecordingPrompt prompt;
+    m_dock->addToPanoramaAction()->trigger();
+    if (unloaded)
+        DraftelProjectStore::instance()->registerProject(uuid, database);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].title, QStringLiteral("Add to Panorama"));
+    QCOMPARE(prompt.shown[0].text, message);
+    QCOMPARE(PanoramaFixture::stack()->count(), 0);
+    QVERIFY(markedRows().isEmpty());
 }
 
 void tst_ProjectContentsDock::reimportedProjectMovesToTheEndWithItsMarks()

@@ -22,6 +22,8 @@
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "playlists/delayplaylistitemeditor.h"
+#include "playlists/playactionmimedata.h"
+#include "playlists/playactiontypemodel.h"
 #include "playlists/intensityplaylistitemeditor.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
@@ -29,6 +31,8 @@
 #include "playlists/triggerplaylistitemeditor.h"
 
 #include "../commands/showfixture.h"
+#include "dragevents.h"
+#include "mouseevents.h"
 
 #include "archive/arraytransponder.h"
 #include "archive/objectaccess.h"
@@ -36,10 +40,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDrag>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QUndoStack>
@@ -76,6 +82,43 @@ int paletteRow(PlaylistEditorWidget &editor, int kind)
     return -1;
 }
 
+// What the palette list drags when the mouse presses on a row and moves off with the button held:
+// the real list starts its real drag. The offscreen platform ends a drag at once, and the drag
+// object stays until deleted later, so its payload is read from it then. Null when no drag started.
+std::unique_ptr<QMimeData> dragFromPalette(QAbstractItemView *list, int row)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QWidget *viewport = list->viewport();
+    press(viewport, at);
+    dragTo(viewport, at + QPoint(1, 1));
+    dragTo(viewport, at + QPoint(QApplication::startDragDistance() + 8, 1));
+    release(viewport, at);
+    std::unique_ptr<QMimeData> copy;
+    const QDrag *drag = list->findChild<QDrag *>();
+    if (drag && drag->mimeData()) {
+        copy = std::make_unique<QMimeData>();
+        for (const QString &format : drag->mimeData()->formats())
+            copy->setData(format, drag->mimeData()->data(format));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return copy;
+}
+
+// A drop on the rows of the editor below its last row, through its viewport as a real drop
+// arrives; whether it was taken.
+bool dropOnRows(PlaylistEditor *rows, const QMimeData &data)
+{
+    const int y = rows->viewport()->height() - 4;
+    return dragAndDropAt(
+        data, y, [rows](QEvent *event) { QCoreApplication::sendEvent(rows->viewport(), event); },
+        [rows] {
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            rows->contentsWidget()->layout()->activate();
+        });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -101,6 +144,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheDialogOpen();
     void paletteAppends_data();
     void paletteAppends();
+    void paletteDragInsertsTheDraggedKind_data();
+    void paletteDragInsertsTheDraggedKind();
     void roundTrip_data();
     void roundTrip();
 
@@ -396,6 +441,65 @@ void tst_PlaylistEditorWidget::paletteAppends()
         const PlayActionPtr last = playlist()->action(playlist()->actionIds(section).back());
         QCOMPARE(int(last->kind()), kind);
         QCOMPARE(m_editor->rows()->count(), before + 1);
+    }
+}
+
+void tst_PlaylistEditorWidget::paletteDragInsertsTheDraggedKind_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("taken");
+    const QStringList kinds{"Play media", "Delay", "Fire trigger", "Master intensity",
+                            "Start timeline", "Release timeline", "Toggle timeline"};
+    for (const auto &[section, name] : {std::pair<int, const char *>(Playlist::Start, "Start"),
+                                        {Playlist::Main, "Main"}, {Playlist::End, "End"}}) {
+        for (int row = 0; row < kinds.size(); ++row) {
+            const bool mainOnly = row < 2;
+            QTest::addRow("%s into %s", qPrintable(kinds[row]), name)
+                << section << row << (section == Playlist::Main || !mainOnly);
+        }
+    }
+}
+
+// The palette drags the entry pressed, never the one selected before it; an entry the shown
+// section refuses drags nothing, and its payload is refused there all the same.
+void tst_PlaylistEditorWidget::paletteDragInsertsTheDraggedKind()
+{
+    QFETCH(int, section);
+    QFETCH(int, row);
+    QFETCH(bool, taken);
+    for (const qint32 added : {Playlist::Start, Playlist::End})
+        QVERIFY(PlaylistOperationCommand::create(nullptr, qint32(m_show.playlistA), new AddPlaylistSectionOp(added)));
+    UndoController::instance()->clear();
+    show(qint32(m_show.playlistA), true);
+    m_editor->setPlaylistSection(qint32(m_show.playlistA), section);
+    QAbstractItemView *list = m_editor->actionList();
+    QAbstractItemModel *palette = list->model();
+    QCOMPARE(palette->rowCount(), 7);
+    // Another entry selected first, as a user's earlier click leaves it.
+    const int other = row == 2 ? 3 : 2;
+    const QPoint otherAt = list->visualRect(palette->index(other, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, otherAt);
+    QVERIFY(list->selectionModel()->isSelected(palette->index(other, 0)));
+
+    const int before = playlist()->actionCount(section);
+    const std::unique_ptr<QMimeData> dragged = dragFromPalette(list, row);
+    QCOMPARE(bool(dragged), taken);
+    const quint8 kind = quint8(palette->index(row, 0).data(PlayActionTypeModel::KindRole).toUInt());
+    const QVariant sub = palette->index(row, 0).data(PlayActionTypeModel::SubRole);
+    if (taken) {
+        QVERIFY(dropOnRows(m_editor->rows(), *dragged));
+        QCOMPARE(playlist()->actionCount(section), before + 1);
+        const PlayActionPtr last = playlist()->action(playlist()->actionIds(section).back());
+        QCOMPARE(int(last->kind()), int(kind));
+        if (sub.isValid())
+            QCOMPARE(int(PlayActionType::of(*last).sub), int(sub.toUInt()));
+    } else {
+        QMimeData refused;
+        refused.setData(PlayActionMime::mainType(), PlayActionMime::kindPayload(kind));
+        QVERIFY(!dropOnRows(m_editor->rows(), refused));
+        QCOMPARE(playlist()->actionCount(section), before);
+        QVERIFY(!list->selectionModel()->hasSelection());
     }
 }
 

@@ -19,6 +19,7 @@
 #include "modeltexts.h"
 
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -30,6 +31,19 @@ struct TimelineSpec
 {
     const char *name;
     quint16 number;
+};
+
+// Answers only "Timeline %1" in the timeline model's own context.
+class TimelineContextTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return qstrcmp(context, "TimelineModel") == 0 && qstrcmp(sourceText, "Timeline %1") == 0
+                   ? QStringLiteral("Zeitleiste %1")
+                   : QString();
+    }
 };
 
 struct TriggerSpec
@@ -160,6 +174,12 @@ void tst_TimelineTriggerModels::unnamedTimelineShowsItsNumber()
     QCOMPARE(m_timelines->entry(0).projectId, qint32(project));
     QCOMPARE(m_timelines->entry(1).objectId, 1);
     QCOMPARE(m_triggers->rowCount(), 0);
+    // The text is translated in the model's own context.
+    TimelineContextTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    m_timelines->reload();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(rowTexts(*m_timelines), (QStringList{"Zeitleiste 5", "Facade"}));
 }
 
 void tst_TimelineTriggerModels::unlistedTriggerIsLeftOut()

@@ -51,6 +51,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void accessLevelReachesTab();
     void backgroundImage_data();
     void backgroundImage();
+    void clickOnTheSelectedButtonKeepsIt();
     void screenshots();
     void cleanupTestCase();
 
@@ -277,8 +279,10 @@ void tst_TessaronOverride::noProjectSendsNothing()
 void tst_TessaronOverride::clickStartsOnEveryUnit_data()
 {
     QTest::addColumn<bool>("running");
-    QTest::newRow("start") << false;
-    QTest::newRow("stop while shown running") << true;
+    QTest::addColumn<int>("playlist");
+    QTest::newRow("start") << false << int(PlaylistId);
+    QTest::newRow("stop while shown running") << true << int(PlaylistId);
+    QTest::newRow("playlist id 0") << false << 0;
 }
 
 // Each unit found of the controller the project names gets one 48-byte playlist command, all
@@ -288,21 +292,23 @@ void tst_TessaronOverride::clickStartsOnEveryUnit_data()
 void tst_TessaronOverride::clickStartsOnEveryUnit()
 {
     QFETCH(bool, running);
+    QFETCH(int, playlist);
+    const Archive::ObjectId clicked = Archive::ObjectId(playlist);
     openWithPlaylists();
     importProject();
     waitForUnits();
     PlaylistArchiveModel *model = gui()->playlistModel();
-    model->setFeedbackSource([running](quint32 id) {
-        return id == PlaylistId && running ? PlaylistFeedback{1, 0, 0} : PlaylistFeedback{};
+    model->setFeedbackSource([running, clicked](quint32 id) {
+        return id == clicked && running ? PlaylistFeedback{1, 0, 0} : PlaylistFeedback{};
     });
     model->pollFeedback();
-    const QModelIndex row = view()->page()->pageModel()->index(view()->page()->pageModel()->rowOfObject(PlaylistId), 0);
+    const QModelIndex row = view()->page()->pageModel()->index(view()->page()->pageModel()->rowOfObject(clicked), 0);
     QCOMPARE(row.data(PlaylistArchiveModel::RunningRole).toBool(), running);
 
     const int before[] = {playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(),
                           playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size()};
     const qint64 earliest = QDateTime::currentMSecsSinceEpoch() + 1000;
-    click(PlaylistId);
+    click(clicked);
     const qint64 latest = QDateTime::currentMSecsSinceEpoch() + 1000;
     QStringList received;
     for (int n = 0; n < 2; ++n) {
@@ -316,7 +322,7 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
     const QByteArray message = QByteArray::fromHex(received.at(0).toLatin1());
     QCOMPARE(message.size(), 48);
     QCOMPARE(message.mid(12, 16), projectUuid.toRfc4122());
-    QCOMPARE(message.mid(28, 4).toHex(), QByteArray("00000007"));
+    QCOMPARE(message.mid(28, 4).toHex(), QByteArray::number(playlist, 16).rightJustified(8, '0'));
     QCOMPARE(quint8(message.at(32)), quint8(running ? 1 : 0));
     const qint64 stamp = qint64(qFromBigEndian<quint64>(message.constData() + 40));
     QVERIFY2(stamp >= earliest && stamp <= latest, qPrintable(QString::number(stamp)));
@@ -401,6 +407,34 @@ void tst_TessaronOverride::backgroundImage()
     }
     UndoController::instance()->stack()->undo();
     QCOMPARE(background->property("source").toUrl(), QUrl());
+// In Edit mode a click makes its button the only selected one and the button form is told; a
+// second click on that button changes no selection, so nothing is told again.
+void tst_TessaronOverride::clickOnTheSelectedButtonKeepsIt()
+{
+    openWithPlaylists();
+    PlaylistOverrideWidget *page = view()->page();
+    view()->editAction()->setChecked(true);
+    QSignalSpy told(page, &PlaylistOverrideWidget::editButtonProperties);
+    const auto selectedRows = [page] {
+        QList<int> rows;
+        for (const QModelIndex &index : page->selectionModel()->selectedIndexes())
+            rows << index.row();
+        return rows;
+    };
+    constexpr Archive::ObjectId chosen = 3;
+    const QList<int> chosenRow{page->pageModel()->rowOfObject(chosen)};
+    click(chosen);
+    QTRY_COMPARE(told.count(), 1);
+    QCOMPARE(selectedRows(), chosenRow);
+    const bitvector first = told.last().at(0).value<bitvector>();
+    QVERIFY(first.test(chosen));
+    QCOMPARE(first.count(), size_t(1));
+    click(chosen);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(selectedRows(), chosenRow);
+    view()->editAction()->setChecked(false);
+    QVERIFY(!page->selectionModel()->hasSelection());
 }
 
 void tst_TessaronOverride::screenshots()

@@ -189,7 +189,7 @@ void tst_MediaLibraryStrategies::dropsPushCommands()
     RecordingPrompt prompt;
     MediaClipModelVeskProjectStrategy strategy;
     QVERIFY(!strategy.importFiles({file(QStringLiteral("missing.mp4"))}, 0, -1));
-    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.detailed.size(), 1);
     QCOMPARE(stack()->count(), 0);
     QVERIFY(strategy.importFiles({file(QStringLiteral("b.mp4"))}, m_folder, 0));
     QCOMPARE(folder(m_folder)->objects().size(), 2);
