@@ -407,6 +407,8 @@ void tst_TessaronOverride::backgroundImage()
     }
     UndoController::instance()->stack()->undo();
     QCOMPARE(background->property("source").toUrl(), QUrl());
+}
+
 // In Edit mode a click makes its button the only selected one and the button form is told; a
 // second click on that button changes no selection, so nothing is told again.
 void tst_TessaronOverride::clickOnTheSelectedButtonKeepsIt()
