@@ -20,11 +20,11 @@ void fill(QMessageBox &box, const QString &title, const QString &text, const QSt
 }
 
 // A warning with acceptText and Cancel, Cancel the default and the Escape answer.
-bool runAcceptOrCancel(QMessageBox &box, const QString &acceptText)
+bool runAcceptOrCancel(QMessageBox &box, const QString &acceptText, bool acceptByDefault = false)
 {
     QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
+    box.setDefaultButton(acceptByDefault ? accept : cancel);
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == accept;
@@ -72,7 +72,7 @@ int WidgetMessagePrompt::askQuestion(QObject *parent, const QString &title, cons
 
 bool WidgetMessagePrompt::showDetailed(QObject *parent, const QString &title, const QString &text,
                                        const QString &informativeText, const QString &detailedText,
-                                       const QString &acceptText)
+                                       const QString &acceptText, bool acceptByDefault)
 {
     QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, promptParentWidget(parent));
     fill(box, title, text, informativeText);
@@ -83,7 +83,7 @@ bool WidgetMessagePrompt::showDetailed(QObject *parent, const QString &title, co
         box.exec();
         return false;
     }
-    return runAcceptOrCancel(box, acceptText);
+    return runAcceptOrCancel(box, acceptText, acceptByDefault);
 }
 
 int WidgetMessagePrompt::askChoice(QObject *parent, const QString &title, const QString &text,

@@ -17,7 +17,7 @@ public:
     int askQuestion(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
                     int buttons, int defaultButton) override;
     bool showDetailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
-                      const QString &detailedText, const QString &acceptText) override;
+                      const QString &detailedText, const QString &acceptText, bool acceptByDefault) override;
     int askChoice(QObject *parent, const QString &title, const QString &text, const QStringList &choices) override;
 };
 

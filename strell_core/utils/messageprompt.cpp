@@ -33,7 +33,8 @@ int MessagePrompt::askQuestion(QObject *, const QString &, const QString &, cons
 }
 
 bool MessagePrompt::showDetailed(QObject *parent, const QString &title, const QString &text,
-                                 const QString &informativeText, const QString &, const QString &acceptText)
+                                 const QString &informativeText, const QString &, const QString &acceptText,
+                                 bool)
 {
     if (acceptText.isEmpty()) {
         showMessage(parent, title, text, informativeText);
@@ -107,10 +108,12 @@ int MessagePrompt::choice(QObject *parent, const QString &title, const QString &
 }
 
 bool MessagePrompt::detailed(QObject *parent, const QString &title, const QString &text,
-                             const QString &informativeText, const QString &detailedText, const QString &acceptText)
+                             const QString &informativeText, const QString &detailedText, const QString &acceptText,
+                             bool acceptByDefault)
 {
     if (installed)
-        return installed->showDetailed(parent, title, text, informativeText, detailedText, acceptText);
+        return installed->showDetailed(parent, title, text, informativeText, detailedText, acceptText,
+                                       acceptByDefault);
     STRELL_MISSING_SERVICE("MessagePrompt");
     debugPrint("%s: %s %s\n%s(answered Cancel)\n", qUtf8Printable(title), qUtf8Printable(text),
                qUtf8Printable(informativeText), qUtf8Printable(detailedText));

@@ -44,10 +44,11 @@ public:
                             const QString &informativeText, int buttons, int defaultButton);
     // A warning whose detailedText the user can unfold. With an acceptText the buttons are
     // acceptText and Cancel and the answer is true only when acceptText was chosen; without one
-    // there is only OK and the answer is false. The default leaves the details out.
+    // there is only OK and the answer is false. Cancel is the default button unless acceptByDefault.
+    // The default leaves the details out.
     virtual bool showDetailed(QObject *parent, const QString &title, const QString &text,
                               const QString &informativeText, const QString &detailedText,
-                              const QString &acceptText);
+                              const QString &acceptText, bool acceptByDefault);
 
     // A question with buttons of the caller's own texts beside Cancel, the first being the
     // affirmative one and the others actions; returns the index of the text chosen, or -1 for
@@ -66,5 +67,5 @@ public:
                         int buttons, int defaultButton);
     static int choice(QObject *parent, const QString &title, const QString &text, const QStringList &choices);
     static bool detailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
-                         const QString &detailedText, const QString &acceptText);
+                         const QString &detailedText, const QString &acceptText, bool acceptByDefault = false);
 };

@@ -31,6 +31,7 @@ public:
     QString informativeText;
     QString detailedText;
     QStringList buttons;
+    QString defaultButton;
     bool recordActions = false;
 
 private:
@@ -45,6 +46,7 @@ private:
         text = box->text();
         informativeText = box->informativeText();
         detailedText = box->detailedText();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
         buttons.clear();
         for (QAbstractButton *button : box->buttons()) {
             if (box->buttonRole(button) != QMessageBox::ActionRole || recordActions)
@@ -128,6 +130,28 @@ private Q_SLOTS:
                  accepted);
         QCOMPARE(helper.informativeText, QStringLiteral("Informative"));
         QVERIFY(helper.detailedText.isEmpty());
+        QCOMPARE(helper.defaultButton, QStringLiteral("Cancel"));
+    }
+
+    // Return takes the default button: Cancel, unless the caller makes its accept button the default.
+    void detailedDefaultButton_data()
+    {
+        QTest::addColumn<bool>("acceptByDefault");
+        QTest::newRow("cancel by default") << false;
+        QTest::newRow("accept by default") << true;
+    }
+
+    void detailedDefaultButton()
+    {
+        QFETCH(bool, acceptByDefault);
+        WidgetMessagePrompt prompt;
+        BoxAnswerer helper;
+        helper.answerNextBox({QStringLiteral("none"), false});
+        prompt.showDetailed(nullptr, QStringLiteral("Import"), QStringLiteral("Some refused."),
+                            QStringLiteral("Continue?"), QStringLiteral("a.gif: animated"), QStringLiteral("OK"),
+                            acceptByDefault);
+        QCOMPARE(helper.defaultButton, acceptByDefault ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        QCOMPARE(helper.detailedText, QStringLiteral("a.gif: animated"));
     }
 
     void choice_data()

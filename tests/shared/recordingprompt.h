@@ -51,9 +51,9 @@ public:
     }
 
     bool showDetailed(QObject *parent, const QString &title, const QString &text, const QString &informativeText,
-                      const QString &detailedText, const QString &acceptText) override
+                      const QString &detailedText, const QString &acceptText, bool acceptByDefault) override
     {
-        detailed.append({{parent, title, text, informativeText}, detailedText, acceptText});
+        detailed.append({{parent, title, text, informativeText}, detailedText, acceptText, acceptByDefault});
         if (acceptText.isEmpty())
             return false;
         return answers.isEmpty() ? false : answers.takeFirst();
@@ -71,6 +71,7 @@ public:
         QString detailedText;
         // Empty for a box with only OK.
         QString acceptText;
+        bool acceptByDefault = false;
     };
 
     QList<Shown> shown;

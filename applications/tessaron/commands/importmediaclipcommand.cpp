@@ -47,7 +47,7 @@ bool ImportMediaClipCommand::canExecute() const
         && !MessagePrompt::detailed(
                nullptr, text(), QCoreApplication::translate("MediaCommands", "Some clips were not able to be imported."),
                QCoreApplication::translate("MediaCommands", "Do you wish to continue importing the other clips?"),
-               details, QCoreApplication::translate("MediaCommands", "OK")))
+               details, QCoreApplication::translate("MediaCommands", "OK"), true))
         return false;
     return VeskOperations::checkMediaCapacity(m_accepted.size());
 }

@@ -257,6 +257,8 @@ void tst_PanoramaMediaLibrary::importRefusalsNameTheFileAndWhy()
         if (!reasons[i].isEmpty())
             expected << QDir::toNativeSeparators(paths[i]) + QStringLiteral(": ") + reasons[i];
     QCOMPARE(box.detailedText.split(QLatin1Char('\n')), expected);
+    // Continuing with the readable clips is the box's default answer.
+    QCOMPARE(box.acceptByDefault, some);
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::MediaClip, StrellApp::instance()->project()->databaseId()),
              clips + imported);
     prompt->answers.clear();
