@@ -84,13 +84,14 @@ int validateProject(LocationLogin &login, const QString &filePath, const QString
     if (Archive::objectCount(User, databaseId) > 0 && !login.login(databaseId))
         return Abandoned;
     initialiseResourceStore(workingFolder, databaseId);
+    bool edited = false;
     if (!DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder, progress,
-                                                                  handler))
+                                                                  handler, &edited))
         return Abandoned;
     if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr))
         return Abandoned;
     Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
-    return Valid;
+    return edited ? ValidEdited : Valid;
 }
 
 SharedClientRecord::Identity crashIdentity()
