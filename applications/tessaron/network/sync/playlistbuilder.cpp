@@ -606,6 +606,12 @@ void PlaylistBuilder::removeStaleOutputs()
         }
     }
 
+    {
+        // Every output is built again: failures of another location's builds, or of resources
+        // gone since, would be taken for this one's.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_failures.clear();
+    }
     for (const auto &resource : resources)
         jobFor(resource->key())->schedule(resource->resourceUuid(), int(resource->mediaClipId()));
 }
