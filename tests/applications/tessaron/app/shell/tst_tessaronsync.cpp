@@ -530,8 +530,10 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
 
     const QString screenshot = qEnvironmentVariable("SYNC_FAILED_SCREENSHOT");
     if (!screenshot.isEmpty() && QByteArray(QTest::currentDataTag()) == "sound only") {
+        auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        pages->setCurrentIndex(0);
         QVERIFY(dialog->grab().save(screenshot + QStringLiteral("-controllers.png")));
-        dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->setCurrentIndex(1);
+        pages->setCurrentIndex(1);
         QVERIFY(dialog->grab().save(screenshot + QStringLiteral("-issues.png")));
     }
     close->click();
