@@ -88,10 +88,12 @@ int validateProject(LocationLogin &login, const QString &filePath, const QString
     if (!DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder, progress,
                                                                   handler, &edited))
         return Abandoned;
-    if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr))
+    bool cleaned = false;
+    if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))
         return Abandoned;
     Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
-    return edited ? ValidEdited : Valid;
+    // The removal is kept only when saved; otherwise every open would ask again.
+    return edited || cleaned ? ValidEdited : Valid;
 }
 
 SharedClientRecord::Identity crashIdentity()

@@ -613,6 +613,7 @@ void tst_TessaronApp::opening_data()
     }) << true << 0 << 255 << ok << true << QString() << Shape([](int db) {
         QCOMPARE(rootObjectsPresent(db), 15);
         QCOMPARE(Archive::ObjectPtr<Vesk::OverrideProperties>(Archive::findObject(Misc, 2, db))->rowCount(), quint8(7));
+        QVERIFY(!StrellApp::saveAction()->isEnabled());
     });
     QTest::newRow("root objects missing") << Shape([](int db) {
         Archive::removeObject(Misc, Archive::findObjectInContext(Misc, 1, db), db);
@@ -643,6 +644,8 @@ void tst_TessaronApp::opening_data()
                                                     QCOMPARE(Archive::objectCount(PanoramaContent, db), 1);
                                                     QCOMPARE(Archive::objectCount(MediaResources, db), 1);
                                                     QVERIFY(Archive::findObject(PanoramaContent, 0, db));
+                                                    // Saved, the next open has nothing to ask.
+                                                    QVERIFY(StrellApp::saveAction()->isEnabled());
                                                 });
     QTest::newRow("invalid content kept") << duplicateContent << true << 0 << 255 << cancel << false << QString()
                                           << none;
