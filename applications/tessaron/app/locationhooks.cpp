@@ -92,7 +92,7 @@ int validateProject(LocationLogin &login, const QString &filePath, const QString
     if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))
         return Abandoned;
     Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
-    // The removal is kept only when saved; otherwise every open would ask again.
+    // What the checks changed is kept only once saved; otherwise every open would do it again.
     return edited || cleaned ? ValidEdited : Valid;
 }
 
