@@ -84,13 +84,16 @@ int validateProject(LocationLogin &login, const QString &filePath, const QString
     if (Archive::objectCount(User, databaseId) > 0 && !login.login(databaseId))
         return Abandoned;
     initialiseResourceStore(workingFolder, databaseId);
+    bool edited = false;
     if (!DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder, progress,
-                                                                  handler))
+                                                                  handler, &edited))
         return Abandoned;
-    if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr))
+    bool cleaned = false;
+    if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))
         return Abandoned;
     Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
-    return Valid;
+    // What the checks changed is kept only once saved; otherwise every open would do it again.
+    return edited || cleaned ? ValidEdited : Valid;
 }
 
 SharedClientRecord::Identity crashIdentity()

@@ -527,6 +527,11 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
             createDefaultContent(databaseId, *uuid);
         validation = validateProject(project->filePath(), project->folderPath(), databaseId, header.versionRead,
                                      progress, handler);
+        // What the checks changed is an edit of the open like any other: it is saved or asked about.
+        if (validation == ValidatedWithEdits) {
+            markModified = true;
+            validation = 0;
+        }
         if (validation == 0)
             transaction.commit();
     } catch (const Archive::archive_exception &error) {

@@ -48,6 +48,8 @@ public:
         const char *slot;
     };
     using ArchiveSignalTable = std::vector<ArchiveSignalEntry>;
+    // What validateProject answers when its checks changed the location being opened.
+    static constexpr int ValidatedWithEdits = 3;
 
     enum class RevertResult { NotOpen, Cancelled, Closed };
 
@@ -118,7 +120,8 @@ protected:
     virtual ArchiveSignalTable archiveSignalTable() const = 0;
     virtual void createRootObjects(int databaseId);
     virtual void createDefaultContent(int databaseId, const QUuid &uuid);
-    // 0 commits the open; any other value abandons it, and 1 also drops the file from the
+    // 0 commits the open; ValidatedWithEdits (public) commits it and leaves the location modified
+    // (the checks changed it); any other value abandons it, and 1 also drops the file from the
     // recent list.
     virtual int validateProject(const QString &filePath, const QString &workingFolder, int databaseId,
                                 quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler);

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 std::function<void(ArchiveCommand *)> ArchiveCommand::afterCommandHook;
 std::function<void(ArchiveCommand *, const Archive::archive_exception &)> ArchiveCommand::archiveExceptionHook;
 std::function<void(ArchiveCommand *)> ArchiveCommand::otherExceptionHook;
@@ -74,6 +76,7 @@ bool ArchiveCommand::execute(void (ArchiveCommand::*step)())
     beforeExecute();
     m_failureReason.clear();
     bool failed = false;
+    std::optional<Archive::archive_exception> archiveError;
     try {
         {
             // Leaving this scope without a commit aborts the thread's edit context.
@@ -86,15 +89,19 @@ bool ArchiveCommand::execute(void (ArchiveCommand::*step)())
             afterCommandHook(this);
     } catch (const Archive::archive_exception &e) {
         failed = true;
-        if (archiveExceptionHook)
-            archiveExceptionHook(this, e);
+        archiveError = e;
     } catch (...) {
         failed = true;
-        if (otherExceptionHook)
+    }
+    if (failed) {
+        // The command puts things right before the user is told, and can say in its reason how
+        // it left them; the box's event loop then meets a settled location.
+        onFailure();
+        if (archiveError && archiveExceptionHook)
+            archiveExceptionHook(this, *archiveError);
+        else if (!archiveError && otherExceptionHook)
             otherExceptionHook(this);
     }
-    if (failed)
-        onFailure();
     afterExecute();
     return !failed;
 }

@@ -61,7 +61,8 @@ protected:
     virtual void beforeExecute();
     // After a successful commit.
     virtual void afterSuccess();
-    // After a failed execution has been reported.
+    // After a failed execution, outside any transaction, before it is reported (so a change of
+    // failureReason() here is what the user reads).
     virtual void onFailure();
     // Last, after success and after failure.
     virtual void afterExecute();

@@ -17,12 +17,15 @@
 #include "model/usagetracking.h"
 #include "utils/messageprompt.h"
 
+#include "archive/archive_exception.h"
+#include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
 #include "utils/bitvector.h"
 #include "utils/debugoutput.h"
 #include "utils/missingservice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -205,6 +208,7 @@ void ImportDraftelProjectsCommand::doRedo()
     ConcatenatingMessageHandler messages;
     const bool first = state() == NeverExecuted;
     m_reloaded.assign(m_entries.size(), false);
+    m_failedUpdate = -1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         VeskOperations::ProjectUndoData &entry = m_entries[i];
         try {
@@ -217,6 +221,9 @@ void ImportDraftelProjectsCommand::doRedo()
                 entry.projectId = VeskOperations::importProject(entry);
             }
         } catch (...) {
+            // A failed reload has opened the earlier save again itself, or left the project closed.
+            if (first && entry.update)
+                m_failedUpdate = int(i);
             // The store's reasons name what is wrong with the file; the exception only that it failed.
             setFailureReason(VeskOperations::projectFileFailure(entry.path, messages));
             throw;
@@ -257,23 +264,43 @@ void ImportDraftelProjectsCommand::afterSuccess()
     }
 }
 
-void ImportDraftelProjectsCommand::reopenReloadedProjects()
+QStringList ImportDraftelProjectsCommand::reopenReloadedProjects()
 {
+    QStringList outcomes;
     DraftelProjectStoreHolder &store = *DraftelProjectStore::instance();
     for (size_t i = 0; i < m_entries.size() && i < m_reloaded.size(); ++i) {
-        if (!m_reloaded[i])
+        if (!m_reloaded[i] && int(i) != m_failedUpdate)
             continue;
         VeskOperations::ProjectUndoData &entry = m_entries[i];
-        store.unloadProject(entry.databaseNumber);
         const Archive::ObjectPtr<Vesk::Project> project =
             Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(entry.projectId), 0);
         LastMessageHandler messages;
-        entry.databaseNumber = project ? store.loadProject(project->path(), nullptr, messages) : -1;
-        if (entry.databaseNumber == -1)
+        if (m_reloaded[i]) {
+            store.unloadProject(entry.databaseNumber);
+            entry.databaseNumber = project ? store.loadProject(project->path(), nullptr, messages) : -1;
+        }
+        const QString path = project ? QDir::toNativeSeparators(project->path()) : entry.path;
+        const QString name = project && !project->name().isEmpty() ? project->name() : QFileInfo(path).fileName();
+        if (entry.databaseNumber == -1) {
             debugPrint("Import: the earlier save of a project could not be opened again: %s\n",
                        qUtf8Printable(messages));
+            outcomes << tr("The project %1 is now closed. Import its file again once it is repaired.").arg(name);
+        } else {
+            outcomes << tr("The project %1 stays open as it was, from %2.").arg(name, path);
+        }
+        // The rolled-back usage table still names the database the update closed; a project
+        // loaded later under that number would be taken for this one.
+        try {
+            Archive::EditTransaction transaction(0);
+            VeskOperations::setProjectDatabase(entry.projectId, entry.databaseNumber);
+            transaction.commit();
+        } catch (const Archive::archive_exception &error) {
+            debugPrint("Import: the project usage could not be corrected: %s\n", error.what());
+        }
     }
     m_reloaded.clear();
+    m_failedUpdate = -1;
+    return outcomes;
 }
 
 void ImportDraftelProjectsCommand::onFailure()
@@ -282,6 +309,8 @@ void ImportDraftelProjectsCommand::onFailure()
     // earlier saves of the updated projects again, and nothing may stay loaded for new ones.
     if (state() != NeverExecuted)
         return;
-    reopenReloadedProjects();
+    const QStringList outcomes = reopenReloadedProjects();
     unloadLoadedProjects();
+    if (!outcomes.isEmpty())
+        setFailureReason(failureReason() + QStringLiteral("\n\n") + outcomes.join(QLatin1Char('\n')));
 }

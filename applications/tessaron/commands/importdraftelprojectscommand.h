@@ -15,7 +15,8 @@
 // projects removes them with their dependants, redo restores them under the same ids. An update
 // cannot be undone: after its first execution the main undo stack is cleared. A file of a project
 // the location refers to but the store has not loaded (an earlier update failed) updates that
-// reference. A failed execution leaves the store's reasons in failureReason().
+// reference. A failed execution leaves the store's reasons in failureReason(), followed by what
+// became of each project it was updating: open again from its earlier file, or closed.
 class ImportDraftelProjectsCommand : public ArchiveCommand
 {
 public:
@@ -40,7 +41,9 @@ protected:
 
 private:
     void unloadLoadedProjects() const;
-    void reopenReloadedProjects();
+    // Opens the earlier saves of the projects the failed update had closed, and says of each
+    // whether it is open again or now closed.
+    QStringList reopenReloadedProjects();
 
     QString m_startPath;
     mutable QStringList m_files;
@@ -49,4 +52,6 @@ private:
     mutable std::vector<VeskOperations::ProjectUndoData> m_entries;
     // Per entry, during the first execution: its update has replaced the store's database.
     std::vector<bool> m_reloaded;
+    // The entry whose update failed in the first execution, or -1.
+    int m_failedUpdate = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "model/issuesmodel.h"
 
+#include "archive/objectiterator.h"
 #include "utils/debugoutput.h"
 
 #include <QThread>
@@ -103,6 +104,14 @@ void AbstractIssueTracker::onArrayChange(const Archive::ArrayChangeSignal &chang
 void AbstractIssueTracker::rescanAll()
 {
     rescanObjects();
+    publish();
+}
+
+void AbstractIssueTracker::recheck(Archive::ArrayId array)
+{
+    Archive::ObjectIterator objects = Archive::objectIterator(array);
+    while (objects.next())
+        check(Archive::ObjectTag(0, array, objects.current()->objectId()));
     publish();
 }
 

@@ -62,6 +62,8 @@ public:
     void onArrayChange(const Archive::ArrayChangeSignal &change, bool notifyModified);
     // Checks every object of interest, then publishes.
     void rescanAll();
+    // Checks every object of one array of the location, then publishes.
+    void recheck(Archive::ArrayId array);
     // Forgets every entry and pending check; the accumulated change sets stay, nothing is emitted.
     void reset();
     // Runs the pending checks now when they are waiting; otherwise nothing.

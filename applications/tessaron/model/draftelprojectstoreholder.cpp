@@ -49,6 +49,8 @@ struct LocationOpening
     std::map<QUuid, Archive::ObjectId> firstReferences;
     // The projects a later reference of the location was folded into.
     QStringList folded;
+    // Whether a reference was changed (located, revised or folded).
+    bool edited = false;
 };
 
 Vesk::ResourceManager *editResourceStore(int showDatabase)
@@ -101,6 +103,7 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         edited->setPath(path);
         edited->setResourceUuid(uuid);
         opening.searchFolder = QFileInfo(path).absolutePath();
+        opening.edited = true;
     }
 
     const qint32 database = opening.store.loadProject(path, opening.progress, reasons);
@@ -110,6 +113,7 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         const Archive::ObjectPtr<Vesk::Project> edited =
             Archive::editObject(Vesk::ShowArray::Project, projectId, opening.showDatabase);
         edited->setRevision(quint32(header.revision));
+        opening.edited = true;
         edited->setName(VeskOperations::projectName(database));
         const Vesk::Project::Snapshot snapshot = VeskOperations::projectSnapshot(database);
         const VeskOperations::ChangeMap changes = VeskOperations::compareProjectSnapshots(edited->snapshot(), snapshot);
@@ -136,6 +140,7 @@ bool foldRepeatedReference(LocationOpening &opening, Archive::ObjectId projectId
         return false;
     const QString name = reference->name().isEmpty() ? reference->path() : reference->name();
     VeskOperations::foldProjectReference(projectId, first->second, opening.showDatabase);
+    opening.edited = true;
     if (!opening.folded.contains(name))
         opening.folded.append(name);
     return true;
@@ -196,8 +201,10 @@ void DraftelProjectStoreHolder::deleteEntry()
 
 bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const QString &locationFilePath,
                                                        const QString &root, ProgressReporter *progress,
-                                                       MessageHandler &messages)
+                                                       MessageHandler &messages, bool *edited)
 {
+    if (edited)
+        *edited = false;
     auto store = std::make_unique<DraftelProjectStore>(root);
     std::vector<Archive::ObjectId> references;
     Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Project, showDatabase);
@@ -220,6 +227,8 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
             }
             if (transaction)
                 transaction->commit();
+            if (edited)
+                *edited = opening.edited;
             if (!opening.folded.isEmpty())
                 messages.message(tr("The location referred to the same project more than once: %1. The references "
                                     "were merged into one; save the location to keep the change.")

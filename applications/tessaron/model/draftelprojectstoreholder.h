@@ -39,9 +39,10 @@ public:
     // thread's edit context on that database when one is open (the open of a location). False,
     // with the reason given to messages, when a project cannot be loaded: then nothing is kept
     // and the current store stays. A later reference to a project met already is folded into the
-    // first, and messages is told once of all that were.
+    // first, and messages is told once of all that were. *edited (when given) says whether a
+    // reference was located, brought to a newer revision or folded: the location has changed.
     bool loadProjectsOfLocation(int showDatabase, const QString &locationFilePath, const QString &root,
-                                ProgressReporter *progress, MessageHandler &messages);
+                                ProgressReporter *progress, MessageHandler &messages, bool *edited = nullptr);
 
     qint32 loadProject(const QString &path, ProgressReporter *progress, MessageHandler &messages);
     bool unloadProject(qint32 database);

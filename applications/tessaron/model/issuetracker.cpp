@@ -3,6 +3,7 @@
 #include "model/displaynames.h"
 #include "model/mediaclip.h"
 #include "model/playlist.h"
+#include "model/playlistbuilderinterface.h"
 #include "model/resourcemanager.h"
 #include "model/schedule.h"
 #include "model/showdatabaselayout.h"
@@ -56,9 +57,23 @@ QStringList IssueTracker::mediaClipIssues(Archive::ObjectId id) const
 QStringList IssueTracker::playlistIssues(Archive::ObjectId id) const
 {
     const Archive::ObjectPtr<Playlist> playlist = Archive::findObject(ShowArray::Playlist, id);
-    if (!playlist || playlist->panoramaId() != Archive::NoObject)
+    if (!playlist)
         return {};
-    return {tr("Not assigned to a panorama")};
+    QStringList issues;
+    if (playlist->panoramaId() == Archive::NoObject)
+        issues << tr("Not assigned to a panorama");
+    if (const PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance()) {
+        for (const PlaylistBuilderInterface::BuildFailure &failure : builder->buildFailures()) {
+            if (failure.playlistId != id)
+                continue;
+            // One line per clip and reason, however many controllers share it.
+            const QString issue = tr("Cannot prepare \"%1\" for the controllers: %2")
+                                      .arg(mediaClipName(failure.clipId), failure.reason);
+            if (!issues.contains(issue))
+                issues << issue;
+        }
+    }
+    return issues;
 }
 
 QStringList IssueTracker::scheduleIssues(Archive::ObjectId id) const

@@ -5,9 +5,10 @@
 namespace Vesk {
 
 // The show location's issue tracker: media clips a playlist plays whose source file is gone,
-// playlists without a panorama, and schedule items without duration, with invalid recurrence
-// or without playlist. A rescan checks schedules and clips; playlists are checked when they
-// change. The shell forwards the location's array changes and gives it the action and list.
+// playlists without a panorama or with media the playlist builder could not prepare, and
+// schedule items without duration, with invalid recurrence or without playlist. A rescan checks
+// schedules and clips; playlists are checked when they change, and when the sync dialog asks once
+// the builder is done. The shell forwards the location's array changes and gives it the action and list.
 class IssueTracker : public AbstractIssueTracker
 {
     Q_OBJECT

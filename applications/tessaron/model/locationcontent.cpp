@@ -113,8 +113,10 @@ void removeContentInstances(const bitvector &ids, int databaseId)
     }
 }
 
-bool cleanInvalidContent(int databaseId, QObject *parent)
+bool cleanInvalidContent(int databaseId, QObject *parent, bool *removed)
 {
+    if (removed)
+        *removed = false;
     const bitvector invalid = findInvalidContent(databaseId);
     if (invalid.none())
         return true;
@@ -125,6 +127,8 @@ bool cleanInvalidContent(int databaseId, QObject *parent)
     if (answer != MessagePrompt::Ok)
         return false;
     removeContentInstances(invalid, databaseId);
+    if (removed)
+        *removed = true;
     return true;
 }
 

@@ -28,8 +28,9 @@ bitvector findInvalidContent(int databaseId);
 void removeContentInstances(const bitvector &ids, int databaseId);
 
 // Offers the invalid content for removal ("Clean Panorama", OK and Cancel) and removes it on OK.
-// False only when the user declined; true when there was nothing to remove.
-bool cleanInvalidContent(int databaseId, QObject *parent);
+// False only when the user declined; true when there was nothing to remove. *removed (when
+// given) says whether content was removed.
+bool cleanInvalidContent(int databaseId, QObject *parent, bool *removed = nullptr);
 
 // Files of LastUnorderedFormat and older: lists every playlist not yet in the playlist order,
 // in ascending id order, at the next free whole key. Newer files are left alone.

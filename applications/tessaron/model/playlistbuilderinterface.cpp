@@ -6,6 +6,11 @@ PlaylistBuilderInterface *s_builder = nullptr;
 
 PlaylistBuilderInterface::~PlaylistBuilderInterface() = default;
 
+std::vector<PlaylistBuilderInterface::BuildFailure> PlaylistBuilderInterface::buildFailures() const
+{
+    return {};
+}
+
 PlaylistBuilderInterface *PlaylistBuilderInterface::instance()
 {
     return s_builder;

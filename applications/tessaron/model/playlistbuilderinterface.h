@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <vector>
 
 // What the rest of the program asks of the playlist builder, the background transcoder that
 // fills the controllers' sync folders with media. The builder registers itself with
@@ -12,6 +13,15 @@
 class PlaylistBuilderInterface
 {
 public:
+    // A media resource whose last build failed: what the user is told, by playlist and clip.
+    struct BuildFailure
+    {
+        quint32 playlistId = quint32(-1);
+        qint32 clipId = -1;
+        // Translated, in the words of "Cannot prepare <clip> for the controllers: <reason>".
+        QString reason;
+    };
+
     virtual ~PlaylistBuilderInterface();
 
     // Jobs queued or being built, read without the builder's lock.
@@ -22,6 +32,8 @@ public:
     // The source files whose last build for the controller folder (R/content/{uuid}/<n>/, with
     // its trailing "/") failed; empty when all were built.
     virtual QStringList failedOutputs(const QString &controllerFolder) const = 0;
+    // Every failed build, in the order of the resources' keys; none by default.
+    virtual std::vector<BuildFailure> buildFailures() const;
     // Cancels the queued and running builds and returns once the queue is empty.
     virtual void cancelAll() = 0;
     // Removes the prepared outputs that no longer match the location's projects and media.

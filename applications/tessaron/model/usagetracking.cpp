@@ -209,6 +209,14 @@ void removeProjectUsage(const Vesk::Project &project)
     table.unregisterAddressesOf(qint32(project.objectId()));
 }
 
+void setProjectDatabase(qint32 projectId, qint32 databaseNumber)
+{
+    auto &table = editTable<Vesk::ProjectUsage>(Vesk::FixedObject::ProjectUsage);
+    table.removeProject(projectId);
+    if (databaseNumber != -1)
+        table.addProject(projectId, databaseNumber);
+}
+
 qint32 projectForDatabase(qint32 databaseNumber)
 {
     return committedTable<Vesk::ProjectUsage>(Vesk::FixedObject::ProjectUsage)->projectForDatabase(databaseNumber);

@@ -35,6 +35,8 @@ Vesk::PlaylistUsage &editPlaylistUsage();
 void addProjectUsage(const Vesk::Project &project);
 void removeProjectUsage(const Vesk::Project &project);
 qint32 projectForDatabase(qint32 databaseNumber);
+// Enters the project under the database number it is open under now (-1: none), its addresses kept.
+void setProjectDatabase(qint32 projectId, qint32 databaseNumber);
 void registerAddress(const Vesk::ProjectUsage::AddressKey &key, const QString &address);
 void unregisterAddress(const QString &address);
 bool isAddressRegistered(const QString &address);

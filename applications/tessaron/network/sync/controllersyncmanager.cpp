@@ -151,7 +151,7 @@ void ControllerSyncManager::startSync()
         const uint n = uint(std::max(1, SyncPreferences::instance()->simultaneousSyncs()));
         while (uint(m_inProgress.size()) < n && !m_queue.isEmpty())
             sendNextRequest();
-    } else if (m_buildFailed.isEmpty()) {
+    } else {
         m_inProgress.clear();
         m_synced.clear();
         if (ControllerSyncDialog *d = dialog())
@@ -218,7 +218,7 @@ void ControllerSyncManager::prepareFolders()
                 m_queue.append({node, manifestUrl});
                 continue;
             }
-            // Its data would be incomplete: it is not sent, and the run cannot complete.
+            // Its data would be incomplete: it is not sent, and counts as a failed sync.
             m_buildFailed.append({node, manifestUrl});
             if (ControllerSyncDialog *d = dialog()) {
                 d->setNodeState(node, ControllerSyncDialog::SyncFailed);
@@ -295,7 +295,7 @@ void ControllerSyncManager::sendNextRequest()
 
 bool ControllerSyncManager::runFinished() const
 {
-    return m_queue.isEmpty() && m_inProgress.isEmpty() && m_buildFailed.isEmpty();
+    return m_queue.isEmpty() && m_inProgress.isEmpty();
 }
 
 void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, int total)
@@ -320,7 +320,9 @@ void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, in
     if (!runFinished())
         return;
     if (ControllerSyncDialog *d = dialog()) {
-        if (d->activatesAtSend())
+        // A run with failed builds waits for the user: activating at once would close the dialog
+        // that shows the failures.
+        if (d->activatesAtSend() && m_buildFailed.isEmpty())
             activateAll();
         else
             d->showSyncFinished(unsigned(m_synced.size()));

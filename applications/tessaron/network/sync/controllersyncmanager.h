@@ -25,11 +25,12 @@ class QTimerEvent;
 // every file there, and queues every replication of every controller whose unit is online, on
 // the right network and firmware, logged in and running the project's revision. It then sends
 // up to preference 3 of them the sync start (server base URL, manifest URL /{uuid}/<n>/sync_manifest,
-// port), and one more for each completion report. A controller that reports failure, or whose
-// media could not all be built, keeps the run open: it cannot be activated and ends only when
-// cancelled. A finished run activates at once when the dialog's "activate at send" is on, else on
-// the dialog's button or at the scheduled time (preferences 6 and 7), checked by a one-second poll
-// timer that fires when that time of day was crossed since the previous tick.
+// port), and one more for each completion report. A controller whose media could not all be
+// built is not sent and shows "Sync failed" at once; the run finishes without it. A controller
+// that reports failure keeps the run open: it cannot be activated and ends only when cancelled.
+// A finished run activates at once when the dialog's "activate at send" is on and every build
+// succeeded, else on the dialog's button or at the scheduled time (preferences 6 and 7), checked
+// by a one-second poll timer that fires when that time of day was crossed since the previous tick.
 //
 // A request is in exactly one of: queue (not sent), in progress (sent, not completed with
 // success), synced, or build failed (never sent). All four are emptied when a run starts.

@@ -118,6 +118,19 @@ bool openSource(VideoDecoder &decoder, const QString &source)
     return false;
 }
 
+// The line of ffmpeg's output that says what went wrong: its first component message
+// ("[encoder @ 0x...] text", given without the prefix), else its last line.
+QString ffmpegReason(const QString &output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const int end = line.indexOf(QLatin1String("] "));
+        if (line.startsWith(QLatin1Char('[')) && end > 0)
+            return line.mid(end + 2).trimmed();
+    }
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
 std::vector<quint32> controllerIds(int database)
 {
     std::vector<quint32> ids;
@@ -324,8 +337,7 @@ void PlaylistBuilder::runWorker()
 
 void PlaylistBuilder::build(BuildJob &job, const Request &request)
 {
-    QString folder;
-    QString source;
+    Outcome outcome;
     bool ok = true;
     try {
         const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
@@ -333,20 +345,35 @@ void PlaylistBuilder::build(BuildJob &job, const Request &request)
         if (instance && request.clip == -1)
             removeOutputs(job, *instance);
         else if (instance && instance->contentKind() < 8)
-            ok = buildVideo(job, *instance, request, folder, source);
+            ok = buildVideo(job, *instance, request, outcome);
         else if (instance && instance->contentKind() == Vesk::PanoramaContentInstance::PixelMatrixKind)
-            ok = buildFrameArray(job, *instance, request, folder, source);
+            ok = buildFrameArray(job, *instance, request, outcome);
     } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("PlaylistBuilder: build of %1 failed: %2")
-                                  .arg(source, oneLine(QString::fromLocal8Bit(e.what())));
+        const QString what = oneLine(QString::fromLocal8Bit(e.what()));
+        qDebug().noquote() << QStringLiteral("PlaylistBuilder: build of %1 failed: %2").arg(outcome.source, what);
+        outcome.reason = tr("its build failed: %1").arg(what);
         ok = false;
     }
-    recordResult(job.key, !ok, folder, source);
+    if (!ok && job.interrupt.load() != 0)
+        outcome.reason = tr("its build was stopped");
+    recordResult(job.key, request.clip, !ok, outcome);
+}
+
+QString PlaylistBuilder::whyNotOpened(const QString &source)
+{
+    if (!QFileInfo(source).isFile())
+        return tr("the file %1 is missing").arg(QDir::toNativeSeparators(source));
+    AudioDecoder sound;
+    if (sound.open(QFileInfo(source).canonicalFilePath()))
+        return tr("it holds only sound, which controllers cannot play");
+    return tr("the file %1 cannot be read as video or a still image").arg(QDir::toNativeSeparators(source));
 }
 
 bool PlaylistBuilder::buildVideo(BuildJob &job, const Vesk::PanoramaContentInstance &instance,
-                                 const Request &request, QString &folder, QString &source)
+                                 const Request &request, Outcome &outcome)
 {
+    QString &source = outcome.source;
+    QString &folder = outcome.folder;
     source = sourceOfClip(request.clip);
     const ProjectRef project = projectOf(instance);
     if (source.isEmpty() || project.database < 0)
@@ -358,8 +385,10 @@ bool PlaylistBuilder::buildVideo(BuildJob &job, const Vesk::PanoramaContentInsta
     folder = DraftelProjectStore::instance()->controllerPath(project.uuid, qint32(composition->compositionValue));
 
     VideoDecoder decoder;
-    if (!openSource(decoder, source))
+    if (!openSource(decoder, source)) {
+        outcome.reason = whyNotOpened(source);
         return false;
+    }
     const QString canonical = QFileInfo(source).canonicalFilePath();
     const QString filter = cropFilter(instance, panoramaSizeOf(instance), decoder.frameSize(), QSize());
     const int matrix = decoder.matrixCoefficients();
@@ -372,14 +401,20 @@ bool PlaylistBuilder::buildVideo(BuildJob &job, const Vesk::PanoramaContentInsta
     const VideoTranscode::Result result =
         VideoTranscode::run(ffmpegProgram(), VideoTranscode::arguments(canonical, filter, matrix, output), output,
                             job.interrupt, TranscodeWaitSliceMs);
-    if (!result.ok && !result.interrupted)
+    if (!result.ok && !result.interrupted) {
         qDebug().noquote() << QStringLiteral("PlaylistBuilder: transcoding %1 failed: %2").arg(source, oneLine(result.failure));
+        const QString line = ffmpegReason(result.output);
+        outcome.reason = line.isEmpty() ? tr("ffmpeg could not convert it (%1)").arg(result.summary)
+                                        : tr("ffmpeg could not convert it (%1): %2").arg(result.summary, line);
+    }
     return result.ok;
 }
 
 bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContentInstance &instance,
-                                      const Request &request, QString &folder, QString &source)
+                                      const Request &request, Outcome &outcome)
 {
+    QString &source = outcome.source;
+    QString &folder = outcome.folder;
     source = sourceOfClip(request.clip);
     const ProjectRef project = projectOf(instance);
     if (source.isEmpty() || project.database < 0)
@@ -397,8 +432,10 @@ bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContent
     folder = store->controllerPath(project.uuid, -1);
 
     VideoDecoder decoder;
-    if (!openSource(decoder, source))
+    if (!openSource(decoder, source)) {
+        outcome.reason = whyNotOpened(source);
         return false;
+    }
     const qint64 counted = qint64(decoder.frameRate() * double(decoder.durationMs()) / 1000.0);
     const quint32 frameCount = counted <= 0 ? 1u : quint32(qMin<qint64>(counted, 0x7FFFFFFF));
     const QString filter = cropFilter(instance, panoramaSizeOf(instance), decoder.frameSize(), matrix->size);
@@ -419,6 +456,7 @@ bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContent
         const int created = writer.create(folder, request.output, cells, frameCount, project.database);
         if (created < 0) {
             qDebug().noquote() << QStringLiteral("PlaylistBuilder: cannot create the frame array of %1").arg(source);
+            outcome.reason = tr("its frame array could not be written in %1").arg(QDir::toNativeSeparators(folder));
             return false;
         }
         if (created == 1) {
@@ -439,6 +477,7 @@ bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContent
         removeFrameArrayFile(folder, request.output);
         if (job.interrupt.load() == 0)
             qDebug().noquote() << QStringLiteral("PlaylistBuilder: decoding %1 failed").arg(source);
+        outcome.reason = tr("no frame of it could be decoded");
         return false;
     }
 
@@ -453,6 +492,7 @@ bool PlaylistBuilder::buildFrameArray(BuildJob &job, const Vesk::PanoramaContent
             qDebug().noquote() << QStringLiteral("PlaylistBuilder: cannot copy the frame array of %1 for controller %2")
                                       .arg(source)
                                       .arg(id);
+            outcome.reason = tr("its frame array could not be copied for controller %1").arg(id);
             copied = false;
         }
     }
@@ -486,13 +526,22 @@ std::vector<bitvector> PlaylistBuilder::masksFor(int database)
     return m_masks.emplace(database, std::move(built)).first->second;
 }
 
-void PlaylistBuilder::recordResult(const BuildJobKey &key, bool failed, const QString &folder, const QString &source)
+void PlaylistBuilder::recordResult(const BuildJobKey &key, int clip, bool failed, const Outcome &outcome)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (failed && !folder.isEmpty())
-        m_failures[key] = Failure{folder, source};
+    if (failed && !outcome.folder.isEmpty())
+        m_failures[key] = Failure{outcome.folder, outcome.source, outcome.reason, clip};
     else
         m_failures.erase(key);
+}
+
+std::vector<PlaylistBuilderInterface::BuildFailure> PlaylistBuilder::buildFailures() const
+{
+    std::vector<BuildFailure> failures;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (const auto &[key, failure] : m_failures)
+        failures.push_back({quint32(key.playlistId), failure.clip, failure.reason});
+    return failures;
 }
 
 QStringList PlaylistBuilder::failedOutputs(const QString &controllerFolder) const
@@ -557,6 +606,12 @@ void PlaylistBuilder::removeStaleOutputs()
         }
     }
 
+    {
+        // Every output is built again: failures of another location's builds, or of resources
+        // gone since, would be taken for this one's.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_failures.clear();
+    }
     for (const auto &resource : resources)
         jobFor(resource->key())->schedule(resource->resourceUuid(), int(resource->mediaClipId()));
 }

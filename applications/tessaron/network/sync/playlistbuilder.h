@@ -7,6 +7,7 @@
 #include "utils/bitvector.h"
 #include "utils/countingsemaphore.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSize>
 #include <QString>
@@ -42,6 +43,8 @@ class PanoramaContentInstance;
 // waitUntilIdle(). Workers read the location and the imported projects through committed views.
 class PlaylistBuilder : public PlaylistBuilderInterface
 {
+    Q_DECLARE_TR_FUNCTIONS(PlaylistBuilder)
+
 public:
     static PlaylistBuilder *instance();
     // Replaces (and shuts down) any builder; idealThreadCount -1 asks the machine.
@@ -62,6 +65,7 @@ public:
     // The source files of the last builds that failed for the controller's folder (a failed
     // frame array counts for every controller of its project). Empty when all were built.
     QStringList failedOutputs(const QString &controllerFolder) const override;
+    std::vector<BuildFailure> buildFailures() const override;
 
     // The ffmpeg program; by default the one on the search path. GUI thread.
     void setFfmpegProgram(const QString &path);
@@ -86,6 +90,13 @@ private:
         QUuid output;
         int clip = -1;
     };
+    // Where a build wrote, from what, and why it failed (translated; empty when it did not).
+    struct Outcome
+    {
+        QString folder;
+        QString source;
+        QString reason;
+    };
 
     explicit PlaylistBuilder(int workerCount);
 
@@ -98,12 +109,14 @@ private:
     void runWorker();
     void build(BuildJob &job, const Request &request);
     bool buildVideo(BuildJob &job, const Vesk::PanoramaContentInstance &instance, const Request &request,
-                    QString &folder, QString &source);
+                    Outcome &outcome);
     bool buildFrameArray(BuildJob &job, const Vesk::PanoramaContentInstance &instance, const Request &request,
-                         QString &folder, QString &source);
+                         Outcome &outcome);
     void removeOutputs(const BuildJob &job, const Vesk::PanoramaContentInstance &instance);
     std::vector<bitvector> masksFor(int database);
-    void recordResult(const BuildJobKey &key, bool failed, const QString &folder, const QString &source);
+    void recordResult(const BuildJobKey &key, int clip, bool failed, const Outcome &outcome);
+    // Why the source does not open as video: gone, sound only, or not readable.
+    static QString whyNotOpened(const QString &source);
     void waitForQueue(bool showBusy, const std::atomic_bool *cancel, bool allEvents);
     QString ffmpegProgram() const;
 
@@ -119,6 +132,8 @@ private:
     {
         QString folder;
         QString source;
+        QString reason;
+        int clip = -1;
     };
     std::map<BuildJobKey, Failure> m_failures;
     QString m_ffmpeg;

@@ -10,7 +10,7 @@ namespace VideoTranscode {
 namespace {
 
 // How much of the program's output a failure keeps.
-constexpr int OutputTail = 400;
+constexpr int OutputTail = 1000;
 // What ffmpeg says, exiting with 0, when no frame came out of its input: the file it leaves holds
 // at most a container's headers.
 const char NothingEncoded[] = "Output file is empty, nothing was encoded";
@@ -98,6 +98,8 @@ Result run(const QString &program, const QStringList &arguments, const QString &
         return result;
     }
     QFile::remove(output);
+    result.summary = result.failure;
+    result.output = tail;
     if (!tail.isEmpty())
         result.failure += QStringLiteral(": ") + tail;
     return result;

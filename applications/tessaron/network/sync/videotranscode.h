@@ -27,6 +27,9 @@ struct Result
     bool interrupted = false;
     // The reason and the end of the program's output; empty when ok.
     QString failure;
+    // The reason alone ("ffmpeg exited with 1"), and the end of the output alone.
+    QString summary;
+    QString output;
 };
 
 // Runs program and waits for it in slices of sliceMs, killing it once *interrupt is non-zero.

@@ -11,6 +11,7 @@
 #include "model/abstractissuetracker.h"
 #include "model/issuesmodel.h"
 #include "model/playlistbuilderinterface.h"
+#include "model/showdatabaselayout.h"
 #include "network/syncview/controllersyncdelegate.h"
 #include "network/syncview/controllersyncmodel.h"
 
@@ -265,8 +266,10 @@ bool ControllerSyncWidget::waitForBackgroundTasks()
     if (!builder)
         STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
     m_waitTotal = builder ? builder->queueSize() : 0;
-    if (m_waitTotal <= 0)
+    if (m_waitTotal <= 0) {
+        recheckIssues();
         return true;
+    }
     m_overlay->setCancelVisible(true);
     m_overlay->setText(tr("Waiting for background tasks to finish..."), QString());
     m_overlay->setProgress(0, quint64(m_waitTotal));
@@ -279,7 +282,17 @@ bool ControllerSyncWidget::waitForBackgroundTasks()
         return false;
     m_overlayTimer.stop();
     m_overlay->setProgress(1, 1);
-    return !*cancel;
+    if (*cancel)
+        return false;
+    recheckIssues();
+    return true;
+}
+
+void ControllerSyncWidget::recheckIssues()
+{
+    // The builds just finished may have failed since the playlists were last checked.
+    if (m_tracker)
+        m_tracker->recheck(Vesk::ShowArray::Playlist);
 }
 
 void ControllerSyncWidget::updateOverlay()

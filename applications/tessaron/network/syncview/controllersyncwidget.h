@@ -81,6 +81,7 @@ private:
     void setUpPreferences();
     void onAtTimeToggled(bool checked);
     void updateOverlay();
+    void recheckIssues();
 
     ControllerSyncModel *m_model;
     GatedEditor<unsigned, QTime> m_timeEditor;

@@ -192,7 +192,9 @@ void tst_LocationHooks::validation_data()
     QTest::newRow("login accepted") << true << true << false << false << ok << 275 << 0 << 0;
     QTest::newRow("login declined") << true << false << false << false << ok << 275 << 2 << 0;
     QTest::newRow("project not found") << false << true << true << false << ok << 275 << 2 << 0;
-    QTest::newRow("invalid content removed") << false << true << false << true << ok << 275 << 0 << 0;
+    // A removal is an edit of the open: the location opens modified.
+    QTest::newRow("invalid content removed") << false << true << false << true << ok << 275
+                                             << int(LocationHooks::ValidEdited) << 0;
     QTest::newRow("invalid content kept") << false << true << false << true << cancel << 275 << 2 << 0;
     QTest::newRow("old playlist order") << false << true << false << false << ok << 180 << 0 << 2;
 }
@@ -248,7 +250,7 @@ void tst_LocationHooks::validation()
         Vesk::ShowDatabase::createRootObjects(db);
         answer = LocationHooks::validateProject(login, m_dir->filePath(QStringLiteral("site.tsn")), workingFolder, db,
                                                 quint16(format), nullptr, messages);
-        if (answer == 0)
+        if (answer == LocationHooks::Valid || answer == LocationHooks::ValidEdited)
             transaction.commit();
     }
     QCOMPARE(answer, result);

@@ -3,6 +3,7 @@
 #include "model/locationedits.h"
 #include "model/mediaclip.h"
 #include "model/playlist.h"
+#include "model/playlistbuilderinterface.h"
 #include "model/resourcemanager.h"
 #include "model/schedule.h"
 #include "model/showdatabaselayout.h"
@@ -37,6 +38,23 @@ bool has(const IdChangeSet &set, quint32 array, quint32 id)
     return found != set.end() && found->second.test(id);
 }
 
+// A builder that has finished, with the failures given.
+class FailedBuilds : public PlaylistBuilderInterface
+{
+public:
+    explicit FailedBuilds(std::vector<BuildFailure> failures) : m_failures(std::move(failures)) { setInstance(this); }
+    ~FailedBuilds() override { setInstance(nullptr); }
+    int queueSize() const override { return 0; }
+    void waitUntilIdle(const std::atomic_bool *) override {}
+    QStringList failedOutputs(const QString &) const override { return {}; }
+    void cancelAll() override {}
+    void removeStaleOutputs() override {}
+    std::vector<BuildFailure> buildFailures() const override { return m_failures; }
+
+private:
+    std::vector<BuildFailure> m_failures;
+};
+
 int count(const IdChangeSet &set)
 {
     int n = 0;
@@ -60,6 +78,7 @@ private Q_SLOTS:
     void clipIssueOnlyWhenAPlaylistPlaysIt();
     void playlistChangeDoesNotRecheckTheClip();
     void playlistIsCheckedOnlyWhenItChanges();
+    void failedBuildsAreNamedUnderTheirPlaylist();
     void burstGivesOneBatch();
     void removedObjectLeavesAtOnce();
     void removedBeforeItsCheckIsNeverChecked();
@@ -224,6 +243,31 @@ void tst_IssueTracker::playlistIsCheckedOnlyWhenItChanges()
     const Vesk::IssueRecord entry = m_tracker->issueEntry(Vesk::ShowArray::Playlist, playlist);
     QCOMPARE(entry.issues, QStringList{NoPanorama});
     QVERIFY(!entry.name.isEmpty());
+}
+
+// A recheck after the builds names each failed clip once under the playlist that plays it, with
+// the builder's reason, beside the playlist's other issues.
+void tst_IssueTracker::failedBuildsAreNamedUnderTheirPlaylist()
+{
+    const Archive::ObjectId night = addPlaylist(Archive::NoObject);
+    const Archive::ObjectId day = addPlaylist(0);
+    const Archive::ObjectId quiet = addPlaylist(0);
+    const Archive::ObjectId tone = addClip(m_dir.filePath(QStringLiteral("tone.mp4")), night);
+    const Archive::ObjectId gone = addClip(m_dir.filePath(QStringLiteral("gone.mp4")), day);
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<MediaClip>(Archive::editObject(Vesk::ShowArray::MediaClip, tone))->setName(QStringLiteral("Tone"));
+        Archive::ObjectPtr<MediaClip>(Archive::editObject(Vesk::ShowArray::MediaClip, gone))->setName(QStringLiteral("Gone"));
+    });
+    const QString sound = QStringLiteral("it holds only sound, which controllers cannot play");
+    // The same clip on two controllers of one playlist, and another playlist's clip.
+    FailedBuilds builds({{night, qint32(tone), sound}, {night, qint32(tone), sound}, {day, qint32(gone), QStringLiteral("gone")}});
+    m_tracker->recheck(Vesk::ShowArray::Playlist);
+    QCOMPARE(m_tracker->issueEntry(Vesk::ShowArray::Playlist, night).issues,
+             (QStringList{NoPanorama, QStringLiteral("Cannot prepare \"Tone\" for the controllers: ") + sound}));
+    QCOMPARE(m_tracker->issueEntry(Vesk::ShowArray::Playlist, day).issues,
+             QStringList{QStringLiteral("Cannot prepare \"Gone\" for the controllers: gone")});
+    QVERIFY(m_tracker->issueEntry(Vesk::ShowArray::Playlist, quiet).issues.isEmpty());
+    QCOMPARE(m_tracker->model()->rowCount(), 2);
 }
 
 void tst_IssueTracker::burstGivesOneBatch()

@@ -2,6 +2,7 @@
 
 #include "app/veskpreferences.h"
 #include "draftelprojectfiles.h"
+#include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/guifeatures.h"
@@ -26,8 +27,13 @@ QString secondReplicationName()
     return QStringLiteral("East wing");
 }
 
+QSize compositionSize()
+{
+    return QSize(160, 120);
+}
+
 QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
-                     const QStringList &names)
+                     const QStringList &names, bool compositions)
 {
     const QString projectFile = dir.filePath(QStringLiteral("site.wq2"));
     const bool written = DraftelProjectFiles::writeProjectWith(
@@ -48,6 +54,13 @@ QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 rev
                     controller->setReplication(1, {units.at(n).secondSerial, 0});
                 Archive::ObjectId id = Archive::ObjectId(n);
                 Archive::addObject(DraftelArray::Controller, id, Archive::ObjectPtr<>(controller), db);
+                if (!compositions)
+                    continue;
+                auto *composition = new Composition;
+                composition->compositionValue = quint32(n);
+                composition->contentTargets[0].size = compositionSize();
+                Archive::ObjectId compositionId = Archive::ObjectId(n);
+                Archive::addObject(DraftelArray::Composition, compositionId, Archive::ObjectPtr<>(composition), db);
             }
             auto *replication = new ProjectReplication;
             replication->name = secondReplicationName();
@@ -55,7 +68,8 @@ QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 rev
             Archive::addObject(ProjectReplication::ArrayId, replicationId, Archive::ObjectPtr<>(replication), db);
             transaction.commit();
         },
-        DraftelProjectFiles::OldVersion);
+        // Compositions are written in the current form only.
+        compositions ? DraftelProjectFiles::CurrentVersion : DraftelProjectFiles::OldVersion);
     return written ? projectFile : QString();
 }
 

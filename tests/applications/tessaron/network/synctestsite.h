@@ -3,6 +3,7 @@
 #include "network/nodecontroller.h"
 #include "simulatedcontroller.h"
 
+#include <QSize>
 #include <QStringList>
 #include <QUuid>
 
@@ -32,9 +33,11 @@ struct Unit
 QString secondReplicationName();
 
 // Writes the project file (controller n: serial, number n + 1 and name names[n] when given)
-// under dir; its path, or empty when it could not be written.
+// under dir; its path, or empty when it could not be written. With compositions, composition n
+// plays on controller n through its primary target of compositionSize().
 QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
-                     const QStringList &names);
+                     const QStringList &names, bool compositions = false);
+QSize compositionSize();
 
 // Writes the project and loads it into a fresh project store under dir. Needs an open location
 // holding the project.

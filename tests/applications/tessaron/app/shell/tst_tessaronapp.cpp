@@ -42,6 +42,7 @@
 #include "model/playlistusage.h"
 #include "model/project.h"
 #include "model/projectusage.h"
+#include "model/usagetracking.h"
 #include "model/projectviewstate.h"
 #include "model/resourcemanager.h"
 #include "model/schedule.h"
@@ -424,6 +425,9 @@ private Q_SLOTS:
     void damagedProjectFiles_data();
     void damagedProjectFiles();
     void failedUpdateThenImportKeepsOneReference();
+    void failedUpdateKeepsTheOldFile();
+    void updateAfterAFailedOneTakesItsOwnReference();
+    void locatedProjectIsSaved();
     void repeatedReferencesFold();
     void newerRevisionOnOpen();
     void undoneDeleteOverDamagedFile();
@@ -635,6 +639,7 @@ void tst_TessaronApp::opening_data()
     }) << true << 0 << 255 << ok << true << QString() << Shape([](int db) {
         QCOMPARE(rootObjectsPresent(db), 15);
         QCOMPARE(Archive::ObjectPtr<Vesk::OverrideProperties>(Archive::findObject(Misc, 2, db))->rowCount(), quint8(7));
+        QVERIFY(!StrellApp::saveAction()->isEnabled());
     });
     QTest::newRow("root objects missing") << Shape([](int db) {
         Archive::removeObject(Misc, Archive::findObjectInContext(Misc, 1, db), db);
@@ -665,6 +670,8 @@ void tst_TessaronApp::opening_data()
                                                     QCOMPARE(Archive::objectCount(PanoramaContent, db), 1);
                                                     QCOMPARE(Archive::objectCount(MediaResources, db), 1);
                                                     QVERIFY(Archive::findObject(PanoramaContent, 0, db));
+                                                    // Saved, the next open has nothing to ask.
+                                                    QVERIFY(StrellApp::saveAction()->isEnabled());
                                                 });
     QTest::newRow("invalid content kept") << duplicateContent << true << 0 << 255 << cancel << false << QString()
                                           << none;
@@ -1497,6 +1504,12 @@ void tst_TessaronApp::damagedProjectFiles()
         QVERIFY2(prompt.shown[0].informativeText.startsWith(file + QStringLiteral(":\n")),
                  qPrintable(prompt.shown[0].informativeText));
         QVERIFY2(prompt.shown[0].informativeText.contains(expected), qPrintable(prompt.shown[0].informativeText));
+        // The earlier save was this very file: the project could not stay open.
+        QVERIFY2(prompt.shown[0].informativeText.endsWith(
+                     QStringLiteral("\n\nThe project %1 is now closed. Import its file again once it is repaired.")
+                         .arg(QFileInfo(file).fileName())),
+                 qPrintable(prompt.shown[0].informativeText));
+        QCOMPARE(DraftelProjectStore::instance()->projectIndex(uuid), -1);
         QCOMPARE(referencesTo(uuid).size(), 1);
         QCOMPARE(referencesTo(uuid).first()->revision(), 2u);
         return;
@@ -1550,6 +1563,107 @@ void tst_TessaronApp::failedUpdateThenImportKeepsOneReference()
     QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
 }
 
+// An update from another, damaged file of the same project: the box names that file and why, and
+// says the project stays open from its earlier file, which it does.
+void tst_TessaronApp::failedUpdateKeepsTheOldFile()
+{
+    const QUuid uuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("kept"), uuid, 2);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("kept"), file, prompt);
+    const QString other = m_files.filePath(QStringLiteral("kept-newer.wq2"));
+    FileTest::writeFile(other, DraftelProjectFiles::projectHeader(uuid, 3) + "not a tar");
+    prompt.shown.clear();
+
+    importThroughDialog(other, prompt, {true});
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("The command could not be done: Import Project"));
+    const QString reason = prompt.shown[0].informativeText;
+    QVERIFY2(reason.startsWith(other + QStringLiteral(":\n")), qPrintable(reason));
+    QVERIFY2(reason.endsWith(QStringLiteral("\n\nThe project %1 stays open as it was, from %2.")
+                                 .arg(QFileInfo(file).fileName(), QDir::toNativeSeparators(file))),
+             qPrintable(reason));
+    QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    QCOMPARE(referencesTo(uuid).first()->revision(), 2u);
+    QCOMPARE(VeskOperations::projectForDatabase(DraftelProjectStore::instance()->projectIndex(uuid)),
+             qint32(referencesTo(uuid).first()->objectId()));
+}
+
+// After an update closed its project, the next project imported may take the closed one's
+// database number: it is its own, and its update changes its own reference, not the closed one's.
+void tst_TessaronApp::updateAfterAFailedOneTakesItsOwnReference()
+{
+    const QUuid closed = QUuid::createUuid();
+    const QString closedFile = writeProjectFile(QStringLiteral("closed"), closed, 2);
+    QVERIFY(!closedFile.isEmpty());
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("closed"), closedFile, prompt);
+    const qint32 database = DraftelProjectStore::instance()->projectIndex(closed);
+    FileTest::writeFile(closedFile, DraftelProjectFiles::projectHeader(closed, 3) + "not a tar");
+    acceptUpdate(closedFile, prompt);
+    QCOMPARE(DraftelProjectStore::instance()->projectIndex(closed), -1);
+    QCOMPARE(VeskOperations::projectForDatabase(database), -1);
+
+    const QUuid next = QUuid::createUuid();
+    const QString nextFile = writeProjectFile(QStringLiteral("next"), next, 2);
+    importThroughDialog(nextFile, prompt);
+    QCOMPARE(referencesTo(next).size(), 1);
+    const qint32 reference = qint32(referencesTo(next).first()->objectId());
+    QCOMPARE(VeskOperations::projectForDatabase(DraftelProjectStore::instance()->projectIndex(next)), reference);
+
+    QCOMPARE(writeProjectFile(QStringLiteral("next"), next, 5), nextFile);
+    prompt.shown.clear();
+    acceptUpdate(nextFile, prompt);
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(referencesTo(next).first()->revision(), 5u);
+    QCOMPARE(referencesTo(closed).size(), 1);
+    QCOMPARE(referencesTo(closed).first()->revision(), 2u);
+    QCOMPARE(referencesTo(closed).first()->path(), closedFile);
+}
+
+// A project file moved while its location was closed: the open asks for it, and the location is
+// then modified. Save keeps the new path, and the next open asks nothing.
+void tst_TessaronApp::locatedProjectIsSaved()
+{
+    const QUuid uuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("located"), uuid, 2);
+    QVERIFY(!file.isEmpty());
+    RecordingPrompt prompt;
+    openLocationWithProject(QStringLiteral("located"), file, prompt);
+    const QString location = app()->filePath();
+    app()->closeProject(nullptr);
+    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("moved"))));
+    const QString moved = m_files.filePath(QStringLiteral("moved/located-here.wq2"));
+    QVERIFY(QFile::rename(file, moved));
+
+    ScriptedFileChooser chooser;
+    chooser.answers = {{moved}};
+    prompt.asked.clear();
+    prompt.shown.clear();
+    prompt.answers = {true};
+    s_gui->log.clear();
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(prompt.asked.size(), 1);
+    QCOMPARE(prompt.asked[0].title, QStringLiteral("Locate Project"));
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(referencesTo(uuid).first()->path(), moved);
+    QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+    QVERIFY2(s_gui->log.contains(QStringLiteral("modified 1")), qPrintable(s_gui->log.join(QLatin1Char(','))));
+    QVERIFY(StrellApp::saveAction()->isEnabled());
+
+    QVERIFY(app()->saveProject());
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
+    app()->closeProject(nullptr);
+    prompt.asked.clear();
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(prompt.asked.size(), 0);
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(referencesTo(uuid).first()->path(), moved);
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
+}
+
 // A location saved with three references to one project opens with the first: the content
 // placed through the others moves to it, and the user is told once.
 void tst_TessaronApp::repeatedReferencesFold()
@@ -1594,6 +1708,16 @@ void tst_TessaronApp::repeatedReferencesFold()
         QCOMPARE(instance->projectId(), first->objectId());
     }
     QVERIFY(DraftelProjectStore::instance()->projectIndex(uuid) != -1);
+
+    // The fold is an edit of the location: once saved, the next open has nothing to say.
+    QVERIFY(StrellApp::saveAction()->isEnabled());
+    QVERIFY(app()->saveProject());
+    app()->closeProject(nullptr);
+    prompt.shown.clear();
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(prompt.shown.size(), 0);
+    QCOMPARE(referencesTo(uuid).size(), 1);
+    QVERIFY(!StrellApp::saveAction()->isEnabled());
 }
 
 // A project saved anew while its location was closed: the location, opened while another one is
@@ -1633,6 +1757,7 @@ void tst_TessaronApp::newerRevisionOnOpen()
     QCOMPARE(prompt.shown.size(), 0);
     QCOMPARE(referencesTo(uuid).size(), 1);
     QCOMPARE(referencesTo(uuid).first()->revision(), 9u);
+    QVERIFY(StrellApp::saveAction()->isEnabled());
     QVERIFY(Archive::findObject(PanoramaContent, kept, 0));
     QVERIFY(!Archive::findObject(PanoramaContent, dropped, 0));
 }

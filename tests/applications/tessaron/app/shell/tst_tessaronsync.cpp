@@ -11,13 +11,23 @@
 #include "app/shell/showlaunchdialogevent.h"
 #include "app/shell/tessaronapp.h"
 #include "app/veskpreferences.h"
+#include "commands/applycommand.h"
+#include "commands/createpanoramacommand.h"
+#include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/importdraftelprojectscommand.h"
+#include "commands/importmediaclipcommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/shellservices.h"
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
 #include "model/draftelprojectstore.h"
+#include "model/issuesmodel.h"
 #include "model/loginsalts.h"
+#include "model/mediaclip.h"
+#include "model/mediaplayaction.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "model/resourcemanager.h"
 #include "model/playlistbuilderinterface.h"
 #include "model/showdatabaselayout.h"
 #include "network/controllers/projectsviewwidget.h"
@@ -30,23 +40,30 @@
 #include "synctestsite.h"
 #include "testports.h"
 
+#include "mediatesthelpers.h"
 #include "programhome.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
 #include "archive/databases.h"
+#include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
 #include "net/networksettings.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
 #include "utils/messageprompt.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QListView>
+#include <QTableView>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +143,63 @@ NodeKey nodeOf(const QString &serial)
     return NodeKey(4, serial);
 }
 
+// What becomes of a clip's file after its import.
+enum class AfterImport { Kept, SoundOnly, Removed };
+
+// The window of the sync run now open.
+QPointer<ControllerSyncWidget> openSyncDialog()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *found = qobject_cast<ControllerSyncWidget *>(widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// The status column of the controller's row in the dialog.
+QString rowStatus(ControllerSyncWidget &dialog, const QString &serial)
+{
+    const QAbstractItemModel *rows = dialog.findChild<QTableView *>(QStringLiteral("controllerTable"))->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 1).data().toString() == serial)
+            return rows->index(row, 3).data().toString();
+    }
+    return QStringLiteral("no row for ") + serial;
+}
+
+bool push(ArchiveCommand *command)
+{
+    return UndoController::instance()->pushIfExecutable(command);
+}
+
+// The id of the clip imported from the file.
+qint32 clipOfFile(const QString &path)
+{
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    Archive::ObjectIterator clips = Archive::objectIterator(Vesk::ShowArray::MediaClip, 0);
+    while (store && clips.next()) {
+        const Archive::ObjectPtr<MediaClip> clip = clips.current();
+        if (QFileInfo(store->fileName(clip->resourceUuid())) == QFileInfo(path))
+            return qint32(clip->objectId());
+    }
+    return -1;
+}
+
+// A new playlist named name on the panorama, playing the clip, stored as the editor's Apply does.
+bool addPlaylist(const QString &name, qint32 panorama, qint32 clip)
+{
+    const Archive::ObjectPtr<Vesk::Playlist> playlist = VeskOperations::makePlaylist(false);
+    playlist->setName(name);
+    playlist->setPanoramaId(Archive::ObjectId(panorama));
+    Vesk::MediaPlayAction play;
+    play.setMediaClipId(Archive::ObjectId(clip));
+    playlist->insertAction(play, Vesk::Playlist::Main, quint32(-1));
+    auto *apply = new ApplyCommand(std::make_shared<ApplyCommand::NewIds>());
+    apply->setPlaylist(ApplyCommand::NewObject, playlist);
+    return push(apply);
+}
+
 // Takes one service away and gives back what puts it back.
 using Uninstall = std::function<std::function<void()>()>;
 // What a user does that asks for the service.
@@ -136,6 +210,7 @@ using Ask = std::function<void()>;
 Q_DECLARE_METATYPE(Uninstall)
 Q_DECLARE_METATYPE(Ask)
 Q_DECLARE_METATYPE(Vesk::LoginSalts)
+Q_DECLARE_METATYPE(AfterImport)
 
 class tst_TessaronSync : public QObject
 {
@@ -147,6 +222,8 @@ private Q_SLOTS:
     void loginUsesSaltsOfSettings_data();
     void loginUsesSaltsOfSettings();
     void syncFromControllersView();
+    void unbuildableMediaEndsItsControllersSync_data();
+    void unbuildableMediaEndsItsControllersSync();
     void missingServiceReported_data();
     void missingServiceReported();
     void cleanupTestCase();
@@ -330,6 +407,138 @@ void tst_TessaronSync::syncFromControllersView()
     for (int n = 0; n < m_units.size(); ++n)
         QTRY_COMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.%1").arg(n + 2)), 1);
     QTRY_VERIFY(dialog.isNull());
+}
+
+void tst_TessaronSync::unbuildableMediaEndsItsControllersSync_data()
+{
+    QTest::addColumn<QString>("source");         // the lavfi source of the clip "Night" plays
+    QTest::addColumn<AfterImport>("afterImport");
+    QTest::addColumn<QString>("reason");         // %1: the clip's file
+
+    // Another picture than "Day"'s: the library keeps one resource for files of the same content.
+    const QString picture = QStringLiteral("testsrc=size=160x120:rate=25:duration=1");
+    QTest::newRow("sound only") << picture << AfterImport::SoundOnly
+                                << "it holds only sound, which controllers cannot play";
+    QTest::newRow("file removed after import") << picture << AfterImport::Removed << "the file %1 is missing";
+    QTest::newRow("a clip ffmpeg refuses")
+        << "testsrc2=size=4096x16:rate=5:duration=1" << AfterImport::Kept
+        << "ffmpeg could not convert it (ffmpeg exited with 1): Width or Height are not allowed to be multiples of 4096";
+}
+
+// Two panoramas, each with one controller's composition: "Day" plays a good clip on the first
+// unit's, "Night" a clip that cannot be built on the second's. Sync in the Controllers view
+// syncs the first unit, gives the second "Sync failed" without a sync start, ends with
+// "1 of 2 controllers synced" and Close, and the Issues tab names the clip, the playlist and why.
+void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
+{
+    QFETCH(QString, source);
+    QFETCH(AfterImport, afterImport);
+    QFETCH(QString, reason);
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
+    QVERIFY(!projectFile.isEmpty());
+    chooser.answers = {{projectFile}};
+    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
+    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
+    QVERIFY(references.next());
+    const qint32 projectId = qint32(references.current()->objectId());
+
+    const QString day = files.filePath(QStringLiteral("day.mp4"));
+    const QString night = files.filePath(QStringLiteral("night.mp4"));
+    MediaTest::makeClip(day, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
+    MediaTest::makeClip(night, source);
+    QVERIFY(push(new ImportMediaClipCommand({day, night}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+    const qint32 dayClip = clipOfFile(day);
+    const qint32 nightClip = clipOfFile(night);
+    QVERIFY(dayClip >= 0 && nightClip >= 0);
+    if (afterImport == AfterImport::SoundOnly) {
+        // As a file swapped under its name would bring one: the import itself may refuse sound.
+        const QString sound = files.filePath(QStringLiteral("sound.mp4"));
+        MediaTest::makeClip(sound, QStringLiteral("sine=frequency=440:duration=1"));
+        QVERIFY(QFile::remove(night) && QFile::rename(sound, night));
+    } else if (afterImport == AfterImport::Removed) {
+        QVERIFY(QFile::remove(night));
+    }
+
+    qint32 panoramas[2] = {-1, -1};
+    for (int n = 0; n < 2; ++n) {
+        auto *create = new CreatePanoramaCommand(SyncTestSite::compositionSize());
+        QVERIFY(push(create));
+        panoramas[n] = create->panoramaId();
+        QVERIFY(push(new CreatePanoramaContentInstanceCommand(panoramas[n], projectId, n, QPoint(0, 0),
+                                                              SyncTestSite::compositionSize(), 0)));
+    }
+    QVERIFY(addPlaylist(QStringLiteral("Day"), panoramas[0], dayClip));
+    QVERIFY(addPlaylist(QStringLiteral("Night"), panoramas[1], nightClip));
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::MediaResources, 0), 2);
+
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        // Logged in once, by an earlier row or test.
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    const int starts[2] = {m_sim.count(QStringLiteral("syncstart 127.0.0.2 ")),
+                           m_sim.count(QStringLiteral("syncstart 127.0.0.3 "))};
+    const int completes = m_sim.count(QStringLiteral("synced 127.0.0.2 complete"));
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    QVERIFY(view);
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("1 of 2 controllers synced"), 90000);
+
+    QCOMPARE(rowStatus(*dialog, m_units.at(0).serial), QStringLiteral("Sync complete"));
+    QCOMPARE(rowStatus(*dialog, m_units.at(1).serial), QStringLiteral("Sync failed"));
+    QCOMPARE(m_sim.count(QStringLiteral("syncstart 127.0.0.2 ")), starts[0] + 1);
+    QCOMPARE(m_sim.count(QStringLiteral("synced 127.0.0.2 complete")), completes + 1);
+    QCOMPARE(m_sim.count(QStringLiteral("syncstart 127.0.0.3 ")), starts[1]);
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    QVERIFY(close && close->isVisible());
+    QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
+
+    const QString expected = QStringLiteral("Cannot prepare \"night.mp4\" for the controllers: %1")
+                                 .arg(reason.contains(QLatin1String("%1")) ? reason.arg(night) : reason);
+    const QAbstractItemModel *issues = dialog->findChild<QListView *>(QStringLiteral("issuesList"))->model();
+    QStringList listed;
+    for (int row = 0; row < issues->rowCount(); ++row) {
+        const QModelIndex index = issues->index(row, 0);
+        listed << index.data(Vesk::IssuesModel::NameRole).toString() + QStringLiteral(" | ") + index.data().toString();
+    }
+    const QStringList nightIssues = listed.filter(QStringLiteral("Night | "));
+    QCOMPARE(nightIssues.size(), 1);
+    QVERIFY2(nightIssues.first().split(QLatin1Char('\n')).contains(expected) || nightIssues.first().endsWith(expected),
+             qPrintable(listed.join(QLatin1Char('\n'))));
+    QVERIFY2(listed.filter(QStringLiteral("Day | ")).isEmpty(), qPrintable(listed.join(QLatin1Char('\n'))));
+
+    const QString screenshot = qEnvironmentVariable("SYNC_FAILED_SCREENSHOT");
+    if (!screenshot.isEmpty() && QByteArray(QTest::currentDataTag()) == "sound only") {
+        auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        pages->setCurrentIndex(0);
+        QVERIFY(dialog->grab().save(screenshot + QStringLiteral("-controllers.png")));
+        pages->setCurrentIndex(1);
+        QVERIFY(dialog->grab().save(screenshot + QStringLiteral("-issues.png")));
+    }
+    close->click();
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(prompt.shown.size(), 0);
 }
 
 void tst_TessaronSync::missingServiceReported_data()

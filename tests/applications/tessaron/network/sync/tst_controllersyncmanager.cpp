@@ -507,10 +507,19 @@ void tst_ControllerSyncManager::failedBuildIsAFailedSync()
     QCOMPARE(m_dialog->states[nodeOf(1)], QList<int>{9});
     QCOMPARE(m_dialog->failedFiles[nodeOf(1)], failed);
 
+    const int activations = linesFor(QStringLiteral("syncactivate"), 0);
+    const int failedActivations = linesFor(QStringLiteral("syncactivate"), 1);
     FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
+    // The run ends with the other unit; it waits for the user instead of activating at once, so
+    // that the failure stays in view.
+    QTRY_COMPARE(m_dialog->finished, 1);
     QVERIFY(m_dialog);
-    QCOMPARE(m_dialog->finished, -1);
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
+    QCOMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations);
+    m_dialog->activateClicked();
+    QTRY_COMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations + 1);
+    QVERIFY(reachedUnit(1));
+    QCOMPARE(linesFor(QStringLiteral("syncactivate"), 1), failedActivations);
 }
 
 void tst_ControllerSyncManager::missingIndexFileStopsPreparation()

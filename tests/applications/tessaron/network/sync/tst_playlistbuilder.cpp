@@ -112,6 +112,7 @@ private Q_SLOTS:
     void failuresCountForTheirFolders_data();
     void failuresCountForTheirFolders();
     void failureWithoutControllerFolderIsRecorded();
+    void failuresSayWhyUntilAFreshStart();
     void stillGivesFrameArraysPerController_data();
     void stillGivesFrameArraysPerController();
     void sameOutputKeepsItsMaster();
@@ -661,6 +662,28 @@ void tst_PlaylistBuilder::failuresCountForTheirFolders()
     while (outputs.hasNext())
         left << outputs.next();
     QCOMPARE(left, QStringList());
+}
+
+// A failure names its playlist, clip and reason; once the location is opened anew (another one,
+// here) its outputs are all built again and the old location's failures are gone.
+void tst_PlaylistBuilder::failuresSayWhyUntilAFreshStart()
+{
+    const QString bad = m_media.filePath(QStringLiteral("words.mp4"));
+    FileTest::writeFile(bad, "this is no video\n");
+    const Archive::ObjectId clip = addClip(bad);
+    addResource({7, 0, 0}, clip, addInstance(0, QSize(32, 16), QRect(0, 0, 32, 16)));
+    waitIdle();
+    const std::vector<PlaylistBuilderInterface::BuildFailure> failures = builder().buildFailures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].playlistId, 7u);
+    QCOMPARE(failures[0].clipId, qint32(clip));
+    QCOMPARE(failures[0].reason, QStringLiteral("the file %1 cannot be read as video or a still image").arg(bad));
+
+    ShowTest::closeLocation();
+    ShowTest::openLocation();
+    builder().removeStaleOutputs();
+    waitIdle();
+    QCOMPARE(builder().buildFailures().size(), size_t(0));
 }
 
 void tst_PlaylistBuilder::failureWithoutControllerFolderIsRecorded()
