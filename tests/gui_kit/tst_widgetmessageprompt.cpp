@@ -126,7 +126,7 @@ private Q_SLOTS:
 
         helper.answerNextBox({button, escape});
         QCOMPARE(prompt.showDetailed(nullptr, QStringLiteral("Project modified"), QStringLiteral("Text"),
-                                     QStringLiteral("Informative"), QString(), QStringLiteral("Update")),
+                                     QStringLiteral("Informative"), QString(), QStringLiteral("Update"), false),
                  accepted);
         QCOMPARE(helper.informativeText, QStringLiteral("Informative"));
         QVERIFY(helper.detailedText.isEmpty());
@@ -195,7 +195,7 @@ private Q_SLOTS:
 
         helper.answerNextBox({QStringLiteral("OK"), false});
         QVERIFY(!prompt.showDetailed(nullptr, QStringLiteral("Failed"), QStringLiteral("Text"), QString(),
-                                     QStringLiteral("Details"), QString()));
+                                     QStringLiteral("Details"), QString(), false));
         QCOMPARE(helper.detailedText, QStringLiteral("Details"));
     }
 };
