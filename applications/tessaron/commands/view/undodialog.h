@@ -39,12 +39,17 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void save();
     void applyEdits();
+    // A field still being typed in keeps the focus through a button click (the buttons take
+    // none): taking the focus away ends its typing, as leaving it would.
+    void takeTypedText();
+    QString scheduleTitle() const;
     bool mayDiscard();
 
     QHBoxLayout *m_buttonRow;
