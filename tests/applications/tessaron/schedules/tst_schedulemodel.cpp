@@ -392,6 +392,8 @@ void tst_ScheduleModel::smallStepsKeepEveryOccurrence()
     addSchedule({at(6, 6, 10, 30), 3600, {}, {}, {}});
     addSchedule({at(6, 9, 22), 8 * 3600, {}, {}, {}});
     addSchedule({at(6, 12, 3), 1800, ScheduleRecurrence::everyNDays(2), QDate(), {}});
+    // Overnight every night: each week begins inside the night before it.
+    addSchedule({at(5, 25, 22), 8 * 3600, ScheduleRecurrence::everyNDays(1), QDate(2024, 7, 31), {}});
     ScheduleModel model;
     model.setOverlapLayout(overlapLayout);
     QDateTime start = at(6, 3, 4);
@@ -405,6 +407,8 @@ void tst_ScheduleModel::smallStepsKeepEveryOccurrence()
         QVERIFY(fresh.size() > 0);
         QCOMPARE(describe(model), describe(fresh));
     }
+    // The night before the last week reaches into it.
+    QCOMPARE(model.begin()->start, start.addDays(-1).addSecs(18 * 3600));
 }
 
 // The length of an automatic end is the playlist's on every day, also where the start moves
@@ -448,10 +452,16 @@ void tst_ScheduleModel::astronomicalAutomaticEndKeepsItsLength()
     };
     model.setDateRange(QDate(2024, 6, 1), QDate(2024, 6, 9));
     check();
+    if (QTest::currentTestFailed())
+        return;
     model.setDateRange(QDate(2024, 6, 5), QDate(2024, 6, 13));
     check();
+    if (QTest::currentTestFailed())
+        return;
     model.setLocation(data);
     check();
+    if (QTest::currentTestFailed())
+        return;
     model.setDateRange(QDate(2024, 8, 20), QDate(2024, 8, 28));
     check();
 }

@@ -218,6 +218,7 @@ private Q_SLOTS:
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
     void summaryShowsANewPlaylist();
+    void typedTextIsSavedWithoutReturn();
     void languageChangeReachesTheOpenDialog();
     void cleanupTestCase();
 
@@ -391,7 +392,7 @@ void tst_TessaronSchedule::scheduledMarksFollowUndoAndRedo()
         const QRect row = list->visualRect(rowOf(fresh[n]));
         return !row.isEmpty() && counter.painted.intersects(row);
     };
-    const auto expect = [&](const QString &expected, std::initializer_list<int> rows) {
+    const auto expect = [&](const QString &expected, const QList<int> &rows) {
         QCOMPARE(marks(), expected);
         for (const int n : rows)
             QTRY_VERIFY2(repainted(n), qPrintable(QStringLiteral("row %1 after \"%2\"").arg(n).arg(stack->undoText())));
@@ -408,22 +409,32 @@ void tst_TessaronSchedule::scheduledMarksFollowUndoAndRedo()
             id = stored->objectId();
     }
     QVERIFY(id != Archive::NoObject);
-    stack->undo();
-    expect(QStringLiteral("--"), {0});
-    stack->redo();
-    expect(QStringLiteral("x-"), {0});
-    QVERIFY(UndoController::instance()->pushIfExecutable(new SetSchedulePlaylistCommand(qint32(id), qint32(fresh[1]))));
-    expect(QStringLiteral("-x"), {0, 1});
-    stack->undo();
-    expect(QStringLiteral("x-"), {0, 1});
-    stack->redo();
-    expect(QStringLiteral("-x"), {0, 1});
-    QVERIFY(UndoController::instance()->pushIfExecutable(new DeleteScheduleCommand(qint32(id))));
-    expect(QStringLiteral("--"), {1});
-    stack->undo();
-    expect(QStringLiteral("-x"), {1});
-    stack->redo();
-    expect(QStringLiteral("--"), {1});
+    struct Step
+    {
+        std::function<void()> action;
+        QString marks;
+        QList<int> rows;
+    };
+    const auto undo = [stack] { stack->undo(); };
+    const auto redo = [stack] { stack->redo(); };
+    const Step steps[] = {
+        {undo, QStringLiteral("--"), {0}},
+        {redo, QStringLiteral("x-"), {0}},
+        {[&] { QVERIFY(UndoController::instance()->pushIfExecutable(new SetSchedulePlaylistCommand(qint32(id), qint32(fresh[1])))); },
+         QStringLiteral("-x"), {0, 1}},
+        {undo, QStringLiteral("x-"), {0, 1}},
+        {redo, QStringLiteral("-x"), {0, 1}},
+        {[&] { QVERIFY(UndoController::instance()->pushIfExecutable(new DeleteScheduleCommand(qint32(id)))); },
+         QStringLiteral("--"), {1}},
+        {undo, QStringLiteral("-x"), {1}},
+        {redo, QStringLiteral("--"), {1}},
+    };
+    for (const Step &step : steps) {
+        if (QTest::currentTestFailed())
+            break;
+        step.action();
+        expect(step.marks, step.rows);
+    }
     list->viewport()->removeEventFilter(&counter);
     UndoController::instance()->clear();
 }
@@ -918,6 +929,41 @@ void tst_TessaronSchedule::summaryShowsANewPlaylist()
     QCOMPARE(ModalDialogs::missed(), 0);
     QCOMPARE(shown, unsigned(DialogUndoController::NewObject));
     QVERIFY2(!rows.isEmpty(), "the summary is empty");
+    UndoController::instance()->clear();
+}
+
+// Save takes a time still being typed: the field keeps the focus through the click, as the
+// dialog's buttons take none.
+void tst_TessaronSchedule::typedTextIsSavedWithoutReturn()
+{
+    open();
+    UndoController::instance()->clear();
+    const Archive::ObjectId id = addSchedule(at(2, 9), 1800, m_playlists[0]);
+    bool focused = false;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        ScheduleEditWidget *form = view()->itemEditor()->editWidget();
+        QAbstractSpinBox *duration = form->durationEdit()->timeEdit();
+        duration->selectAll();
+        QTest::keyClicks(duration, QStringLiteral("45m"));
+        QTest::keyClick(duration, Qt::Key_Return);
+        dialog->activateWindow();
+        TypedTimeEdit *time = form->startTimeEdit();
+        time->setFocus();
+        focused = QTest::qWaitFor([&] { return time->hasFocus(); });
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("8:15pm"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
+    RecordingPrompt prompt;
+    prompt.answers = {true};
+    view()->editSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(focused);
+    const Archive::ObjectPtr<Vesk::Schedule> stored = Archive::findObject(Vesk::ShowArray::Schedule, id, 0);
+    QCOMPARE(stored->durationSeconds(), quint32(2700));
+    QCOMPARE(stored->startTime(), QTime(20, 15));
     UndoController::instance()->clear();
 }
 
