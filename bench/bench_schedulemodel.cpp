@@ -58,7 +58,7 @@ Figures measure(int schedules)
     Vesk::ShowDatabase::ensureFixedObjects(0);
     fill(schedules);
     // The best round of many: on a shared machine the other rounds measure the neighbours.
-    const int rounds = std::max(9, 1800 / schedules);
+    const int rounds = std::max(40, 4000 / schedules);
     Figures f;
     double best = 0;
     double bestStep = 0;

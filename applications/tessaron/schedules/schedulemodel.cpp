@@ -111,10 +111,24 @@ bool ScheduleModel::insert(Item item)
 {
     item.key = item.start.toMSecsSinceEpoch();
     item.dayIndex = dayIndexOf(item.key);
-    const auto [it, inserted] = m_items.insert(std::move(item));
-    if (!inserted)
+    if (m_collected) {
+        if (m_items.count(item) != 0)
+            return false;
+        m_collected->push_back(std::move(item));
+        return true;
+    }
+    return place(std::move(item));
+}
+
+bool ScheduleModel::place(Item item)
+{
+    const std::size_t before = m_items.size();
+    // Items come in time order when a range is filled: at the end, a set insertion is constant.
+    const const_iterator it = m_items.insert(m_items.end(), std::move(item));
+    if (m_items.size() == before)
         return false;
-    m_byId[it->scheduleId].insert(it);
+    auto &own = m_byId[it->scheduleId];
+    own.insert(own.end(), it);
     if (!m_overlapLayout || it->isPreview())
         return true;
     const qint64 end = it->endKey();
@@ -296,10 +310,42 @@ void ScheduleModel::setRange(const QDateTime &newStart, const QDateTime &newEnd)
     m_rangeStart = newStart;
     m_rangeStartKey = startKey;
     m_rangeEnd = newEnd;
+    // The new items are gathered, sorted and stored in order: each insertion then costs the same
+    // however many items there are.
+    std::vector<Item> collected;
+    m_collected = &collected;
     for (const auto &schedule : storedSchedules()) {
         if (!m_complete.test(schedule->objectId()))
             addScheduleItems(schedule);
     }
+    m_collected = nullptr;
+    // Sorted by their keys alone: moving whole items about would cost more the more there are.
+    struct Order
+    {
+        qint64 key;
+        qint32 duration;
+        quint32 scheduleId;
+        std::size_t index;
+        bool operator<(const Order &o) const
+        {
+            if (key != o.key)
+                return key < o.key;
+            if (duration != o.duration)
+                return duration > o.duration;
+            if (scheduleId != o.scheduleId)
+                return scheduleId < o.scheduleId;
+            // Of equal items the first made is kept: a series' first occurrence before the
+            // same date's recurring one.
+            return index < o.index;
+        }
+    };
+    std::vector<Order> order;
+    order.reserve(collected.size());
+    for (std::size_t i = 0; i < collected.size(); ++i)
+        order.push_back({collected[i].key, collected[i].duration, collected[i].scheduleId, i});
+    std::sort(order.begin(), order.end());
+    for (const Order &o : order)
+        place(std::move(collected[o.index]));
     Q_EMIT itemsChanged();
 }
 

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 struct LocationData;
@@ -125,6 +126,7 @@ Q_SIGNALS:
 
 private:
     bool insert(Item item);
+    bool place(Item item);
     void releaseOverlaps(const_iterator it);
     void erase(const_iterator it);
     qint32 dayIndexOf(qint64 key) const;
@@ -135,9 +137,11 @@ private:
     QDateTime m_rangeEnd;
     Items m_items;
     // The items of each schedule in time order, so that one leaves without a search.
-    std::map<quint32, std::set<const_iterator, IteratorOrder>> m_byId;
+    std::unordered_map<quint32, std::set<const_iterator, IteratorOrder>> m_byId;
     bitvector m_complete{ScheduleCapacity};
     std::map<quint32, qint32> m_autoLength;
     bool m_overlapLayout = false;
+    // While a range fills, insertions gather here.
+    std::vector<Item> *m_collected = nullptr;
     HookRecorder m_hooks{"ScheduleModel"};
 };
