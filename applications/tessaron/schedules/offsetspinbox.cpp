@@ -63,29 +63,16 @@ bool OffsetSpinBox::takeTypedText()
     // The same value shows its own text again.
     if (value() == old)
         lineEdit()->setText(textFromValue(old) + suffix());
-    if (refusal.isEmpty())
+    if (TypingSession::report(this, refusal))
         return true;
-    TypingSession::showRefusal(this, refusal);
     Q_EMIT typingRefused(refusal);
     return false;
 }
 
 void OffsetSpinBox::keyPressEvent(QKeyEvent *event)
 {
-    switch (m_typing.keyPress(this, lineEdit(), event)) {
-    case TypingSession::Key::Typed:
-        return;
-    case TypingSession::Key::Finish:
-        takeTypedText();
-        break;
-    case TypingSession::Key::Cancel:
-        m_typing.end();
-        lineEdit()->setText(textFromValue(value()) + suffix());
-        return;
-    case TypingSession::Key::Other:
-        break;
-    }
-    QSpinBox::keyPressEvent(event);
+    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { lineEdit()->setText(textFromValue(value()) + suffix()); }))
+        QSpinBox::keyPressEvent(event);
 }
 
 void OffsetSpinBox::focusOutEvent(QFocusEvent *event)

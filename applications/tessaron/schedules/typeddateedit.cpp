@@ -136,29 +136,16 @@ bool TypedDateEdit::takeTypedText()
     m_refusal = refusal;
     // Also shows the old date again after a refusal.
     setDate(refusal.isEmpty() ? typed : date());
-    if (refusal.isEmpty())
+    if (TypingSession::report(this, refusal))
         return true;
-    TypingSession::showRefusal(this, refusal);
     Q_EMIT typingRefused(refusal);
     return false;
 }
 
 void TypedDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    switch (m_typing.keyPress(this, lineEdit(), event)) {
-    case TypingSession::Key::Typed:
-        return;
-    case TypingSession::Key::Finish:
-        takeTypedText();
-        break;
-    case TypingSession::Key::Cancel:
-        m_typing.end();
-        setDate(date());
-        return;
-    case TypingSession::Key::Other:
-        break;
-    }
-    QDateEdit::keyPressEvent(event);
+    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setDate(date()); }))
+        QDateEdit::keyPressEvent(event);
 }
 
 void TypedDateEdit::focusOutEvent(QFocusEvent *event)

@@ -81,29 +81,16 @@ bool TypedTimeEdit::takeTypedText()
         refusal = tr("%1 is later than %2.").arg(typed.toString(displayFormat()), maximumTime().toString(displayFormat()));
     m_refusal = refusal;
     setTime(refusal.isEmpty() ? typed : time());
-    if (refusal.isEmpty())
+    if (TypingSession::report(this, refusal))
         return true;
-    TypingSession::showRefusal(this, refusal);
     Q_EMIT typingRefused(refusal);
     return false;
 }
 
 void TypedTimeEdit::keyPressEvent(QKeyEvent *event)
 {
-    switch (m_typing.keyPress(this, lineEdit(), event)) {
-    case TypingSession::Key::Typed:
-        return;
-    case TypingSession::Key::Finish:
-        takeTypedText();
-        break;
-    case TypingSession::Key::Cancel:
-        m_typing.end();
-        setTime(time());
-        return;
-    case TypingSession::Key::Other:
-        break;
-    }
-    QTimeEdit::keyPressEvent(event);
+    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setTime(time()); }))
+        QTimeEdit::keyPressEvent(event);
 }
 
 void TypedTimeEdit::focusOutEvent(QFocusEvent *event)

@@ -39,8 +39,30 @@ TypingSession::Key TypingSession::keyPress(QAbstractSpinBox *box, QLineEdit *edi
     return Key::Typed;
 }
 
-void TypingSession::showRefusal(QWidget *field, const QString &message)
+bool TypingSession::handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<void()> &take,
+                           const std::function<void()> &restore)
 {
+    switch (keyPress(box, edit, event)) {
+    case Key::Typed:
+        return true;
+    case Key::Finish:
+        take();
+        return false;
+    case Key::Cancel:
+        end();
+        restore();
+        return true;
+    case Key::Other:
+        return false;
+    }
+    return false;
+}
+
+bool TypingSession::report(QWidget *field, const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return true;
     if (field->isVisible())
-        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), message, field);
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), refusal, field);
+    return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAbstractSpinBox;
 class QKeyEvent;
 class QLineEdit;
@@ -23,8 +25,12 @@ public:
     // for the field to act on; Other for the box's own handling.
     Key keyPress(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event);
 
-    // Shows why a typed text was refused, under the field.
-    static void showRefusal(QWidget *field, const QString &message);
+    // The field's keys: true when the key is spent. Finish calls take (Return then goes on to
+    // the box, which reports the editing finished), Cancel calls restore.
+    bool handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<void()> &take,
+                const std::function<void()> &restore);
+    // Shows why a typed text was refused under the field; true for no refusal.
+    static bool report(QWidget *field, const QString &refusal);
 
 private:
     bool m_active = false;

@@ -4,6 +4,7 @@
 // segment made as the crash client would, and what a close leaves behind. One application
 // object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
+#include "locationfile.h"
 #include "app/clipboard.h"
 #include "app/location/tessaronproject.h"
 #include "app/locationlogin.h"
@@ -551,30 +552,7 @@ void tst_TessaronApp::newLocation()
 
 QString tst_TessaronApp::writeLocation(const QString &name, const Shape &shape, bool fixedObjects)
 {
-    QTemporaryDir scratch;
-    const QUuid uuid = QUuid::createUuid();
-    TessaronProject project(false);
-    if (!project.create(uuid, QString()))
-        return QString();
-    project.setUuid(uuid);
-    const int db = Vesk::ShowDatabase::create();
-    Archive::LoadParameters start;
-    start.path = scratch.filePath(QStringLiteral("archive.suld"));
-    start.openExisting = false;
-    writeVersionHeader(start.header);
-    Archive::loadDatabase(start, db);
-    if (fixedObjects)
-        Vesk::ShowDatabase::ensureFixedObjects(db);
-    if (shape) {
-        Archive::EditTransaction transaction(db);
-        shape(db);
-        transaction.commit();
-    }
-    Archive::saveDatabaseAs(project.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName(),
-                            Archive::currentFormatVersion, 0, 2, uuid, db);
-    Archive::deleteDatabase(db);
-    const QString path = m_files.filePath(name + QStringLiteral(".tsn"));
-    return project.save(path) ? path : QString();
+    return writeLocationFile(m_files.filePath(name + QStringLiteral(".tsn")), shape, fixedObjects);
 }
 
 void tst_TessaronApp::opening_data()

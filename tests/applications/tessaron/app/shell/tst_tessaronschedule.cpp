@@ -7,6 +7,7 @@
 // opens the schedule dialog, whose Save stores the new schedule; an issue of a schedule opens its
 // dialog; the menu's calendar locale moves the astronomical items, one undo step.
 #include "applicationtestrun.h"
+#include "locationfile.h"
 #include "app/location/tessaronproject.h"
 #include "app/citymodel.h"
 #include "app/issueslistview.h"
@@ -134,21 +135,7 @@ QStringList freshOccurrences(const ScheduleModel &shown)
 // beside the program, which has not seen it.
 QString writeScheduledLocation(const QString &path)
 {
-    QTemporaryDir scratch;
-    const QUuid uuid = QUuid::createUuid();
-    TessaronProject project(false);
-    if (!project.create(uuid, QString()))
-        return QString();
-    project.setUuid(uuid);
-    const int db = Vesk::ShowDatabase::create();
-    Archive::LoadParameters start;
-    start.path = scratch.filePath(QStringLiteral("archive.suld"));
-    start.openExisting = false;
-    writeVersionHeader(start.header);
-    Archive::loadDatabase(start, db);
-    Vesk::ShowDatabase::ensureFixedObjects(db);
-    {
-        Archive::EditTransaction transaction(db);
+    return writeLocationFile(path, [](int db) {
         const QStringList names{QStringLiteral("Evening show"), QStringLiteral("Workdays"), QStringLiteral("Monthly")};
         const Vesk::ScheduleRecurrence recurrences[] = {Vesk::ScheduleRecurrence::everyNDays(1),
                                                         Vesk::ScheduleRecurrence::weekly(0x1f),
@@ -169,12 +156,7 @@ QString writeScheduledLocation(const QString &path)
             Archive::ObjectId scheduleId = Archive::NoObject;
             Archive::addObject(Vesk::ShowArray::Schedule, scheduleId, schedule, db);
         }
-        transaction.commit();
-    }
-    Archive::saveDatabaseAs(project.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName(),
-                            Archive::currentFormatVersion, 0, 2, uuid, db);
-    Archive::deleteDatabase(db);
-    return project.save(path) ? path : QString();
+    }, true);
 }
 
 // Marks every text it is asked for, so that a text put up again after a language change shows.
