@@ -103,7 +103,7 @@ void PlaylistArchiveModel::onScheduleArrayChange(const Archive::ArrayChangeSet &
 {
     std::set<int> rows;
     for (const Archive::ArrayObjectChange &change : changes) {
-        for (const Archive::ObjectPtr<Vesk::Schedule> schedule :
+        for (const Archive::ObjectPtr<Vesk::Schedule> &schedule :
              {Archive::ObjectPtr<Vesk::Schedule>(change.newVersion), Archive::ObjectPtr<Vesk::Schedule>(change.previousVersion)}) {
             if (schedule && schedule->playlistId() != Archive::NoObject)
                 rows.insert(rowOfObject(schedule->playlistId()));

@@ -176,8 +176,8 @@ void tst_TypedFields::typedDates()
     edit->setLocale(QLocale(locale));
     // Every date field shows the locale's short format, with four digits for the year.
     QCOMPARE(edit->displayFormat().count(QLatin1Char('y')), 4);
-    QVERIFY(edit->displayFormat().indexOf(QLatin1Char('d')) < edit->displayFormat().indexOf(QLatin1Char('M'))
-            == (locale == QLatin1String("en_GB")));
+    const bool dayFirst = edit->displayFormat().indexOf(QLatin1Char('d')) < edit->displayFormat().indexOf(QLatin1Char('M'));
+    QCOMPARE(dayFirst, locale == QLatin1String("en_GB"));
     if (field == Field::Exception) {
         DateListWidget *list = m_form->exceptionList();
         QSignalSpy requested(list, &DateListWidget::editingFinished);
