@@ -85,4 +85,6 @@ void AstroTimeEdit::retranslate()
         m_event->setItemText(event, tr(names[event]));
     m_offset->setSuffix(tr(" min"));
     m_offsetLabel->setText(tr("Offset"));
+    m_event->setAccessibleName(tr("Astronomical event"));
+    m_offset->setAccessibleName(tr("Offset in minutes"));
 }

@@ -151,4 +151,5 @@ void DateListWidget::retranslate()
     m_add->setToolTip(tr("Add a new exception"));
     m_remove->setToolTip(tr("Remove the selected exception"));
     m_confirm->setText(tr("Add"));
+    m_date->setAccessibleName(tr("Exception date"));
 }

@@ -27,7 +27,7 @@ DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QS
     layout->addWidget(m_time);
     layout->addStretch();
     m_days->setRange(0, MaxDays);
-    m_days->setSuffix(tr("d"));
+    retranslate();
     m_time->setMinimumTime(MinimumTime);
     connect(m_days, &QSpinBox::editingFinished, this, [this] { Q_EMIT editingFinished(durationSecs()); });
     connect(m_time, &QTimeEdit::editingFinished, this, [this] { Q_EMIT editingFinished(durationSecs()); });
@@ -36,6 +36,13 @@ DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QS
         Q_EMIT valueChanged(durationSecs());
     });
     connect(m_time, &QTimeEdit::timeChanged, this, [this] { Q_EMIT valueChanged(durationSecs()); });
+}
+
+void DurationWidget::retranslate()
+{
+    m_days->setSuffix(tr("d"));
+    m_days->setAccessibleName(tr("Days"));
+    m_time->setAccessibleName(tr("Hours, minutes and seconds"));
 }
 
 bool DurationWidget::takeTypedText()
@@ -73,6 +80,6 @@ void DurationWidget::applyTimeMinimum()
 void DurationWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_days->setSuffix(tr("d"));
+        retranslate();
     QWidget::changeEvent(event);
 }

@@ -31,6 +31,7 @@ protected:
 
 private:
     void applyTimeMinimum();
+    void retranslate();
 
     QSpinBox *m_days;
     TypedTimeEdit *m_time;

@@ -308,6 +308,9 @@ void ScheduleEditWidget::retranslate()
     endTypeEdit->setSegmentText(2, tr("Astro"));
     endTypeEdit->setSegmentText(3, tr("Auto"));
     endWidgets->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
+    startDateEdit->setAccessibleName(tr("Start date"));
+    m_startTimeEdit->setAccessibleName(tr("Start time"));
+    recurrenceEndEdit->setAccessibleName(tr("Until date"));
     if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
         recurrenceDescription->setText(describeRecurrence(shown->recurrence()));
 }
