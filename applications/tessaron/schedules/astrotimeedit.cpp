@@ -42,6 +42,7 @@ AstroTimeEdit::AstroTimeEdit(QWidget *parent)
     connect(m_offset, &QSpinBox::editingFinished, this, [this] { Q_EMIT editingFinished(time()); });
     connect(m_event, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Q_EMIT timeChanged(time()); });
     connect(m_offset, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { Q_EMIT timeChanged(time()); });
+    connect(m_offset, &OffsetSpinBox::typingStarted, this, &AstroTimeEdit::typingStarted);
 }
 
 bool AstroTimeEdit::takeTypedText()

@@ -29,6 +29,7 @@ public:
 Q_SIGNALS:
     void editingFinished(const Vesk::Schedule::AstroTime &time);
     void timeChanged(const Vesk::Schedule::AstroTime &time);
+    void typingStarted();
 
 protected:
     void changeEvent(QEvent *event) override;

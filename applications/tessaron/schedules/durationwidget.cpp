@@ -36,6 +36,7 @@ DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QS
         Q_EMIT valueChanged(durationSecs());
     });
     connect(m_time, &QTimeEdit::timeChanged, this, [this] { Q_EMIT valueChanged(durationSecs()); });
+    connect(m_time, &TypedTimeEdit::typingStarted, this, &DurationWidget::typingStarted);
 }
 
 void DurationWidget::retranslate()

@@ -25,6 +25,7 @@ public:
 Q_SIGNALS:
     void editingFinished(uint seconds);
     void valueChanged(uint seconds);
+    void typingStarted();
 
 protected:
     void changeEvent(QEvent *event) override;

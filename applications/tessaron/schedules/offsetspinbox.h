@@ -23,6 +23,8 @@ public:
 
 Q_SIGNALS:
     void typingRefused(const QString &message);
+    // A text is being typed over the value: an edit to come.
+    void typingStarted();
 
 protected:
     QValidator::State validate(QString &text, int &pos) const override;

@@ -153,6 +153,12 @@ ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
     connect(recurrenceEndEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::UntilDate); });
     connect(recurrenceWidget, &RecurrenceWidget::editingFinished, this, &ScheduleEditWidget::recurrenceChanged);
     connect(m_exceptionList, &DateListWidget::editingFinished, this, &ScheduleEditWidget::exceptionChanged);
+    for (TypedDateEdit *date : {startDateEdit, recurrenceEndEdit})
+        connect(date, &TypedDateEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    connect(m_startTimeEdit, &TypedTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    connect(m_durationEdit, &DurationWidget::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    for (AstroTimeEdit *astro : {m_startAstroEdit, m_endAstroEdit})
+        connect(astro, &AstroTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
     refresh();
 }
 

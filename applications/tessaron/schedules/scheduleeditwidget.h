@@ -66,6 +66,10 @@ public:
     // refused.
     bool takeTypedText();
 
+Q_SIGNALS:
+    // A field is being typed in: its text becomes an edit when typing ends.
+    void typingStarted();
+
 public Q_SLOTS:
     void refresh();
 

@@ -99,6 +99,8 @@ void ScheduleItemEditor::attachToDialog(UndoDialog *dialog)
             [back](int index) { back->setEnabled(index != PickerPage); });
     dialog->addButtonRowWidget(back);
     m_backButton = back;
+    // Save and Apply take what is being typed, so they are offered as soon as typing starts.
+    connect(m_editWidget, &ScheduleEditWidget::typingStarted, dialog, &UndoDialog::offerSaveForTyping);
     retranslate();
 }
 

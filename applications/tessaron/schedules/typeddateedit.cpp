@@ -144,8 +144,11 @@ bool TypedDateEdit::takeTypedText()
 
 void TypedDateEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool wasTyping = m_typing.active();
     if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setDate(date()); }))
         QDateEdit::keyPressEvent(event);
+    if (!wasTyping && m_typing.active())
+        Q_EMIT typingStarted();
 }
 
 void TypedDateEdit::focusOutEvent(QFocusEvent *event)

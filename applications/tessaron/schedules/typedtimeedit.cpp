@@ -89,8 +89,11 @@ bool TypedTimeEdit::takeTypedText()
 
 void TypedTimeEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool wasTyping = m_typing.active();
     if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setTime(time()); }))
         QTimeEdit::keyPressEvent(event);
+    if (!wasTyping && m_typing.active())
+        Q_EMIT typingStarted();
 }
 
 void TypedTimeEdit::focusOutEvent(QFocusEvent *event)

@@ -89,8 +89,19 @@ void UndoDialog::addButtonRowWidget(QWidget *widget)
 
 void UndoDialog::updateButtons()
 {
-    const bool unsaved = m_controller->editedPlaylistId() == NewObject || m_controller->editedScheduleId() == NewObject
-                         || m_controller->pendingPlaylistChanges() != 0 || m_controller->pendingScheduleChanges() != 0;
+    refreshButtons(false);
+}
+
+void UndoDialog::offerSaveForTyping()
+{
+    refreshButtons(true);
+}
+
+void UndoDialog::refreshButtons(bool typing)
+{
+    const bool unsaved = typing || m_controller->editedPlaylistId() == NewObject
+                         || m_controller->editedScheduleId() == NewObject || m_controller->pendingPlaylistChanges() != 0
+                         || m_controller->pendingScheduleChanges() != 0;
     bool savable = unsaved;
     // A schedule needs a playlist.
     const auto schedule = m_controller->currentSchedule();

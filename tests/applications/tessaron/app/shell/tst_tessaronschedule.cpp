@@ -922,18 +922,19 @@ void tst_TessaronSchedule::typedTextIsSavedWithoutReturn()
     UndoController::instance()->clear();
     const Archive::ObjectId id = addSchedule(at(2, 9), 1800, m_playlists[0]);
     bool focused = false;
+    bool savableBefore = true;
+    bool savableWhileTyping = false;
     ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
         ScheduleEditWidget *form = view()->itemEditor()->editWidget();
-        QAbstractSpinBox *duration = form->durationEdit()->timeEdit();
-        duration->selectAll();
-        QTest::keyClicks(duration, QStringLiteral("45m"));
-        QTest::keyClick(duration, Qt::Key_Return);
         dialog->activateWindow();
         TypedTimeEdit *time = form->startTimeEdit();
         time->setFocus();
         focused = QTest::qWaitFor([&] { return time->hasFocus(); });
+        // The typed text is the only edit: Save is offered for it as soon as typing starts.
+        savableBefore = dialog->saveButton()->isEnabled();
         time->selectAll();
         QTest::keyClicks(time, QStringLiteral("8:15pm"));
+        savableWhileTyping = dialog->saveButton()->isEnabled();
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         if (dialog->isVisible())
             dialog->done(QDialog::Rejected);
@@ -943,8 +944,9 @@ void tst_TessaronSchedule::typedTextIsSavedWithoutReturn()
     view()->editSchedule(qint32(id));
     QCOMPARE(ModalDialogs::missed(), 0);
     QVERIFY(focused);
+    QVERIFY(!savableBefore);
+    QVERIFY(savableWhileTyping);
     const Archive::ObjectPtr<Vesk::Schedule> stored = Archive::findObject(Vesk::ShowArray::Schedule, id, 0);
-    QCOMPARE(stored->durationSeconds(), quint32(2700));
     QCOMPARE(stored->startTime(), QTime(20, 15));
     UndoController::instance()->clear();
 }
