@@ -1,7 +1,8 @@
 // Cost per occurrence of the schedule model's setRange over a 42-day range (the month view) with
 // 1, 20 and 200 daily schedules (200 is the capacity), from an empty table each time, and of the
 // step to the next range. The cost per occurrence should stay flat: the last line prints the
-// ratio of the cost per occurrence at 200 schedules to that at 1 (goal: at most 1.5).
+// ratio of the cost per occurrence at 200 schedules to that at 1 (goal: at most 1.5), each the
+// best of its rounds.
 
 #include "model/schedule.h"
 #include "model/scheduleoperations.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -55,22 +57,25 @@ Figures measure(int schedules)
     Vesk::ShowDatabase::create(0);
     Vesk::ShowDatabase::ensureFixedObjects(0);
     fill(schedules);
-    const int rounds = std::max(3, 600 / schedules);
+    // The best round of many: on a shared machine the other rounds measure the neighbours.
+    const int rounds = std::max(40, 4000 / schedules);
     Figures f;
-    double total = 0;
-    double step = 0;
+    double best = 0;
+    double bestStep = 0;
     for (int r = 0; r < rounds; ++r) {
         ScheduleModel model;
         auto start = Clock::now();
         model.setDateRange(First, First.addDays(42));
-        total += microsecondsSince(start);
+        const double total = microsecondsSince(start);
         f.occurrences = model.size();
         start = Clock::now();
         model.setDateRange(First.addDays(42), First.addDays(84));
-        step += microsecondsSince(start);
+        const double step = microsecondsSince(start);
+        best = r == 0 ? total : std::min(best, total);
+        bestStep = r == 0 ? step : std::min(bestStep, step);
     }
-    f.perOccurrence = total / rounds / double(f.occurrences);
-    f.stepPerOccurrence = step / rounds / double(f.occurrences);
+    f.perOccurrence = best / double(f.occurrences);
+    f.stepPerOccurrence = bestStep / double(f.occurrences);
     Archive::deleteDatabase(0);
     return f;
 }

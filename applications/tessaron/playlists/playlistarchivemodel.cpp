@@ -4,6 +4,8 @@
 #include "model/locationservices.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
+#include "model/schedule.h"
+#include "model/usagetracking.h"
 #include "model/showdatabaselayout.h"
 
 #include "archive/databases.h"
@@ -17,6 +19,7 @@
 #include <QTime>
 
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -94,6 +97,22 @@ void PlaylistArchiveModel::clear()
     // Reports about the closed location's playlists must not show on the next one's.
     m_feedback.clear();
     endResetModel();
+}
+
+void PlaylistArchiveModel::onScheduleArrayChange(const Archive::ArrayChangeSet &changes)
+{
+    std::set<int> rows;
+    for (const Archive::ArrayObjectChange &change : changes) {
+        for (const Archive::ObjectPtr<Vesk::Schedule> &schedule :
+             {Archive::ObjectPtr<Vesk::Schedule>(change.newVersion), Archive::ObjectPtr<Vesk::Schedule>(change.previousVersion)}) {
+            if (schedule && schedule->playlistId() != Archive::NoObject)
+                rows.insert(rowOfObject(schedule->playlistId()));
+        }
+    }
+    for (const int row : rows) {
+        if (row >= 0)
+            emitRowChanged(row);
+    }
 }
 
 void PlaylistArchiveModel::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)
@@ -266,6 +285,9 @@ QVariant PlaylistArchiveModel::data(const QModelIndex &index, int role) const
         const auto found = row ? m_feedback.find(id) : m_feedback.end();
         return found != m_feedback.end() && (found->second.state & 1) != 0;
     }
+    case ScheduledRole:
+        return row && PlaylistArchiveModel::isLocationOpen()
+            && VeskOperations::schedulesUsingPlaylist(qint32(row->objectId)).any();
     case PositionRole: {
         const auto found = row ? m_feedback.find(id) : m_feedback.end();
         if (found == m_feedback.end() || (found->second.state & 1) == 0)

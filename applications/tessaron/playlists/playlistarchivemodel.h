@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/arrayobjectchange.h"
 #include "gui_kit/archiveobjectmodel.h"
 #include "gui_kit/hookrecorder.h"
 #include "model/typedarraychange.h"
@@ -34,6 +35,8 @@ public:
         ImageSourceRole,
         RunningRole,
         PositionRole,
+        // Whether a schedule plays the playlist.
+        ScheduledRole,
     };
 
     static constexpr int PlaylistCapacity = 200;
@@ -52,6 +55,8 @@ public:
     // The location is closing.
     void clear();
     void onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change);
+    // The rows of the playlists a schedule took up or let go repaint their scheduled mark.
+    void onScheduleArrayChange(const Archive::ArrayChangeSet &changes);
     // The stored playlist order changed.
     void onPlaylistDirectoryChange();
     // The language changed.

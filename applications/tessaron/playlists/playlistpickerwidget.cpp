@@ -105,8 +105,9 @@ void PlaylistPickerWidget::refreshSummary()
     updateButtons();
     if (m_playlist == NoPlaylist)
         return;
-    const Archive::ConstObjectPtr<Vesk::Playlist> playlist =
-        Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(m_playlist), 0);
+    const Archive::ConstObjectPtr<Vesk::Playlist> playlist = m_working && m_workingId == m_playlist
+        ? m_working
+        : Archive::ConstObjectPtr<Vesk::Playlist>(Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(m_playlist), 0));
     if (!playlist)
         return;
     const bool start = playlist->isSectionEnabled(Vesk::Playlist::Start);
@@ -125,6 +126,13 @@ void PlaylistPickerWidget::refreshSummary()
         SummaryVisitor::appendHeader(m_summary, tr("- End -"));
         playlist->accept(Vesk::Playlist::End, visitor);
     }
+}
+
+void PlaylistPickerWidget::setWorkingPlaylist(const Archive::ConstObjectPtr<Vesk::Playlist> &playlist, quint32 id)
+{
+    m_working = playlist;
+    m_workingId = playlist ? id : NoPlaylist;
+    refreshSummary();
 }
 
 void PlaylistPickerWidget::onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change)

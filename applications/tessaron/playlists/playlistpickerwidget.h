@@ -3,6 +3,7 @@
 #include "playlists/playlistpickerform.h"
 
 #include "gui_kit/translatablewidget.h"
+#include "model/playlist.h"
 #include "model/typedarraychange.h"
 
 #include <QWidget>
@@ -40,6 +41,9 @@ public:
 
 public Q_SLOTS:
     void refreshSummary();
+    // The dialog's copy of a playlist, new or edited: the summary shows it in place of the
+    // stored one of the same id, and a new playlist (id -8) only through it.
+    void setWorkingPlaylist(const Archive::ConstObjectPtr<Vesk::Playlist> &playlist, quint32 id);
     void onPlaylistArrayChange(const TypedArrayChange<Vesk::Playlist> &change);
 
 Q_SIGNALS:
@@ -59,6 +63,8 @@ private:
     OrvikTabTitle *m_title;
     QStandardItemModel *m_summary;
     quint32 m_playlist = NoPlaylist;
+    Archive::ConstObjectPtr<Vesk::Playlist> m_working;
+    quint32 m_workingId = NoPlaylist;
     bool m_readOnly = false;
     bool m_popupDelegateSet = false;
 };

@@ -1,5 +1,6 @@
 #include "schedules/astrotimeedit.h"
 
+#include "schedules/offsetspinbox.h"
 #include "schedules/scheduleresources.h"
 
 #include <QComboBox>
@@ -8,7 +9,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace {
 
@@ -23,7 +23,7 @@ const char *const EventIcons[EventCount] = {
 } // namespace
 
 AstroTimeEdit::AstroTimeEdit(QWidget *parent)
-    : QWidget(parent), m_event(new QComboBox(this)), m_offset(new QSpinBox(this)), m_offsetLabel(new QLabel(this))
+    : QWidget(parent), m_event(new QComboBox(this)), m_offset(new OffsetSpinBox(this)), m_offsetLabel(new QLabel(this))
 {
     initScheduleResources();
     qRegisterMetaType<Vesk::Schedule::AstroTime>();
@@ -42,6 +42,12 @@ AstroTimeEdit::AstroTimeEdit(QWidget *parent)
     connect(m_offset, &QSpinBox::editingFinished, this, [this] { Q_EMIT editingFinished(time()); });
     connect(m_event, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Q_EMIT timeChanged(time()); });
     connect(m_offset, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { Q_EMIT timeChanged(time()); });
+    connect(m_offset, &OffsetSpinBox::typingStarted, this, &AstroTimeEdit::typingStarted);
+}
+
+bool AstroTimeEdit::takeTypedText()
+{
+    return m_offset->takeTypedText();
 }
 
 Vesk::Schedule::AstroTime AstroTimeEdit::time() const
@@ -80,4 +86,6 @@ void AstroTimeEdit::retranslate()
         m_event->setItemText(event, tr(names[event]));
     m_offset->setSuffix(tr(" min"));
     m_offsetLabel->setText(tr("Offset"));
+    m_event->setAccessibleName(tr("Astronomical event"));
+    m_offset->setAccessibleName(tr("Offset in minutes"));
 }

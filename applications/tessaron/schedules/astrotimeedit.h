@@ -7,7 +7,7 @@
 
 class QComboBox;
 class QLabel;
-class QSpinBox;
+class OffsetSpinBox;
 
 // Picks an astronomical event of the day and an offset in minutes from it.
 class AstroTimeEdit : public QWidget
@@ -22,10 +22,14 @@ public:
     // Shows the value without signalling; a clock time (or any event outside the list) shows no
     // event and an empty offset.
     void setTime(const Vesk::Schedule::AstroTime &time);
+    OffsetSpinBox *offsetEdit() const { return m_offset; }
+    // Takes an offset still being typed; false when it was refused.
+    bool takeTypedText();
 
 Q_SIGNALS:
     void editingFinished(const Vesk::Schedule::AstroTime &time);
     void timeChanged(const Vesk::Schedule::AstroTime &time);
+    void typingStarted();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -34,7 +38,7 @@ private:
     void retranslate();
 
     QComboBox *m_event;
-    QSpinBox *m_offset;
+    OffsetSpinBox *m_offset;
     QLabel *m_offsetLabel;
 };
 

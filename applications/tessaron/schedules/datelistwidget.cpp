@@ -1,8 +1,8 @@
 #include "schedules/datelistwidget.h"
 
 #include "schedules/scheduleresources.h"
+#include "schedules/typeddateedit.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,8 +15,8 @@
 
 DateListWidget::DateListWidget(QWidget *parent)
     : QWidget(parent), m_list(new QListWidget(this)), m_header(new QToolBar(this)), m_title(new QLabel),
-      m_add(new QToolButton), m_remove(new QToolButton), m_addPopup(new QWidget(this)), m_date(new QDateEdit(m_addPopup)),
-      m_confirm(new QToolButton(m_addPopup))
+      m_add(new QToolButton), m_remove(new QToolButton), m_addPopup(new QWidget(this)), m_date(new TypedDateEdit(m_addPopup)),
+      m_confirm(new QToolButton(m_addPopup)), m_message(new QLabel(m_addPopup))
 {
     initScheduleResources();
     m_list->setFrameShape(QFrame::NoFrame);
@@ -47,16 +47,22 @@ DateListWidget::DateListWidget(QWidget *parent)
     m_addPopup->hide();
     m_date->setCalendarPopup(true);
     m_date->setTimeSpec(Qt::UTC);
-    auto *popupLayout = new QHBoxLayout(m_addPopup);
-    popupLayout->addWidget(m_date);
-    popupLayout->addWidget(m_confirm);
+    auto *popupLayout = new QVBoxLayout(m_addPopup);
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(m_date);
+    entry->addWidget(m_confirm);
+    popupLayout->addLayout(entry);
+    m_message->setWordWrap(true);
+    m_message->hide();
+    popupLayout->addWidget(m_message);
+    connect(m_date, &TypedDateEdit::typingRefused, m_message, [this](const QString &message) {
+        m_message->setText(message);
+        m_message->show();
+    });
     retranslate();
 
     connect(m_add, &QToolButton::clicked, this, &DateListWidget::openAddPopover);
-    connect(m_confirm, &QToolButton::clicked, this, [this] {
-        requestChange(m_date->date(), true);
-        m_popover.close();
-    });
+    connect(m_confirm, &QToolButton::clicked, this, &DateListWidget::confirm);
     connect(m_remove, &QToolButton::clicked, this, &DateListWidget::removeSelected);
     connect(m_list, &QListWidget::itemSelectionChanged, this,
             [this] { m_remove->setEnabled(!m_list->selectedItems().isEmpty()); });
@@ -84,6 +90,34 @@ void DateListWidget::setDates(const std::set<QDate> &dates)
     }
 }
 
+void DateListWidget::setSeries(const QDate &first, const QDate &last, const QDate &suggested)
+{
+    m_first = first;
+    m_last = last;
+    m_suggested = suggested;
+}
+
+void DateListWidget::confirm()
+{
+    if (!m_date->takeTypedText())
+        return;
+    const QDate date = m_date->date();
+    const QLocale locale;
+    QString refusal;
+    if (m_first.isValid() && date < m_first)
+        refusal = tr("The schedule starts on %1.").arg(locale.toString(m_first, m_date->displayFormat()));
+    else if (m_last.isValid() && date > m_last)
+        refusal = tr("The schedule ends on %1.").arg(locale.toString(m_last, m_date->displayFormat()));
+    if (!refusal.isEmpty()) {
+        m_message->setText(refusal);
+        m_message->show();
+        return;
+    }
+    m_message->hide();
+    requestChange(date, true);
+    m_popover.close();
+}
+
 void DateListWidget::requestChange(const QDate &date, bool add)
 {
     if (date.isValid())
@@ -92,7 +126,8 @@ void DateListWidget::requestChange(const QDate &date, bool add)
 
 void DateListWidget::openAddPopover()
 {
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(m_suggested.isValid() ? m_suggested : QDate::currentDate());
+    m_message->hide();
     m_popover = Popover::showPopover(m_addPopup, m_add->parentWidget(), m_add->geometry(), Qt::BottomEdge, true);
 }
 
@@ -116,4 +151,5 @@ void DateListWidget::retranslate()
     m_add->setToolTip(tr("Add a new exception"));
     m_remove->setToolTip(tr("Remove the selected exception"));
     m_confirm->setText(tr("Add"));
+    m_date->setAccessibleName(tr("Exception date"));
 }

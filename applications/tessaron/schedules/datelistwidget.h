@@ -7,7 +7,7 @@
 
 #include <set>
 
-class QDateEdit;
+class TypedDateEdit;
 class QLabel;
 class QListWidget;
 class QToolBar;
@@ -26,6 +26,9 @@ public:
 
     std::set<QDate> dates() const { return m_dates; }
     void setDates(const std::set<QDate> &dates);
+    // The dates an exception may take, from first to last (none: open-ended), and the date the
+    // add popup opens on.
+    void setSeries(const QDate &first, const QDate &last, const QDate &suggested);
 
     // Asks for date to be added (or removed), as the buttons do.
     void requestChange(const QDate &date, bool add);
@@ -34,8 +37,10 @@ public:
     QToolButton *addButton() const { return m_add; }
     QToolButton *removeButton() const { return m_remove; }
     // The add popover's editor and its confirm button.
-    QDateEdit *dateEdit() const { return m_date; }
+    TypedDateEdit *dateEdit() const { return m_date; }
     QToolButton *confirmButton() const { return m_confirm; }
+    // Why the popup's date was refused; hidden while there is no such reason.
+    QLabel *messageLabel() const { return m_message; }
 
 Q_SIGNALS:
     void editingFinished(const QDate &date, bool added);
@@ -47,6 +52,7 @@ private:
     void retranslate();
     void openAddPopover();
     void removeSelected();
+    void confirm();
 
     std::set<QDate> m_dates;
     QListWidget *m_list;
@@ -55,7 +61,11 @@ private:
     QToolButton *m_add;
     QToolButton *m_remove;
     QWidget *m_addPopup;
-    QDateEdit *m_date;
+    TypedDateEdit *m_date;
     QToolButton *m_confirm;
+    QLabel *m_message;
+    QDate m_first;
+    QDate m_last;
+    QDate m_suggested;
     Popover::Handle m_popover;
 };

@@ -1,11 +1,12 @@
 #include "schedules/durationwidget.h"
 
+#include "schedules/typedtimeedit.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ const QTime MinimumTime(0, 1, 0);
 
 } // namespace
 
-DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QSpinBox(this)), m_time(new QTimeEdit(this))
+DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QSpinBox(this)), m_time(new TypedTimeEdit(TypedTimeEdit::Mode::Length, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,9 +27,7 @@ DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QS
     layout->addWidget(m_time);
     layout->addStretch();
     m_days->setRange(0, MaxDays);
-    m_days->setSuffix(tr("d"));
-    m_time->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    m_time->setTimeSpec(Qt::UTC);
+    retranslate();
     m_time->setMinimumTime(MinimumTime);
     connect(m_days, &QSpinBox::editingFinished, this, [this] { Q_EMIT editingFinished(durationSecs()); });
     connect(m_time, &QTimeEdit::editingFinished, this, [this] { Q_EMIT editingFinished(durationSecs()); });
@@ -37,6 +36,19 @@ DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QS
         Q_EMIT valueChanged(durationSecs());
     });
     connect(m_time, &QTimeEdit::timeChanged, this, [this] { Q_EMIT valueChanged(durationSecs()); });
+    connect(m_time, &TypedTimeEdit::typingStarted, this, &DurationWidget::typingStarted);
+}
+
+void DurationWidget::retranslate()
+{
+    m_days->setSuffix(tr("d"));
+    m_days->setAccessibleName(tr("Days"));
+    m_time->setAccessibleName(tr("Hours, minutes and seconds"));
+}
+
+bool DurationWidget::takeTypedText()
+{
+    return m_time->takeTypedText();
 }
 
 uint DurationWidget::durationSecs() const
@@ -69,6 +81,6 @@ void DurationWidget::applyTimeMinimum()
 void DurationWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_days->setSuffix(tr("d"));
+        retranslate();
     QWidget::changeEvent(event);
 }

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QSpinBox;
-class QTimeEdit;
+class TypedTimeEdit;
 
 // Edits a length of time as whole days and a time of day, from one minute to 31 days 23:59:59.
 class DurationWidget : public QWidget
@@ -18,18 +18,22 @@ public:
     void setDurationSecs(uint seconds);
 
     QSpinBox *daysEdit() const { return m_days; }
-    QTimeEdit *timeEdit() const { return m_time; }
+    TypedTimeEdit *timeEdit() const { return m_time; }
+    // Takes a time still being typed; false when it was refused.
+    bool takeTypedText();
 
 Q_SIGNALS:
     void editingFinished(uint seconds);
     void valueChanged(uint seconds);
+    void typingStarted();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void applyTimeMinimum();
+    void retranslate();
 
     QSpinBox *m_days;
-    QTimeEdit *m_time;
+    TypedTimeEdit *m_time;
 };

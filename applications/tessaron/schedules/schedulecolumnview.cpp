@@ -77,9 +77,16 @@ void ScheduleColumnView::retranslate()
     }
 }
 
+// The first column is the title's first day, from its day start to the next day's, whatever
+// the day start.
 QDate ScheduleColumnView::baseDate() const
 {
-    return m_dayStart != 0 ? m_date.addDays(-1) : m_date;
+    return m_date;
+}
+
+QDateTime ScheduleColumnView::columnStart(int column) const
+{
+    return QDateTime(baseDate().addDays(column), QTime(m_dayStart, 0), Qt::UTC);
 }
 
 qint64 ScheduleColumnView::secondsInColumn(const QTime &time) const
@@ -104,8 +111,7 @@ void ScheduleColumnView::updateModelRange(const QDate &date)
 {
     if (!m_model)
         return;
-    const QDate base = m_dayStart != 0 ? date.addDays(-1) : date;
-    const QDateTime start(base, QTime(m_dayStart, 0), Qt::UTC);
+    const QDateTime start(date, QTime(m_dayStart, 0), Qt::UTC);
     m_model->setRange(start, start.addDays(m_daysShown));
 }
 
@@ -543,9 +549,7 @@ void ScheduleColumnHeader::paintEvent(QPaintEvent *)
     const int bottom = std::min(B + H * 24, height());
     painter.setPen(light);
     painter.drawLine(A, B, A, bottom);
-    QDate date = m_view->date();
-    if (T != 0)
-        date = date.addDays(-1);
+    QDate date = m_view->baseDate();
     const int m = m_view->y() + (24 - T) * H + B;
     if (m < B)
         date = date.addDays(1);

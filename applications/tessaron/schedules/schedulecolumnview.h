@@ -31,6 +31,8 @@ public:
     int timeAxisWidth() const { return m_timeAxisWidth; }
     int dayStartHour() const { return m_dayStart; }
     QDate baseDate() const;
+    // Where a column begins: its date at the day start.
+    QDateTime columnStart(int column) const;
     // Seconds of a time of day after the columns' top.
     qint64 secondsInColumn(const QTime &time) const;
 

@@ -4,9 +4,9 @@
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/shrinkwrappedstackedwidget.h"
 #include "schedules/recurrencewidget.h"
+#include "schedules/typeddateedit.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,7 +27,7 @@ void ScheduleEditWidget::setupUi(QWidget *form)
     startLabel->setObjectName(QStringLiteral("startLabel"));
     startLabel->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
     verticalLayout->addWidget(startLabel);
-    startDateEdit = new QDateEdit(form);
+    startDateEdit = new TypedDateEdit(form);
     startDateEdit->setObjectName(QStringLiteral("startDateEdit"));
     startDateEdit->setCalendarPopup(true);
     startDateEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -74,7 +74,7 @@ void ScheduleEditWidget::setupUi(QWidget *form)
     recurrenceEndLabel->setObjectName(QStringLiteral("recurrenceEndLabel"));
     recurrenceEndLabel->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     untilLayout->addWidget(recurrenceEndLabel);
-    recurrenceEndEdit = new QDateEdit(form);
+    recurrenceEndEdit = new TypedDateEdit(form);
     recurrenceEndEdit->setObjectName(QStringLiteral("recurrenceEndEdit"));
     recurrenceEndEdit->setCalendarPopup(true);
     untilLayout->addWidget(recurrenceEndEdit);

@@ -1,6 +1,6 @@
 #pragma once
 
-class QDateEdit;
+class TypedDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QSpacerItem;
@@ -22,7 +22,7 @@ public:
 
     QVBoxLayout *verticalLayout = nullptr;
     QLabel *startLabel = nullptr;
-    QDateEdit *startDateEdit = nullptr;
+    TypedDateEdit *startDateEdit = nullptr;
     SegmentedControl *startTypeEdit = nullptr;
     ShrinkWrappedStackedWidget *startWidgets = nullptr;
     QSpacerItem *startSpacer = nullptr;
@@ -35,7 +35,7 @@ public:
     QLabel *recurrenceDescription = nullptr;
     QHBoxLayout *untilLayout = nullptr;
     QLabel *recurrenceEndLabel = nullptr;
-    QDateEdit *recurrenceEndEdit = nullptr;
+    TypedDateEdit *recurrenceEndEdit = nullptr;
     QSpacerItem *untilSpacer = nullptr;
 };
 

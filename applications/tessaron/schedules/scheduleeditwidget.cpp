@@ -4,6 +4,8 @@
 #include "schedules/datelistwidget.h"
 #include "schedules/durationwidget.h"
 #include "schedules/recurrencewidget.h"
+#include "schedules/typeddateedit.h"
+#include "schedules/typedtimeedit.h"
 
 #include "commands/changescheduleendtypeop.h"
 #include "commands/changescheduleexceptionop.h"
@@ -20,6 +22,7 @@
 
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
+#include "model/scheduleoperations.h"
 #include "model/showdatabaselayout.h"
 
 #include "gui_kit/orvikstyle.h"
@@ -79,15 +82,31 @@ Archive::ConstObjectPtr<Vesk::Playlist> playlistOf(const DialogUndoController *c
     return Archive::findObject(Vesk::ShowArray::Playlist, schedule.playlistId(), 0);
 }
 
+// The date a new exception starts from: the series' first date on or after today, else its
+// first or its last.
+QDate firstOccurrenceFromToday(const Schedule &schedule)
+{
+    const QDate today = QDate::currentDate();
+    if (schedule.startDate() >= today)
+        return schedule.startDate();
+    const QDate until = schedule.untilDate();
+    if (until.isValid() && until < today) {
+        const QList<QDate> last = VeskOperations::scheduleOccurrences(schedule, schedule.startDate(), until.addDays(1));
+        return last.isEmpty() ? until : last.last();
+    }
+    // Every recurrence repeats within a year.
+    const QDate to = until.isValid() ? until.addDays(1) : today.addDays(367);
+    const QList<QDate> next = VeskOperations::scheduleOccurrences(schedule, today, to);
+    return next.isEmpty() ? today : next.first();
+}
+
 } // namespace
 
 ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
-    : TranslatableWidget(parent), m_startTimeEdit(new QTimeEdit), m_startAstroEdit(new AstroTimeEdit),
+    : TranslatableWidget(parent), m_startTimeEdit(new TypedTimeEdit(TypedTimeEdit::Mode::Clock)), m_startAstroEdit(new AstroTimeEdit),
       m_endDateTimeEdit(new QDateTimeEdit), m_durationEdit(new DurationWidget), m_endAstroEdit(new AstroTimeEdit),
       m_exceptionList(new DateListWidget(this))
 {
-    m_startTimeEdit->setDisplayFormat("hh:mm:ss");
-    m_startTimeEdit->setTimeSpec(Qt::UTC);
     m_endDateTimeEdit->setDisplayFormat("hh:mm:ss  dd/MM/yyyy");
     m_endDateTimeEdit->setTimeSpec(Qt::UTC);
     for (QWidget *editor : {static_cast<QWidget *>(m_startTimeEdit), static_cast<QWidget *>(m_endDateTimeEdit),
@@ -134,10 +153,27 @@ ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
     connect(recurrenceEndEdit, &QDateEdit::dateChanged, this, [this] { commit(Field::UntilDate); });
     connect(recurrenceWidget, &RecurrenceWidget::editingFinished, this, &ScheduleEditWidget::recurrenceChanged);
     connect(m_exceptionList, &DateListWidget::editingFinished, this, &ScheduleEditWidget::exceptionChanged);
+    for (TypedDateEdit *date : {startDateEdit, recurrenceEndEdit})
+        connect(date, &TypedDateEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    connect(m_startTimeEdit, &TypedTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    connect(m_durationEdit, &DurationWidget::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    for (AstroTimeEdit *astro : {m_startAstroEdit, m_endAstroEdit})
+        connect(astro, &AstroTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
     refresh();
 }
 
 ScheduleEditWidget::~ScheduleEditWidget() = default;
+
+bool ScheduleEditWidget::takeTypedText()
+{
+    bool taken = startDateEdit->takeTypedText();
+    taken = m_startTimeEdit->takeTypedText() && taken;
+    taken = m_startAstroEdit->takeTypedText() && taken;
+    taken = m_durationEdit->takeTypedText() && taken;
+    taken = m_endAstroEdit->takeTypedText() && taken;
+    taken = recurrenceEndEdit->takeTypedText() && taken;
+    return taken;
+}
 
 void ScheduleEditWidget::setScheduleId(qint32 id)
 {
@@ -254,6 +290,7 @@ void ScheduleEditWidget::showSchedule(const Schedule &schedule)
     if (repeating) {
         recurrenceEndEdit->setDate(schedule.untilDate());
         m_exceptionList->setDates(schedule.exceptionDates());
+        m_exceptionList->setSeries(schedule.startDate(), schedule.untilDate(), firstOccurrenceFromToday(schedule));
     }
     recurrenceWidget->setRecurrence(schedule.recurrence());
     recurrenceDescription->setText(describeRecurrence(schedule.recurrence()));
@@ -277,6 +314,9 @@ void ScheduleEditWidget::retranslate()
     endTypeEdit->setSegmentText(2, tr("Astro"));
     endTypeEdit->setSegmentText(3, tr("Auto"));
     endWidgets->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
+    startDateEdit->setAccessibleName(tr("Start date"));
+    m_startTimeEdit->setAccessibleName(tr("Start time"));
+    recurrenceEndEdit->setAccessibleName(tr("Until date"));
     if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
         recurrenceDescription->setText(describeRecurrence(shown->recurrence()));
 }

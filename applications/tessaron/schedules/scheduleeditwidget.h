@@ -18,6 +18,7 @@ class DateListWidget;
 class DurationWidget;
 class QDateTimeEdit;
 class QTimeEdit;
+class TypedTimeEdit;
 
 // Edits one schedule's start, end, recurrence, until date and exception dates, either the
 // working copy of an editor dialog (with a DialogUndoController) or a stored schedule.
@@ -54,12 +55,20 @@ public:
     // The translated one-line description of a recurrence.
     static QString describeRecurrence(const Vesk::ScheduleRecurrence &recurrence);
 
-    QTimeEdit *startTimeEdit() const { return m_startTimeEdit; }
+    TypedTimeEdit *startTimeEdit() const { return m_startTimeEdit; }
     AstroTimeEdit *startAstroEdit() const { return m_startAstroEdit; }
     QDateTimeEdit *endDateTimeEdit() const { return m_endDateTimeEdit; }
     DurationWidget *durationEdit() const { return m_durationEdit; }
     AstroTimeEdit *endAstroEdit() const { return m_endAstroEdit; }
     DateListWidget *exceptionList() const { return m_exceptionList; }
+
+    // Takes any text still being typed in a field, as leaving it would; false when one was
+    // refused.
+    bool takeTypedText();
+
+Q_SIGNALS:
+    // A field is being typed in: its text becomes an edit when typing ends.
+    void typingStarted();
 
 public Q_SLOTS:
     void refresh();
@@ -86,7 +95,7 @@ private:
     QDateTime shownStart() const;
     void setRepeatingPartsVisible(bool visible);
 
-    QTimeEdit *m_startTimeEdit;
+    TypedTimeEdit *m_startTimeEdit;
     AstroTimeEdit *m_startAstroEdit;
     QDateTimeEdit *m_endDateTimeEdit;
     DurationWidget *m_durationEdit;

@@ -25,6 +25,7 @@
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
@@ -44,7 +45,8 @@ ScheduleItemEditor::ScheduleItemEditor(PlaylistSortModel *playlists, QWidget *pa
     : QWidget(parent), m_picker(new PlaylistPickerWidget(playlists)), m_playlistEditor(new PlaylistEditorWidget),
       m_editWidget(new ScheduleEditWidget), m_pages(new QStackedWidget(this))
 {
-    setWindowTitle(tr("Schedule Item Editor"));
+    m_title = new OrvikTabTitle(QString(), this);
+    retranslate();
     m_playlistEditor->setMinimumHeight(int(dpiScaled(350)));
     m_pages->addWidget(m_picker);
     m_pages->addWidget(m_playlistEditor);
@@ -64,7 +66,7 @@ ScheduleItemEditor::ScheduleItemEditor(PlaylistSortModel *playlists, QWidget *pa
     auto *layout = new QGridLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new OrvikTabTitle(tr("Schedule"), this), 0, 0, 1, 1);
+    layout->addWidget(m_title, 0, 0, 1, 1);
     layout->addWidget(scrollArea, 1, 0, 1, 1);
     layout->addWidget(separator, 0, 1, 2, 1);
     layout->addWidget(m_pages, 0, 2, 2, 1);
@@ -86,7 +88,7 @@ void ScheduleItemEditor::attachToDialog(UndoDialog *dialog)
 {
     m_dialog = dialog;
     setUndoController(dialog->controller());
-    auto *back = new QPushButton(tr("< Back"), dialog);
+    auto *back = new QPushButton(dialog);
     back->setObjectName(QStringLiteral("backButton"));
     // Like the dialog's own buttons: Return in a field must not press it.
     back->setFocusPolicy(Qt::NoFocus);
@@ -97,6 +99,24 @@ void ScheduleItemEditor::attachToDialog(UndoDialog *dialog)
             [back](int index) { back->setEnabled(index != PickerPage); });
     dialog->addButtonRowWidget(back);
     m_backButton = back;
+    // Save and Apply take what is being typed, so they are offered as soon as typing starts.
+    connect(m_editWidget, &ScheduleEditWidget::typingStarted, dialog, &UndoDialog::offerSaveForTyping);
+    retranslate();
+}
+
+void ScheduleItemEditor::retranslate()
+{
+    setWindowTitle(tr("Schedule Item Editor"));
+    m_title->setText(tr("Schedule"));
+    if (m_backButton)
+        m_backButton->setText(tr("< Back"));
+}
+
+void ScheduleItemEditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QPushButton *ScheduleItemEditor::backButton() const
@@ -107,6 +127,7 @@ QPushButton *ScheduleItemEditor::backButton() const
 void ScheduleItemEditor::setUndoController(DialogUndoController *controller)
 {
     disconnect(m_scheduleConnection);
+    disconnect(m_playlistConnection);
     m_controller = controller;
     m_editWidget->setUndoController(controller);
     m_playlistEditor->setUndoController(controller);
@@ -116,11 +137,22 @@ void ScheduleItemEditor::setUndoController(DialogUndoController *controller)
             if (m_picker->playlist() != schedulePlaylist())
                 m_picker->setPlaylist(schedulePlaylist());
         });
+        m_playlistConnection = connect(controller, &DialogUndoController::playlistChanged, this,
+                                       &ScheduleItemEditor::showWorkingPlaylist);
     } else {
         // Without a dialog the editor would edit a stored playlist directly; it shows none.
         m_playlistEditor->setPlaylist(NoPlaylist);
         m_dialog.clear();
     }
+    showWorkingPlaylist();
+}
+
+void ScheduleItemEditor::showWorkingPlaylist()
+{
+    const Archive::ConstObjectPtr<Vesk::Playlist> working =
+        m_controller ? m_controller->playlist() : Archive::ConstObjectPtr<Vesk::Playlist>();
+    const Archive::ObjectId id = m_controller ? m_controller->editedPlaylistId() : Archive::NoObject;
+    m_picker->setWorkingPlaylist(working, quint32(id));
 }
 
 void ScheduleItemEditor::setSchedule(int scheduleId)
@@ -137,6 +169,7 @@ void ScheduleItemEditor::setSchedule(int scheduleId)
             playlist = stored->playlistId();
     }
     m_pages->setCurrentIndex(PickerPage);
+    showWorkingPlaylist();
     m_picker->setPlaylist(playlist);
 }
 
@@ -204,9 +237,18 @@ void ScheduleItemEditor::goBack()
         return;
     // The dialog's stack goes whole: its playlist steps edited a copy that is now gone. The
     // schedule's edits stay in its working copy and are saved with it.
+    // A schedule left without the playlist that goes could not be saved, and the user's choice
+    // before "New..." would be lost.
+    Vesk::Schedule *schedule = m_controller->editedSchedule();
+    const bool hadNew = schedule && schedule->playlistId() == Archive::ObjectId(NewPlaylist);
     m_controller->clearPlaylist();
     m_playlistEditor->setPlaylist(NoPlaylist);
+    if (hadNew)
+        schedule->setPlaylistId(Archive::ObjectId(m_playlistBeforeNew));
+    showWorkingPlaylist();
     showSchedulePlaylist();
+    if (m_dialog)
+        m_dialog->updateButtons();
 }
 
 void ScheduleItemEditor::showEvent(QShowEvent *event)
@@ -234,8 +276,10 @@ void ScheduleItemEditor::onNewPlaylist()
     if (!m_controller || !m_controller->newPlaylist())
         return;
     // The new playlist is the schedule's at once; "< Back" takes it away again.
-    if (Vesk::Schedule *schedule = m_controller->editedSchedule())
+    if (Vesk::Schedule *schedule = m_controller->editedSchedule()) {
+        m_playlistBeforeNew = schedule->playlistId();
         schedule->setPlaylistId(Archive::ObjectId(NewPlaylist));
+    }
     openPlaylist(NewPlaylist);
 }
 

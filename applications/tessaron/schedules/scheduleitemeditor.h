@@ -8,6 +8,7 @@
 class DialogUndoController;
 class MediaClip;
 class ObjectCreatedEvent;
+class OrvikTabTitle;
 class PlaylistEditorWidget;
 class PlaylistPickerWidget;
 class PlaylistSortModel;
@@ -82,6 +83,7 @@ public:
     QPushButton *backButton() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -91,7 +93,9 @@ private:
     void onPlaylistChosen();
     void openPlaylist(int playlistId);
     void showSchedulePlaylist();
+    void showWorkingPlaylist();
     unsigned int schedulePlaylist() const;
+    void retranslate();
 
     PlaylistPickerWidget *m_picker;
     PlaylistEditorWidget *m_playlistEditor;
@@ -99,8 +103,12 @@ private:
     QStackedWidget *m_pages;
     QPointer<DialogUndoController> m_controller;
     QMetaObject::Connection m_scheduleConnection;
+    QMetaObject::Connection m_playlistConnection;
     QPointer<UndoDialog> m_dialog;
     QPointer<QPushButton> m_backButton;
     int m_scheduleId = -1;
+    // The schedule's playlist before "New..." gave it the new one; "< Back" gives it back.
+    unsigned int m_playlistBeforeNew = 0xFFFFFFFFu;
+    OrvikTabTitle *m_title = nullptr;
     bool m_readOnly = false;
 };

@@ -96,29 +96,46 @@ void ScheduleModel::clear()
     m_byId.clear();
     m_complete.reset();
     m_rangeStart = QDateTime();
+    m_rangeStartKey = 0;
     m_rangeEnd = QDateTime();
 }
 
-qint32 ScheduleModel::dayIndexOf(const QDateTime &start) const
+qint32 ScheduleModel::dayIndexOf(qint64 key) const
 {
-    const qint64 s = m_rangeStart.secsTo(start);
-    return qint32(s >= 0 ? s / 86400 : -((-s + 86399) / 86400));
+    constexpr qint64 Day = 86400000;
+    const qint64 ms = key - m_rangeStartKey;
+    return qint32(ms >= 0 ? ms / Day : -((-ms + Day - 1) / Day));
 }
 
 bool ScheduleModel::insert(Item item)
 {
-    item.dayIndex = dayIndexOf(item.start);
-    const auto [it, inserted] = m_items.insert(std::move(item));
-    if (!inserted)
+    item.key = item.start.toMSecsSinceEpoch();
+    item.dayIndex = dayIndexOf(item.key);
+    if (m_collected) {
+        if (m_items.count(item) != 0)
+            return false;
+        m_collected->push_back(std::move(item));
+        return true;
+    }
+    return place(std::move(item));
+}
+
+bool ScheduleModel::place(Item item)
+{
+    const std::size_t before = m_items.size();
+    // Items come in time order when a range is filled: at the end, a set insertion is constant.
+    const const_iterator it = m_items.insert(m_items.end(), std::move(item));
+    if (m_items.size() == before)
         return false;
-    m_byId.emplace(it->scheduleId, it);
+    auto &own = m_byId[it->scheduleId];
+    own.insert(own.end(), it);
     if (!m_overlapLayout || it->isPreview())
         return true;
-    const QDateTime end = it->end();
+    const qint64 end = it->endKey();
     for (auto next = std::next(it); next != m_items.end(); ++next) {
         if (next->isPreview())
             continue;
-        if (end < next->start)
+        if (end < next->key)
             break;
         if (it->overlaps(*next))
             ++next->overlapCount;
@@ -138,11 +155,11 @@ void ScheduleModel::releaseOverlaps(const_iterator it)
 {
     if (!m_overlapLayout || it->isPreview())
         return;
-    const QDateTime end = it->end();
+    const qint64 end = it->endKey();
     for (auto next = std::next(it); next != m_items.end(); ++next) {
         if (next->isPreview())
             continue;
-        if (end < next->start)
+        if (end < next->key)
             break;
         if (it->overlaps(*next))
             --next->overlapCount;
@@ -151,26 +168,25 @@ void ScheduleModel::releaseOverlaps(const_iterator it)
 
 void ScheduleModel::erase(const_iterator it)
 {
-    auto [first, last] = m_byId.equal_range(it->scheduleId);
-    for (; first != last; ++first) {
-        if (first->second == it) {
-            m_byId.erase(first);
-            break;
-        }
+    const auto own = m_byId.find(it->scheduleId);
+    if (own != m_byId.end()) {
+        own->second.erase(it);
+        if (own->second.empty())
+            m_byId.erase(own);
     }
     m_items.erase(it);
 }
 
 bool ScheduleModel::removeScheduleItems(quint32 scheduleId)
 {
-    auto [first, last] = m_byId.equal_range(scheduleId);
-    if (first == last)
+    const auto own = m_byId.find(scheduleId);
+    if (own == m_byId.end())
         return false;
-    for (auto i = first; i != last; ++i)
-        releaseOverlaps(i->second);
-    for (auto i = first; i != last; ++i)
-        m_items.erase(i->second);
-    m_byId.erase(first, last);
+    for (const const_iterator it : own->second)
+        releaseOverlaps(it);
+    for (const const_iterator it : own->second)
+        m_items.erase(it);
+    m_byId.erase(own);
     if (scheduleId < ScheduleCapacity)
         m_complete.reset(scheduleId);
     return true;
@@ -178,12 +194,10 @@ bool ScheduleModel::removeScheduleItems(quint32 scheduleId)
 
 std::vector<ScheduleModel::const_iterator> ScheduleModel::itemsOf(quint32 scheduleId) const
 {
-    std::vector<const_iterator> found;
-    auto [first, last] = m_byId.equal_range(scheduleId);
-    for (; first != last; ++first)
-        found.push_back(first->second);
-    std::sort(found.begin(), found.end(), [](const_iterator a, const_iterator b) { return TimeOrder()(*a, *b); });
-    return found;
+    const auto own = m_byId.find(scheduleId);
+    if (own == m_byId.end())
+        return {};
+    return std::vector<const_iterator>(own->second.begin(), own->second.end());
 }
 
 QDateTime ScheduleModel::scheduleEndTime(const Vesk::Schedule &schedule)
@@ -268,23 +282,25 @@ void ScheduleModel::setRange(const QDateTime &newStart, const QDateTime &newEnd)
 {
     if (newStart == m_rangeStart && newEnd == m_rangeEnd)
         return;
-    if (m_rangeStart.isValid() && m_rangeEnd.isValid() && !(m_rangeStart < newStart) && !(newEnd < m_rangeEnd)) {
-        m_rangeStart = newStart;
+    const qint64 startKey = newStart.toMSecsSinceEpoch();
+    const qint64 endKey = newEnd.toMSecsSinceEpoch();
+    const bool wasSet = m_rangeStart.isValid() && m_rangeEnd.isValid();
+    if (wasSet && !(m_rangeStart < newStart) && !(newEnd < m_rangeEnd)) {
+        m_rangeStartKey = startKey;
         for (const Item &item : m_items)
-            item.dayIndex = dayIndexOf(item.start);
-    } else if (m_rangeStart.isValid() && m_rangeEnd.isValid() && m_rangeStart < newEnd && newStart < m_rangeEnd) {
-        m_rangeStart = newStart;
+            item.dayIndex = dayIndexOf(item.key);
+    } else if (wasSet && m_rangeStart < newEnd && newStart < m_rangeEnd) {
+        m_rangeStartKey = startKey;
         for (auto it = m_items.begin(); it != m_items.end();) {
-            if (it->start < newEnd && newStart < it->end()) {
-                it->dayIndex = dayIndexOf(it->start);
+            if (it->key < endKey && startKey < it->endKey()) {
+                it->dayIndex = dayIndexOf(it->key);
                 ++it;
                 continue;
             }
             releaseOverlaps(it);
             if (it->scheduleId < ScheduleCapacity)
                 m_complete.reset(it->scheduleId);
-            auto gone = it++;
-            erase(gone);
+            erase(it++);
         }
     } else {
         m_items.clear();
@@ -292,11 +308,44 @@ void ScheduleModel::setRange(const QDateTime &newStart, const QDateTime &newEnd)
         m_complete.reset();
     }
     m_rangeStart = newStart;
+    m_rangeStartKey = startKey;
     m_rangeEnd = newEnd;
+    // The new items are gathered, sorted and stored in order: each insertion then costs the same
+    // however many items there are.
+    std::vector<Item> collected;
+    m_collected = &collected;
     for (const auto &schedule : storedSchedules()) {
         if (!m_complete.test(schedule->objectId()))
             addScheduleItems(schedule);
     }
+    m_collected = nullptr;
+    // Sorted by their keys alone: moving whole items about would cost more the more there are.
+    struct Order
+    {
+        qint64 key;
+        qint32 duration;
+        quint32 scheduleId;
+        std::size_t index;
+        bool operator<(const Order &o) const
+        {
+            if (key != o.key)
+                return key < o.key;
+            if (duration != o.duration)
+                return duration > o.duration;
+            if (scheduleId != o.scheduleId)
+                return scheduleId < o.scheduleId;
+            // Of equal items the first made is kept: a series' first occurrence before the
+            // same date's recurring one.
+            return index < o.index;
+        }
+    };
+    std::vector<Order> order;
+    order.reserve(collected.size());
+    for (std::size_t i = 0; i < collected.size(); ++i)
+        order.push_back({collected[i].key, collected[i].duration, collected[i].scheduleId, i});
+    std::sort(order.begin(), order.end());
+    for (const Order &o : order)
+        place(std::move(collected[o.index]));
     Q_EMIT itemsChanged();
 }
 
@@ -355,9 +404,10 @@ void ScheduleModel::onScheduleArrayChange(const Archive::ArrayChangeSet &changes
                 moved = addScheduleItems(next) || moved;
             } else if (next->playlistId() != previous->playlistId()) {
                 const qint32 playlistId = next->playlistId() == Archive::NoObject ? -1 : qint32(next->playlistId());
-                auto [first, last] = m_byId.equal_range(change.objectId);
-                for (; first != last; ++first) {
-                    first->second->playlistId = playlistId;
+                const auto own = m_byId.find(change.objectId);
+                if (own != m_byId.end()) {
+                    for (const const_iterator it : own->second)
+                        it->playlistId = playlistId;
                     minor = true;
                 }
             }

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 struct LocationData;
@@ -41,6 +42,9 @@ public:
         quint32 scheduleId = PreviewId;
         QDateTime start;
         qint32 duration = 0;
+        // start in milliseconds since the epoch, set on insertion: the order compares it
+        // instead of converting date-times.
+        qint64 key = 0;
         bool isRecurringInstance = false;
         qint32 daySpan = 0;
         // Layout fields and the playlist change in place on stored items.
@@ -51,7 +55,8 @@ public:
         mutable std::vector<QRect> dayRects;
 
         QDateTime end() const { return start.addSecs(duration); }
-        bool overlaps(const Item &other) const { return start < other.end() && other.start < end(); }
+        qint64 endKey() const { return key + qint64(duration) * 1000; }
+        bool overlaps(const Item &other) const { return key < other.endKey() && other.key < endKey(); }
         bool contains(const QDateTime &t) const { return start <= t && t < end(); }
         bool isPreview() const { return scheduleId == PreviewId; }
         QString playlistName() const;
@@ -63,8 +68,8 @@ public:
     {
         bool operator()(const Item &a, const Item &b) const
         {
-            if (a.start != b.start)
-                return a.start < b.start;
+            if (a.key != b.key)
+                return a.key < b.key;
             if (a.duration != b.duration)
                 return a.duration > b.duration;
             return a.scheduleId < b.scheduleId;
@@ -72,6 +77,10 @@ public:
     };
     using Items = std::set<Item, TimeOrder>;
     using const_iterator = Items::const_iterator;
+    struct IteratorOrder
+    {
+        bool operator()(const_iterator a, const_iterator b) const { return TimeOrder()(*a, *b); }
+    };
 
     explicit ScheduleModel(QObject *parent = nullptr);
     ~ScheduleModel() override;
@@ -117,17 +126,22 @@ Q_SIGNALS:
 
 private:
     bool insert(Item item);
+    bool place(Item item);
     void releaseOverlaps(const_iterator it);
     void erase(const_iterator it);
-    qint32 dayIndexOf(const QDateTime &start) const;
+    qint32 dayIndexOf(qint64 key) const;
     bool removePreviewItems();
 
     QDateTime m_rangeStart;
+    qint64 m_rangeStartKey = 0;
     QDateTime m_rangeEnd;
     Items m_items;
-    std::multimap<quint32, const_iterator> m_byId;
+    // The items of each schedule in time order, so that one leaves without a search.
+    std::unordered_map<quint32, std::set<const_iterator, IteratorOrder>> m_byId;
     bitvector m_complete{ScheduleCapacity};
     std::map<quint32, qint32> m_autoLength;
     bool m_overlapLayout = false;
+    // While a range fills, insertions gather here.
+    std::vector<Item> *m_collected = nullptr;
     HookRecorder m_hooks{"ScheduleModel"};
 };

@@ -226,6 +226,9 @@ void ScheduleViewWidget::projectOpened(ProgressReporter &progress)
     m_hooks.record("projectOpened");
     playlistEditor()->projectOpened(progress);
     m_itemEditor->projectOpened(progress);
+    // The table made for the range set while no location was open is empty, and setting the
+    // same range again keeps it.
+    m_model->clear();
     m_currentView->setModel(m_model);
     m_currentView->setDate(QDate::currentDate());
     if (const Archive::ObjectPtr<Vesk::ScheduleViewState> state = scheduleViewState()) {

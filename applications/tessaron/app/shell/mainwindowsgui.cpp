@@ -704,8 +704,10 @@ void MainWindowsGui::onPlaylistDirectoryChange(const Archive::ObjectChangeSignal
 
 void MainWindowsGui::onScheduleArrayChange(const Archive::ArrayChangeSignal &signal)
 {
-    if (signal.changes)
-        m_scheduleView->model()->onScheduleArrayChange(*signal.changes);
+    if (!signal.changes)
+        return;
+    m_scheduleView->model()->onScheduleArrayChange(*signal.changes);
+    m_playlists->onScheduleArrayChange(*signal.changes);
 }
 
 void MainWindowsGui::onObjectChange(const Archive::ObjectChangeSignal &signal)

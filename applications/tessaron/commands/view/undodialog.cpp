@@ -4,6 +4,7 @@
 #include "commands/view/undotooltips.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/shellservices.h"
+#include "model/displaynames.h"
 #include "model/playlist.h"
 #include "model/schedule.h"
 #include "utils/messageprompt.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QLocale>
 #include <QFrame>
 #include <QPushButton>
 #include <QStyle>
@@ -48,6 +51,8 @@ UndoDialog::UndoDialog(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &UndoDialog::reject);
     connect(m_controller, &DialogUndoController::playlistChanged, this, &UndoDialog::updateButtons);
     connect(m_controller, &DialogUndoController::scheduleChanged, this, &UndoDialog::updateButtons);
+    connect(m_controller, &DialogUndoController::playlistChanged, this, &UndoDialog::updateTitle);
+    connect(m_controller, &DialogUndoController::scheduleChanged, this, &UndoDialog::updateTitle);
 
     m_buttonRow->addStretch();
     m_buttonRow->addWidget(m_save);
@@ -84,8 +89,19 @@ void UndoDialog::addButtonRowWidget(QWidget *widget)
 
 void UndoDialog::updateButtons()
 {
-    const bool unsaved = m_controller->editedPlaylistId() == NewObject || m_controller->editedScheduleId() == NewObject
-                         || m_controller->pendingPlaylistChanges() != 0 || m_controller->pendingScheduleChanges() != 0;
+    refreshButtons(false);
+}
+
+void UndoDialog::offerSaveForTyping()
+{
+    refreshButtons(true);
+}
+
+void UndoDialog::refreshButtons(bool typing)
+{
+    const bool unsaved = typing || m_controller->editedPlaylistId() == NewObject
+                         || m_controller->editedScheduleId() == NewObject || m_controller->pendingPlaylistChanges() != 0
+                         || m_controller->pendingScheduleChanges() != 0;
     bool savable = unsaved;
     // A schedule needs a playlist.
     const auto schedule = m_controller->currentSchedule();
@@ -99,8 +115,33 @@ void UndoDialog::updateButtons()
 
 void UndoDialog::updateTitle()
 {
+    if (m_controller->currentSchedule()) {
+        setWindowTitle(scheduleTitle());
+        return;
+    }
     const auto playlist = m_controller->playlist();
     setWindowTitle(playlist ? playlist->displayName() : QString());
+}
+
+// "Schedule: Evening, 24/12/2026 19:30", or "New schedule: ..." for one not saved yet.
+QString UndoDialog::scheduleTitle() const
+{
+    const auto schedule = m_controller->currentSchedule();
+    const auto playlist = m_controller->playlist();
+    QStringList parts;
+    const Archive::ObjectId playlistId = schedule->playlistId();
+    if (playlist && (playlistId == NewObject || playlistId == playlist->objectId()))
+        parts.append(playlist->displayName());
+    else if (playlistId != Archive::NoObject && playlistId != NewObject)
+        parts.append(Vesk::playlistName(qint32(playlistId)));
+    const QLocale locale;
+    QString start = locale.toString(schedule->startDate(), QLocale::ShortFormat);
+    if (schedule->start().event == Vesk::Schedule::ClockTime)
+        start += QLatin1Char(' ') + locale.toString(schedule->startTime(), QStringLiteral("hh:mm"));
+    parts.append(start);
+    const QString what = parts.join(QStringLiteral(", "));
+    return m_controller->editedScheduleId() == NewObject ? tr("New schedule: %1").arg(what)
+                                                         : tr("Schedule: %1").arg(what);
 }
 
 int UndoDialog::execModal()
@@ -136,8 +177,17 @@ bool UndoDialog::mayDiscard()
     return MessagePrompt::ask(this, QString(), tr("Are you sure you want to discard your changes?"), tr("Discard"));
 }
 
+void UndoDialog::takeTypedText()
+{
+    if (QWidget *typing = focusWidget()) {
+        typing->clearFocus();
+        typing->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void UndoDialog::save()
 {
+    takeTypedText();
     // A failed save keeps the dialog open with its copies (the executor has reported it).
     if (!m_controller->apply()) {
         updateButtons();
@@ -150,9 +200,21 @@ void UndoDialog::save()
 
 void UndoDialog::applyEdits()
 {
+    takeTypedText();
     m_controller->applyAndReload();
     updateButtons();
     updateTitle();
+}
+
+void UndoDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_save->setText(tr("Save"));
+        m_apply->setText(tr("Apply"));
+        updateButtons();
+        updateTitle();
+    }
+    QDialog::changeEvent(event);
 }
 
 void UndoDialog::closeEvent(QCloseEvent *event)

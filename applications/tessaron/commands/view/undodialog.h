@@ -29,6 +29,8 @@ public:
 
     void updateButtons();
     void updateTitle();
+    // A field's text is being typed: an edit Save would take, when the rest can be saved.
+    void offerSaveForTyping();
 
     QPushButton *saveButton() const { return m_save; }
     QPushButton *applyButton() const { return m_apply; }
@@ -39,12 +41,18 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void save();
     void applyEdits();
+    // A field still being typed in keeps the focus through a button click (the buttons take
+    // none): taking the focus away ends its typing, as leaving it would.
+    void takeTypedText();
+    void refreshButtons(bool typing);
+    QString scheduleTitle() const;
     bool mayDiscard();
 
     QHBoxLayout *m_buttonRow;

@@ -1,6 +1,8 @@
 // The schedule dialog's content in the real UndoDialog, run as the Schedule view runs it:
 // attached, set as the dialog's content, the schedule loaded, then execModal, with the steps
 // taken inside the dialog's event loop.
+#include "schedules/typeddateedit.h"
+#include "schedules/typedtimeedit.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
 
@@ -238,10 +240,10 @@ void tst_ScheduleItemEditor::goingBack_data()
 
     QTest::newRow("edited new playlist, answered Cancel: the edits stay")
         << "newButton" << true << false << 1 << int(ScheduleItemEditor::PlaylistPage) << "new";
-    QTest::newRow("edited new playlist, answered Discard: no playlist")
-        << "newButton" << true << true << 1 << int(ScheduleItemEditor::PickerPage) << "none";
-    QTest::newRow("unedited new playlist returns unasked")
-        << "newButton" << false << false << 0 << int(ScheduleItemEditor::PickerPage) << "none";
+    QTest::newRow("edited new playlist, answered Discard: the playlist it had")
+        << "newButton" << true << true << 1 << int(ScheduleItemEditor::PickerPage) << "A";
+    QTest::newRow("unedited new playlist returns unasked to the playlist it had")
+        << "newButton" << false << false << 0 << int(ScheduleItemEditor::PickerPage) << "A";
     QTest::newRow("unedited stored playlist returns unasked")
         << "editButton" << false << false << 0 << int(ScheduleItemEditor::PickerPage) << "A";
     QTest::newRow("edited stored playlist, answered Discard: its own again")
@@ -368,10 +370,10 @@ void tst_ScheduleItemEditor::backKeepsTheScheduleEdits()
         QVERIFY(!controller->undoAction()->isEnabled());
         QCOMPARE(controller->currentSchedule()->startDate(), Day.addDays(4));
         QCOMPARE(m_editor->editWidget()->startDateEdit->date(), Day.addDays(4));
-        // The new playlist went with its edits; a schedule without playlist cannot be saved.
-        QCOMPARE(workingPlaylist(dialog), NoPlaylist);
-        QVERIFY(!dialog.saveButton()->isEnabled());
-        choose(quint32(m_show.playlistA));
+        // The new playlist went with its edits; the schedule has its playlist again, and Save
+        // follows the date's change.
+        QCOMPARE(workingPlaylist(dialog), quint32(m_show.playlistA));
+        QCOMPARE(m_editor->picker()->playlist(), quint32(m_show.playlistA));
         QVERIFY(dialog.saveButton()->isEnabled());
         dialog.saveButton()->click();
     });

@@ -110,6 +110,22 @@ QList<Seen> items(const ScheduleModel &model)
     return seen;
 }
 
+// Everything a view reads of the items, in time order.
+QStringList describe(const ScheduleModel &model)
+{
+    QStringList lines;
+    for (const ScheduleModel::Item &item : model) {
+        lines.append(QStringLiteral("%1 %2 +%3 day %4 overlaps %5 %6")
+                         .arg(item.scheduleId)
+                         .arg(item.start.toString(Qt::ISODate))
+                         .arg(item.duration)
+                         .arg(item.dayIndex)
+                         .arg(item.overlapCount)
+                         .arg(item.isRecurringInstance ? QStringLiteral("recurring") : QStringLiteral("first")));
+    }
+    return lines;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Spec)
@@ -133,6 +149,9 @@ private Q_SLOTS:
     void sameRangeTwiceSignalsOnce();
     void renameWithoutAutomaticScheduleIsMinor();
     void playlistReassignmentIsMinor();
+    void smallStepsKeepEveryOccurrence_data();
+    void smallStepsKeepEveryOccurrence();
+    void astronomicalAutomaticEndKeepsItsLength();
     void movedOutOfRangeRemovesTheItems();
     void summerTimeMovesASunriseStart();
     void constructorLeavesTheLocationsClock();
@@ -353,6 +372,98 @@ void tst_ScheduleModel::playlistReassignmentIsMinor()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(minor.count(), 1);
     QCOMPARE(model.begin()->playlistId, second);
+}
+
+// A week moved a day or a few at a time, forward and back, holds what a model new to each range
+// holds: items that left come back, and a series that began before the week keeps its dates.
+void tst_ScheduleModel::smallStepsKeepEveryOccurrence_data()
+{
+    QTest::addColumn<bool>("overlapLayout");
+    QTest::newRow("grid") << false;
+    QTest::newRow("columns") << true;
+}
+
+void tst_ScheduleModel::smallStepsKeepEveryOccurrence()
+{
+    QFETCH(bool, overlapLayout);
+    // A daily series from May, an until-bounded weekly one, one-offs, one of them overnight.
+    addSchedule({at(5, 20, 10), 5400, ScheduleRecurrence::everyNDays(1), QDate(2024, 7, 31), {QDate(2024, 6, 7)}});
+    addSchedule({at(6, 4, 9), 7200, ScheduleRecurrence::weekly(0x05), QDate(2024, 6, 14), {}});
+    addSchedule({at(6, 6, 10, 30), 3600, {}, {}, {}});
+    addSchedule({at(6, 9, 22), 8 * 3600, {}, {}, {}});
+    addSchedule({at(6, 12, 3), 1800, ScheduleRecurrence::everyNDays(2), QDate(), {}});
+    // Overnight every night: each week begins inside the night before it.
+    addSchedule({at(5, 25, 22), 8 * 3600, ScheduleRecurrence::everyNDays(1), QDate(2024, 7, 31), {}});
+    ScheduleModel model;
+    model.setOverlapLayout(overlapLayout);
+    QDateTime start = at(6, 3, 4);
+    const int steps[] = {1, 1, 2, 1, 3, -1, -2, -1, -3, -1, 6, -6, -1};
+    for (const int step : steps) {
+        start = start.addDays(step);
+        model.setRange(start, start.addDays(7));
+        ScheduleModel fresh;
+        fresh.setOverlapLayout(overlapLayout);
+        fresh.setRange(start, start.addDays(7));
+        QVERIFY(fresh.size() > 0);
+        QCOMPARE(describe(model), describe(fresh));
+    }
+    // The night before the last week reaches into it.
+    QCOMPARE(model.begin()->start, start.addDays(-1).addSecs(18 * 3600));
+}
+
+// The length of an automatic end is the playlist's on every day, also where the start moves
+// with the sun.
+void tst_ScheduleModel::astronomicalAutomaticEndKeepsItsLength()
+{
+    const qint32 playlist = addPlaylist(1, 300000);
+    Archive::ObjectId id = Archive::NoObject;
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Schedule> s =
+            makeSchedule({at(6, 1, 0), 3600, ScheduleRecurrence::everyNDays(1), QDate(2024, 8, 31), {}});
+        s->setStart({Schedule::Sunset, -30});
+        s->setEndMode(Schedule::Automatic);
+        s->setPlaylistId(Archive::ObjectId(playlist));
+        VeskOperations::addSchedule(s, id);
+    });
+    const qint32 length = std::max<qint32>(60, VeskOperations::playlistLength(*Archive::ObjectPtr<Playlist>(
+                                                   Archive::findObject(ShowArray::Playlist, Archive::ObjectId(playlist), 0))));
+    QVERIFY(length >= 300);
+    LocationData data;
+    data.latitude = {0, 59, 55, 0};
+    data.longitude = {0, 10, 45, 0};
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<ScheduleViewState> state =
+            Archive::editObject(ShowArray::UserInterfaceState, FixedObject::ScheduleViewState, 0);
+        state->setLocationData(data);
+    });
+    ScheduleModel model;
+    model.setOverlapLayout(true);
+    model.setLocation(data);
+    const auto check = [&] {
+        QVERIFY(model.size() >= 7);
+        QSet<QTime> starts;
+        for (const ScheduleModel::Item &item : model) {
+            QCOMPARE(item.scheduleId, quint32(id));
+            QCOMPARE(item.duration, length);
+            starts.insert(item.start.time());
+        }
+        // The sun sets at another minute each day.
+        QVERIFY(starts.size() > 1);
+    };
+    model.setDateRange(QDate(2024, 6, 1), QDate(2024, 6, 9));
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    model.setDateRange(QDate(2024, 6, 5), QDate(2024, 6, 13));
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    model.setLocation(data);
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    model.setDateRange(QDate(2024, 8, 20), QDate(2024, 8, 28));
+    check();
 }
 
 void tst_ScheduleModel::movedOutOfRangeRemovesTheItems()

@@ -132,7 +132,11 @@ int stackCount()
     return UndoController::instance()->stack()->count();
 }
 
+enum class Target { First, Recurring, Continuation, Short, Grid };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Target)
 
 class tst_ScheduleViews : public QObject
 {
@@ -161,6 +165,8 @@ private Q_SLOTS:
     void titles_data();
     void titles();
     void dayStartPutsEarlyHoursInThePreviousColumn();
+    void titleAndColumnsAgree_data();
+    void titleAndColumnsAgree();
     void dayStartFollowsThePreference();
     void overlapsShareTheColumn();
     void overnightItemContinues();
@@ -174,6 +180,8 @@ private Q_SLOTS:
     void monthStartsOnTheMonday();
     void monthDimsTheDaysOfOtherMonths();
     void gridFromThursdayShadesTheWeekend();
+    void clickOnAnItemCreatesNothing_data();
+    void clickOnAnItemCreatesNothing();
 
 private:
     ShowFixture m_show;
@@ -572,17 +580,88 @@ void tst_ScheduleViews::dayStartPutsEarlyHoursInThePreviousColumn()
     s.view.setDate(Monday);
     const ScheduleModel::Item *item = s.item(id);
     QVERIFY(item);
-    // Column 0 is Sunday's (from 04:00), column 1 Monday's.
-    const int mondayColumn = s.view.timeAxisWidth() + 1 + 1 * s.view.columnWidth();
+    // Column 0 is Monday's from 04:00 to Tuesday 04:00.
+    const int mondayColumn = s.view.timeAxisWidth() + 1;
     QVERIFY(item->rect.left() >= mondayColumn && item->rect.left() < mondayColumn + s.view.columnWidth());
     QCOMPARE(item->rect.top(), 22 * s.view.hourHeight());
+}
+
+// Whatever the day start, the first column is the title's first day, from the day start on that
+// date to the day start on the next, and every column follows on. Date-times are wall-clock
+// times, so a week with a clock change is like any other.
+void tst_ScheduleViews::titleAndColumnsAgree_data()
+{
+    QTest::addColumn<uint>("dayStart");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QString>("title");
+    const struct
+    {
+        const char *name;
+        QDate first;
+        const char *title;
+    } weeks[] = {
+        {"Monday week", Monday, "Monday 3 - Sunday 9 June 2024"},
+        {"Sunday week", Monday.addDays(-1), "Sunday 2 - Saturday 8 June 2024"},
+        {"spring clock change", QDate(2024, 3, 25), "Monday 25 - Sunday 31 March 2024"},
+        {"autumn clock change", QDate(2024, 10, 21), "Monday 21 - Sunday 27 October 2024"},
+    };
+    for (const uint dayStart : {0u, 4u, 23u}) {
+        for (const auto &week : weeks) {
+            QTest::addRow("%s, day start %u", week.name, dayStart)
+                << dayStart << week.first << QString::fromLatin1(week.title);
+        }
+    }
+}
+
+void tst_ScheduleViews::titleAndColumnsAgree()
+{
+    QFETCH(uint, dayStart);
+    QFETCH(QDate, first);
+    QFETCH(QString, title);
+    const int t = int(dayStart);
+    // One item at the first column's first half hour, one in its last, one just before it.
+    const Archive::ObjectId early = addSchedule(at(first, t, 10), 600);
+    const QDateTime lastHalfHour = at(first.addDays(1), t).addSecs(-1800);
+    const Archive::ObjectId late = addSchedule(lastHalfHour, 600);
+    const Archive::ObjectId before = addSchedule(at(first, t).addSecs(-1800), 600);
+    m_prefs->setValue(4, dayStart);
+    ColumnSetup s;
+    s.view.setDate(first);
+    QCOMPARE(s.view.title(), title);
+    QCOMPARE(s.view.baseDate(), first);
+    for (int column = 0; column < 7; ++column) {
+        QCOMPARE(s.view.columnStart(column), at(first.addDays(column), t));
+        // The top and the bottom of each column, under the mouse.
+        const int x = s.view.timeAxisWidth() + 1 + column * s.view.columnWidth() + s.view.columnWidth() / 2;
+        QCOMPARE(s.view.timeAt(QPoint(x, 1)).date(), first.addDays(column));
+        QCOMPARE(s.view.timeAt(QPoint(x, 1)).time().hour(), t);
+        QCOMPARE(s.view.timeAt(QPoint(x, 24 * s.view.hourHeight() - 1)).date(),
+                 t == 0 ? first.addDays(column) : first.addDays(column + 1));
+    }
+    QCOMPARE(s.model.rangeStart(), at(first, t));
+    QCOMPARE(s.model.rangeEnd(), at(first.addDays(7), t));
+    const int left = s.view.timeAxisWidth() + 1;
+    for (const Archive::ObjectId id : {early, late}) {
+        const ScheduleModel::Item *item = s.item(id);
+        QVERIFY(item);
+        QCOMPARE(item->dayIndex, 0);
+        QVERIFY(item->rect.left() >= left && item->rect.left() < left + s.view.columnWidth());
+    }
+    QCOMPARE(s.item(late)->rect.top(), 23 * s.view.hourHeight() + s.view.hourHeight() / 2);
+    // The half hour before the first column is not on the page.
+    QVERIFY(!s.item(before) || s.item(before)->rect.isNull());
+    // The midnight labels name the day after each column's date.
+    if (t != 0) {
+        const QDateTime midnight = at(first.addDays(1), 0);
+        QCOMPARE(s.view.timeAt(QPoint(left + 1, (24 - t) * s.view.hourHeight() + 1)).date(), midnight.date());
+    }
 }
 
 void tst_ScheduleViews::dayStartFollowsThePreference()
 {
     const Archive::ObjectId id = addSchedule(at(Monday.addDays(1), 2), 3600);
     ColumnSetup s;
-    QCOMPARE(s.model.rangeStart(), at(Monday.addDays(-1), 4));
+    QCOMPARE(s.model.rangeStart(), at(Monday, 4));
     m_prefs->setValue(4, 0u);
     QCOMPARE(s.view.dayStartHour(), 0);
     // Plain calendar days: Tuesday 02:00 is in Tuesday's column now, two hours down.
@@ -884,6 +963,86 @@ void tst_ScheduleViews::gridFromThursdayShadesTheWeekend()
     QCOMPARE(column(3), QColor(242, 242, 242));
     QVERIFY(column(1) != QColor(242, 242, 242));
     QVERIFY(column(4) != QColor(242, 242, 242));
+}
+
+
+// A click or a double click on any part of an existing item makes no new schedule on top of it,
+// in either creation mode; a click beside it still does.
+void tst_ScheduleViews::clickOnAnItemCreatesNothing_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<int>("mode");
+    const std::pair<const char *, Target> targets[] = {{"first occurrence", Target::First},
+                                                       {"recurring instance", Target::Recurring},
+                                                       {"continuation after midnight", Target::Continuation},
+                                                       {"one-minute item", Target::Short},
+                                                       {"grid item", Target::Grid}};
+    for (const auto &[name, target] : targets) {
+        QTest::addRow("%s, single click", name) << target << 0;
+        QTest::addRow("%s, double click", name) << target << 1;
+    }
+}
+
+void tst_ScheduleViews::clickOnAnItemCreatesNothing()
+{
+    QFETCH(Target, target);
+    QFETCH(int, mode);
+    m_prefs->setValue(5, mode);
+    const Archive::ObjectId series = addSchedule(at(Monday, 10), 3600, true);
+    const Archive::ObjectId overnight = addSchedule(at(Monday.addDays(2), 22), 8 * 3600);
+    const Archive::ObjectId minute = addSchedule(at(Monday.addDays(3), 15), 60);
+    const auto clickAt = [mode](AbstractScheduleView &view, const QPoint &p) {
+        if (mode == 0) {
+            press(&view, p);
+            release(&view, p);
+        } else {
+            doubleClick(&view, p);
+        }
+    };
+    QPoint p;
+    QPoint beside;
+    RecordingHost *host = nullptr;
+    std::unique_ptr<ColumnSetup> columns;
+    std::unique_ptr<GridSetup> grid;
+    AbstractScheduleView *view = nullptr;
+    qint32 expected = -1;
+    if (target == Target::Grid) {
+        grid = std::make_unique<GridSetup>();
+        grid->model.clear();
+        grid->view.setDate(Monday);
+        const auto items = grid->model.itemsOf(series);
+        QVERIFY(items.size() > 3);
+        p = items[2]->rect.center();
+        beside = grid->cellPoint(5, grid->view.cellHeight() - 4);
+        host = &grid->host;
+        view = &grid->view;
+        expected = qint32(series);
+    } else {
+        columns = std::make_unique<ColumnSetup>();
+        ColumnSetup &s = *columns;
+        const auto items = s.model.itemsOf(target == Target::Continuation ? overnight
+                                           : target == Target::Short      ? minute
+                                                                          : series);
+        QVERIFY(!items.empty());
+        const ScheduleModel::Item &item = *items[target == Target::Recurring ? 3 : 0];
+        if (target == Target::Continuation) {
+            QCOMPARE(item.dayRects.size(), std::size_t(1));
+            p = item.dayRects.front().center() + QPoint(0, item.dayRects.front().height() / 4);
+        } else {
+            p = item.rect.center();
+        }
+        expected = qint32(item.scheduleId);
+        beside = s.point(at(Monday.addDays(5), 13));
+        host = &s.host;
+        view = &s.view;
+    }
+    QVERIFY(view->itemAt(p, view->timeAt(p)) != view->noItem());
+    clickAt(*view, p);
+    QCOMPARE(host->created.size(), 0);
+    if (mode == 1)
+        QCOMPARE(host->edited, QList<qint32>{expected});
+    clickAt(*view, beside);
+    QCOMPARE(host->created.size(), 1);
 }
 
 QTEST_MAIN(tst_ScheduleViews)

@@ -4,6 +4,7 @@
 // segment made as the crash client would, and what a close leaves behind. One application
 // object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
+#include "locationfile.h"
 #include "app/clipboard.h"
 #include "app/location/tessaronproject.h"
 #include "app/locationlogin.h"
@@ -562,49 +563,7 @@ void tst_TessaronApp::newLocation()
 QString tst_TessaronApp::writeLocation(const QString &name, const Shape &shape, bool fixedObjects, const QByteArray &from,
                                        const QByteArray &to)
 {
-    QTemporaryDir scratch;
-    const QUuid uuid = QUuid::createUuid();
-    TessaronProject project(false);
-    if (!project.create(uuid, QString()))
-        return QString();
-    project.setUuid(uuid);
-    const int db = Vesk::ShowDatabase::create();
-    Archive::LoadParameters start;
-    start.path = scratch.filePath(QStringLiteral("archive.suld"));
-    start.openExisting = false;
-    writeVersionHeader(start.header);
-    Archive::loadDatabase(start, db);
-    if (fixedObjects)
-        Vesk::ShowDatabase::ensureFixedObjects(db);
-    if (shape) {
-        Archive::EditTransaction transaction(db);
-        shape(db);
-        transaction.commit();
-    }
-    const QString folder = project.folderPath() + QLatin1Char('/') + TessaronProject::databaseFolderName();
-    // Damage is put into the binary form, where values are stored as Qt writes them.
-    Archive::saveDatabaseAs(folder, Archive::currentFormatVersion, from.isEmpty() ? 0 : 1, 2, uuid, db);
-    Archive::deleteDatabase(db);
-    if (!from.isEmpty()) {
-        int replaced = 0;
-        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (!file.open(QIODevice::ReadWrite))
-                return QString();
-            QByteArray bytes = file.readAll();
-            if (!bytes.contains(from))
-                continue;
-            bytes.replace(from, to);
-            ++replaced;
-            if (!file.seek(0) || file.write(bytes) != bytes.size())
-                return QString();
-        }
-        if (replaced == 0)
-            return QString();
-    }
-    const QString path = m_files.filePath(name + QStringLiteral(".tsn"));
-    return project.save(path) ? path : QString();
+    return writeLocationFile(m_files.filePath(name + QStringLiteral(".tsn")), shape, fixedObjects, from, to);
 }
 
 void tst_TessaronApp::opening_data()

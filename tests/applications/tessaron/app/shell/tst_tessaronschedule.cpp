@@ -7,6 +7,7 @@
 // opens the schedule dialog, whose Save stores the new schedule; an issue of a schedule opens its
 // dialog; the menu's calendar locale moves the astronomical items, one undo step.
 #include "applicationtestrun.h"
+#include "locationfile.h"
 #include "app/location/tessaronproject.h"
 #include "app/citymodel.h"
 #include "app/issueslistview.h"
@@ -25,6 +26,7 @@
 #include "lx_objects/locationdata.h"
 #include "model/locationservices.h"
 #include "model/delayplayaction.h"
+#include "model/displaynames.h"
 #include "model/intensityplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
@@ -33,17 +35,28 @@
 #include "model/schedule.h"
 #include "model/scheduleoperations.h"
 #include "model/scheduleviewstate.h"
+#include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
 #include "model/usagetracking.h"
 #include "playlists/playlistarchivemodel.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
+#include "commands/addschedulecommand.h"
+#include "commands/deleteschedulecommand.h"
+#include "commands/setscheduleplaylistcommand.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
+#include "schedules/typeddateedit.h"
 #include "schedules/schedulecolumnview.h"
 #include "schedules/scheduleeditform.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
+#include "schedules/typedtimeedit.h"
+#include "schedules/durationwidget.h"
+#include "playlists/playlistpickerwidget.h"
+#include "gui_kit/orviktabtitle.h"
 
 #include "commandroundtrip.h"
 #include "dragevents.h"
@@ -51,6 +64,7 @@
 #include "modaldialogs.h"
 #include "mouseevents.h"
 #include "programhome.h"
+#include "recordingprompt.h"
 
 #include "gui_kit/searchablecombobox.h"
 
@@ -59,6 +73,8 @@
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
+#include "files/loadparameters.h"
+#include "streams/productconstants.h"
 #include "values/astroclock.h"
 
 #include <QApplication>
@@ -70,6 +86,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMimeData>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -91,7 +112,69 @@ QByteArray playlistPayload(qint32 id)
     return payload;
 }
 
+// What a model new to the view's range holds, against what the view's model holds.
+QStringList occurrences(const ScheduleModel &model)
+{
+    QStringList lines;
+    for (const ScheduleModel::Item &item : model) {
+        if (!item.isPreview())
+            lines.append(QStringLiteral("%1 %2 +%3").arg(item.scheduleId).arg(item.start.toString(Qt::ISODate)).arg(item.duration));
+    }
+    return lines;
+}
+
+QStringList freshOccurrences(const ScheduleModel &shown)
+{
+    ScheduleModel fresh;
+    fresh.setOverlapLayout(shown.overlapLayout());
+    fresh.setRange(shown.rangeStart(), shown.rangeEnd());
+    return occurrences(fresh);
+}
+
+// A location file with three playlists and a daily, a weekday and a monthly schedule, written
+// beside the program, which has not seen it.
+QString writeScheduledLocation(const QString &path)
+{
+    return writeLocationFile(path, [](int db) {
+        const QStringList names{QStringLiteral("Evening show"), QStringLiteral("Workdays"), QStringLiteral("Monthly")};
+        const Vesk::ScheduleRecurrence recurrences[] = {Vesk::ScheduleRecurrence::everyNDays(1),
+                                                        Vesk::ScheduleRecurrence::weekly(0x1f),
+                                                        Vesk::ScheduleRecurrence::monthlyOnDay(quint8(Today.day()))};
+        const QTime times[] = {QTime(19, 30), QTime(7, 0), QTime(12, 15)};
+        for (int n = 0; n < 3; ++n) {
+            auto *playlist = new Vesk::Playlist;
+            playlist->setNumber(quint32(n + 1));
+            playlist->setName(names.at(n));
+            playlist->setColour(quint8(n));
+            Archive::ObjectId playlistId = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::Playlist, playlistId, Archive::ObjectPtr<>(playlist), db);
+            Archive::ObjectPtr<Vesk::Schedule> schedule =
+                VeskOperations::newSchedule(QDateTime(Today.addMonths(-2), times[n], Qt::UTC), 1800);
+            schedule->setRecurrence(recurrences[n]);
+            schedule->setUntilDate(Today.addYears(1));
+            schedule->setPlaylistId(playlistId);
+            Archive::ObjectId scheduleId = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::Schedule, scheduleId, schedule, db);
+        }
+    }, true);
+}
+
+// Marks every text it is asked for, so that a text put up again after a language change shows.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("[") + QString::fromUtf8(source) + QStringLiteral("]");
+    }
+};
+
+enum class DialogKind { Stored, New, Duplicate };
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogKind)
 
 class tst_TessaronSchedule : public QObject
 {
@@ -99,6 +182,9 @@ class tst_TessaronSchedule : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    // First: it needs a program that has opened no location yet.
+    void firstVisitShowsEveryOccurrence();
+    void scheduledMarksFollowUndoAndRedo();
     void committedSchedulesReachTheView();
     void playlistDropIsOneUndoStep();
     void overrideUserChangesNothing();
@@ -108,6 +194,14 @@ private Q_SLOTS:
     void clickCreatesAScheduleInTheDialog();
     void issuesListOpensTheScheduleDialog();
     void calendarLocaleMovesAstronomicalItems();
+    void dialogTitleNamesTheSchedule();
+    void saveAfterBackFollowsTheChanges_data();
+    void saveAfterBackFollowsTheChanges();
+    void cancelAsksOnlyAfterAChange_data();
+    void cancelAsksOnlyAfterAChange();
+    void summaryShowsANewPlaylist();
+    void typedTextIsSavedWithoutReturn();
+    void languageChangeReachesTheOpenDialog();
     void cleanupTestCase();
 
 private:
@@ -123,6 +217,7 @@ private:
     QPoint point(const QDateTime &t) const;
 
     Archive::ObjectId m_playlists[4] = {};
+    QTemporaryDir m_files;
 };
 
 void tst_TessaronSchedule::initTestCase()
@@ -186,6 +281,144 @@ QPoint tst_TessaronSchedule::point(const QDateTime &t) const
     const qint64 day = top.secsTo(t) / 86400;
     return QPoint(v->timeAxisWidth() + 1 + int(day) * v->columnWidth() + v->columnWidth() / 2,
                   int(v->secondsInColumn(t.time()) * v->hourHeight() / 3600));
+}
+
+// The Schedule tab's first visit after the start: the 7-day view shows every occurrence of a
+// location the program opens, as do the 4-week and month views after it.
+void tst_TessaronSchedule::firstVisitShowsEveryOccurrence()
+{
+    QVERIFY(m_files.isValid());
+    QVERIFY(!app()->project() || app()->project()->databaseId() == -1);
+    const QString path = writeScheduledLocation(m_files.filePath(QStringLiteral("scheduled.tsn")));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(app()->openProject(path, nullptr, nullptr));
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), 3);
+    VeskWindow *window = gui()->windows().value(0);
+    QVERIFY(window);
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    window->resize(1400, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const int mode : {0, 1, 2}) {
+        view()->setViewMode(mode);
+        const ScheduleModel &model = *view()->model();
+        QCOMPARE(view()->currentView()->model(), view()->model());
+        const QStringList expected = freshOccurrences(model);
+        // The daily one at least every day of the week.
+        QVERIFY2(expected.size() >= 7, qPrintable(expected.join(QLatin1Char('\n'))));
+        QCOMPARE(occurrences(model), expected);
+        for (const ScheduleModel::Item &item : model)
+            QVERIFY(item.dayIndex < 0 || !item.rect.isNull() || mode != 0);
+    }
+    view()->setViewMode(0);
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    QVERIFY(!app()->project() || app()->project()->databaseId() == -1);
+}
+
+// The Playlists panel marks a playlist that a schedule plays; undo and redo of a schedule's
+// creation, deletion and playlist change move the mark, and the row is drawn again each time.
+void tst_TessaronSchedule::scheduledMarksFollowUndoAndRedo()
+{
+    open();
+    PlaylistView *list = view()->playlistList()->view();
+    QAbstractItemModel *shown = list->model();
+    const auto rowOf = [&](Archive::ObjectId playlist) {
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            const QModelIndex index = shown->index(row, 0);
+            if (index.data(Qt::DisplayRole).toString() == Vesk::playlistName(qint32(playlist)))
+                return index;
+        }
+        return QModelIndex();
+    };
+    struct PaintCounter : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } counter;
+    list->viewport()->installEventFilter(&counter);
+    // Playlists no schedule plays yet.
+    Archive::ObjectId fresh[2] = {};
+    {
+        Archive::EditTransaction transaction(0);
+        for (int n = 0; n < 2; ++n) {
+            Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
+            playlist->setNumber(quint32(11 + n));
+            playlist->setName(n == 0 ? QStringLiteral("Marked first") : QStringLiteral("Marked second"));
+            VeskOperations::claimNumber(Vesk::ShowArray::Playlist, quint32(11 + n), false);
+            fresh[n] = VeskOperations::addPlaylist(playlist).first;
+        }
+        transaction.commit();
+    }
+    UndoController::instance()->clear();
+    QUndoStack *stack = UndoController::instance()->stack();
+    const auto marks = [&] {
+        QString seen;
+        for (const Archive::ObjectId playlist : fresh) {
+            const QModelIndex index = rowOf(playlist);
+            seen += !index.isValid() ? QLatin1Char('?')
+                    : index.data(PlaylistArchiveModel::ScheduledRole).toBool() ? QLatin1Char('x')
+                                                                                : QLatin1Char('-');
+        }
+        return seen;
+    };
+    QCOMPARE(marks(), QStringLiteral("--"));
+    Archive::ObjectPtr<Vesk::Schedule> schedule = VeskOperations::newSchedule(at(3, 9), 1800);
+    schedule->setPlaylistId(fresh[0]);
+    const auto repainted = [&](int n) {
+        const QRect row = list->visualRect(rowOf(fresh[n]));
+        return !row.isEmpty() && counter.painted.intersects(row);
+    };
+    const auto expect = [&](const QString &expected, const QList<int> &rows) {
+        QCOMPARE(marks(), expected);
+        for (const int n : rows)
+            QTRY_VERIFY2(repainted(n), qPrintable(QStringLiteral("row %1 after \"%2\"").arg(n).arg(stack->undoText())));
+        counter.painted = QRegion();
+    };
+    QCoreApplication::processEvents();
+    counter.painted = QRegion();
+    QVERIFY(UndoController::instance()->pushIfExecutable(new AddScheduleCommand(schedule)));
+    expect(QStringLiteral("x-"), {0});
+    Archive::ObjectId id = Archive::NoObject;
+    for (Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Schedule, 0); it.next();) {
+        const Archive::ObjectPtr<Vesk::Schedule> stored(it.current());
+        if (stored && stored->playlistId() == fresh[0])
+            id = stored->objectId();
+    }
+    QVERIFY(id != Archive::NoObject);
+    struct Step
+    {
+        std::function<void()> action;
+        QString marks;
+        QList<int> rows;
+    };
+    const auto undo = [stack] { stack->undo(); };
+    const auto redo = [stack] { stack->redo(); };
+    const Step steps[] = {
+        {undo, QStringLiteral("--"), {0}},
+        {redo, QStringLiteral("x-"), {0}},
+        {[&] { QVERIFY(UndoController::instance()->pushIfExecutable(new SetSchedulePlaylistCommand(qint32(id), qint32(fresh[1])))); },
+         QStringLiteral("-x"), {0, 1}},
+        {undo, QStringLiteral("x-"), {0, 1}},
+        {redo, QStringLiteral("-x"), {0, 1}},
+        {[&] { QVERIFY(UndoController::instance()->pushIfExecutable(new DeleteScheduleCommand(qint32(id)))); },
+         QStringLiteral("--"), {1}},
+        {undo, QStringLiteral("-x"), {1}},
+        {redo, QStringLiteral("--"), {1}},
+    };
+    for (const Step &step : steps) {
+        if (QTest::currentTestFailed())
+            break;
+        step.action();
+        expect(step.marks, step.rows);
+    }
+    list->viewport()->removeEventFilter(&counter);
+    UndoController::instance()->clear();
 }
 
 void tst_TessaronSchedule::committedSchedulesReachTheView()
@@ -508,6 +741,241 @@ void tst_TessaronSchedule::calendarLocaleMovesAstronomicalItems()
     QTRY_VERIFY(start().isValid() && start() != before);
     UndoController::instance()->stack()->undo();
     QTRY_COMPARE(start(), before);
+    UndoController::instance()->clear();
+}
+
+// The dialog's title names the schedule: its playlist and its start, "New schedule" for one not
+// saved yet. A picture of it goes to SCHEDULE_SCREENSHOT_DIR when that is set.
+void tst_TessaronSchedule::dialogTitleNamesTheSchedule()
+{
+    open();
+    UndoController::instance()->clear();
+    const QDateTime start = at(3, 19, 30);
+    const Archive::ObjectId id = addSchedule(start, 1800, m_playlists[2]);
+    const QString when = QLocale().toString(start.date(), QLocale::ShortFormat) + QStringLiteral(" 19:30");
+    QString title;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        title = dialog->windowTitle();
+        dialog->resize(1100, 640);
+        QTest::qWait(100);
+        const QString folder = qEnvironmentVariable("SCHEDULE_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            dialog->grab().toImage().save(QDir(folder).filePath(QStringLiteral("schedules-dialog.png")));
+        dialog->cancelButton()->click();
+    });
+    view()->editSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(title, QStringLiteral("Schedule: Evening, ") + when);
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        title = dialog->windowTitle();
+        dialog->cancelButton()->click();
+    });
+    view()->createSchedule(at(4, 8), 3600, false);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(title, QStringLiteral("New schedule: Morning, ") + QLocale().toString(at(4, 8).date(), QLocale::ShortFormat)
+                        + QStringLiteral(" 08:00"));
+    UndoController::instance()->clear();
+}
+
+// After "New..." and "< Back", Save is enabled exactly when the dialog holds changes, and the
+// schedule keeps the playlist it had.
+void tst_TessaronSchedule::saveAfterBackFollowsTheChanges_data()
+{
+    QTest::addColumn<DialogKind>("kind");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("stored, unchanged") << DialogKind::Stored << false;
+    QTest::newRow("stored, start changed") << DialogKind::Stored << true;
+    QTest::newRow("new schedule") << DialogKind::New << false;
+    QTest::newRow("new schedule, start changed") << DialogKind::New << true;
+}
+
+void tst_TessaronSchedule::saveAfterBackFollowsTheChanges()
+{
+    QFETCH(DialogKind, kind);
+    QFETCH(bool, changed);
+    open();
+    UndoController::instance()->clear();
+    const Archive::ObjectId id = addSchedule(at(1, 10), 1800, m_playlists[1]);
+    RecordingPrompt prompt;
+    // A question would end the dialog rather than hold the test.
+    prompt.answers = {true, true};
+    bool before = false;
+    bool after = true;
+    bool savedAfter = false;
+    unsigned int playlist = 0;
+    QString failure;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        ScheduleItemEditor *editor = view()->itemEditor();
+        if (changed) {
+            TypedTimeEdit *time = editor->editWidget()->startTimeEdit();
+            time->selectAll();
+            QTest::keyClicks(time, QStringLiteral("11:15"));
+            QTest::keyClick(time, Qt::Key_Return);
+        }
+        before = dialog->saveButton()->isEnabled();
+        editor->picker()->findChild<QAbstractButton *>(QStringLiteral("newButton"))->click();
+        if (editor->pages()->currentIndex() != ScheduleItemEditor::PlaylistPage)
+            failure = QStringLiteral("New... did not open the playlist editor");
+        editor->backButton()->click();
+        after = dialog->saveButton()->isEnabled();
+        playlist = editor->picker()->playlist();
+        savedAfter = after;
+        if (after)
+            dialog->saveButton()->click();
+        else
+            dialog->cancelButton()->click();
+    });
+    if (kind == DialogKind::Stored)
+        view()->editSchedule(qint32(id));
+    else
+        view()->createSchedule(at(2, 16), 3600, false);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const bool expected = changed || kind == DialogKind::New;
+    QCOMPARE(before, expected);
+    QCOMPARE(after, expected);
+    QCOMPARE(playlist, kind == DialogKind::Stored ? unsigned(m_playlists[1]) : unsigned(m_playlists[0]));
+    QVERIFY(prompt.asked.isEmpty());
+    if (savedAfter)
+        QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    UndoController::instance()->clear();
+}
+
+// Cancel asks before throwing changes away, and only then.
+void tst_TessaronSchedule::cancelAsksOnlyAfterAChange_data()
+{
+    QTest::addColumn<DialogKind>("kind");
+    QTest::addColumn<bool>("changed");
+    for (const auto &[name, kind] : {std::pair{"stored", DialogKind::Stored}, {"new", DialogKind::New},
+                                     {"duplicate", DialogKind::Duplicate}}) {
+        QTest::addRow("%s, unchanged", name) << kind << false;
+        QTest::addRow("%s, duration changed", name) << kind << true;
+    }
+}
+
+void tst_TessaronSchedule::cancelAsksOnlyAfterAChange()
+{
+    QFETCH(DialogKind, kind);
+    QFETCH(bool, changed);
+    open();
+    UndoController::instance()->clear();
+    const Archive::ObjectId id = addSchedule(at(1, 12), 1800, m_playlists[1]);
+    const qint32 schedules = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    RecordingPrompt prompt;
+    prompt.answers = {true};
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        if (changed) {
+            QAbstractSpinBox *time = view()->itemEditor()->editWidget()->durationEdit()->timeEdit();
+            time->selectAll();
+            QTest::keyClicks(time, QStringLiteral("45m"));
+            QTest::keyClick(time, Qt::Key_Return);
+        }
+        dialog->cancelButton()->click();
+    });
+    if (kind == DialogKind::Stored)
+        view()->editSchedule(qint32(id));
+    else if (kind == DialogKind::New)
+        view()->createSchedule(at(2, 16), 3600, false);
+    else
+        view()->duplicateSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(prompt.asked.size(), changed ? 1 : 0);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules);
+    UndoController::instance()->clear();
+}
+
+// A schedule made with a new playlist shows that playlist's actions in the picker's summary,
+// before anything is saved.
+void tst_TessaronSchedule::summaryShowsANewPlaylist()
+{
+    open();
+    UndoController::instance()->clear();
+    QStringList rows;
+    unsigned int shown = 0;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        DialogUndoController *controller = dialog->controller();
+        Vesk::DelayPlayAction delay;
+        delay.setDelay(90000);
+        controller->editedPlaylist()->insertAction(delay, Vesk::Playlist::Main, quint32(-1));
+        controller->notifyChange(Vesk::ShowArray::Playlist, false);
+        ScheduleItemEditor *editor = view()->itemEditor();
+        shown = editor->picker()->playlist();
+        QStandardItemModel *summary = editor->picker()->summaryModel();
+        for (int row = 0; row < summary->rowCount(); ++row)
+            rows.append(summary->index(row, 0).data().toString());
+        dialog->cancelButton()->click();
+    });
+    RecordingPrompt prompt;
+    prompt.answers = {true};
+    view()->createSchedule(at(2, 16), 3600, true);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(shown, unsigned(DialogUndoController::NewObject));
+    QVERIFY2(!rows.isEmpty(), "the summary is empty");
+    UndoController::instance()->clear();
+}
+
+// Save takes a time still being typed: the field keeps the focus through the click, as the
+// dialog's buttons take none.
+void tst_TessaronSchedule::typedTextIsSavedWithoutReturn()
+{
+    open();
+    UndoController::instance()->clear();
+    const Archive::ObjectId id = addSchedule(at(2, 9), 1800, m_playlists[0]);
+    bool focused = false;
+    bool savableBefore = true;
+    bool savableWhileTyping = false;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        ScheduleEditWidget *form = view()->itemEditor()->editWidget();
+        dialog->activateWindow();
+        TypedTimeEdit *time = form->startTimeEdit();
+        time->setFocus();
+        focused = QTest::qWaitFor([&] { return time->hasFocus(); });
+        // The typed text is the only edit: Save is offered for it as soon as typing starts.
+        savableBefore = dialog->saveButton()->isEnabled();
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("8:15pm"));
+        savableWhileTyping = dialog->saveButton()->isEnabled();
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
+    RecordingPrompt prompt;
+    prompt.answers = {true};
+    view()->editSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(focused);
+    QVERIFY(!savableBefore);
+    QVERIFY(savableWhileTyping);
+    const Archive::ObjectPtr<Vesk::Schedule> stored = Archive::findObject(Vesk::ShowArray::Schedule, id, 0);
+    QCOMPARE(stored->startTime(), QTime(20, 15));
+    UndoController::instance()->clear();
+}
+
+// A new language reaches the open dialog: its buttons, its title, the form and the picker.
+void tst_TessaronSchedule::languageChangeReachesTheOpenDialog()
+{
+    open();
+    UndoController::instance()->clear();
+    const Archive::ObjectId id = addSchedule(at(1, 14), 1800, m_playlists[0]);
+    QStringList seen;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        QCoreApplication::sendPostedEvents();
+        ScheduleItemEditor *editor = view()->itemEditor();
+        seen << dialog->saveButton()->text() << dialog->applyButton()->text() << dialog->cancelButton()->text()
+             << editor->backButton()->text() << dialog->windowTitle().left(9)
+             << editor->editWidget()->startLabel->text()
+             << editor->findChild<OrvikTabTitle *>()->text();
+        QCoreApplication::removeTranslator(&marking);
+        QCoreApplication::sendPostedEvents();
+        dialog->cancelButton()->click();
+    });
+    view()->editSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(seen, (QStringList{QStringLiteral("[Save]"), QStringLiteral("[Apply]"), QStringLiteral("[Close]"),
+                                QStringLiteral("[< Back]"), QStringLiteral("[Schedule"), QStringLiteral("[Start]"),
+                                QStringLiteral("[Schedule]")}));
     UndoController::instance()->clear();
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "schedules/typingsession.h"
+
+#include <QDateEdit>
+#include <QLocale>
+
+// A date field that takes a date as it is typed: in the locale's short order (day first or
+// month first), with a month's name ("31 Jan 2027", "Jan 31, 2027") or as an ISO date, two-digit
+// years in this century. A text it cannot read, or a date outside its range, is refused with a
+// message and the old date comes back. It shows the locale's short format with a four-digit year.
+// GUI thread only.
+class TypedDateEdit : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TypedDateEdit(QWidget *parent = nullptr);
+    ~TypedDateEdit() override;
+
+    // Reads the text being typed, if any; false when it was refused.
+    bool takeTypedText();
+    // Why the last typed text was refused; empty after one was taken.
+    QString refusal() const { return m_refusal; }
+    // An invalid date for a text that names none.
+    static QDate parse(const QString &text, const QLocale &locale = QLocale());
+
+Q_SIGNALS:
+    void typingRefused(const QString &message);
+    // A text is being typed over the value: an edit to come.
+    void typingStarted();
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void useLocaleFormat();
+
+    TypingSession m_typing;
+    QString m_refusal;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QAbstractSpinBox;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+// The key handling the typed schedule fields share. Qt's date, time and spin boxes read every
+// key as an edit of the section under the cursor and bound each step's value, so "31 Jan 2027"
+// or "1:30:00" come out as something else. While a session runs, keys go to the line edit as
+// plain text (the field's validate() lets any text stand), and the field reads the whole text
+// once typing ends: Return, leaving the field, or a Save that takes it first.
+class TypingSession
+{
+public:
+    enum class Key { Typed, Finish, Cancel, Other };
+
+    bool active() const { return m_active; }
+    void end() { m_active = false; }
+    // Passes a typing key on to edit and answers Typed; Finish and Cancel while a session runs,
+    // for the field to act on; Other for the box's own handling.
+    Key keyPress(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event);
+
+    // The field's keys: true when the key is spent. Finish calls take (Return then goes on to
+    // the box, which reports the editing finished), Cancel calls restore.
+    bool handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<void()> &take,
+                const std::function<void()> &restore);
+    // Shows why a typed text was refused under the field; true for no refusal.
+    static bool report(QWidget *field, const QString &refusal);
+
+private:
+    bool m_active = false;
+};
