@@ -1,0 +1,114 @@
+// The panorama's live preview played again and again: a lavfi clip (1080p, 25 fps, h264, 60 s by
+// default) played to its end N times (20 by default) through the preview controller the panorama
+// preview makes, its transport bar and the renderer of a shown PanoramaPlanView, with a clock that
+// never sleeps. Prints the resident memory after each run and the largest as a ratio of the
+// first's (goal: within 1.1).
+//
+//   bench_previewsoak [--seconds S] [--runs N]
+
+#include "media/view/previewcontroller.h"
+#include "media/view/ruvudevawidget.h"
+#include "gui_kit/planscene.h"
+#include "panorama/panoramaplanview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Time passes only as the thread reports it: each step is taken as one frame long.
+class UnsleepingClock : public PreviewClock
+{
+public:
+    qint64 nowMs() override { return 0; }
+    void sleepMs(qint64) override {}
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int seconds = 60;
+    int runs = 20;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--seconds"))
+            seconds = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--runs"))
+            runs = arguments[i + 1].toInt();
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid() || seconds < 1 || runs < 1)
+        return 2;
+    const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
+    if (!run(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds), QStringLiteral("-c:v"),
+              QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-y"), clip})) {
+        std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(clip));
+        return 2;
+    }
+
+    PanoramaPlanView view;
+    view.resize(800, 450);
+    view.show();
+    MediaWidgets::RuvudevaWidget transport{MediaWidgets::RuvudevaConfig()};
+    // As the panorama preview makes its player: 320 wide, 2 s jumps.
+    MediaWidgets::PreviewController player(320, 2000, view.renderer(), &transport, nullptr,
+                                           std::make_unique<UnsleepingClock>());
+    std::printf("clip %d s 1080p 25 fps h264, %d runs\n", seconds, runs);
+    long first = 0;
+    long largest = 0;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        if (player.open(clip) <= 0)
+            return 2;
+        player.play();
+        while (!player.preview()->isPaused())
+            app.processEvents(QEventLoop::AllEvents, 50);
+        app.processEvents();
+        player.close();
+        app.processEvents();
+        const long resident = residentKb();
+        if (i == 0)
+            first = resident;
+        largest = std::max(largest, resident);
+        std::printf("run %2d: %6.0f ms, resident %ld MB (%.3f of the first)\n", i + 1,
+                    double(timer.nsecsElapsed()) / 1e6, resident / 1024, double(resident) / double(first));
+        std::fflush(stdout);
+    }
+    std::printf("largest / first: %.3f (goal <= 1.1)\n", double(largest) / double(first));
+    return 0;
+}
