@@ -490,7 +490,7 @@ bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const Frame
                     return false;
                 continue;
             }
-            if (!feedNextPacket())
+            if (!feedNextPacket(target))
                 return false;
             continue;
         }
@@ -561,7 +561,7 @@ qint64 VideoDecoder::frameTimeMs(const AVFrame *frame) const
     return av_rescale(frame->best_effort_timestamp, qint64(base.num) * 1000, base.den);
 }
 
-bool VideoDecoder::feedNextPacket()
+bool VideoDecoder::feedNextPacket(qint64 target)
 {
     int read = 0;
     while ((read = av_read_frame(m_format, m_packet)) >= 0 && m_packet->stream_index != m_videoStream)
@@ -569,6 +569,12 @@ bool VideoDecoder::feedNextPacket()
     if (read < 0) {
         m_state = State::Draining;
         return avcodec_send_packet(m_codec, nullptr) >= 0;
+    }
+    if (m_fastDecoding) {
+        // On the way to a later frame, pictures that no other refers to need no decoding.
+        const bool early = target != INT64_MIN && m_packet->pts != AV_NOPTS_VALUE
+                           && m_packet->pts + 2 * m_frameDuration < target;
+        m_codec->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     }
     const int sent = avcodec_send_packet(m_codec, m_packet);
     av_packet_unref(m_packet);

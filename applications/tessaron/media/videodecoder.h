@@ -121,8 +121,8 @@ private:
     qint64 streamTimestamp(qint64 positionMs) const;
     bool seekTo(qint64 timestamp);
     // Sends the video stream's next packet to the decoder, or at the end of input starts draining
-    // it; false on a decoder error.
-    bool feedNextPacket();
+    // it; false on a decoder error. target: the stream timestamp a frame is sought for, if any.
+    bool feedNextPacket(qint64 target = INT64_MIN);
     // For frames of the source's size and pixel format, scaled to size.
     bool setUpScaler(const QSize &source, int sourceFormat, const QSize &size);
     void freeScaler();

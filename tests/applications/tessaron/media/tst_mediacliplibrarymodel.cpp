@@ -2,6 +2,7 @@
 #include "librarystrategy.h"
 #include "media/mediaclipanalysis.h"
 #include "media/mediacliplibrarymodel.h"
+#include "media/videodecoder.h"
 #include "media/objectfolderfiltermodel.h"
 #include "model/panorama.h"
 
@@ -378,16 +379,42 @@ void tst_MediaClipLibraryModel::analysesAreBounded()
         QCOMPARE(m_model->clipInfo(id, false).meta.width, 320);
 }
 
+// One thread, and the shortcuts it takes on the way to the middle frame do not change which
+// frame the thumbnail shows: the hue turns a full circle each second, a step a frame.
 void tst_MediaClipLibraryModel::analysisDecodesOnOneThread()
 {
     const QString path = media(QStringLiteral("threads.mp4"));
-    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=1"),
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=3,hue=H=2*PI*t"),
                         {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                         QStringLiteral("ultrafast")});
+                         QStringLiteral("veryfast"), QStringLiteral("-bf"), QStringLiteral("3")});
     const MediaClipAnalysis::Result result = MediaClipAnalysis::analyse(path, QUuid::createUuid(), m_data->path());
     QCOMPARE(result.meta.width, 1920);
-    QVERIFY(!result.thumbnailPath.isEmpty());
     QCOMPARE(result.decoderThreads, 1);
+    const QImage thumbnail = QImage(result.thumbnailPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(thumbnail.size(), QSize(100, 100));
+
+    const auto difference = [&](qint64 position) {
+        VideoDecoder exact;
+        double total = -1;
+        if (!exact.open(path))
+            return total;
+        exact.decodeFrame(position, QSize(100, 100), [&](qint64, const Image &image) {
+            const QImage frame(image.data(), image.width(), image.height(), image.stride(), QImage::Format_RGB32);
+            total = 0;
+            for (int y = 0; y < 100; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    const QRgb a = frame.pixel(x, y);
+                    const QRgb b = thumbnail.pixel(x, y);
+                    total += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+                }
+            }
+            total /= 30000.0;
+        });
+        return total;
+    };
+    const double same = difference(result.meta.duration / 2);
+    const double next = difference(result.meta.duration / 2 + 40);
+    QVERIFY2(same >= 0 && same < next / 2, qPrintable(QStringLiteral("%1 %2").arg(same).arg(next)));
 }
 
 // A caller behind a held queue gets what is known: the path, and no details yet.
