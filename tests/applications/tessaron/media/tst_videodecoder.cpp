@@ -507,6 +507,8 @@ void tst_VideoDecoder::frameSizeChangingMidStream_data()
     QTest::newRow("h264 in TS, large to small") << QSize(640, 360) << QSize(160, 120) << "libx264" << "ts";
     QTest::newRow("MPEG-2 in TS, large to small") << QSize(640, 360) << QSize(160, 120) << "mpeg2video" << "ts";
     QTest::newRow("h264 in Matroska, large to small") << QSize(640, 360) << QSize(160, 120) << "libx264" << "mkv";
+    QTest::newRow("MPEG-2 in Matroska, small to large") << QSize(160, 120) << QSize(640, 360) << "mpeg2video" << "mkv";
+    QTest::newRow("MJPEG in AVI, small to large") << QSize(160, 120) << QSize(640, 360) << "mjpeg" << "avi";
 }
 
 // Two runs of a solid colour, joined without re-encoding: each picture is delivered at its own
@@ -519,7 +521,7 @@ void tst_VideoDecoder::frameSizeChangingMidStream()
     QFETCH(QString, suffix);
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-    const QStringList parts{clip(tag + QStringLiteral("-a.ts")), clip(tag + QStringLiteral("-b.ts"))};
+    const QStringList parts{clip(tag + QStringLiteral("-a.") + suffix), clip(tag + QStringLiteral("-b.") + suffix)};
     const QSize sizes[] = {first, second};
     const char *colours[] = {"red", "blue"};
     const QString list = clip(tag + QStringLiteral(".txt"));
@@ -576,6 +578,16 @@ void tst_VideoDecoder::frameSizeChangingMidStream()
         QCOMPARE(image.width(), 32);
     }, nullptr));
     QVERIFY(frames >= 45);
+
+    // Stopped a few frames after the change, as the fuzz target stops.
+    VideoDecoder stopped;
+    QVERIFY(stopped.open(path));
+    std::atomic_int stop{0};
+    frames = 0;
+    QVERIFY(stopped.decodeFiltered(QStringLiteral("null"), [&](qint64, const Image &) {
+        if (++frames == 30)
+            stop = 1;
+    }, &stop));
 }
 
 void tst_VideoDecoder::decoderThreadsAreBounded_data()
