@@ -7,6 +7,7 @@
 //   bench_firstanalysis [--clips N] [--seconds S] [--linger S]
 
 #include "librarystrategy.h"
+#include "mediabench.h"
 #include "media/mediacliplibrarymodel.h"
 #include "model/mediaclip.h"
 #include "model/showdatabase.h"
@@ -19,8 +20,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -29,33 +28,6 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
-
-namespace {
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A field of /proc/self/status in its own unit (kB for memory).
-long statusField(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -86,12 +58,8 @@ int main(int argc, char **argv)
         const QString path = folder.filePath(QStringLiteral("clip%1.mp4").arg(i));
         const QString source =
             QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1,hue=h=%2").arg(seconds).arg(i * 17);
-        if (!run(QStringLiteral("ffmpeg"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
-                                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                            QStringLiteral("veryfast"), QStringLiteral("-y"), path})) {
-            std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(path));
+        if (!MediaBench::makeClip(path, source))
             return 2;
-        }
         const QUuid resource = QUuid::createUuid();
         strategy->files.insert(resource, path);
         auto *clip = new MediaClip;
@@ -111,12 +79,12 @@ int main(int argc, char **argv)
     std::atomic_long peakResident{0};
     std::thread sampler([&] {
         while (sampling) {
-            peakThreads = std::max(peakThreads.load(), statusField("Threads"));
-            peakResident = std::max(peakResident.load(), statusField("VmRSS"));
+            peakThreads = std::max(peakThreads.load(), MediaBench::statusField("Threads"));
+            peakResident = std::max(peakResident.load(), MediaBench::statusField("VmRSS"));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    const long before = statusField("VmRSS");
+    const long before = MediaBench::statusField("VmRSS");
     QElapsedTimer timer;
     timer.start();
     model.reload();
@@ -124,7 +92,7 @@ int main(int argc, char **argv)
     const double wall = double(timer.nsecsElapsed()) / 1e6;
     sampling = false;
     sampler.join();
-    const long drained = statusField("VmRSS");
+    const long drained = MediaBench::statusField("VmRSS");
     std::printf("clips %d x %d s 1080p h264, %d analysed\n", clips, seconds, model.analysesQueued());
     std::printf("wall time:             %.0f ms\n", wall);
     std::printf("resident before:       %ld MB\n", before / 1024);
@@ -133,7 +101,7 @@ int main(int argc, char **argv)
     std::printf("resident once drained: %ld MB\n", drained / 1024);
     if (linger > 0) {
         std::this_thread::sleep_for(std::chrono::seconds(linger));
-        std::printf("resident %d s later:   %ld MB\n", linger, statusField("VmRSS") / 1024);
+        std::printf("resident %d s later:   %ld MB\n", linger, MediaBench::statusField("VmRSS") / 1024);
     }
     model.clear();
     Archive::deleteDatabase(0);

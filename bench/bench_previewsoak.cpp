@@ -8,51 +8,18 @@
 
 #include "media/view/previewcontroller.h"
 #include "media/view/ruvudevawidget.h"
+#include "mediabench.h"
+
 #include "gui_kit/planscene.h"
 #include "panorama/panoramaplanview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Time passes only as the thread reports it: each step is taken as one frame long.
-class UnsleepingClock : public PreviewClock
-{
-public:
-    qint64 nowMs() override { return 0; }
-    void sleepMs(qint64) override {}
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -72,13 +39,8 @@ int main(int argc, char **argv)
     if (!folder.isValid() || seconds < 1 || runs < 1)
         return 2;
     const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
-    if (!run(QStringLiteral("ffmpeg"),
-             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-              QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-              QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-y"), clip})) {
-        std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(clip));
+    if (!MediaBench::makeClip(clip, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds)))
         return 2;
-    }
 
     PanoramaPlanView view;
     view.resize(800, 450);
@@ -86,7 +48,7 @@ int main(int argc, char **argv)
     MediaWidgets::RuvudevaWidget transport{MediaWidgets::RuvudevaConfig()};
     // As the panorama preview makes its player: 320 wide, 2 s jumps.
     MediaWidgets::PreviewController player(320, 2000, view.renderer(), &transport, nullptr,
-                                           std::make_unique<UnsleepingClock>());
+                                           std::make_unique<MediaBench::UnsleepingClock>());
     std::printf("clip %d s 1080p 25 fps h264, %d runs\n", seconds, runs);
     long first = 0;
     long largest = 0;
@@ -101,7 +63,7 @@ int main(int argc, char **argv)
         app.processEvents();
         player.close();
         app.processEvents();
-        const long resident = residentKb();
+        const long resident = MediaBench::statusField("VmRSS");
         if (i == 0)
             first = resident;
         largest = std::max(largest, resident);
