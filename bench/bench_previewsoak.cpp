@@ -62,7 +62,11 @@ int main(int argc, char **argv)
             app.processEvents(QEventLoop::AllEvents, 50);
         app.processEvents();
         player.close();
-        app.processEvents();
+        // As the program idles once the preview stopped.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 500)
+            app.processEvents(QEventLoop::AllEvents, 50);
         const long resident = MediaBench::statusField("VmRSS");
         if (i == 0)
             first = resident;
