@@ -312,19 +312,19 @@ bool MediaClipLibraryModel::event(QEvent *event)
 {
     std::vector<qint32> finished;
     std::vector<QUuid> outdated;
+    bool ours = false;
     {
         // An analysis thread made the event under this lock; Qt's queue hands it over under a
         // lock of its own, which the thread checker does not see.
         std::lock_guard<std::mutex> lock(m_cacheMutex);
-        if (event->type() != MediaMetaCreatedEvent::type())
-            finished.push_back(-1);
-        else {
+        ours = event->type() == MediaMetaCreatedEvent::type();
+        if (ours) {
             finished.swap(m_finished);
             outdated.swap(m_outdated);
             m_finishedPosted = false;
         }
     }
-    if (finished.size() == 1 && finished.front() == -1)
+    if (!ours)
         return ObjectFolderModel::event(event);
     for (const qint32 clipId : finished) {
         const int row = rowOfItem(ClipKind, clipId);
