@@ -494,6 +494,7 @@ void MediaClipLibraryModel::deleteCacheFiles(const QUuid &resource) const
 void MediaClipLibraryModel::queueAnalysis(qint32 clipId, const QUuid &resource, const QString &path)
 {
     Job job{clipId, resource, path, m_strategy->dataFolder(), 0};
+    bool startRunner = false;
     {
         std::lock_guard<std::mutex> lock(m_cacheMutex);
         std::unique_ptr<Entry> &entry = m_cache[clipId];
@@ -503,13 +504,12 @@ void MediaClipLibraryModel::queueAnalysis(qint32 clipId, const QUuid &resource, 
         entry->job = job.id;
         entry->pending = true;
         m_queue.push_back(job);
-        if (m_runners >= m_analysisLimit)
-            job.id = 0;
-        else
+        startRunner = m_runners < m_analysisLimit;
+        if (startRunner)
             ++m_runners;
     }
     ++m_analysesQueued;
-    if (job.id != 0)
+    if (startRunner)
         m_pool.start(QRunnable::create([this] { runQueue(); }), 0);
 }
 
