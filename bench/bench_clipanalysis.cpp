@@ -6,29 +6,17 @@
 //
 //   bench_clipanalysis [--clips N] [--seconds S]
 
+#include "mediabench.h"
+
 #include "media/mediaclipanalysis.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <cstdio>
-
-namespace {
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,12 +38,8 @@ int main(int argc, char **argv)
         const QString path = folder.filePath(QStringLiteral("clip%1.mp4").arg(i));
         const QString source =
             QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1,hue=h=%2").arg(seconds).arg(i * 17);
-        if (!run(QStringLiteral("ffmpeg"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
-                                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                            QStringLiteral("veryfast"), QStringLiteral("-y"), path})) {
-            std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(path));
+        if (!MediaBench::makeClip(path, source))
             return 2;
-        }
         paths << path;
     }
 
@@ -63,9 +47,9 @@ int main(int argc, char **argv)
     timer.start();
     for (const QString &path : paths) {
         const QString half = QString::number(double(seconds) / 2.0);
-        if (!run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+        if (!MediaBench::run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
                                              QStringLiteral("-show_format"), path})
-            || !run(QStringLiteral("ffmpeg"),
+            || !MediaBench::run(QStringLiteral("ffmpeg"),
                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), half, QStringLiteral("-i"), path,
                      QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"), QStringLiteral("scale=100:100"),
                      QStringLiteral("-y"), folder.filePath(QStringLiteral("grab.png"))}))

@@ -6,40 +6,16 @@
 //
 //   bench_mediapreview [--seconds S]
 
-#include "media/mediapreview.h"
+#include "mediabench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-
-namespace {
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Time passes only as the thread reports it: each step is taken as one frame long, so the
-// thread decodes the next frame at once.
-class UnsleepingClock : public PreviewClock
-{
-public:
-    qint64 nowMs() override { return 0; }
-    void sleepMs(qint64) override {}
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -54,17 +30,12 @@ int main(int argc, char **argv)
     if (!folder.isValid() || seconds < 1)
         return 2;
     const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
-    if (!run(QStringLiteral("ffmpeg"),
-             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-              QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-              QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-y"), clip})) {
-        std::fprintf(stderr, "ffmpeg could not make %s\n", qPrintable(clip));
+    if (!MediaBench::makeClip(clip, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(seconds)))
         return 2;
-    }
 
     QElapsedTimer timer;
     timer.start();
-    if (!run(QStringLiteral("ffmpeg"), {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"), clip,
+    if (!MediaBench::run(QStringLiteral("ffmpeg"), {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"), clip,
                                         QStringLiteral("-vf"), QStringLiteral("scale=400:225"), QStringLiteral("-f"),
                                         QStringLiteral("null"), QStringLiteral("-")}))
         return 2;
@@ -75,7 +46,7 @@ int main(int argc, char **argv)
     bool end = false;
     int frames = 0;
     QSize size;
-    MediaPreview preview(std::make_unique<UnsleepingClock>());
+    MediaPreview preview(std::make_unique<MediaBench::UnsleepingClock>());
     preview.setOutputSize(QSize(400, 300), true);
     timer.restart();
     const bool opened = preview.open(clip, [&](qint64 position, const Image &image) {

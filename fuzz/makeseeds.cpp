@@ -1349,6 +1349,39 @@ void mediaSeeds()
                      .arg(QLatin1String(clip.name), QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
         writeSeed(QStringLiteral("videodecoder"), QLatin1String(clip.name), readAll(path));
     }
+
+    // A fifth of a second of tone, 8 kHz mono, in the containers and codecs users bring; one
+    // file holds a picture stream before its sound.
+    const QStringList tone{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:sample_rate=8000:duration=0.2")};
+    const QStringList small{QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-b:a"), QStringLiteral("8k")};
+    const struct
+    {
+        const char *name;
+        QStringList options;
+    } sounds[] = {
+        {"tone.wav", tone},
+        {"tone.mp3", tone + small},
+        {"tone.aac", tone + small + QStringList{QStringLiteral("-f"), QStringLiteral("adts")}},
+        {"tone.m4a", tone + small},
+        {"tone.ogg", tone + QStringList{QStringLiteral("-c:a"), QStringLiteral("libopus")} + small},
+        {"picture-and-tone.mkv",
+         QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("testsrc=size=16x16:rate=5:duration=0.2")}
+             + tone + small},
+    };
+    for (const auto &sound : sounds) {
+        const QString path = scratch->filePath(QLatin1String(sound.name));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     QStringList{QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")}
+                         + sound.options + QStringList{QStringLiteral("-map_metadata"), QStringLiteral("-1"),
+                                                       QStringLiteral("-fflags"), QStringLiteral("+bitexact"), path});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            fail(QStringLiteral("ffmpeg cannot make %1: %2")
+                     .arg(QLatin1String(sound.name), QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
+        writeSeed(QStringLiteral("audiodecoder"), QLatin1String(sound.name), readAll(path));
+    }
 }
 
 // Settings files written by the versioned store itself: the current version's group with every

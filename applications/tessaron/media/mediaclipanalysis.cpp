@@ -99,7 +99,10 @@ Result analyse(const QString &mediaPath, const QUuid &resource, const QString &d
 {
     Result result;
     VideoDecoder video;
+    video.setThreadCount(1);
+    video.setFastDecoding(true);
     if (video.open(mediaPath)) {
+        result.decoderThreads = video.threadCount();
         MediaClipMeta &meta = result.meta;
         meta.format = video.codecName();
         meta.frameRate = video.frameRate();

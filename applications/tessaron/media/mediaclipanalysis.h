@@ -30,11 +30,13 @@ struct Result
 {
     MediaClipMeta meta;
     QString thumbnailPath; // empty when no thumbnail was made
+    int decoderThreads = 0; // of the video decoder; 0 when it did not open
 };
 
 // Decodes the media file's properties and, for video, the frame at half its duration as the
 // thumbnail; writes both cache files whole or not at all (none for an empty data folder).
-// The empty meta when neither decoder opens the file.
+// The empty meta when neither decoder opens the file. Decodes on the calling thread alone:
+// several analyses run side by side.
 Result analyse(const QString &mediaPath, const QUuid &resource, const QString &dataFolder);
 
 } // namespace MediaClipAnalysis

@@ -18,7 +18,12 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QRunnable>
+#include <QThread>
 #include <QUrl>
+
+#include <chrono>
+
+#include <malloc.h>
 
 static void initLibraryResources()
 {
@@ -38,19 +43,18 @@ const char *const ColumnHeaders[] = {
     QT_TRANSLATE_NOOP("QAbstractListModel", "Bitrate"),    QT_TRANSLATE_NOOP("QAbstractListModel", "Format"),
 };
 
-// Posted by an analysis job to the model once the clip's details are in the cache.
+// Posted by an analysis job to the model once clips' details are in the cache; the clips are in
+// the model's finished list.
 class MediaMetaCreatedEvent : public QEvent
 {
 public:
-    explicit MediaMetaCreatedEvent(qint32 clipId) : QEvent(type()), clipId(clipId) {}
+    MediaMetaCreatedEvent() : QEvent(type()) {}
 
     static QEvent::Type type()
     {
         static const QEvent::Type registered = QEvent::Type(QEvent::registerEventType());
         return registered;
     }
-
-    const qint32 clipId;
 };
 
 QIcon stateIcon(const char *name)
@@ -120,25 +124,34 @@ struct MediaClipLibraryModel::Entry
     bool pending = false;
 };
 
-struct MediaClipLibraryModel::Job
-{
-    qint32 clipId;
-    QUuid resource;
-    QString path;
-    QString dataFolder;
-    quint64 id;
-};
-
 MediaClipLibraryModel::MediaClipLibraryModel(std::unique_ptr<AbstractMediaClipModelProjectStrategy> strategy)
-    : ObjectFolderModel(qint32(Vesk::FixedObject::MediaLibraryRoot)), m_strategy(std::move(strategy))
+    : ObjectFolderModel(qint32(Vesk::FixedObject::MediaLibraryRoot))
+    , m_strategy(std::move(strategy))
+    , m_analysisLimit(qMax(1, QThread::idealThreadCount() / 2))
 {
     initLibraryResources();
+    m_pool.setMaxThreadCount(m_analysisLimit);
 }
 
 MediaClipLibraryModel::~MediaClipLibraryModel()
 {
-    m_pool.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        m_queue.clear();
+    }
     m_pool.waitForDone();
+}
+
+int MediaClipLibraryModel::analysesWaiting() const
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    return int(m_queue.size());
+}
+
+void MediaClipLibraryModel::setAnalysisStartHook(std::function<void(qint32)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    m_startHook = std::move(hook);
 }
 
 void MediaClipLibraryModel::waitForAnalyses()
@@ -304,11 +317,30 @@ bool MediaClipLibraryModel::dropOnFolder(const QMimeData *data, qint32 folderId,
 
 bool MediaClipLibraryModel::event(QEvent *event)
 {
-    if (event->type() != MediaMetaCreatedEvent::type())
+    std::vector<qint32> finished;
+    std::vector<QUuid> outdated;
+    bool ours = false;
+    {
+        // An analysis thread made the event under this lock; Qt's queue hands it over under a
+        // lock of its own, which the thread checker does not see.
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        ours = event->type() == MediaMetaCreatedEvent::type();
+        if (ours) {
+            finished.swap(m_finished);
+            outdated.swap(m_outdated);
+            m_finishedPosted = false;
+        }
+    }
+    if (!ours)
         return ObjectFolderModel::event(event);
-    const int row = rowOfItem(ClipKind, static_cast<MediaMetaCreatedEvent *>(event)->clipId);
-    if (row >= 0)
-        Q_EMIT dataChanged(index(row, NameColumn), index(row, FormatColumn), {});
+    for (const qint32 clipId : finished) {
+        const int row = rowOfItem(ClipKind, clipId);
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row, NameColumn), index(row, FormatColumn), {});
+    }
+    // Files an analysis wrote after its clip was removed or given other media.
+    for (const QUuid &resource : outdated)
+        deleteCacheFiles(resource);
     return true;
 }
 
@@ -320,7 +352,7 @@ MediaClipInfo MediaClipLibraryModel::clipInfo(qint32 clipId, bool wait) const
         return found != m_cache.end() && found->second->pending;
     };
     if (wait)
-        m_analysisEnded.wait(lock, [&] { return !pending(); });
+        m_analysisEnded.wait_for(lock, std::chrono::milliseconds(ClipInfoWaitMs), [&] { return !pending(); });
     const auto found = m_cache.find(clipId);
     if (found == m_cache.end() || !found->second->info.exists)
         return MediaClipInfo();
@@ -329,10 +361,15 @@ MediaClipInfo MediaClipLibraryModel::clipInfo(qint32 clipId, bool wait) const
 
 void MediaClipLibraryModel::onClear()
 {
-    m_pool.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        m_queue.clear();
+    }
     m_pool.waitForDone();
     std::lock_guard<std::mutex> lock(m_cacheMutex);
     m_cache.clear();
+    m_finished.clear();
+    m_outdated.clear();
 }
 
 ObjectFolderModel::Row MediaClipLibraryModel::makeItemRow(const Archive::ObjectTag &tag)
@@ -464,6 +501,7 @@ void MediaClipLibraryModel::deleteCacheFiles(const QUuid &resource) const
 void MediaClipLibraryModel::queueAnalysis(qint32 clipId, const QUuid &resource, const QString &path)
 {
     Job job{clipId, resource, path, m_strategy->dataFolder(), 0};
+    bool startRunner = false;
     {
         std::lock_guard<std::mutex> lock(m_cacheMutex);
         std::unique_ptr<Entry> &entry = m_cache[clipId];
@@ -472,20 +510,57 @@ void MediaClipLibraryModel::queueAnalysis(qint32 clipId, const QUuid &resource, 
         job.id = ++m_nextJob;
         entry->job = job.id;
         entry->pending = true;
+        m_queue.push_back(job);
+        startRunner = m_runners < m_analysisLimit;
+        if (startRunner)
+            ++m_runners;
     }
     ++m_analysesQueued;
-    m_pool.start(QRunnable::create([this, job] { analyse(job); }), 0);
+    if (startRunner)
+        m_pool.start(QRunnable::create([this] { runQueue(); }), 0);
+}
+
+void MediaClipLibraryModel::runQueue()
+{
+    while (true) {
+        Job job;
+        std::function<void(qint32)> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_cacheMutex);
+            if (m_queue.empty()) {
+                --m_runners;
+                if (m_runners > 0)
+                    return;
+                break;
+            }
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+            hook = m_startHook;
+            // The clip was removed or given other media while the job waited.
+            const auto found = m_cache.find(job.clipId);
+            if (found == m_cache.end() || found->second->job != job.id)
+                continue;
+        }
+        if (hook)
+            hook(job.clipId);
+        analyse(job);
+    }
+    // Each decoder thread left its freed frames in an allocator arena of its own; without this
+    // the process keeps them long after the last analysis.
+    malloc_trim(0);
 }
 
 void MediaClipLibraryModel::analyse(const Job &job)
 {
     const MediaClipAnalysis::Result result = MediaClipAnalysis::analyse(job.path, job.resource, job.dataFolder);
-    bool post = false;
+    QEvent *post = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_cacheMutex);
         const auto found = m_cache.find(job.clipId);
-        // A clip removed, or given other media, since the job was queued takes nothing from it.
-        if (found != m_cache.end() && found->second->job == job.id) {
+        // A clip removed, or given other media, since the job was queued takes nothing from it,
+        // and the GUI thread removes what the job wrote unless the resource is still in use.
+        const bool current = found != m_cache.end() && found->second->job == job.id;
+        if (current) {
             Entry &entry = *found->second;
             entry.pending = false;
             if (!result.meta.isEmpty()) {
@@ -493,11 +568,17 @@ void MediaClipLibraryModel::analyse(const Job &job)
                 entry.info.exists = true;
                 entry.thumbnailPath = result.thumbnailPath;
                 entry.thumbnailStale = true;
-                post = true;
+                m_finished.push_back(job.clipId);
             }
+        } else if (!result.meta.isEmpty() && !job.dataFolder.isEmpty()) {
+            m_outdated.push_back(job.resource);
+        }
+        if ((!m_finished.empty() || !m_outdated.empty()) && !m_finishedPosted) {
+            m_finishedPosted = true;
+            post = new MediaMetaCreatedEvent;
         }
     }
     m_analysisEnded.notify_all();
     if (post)
-        QCoreApplication::postEvent(this, new MediaMetaCreatedEvent(job.clipId));
+        QCoreApplication::postEvent(this, post);
 }

@@ -3,14 +3,18 @@
 #include "media/abstractmediaclipmodelprojectstrategy.h"
 #include "media/objectfoldermodel.h"
 
+#include <QString>
 #include <QThreadPool>
 #include <QUuid>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The media library's model of the open location: its folders and clips below the library root
 // (folder 0), six columns of clip details, a thumbnail or state icon per clip, the drag payload
@@ -19,8 +23,12 @@
 // opening reads two small files instead of decoding again. Everything location-specific goes
 // through the strategy.
 //
-// GUI thread only, except the analysis jobs, which reach the model through the cache (under its
-// mutex) and a posted event.
+// At most analysisLimit() analyses run at once, each decoding on one thread: a location of many
+// new 1080p clips would otherwise take every core and gigabytes. The others wait in the model's
+// own queue, and the memory the decoders freed goes back to the system once it drains.
+//
+// GUI thread only, except the analysis jobs, which reach the model through the cache, the queue
+// and the finished list (all under the cache mutex) and a posted event.
 class MediaClipLibraryModel : public ObjectFolderModel
 {
 public:
@@ -33,7 +41,11 @@ public:
 
     AbstractMediaClipModelProjectStrategy *strategy() const { return m_strategy.get(); }
 
-    // With wait, blocks only while the clip's analysis is queued or running.
+    // The longest clipInfo() waits for an analysis.
+    static constexpr int ClipInfoWaitMs = 2000;
+
+    // With wait, blocks while the clip's analysis is queued or running, for at most
+    // ClipInfoWaitMs; then answers with what is known.
     MediaClipInfo clipInfo(qint32 clipId, bool wait) const override;
     void onMediaClipArrayChange(const Archive::ArrayChangeSignal &change) override;
 
@@ -56,6 +68,12 @@ public:
     void waitForAnalyses();
     // How many analyses were queued since the model was made.
     int analysesQueued() const { return m_analysesQueued.load(); }
+    // How many analyses may run at once: half the cores, at least one.
+    int analysisLimit() const { return m_analysisLimit; }
+    // Queued analyses that no thread has taken yet.
+    int analysesWaiting() const;
+    // Called on the analysis thread as each job starts, before it decodes (tests hold jobs here).
+    void setAnalysisStartHook(std::function<void(qint32 clipId)> hook);
 
 protected:
     // Drops the queued analyses and waits for the running ones before the cache goes.
@@ -64,17 +82,36 @@ protected:
 
 private:
     struct Entry;
-    struct Job;
+    struct Job
+    {
+        qint32 clipId = -1;
+        QUuid resource;
+        QString path;
+        QString dataFolder;
+        quint64 id = 0;
+    };
 
     void queueAnalysis(qint32 clipId, const QUuid &resource, const QString &path);
+    // One pool thread: takes queued jobs until none is left.
+    void runQueue();
     void analyse(const Job &job);
     void deleteCacheFiles(const QUuid &resource) const;
 
     std::unique_ptr<AbstractMediaClipModelProjectStrategy> m_strategy;
+    const int m_analysisLimit;
     QThreadPool m_pool;
     mutable std::mutex m_cacheMutex;
     mutable std::condition_variable m_analysisEnded;
+    // Guarded by m_cacheMutex, as is everything below but the counter.
     std::map<qint32, std::unique_ptr<Entry>> m_cache;
+    std::deque<Job> m_queue;
+    int m_runners = 0;
+    // Clips whose details arrived, and resources an outdated job wrote files for, both for the
+    // GUI thread; posted tells whether an event is on its way to it.
+    std::vector<qint32> m_finished;
+    std::vector<QUuid> m_outdated;
+    bool m_finishedPosted = false;
+    std::function<void(qint32)> m_startHook;
     quint64 m_nextJob = 0;
     std::atomic_int m_analysesQueued{0};
 };

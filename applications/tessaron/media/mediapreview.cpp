@@ -8,6 +8,8 @@
 #include <chrono>
 #include <system_error>
 
+#include <malloc.h>
+
 namespace {
 
 // The preview whose playback thread is the calling thread, if any.
@@ -32,6 +34,7 @@ std::unique_ptr<PreviewClock> PreviewClock::system()
 MediaPreview::MediaPreview(std::unique_ptr<PreviewClock> clock)
     : m_clock(clock ? std::move(clock) : PreviewClock::system())
 {
+    setThreadCount(DecoderThreads);
 }
 
 MediaPreview::~MediaPreview()
@@ -155,6 +158,9 @@ void MediaPreview::stop()
     m_duration = 0;
     // Nothing plays any more; the next open starts paused anyway.
     m_paused = true;
+    // The codec's threads freed their frames into allocator arenas of their own, which keep
+    // them after the threads end: each clip played would otherwise leave tens of megabytes.
+    malloc_trim(0);
 }
 
 void MediaPreview::endThread()

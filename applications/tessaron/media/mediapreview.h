@@ -41,6 +41,8 @@ class MediaPreview : public VideoDecoder
 public:
     // The position passed with the empty image that ends a clip.
     static constexpr qint64 EndOfClip = INT64_MAX;
+    // The codec's threads: a preview of a few hundred pixels needs no more to keep up with 1080p.
+    static constexpr int DecoderThreads = 2;
 
     explicit MediaPreview(std::unique_ptr<PreviewClock> clock = PreviewClock::system());
     ~MediaPreview();

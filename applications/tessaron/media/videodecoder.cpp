@@ -94,31 +94,62 @@ struct FrameDeleter
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// FFmpeg copies some header fields into its enums unchecked (an MPEG-2 sequence display extension
+// may carry any byte as its matrix), and reading such a value through the enum type is undefined:
+// these fields are read as the integers they hold.
+template <typename Enum>
+int storedValue(const Enum &field)
+{
+    static_assert(sizeof(Enum) == sizeof(int), "an FFmpeg enum field");
+    int value = 0;
+    std::memcpy(&value, &field, sizeof value);
+    return value;
+}
+
+// A code FFmpeg has no name for counts as unspecified.
+int colourSpaceOf(const AVCodecContext *codec)
+{
+    const int space = storedValue(codec->colorspace);
+    return space >= 0 && space < int(AVCOL_SPC_NB) ? space : int(AVCOL_SPC_UNSPECIFIED);
+}
+
+bool fullRangeOf(const AVCodecContext *codec)
+{
+    return storedValue(codec->color_range) == int(AVCOL_RANGE_JPEG);
+}
+
 bool stopRequested(const std::atomic_int *stop)
 {
     return stop && stop->load() != 0;
 }
 
-// The source, sink and graph of one decodeFiltered() run.
+// The source, sink and graph of one decodeFiltered() run, for pictures of one size and format.
 struct FilterGraph
 {
     GraphPtr graph;
     AVFilterContext *source = nullptr;
     AVFilterContext *sink = nullptr;
+    int width = 0;
+    int height = 0;
+    int format = -1;
 };
 
-bool buildGraph(FilterGraph &made, const AVCodecContext *codec, const AVStream *stream, const QString &chain,
-                AVPixelFormat output)
+bool buildGraph(FilterGraph &made, int width, int height, int format, const AVCodecContext *codec,
+                const AVStream *stream, const QString &chain, AVPixelFormat output)
 {
+    made = FilterGraph();
     if (output == AV_PIX_FMT_NONE)
         return false;
     made.graph.reset(avfilter_graph_alloc());
     if (!made.graph)
         return false;
+    made.width = width;
+    made.height = height;
+    made.format = format;
     const QByteArray arguments = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
-                                     .arg(codec->width)
-                                     .arg(codec->height)
-                                     .arg(int(codec->pix_fmt))
+                                     .arg(width)
+                                     .arg(height)
+                                     .arg(format)
                                      .arg(stream->time_base.num)
                                      .arg(stream->time_base.den)
                                      .arg(codec->sample_aspect_ratio.num)
@@ -257,8 +288,12 @@ bool VideoDecoder::openInput(const QString &path, const RawVideoParams *raw)
         close();
         return false;
     }
+    if (m_fastDecoding) {
+        m_codec->skip_loop_filter = AVDISCARD_ALL;
+        m_codec->flags2 |= AV_CODEC_FLAG2_FAST;
+    }
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "threads", "auto", 0);
+    av_dict_set(&options, "threads", m_threadCount > 0 ? QByteArray::number(m_threadCount).constData() : "auto", 0);
     av_dict_set(&options, "refcounted_frames", "1", 0);
     const int opened = avcodec_open2(m_codec, m_decoder, &options);
     av_dict_free(&options);
@@ -303,6 +338,11 @@ QString VideoDecoder::codecName() const
     return m_decoder ? QString::fromLatin1(avcodec_get_name(m_decoder->id)) : QString();
 }
 
+int VideoDecoder::threadCount() const
+{
+    return m_codec ? m_codec->thread_count : 0;
+}
+
 double VideoDecoder::bitrateKbps() const
 {
     return m_codec ? double(m_codec->bit_rate) / 1000.0 : 0.0;
@@ -322,15 +362,18 @@ void VideoDecoder::freeScaler()
     av_frame_free(&m_converted);
     av_freep(&m_buffer);
     m_outputSize = QSize();
+    m_scalerSource = QSize();
+    m_scalerSourceFormat = -1;
 }
 
-bool VideoDecoder::setUpScaler(const QSize &size)
+bool VideoDecoder::setUpScaler(const QSize &source, int sourceFormat, const QSize &size)
 {
-    if (m_scaler && m_outputSize == size)
+    if (m_scaler && m_outputSize == size && m_scalerSource == source && m_scalerSourceFormat == sourceFormat)
         return true;
     freeScaler();
     const AVPixelFormat output = outputPixelFormatOf(m_outputFormat);
-    if (!m_codec || output == AV_PIX_FMT_NONE || size.width() <= 0 || size.height() <= 0)
+    if (!m_codec || output == AV_PIX_FMT_NONE || size.width() <= 0 || size.height() <= 0 || source.width() <= 0
+        || source.height() <= 0 || source.width() > MaximumFrameSide || source.height() > MaximumFrameSide)
         return false;
     const int flags = m_outputFormat == Image::FormatPlanes ? SWS_BICUBIC | SWS_ACCURATE_RND
                                                             : SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
@@ -344,32 +387,39 @@ bool VideoDecoder::setUpScaler(const QSize &size)
         return false;
     }
     av_log_set_callback(quietLogCallback);
-    m_scaler = sws_getContext(m_codec->width, m_codec->height, m_codec->pix_fmt, size.width(), size.height(), output,
-                              flags, nullptr, nullptr, nullptr);
+    m_scaler = sws_getContext(source.width(), source.height(), AVPixelFormat(sourceFormat), size.width(), size.height(),
+                              output, flags, nullptr, nullptr, nullptr);
     av_log_set_callback(av_log_default_callback);
     if (!m_scaler) {
         freeScaler();
         return false;
     }
     if (m_colourAdjust) {
-        const int space = int(m_codec->colorspace);
-        const int source = space == AVCOL_SPC_UNSPECIFIED ? matrixCoefficientsForSize(frameSize()) : space;
-        const int sourceFull = m_codec->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        const int space = colourSpaceOf(m_codec);
+        const int matrix = space == AVCOL_SPC_UNSPECIFIED ? matrixCoefficientsForSize(source) : space;
+        const int sourceFull = fullRangeOf(m_codec) ? 1 : 0;
         const int destinationFull = m_outputFormat == Image::FormatPlanes ? 0 : 1;
-        sws_setColorspaceDetails(m_scaler, sws_getCoefficients(source), sourceFull, sws_getCoefficients(SWS_CS_DEFAULT),
+        sws_setColorspaceDetails(m_scaler, sws_getCoefficients(matrix), sourceFull, sws_getCoefficients(SWS_CS_DEFAULT),
                                  destinationFull, 0, 1 << 16, 1 << 16);
-        m_scalerMatrix = source;
+        m_scalerMatrix = matrix;
     }
     m_outputSize = size;
+    m_scalerSource = source;
+    m_scalerSourceFormat = sourceFormat;
     return true;
 }
 
-void VideoDecoder::deliver(const FrameCallback &callback)
+// The scaler follows each frame: a stream may change its picture size or format midway.
+bool VideoDecoder::deliver(const QSize &size, const FrameCallback &callback)
 {
+    const QSize source(m_frame->width, m_frame->height);
+    if (!setUpScaler(source, m_frame->format, size.isValid() ? size : source))
+        return false;
     sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, m_converted->data, m_converted->linesize);
     m_image = imageOver(m_converted->data, m_converted->linesize, m_outputSize.width(), m_outputSize.height(),
                         m_outputFormat);
     callback(frameTimeMs(m_frame), m_image);
+    return true;
 }
 
 qint64 VideoDecoder::streamTimestamp(qint64 positionMs) const
@@ -395,9 +445,8 @@ bool VideoDecoder::seekTo(qint64 timestamp)
 
 bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const FrameCallback &callback)
 {
-    if (!m_format || positionMs < 0)
-        return false;
-    if (!setUpScaler(size.isValid() ? size : frameSize()))
+    if (!m_format || positionMs < 0 || outputPixelFormatOf(m_outputFormat) == AV_PIX_FMT_NONE
+        || (size.isValid() && size.isEmpty()))
         return false;
     const AVStream *stream = m_format->streams[m_videoStream];
     const qint64 target = streamTimestamp(positionMs);
@@ -415,8 +464,7 @@ bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const Frame
                 return false;
         } else if (m_frame->best_effort_timestamp != AV_NOPTS_VALUE && m_frame->data[0]
                    && target < m_frame->best_effort_timestamp + m_frameDuration) {
-            deliver(callback);
-            return true;
+            return deliver(size, callback);
         }
         break;
     }
@@ -443,7 +491,7 @@ bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const Frame
                     return false;
                 continue;
             }
-            if (!feedNextPacket())
+            if (!feedNextPacket(target))
                 return false;
             continue;
         }
@@ -455,9 +503,8 @@ bool VideoDecoder::decodeFrame(qint64 positionMs, const QSize &size, const Frame
         const qint64 pts = m_frame->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE && pts + m_frameDuration - 1 < target)
             continue;
-        deliver(callback);
         m_lastPts = pts == AV_NOPTS_VALUE ? target : pts;
-        return true;
+        return deliver(size, callback);
     }
 }
 
@@ -501,7 +548,7 @@ int VideoDecoder::matrixCoefficients() const
 {
     if (!m_codec)
         return 0;
-    const int space = int(m_codec->colorspace);
+    const int space = colourSpaceOf(m_codec);
     if (space == AVCOL_SPC_UNSPECIFIED)
         return matrixCoefficientsForSize(frameSize());
     return space >= 8 ? int(AVCOL_SPC_UNSPECIFIED) : space;
@@ -515,7 +562,7 @@ qint64 VideoDecoder::frameTimeMs(const AVFrame *frame) const
     return av_rescale(frame->best_effort_timestamp, qint64(base.num) * 1000, base.den);
 }
 
-bool VideoDecoder::feedNextPacket()
+bool VideoDecoder::feedNextPacket(qint64 target)
 {
     int read = 0;
     while ((read = av_read_frame(m_format, m_packet)) >= 0 && m_packet->stream_index != m_videoStream)
@@ -523,6 +570,12 @@ bool VideoDecoder::feedNextPacket()
     if (read < 0) {
         m_state = State::Draining;
         return avcodec_send_packet(m_codec, nullptr) >= 0;
+    }
+    if (m_fastDecoding) {
+        // On the way to a later frame, pictures that no other refers to need no decoding.
+        const bool early = target != INT64_MIN && m_packet->pts != AV_NOPTS_VALUE
+                           && m_packet->pts + 2 * m_frameDuration < target;
+        m_codec->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     }
     const int sent = avcodec_send_packet(m_codec, m_packet);
     av_packet_unref(m_packet);
@@ -535,7 +588,9 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
     if (!m_format || m_state != State::Opened)
         return false;
     FilterGraph graph;
-    if (!buildGraph(graph, m_codec, m_format->streams[m_videoStream], filterChain, outputPixelFormatOf(m_outputFormat)))
+    const AVStream *stream = m_format->streams[m_videoStream];
+    const AVPixelFormat output = outputPixelFormatOf(m_outputFormat);
+    if (!buildGraph(graph, m_codec->width, m_codec->height, int(m_codec->pix_fmt), m_codec, stream, filterChain, output))
         return false;
     FramePtr filtered(av_frame_alloc());
     if (!filtered)
@@ -572,6 +627,16 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
         if (received < 0)
             return false;
         m_frame->pts = m_frame->best_effort_timestamp;
+        // A stream that changes its picture midway gets a graph made for the new one, once the
+        // old graph has handed on what it held: the chain's filters are set up for one size.
+        if (m_frame->width != graph.width || m_frame->height != graph.height || m_frame->format != graph.format) {
+            if (m_frame->width <= 0 || m_frame->height <= 0 || m_frame->width > MaximumFrameSide
+                || m_frame->height > MaximumFrameSide || av_buffersrc_add_frame_flags(graph.source, nullptr, 0) < 0
+                || !drainSink()
+                || !buildGraph(graph, m_frame->width, m_frame->height, m_frame->format, m_codec, stream, filterChain,
+                               output))
+                return false;
+        }
         if (av_buffersrc_add_frame_flags(graph.source, m_frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0 || !drainSink())
             return false;
     }
@@ -600,9 +665,24 @@ bool AudioDecoder::open(const QString &path)
         close();
         return false;
     }
-    m_decoder = avcodec_find_decoder(m_format->streams[m_audioStream]->codecpar->codec_id);
+    const AVStream *stream = m_format->streams[m_audioStream];
+    m_decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     m_codec = m_decoder ? avcodec_alloc_context3(m_decoder) : nullptr;
-    if (!m_codec || avcodec_parameters_to_context(m_codec, m_format->streams[m_audioStream]->codecpar) < 0) {
+    if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+        close();
+        return false;
+    }
+    m_codec->pkt_timebase = stream->time_base;
+    if (m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&m_codec->ch_layout, m_codec->ch_layout.nb_channels);
+    // Sound is never decoded here: one thread is all opening needs.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "threads", "1", 0);
+    av_dict_set(&options, "refcounted_frames", "1", 0);
+    const int opened = avcodec_open2(m_codec, m_decoder, &options);
+    av_dict_free(&options);
+    m_frame = av_frame_alloc();
+    if (opened < 0 || !m_frame) {
         close();
         return false;
     }
@@ -611,6 +691,7 @@ bool AudioDecoder::open(const QString &path)
 
 void AudioDecoder::close()
 {
+    av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
     avformat_close_input(&m_format);
     m_decoder = nullptr;

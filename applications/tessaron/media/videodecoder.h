@@ -97,6 +97,13 @@ public:
     void setOutputFormat(int format);
     // Whether the scaler takes the source's colour matrix and range (on by default).
     void setColourAdjust(bool adjust) { m_colourAdjust = adjust; }
+    // For the next open: how many threads the codec may use (0, the default: as many as FFmpeg
+    // picks for the machine), and whether it may trade exactness for speed (no loop filter, the
+    // codec's fast paths), which a thumbnail does not show.
+    void setThreadCount(int threads) { m_threadCount = threads; }
+    void setFastDecoding(bool fast) { m_fastDecoding = fast; }
+    // The threads the open codec decodes on; 0 when closed.
+    int threadCount() const;
 
     // How many seeks the decoder made since it was created.
     int seekCount() const { return m_seekCount; }
@@ -114,11 +121,13 @@ private:
     qint64 streamTimestamp(qint64 positionMs) const;
     bool seekTo(qint64 timestamp);
     // Sends the video stream's next packet to the decoder, or at the end of input starts draining
-    // it; false on a decoder error.
-    bool feedNextPacket();
-    bool setUpScaler(const QSize &size);
+    // it; false on a decoder error. target: the stream timestamp a frame is sought for, if any.
+    bool feedNextPacket(qint64 target = INT64_MIN);
+    // For frames of the source's size and pixel format, scaled to size.
+    bool setUpScaler(const QSize &source, int sourceFormat, const QSize &size);
     void freeScaler();
-    void deliver(const FrameCallback &callback);
+    // False when the frame cannot be scaled (a size or format no scaler takes).
+    bool deliver(const QSize &size, const FrameCallback &callback);
 
     QString m_path;
     AVFormatContext *m_format = nullptr;
@@ -136,6 +145,10 @@ private:
     quint8 *m_buffer = nullptr;
     SwsContext *m_scaler = nullptr;
     QSize m_outputSize;
+    QSize m_scalerSource;
+    int m_scalerSourceFormat = -1;
+    int m_threadCount = 0;
+    bool m_fastDecoding = false;
     qint64 m_frameDuration = 1;
     qint64 m_lastPts = INT64_MAX;
     Image m_image;
@@ -152,7 +165,7 @@ public:
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;
 
-    // False, and closed, without an audio stream or a decoder for it.
+    // False, and closed, without an audio stream or a decoder for it that opens.
     bool open(const QString &path);
     void close();
     bool isOpen() const { return m_format != nullptr; }
@@ -165,5 +178,6 @@ private:
     AVFormatContext *m_format = nullptr;
     AVCodecContext *m_codec = nullptr;
     const AVCodec *m_decoder = nullptr;
+    AVFrame *m_frame = nullptr;
     int m_audioStream = -1;
 };

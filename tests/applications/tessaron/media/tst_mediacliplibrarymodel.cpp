@@ -2,6 +2,7 @@
 #include "librarystrategy.h"
 #include "media/mediaclipanalysis.h"
 #include "media/mediacliplibrarymodel.h"
+#include "media/videodecoder.h"
 #include "media/objectfolderfiltermodel.h"
 #include "model/panorama.h"
 
@@ -16,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sys/resource.h>
 
@@ -38,6 +43,41 @@ QByteArray int32(qint32 value)
     return bytes;
 }
 
+// Holds the analyses that reach it while closed; counts every one that came.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int arrived = 0;
+    // Only this clip's first analysis is held, when set; -2 once it was.
+    qint32 only = -1;
+
+    void pass(qint32 clipId)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++arrived;
+        if (only == -2 || (only >= 0 && clipId != only))
+            return;
+        if (only >= 0)
+            only = -2;
+        opened.wait(lock, [this] { return open; });
+    }
+    int count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return arrived;
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
 } // namespace
 
 class tst_MediaClipLibraryModel : public QObject
@@ -50,8 +90,14 @@ private Q_SLOTS:
     void cleanup();
     void analysisWritesTheCache_data();
     void analysisWritesTheCache();
+    void reopeningReadsTheCache_data();
     void reopeningReadsTheCache();
     void thumbnailIsReadWithinBounds();
+    void missingFileReportsNoDetails();
+    void analysesAreBounded();
+    void analysisDecodesOnOneThread();
+    void clipInfoWaitsBoundedBehindALongQueue();
+    void replacedMediaWhileItsAnalysisRuns();
     void unreadableClipInfoGivesAnEmptyMeta_data();
     void unreadableClipInfoGivesAnEmptyMeta();
     void replacedClipKeepsSharedFiles();
@@ -73,6 +119,9 @@ private:
     void setResource(qint32 clipId, const QUuid &resource);
     void removeClip(qint32 clipId);
     void makeModel();
+    // Every analysis that starts from now on waits at the gate until it is released (at the
+    // latest when the test ends).
+    Gate &holdAnalyses();
     QString cacheFile(const QUuid &resource, const char *suffix) const
     {
         return m_data->path() + QStringLiteral("/media_images/") + resource.toString() + QLatin1String(suffix);
@@ -83,7 +132,16 @@ private:
     FolderTest::LibraryStrategy *m_strategy = nullptr;
     std::unique_ptr<MediaClipLibraryModel> m_model;
     std::unique_ptr<Archive::ArrayTransponder> m_clips;
+    std::unique_ptr<Gate> m_gate;
 };
+
+Gate &tst_MediaClipLibraryModel::holdAnalyses()
+{
+    m_gate = std::make_unique<Gate>();
+    Gate *gate = m_gate.get();
+    m_model->setAnalysisStartHook([gate](qint32 clipId) { gate->pass(clipId); });
+    return *gate;
+}
 
 void tst_MediaClipLibraryModel::initTestCase()
 {
@@ -123,6 +181,12 @@ void tst_MediaClipLibraryModel::makeModel()
 
 void tst_MediaClipLibraryModel::cleanup()
 {
+    if (m_gate) {
+        m_gate->release();
+        m_model->waitForAnalyses();
+        m_model->setAnalysisStartHook({});
+        m_gate.reset();
+    }
     m_clips.reset();
     if (m_model)
         m_model->clear();
@@ -179,6 +243,12 @@ void tst_MediaClipLibraryModel::analysisWritesTheCache_data()
                                            + h264)
                                        << 3;
     QTest::newRow("audio file") << "tone.wav" << "" << QStringList() << 1;
+    QTest::newRow("audio as stream 0") << "first-audio.mp4" << "testsrc2=size=1920x1080:rate=25:duration=2"
+                                       << (QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                       QStringLiteral("sine=duration=2"), QStringLiteral("-map"),
+                                                       QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("0:v")}
+                                           + h264)
+                                       << 3;
 }
 
 // A new clip's row comes at once; its details arrive with one change over all six columns.
@@ -198,6 +268,7 @@ void tst_MediaClipLibraryModel::analysisWritesTheCache()
     const QModelIndex row = m_model->indexForObject(FolderTest::clipTag(id));
     QVERIFY(row.isValid());
     QCOMPARE(row.data().toString(), name);
+    m_model->waitForAnalyses();
     QCOMPARE(m_model->clipInfo(id, true).duration() > 0, true);
     QTRY_COMPARE(changes.count(), 1);
     QCOMPARE(changes[0][0].toModelIndex(), m_model->index(row.row(), 0));
@@ -235,8 +306,16 @@ void tst_MediaClipLibraryModel::analysisWritesTheCache()
     QCOMPARE(m_model->clipInfo(id, true).duration(), qint64(json.value(QStringLiteral("duration")).toDouble()));
 }
 
+void tst_MediaClipLibraryModel::reopeningReadsTheCache_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("thumbnail gone") << "_thumbnail.png";
+    QTest::newRow("clip info gone") << "_clipinfo.json";
+}
+
 void tst_MediaClipLibraryModel::reopeningReadsTheCache()
 {
+    QFETCH(QString, removed);
     QUuid first;
     QUuid second;
     const qint32 a = addClip(QStringLiteral("a"), media(QStringLiteral("short.mp4")), &first);
@@ -249,12 +328,150 @@ void tst_MediaClipLibraryModel::reopeningReadsTheCache()
     QCOMPARE(m_model->analysesQueued(), 2);
     QCOMPARE(m_model->clipInfo(a, false).meta.width, 320);
 
-    QVERIFY(QFile::remove(cacheFile(second, "_thumbnail.png")));
+    QVERIFY(QFile::remove(cacheFile(second, removed.toLatin1().constData())));
     m_model->clear();
     m_model->reload();
     QCOMPARE(m_model->analysesQueued(), 3);
     m_model->waitForAnalyses();
     QVERIFY(QFileInfo::exists(cacheFile(second, "_thumbnail.png")));
+    QVERIFY(QFileInfo::exists(cacheFile(second, "_clipinfo.json")));
+}
+
+// Its cache files stay, yet the clip shows its name alone and reports nothing.
+void tst_MediaClipLibraryModel::missingFileReportsNoDetails()
+{
+    const QString path = m_data->filePath(QStringLiteral("going.mp4"));
+    QVERIFY(QFile::copy(media(QStringLiteral("short.mp4")), path));
+    QUuid resource;
+    const qint32 id = addClip(QStringLiteral("going"), path, &resource);
+    m_model->waitForAnalyses();
+    QCOMPARE(m_model->clipInfo(id, true).meta.width, 320);
+    QVERIFY(QFile::remove(path));
+
+    m_model->clear();
+    m_model->reload();
+    QVERIFY(QFileInfo::exists(cacheFile(resource, "_clipinfo.json")));
+    const QModelIndex row = m_model->indexForObject(FolderTest::clipTag(id));
+    QVERIFY(row.data(MediaClipLibraryModel::MediaMissingRole).toBool());
+    for (int column = 1; column < MediaClipLibraryModel::ColumnCount; ++column)
+        QCOMPARE(m_model->index(row.row(), column).data().toString(), QStringLiteral("going"));
+    QVERIFY(!row.data(MediaClipLibraryModel::MediaContentRole).isValid());
+    QVERIFY(m_model->clipInfo(id, true).meta.isEmpty());
+    QVERIFY(m_model->clipInfo(id, false).meta.isEmpty());
+    QCOMPARE(m_model->analysesQueued(), 1);
+}
+
+// With every analysis thread held, the rest wait in the model's queue.
+void tst_MediaClipLibraryModel::analysesAreBounded()
+{
+    QCOMPARE(m_model->analysisLimit(), qMax(1, QThread::idealThreadCount() / 2));
+    Gate &gate = holdAnalyses();
+    const int limit = m_model->analysisLimit();
+    QList<qint32> ids;
+    for (int i = 0; i < limit + 3; ++i)
+        ids << addClip(QStringLiteral("c%1").arg(i), media(QStringLiteral("short.mp4")));
+    QTRY_COMPARE(gate.count(), limit);
+    // Time for a thread beyond the bound to come, were there one.
+    QTest::qWait(300);
+    QCOMPARE(gate.count(), limit);
+    QCOMPARE(m_model->analysesWaiting(), 3);
+    gate.release();
+    m_model->waitForAnalyses();
+    QCOMPARE(gate.count(), limit + 3);
+    QCOMPARE(m_model->analysesWaiting(), 0);
+    for (const qint32 id : ids)
+        QCOMPARE(m_model->clipInfo(id, false).meta.width, 320);
+}
+
+// One thread, and the shortcuts it takes on the way to the middle frame do not change which
+// frame the thumbnail shows: the hue turns a full circle each second, a step a frame.
+void tst_MediaClipLibraryModel::analysisDecodesOnOneThread()
+{
+    const QString path = media(QStringLiteral("threads.mp4"));
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=3,hue=H=2*PI*t"),
+                        {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                         QStringLiteral("veryfast"), QStringLiteral("-bf"), QStringLiteral("3")});
+    const MediaClipAnalysis::Result result = MediaClipAnalysis::analyse(path, QUuid::createUuid(), m_data->path());
+    QCOMPARE(result.meta.width, 1920);
+    QCOMPARE(result.decoderThreads, 1);
+    const QImage thumbnail = QImage(result.thumbnailPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(thumbnail.size(), QSize(100, 100));
+
+    const auto difference = [&](qint64 position) {
+        VideoDecoder exact;
+        double total = -1;
+        if (!exact.open(path))
+            return total;
+        exact.decodeFrame(position, QSize(100, 100), [&](qint64, const Image &image) {
+            const QImage frame(image.data(), image.width(), image.height(), image.stride(), QImage::Format_RGB32);
+            total = 0;
+            for (int y = 0; y < 100; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    const QRgb a = frame.pixel(x, y);
+                    const QRgb b = thumbnail.pixel(x, y);
+                    total += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+                }
+            }
+            total /= 30000.0;
+        });
+        return total;
+    };
+    const double same = difference(result.meta.duration / 2);
+    const double next = difference(result.meta.duration / 2 + 40);
+    QVERIFY2(same >= 0 && same < next / 2, qPrintable(QStringLiteral("%1 %2").arg(same).arg(next)));
+}
+
+// A caller behind a held queue gets what is known: the path, and no details yet.
+void tst_MediaClipLibraryModel::clipInfoWaitsBoundedBehindALongQueue()
+{
+    Gate &gate = holdAnalyses();
+    const int limit = m_model->analysisLimit();
+    for (int i = 0; i < limit; ++i)
+        addClip(QStringLiteral("held%1").arg(i), media(QStringLiteral("short.mp4")));
+    const qint32 last = addClip(QStringLiteral("last"), media(QStringLiteral("short.mp4")));
+    QTRY_COMPARE(gate.count(), limit);
+    QCOMPARE(m_model->analysesWaiting(), 1);
+
+    std::future<MediaClipInfo> asked = std::async(std::launch::async, [&] { return m_model->clipInfo(last, true); });
+    // A guard only: the wait is about two seconds.
+    const bool answered = asked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    gate.release();
+    const MediaClipInfo info = asked.get();
+    QVERIFY2(answered, "clipInfo waited for the held queue");
+    QVERIFY(info.meta.isEmpty());
+    QCOMPARE(info.path, media(QStringLiteral("short.mp4")));
+    QVERIFY(info.exists);
+    m_model->waitForAnalyses();
+    QCOMPARE(m_model->clipInfo(last, true).meta.width, 320);
+}
+
+// The old analysis ends after the new one: the clip keeps the new details, and the old
+// resource's files, written after its clip left it, are removed.
+void tst_MediaClipLibraryModel::replacedMediaWhileItsAnalysisRuns()
+{
+    Gate &gate = holdAnalyses();
+    const qint32 id = addClip(QStringLiteral("a"), QString());
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.only = id;
+    }
+    const QUuid old = QUuid::createUuid();
+    m_strategy->files.insert(old, media(QStringLiteral("short.mp4")));
+    setResource(id, old);
+    QTRY_COMPARE(gate.count(), 1);
+
+    const QUuid next = QUuid::createUuid();
+    m_strategy->files.insert(next, media(QStringLiteral("tone.wav")));
+    setResource(id, next);
+    if (m_model->analysisLimit() > 1)
+        QTRY_COMPARE(m_model->clipInfo(id, false).meta.content, 1u);
+    gate.release();
+    m_model->waitForAnalyses();
+    QTRY_VERIFY(!QFileInfo::exists(cacheFile(old, "_clipinfo.json")));
+    QVERIFY(!QFileInfo::exists(cacheFile(old, "_thumbnail.png")));
+    QCOMPARE(m_model->clipInfo(id, true).meta.content, 1u);
+    QCOMPARE(m_model->clipInfo(id, true).meta.format, QStringLiteral("pcm_s16le"));
+    QVERIFY(QFileInfo::exists(cacheFile(next, "_clipinfo.json")));
 }
 
 // A thumbnail file replaced in the cache folder is read within the bounded reader's limits: a few

@@ -81,6 +81,8 @@ void tst_MediaPreview::firstFrameAtOpenThenNothingUntilSeek()
     QCOMPARE(rig.preview->duration(), qint64(10000));
     QVERIFY(rig.preview->isPaused());
     QVERIFY(rig.recorder.waitFor(1));
+    // A preview is a few hundred pixels wide: its codec needs no more threads.
+    QCOMPARE(rig.preview->threadCount(), MediaPreview::DecoderThreads);
     // Were the thread running on, frames at 40, 80, ... would come before the sought one.
     rig.preview->seek(3000);
     QVERIFY(rig.recorder.waitFor(2));

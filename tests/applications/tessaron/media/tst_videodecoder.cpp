@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -40,6 +41,12 @@ private Q_SLOTS:
     void inputsNamedInsideTheFileAreRefused_data();
     void inputsNamedInsideTheFileAreRefused();
     void strayLengthAllocatesNoGigabytes();
+    void unknownColourMatrixCountsAsUnspecified_data();
+    void unknownColourMatrixCountsAsUnspecified();
+    void frameSizeChangingMidStream_data();
+    void frameSizeChangingMidStream();
+    void decoderThreadsAreBounded_data();
+    void decoderThreadsAreBounded();
 
 private:
     QString clip(const QString &name) const { return m_dir.filePath(name); }
@@ -495,6 +502,165 @@ void tst_VideoDecoder::strayLengthAllocatesNoGigabytes()
     QVERIFY(allowed);
     av_free(allowed);
     QVERIFY(!av_malloc(size_t(VideoDecoder::MaximumAllocation) + 1));
+}
+
+
+void tst_VideoDecoder::unknownColourMatrixCountsAsUnspecified_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+
+    // 320 x 240 of unspecified colour space converts as BT.470 BG (5).
+    QTest::newRow("MPEG-2 sequence display extension, matrix 200")
+        << "matrix200.ts" << QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-colorspace"),
+                                          QStringLiteral("200")};
+    QTest::newRow("H.264 VUI, matrix 200")
+        << "matrix200.mkv" << QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-bsf:v"),
+                                          QStringLiteral("h264_metadata=matrix_coefficients=200")};
+    QTest::newRow("MPEG-2 full range, matrix 255")
+        << "matrix255.mpg" << QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-colorspace"),
+                                          QStringLiteral("255"), QStringLiteral("-color_range"), QStringLiteral("2")};
+}
+
+// FFmpeg hands the stream's byte on as it is; no enum may hold it.
+void tst_VideoDecoder::unknownColourMatrixCountsAsUnspecified()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    const QString path = clip(name);
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.4"), options);
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    int frames = 0;
+    QVERIFY(decoder.decodeFrame(200, QSize(32, 24), [&](qint64, const Image &) { ++frames; }));
+    QCOMPARE(frames, 1);
+    QCOMPARE(decoder.matrixCoefficients(), 5);
+    QCOMPARE(decoder.scalerMatrix(), 5);
+}
+
+void tst_VideoDecoder::frameSizeChangingMidStream_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("h264 in TS, small to large") << QSize(160, 120) << QSize(640, 360) << "libx264" << "ts";
+    QTest::newRow("h264 in TS, large to small") << QSize(640, 360) << QSize(160, 120) << "libx264" << "ts";
+    QTest::newRow("MPEG-2 in TS, large to small") << QSize(640, 360) << QSize(160, 120) << "mpeg2video" << "ts";
+    QTest::newRow("h264 in Matroska, large to small") << QSize(640, 360) << QSize(160, 120) << "libx264" << "mkv";
+    QTest::newRow("MPEG-2 in Matroska, small to large") << QSize(160, 120) << QSize(640, 360) << "mpeg2video" << "mkv";
+    QTest::newRow("MJPEG in AVI, small to large") << QSize(160, 120) << QSize(640, 360) << "mjpeg" << "avi";
+}
+
+// Two runs of a solid colour, joined without re-encoding: each picture is delivered at its own
+// size and colour, at a requested size and at the picture's own, through both ways of decoding.
+void tst_VideoDecoder::frameSizeChangingMidStream()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    QFETCH(QString, codec);
+    QFETCH(QString, suffix);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QStringList parts{clip(tag + QStringLiteral("-a.") + suffix), clip(tag + QStringLiteral("-b.") + suffix)};
+    const QSize sizes[] = {first, second};
+    const char *colours[] = {"red", "blue"};
+    const QString list = clip(tag + QStringLiteral(".txt"));
+    QFile listFile(list);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 2; ++i) {
+        MediaTest::makeClip(parts[i],
+                            QStringLiteral("color=c=%1:size=%2x%3:rate=25:duration=1")
+                                .arg(QLatin1String(colours[i]))
+                                .arg(sizes[i].width())
+                                .arg(sizes[i].height()),
+                            {QStringLiteral("-c:v"), codec, QStringLiteral("-g"), QStringLiteral("5")});
+        listFile.write("file '" + parts[i].toUtf8() + "'\n");
+    }
+    listFile.close();
+    const QString path = clip(tag + QLatin1Char('.') + suffix);
+    bool ok = false;
+    MediaTest::runTool(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("concat"),
+                        QStringLiteral("-safe"), QStringLiteral("0"), QStringLiteral("-i"), list, QStringLiteral("-c"),
+                        QStringLiteral("copy"), QStringLiteral("-y"), path},
+                       &ok);
+    QVERIFY(ok);
+
+    for (const QSize &requested : {QSize(), QSize(40, 30)}) {
+        VideoDecoder decoder;
+        QVERIFY(decoder.open(path));
+        QList<QSize> seen;
+        QList<bool> red;
+        for (qint64 position = 0; position < 2000; position += 40) {
+            decoder.decodeFrame(position, requested, [&](qint64, const Image &image) {
+                seen << QSize(image.width(), image.height());
+                // B, G, R, A: red has its third byte high.
+                red << (image.data()[2] > 128);
+            });
+        }
+        QVERIFY(seen.size() >= 40);
+        const QSize firstOut = requested.isValid() ? requested : first;
+        const QSize secondOut = requested.isValid() ? requested : second;
+        QCOMPARE(seen.first(), firstOut);
+        QCOMPARE(seen.last(), secondOut);
+        QVERIFY(red.first());
+        QVERIFY(!red.last());
+        // Every picture is of one run or the other, its size matching its colour.
+        for (int i = 0; i < seen.size(); ++i)
+            QVERIFY2(seen[i] == (red[i] ? firstOut : secondOut), qPrintable(QString::number(i)));
+    }
+
+    VideoDecoder filtered;
+    QVERIFY(filtered.open(path));
+    int frames = 0;
+    QVERIFY(filtered.decodeFiltered(QStringLiteral("scale=32:24"), [&](qint64, const Image &image) {
+        ++frames;
+        QCOMPARE(image.width(), 32);
+    }, nullptr));
+    QVERIFY(frames >= 45);
+
+    // Stopped a few frames after the change, as the fuzz target stops.
+    VideoDecoder stopped;
+    QVERIFY(stopped.open(path));
+    std::atomic_int stop{0};
+    frames = 0;
+    QVERIFY(stopped.decodeFiltered(QStringLiteral("null"), [&](qint64, const Image &) {
+        if (++frames == 30)
+            stop = 1;
+    }, &stop));
+}
+
+void tst_VideoDecoder::decoderThreadsAreBounded_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+}
+
+// The threads of the process while a 1080p h264 clip decodes: the codec's own never exceed its
+// count (the calling thread decodes alone with one).
+void tst_VideoDecoder::decoderThreadsAreBounded()
+{
+    QFETCH(int, threads);
+    const QString path = clip(QStringLiteral("threads.mp4"));
+    if (!QFileInfo::exists(path))
+        MediaTest::makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=1"),
+                            {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                             QStringLiteral("ultrafast")});
+    const auto tasks = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const int before = tasks();
+    VideoDecoder decoder;
+    decoder.setThreadCount(threads);
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.threadCount(), threads);
+    for (qint64 position = 0; position < 400; position += 40)
+        QVERIFY(decoder.decodeFrame(position, QSize(100, 100), [](qint64, const Image &) {}));
+    const int extra = tasks() - before;
+    QVERIFY2(extra <= (threads == 1 ? 0 : threads), qPrintable(QString::number(extra)));
+    decoder.close();
+    QCOMPARE(decoder.threadCount(), 0);
 }
 
 #include "tst_videodecoder.moc"

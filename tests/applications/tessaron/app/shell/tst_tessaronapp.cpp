@@ -52,6 +52,7 @@
 #include "model/showdatabaselayout.h"
 #include "model/user.h"
 #include "model/userusage.h"
+#include "media/mediacliplibrarymodel.h"
 #include "media/mediadecoder.h"
 #include "media/objectfoldermodel.h"
 #include "model/mediaclipmodel.h"
@@ -1758,6 +1759,10 @@ void tst_TessaronApp::mediaLibraryImportsAndAnalyses()
     QCOMPARE(static_cast<MediaClipModel *>(model->folderModel()), model);
     QVERIFY(!app()->missingServices().contains(QStringLiteral("MediaDecoder")));
     QVERIFY(!app()->missingServices().contains(QStringLiteral("MediaClipModel")));
+    // A location of many new clips takes half the cores for their analyses, not all of them.
+    const auto *library = dynamic_cast<MediaClipLibraryModel *>(model);
+    QVERIFY(library);
+    QCOMPARE(library->analysisLimit(), qMax(1, QThread::idealThreadCount() / 2));
 
     const QString path = m_files.filePath(QStringLiteral("library/clip.mkv"));
     MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=3"));
