@@ -117,6 +117,7 @@ const char *statusText(ByteRange::Kind kind)
     case ByteRange::Whole:
         return "200 OK";
     case ByteRange::Partial:
+    case ByteRange::Multipart:
         return "206 Partial Content";
     case ByteRange::Unsatisfiable:
         break;
