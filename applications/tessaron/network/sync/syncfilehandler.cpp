@@ -398,14 +398,24 @@ bool SyncFileHandler::answer(mg_connection *connection, bool withBody) const
         const Boundary boundary;
         qint64 length = 0;
         char text[300];
-        for (const ByteRange::Span &part : range.parts)
-            length += partHead(text, sizeof text, boundary, type, part, size) + part.last - part.first + 1;
+        // Every text is bounded (the type at 100 characters); one cut short would break the
+        // framing, so it ends the answer instead.
+        bool fits = true;
+        for (const ByteRange::Span &part : range.parts) {
+            const int partSize = partHead(text, sizeof text, boundary, type, part, size);
+            fits = fits && partSize > 0 && partSize < int(sizeof text);
+            length += partSize + part.last - part.first + 1;
+        }
         length += std::snprintf(text, sizeof text, "\r\n--%s--\r\n", boundary.text);
         const int headSize = std::snprintf(
             text, sizeof text,
             "HTTP/1.1 206 Partial Content\r\nDate: %s\r\nContent-Type: multipart/byteranges; boundary=%s\r\n"
             "Content-Length: %lld\r\nAccept-Ranges: bytes\r\nConnection: %s\r\n\r\n",
             httpDateNow(), boundary.text, static_cast<long long>(length), keepAlive ? "keep-alive" : "close");
+        if (!fits || headSize <= 0 || headSize >= int(sizeof text)) {
+            mg_send_http_error(connection, 500, "%s", "Error: Answer too long");
+            return true;
+        }
         sender.add(text, size_t(headSize));
         if (withBody) {
             for (const ByteRange::Span &part : range.parts) {
