@@ -213,8 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("bytes from outside the content folder were sent");
     if (reply.isEmpty())
         return 0;
-    static const QRegularExpression statusLine(QStringLiteral("^HTTP/1\\.[01] [1-5][0-9][0-9] "));
-    if (!statusLine.match(QString::fromLatin1(reply.left(20))).hasMatch())
+    // Civetweb's own error answers repeat the request's version token, whatever it holds (line
+    // breaks too), so only their start is checked; the file answers are checked whole below.
+    if (!reply.startsWith("HTTP/"))
         fail("the reply has no status line");
     const int end = reply.indexOf("\r\n\r\n");
     if (end < 0)
@@ -225,6 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The file handler's answers; the manifest and civetweb's error answers are not files.
     if (header(head, "Accept-Ranges") != "bytes" || (status != 200 && status != 206))
         return 0;
+    static const QRegularExpression statusLine(QStringLiteral("^HTTP/1\\.1 (200 OK|206 Partial Content)$"));
+    if (!statusLine.match(QString::fromLatin1(head.left(head.indexOf("\r\n")))).hasMatch())
+        fail("a file answer's status line is out of form");
     const bool withBody = !request.startsWith("HEAD ");
     const QByteArray length = header(head, "Content-Length");
     if (withBody && length != QByteArray::number(body.size()))
