@@ -40,8 +40,10 @@
 // --only zsync instead runs Debian's zsync client to update a 200 MB file with 1% of its blocks
 // changed (made in a temporary folder), from each server in turn, and prints the requests and
 // connections it took (the sync server's counts, nginx's access log) and its wall time, median
-// of the runs. Before multipart answers: 482-488 requests over 21 connections against nginx's 26
-// over 2; figures now in the README's sync section.
+// of the runs. 516 of 48,829 blocks changed (Release, 32-core VM, medians of 5-7, three
+// invocations): one range an answer, as before, 510 requests over 20 connections; with
+// multipart answers 26 requests over 1 connection, as nginx (1.00x), wall time 0.97-1.01x
+// nginx's 1.14-1.38 s (the zsync client's own work is most of it).
 //
 //   bench_syncserver [--clients N] [--runs R] [--only whole|ranges|zsync] [--nginx-workers N|auto]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
