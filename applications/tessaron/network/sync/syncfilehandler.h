@@ -38,8 +38,10 @@ struct mg_connection;
 // begin_request. Whatever handleFirst leaves goes the usual way, to the handler registered last.
 //
 // Threads: civetweb calls the handler on its worker threads, several at once. The root is
-// copied at construction and never changes, its descriptor is set once (atomically); each call owns its file and its buffer. leaveTo()
-// is called from the thread that owns the server, while workers read the patterns.
+// copied at construction and never changes; its descriptor is set once, by whichever worker
+// opens it first (the folder is kept for the server's life: a new location restarts the
+// server). Each call owns its file and its buffer. leaveTo() is called from the thread that
+// owns the server, while workers read the patterns.
 class SyncFileHandler final
 {
 public:
