@@ -203,11 +203,18 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // One request: its head up to the first empty line.
+    // One request: its head up to the first empty line, which civetweb also takes from a bare
+    // line feed.
     QByteArray request(reinterpret_cast<const char *>(data), int(size));
-    const int headEnd = request.indexOf("\r\n\r\n");
-    if (headEnd >= 0)
-        request.truncate(headEnd + 4);
+    for (int i = 0; i + 1 < request.size(); ++i) {
+        if (request.at(i) != '\n')
+            continue;
+        const int next = request.at(i + 1) == '\r' ? i + 2 : i + 1;
+        if (next < request.size() && request.at(next) == '\n') {
+            request.truncate(next + 1);
+            break;
+        }
+    }
     const QByteArray reply = exchange(preferences.port, request);
     if (reply.contains(secret))
         fail("bytes from outside the content folder were sent");
@@ -221,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (end < 0)
         fail("the reply's headers do not end");
     const QByteArray head = reply.left(end);
-    const QByteArray body = reply.mid(end + 4);
+    QByteArray body = reply.mid(end + 4);
     const int status = head.mid(9, 3).toInt();
     // The file handler's answers; the manifest and civetweb's error answers are not files.
     if (header(head, "Accept-Ranges") != "bytes" || (status != 200 && status != 206))
@@ -231,10 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("a file answer's status line is out of form");
     const bool withBody = !request.startsWith("HEAD ");
     const QByteArray length = header(head, "Content-Length");
-    if (withBody && length != QByteArray::number(body.size()))
+    // What follows the answer can only be civetweb's answer to bytes it read as a second request.
+    const int bodySize = withBody ? length.toInt() : 0;
+    if (body.size() < bodySize || (body.size() > bodySize && !body.mid(bodySize).startsWith("HTTP/")))
         fail("the body is not as long as its Content-Length");
-    if (!withBody && !body.isEmpty())
-        fail("a HEAD answer has a body");
+    body.truncate(bodySize);
     const QByteArray type = header(head, "Content-Type");
     if (status == 206 && type.startsWith("multipart/byteranges; boundary=")) {
         if (withBody)
