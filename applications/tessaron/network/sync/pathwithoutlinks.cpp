@@ -96,9 +96,15 @@ int PathWithoutLinks::open(int folder, std::string_view relative, int flags, Met
     if (method == EachPart || (method == Automatic && openat2Missing.load(std::memory_order_relaxed)))
         return openEachPart(folder, relative, flags);
     const int fd = openWithOpenat2(folder, relative, flags);
-    if (fd < 0 && errno == ENOSYS && method == Automatic) {
+    if (fd >= 0 || method != Automatic)
+        return fd;
+    if (errno == ENOSYS) {
         openat2Missing.store(true, std::memory_order_relaxed);
         return openEachPart(folder, relative, flags);
     }
+    // Some container filters answer a system call they do not know with EPERM; the walk then
+    // decides, which also gives the file's own answer.
+    if (errno == EPERM)
+        return openEachPart(folder, relative, flags);
     return fd;
 }

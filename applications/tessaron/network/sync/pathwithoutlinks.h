@@ -6,8 +6,9 @@
 // link inside the sync content folder could otherwise hand out any file the program can read.
 //
 // With openat2's RESOLVE_NO_SYMLINKS where the kernel has it (Linux 5.6); where it answers
-// ENOSYS, which is remembered, the path is walked one part at a time with O_NOFOLLOW. Either
-// way a link on any part fails with ELOOP, and the path may not climb above the folder (EXDEV).
+// ENOSYS, which is remembered, or EPERM (a container's filter), the path is walked one part at a
+// time with O_NOFOLLOW. Either way a link on any part fails with ELOOP, and the path may not
+// climb above the folder (EXDEV).
 class PathWithoutLinks
 {
 public:
