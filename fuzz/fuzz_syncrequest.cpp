@@ -28,7 +28,9 @@
 namespace {
 
 const QByteArray secret("sync-fuzz-secret-outside-the-content-folder");
-constexpr int answerBoundMs = 900;
+// Below the server's request time-out (3 s): a server that holds a finished request's connection
+// until then fails. A busy machine has taken 0.9 s for an answer of 2 ms.
+constexpr int answerBoundMs = 2500;
 
 class FuzzPreferences : public SyncPreferences
 {
