@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 
@@ -63,6 +64,12 @@ void serve(const QString &path, int size, int n)
     files[size] = bytes;
 }
 
+void fail(const char *why)
+{
+    fprintf(stderr, "%s\n", why);
+    std::abort();
+}
+
 int freePort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -85,23 +92,39 @@ QByteArray exchange(int port, const QByteArray &request)
     address.sin_family = AF_INET;
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        std::abort();
-    if (!request.isEmpty() && send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
-        std::abort();
+    // An interrupted connect goes on by itself: asked again, it says so until it is done.
+    int connected = fd < 0 ? -1 : ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    while (connected != 0 && (errno == EINTR || errno == EALREADY))
+        connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    if (connected != 0 && errno != EISCONN)
+        fail("cannot connect to the server");
+    for (int sent = 0; sent < request.size();) {
+        const ssize_t n = send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("cannot send the request");
+        sent += int(n);
+    }
     shutdown(fd, SHUT_WR);
     QByteArray reply;
     QElapsedTimer timer;
     timer.start();
     char buffer[65536];
+    // libFuzzer's time-out alarm interrupts this thread's calls now and then.
     for (;;) {
         pollfd waiting{fd, POLLIN, 0};
         const int left = int(answerBoundMs - timer.elapsed());
-        if (left <= 0 || poll(&waiting, 1, left) != 1) {
+        const int ready = left > 0 ? poll(&waiting, 1, left) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready != 1) {
             fprintf(stderr, "the server kept the connection open after the request\n");
             std::abort();
         }
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         reply.append(buffer, int(n));
@@ -118,12 +141,6 @@ QByteArray header(const QByteArray &head, const QByteArray &name)
             return line.mid(colon + 1).trimmed();
     }
     return QByteArray();
-}
-
-void fail(const char *why)
-{
-    fprintf(stderr, "%s\n", why);
-    std::abort();
 }
 
 // The file of that size and its bytes first to last; aborts when they are not what was sent.
