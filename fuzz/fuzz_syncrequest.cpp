@@ -102,8 +102,9 @@ QByteArray exchange(int port, const QByteArray &request)
         const ssize_t n = send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
+        // The server may answer and close before it has read everything.
         if (n <= 0)
-            fail("cannot send the request");
+            break;
         sent += int(n);
     }
     shutdown(fd, SHUT_WR);
