@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -256,7 +257,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QRegularExpression statusLine(QStringLiteral("^HTTP/1\\.1 (200 OK|206 Partial Content)$"));
     if (!statusLine.match(QString::fromLatin1(head.left(head.indexOf("\r\n")))).hasMatch())
         fail("a file answer's status line is out of form");
-    const bool withBody = !request.startsWith("HEAD ");
+    // Civetweb skips blanks and line breaks before the request line.
+    int method = 0;
+    while (method < request.size() && std::isspace(uchar(request.at(method))))
+        ++method;
+    const bool withBody = request.mid(method, 5) != "HEAD ";
     const QByteArray length = header(head, "Content-Length");
     // What follows the answer can only be civetweb's answer to bytes it read as a second request.
     const int bodySize = withBody ? length.toInt() : 0;
