@@ -37,16 +37,27 @@
 //     0.79-0.98x, mostly 0.82-0.92x (nginx needs 25-31 us a request); against nginx with 356
 //     processes (723-943 MB/s) 0.64-0.78x.
 //
-//   bench_syncserver [--clients N] [--runs R] [--only whole|ranges] [--nginx-workers N|auto]
+// --only zsync instead runs Debian's zsync client to update a 200 MB file with 1% of its blocks
+// changed (made in a temporary folder), from each server in turn, and prints the requests and
+// connections it took (the sync server's counts, nginx's access log) and its wall time, median
+// of the runs. 516 of 48,829 blocks changed (Release, 32-core VM, medians of 5-7, three
+// invocations): one range an answer, as before, 510 requests over 20 connections; with
+// multipart answers 26 requests over 1 connection, as nginx (1.00x), wall time 0.97-1.01x
+// nginx's 1.14-1.38 s (the zsync client's own work is most of it).
+//
+//   bench_syncserver [--clients N] [--runs R] [--only whole|ranges|zsync] [--nginx-workers N|auto]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
 #include "network/sync/syncpreferences.h"
 #include "network/sync/syncserver.h"
+#include "network/sync/zsynccontrolfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -273,7 +284,9 @@ bool waitForPort(quint16 port)
 }
 
 // nginx as a child of ours in the foreground, serving folder on port; false when it does not run.
-bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port, const QString &workers)
+// accessLog: a file nginx writes each request's connection number to (none: no log).
+bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port, const QString &workers,
+                const QString &accessLog = QString())
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("nginx"), {"/usr/sbin", "/usr/bin"});
     if (program.isEmpty())
@@ -282,13 +295,14 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
     const QString config = prefix + QStringLiteral("/nginx.conf");
     const QString temp = prefix + QStringLiteral("/tmp");
     QDir().mkpath(temp);
+    QFile::remove(config);
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QStringLiteral(
                    "user %1;\nworker_processes %6;\ndaemon off;\npid %2/nginx.pid;\nerror_log %2/error.log;\n"
                    "events { worker_connections %7; }\n"
-                   "http {\n  sendfile on;\n  tcp_nopush on;\n  access_log off;\n  keepalive_requests 1000000;\n"
+                   "http {\n  sendfile on;\n  tcp_nopush on;\n  %8\n  keepalive_requests 1000000;\n"
                    "  default_type application/octet-stream;\n"
                    "  client_body_temp_path %3; proxy_temp_path %3; fastcgi_temp_path %3; uwsgi_temp_path %3; scgi_temp_path %3;\n"
                    "  server { listen 127.0.0.1:%4; root %5; autoindex off; }\n}\n")
@@ -297,6 +311,8 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
                    .arg(folder)
                    .arg(workers)
                    .arg(nginxConnections)
+                   .arg(accessLog.isEmpty() ? QStringLiteral("access_log off;")
+                                            : QStringLiteral("log_format counted '$connection';\n  access_log %1 counted;").arg(accessLog))
                    .toUtf8());
     file.close();
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -328,6 +344,162 @@ public:
 };
 
 BenchPreferences benchPreferences;
+
+
+// One zsync update of a 200 MB file with 1% of its blocks changed, scattered, from each server:
+// the requests and connections it took (the sync server's own counts; nginx's access log of
+// connection numbers) and the wall time of the zsync client, median of runs. The sync server
+// runs in this process for its counts.
+struct ZsyncRun
+{
+    quint64 requests = 0;
+    quint64 connections = 0;
+    double seconds = 0;
+    bool ok = false;
+};
+
+constexpr qint64 zsyncFileSize = 200LL * 1000 * 1000;
+
+bool runZsync(const QString &folder, const QString &older, const QString &control, quint16 port, double &seconds)
+{
+    QFile::remove(folder + QStringLiteral("/out"));
+    QProcess zsync;
+    zsync.setWorkingDirectory(folder);
+    zsync.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    zsync.start(QStringLiteral("zsync"), {QStringLiteral("-q"), QStringLiteral("-u"),
+                                          QStringLiteral("http://127.0.0.1:%1/common/").arg(port), QStringLiteral("-i"),
+                                          older, QStringLiteral("-o"), QStringLiteral("out"), control});
+    const bool finished = zsync.waitForFinished(600000) && zsync.exitStatus() == QProcess::NormalExit
+        && zsync.exitCode() == 0;
+    seconds = double(timer.nsecsElapsed()) / 1e9;
+    return finished && QFileInfo(folder + QStringLiteral("/out")).size() == zsyncFileSize;
+}
+
+QSet<QByteArray> loggedConnections(const QString &log, qint64 &lines)
+{
+    QFile file(log);
+    QSet<QByteArray> connections;
+    lines = 0;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty()) {
+                connections.insert(line);
+                ++lines;
+            }
+        }
+    }
+    return connections;
+}
+
+int compareZsync(const QString &rootFolder, int runs)
+{
+    const QString content = rootFolder + QStringLiteral("/zsynccontent");
+    const QString client = rootFolder + QStringLiteral("/zsyncclient");
+    QDir().mkpath(content + QStringLiteral("/common"));
+    QDir().mkpath(client);
+    const QString served = content + QStringLiteral("/common/update.bin");
+    const QString older = client + QStringLiteral("/older.bin");
+    const int block = Zsync::blockSize(zsyncFileSize);
+    const qint64 blocks = (zsyncFileSize + block - 1) / block;
+    {
+        QRandomGenerator generator(67);
+        QByteArray bytes(64 * block, Qt::Uninitialized);
+        QFile newer(served);
+        QFile old(older);
+        if (!newer.open(QIODevice::WriteOnly) || !old.open(QIODevice::WriteOnly))
+            return 1;
+        // Each block changed with a chance of 1%: scattered over the file.
+        qint64 changed = 0;
+        for (qint64 written = 0; written < zsyncFileSize; written += bytes.size()) {
+            generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            const qint64 size = std::min<qint64>(bytes.size(), zsyncFileSize - written);
+            old.write(bytes.constData(), size);
+            for (qint64 at = 0; at < size; at += block) {
+                if (generator.bounded(100) == 0) {
+                    bytes[int(at)] = char(bytes.at(int(at)) ^ 0x5a);
+                    ++changed;
+                }
+            }
+            newer.write(bytes.constData(), size);
+        }
+        printf("zsync update of a %lld MB file: %lld of %lld blocks of %d bytes changed\n",
+               static_cast<long long>(zsyncFileSize / 1000000), static_cast<long long>(changed),
+               static_cast<long long>(blocks), block);
+    }
+    if (!makeZsyncFile(served, QStringLiteral("update.bin"), {QByteArray("update.bin")})) {
+        fprintf(stderr, "bench_syncserver: cannot write the control file\n");
+        return 1;
+    }
+    const QString control = served + QStringLiteral(".zsync");
+
+    benchPreferences.port = freePort();
+    benchPreferences.syncs = 4;
+    SyncPreferences::setInstance(&benchPreferences);
+    if (!SyncServer::instance()->start(content)) {
+        fprintf(stderr, "bench_syncserver: the sync server did not start\n");
+        return 1;
+    }
+    const quint16 nginxPort = freePort();
+    const QString log = rootFolder + QStringLiteral("/zsyncnginx/access.log");
+    QProcess nginx;
+    const bool withNginx = startNginx(nginx, rootFolder + QStringLiteral("/zsyncnginx"), content, nginxPort,
+                                      QStringLiteral("auto"), log);
+    std::vector<ZsyncRun> ours;
+    std::vector<ZsyncRun> theirs;
+    for (int run = 0; run < runs; ++run) {
+        ZsyncRun our;
+        const quint64 requests = SyncServer::receivedRequests();
+        const quint64 connections = SyncServer::acceptedConnections();
+        our.ok = runZsync(client, older, control, benchPreferences.port, our.seconds);
+        our.requests = SyncServer::receivedRequests() - requests;
+        our.connections = SyncServer::acceptedConnections() - connections;
+        ours.push_back(our);
+        if (withNginx) {
+            ZsyncRun their;
+            QFile::resize(log, 0);
+            their.ok = runZsync(client, older, control, nginxPort, their.seconds);
+            // nginx writes a request's line when it is done; the last one may follow the close.
+            QThread::msleep(200);
+            qint64 lines = 0;
+            their.connections = quint64(loggedConnections(log, lines).size());
+            their.requests = quint64(lines);
+            theirs.push_back(their);
+        }
+    }
+    SyncServer::instance()->stop();
+    if (withNginx) {
+        nginx.terminate();
+        nginx.waitForFinished(10000);
+    }
+    const auto medianOf = [](std::vector<ZsyncRun> runsOf) {
+        std::sort(runsOf.begin(), runsOf.end(), [](const ZsyncRun &a, const ZsyncRun &b) { return a.seconds < b.seconds; });
+        return runsOf[runsOf.size() / 2];
+    };
+    const ZsyncRun our = medianOf(ours);
+    bool ok = std::all_of(ours.begin(), ours.end(), [](const ZsyncRun &r) { return r.ok; });
+    printf("  sync server: %llu requests over %llu connections, %.2f s (median of %d)\n",
+           static_cast<unsigned long long>(our.requests), static_cast<unsigned long long>(our.connections), our.seconds,
+           runs);
+    if (withNginx) {
+        const ZsyncRun their = medianOf(theirs);
+        ok = ok && std::all_of(theirs.begin(), theirs.end(), [](const ZsyncRun &r) { return r.ok; });
+        printf("  nginx:       %llu requests over %llu connections, %.2f s\n",
+               static_cast<unsigned long long>(their.requests), static_cast<unsigned long long>(their.connections),
+               their.seconds);
+        printf("  ratio: requests %.2fx (goal at most 1.1x), wall time %.2fx (goal at most 1.0x)\n",
+               double(our.requests) / double(std::max<quint64>(1, their.requests)), our.seconds / their.seconds);
+    } else {
+        printf("nginx is not installed (or did not start): only the sync server is measured\n");
+    }
+    if (!ok)
+        printf("  (some zsync runs failed)\n");
+    QFile::remove(served);
+    QFile::remove(older);
+    QFile::remove(client + QStringLiteral("/out"));
+    return ok ? 0 : 1;
+}
 
 } // namespace
 
@@ -372,6 +544,8 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir root;
+    if (only == QLatin1String("zsync"))
+        return compareZsync(root.path(), runs);
     const QString content = root.filePath(QStringLiteral("content"));
     QDir().mkpath(content + QStringLiteral("/common"));
     QRandomGenerator generator(2026);

@@ -1,6 +1,7 @@
 // The input is a "Range" header from the network, its first two bytes giving the file's size.
 // Whatever the header, the answer stays inside the file: a partial answer names bytes that
-// exist, a whole one the file, and Content-Range agrees with both.
+// exist, a whole one the file, and Content-Range agrees with both; a multipart answer's parts
+// are separate.
 #include "fuzzsupport.h"
 
 #include "network/sync/byterange.h"
@@ -33,6 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            + '/' + QByteArray::number(fileSize))
                 abort();
             break;
+        case ByteRange::Multipart: {
+            // Two or more parts inside the file, none overlapping or touching another.
+            if (ifRange || range.parts.size() < 2 || range.parts.size() > size_t(ByteRange::maxRanges)
+                || range.first != range.parts.front().first || range.last != range.parts.front().last)
+                abort();
+            for (size_t i = 0; i < range.parts.size(); ++i) {
+                const ByteRange::Span &part = range.parts[i];
+                if (part.first < 0 || part.first > part.last || part.last >= fileSize)
+                    abort();
+                for (size_t j = 0; j < i; ++j) {
+                    if (part.first <= range.parts[j].last + 1 && range.parts[j].first <= part.last + 1)
+                        abort();
+                }
+            }
+            break;
+        }
         case ByteRange::Unsatisfiable:
             if (ifRange || contentRange != "bytes */" + QByteArray::number(fileSize))
                 abort();

@@ -18,7 +18,7 @@ cd "$root"
 
 build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
-targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover crashreportinput clipinfo importedproject nodehandling videodecoder audiodecoder settings backgroundimage scheduledrag planbackground overridebackground themeupgrade mediaclipdrop)
+targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange syncrequest playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover crashreportinput clipinfo importedproject nodehandling videodecoder audiodecoder settings backgroundimage scheduledrag planbackground overridebackground themeupgrade mediaclipdrop)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
 check_runs=1000
 # The targets of --long, and of --coverage (those that load record classes from their input).

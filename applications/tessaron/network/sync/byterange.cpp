@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 
 // The header is read in place, without copies: it is parsed for every range request of every
@@ -89,6 +90,36 @@ bool isBytesUnit(std::string_view unit)
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+// Joins the spans that overlap or touch; each union takes the place of its earliest span.
+std::vector<ByteRange::Span> coalesced(const std::vector<ByteRange::Span> &spans)
+{
+    std::vector<size_t> order(spans.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a].first < spans[b].first; });
+    struct Group
+    {
+        ByteRange::Span span;
+        size_t place;
+    };
+    std::vector<Group> groups;
+    for (const size_t index : order) {
+        const ByteRange::Span &span = spans[index];
+        if (!groups.empty() && span.first <= groups.back().span.last + 1) {
+            Group &group = groups.back();
+            group.span.last = std::max(group.span.last, span.last);
+            group.place = std::min(group.place, index);
+        } else {
+            groups.push_back({span, index});
+        }
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.place < b.place; });
+    std::vector<ByteRange::Span> result;
+    result.reserve(groups.size());
+    for (const Group &group : groups)
+        result.push_back(group.span);
+    return result;
+}
+
 } // namespace
 
 ByteRange ByteRange::answer(std::string_view rangeHeader, bool hasIfRange, qint64 fileSize)
@@ -100,8 +131,12 @@ ByteRange ByteRange::answer(std::string_view rangeHeader, bool hasIfRange, qint6
     if (hasIfRange || equals == std::string_view::npos || !isBytesUnit(trimmedBlanks(header.substr(0, equals))))
         return whole;
 
+    ByteRange none;
+    none.kind = Unsatisfiable;
+    // A single range, the usual request, allocates nothing; spans holds them once there are two.
     std::optional<ByteRange> chosen;
-    bool anySpec = false;
+    std::vector<Span> spans;
+    int specs = 0;
     std::string_view rest = header.substr(equals + 1);
     for (;;) {
         const size_t comma = rest.find(',');
@@ -110,21 +145,36 @@ ByteRange ByteRange::answer(std::string_view rangeHeader, bool hasIfRange, qint6
             const auto spec = parseSpec(item);
             if (!spec)
                 return whole;
-            anySpec = true;
-            if (!chosen)
-                chosen = select(*spec, fileSize);
+            if (++specs > maxRanges)
+                return none;
+            if (const auto selected = select(*spec, fileSize)) {
+                if (!chosen) {
+                    chosen = selected;
+                } else {
+                    if (spans.empty())
+                        spans.push_back({chosen->first, chosen->last});
+                    spans.push_back({selected->first, selected->last});
+                }
+            }
         }
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);
     }
-    if (!anySpec)
+    if (specs == 0)
         return whole;
-    if (chosen)
+    if (!chosen)
+        return none;
+    if (spans.empty())
         return *chosen;
-    ByteRange none;
-    none.kind = Unsatisfiable;
-    return none;
+    ByteRange several;
+    several.parts = coalesced(spans);
+    several.kind = several.parts.size() > 1 ? Multipart : Partial;
+    several.first = several.parts.front().first;
+    several.last = several.parts.front().last;
+    if (several.kind == Partial)
+        several.parts.clear();
+    return several;
 }
 
 ByteRange ByteRange::answer(const QByteArray &rangeHeader, bool hasIfRange, qint64 fileSize)
@@ -138,6 +188,7 @@ int ByteRange::formatContentRange(char *text, size_t size, qint64 fileSize) cons
     case Whole:
         return size > 0 ? (text[0] = '\0', 0) : -1;
     case Partial:
+    case Multipart:
         return std::snprintf(text, size, "bytes %lld-%lld/%lld", static_cast<long long>(first),
                              static_cast<long long>(last), static_cast<long long>(fileSize));
     case Unsatisfiable:

@@ -1,6 +1,7 @@
 #include "network/sync/syncfilehandler.h"
 
 #include "network/sync/byterange.h"
+#include "network/sync/pathwithoutlinks.h"
 
 #include <civetweb.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +22,7 @@
 
 namespace {
 
-// Small answers go out in one write with their header; larger ones in pieces of this size.
-constexpr qint64 pieceSize = 256 * 1024;
+constexpr qint64 pieceSize = SyncFileHandler::sendBufferSize;
 
 class FileDescriptor
 {
@@ -116,6 +117,7 @@ const char *statusText(ByteRange::Kind kind)
     case ByteRange::Whole:
         return "200 OK";
     case ByteRange::Partial:
+    case ByteRange::Multipart:
         return "206 Partial Content";
     case ByteRange::Unsatisfiable:
         break;
@@ -157,6 +159,92 @@ bool readAt(int fd, char *data, qint64 length, qint64 offset)
     return true;
 }
 
+// Collects an answer in the worker's buffer and writes it whenever the buffer is full, so that a
+// small answer leaves in one write with its header (one segment on the wire).
+class Sender
+{
+public:
+    explicit Sender(mg_connection *connection)
+        : m_connection(connection)
+        , m_piece(buffer())
+    {
+    }
+
+    void add(const char *data, size_t size)
+    {
+        while (size > 0 && !m_failed) {
+            if (m_used == m_piece.size())
+                flush();
+            const size_t n = std::min(size, m_piece.size() - m_used);
+            std::memcpy(m_piece.data() + m_used, data, n);
+            m_used += n;
+            data += n;
+            size -= n;
+        }
+    }
+
+    // A file cut short while it is sent (rewritten in place) is padded with zero bytes: the
+    // header has promised its length, and a connection kept alive must stay in step. The
+    // client's checksums reject the bytes.
+    void addFile(int fd, qint64 offset, qint64 length)
+    {
+        while (length > 0 && !m_failed) {
+            if (m_used == m_piece.size())
+                flush();
+            const qint64 n = std::min(length, qint64(m_piece.size() - m_used));
+            char *data = m_piece.data() + m_used;
+            if (m_readable && !readAt(fd, data, n, offset))
+                m_readable = false;
+            if (!m_readable)
+                std::memset(data, 0, size_t(n));
+            m_used += size_t(n);
+            offset += n;
+            length -= n;
+        }
+    }
+
+    void flush()
+    {
+        if (m_used > 0 && !m_failed && mg_write(m_connection, m_piece.data(), m_used) <= 0)
+            m_failed = true;
+        m_sent = m_sent || m_used > 0;
+        m_used = 0;
+    }
+
+    bool readable() const { return m_readable; }
+    bool sentAny() const { return m_sent; }
+
+private:
+    mg_connection *m_connection;
+    std::vector<char> &m_piece;
+    size_t m_used = 0;
+    bool m_readable = true;
+    bool m_failed = false;
+    bool m_sent = false;
+};
+
+// A multipart answer's boundary: 16 random hexadecimal digits, new for each answer, so that no
+// file's bytes can be made to hold it in advance.
+struct Boundary
+{
+    char text[17];
+
+    Boundary()
+    {
+        thread_local std::mt19937_64 generator{std::random_device{}()};
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
+    }
+};
+
+// A part's delimiter and headers; its length.
+int partHead(char *text, size_t size, const Boundary &boundary, const char *type, const ByteRange::Span &part,
+             qint64 fileSize)
+{
+    return std::snprintf(text, size, "\r\n--%s\r\nContent-Type: %.100s\r\nContent-Range: bytes %lld-%lld/%lld\r\n\r\n",
+                         boundary.text, type, static_cast<long long>(part.first), static_cast<long long>(part.last),
+                         static_cast<long long>(fileSize));
+}
+
 bool sameLetter(char a, char b)
 {
     return std::tolower(uchar(a)) == std::tolower(uchar(b));
@@ -189,7 +277,12 @@ SyncFileHandler::SyncFileHandler(const QString &contentFolder)
 {
 }
 
-SyncFileHandler::~SyncFileHandler() = default;
+SyncFileHandler::~SyncFileHandler()
+{
+    const int fd = m_rootFolder.load();
+    if (fd >= 0)
+        ::close(fd);
+}
 
 void SyncFileHandler::leaveTo(const std::string &uriPattern)
 {
@@ -244,21 +337,41 @@ int SyncFileHandler::handleRequest(mg_connection *connection, void *handler)
     return static_cast<const SyncFileHandler *>(handler)->answer(connection, get) ? 1 : 0;
 }
 
+int SyncFileHandler::rootFolder() const
+{
+    int fd = m_rootFolder.load(std::memory_order_acquire);
+    if (fd >= 0)
+        return fd;
+    // Opened on the first request that finds the folder; it may be made after the server starts.
+    fd = ::open(m_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int none = -1;
+    if (!m_rootFolder.compare_exchange_strong(none, fd, std::memory_order_acq_rel)) {
+        ::close(fd);
+        return none;
+    }
+    return fd;
+}
+
 bool SyncFileHandler::answer(mg_connection *connection, bool withBody) const
 {
     const mg_request_info *info = mg_get_request_info(connection);
     if (!info || !info->local_uri || !takesPath(info->local_uri))
         return false;
-    // One path buffer per worker: a request allocates nothing of its own.
-    thread_local std::string path;
-    path.assign(m_root).append(info->local_uri);
+    const int root = rootFolder();
+    if (root < 0)
+        return false;
     // Without O_NONBLOCK a FIFO put below the root would hold the worker on its open.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor file(PathWithoutLinks::open(root, info->local_uri + 1, O_RDONLY | O_NONBLOCK));
     if (file.get() < 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
+        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG)
             return false;
-        refuse(connection, error);
+        if (error == ELOOP || error == EXDEV)
+            mg_send_http_error(connection, 403, "%s", "Error: Access denied");
+        else
+            refuse(connection, error);
         return true;
     }
     struct stat status {};
@@ -278,57 +391,66 @@ bool SyncFileHandler::answer(mg_connection *connection, bool withBody) const
     const char *rangeHeader = mg_get_header(connection, "Range");
     const ByteRange range =
         ByteRange::answer(rangeHeader ? std::string_view(rangeHeader) : std::string_view(), ifRange != nullptr, size);
-    const qint64 length = range.kind == ByteRange::Unsatisfiable ? 0 : range.length();
-
-    char contentRange[80];
-    if (range.formatContentRange(contentRange, sizeof contentRange, size) < 0)
-        contentRange[0] = '\0';
-    char head[512];
-    const int headSize = std::snprintf(
-        head, sizeof head,
-        "HTTP/1.1 %s\r\nDate: %s\r\nContent-Type: %.100s\r\nContent-Length: %lld\r\n%s%s%s"
-        "Accept-Ranges: bytes\r\nConnection: %s\r\n\r\n",
-        statusText(range.kind), httpDateNow(), mg_get_builtin_mime_type(info->local_uri),
-        static_cast<long long>(length), contentRange[0] ? "Content-Range: " : "", contentRange,
-        contentRange[0] ? "\r\n" : "", keepsAlive(connection, info) ? "keep-alive" : "close");
-    if (headSize <= 0 || headSize >= int(sizeof head)) {
-        mg_send_http_error(connection, 500, "%s", "Error: Answer too long");
-        return true;
-    }
-
-    if (!withBody || length == 0) {
-        mg_write(connection, head, size_t(headSize));
-        return true;
-    }
-    std::vector<char> &piece = buffer();
-    qint64 offset = range.first;
-    qint64 left = length;
-    // A short answer goes out with its header in one write (one segment on the wire).
-    if (headSize + left <= pieceSize) {
-        std::memcpy(piece.data(), head, size_t(headSize));
-        if (!readAt(file.get(), piece.data() + headSize, left, offset)) {
-            mg_send_http_error(connection, 500, "%s", "Error: Cannot read file");
+    const char *type = mg_get_builtin_mime_type(info->local_uri);
+    const bool keepAlive = keepsAlive(connection, info);
+    Sender sender(connection);
+    if (range.kind == ByteRange::Multipart) {
+        const Boundary boundary;
+        qint64 length = 0;
+        char text[300];
+        // Every text is bounded (the type at 100 characters); one cut short would break the
+        // framing, so it ends the answer instead.
+        bool fits = true;
+        for (const ByteRange::Span &part : range.parts) {
+            const int partSize = partHead(text, sizeof text, boundary, type, part, size);
+            fits = fits && partSize > 0 && partSize < int(sizeof text);
+            length += partSize + part.last - part.first + 1;
+        }
+        length += std::snprintf(text, sizeof text, "\r\n--%s--\r\n", boundary.text);
+        const int headSize = std::snprintf(
+            text, sizeof text,
+            "HTTP/1.1 206 Partial Content\r\nDate: %s\r\nContent-Type: multipart/byteranges; boundary=%s\r\n"
+            "Content-Length: %lld\r\nAccept-Ranges: bytes\r\nConnection: %s\r\n\r\n",
+            httpDateNow(), boundary.text, static_cast<long long>(length), keepAlive ? "keep-alive" : "close");
+        if (!fits || headSize <= 0 || headSize >= int(sizeof text)) {
+            mg_send_http_error(connection, 500, "%s", "Error: Answer too long");
             return true;
         }
-        mg_write(connection, piece.data(), size_t(headSize + left));
+        sender.add(text, size_t(headSize));
+        if (withBody) {
+            for (const ByteRange::Span &part : range.parts) {
+                sender.add(text, size_t(partHead(text, sizeof text, boundary, type, part, size)));
+                sender.addFile(file.get(), part.first, part.last - part.first + 1);
+            }
+            sender.add(text, size_t(std::snprintf(text, sizeof text, "\r\n--%s--\r\n", boundary.text)));
+        }
+    } else {
+        const qint64 length = range.kind == ByteRange::Unsatisfiable ? 0 : range.length();
+        char contentRange[80];
+        if (range.formatContentRange(contentRange, sizeof contentRange, size) < 0)
+            contentRange[0] = '\0';
+        char head[512];
+        const int headSize = std::snprintf(
+            head, sizeof head,
+            "HTTP/1.1 %s\r\nDate: %s\r\nContent-Type: %.100s\r\nContent-Length: %lld\r\n%s%s%s"
+            "Accept-Ranges: bytes\r\nConnection: %s\r\n\r\n",
+            statusText(range.kind), httpDateNow(), type, static_cast<long long>(length),
+            contentRange[0] ? "Content-Range: " : "", contentRange, contentRange[0] ? "\r\n" : "",
+            keepAlive ? "keep-alive" : "close");
+        if (headSize <= 0 || headSize >= int(sizeof head)) {
+            mg_send_http_error(connection, 500, "%s", "Error: Answer too long");
+            return true;
+        }
+        sender.add(head, size_t(headSize));
+        if (withBody && length > 0)
+            sender.addFile(file.get(), range.first, length);
+    }
+    // A file that cannot be read before anything left is an error answer; later, the promised
+    // length has gone out padded (see Sender).
+    if (!sender.readable() && !sender.sentAny()) {
+        mg_send_http_error(connection, 500, "%s", "Error: Cannot read file");
         return true;
     }
-    if (mg_write(connection, head, size_t(headSize)) <= 0)
-        return true;
-    // A file cut short while it is sent (rewritten in place) is padded with zero bytes: the
-    // header has promised its length, and a connection kept alive must stay in step. The
-    // client's checksums reject the bytes.
-    bool readable = true;
-    while (left > 0) {
-        const qint64 n = std::min(left, pieceSize);
-        if (readable && !readAt(file.get(), piece.data(), n, offset))
-            readable = false;
-        if (!readable)
-            std::memset(piece.data(), 0, size_t(n));
-        if (mg_write(connection, piece.data(), size_t(n)) <= 0)
-            break;
-        offset += n;
-        left -= n;
-    }
+    sender.flush();
     return true;
 }

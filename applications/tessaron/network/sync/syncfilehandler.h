@@ -19,10 +19,12 @@ struct mg_connection;
 // and removed its dot segments; on top of that the handler only takes a path that starts with
 // "/", has no "." or ".." segment, does not end in "/" and does not name a ".htpasswd" file
 // (civetweb hides those). Everything it does not take, and every path that names no entry or a
-// folder, it declines: civetweb answers as before (404, or 403 for a folder, no listings). The
-// file is opened by its path below the root without a shell or any other program, never run,
-// whatever its suffix. An entry that is not a regular file (a FIFO, a socket) is refused with
-// 403, and a file that cannot be opened with an error answer naming no path.
+// folder, it declines; civetweb, which is told to hide every file, then answers 404. The file is
+// opened by its path below the root without a shell or any other program, never run, whatever
+// its suffix, and without following a symbolic link on any part of the path (PathWithoutLinks):
+// a link is refused with 403, as is an entry that is not a regular file (a FIFO, a socket). A
+// file that cannot be opened gets an error answer naming no path. Several ranges get one
+// multipart/byteranges answer (ByteRange), with a new random boundary each time.
 //
 // It is registered with civetweb's own request handler call, not as a CivetHandler: the C++
 // wrapper takes a lock of the whole server and fills a map for every request it passes on,
@@ -36,11 +38,17 @@ struct mg_connection;
 // begin_request. Whatever handleFirst leaves goes the usual way, to the handler registered last.
 //
 // Threads: civetweb calls the handler on its worker threads, several at once. The root is
-// copied at construction and never changes; each call owns its file and its buffer. leaveTo()
-// is called from the thread that owns the server, while workers read the patterns.
+// copied at construction and never changes; its descriptor is set once, by whichever worker
+// opens it first (the folder is kept for the server's life: a new location restarts the
+// server). Each call owns its file and its buffer. leaveTo() is called from the thread that
+// owns the server, while workers read the patterns.
 class SyncFileHandler final
 {
 public:
+    // An answer is collected in a buffer of this size per worker and written whenever it is
+    // full; an answer that fits leaves in one write with its header.
+    static constexpr long long sendBufferSize = 256 * 1024;
+
     explicit SyncFileHandler(const QString &contentFolder);
     ~SyncFileHandler();
 
@@ -59,10 +67,14 @@ public:
 
 private:
     bool answer(mg_connection *connection, bool withBody) const;
+    // The content folder's descriptor, opened by the first request that finds the folder; -1
+    // while it does not exist.
+    int rootFolder() const;
 
     struct Patterns;
 
     const std::string m_root;
+    mutable std::atomic<int> m_rootFolder{-1};
     // The patterns handleFirst leaves, replaced whole by leaveTo; earlier lists stay until the
     // handler goes, since a worker may still read one (there are as many as handlers added).
     std::atomic<const Patterns *> m_leave{nullptr};

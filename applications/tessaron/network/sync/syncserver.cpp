@@ -36,6 +36,7 @@ const std::string filePattern = "**";
 const std::string manifestPattern = "**/sync_manifest";
 
 std::atomic<quint64> accepted{0};
+std::atomic<quint64> received{0};
 
 bool libraryKnows(const char *name)
 {
@@ -56,6 +57,7 @@ int countConnection(const mg_connection *, void **)
 // its user context.
 int answerFirst(mg_connection *connection)
 {
+    received.fetch_add(1, std::memory_order_relaxed);
     const auto *server = static_cast<const CivetServer *>(mg_get_user_data(mg_get_context(connection)));
     return SyncFileHandler::handleFirst(connection,
                                         server ? static_cast<const SyncFileHandler *>(server->getUserContext()) : nullptr);
@@ -103,6 +105,8 @@ std::vector<std::string> SyncServer::options(const QString &contentFolder)
         "listening_ports", port.toStdString(),
         "num_threads", std::to_string(workers),
         "enable_directory_listing", "no",
+        // Civetweb's own file answers follow links; whatever the file handler declines is 404.
+        "hide_files_patterns", "**",
         "enable_keep_alive", "yes",
         "request_timeout_ms", std::to_string(requestTimeoutMs),
         "keep_alive_timeout_ms", std::to_string(keepAliveTimeoutMs),
@@ -194,4 +198,9 @@ std::string SyncServer::option(const char *name) const
 quint64 SyncServer::acceptedConnections()
 {
     return accepted.load(std::memory_order_relaxed);
+}
+
+quint64 SyncServer::receivedRequests()
+{
+    return received.load(std::memory_order_relaxed);
 }

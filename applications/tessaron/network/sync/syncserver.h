@@ -14,7 +14,8 @@ class SyncFileHandler;
 // The embedded HTTP server from which the controllers fetch their sync data. Its document root
 // is the sync root's content folder. SyncManifestHandler answers the manifest requests and
 // SyncFileHandler every GET and HEAD of a file below the root, as plain bytes with correct byte
-// ranges; whatever both decline civetweb answers itself (404, 403 for folders, no listings).
+// ranges; whatever both decline civetweb answers itself with 404 (it serves no file of its own,
+// no listings).
 // The file handler answers first, from civetweb's begin_request callback, every path no other
 // handler's pattern may match (addHandler tells it the patterns), so that file requests skip
 // civetweb's handler lookup and its server-wide lock; see SyncFileHandler.
@@ -41,8 +42,8 @@ class SyncFileHandler;
 // - descriptors: each connection holds one, so start() raises the process's soft limit to its
 //   hard limit.
 // Answers keep the connection open (HTTP/1.1 keep-alive): a zsync run fetches its ranges over
-// one connection, except that zsync itself closes after each request that holds its last range,
-// so its last twenty or so ranges take a connection each.
+// one connection, and as zsync asks for up to 20 ranges a request and gets them in one
+// multipart answer, about as many requests as nginx answers it in.
 //
 // One per program (instance(), never deleted), used from the GUI thread: start() when a
 // location has been opened or a sync run finds it stopped, stop() when the location closes,
@@ -81,6 +82,8 @@ public:
     std::string option(const char *name) const;
     // Connections accepted by every server of this program so far (any thread).
     static quint64 acceptedConnections();
+    // Requests read by every server of this program so far, each whole request once (any thread).
+    static quint64 receivedRequests();
 
 private:
     SyncServer();

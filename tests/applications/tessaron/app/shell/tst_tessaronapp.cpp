@@ -410,6 +410,7 @@ private Q_SLOTS:
     void openingFailsAfterServicesStarted();
     void changedProjectsWaitForLogin();
     void syncServerFollowsPort();
+    void syncServerAnswersSeveralRangesAndNoLinks();
     void syncServerPortTaken();
     void markModified();
     void locationTexts_data();
@@ -1035,6 +1036,44 @@ void tst_TessaronApp::syncServerFollowsPort()
     QCOMPARE(curl(m_port), 0);
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
     QCOMPARE(curl(m_port), 0);
+}
+
+// The server the open location starts, as the controllers' zsync meets it: several ranges in
+// one multipart answer, and a link in the content folder refused.
+void tst_TessaronApp::syncServerAnswersSeveralRangesAndNoLinks()
+{
+    ensureOpen();
+    QVERIFY(SyncServer::instance()->isRunning());
+    const QString content = DraftelProjectStore::instance()->contentPath();
+    QVERIFY(QDir().mkpath(content + QStringLiteral("/common")));
+    const QString file = content + QStringLiteral("/common/ranges.bin");
+    const QString link = content + QStringLiteral("/common/linked.bin");
+    QFile bytes(file);
+    QVERIFY(bytes.open(QIODevice::WriteOnly));
+    bytes.write("0123456789abcdefghij");
+    bytes.close();
+    QVERIFY(QFile::link(file, link));
+    const auto fetch = [&](const QString &name, const QString &range) {
+        QProcess process;
+        process.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-i"), QStringLiteral("--max-time"),
+                                               QStringLiteral("10"), QStringLiteral("-H"), QStringLiteral("Range: ") + range,
+                                               QStringLiteral("http://127.0.0.1:%1/common/%2").arg(m_port).arg(name)});
+        process.waitForFinished(20000);
+        return process.readAllStandardOutput();
+    };
+    const quint64 before = SyncServer::receivedRequests();
+    const QByteArray several = fetch(QStringLiteral("ranges.bin"), QStringLiteral("bytes=10-11,2-3"));
+    const QByteArray linked = fetch(QStringLiteral("linked.bin"), QStringLiteral("bytes=0-1"));
+    QFile::remove(link);
+    QFile::remove(file);
+    QVERIFY2(several.startsWith("HTTP/1.1 206 "), several.constData());
+    QVERIFY2(several.contains("\r\nContent-Type: multipart/byteranges; boundary="), several.constData());
+    QVERIFY(several.contains("\r\nContent-Range: bytes 10-11/20\r\n\r\nab\r\n--"));
+    QVERIFY(several.contains("\r\nContent-Range: bytes 2-3/20\r\n\r\n23\r\n--"));
+    QVERIFY(several.indexOf("bytes 10-11/20") < several.indexOf("bytes 2-3/20"));
+    QVERIFY2(linked.startsWith("HTTP/1.1 403 "), linked.constData());
+    QVERIFY(!linked.contains("\r\n\r\n01"));
+    QCOMPARE(SyncServer::receivedRequests() - before, quint64(2));
 }
 
 // Another program holds the port: the user is told which one, the location opens without the

@@ -137,10 +137,18 @@ private Q_SLOTS:
     void leavesWhatAPatternMayMatch();
     void rangesWithCurl_data();
     void rangesWithCurl();
+    void severalRangesWithCurl_data();
+    void severalRangesWithCurl();
+    void severalAnswersOnOneConnection();
+    void linksAreRefused_data();
+    void linksAreRefused();
+    void contentFolderMadeAfterTheStart();
+    void answersAroundTheSendBuffer_data();
+    void answersAroundTheSendBuffer();
     void zsyncClientFetches_data();
     void zsyncClientFetches();
     void keepAliveBetweenRequests();
-    void zsyncScatteredEditsUseFewConnections();
+    void zsyncScatteredEditsUseFewRequests();
     void idlePeersDoNotStall_data();
     void idlePeersDoNotStall();
     void thousandIdlePeersDoNotStopServing();
@@ -504,6 +512,9 @@ void tst_SyncServer::fileAnswersLeaveOtherHandlersPaths_data()
                               << project.toString().toLatin1() + "/3/clip.mpg.zsync";
     QTest::newRow("handler added later") << contentFolder() + QStringLiteral("/common/claimed.bin")
                                          << QByteArray("/common/claimed.bin") << QByteArray("body\n");
+    // The handler's pattern is a path's start: the same path further in is a file.
+    QTest::newRow("handler's path further in") << contentFolder() + QStringLiteral("/x/common/claimed.bin")
+                                               << QByteArray("/x/common/claimed.bin") << QByteArray("the file's bytes");
 }
 
 // A file whose path another handler takes is never answered as a file, though the file handler
@@ -543,6 +554,7 @@ void tst_SyncServer::leavesWhatAPatternMayMatch_data()
     QTest::newRow("plain path") << QStringList{QStringLiteral("/body")} << QByteArray("/body") << true;
     QTest::newRow("below a plain path") << QStringList{QStringLiteral("/body")} << QByteArray("/body/x") << true;
     QTest::newRow("above a plain path") << QStringList{QStringLiteral("/body")} << QByteArray("/bod") << false;
+    QTest::newRow("plain path further in") << QStringList{QStringLiteral("/body")} << QByteArray("/common/body") << false;
     QTest::newRow("second pattern") << (manifest + QStringList{QStringLiteral("/body")}) << QByteArray("/body") << true;
     QTest::newRow("wildcard") << QStringList{QStringLiteral("*.bin")} << QByteArray("/common/a.bin") << true;
     QTest::newRow("alternatives") << QStringList{QStringLiteral("/a|/b")} << QByteArray("/common/a.bin") << true;
@@ -582,7 +594,7 @@ void tst_SyncServer::rangesWithCurl_data()
     QTest::newRow("open end") << QByteArray("bytes=2048-") << 206 << QByteArray("bytes 2048-2999/3000") << 2048 << 952;
     QTest::newRow("one byte") << QByteArray("bytes=0-0") << 206 << QByteArray("bytes 0-0/3000") << 0 << 1;
     QTest::newRow("the last byte") << QByteArray("bytes=2999-2999") << 206 << QByteArray("bytes 2999-2999/3000") << 2999 << 1;
-    QTest::newRow("several: the first") << QByteArray("bytes=10-19, 100-199") << 206 << QByteArray("bytes 10-19/3000") << 10 << 10;
+    QTest::newRow("several joined into one") << QByteArray("bytes=100-199, 10-120") << 206 << QByteArray("bytes 10-199/3000") << 10 << 190;
     QTest::newRow("several: the first that fits") << QByteArray("bytes=5000-6000,-10") << 206 << QByteArray("bytes 2990-2999/3000") << 2990 << 10;
     QTest::newRow("no range") << QByteArray() << 200 << QByteArray() << 0 << 3000;
     QTest::newRow("another unit") << QByteArray("items=0-5") << 200 << QByteArray() << 0 << 3000;
@@ -614,6 +626,252 @@ void tst_SyncServer::rangesWithCurl()
     QCOMPARE(headerValue(head, "Content-Length"), QByteArray::number(length));
     QCOMPARE(headerValue(head, "Content-Type"), headerValue(get, "Content-Type"));
     QCOMPARE(head.body, QByteArray());
+}
+
+// The parts of a multipart/byteranges body with the given boundary, as "first-last" and their
+// bytes, each checked against its headers; a part or an ending out of form fails.
+struct Part
+{
+    QByteArray range;
+    QByteArray bytes;
+};
+
+bool readParts(const QByteArray &body, const QByteArray &boundary, const QByteArray &type, QList<Part> &parts)
+{
+    const QByteArray delimiter = "\r\n--" + boundary;
+    int at = 0;
+    for (;;) {
+        if (body.mid(at, delimiter.size()) != delimiter)
+            return false;
+        at += delimiter.size();
+        if (body.mid(at) == "--\r\n")
+            return true;
+        const int headEnd = body.indexOf("\r\n\r\n", at);
+        if (headEnd < 0)
+            return false;
+        const QByteArray head = body.mid(at, headEnd - at);
+        const QRegularExpression form(QStringLiteral("^\r\nContent-Type: ([^\r]+)\r\nContent-Range: bytes (\\d+)-(\\d+)/(\\d+)$"));
+        const QRegularExpressionMatch match = form.match(QString::fromLatin1(head));
+        if (!match.hasMatch() || match.captured(1).toLatin1() != type)
+            return false;
+        const qint64 first = match.captured(2).toLongLong();
+        const qint64 last = match.captured(3).toLongLong();
+        at = headEnd + 4;
+        parts.append({QByteArray::number(first) + '-' + QByteArray::number(last), body.mid(at, int(last - first + 1))});
+        at += int(last - first + 1);
+    }
+}
+
+// A header of count one-byte ranges 7 bytes apart.
+QByteArray manyRanges(int count)
+{
+    QByteArrayList items;
+    for (int i = 0; i < count; ++i)
+        items << QByteArray::number(i * 7) + '-' + QByteArray::number(i * 7);
+    return "bytes=" + items.join(',');
+}
+
+void tst_SyncServer::severalRangesWithCurl_data()
+{
+    QTest::addColumn<QByteArray>("range");
+    // The parts in the order sent; none: 416.
+    QTest::addColumn<QByteArrayList>("parts");
+
+    // Of a file of 3000 bytes.
+    QTest::newRow("two in order") << QByteArray("bytes=10-19,100-199") << QByteArrayList{"10-19", "100-199"};
+    QTest::newRow("out of order") << QByteArray("bytes=2990-,0-0") << QByteArrayList{"2990-2999", "0-0"};
+    QTest::newRow("overlap joined in its earliest place")
+        << QByteArray("bytes=500-599, 20-29, 10-25, -1") << QByteArrayList{"500-599", "10-29", "2999-2999"};
+    QTest::newRow("past the end cut, unsatisfiable dropped")
+        << QByteArray("bytes=2048-4095,3000-3100,0-1") << QByteArrayList{"2048-2999", "0-1"};
+    QByteArrayList allowed;
+    for (int i = 0; i < 256; ++i)
+        allowed << QByteArray::number(i * 7) + '-' + QByteArray::number(i * 7);
+    QTest::newRow("256 ranges") << manyRanges(256) << allowed;
+    QTest::newRow("257 ranges") << manyRanges(257) << QByteArrayList();
+}
+
+// curl as the client: 206 with multipart/byteranges, a boundary of 16 hexadecimal digits, each
+// part with its type and range and exactly its bytes, the length exact; HEAD gets the same
+// headers without the body. Too many ranges are 416.
+void tst_SyncServer::severalRangesWithCurl()
+{
+    QFETCH(QByteArray, range);
+    QFETCH(QByteArrayList, parts);
+
+    const QStringList options{QStringLiteral("-H"), QStringLiteral("Range: ") + QString::fromLatin1(range)};
+    const Reply get = curl(m_port, QStringLiteral("/common/three.bin"), options);
+    const Reply head = curl(m_port, QStringLiteral("/common/three.bin"), options + QStringList{QStringLiteral("-I")});
+    QCOMPARE(head.body, QByteArray());
+    if (parts.isEmpty()) {
+        QCOMPARE(get.statusLine, QByteArray("HTTP/1.1 416 Range Not Satisfiable"));
+        QCOMPARE(headerValue(get, "Content-Range"), QByteArray("bytes */3000"));
+        QCOMPARE(get.body, QByteArray());
+        QCOMPARE(head.statusLine, get.statusLine);
+        return;
+    }
+    QCOMPARE(get.statusLine, QByteArray("HTTP/1.1 206 Partial Content"));
+    QCOMPARE(headerValue(get, "Content-Range"), QByteArray());
+    const QRegularExpression type(QStringLiteral("^multipart/byteranges; boundary=([0-9a-f]{16})$"));
+    const QRegularExpressionMatch match = type.match(QString::fromLatin1(headerValue(get, "Content-Type")));
+    QVERIFY2(match.hasMatch(), headerValue(get, "Content-Type").constData());
+    QCOMPARE(headerValue(get, "Content-Length"), QByteArray::number(get.body.size()));
+    QList<Part> sent;
+    QVERIFY2(readParts(get.body, match.captured(1).toLatin1(), "application/octet-stream", sent), get.body.left(300).constData());
+    QByteArrayList ranges;
+    for (const Part &part : sent) {
+        ranges << part.range;
+        const QList<QByteArray> ends = part.range.split('-');
+        QCOMPARE(part.bytes, m_threeThousand.mid(ends.at(0).toInt(), ends.at(1).toInt() - ends.at(0).toInt() + 1));
+    }
+    QCOMPARE(ranges, parts);
+
+    QCOMPARE(head.statusLine, get.statusLine);
+    QVERIFY(headerValue(head, "Content-Type").startsWith("multipart/byteranges; boundary="));
+    QCOMPARE(headerValue(head, "Content-Length"), headerValue(get, "Content-Length"));
+}
+
+// Multipart answers keep the connection in step: plain and multipart answers follow each other
+// on one connection.
+void tst_SyncServer::severalAnswersOnOneConnection()
+{
+    const quint64 before = SyncServer::acceptedConnections();
+    const quint64 requestsBefore = SyncServer::receivedRequests();
+    HttpTest::Connection connection(m_port);
+    for (const QByteArray &range : {QByteArray("bytes=0-9,20-29"), QByteArray("bytes=-10"), QByteArray("bytes=5-5,1-1,3-3")}) {
+        const HttpTest::Reply reply = connection.request("GET", "/common/three.bin", {{"Range", range}});
+        QVERIFY2(reply.complete, reply.describe());
+        QCOMPARE(reply.status(), 206);
+    }
+    const HttpTest::Reply last = connection.request("GET", "/common/three.bin");
+    QVERIFY2(last.complete, last.describe());
+    QCOMPARE(last.body, m_threeThousand);
+    QCOMPARE(SyncServer::acceptedConnections() - before, quint64(1));
+    QCOMPARE(SyncServer::receivedRequests() - requestsBefore, quint64(4));
+}
+
+void tst_SyncServer::linksAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("the file itself") << QByteArray("/common/three.bin") << 200;
+    QTest::newRow("linked file inside") << QByteArray("/links/three.bin") << 403;
+    QTest::newRow("linked file outside") << QByteArray("/links/secret") << 403;
+    QTest::newRow("linked folder inside") << QByteArray("/linkedcommon/three.bin") << 403;
+    QTest::newRow("linked folder outside") << QByteArray("/linkedroot/x") << 403;
+    QTest::newRow("linked folder deeper") << QByteArray("/links/deeper/common/three.bin") << 403;
+    QTest::newRow("dangling link") << QByteArray("/links/dangling") << 403;
+    QTest::newRow("link named as a control file") << QByteArray("/links/secret.zsync") << 403;
+    QTest::newRow("linked folder itself") << QByteArray("/linkedroot") << 403;
+    QTest::newRow("linked file, trailing slash") << QByteArray("/links/secret/") << 404;
+    QTest::newRow("linked folder, trailing slash") << QByteArray("/linkedroot/") << 404;
+    QTest::newRow("file in a linked folder, trailing slash") << QByteArray("/linkedroot/x/") << 404;
+    QTest::newRow("linked folder, escaped slash") << QByteArray("/linkedroot%2fx") << 403;
+}
+
+// A symbolic link on any part of a path is refused, wherever it points; nothing outside the
+// content folder leaves.
+void tst_SyncServer::linksAreRefused()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+
+    const QString content = contentFolder();
+    QDir().mkpath(content + QStringLiteral("/links"));
+    QFile::link(content + QStringLiteral("/common/three.bin"), content + QStringLiteral("/links/three.bin"));
+    QFile::link(m_root.filePath(QStringLiteral("x")), content + QStringLiteral("/links/secret"));
+    QFile::link(m_root.filePath(QStringLiteral("x")), content + QStringLiteral("/links/secret.zsync"));
+    QFile::link(content + QStringLiteral("/common"), content + QStringLiteral("/linkedcommon"));
+    QFile::link(m_root.path(), content + QStringLiteral("/linkedroot"));
+    QFile::link(content, content + QStringLiteral("/links/deeper"));
+    QFile::link(m_root.filePath(QStringLiteral("none")), content + QStringLiteral("/links/dangling"));
+
+    for (const HttpTest::Headers &headers : {HttpTest::Headers(), HttpTest::Headers{{"Range", "bytes=0-3,10-12"}}}) {
+        const HttpTest::Reply reply = HttpTest::request(m_port, "GET", path, headers);
+        QVERIFY2(reply.complete, reply.describe());
+        QVERIFY(!reply.received.contains(secret));
+        if (status == 200)
+            QVERIFY2(reply.status() == 200 || reply.status() == 206, reply.describe());
+        else
+            QVERIFY2(reply.status() == status, reply.describe());
+    }
+}
+
+// A content folder that does not exist yet when the server starts is served once it does.
+void tst_SyncServer::contentFolderMadeAfterTheStart()
+{
+    const QString later = m_root.filePath(QStringLiteral("later"));
+    SyncServer::instance()->stop();
+    QVERIFY(SyncServer::instance()->start(later));
+    QCOMPARE(HttpTest::request(m_port, "GET", "/common/late.bin").status(), 404);
+    FileTest::writeFile(later + QStringLiteral("/common/late.bin"), "late");
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/late.bin");
+    QVERIFY2(reply.complete, reply.describe());
+    QCOMPARE(reply.body, QByteArray("late"));
+    restart();
+}
+
+void tst_SyncServer::answersAroundTheSendBuffer_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("withHeader");
+    QTest::addColumn<QByteArray>("range");
+
+    const qint64 buffer = SyncFileHandler::sendBufferSize;
+    for (const qint64 size : {buffer - 1, buffer, buffer + 1}) {
+        const QByteArray name = QByteArray::number(size) + " bytes, ";
+        QTest::newRow(name + "whole") << size << false << QByteArray();
+        QTest::newRow(name + "from the second byte") << size << false << QByteArray("bytes=1-");
+        QTest::newRow(name + "the last byte") << size << false << QByteArray("bytes=-1");
+        QTest::newRow(name + "two parts") << size << false << QByteArray("bytes=0-0,2-");
+    }
+    // The header and the file together one byte under, at and over the buffer.
+    QTest::newRow("with the header, one byte under") << qint64(-1) << true << QByteArray();
+    QTest::newRow("with the header, at") << qint64(0) << true << QByteArray();
+    QTest::newRow("with the header, one byte over") << qint64(1) << true << QByteArray();
+}
+
+// Answers of a file one byte under, at and over the buffer an answer is collected in hold exactly
+// the file's bytes (under ASan a write past the buffer stops the test).
+void tst_SyncServer::answersAroundTheSendBuffer()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, withHeader);
+    QFETCH(QByteArray, range);
+
+    const QString path = contentFolder() + QStringLiteral("/common/edge.bin");
+    if (withHeader) {
+        // The header's length, the same for every size of as many digits.
+        const qint64 probe = SyncFileHandler::sendBufferSize - 300;
+        FileTest::writeFile(path, QByteArray(int(probe), 'p'));
+        const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/edge.bin");
+        QVERIFY2(reply.complete && reply.body.size() == probe, reply.describe());
+        size += SyncFileHandler::sendBufferSize - (reply.received.size() - reply.body.size());
+        QCOMPARE(QByteArray::number(size).size(), QByteArray::number(probe).size());
+    }
+    const QByteArray content = FileTest::randomBytes(int(size), 11);
+    FileTest::writeFile(path, content);
+    HttpTest::Headers headers;
+    if (!range.isEmpty())
+        headers.append({"Range", range});
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/edge.bin", headers);
+    QVERIFY2(reply.complete, reply.describe());
+    if (range.isEmpty()) {
+        QCOMPARE(reply.body, content);
+    } else if (range == "bytes=1-") {
+        QCOMPARE(reply.body, content.mid(1));
+    } else if (range == "bytes=-1") {
+        QCOMPARE(reply.body, content.right(1));
+    } else {
+        QList<Part> parts;
+        const QByteArray type = reply.header("Content-Type");
+        QVERIFY(readParts(reply.body, type.mid(type.indexOf('=') + 1), "application/octet-stream", parts));
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).bytes, content.left(1));
+        QCOMPARE(parts.at(1).bytes, content.mid(2));
+    }
+    QFile::remove(path);
 }
 
 void tst_SyncServer::zsyncClientFetches_data()
@@ -698,11 +956,10 @@ void tst_SyncServer::keepAliveBetweenRequests()
     QVERIFY(connection.closedByPeer(5000));
 }
 
-// zsync fetching 300 scattered changed blocks keeps its connection instead of opening one per
-// range. zsync asks for up to 20 ranges a request and gets the first; every request that
-// includes its last range says "Connection: close", so its last 19 ranges take a connection
-// each: about 20 in all, however many ranges.
-void tst_SyncServer::zsyncScatteredEditsUseFewConnections()
+// zsync fetching 300 scattered changed blocks asks for up to 20 ranges a request and gets them
+// in one multipart answer: its requests, counted by the server, are about the ranges over 20,
+// over one kept connection.
+void tst_SyncServer::zsyncScatteredEditsUseFewRequests()
 {
     QTemporaryDir client;
     QVERIFY(client.isValid());
@@ -728,14 +985,19 @@ void tst_SyncServer::zsyncScatteredEditsUseFewConnections()
                        client.path()));
 
     const quint64 before = SyncServer::acceptedConnections();
+    const quint64 requestsBefore = SyncServer::receivedRequests();
     QVERIFY(runProgram(QStringLiteral("zsync"),
                        {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("http://127.0.0.1:%1/").arg(m_port),
                         QStringLiteral("-i"), olderFile, QStringLiteral("-o"), QStringLiteral("out"),
                         QStringLiteral("edited.bin.zsync")},
                        client.path()));
     const quint64 connections = SyncServer::acceptedConnections() - before;
+    const quint64 requests = SyncServer::receivedRequests() - requestsBefore;
     QVERIFY(runProgram(QStringLiteral("cmp"), {served, client.filePath(QStringLiteral("out"))}, client.path()));
-    QVERIFY2(connections >= 1 && connections <= 25, qPrintable(QString::number(connections)));
+    // At most 300 ranges (neighbouring edits make one), 20 a request: 15, and zsync cuts a batch
+    // short now and then (14-15 seen); one range a request took 282.
+    QVERIFY2(requests >= 1 && requests <= 20, qPrintable(QString::number(requests)));
+    QVERIFY2(connections == 1, qPrintable(QString::number(connections)));
     QFile::remove(served);
     QFile::remove(served + QStringLiteral(".zsync"));
 }
