@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QThreadPool;
@@ -35,6 +36,11 @@ class PanoramaContentInstance;
 // priority until shutdown(). m_mutex guards the queue, the job table, every job's running,
 // queued and pending fields, the masks and the failure table; builds run outside it, and a
 // worker waits only on m_semaphore, which counts the queued jobs. Nothing else is locked.
+//
+// A worker takes with its job every waiting job for the same clip: the videos among them that
+// it keeps are cut from one ffmpeg run, and identical ones are made once and linked. With idle
+// workers it keeps only its share of the distinct outputs and hands the others back, since
+// ffmpeg encodes the outputs of one run one after another.
 //
 // create() registers the builder as the PlaylistBuilderInterface instance, shutdown() removes it.
 // Entry points, all on the GUI thread: create() and shutdown(), onMediaResourcesChanged() for
@@ -86,16 +92,45 @@ private:
         QUuid output;
         int clip = -1;
     };
+    struct Taken
+    {
+        std::shared_ptr<BuildJob> job;
+        Request request;
+    };
+    // One video of a run with others: where it goes and how it is cut.
+    struct VideoPlan
+    {
+        Taken taken;
+        QString folder;
+        QString output;
+        QString filter;
+    };
+    struct SharedSource
+    {
+        QString source;
+        QString canonical;
+        QSize frameSize;
+        int matrix = 0;
+    };
 
     explicit PlaylistBuilder(int workerCount);
 
     std::shared_ptr<BuildJob> jobFor(const BuildJobKey &key);
     // Under m_mutex.
     void enqueue(const std::shared_ptr<BuildJob> &job);
+    void holdWakes(bool hold);
     void updateQueueSize();
     static Request takePending(BuildJob &job);
 
     void runWorker();
+    // Under m_mutex: marks the waiting jobs for clip running and takes their requests.
+    std::vector<Taken> takeCompanions(int clip);
+    // Under m_mutex: the job waits again with its request, or a newer one; cancelled, it leaves.
+    void handBack(const Taken &taken);
+    void buildAlone(const std::shared_ptr<BuildJob> &job, Request request);
+    void buildTogether(const Taken &first, std::vector<Taken> companions, int idleWorkers);
+    std::optional<VideoPlan> planVideo(const Taken &taken, const SharedSource &source);
+    void transcodeTogether(const std::vector<std::vector<VideoPlan>> &outputs, const SharedSource &source);
     void build(BuildJob &job, const Request &request);
     bool buildVideo(BuildJob &job, const Vesk::PanoramaContentInstance &instance, const Request &request,
                     QString &folder, QString &source);
@@ -123,5 +158,10 @@ private:
     std::map<BuildJobKey, Failure> m_failures;
     QString m_ffmpeg;
     std::atomic_int m_queueSize{0};
+    // Workers holding a job, and semaphore counts whose job another worker took.
+    int m_busyWorkers = 0;
+    int m_takenAhead = 0;
+    // Wakes owed while a change set is queued; -1 when none is.
+    int m_heldWakes = -1;
     std::function<void(bool)> m_busyHook;
 };
