@@ -2,7 +2,9 @@
 // each beside the same outputs built one play action at a time (today's separate builds, all
 // started together). Prints the times and their ratios. Needs ffmpeg on the search path.
 //
-//   bench_playlistbuilder [seconds of clip, default 60]
+//   bench_playlistbuilder [seconds of clip, default 60] [ideal thread count, default the machine's]
+//
+// On a smaller machine: taskset -c 0-3 bench_playlistbuilder 60 4
 
 #include "network/sync/playlistbuilder.h"
 
@@ -66,10 +68,12 @@ int makeProject()
 // One play action of clip 0 on the regions, controller i showing region i; or, separately,
 // region i as a play action of its own, of clip i (another clip of the same file), in a commit
 // of its own. Returns the seconds until every output is made.
+int s_threads = -1;
+
 double build(const QList<Archive::ObjectId> &clips, Archive::ObjectId project, const QList<QRect> &regions,
              bool separately)
 {
-    PlaylistBuilder::create();
+    PlaylistBuilder::create(s_threads);
     static quint32 playlist = 0;
     ++playlist;
     QList<Archive::ObjectId> ids;
@@ -129,6 +133,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    s_threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : QThread::idealThreadCount();
     QTemporaryDir root;
     registerLxObjectClasses();
     ShowTest::openLocation();
@@ -172,7 +177,7 @@ int main(int argc, char **argv)
         same << grid.front();
     }
     std::printf("%d s of 1920x1080, %d builder workers\n", seconds,
-                PlaylistBuilder::workerCountFor(QThread::idealThreadCount()));
+                PlaylistBuilder::workerCountFor(s_threads));
     const double separateGrid = build(clips, project, grid, true);
     const double sharedGrid = build(clips, project, grid, false);
     std::printf("ten regions: one play action %.2f s, ten separate builds %.2f s, ratio %.2fx (goal <= 0.5x)\n",
