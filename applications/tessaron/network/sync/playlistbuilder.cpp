@@ -532,11 +532,13 @@ void PlaylistBuilder::transcodeTogether(const std::vector<std::vector<VideoPlan>
     for (const auto &output : outputs) {
         // After a failed run each output is tried on its own, so one bad output fails alone.
         QString good = made ? output.front().output : QString();
+        QStringList stopped;
         for (const VideoPlan &plan : output) {
             BuildJob &job = *plan.taken.job;
             bool ok = false;
             if (job.interrupt.load() != 0) {
-                // Stopped: its file goes below, once the others are linked to it.
+                // Its file goes below, once the others are linked to it.
+                stopped << plan.output;
             } else if (!good.isEmpty()) {
                 ok = plan.output == good
                     || ::link(QFile::encodeName(good).constData(), QFile::encodeName(plan.output).constData()) == 0
@@ -549,11 +551,8 @@ void PlaylistBuilder::transcodeTogether(const std::vector<std::vector<VideoPlan>
             }
             recordResult(job.key, !ok, plan.folder, source.source);
         }
-        // Outputs of stopped jobs go once every link is made.
-        for (const VideoPlan &plan : output) {
-            if (plan.taken.job->interrupt.load() != 0)
-                QFile::remove(plan.output);
-        }
+        for (const QString &file : qAsConst(stopped))
+            QFile::remove(file);
     }
 }
 
