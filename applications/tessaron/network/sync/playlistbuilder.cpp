@@ -27,6 +27,7 @@
 #include "platform/crashclient.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -393,15 +394,7 @@ void PlaylistBuilder::buildAlone(const std::shared_ptr<BuildJob> &job, Request r
 
 void PlaylistBuilder::buildTogether(const Taken &first, std::vector<Taken> companions, int idleWorkers)
 {
-    SharedSource source;
-    VideoDecoder decoder;
-    source.source = sourceOfClip(first.request.clip);
-    if (!source.source.isEmpty() && openSource(decoder, source.source)) {
-        source.canonical = QFileInfo(source.source).canonicalFilePath();
-        source.frameSize = decoder.frameSize();
-        source.matrix = decoder.matrixCoefficients();
-        decoder.close();
-    }
+    const SharedSource source = probe(sourceOfClip(first.request.clip));
     std::optional<VideoPlan> firstPlan = source.canonical.isEmpty() ? std::nullopt : planVideo(first, source);
     if (!firstPlan) {
         if (source.canonical.isEmpty()) {
@@ -467,6 +460,28 @@ void PlaylistBuilder::buildTogether(const Taken &first, std::vector<Taken> compa
         }
     }
     updateQueueSize();
+}
+
+PlaylistBuilder::SharedSource PlaylistBuilder::probe(const QString &file)
+{
+    // The workers that take the outputs handed back plan them again; the file opens once.
+    const QString key = file + QLatin1Char('\n') + QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto found = m_probes.find(key);
+        if (found != m_probes.end())
+            return found->second;
+    }
+    SharedSource source;
+    source.source = file;
+    VideoDecoder decoder;
+    if (file.isEmpty() || !openSource(decoder, file))
+        return source;
+    source.canonical = QFileInfo(file).canonicalFilePath();
+    source.frameSize = decoder.frameSize();
+    source.matrix = decoder.matrixCoefficients();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_probes.emplace(key, source).first->second;
 }
 
 std::optional<PlaylistBuilder::VideoPlan> PlaylistBuilder::planVideo(const Taken &taken, const SharedSource &source)
@@ -819,6 +834,7 @@ void PlaylistBuilder::cancelAll()
     waitForQueue(true, nullptr, false);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_masks.clear();
+    m_probes.clear();
 }
 
 void PlaylistBuilder::waitUntilIdle(const std::atomic_bool *cancel)

@@ -34,7 +34,7 @@ class PanoramaContentInstance;
 // Owns one BuildJob per resource key (never dropped while the builder lives), the queue of jobs
 // waiting or running, and a pool of max(1, ideal threads - 1) workers that run at the lowest
 // priority until shutdown(). m_mutex guards the queue, the job table, every job's running,
-// queued and pending fields, the masks and the failure table; builds run outside it, and a
+// queued and pending fields, the masks, the probed sources and the failure table; builds run outside it, and a
 // worker waits only on m_semaphore, which counts the queued jobs. Nothing else is locked.
 //
 // A worker takes with its job every waiting job for the same clip: the videos among them that
@@ -129,6 +129,8 @@ private:
     void handBack(const Taken &taken);
     void buildAlone(const std::shared_ptr<BuildJob> &job, Request request);
     void buildTogether(const Taken &first, std::vector<Taken> companions, int idleWorkers);
+    // The source's size and colour matrix; no canonical path when it does not open.
+    SharedSource probe(const QString &file);
     std::optional<VideoPlan> planVideo(const Taken &taken, const SharedSource &source);
     void transcodeTogether(const std::vector<std::vector<VideoPlan>> &outputs, const SharedSource &source);
     void build(BuildJob &job, const Request &request);
@@ -150,6 +152,7 @@ private:
     std::list<std::shared_ptr<BuildJob>> m_queue;
     std::map<BuildJobKey, std::shared_ptr<BuildJob>> m_jobs;
     std::map<int, std::vector<bitvector>> m_masks;
+    std::map<QString, SharedSource> m_probes;
     struct Failure
     {
         QString folder;
