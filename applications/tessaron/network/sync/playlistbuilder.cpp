@@ -27,6 +27,7 @@
 #include "platform/crashclient.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -41,6 +42,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -250,7 +252,19 @@ void PlaylistBuilder::enqueue(const std::shared_ptr<BuildJob> &job)
     job->queued = true;
     m_queue.push_back(job);
     updateQueueSize();
-    m_semaphore.release();
+    if (m_heldWakes >= 0)
+        ++m_heldWakes;
+    else
+        m_semaphore.release();
+}
+
+void PlaylistBuilder::holdWakes(bool hold)
+{
+    // The jobs of one change set wait until it is all queued, so those for one clip go together.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!hold && m_heldWakes > 0)
+        m_semaphore.release(m_heldWakes);
+    m_heldWakes = hold ? 0 : -1;
 }
 
 void PlaylistBuilder::updateQueueSize()
@@ -270,6 +284,7 @@ void PlaylistBuilder::onMediaResourcesChanged(const Archive::ArrayChangeSignal &
 {
     if (change.arrayId != qint32(Vesk::ShowArray::MediaResources) || !change.changes)
         return;
+    holdWakes(true);
     for (const Archive::ArrayObjectChange &objectChange : *change.changes) {
         const Archive::ObjectPtr<Vesk::MediaResource> now = objectChange.newVersion;
         const Archive::ObjectPtr<Vesk::MediaResource> before = objectChange.previousVersion;
@@ -291,6 +306,7 @@ void PlaylistBuilder::onMediaResourcesChanged(const Archive::ArrayChangeSignal &
                 job->schedule(before->resourceUuid(), -1);
         }
     }
+    holdWakes(false);
 }
 
 void PlaylistBuilder::runWorker()
@@ -298,40 +314,278 @@ void PlaylistBuilder::runWorker()
     setpriority(PRIO_PROCESS, id_t(gettid()), LowestPriority);
     m_semaphore.acquire();
     while (!m_stopping.load()) {
-        std::shared_ptr<BuildJob> job;
-        Request request;
+        Taken first;
+        std::vector<Taken> companions;
+        int idle = 0;
+        bool expected = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             for (const auto &queued : m_queue) {
                 if (!queued->running) {
-                    job = queued;
+                    first.job = queued;
                     break;
                 }
             }
-            if (job) {
-                job->running = true;
-                request = takePending(*job);
+            if (first.job) {
+                first.job->running = true;
+                first.request = takePending(*first.job);
+                if (first.request.clip != -1)
+                    companions = takeCompanions(first.request.clip);
+                ++m_busyWorkers;
+                idle = m_workerCount - m_busyWorkers;
+            } else if (m_takenAhead > 0) {
+                --m_takenAhead;
+                expected = true;
             }
         }
-        if (!job) {
-            qWarning("BuildTask woken without anything in buildQueue");
+        if (!first.job) {
+            if (!expected)
+                qWarning("BuildTask woken without anything in buildQueue");
             m_semaphore.acquire();
             continue;
         }
-        while (true) {
-            build(*job, request);
+        if (companions.empty())
+            buildAlone(first.job, first.request);
+        else
+            buildTogether(first, std::move(companions), idle);
+        {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (job->interrupt.exchange(0) != 0 && !job->pendingOutput.isNull()) {
-                request = takePending(*job);
-                continue;
-            }
-            job->running = false;
-            job->queued = false;
-            m_queue.remove(job);
-            updateQueueSize();
-            break;
+            --m_busyWorkers;
         }
         m_semaphore.acquire();
+    }
+}
+
+std::vector<PlaylistBuilder::Taken> PlaylistBuilder::takeCompanions(int clip)
+{
+    std::vector<Taken> taken;
+    for (const auto &queued : m_queue) {
+        if (queued->running || queued->pendingClip != clip || queued->pendingOutput.isNull())
+            continue;
+        queued->running = true;
+        taken.push_back({queued, takePending(*queued)});
+        // Its count is this worker's now; a worker it already woke finds nothing.
+        if (!m_semaphore.tryAcquire())
+            ++m_takenAhead;
+    }
+    return taken;
+}
+
+void PlaylistBuilder::handBack(const Taken &taken)
+{
+    BuildJob &job = *taken.job;
+    job.running = false;
+    if (job.interrupt.exchange(0) == 0) {
+        job.pendingOutput = taken.request.output;
+        job.pendingClip = taken.request.clip;
+    } else if (job.pendingOutput.isNull()) {
+        // Cancelled while it was held.
+        job.queued = false;
+        m_queue.remove(taken.job);
+        updateQueueSize();
+        return;
+    }
+    m_semaphore.release();
+}
+
+void PlaylistBuilder::buildAlone(const std::shared_ptr<BuildJob> &job, Request request)
+{
+    while (true) {
+        build(*job, request);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (job->interrupt.exchange(0) != 0 && !job->pendingOutput.isNull()) {
+            request = takePending(*job);
+            continue;
+        }
+        job->running = false;
+        job->queued = false;
+        m_queue.remove(job);
+        updateQueueSize();
+        break;
+    }
+}
+
+void PlaylistBuilder::buildTogether(const Taken &first, std::vector<Taken> companions, int idleWorkers)
+{
+    const SharedSource source = probe(sourceOfClip(first.request.clip));
+    std::optional<VideoPlan> firstPlan = source.canonical.isEmpty() ? std::nullopt : planVideo(first, source);
+    if (!firstPlan) {
+        if (source.canonical.isEmpty()) {
+            // Every one of them fails at once, each with its own report.
+            for (const Taken &taken : companions)
+                buildAlone(taken.job, taken.request);
+        } else {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            for (const Taken &taken : companions)
+                handBack(taken);
+        }
+        buildAlone(first.job, first.request);
+        return;
+    }
+
+    // The distinct outputs in the order of their first job, this worker's own first.
+    std::vector<std::vector<VideoPlan>> outputs{{*firstPlan}};
+    std::vector<Taken> others;
+    for (const Taken &taken : companions) {
+        std::optional<VideoPlan> plan = planVideo(taken, source);
+        if (!plan) {
+            others.push_back(taken);
+            continue;
+        }
+        auto same = std::find_if(outputs.begin(), outputs.end(),
+                                 [&](const std::vector<VideoPlan> &made) { return made.front().filter == plan->filter; });
+        if (same != outputs.end())
+            same->push_back(*plan);
+        else
+            outputs.push_back({*plan});
+    }
+    const size_t runs = std::min(outputs.size(), size_t(std::max(0, idleWorkers)) + 1);
+    const size_t share = (outputs.size() + runs - 1) / runs;
+    for (size_t i = share; i < outputs.size(); ++i) {
+        for (const VideoPlan &plan : outputs[i])
+            others.push_back(plan.taken);
+    }
+    outputs.resize(share);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (const Taken &taken : others)
+            handBack(taken);
+    }
+    if (outputs.size() == 1 && outputs.front().size() == 1) {
+        buildAlone(first.job, first.request);
+        return;
+    }
+
+    transcodeTogether(outputs, source);
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (const auto &output : outputs) {
+        for (const VideoPlan &plan : output) {
+            BuildJob &job = *plan.taken.job;
+            if (job.interrupt.exchange(0) != 0 && !job.pendingOutput.isNull()) {
+                job.running = false;
+                m_semaphore.release();
+                continue;
+            }
+            job.running = false;
+            job.queued = false;
+            m_queue.remove(plan.taken.job);
+        }
+    }
+    updateQueueSize();
+}
+
+PlaylistBuilder::SharedSource PlaylistBuilder::probe(const QString &file)
+{
+    // The workers that take the outputs handed back plan them again; the file opens once.
+    const QString key = file + QLatin1Char('\n') + QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto found = m_probes.find(key);
+        if (found != m_probes.end())
+            return found->second;
+    }
+    SharedSource source;
+    source.source = file;
+    VideoDecoder decoder;
+    if (file.isEmpty() || !openSource(decoder, file))
+        return source;
+    source.canonical = QFileInfo(file).canonicalFilePath();
+    source.frameSize = decoder.frameSize();
+    source.matrix = decoder.matrixCoefficients();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_probes.emplace(key, source).first->second;
+}
+
+std::optional<PlaylistBuilder::VideoPlan> PlaylistBuilder::planVideo(const Taken &taken, const SharedSource &source)
+{
+    const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+        Archive::findObject(Vesk::ShowArray::PanoramaContent, taken.job->key.contentInstanceId, 0);
+    if (!instance || instance->contentKind() >= 8)
+        return std::nullopt;
+    const ProjectRef project = projectOf(*instance);
+    if (project.database < 0)
+        return std::nullopt;
+    const Archive::ObjectPtr<Composition> composition =
+        Archive::findObject(DraftelArray::Composition, instance->compositionId(), project.database);
+    if (!composition)
+        return std::nullopt;
+    VideoPlan plan{taken, {}, {}, cropFilter(*instance, panoramaSizeOf(*instance), source.frameSize, QSize())};
+    // A size ffmpeg refuses would fail the run of every other; a position it moves inside.
+    const QStringList crop = plan.filter.mid(plan.filter.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(':'));
+    const QSize size = crop.size() == 4 ? QSize(crop[0].toInt(), crop[1].toInt()) : QSize();
+    if (size.isEmpty() || size.width() > source.frameSize.width() || size.height() > source.frameSize.height())
+        return std::nullopt;
+    plan.folder = DraftelProjectStore::instance()->controllerPath(project.uuid, qint32(composition->compositionValue));
+    plan.output = plan.folder + taken.request.output.toString() + QLatin1Char('.') + Vesk::MediaResource::suffixOf(source.source);
+    return plan;
+}
+
+void PlaylistBuilder::transcodeTogether(const std::vector<std::vector<VideoPlan>> &outputs, const SharedSource &source)
+{
+    QStringList filters;
+    QStringList files;
+    std::vector<BuildJob *> jobs;
+    for (const auto &output : outputs) {
+        filters << output.front().filter;
+        files << output.front().output;
+        for (const VideoPlan &plan : output) {
+            removeNamedFiles(plan.folder, plan.taken.job->currentOutput);
+            plan.taken.job->currentOutput = plan.taken.request.output;
+            // Removed, not overwritten: it may be a link into another controller's folder.
+            QFile::remove(plan.output);
+            jobs.push_back(plan.taken.job.get());
+        }
+    }
+    const QStringList arguments =
+        files.size() == 1 ? VideoTranscode::arguments(source.canonical, filters.front(), source.matrix, files.front())
+                          : VideoTranscode::sharedArguments(source.canonical, filters, source.matrix, files);
+    // Stopped only for all of them: the others still want their outputs.
+    const auto allStopped = [&jobs] {
+        return std::all_of(jobs.begin(), jobs.end(), [](const BuildJob *job) { return job->interrupt.load() != 0; });
+    };
+    const VideoTranscode::Result result =
+        VideoTranscode::run(ffmpegProgram(), arguments, files.front(), allStopped, TranscodeWaitSliceMs);
+    bool made = result.ok;
+    for (const QString &file : files)
+        made = made && QFileInfo(file).size() > 0;
+    if (!made) {
+        for (const QString &file : files)
+            QFile::remove(file);
+        if (!result.interrupted)
+            qDebug().noquote() << QStringLiteral("PlaylistBuilder: transcoding %1 together failed: %2")
+                                      .arg(source.source, oneLine(result.failure));
+    }
+
+    for (const auto &output : outputs) {
+        // After a failed run each output is tried on its own, so one bad output fails alone.
+        QString good = made ? output.front().output : QString();
+        QStringList stopped;
+        for (const VideoPlan &plan : output) {
+            BuildJob &job = *plan.taken.job;
+            bool ok = false;
+            if (job.interrupt.load() != 0) {
+                // Its file goes below, once the others are linked to it.
+                stopped << plan.output;
+            } else if (!good.isEmpty()) {
+                ok = plan.output == good
+                    || ::link(QFile::encodeName(good).constData(), QFile::encodeName(plan.output).constData()) == 0
+                    || QFile::copy(good, plan.output);
+            } else if (!made && !result.interrupted) {
+                build(job, plan.taken.request);
+                if (QFileInfo(plan.output).size() > 0)
+                    good = plan.output;
+                continue;
+            }
+            Outcome outcome{plan.folder, source.source, QString()};
+            if (job.interrupt.load() != 0)
+                outcome.reason = tr("its build was stopped");
+            else if (!ok)
+                outcome.reason = tr("its video could not be copied into %1").arg(QDir::toNativeSeparators(plan.folder));
+            recordResult(job.key, plan.taken.request.clip, !ok, outcome);
+        }
+        for (const QString &file : qAsConst(stopped))
+            QFile::remove(file);
     }
 }
 
@@ -612,8 +866,10 @@ void PlaylistBuilder::removeStaleOutputs()
         std::unique_lock<std::mutex> lock(m_mutex);
         m_failures.clear();
     }
+    holdWakes(true);
     for (const auto &resource : resources)
         jobFor(resource->key())->schedule(resource->resourceUuid(), int(resource->mediaClipId()));
+    holdWakes(false);
 }
 
 void PlaylistBuilder::cancelAll()
@@ -638,6 +894,7 @@ void PlaylistBuilder::cancelAll()
     waitForQueue(true, nullptr, false);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_masks.clear();
+    m_probes.clear();
 }
 
 void PlaylistBuilder::waitUntilIdle(const std::atomic_bool *cancel)

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QThreadPool;
@@ -34,8 +35,13 @@ class PanoramaContentInstance;
 // Owns one BuildJob per resource key (never dropped while the builder lives), the queue of jobs
 // waiting or running, and a pool of max(1, ideal threads - 1) workers that run at the lowest
 // priority until shutdown(). m_mutex guards the queue, the job table, every job's running,
-// queued and pending fields, the masks and the failure table; builds run outside it, and a
+// queued and pending fields, the masks, the probed sources and the failure table; builds run outside it, and a
 // worker waits only on m_semaphore, which counts the queued jobs. Nothing else is locked.
+//
+// A worker takes with its job every waiting job for the same clip: the videos among them that
+// it keeps are cut from one ffmpeg run, and identical ones are made once and linked. With idle
+// workers it keeps only its share of the distinct outputs and hands the others back, since
+// ffmpeg encodes the outputs of one run one after another.
 //
 // create() registers the builder as the PlaylistBuilderInterface instance, shutdown() removes it.
 // Entry points, all on the GUI thread: create() and shutdown(), onMediaResourcesChanged() for
@@ -97,16 +103,47 @@ private:
         QString source;
         QString reason;
     };
+    struct Taken
+    {
+        std::shared_ptr<BuildJob> job;
+        Request request;
+    };
+    // One video of a run with others: where it goes and how it is cut.
+    struct VideoPlan
+    {
+        Taken taken;
+        QString folder;
+        QString output;
+        QString filter;
+    };
+    struct SharedSource
+    {
+        QString source;
+        QString canonical;
+        QSize frameSize;
+        int matrix = 0;
+    };
 
     explicit PlaylistBuilder(int workerCount);
 
     std::shared_ptr<BuildJob> jobFor(const BuildJobKey &key);
     // Under m_mutex.
     void enqueue(const std::shared_ptr<BuildJob> &job);
+    void holdWakes(bool hold);
     void updateQueueSize();
     static Request takePending(BuildJob &job);
 
     void runWorker();
+    // Under m_mutex: marks the waiting jobs for clip running and takes their requests.
+    std::vector<Taken> takeCompanions(int clip);
+    // Under m_mutex: the job waits again with its request, or a newer one; cancelled, it leaves.
+    void handBack(const Taken &taken);
+    void buildAlone(const std::shared_ptr<BuildJob> &job, Request request);
+    void buildTogether(const Taken &first, std::vector<Taken> companions, int idleWorkers);
+    // The source's size and colour matrix; no canonical path when it does not open.
+    SharedSource probe(const QString &file);
+    std::optional<VideoPlan> planVideo(const Taken &taken, const SharedSource &source);
+    void transcodeTogether(const std::vector<std::vector<VideoPlan>> &outputs, const SharedSource &source);
     void build(BuildJob &job, const Request &request);
     bool buildVideo(BuildJob &job, const Vesk::PanoramaContentInstance &instance, const Request &request,
                     Outcome &outcome);
@@ -128,6 +165,7 @@ private:
     std::list<std::shared_ptr<BuildJob>> m_queue;
     std::map<BuildJobKey, std::shared_ptr<BuildJob>> m_jobs;
     std::map<int, std::vector<bitvector>> m_masks;
+    std::map<QString, SharedSource> m_probes;
     struct Failure
     {
         QString folder;
@@ -138,5 +176,10 @@ private:
     std::map<BuildJobKey, Failure> m_failures;
     QString m_ffmpeg;
     std::atomic_int m_queueSize{0};
+    // Workers holding a job, and semaphore counts whose job another worker took.
+    int m_busyWorkers = 0;
+    int m_takenAhead = 0;
+    // Wakes owed while a change set is queued; -1 when none is.
+    int m_heldWakes = -1;
     std::function<void(bool)> m_busyHook;
 };

@@ -51,10 +51,38 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
             output};
 }
 
+QStringList sharedArguments(const QString &source, const QStringList &cropFilters, int matrixCoefficients,
+                            const QStringList &outputs)
+{
+    // The stream -vf would take: ffmpeg's pick of the best video stream.
+    QString graph = QStringLiteral("[0:v:0]split=%1").arg(cropFilters.size());
+    for (int i = 0; i < cropFilters.size(); ++i)
+        graph += QStringLiteral("[s%1]").arg(i);
+    for (int i = 0; i < cropFilters.size(); ++i)
+        graph += QStringLiteral(";[s%1]%2[o%1]").arg(i).arg(cropFilters.at(i));
+    QStringList list{QStringLiteral("-i"), source, QStringLiteral("-filter_complex"), graph};
+    for (int i = 0; i < outputs.size(); ++i) {
+        QStringList one = arguments(source, cropFilters.at(i), matrixCoefficients, outputs.at(i)).mid(2);
+        // "-vf" and its chain become the map of the chain's end.
+        one.replace(4, QStringLiteral("-map"));
+        one.replace(5, QStringLiteral("[o%1]").arg(i));
+        list += one;
+    }
+    return list;
+}
+
 Result run(const QString &program, const QStringList &arguments, const QString &output,
            const std::atomic_int &interrupt, int sliceMs)
 {
+    return run(program, arguments, output, [&interrupt] { return interrupt.load() != 0; }, sliceMs);
+}
+
+Result run(const QString &program, const QStringList &arguments, const QString &output,
+           const std::function<bool()> &stopped, int sliceMs)
+{
     Result result;
+    // ffmpeg would write through a link left there into another controller's file.
+    QFile::remove(output);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -67,7 +95,7 @@ Result run(const QString &program, const QStringList &arguments, const QString &
                 text = text.right(OutputTail * 4);
                 if (process.state() == QProcess::NotRunning)
                     break;
-                if (interrupt.load() != 0) {
+                if (stopped()) {
                     result.interrupted = true;
                     process.kill();
                     process.waitForFinished(-1);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // One run of the ffmpeg program that turns a source into the MPEG-2 video a controller plays:
 // cropped, at a fixed quantiser, without audio, written under the output's own name.
@@ -21,6 +22,11 @@ QString muxerForSuffix(const QString &suffix);
 QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
                       const QString &output);
 
+// One decode for several outputs of the same source: the best video stream split into one
+// chain per crop filter, each output with the settings arguments() gives it.
+QStringList sharedArguments(const QString &source, const QStringList &cropFilters, int matrixCoefficients,
+                            const QStringList &outputs);
+
 struct Result
 {
     bool ok = false;
@@ -35,7 +41,10 @@ struct Result
 // Runs program and waits for it in slices of sliceMs, killing it once *interrupt is non-zero.
 // A run that does not start, crashes, exits non-zero, is interrupted or leaves no output (no
 // file, or one without a frame) removes the output and says why.
+// A file already at output is removed first. Only output is checked.
 Result run(const QString &program, const QStringList &arguments, const QString &output,
            const std::atomic_int &interrupt, int sliceMs);
+Result run(const QString &program, const QStringList &arguments, const QString &output,
+           const std::function<bool()> &stopped, int sliceMs);
 
 } // namespace VideoTranscode

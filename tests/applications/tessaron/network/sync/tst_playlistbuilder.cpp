@@ -44,6 +44,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace Vesk;
 
 namespace {
@@ -57,6 +59,9 @@ constexpr quint32 TouchController = 2;
 constexpr quint32 VideoController = 3;
 constexpr quint32 CompositionId = 0;
 constexpr quint32 MatrixId = 0;
+// Two more video controllers, each with a composition of its own (ids 1 and 2).
+constexpr quint32 SecondVideoController = 4;
+constexpr quint32 ThirdVideoController = 5;
 
 FixtureModelElement colourElement(quint16 low, quint16 high)
 {
@@ -81,6 +86,32 @@ QString makeScript(const QString &path, const QString &body)
 QStringList lines(const QString &path)
 {
     return QString::fromUtf8(FileTest::readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+ino_t inode(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The decoded frames of a video, with their times, as ffmpeg sums them.
+QByteArray frameSums(const QString &path)
+{
+    bool ok = false;
+    const QByteArray sums =
+        MediaTest::runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                                      path, QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
+                           &ok);
+    return ok ? sums : QByteArray();
+}
+
+// An ffmpeg that notes each command line, in one line, and then runs the real one, unless body
+// (run first, with $out the last argument) exits.
+QString recordingProgram(const QString &folder, const QString &body = QString())
+{
+    return makeScript(folder + QStringLiteral("/recording-ffmpeg"),
+                      QStringLiteral("echo \"$*\" >> '%1/runs.txt'\nfor a; do out=\"$a\"; done\n%2\nexec ffmpeg \"$@\"")
+                          .arg(folder, body));
 }
 
 } // namespace
@@ -122,6 +153,11 @@ private Q_SLOTS:
     void changesWhileQueuedBuildOnce();
     void cancelAllEmptiesTheQueueAndStopsBuilds();
     void removedResourceLosesItsOutput();
+    void oneRunForManyRegions_data();
+    void oneRunForManyRegions();
+    void badRegionDoesNotHideAnother_data();
+    void badRegionDoesNotHideAnother();
+    void cancelStopsASharedRunOnlyForAll();
     void staleOutputsAreRemovedAndRebuilt();
 
 private:
@@ -136,6 +172,14 @@ private:
     // Gives the resource a new uuid (or clip, unless -2) and announces the change.
     QUuid changeResource(Archive::ObjectId id, qint32 clip = -2);
     void removeResource(Archive::ObjectId id);
+    // Resources of one play action of the clip on instances (a region each, on controller
+    // folders of the compositions given), committed and announced as one change set.
+    QList<Archive::ObjectId> addPlayAction(quint32 action, Archive::ObjectId clip, const QSize &panorama,
+                                           const QList<QRect> &regions, const QList<quint32> &compositions);
+    QString outputOf(Archive::ObjectId id, quint32 controller, const QString &suffix) const
+    {
+        return controllerFolder(controller) + resource(id)->resourceUuid().toString() + QLatin1Char('.') + suffix;
+    }
     // Starts a build on an ffmpeg held at the gate folder's gate and queues a second behind it.
     void startBehindGate(const QString &gateFolder, const QString &clipName, Archive::ObjectId &running,
                          Archive::ObjectId &waiting);
@@ -180,7 +224,8 @@ void tst_PlaylistBuilder::initTestCase()
     QVERIFY(DraftelProjectStore::instance()->replaceEntry(nullptr, messages));
     addImportedProject();
     DraftelProjectStore::instance()->registerProject(ProjectUuid, m_db);
-    for (quint32 id : {MatrixController, PatchedController, TouchController, VideoController})
+    for (quint32 id : {MatrixController, PatchedController, TouchController, VideoController, SecondVideoController,
+                       ThirdVideoController})
         QVERIFY(QDir().mkpath(controllerFolder(id)));
 }
 
@@ -255,10 +300,17 @@ void tst_PlaylistBuilder::addImportedProject()
     add(DraftelArray::Controller, touch.first, touch.second);
     auto video = addController(VideoController, 4);
     add(DraftelArray::Controller, video.first, video.second);
+    auto second = addController(SecondVideoController, 4);
+    add(DraftelArray::Controller, second.first, second.second);
+    auto third = addController(ThirdVideoController, 4);
+    add(DraftelArray::Controller, third.first, third.second);
 
-    auto *composition = new Composition;
-    composition->compositionValue = VideoController;
-    add(DraftelArray::Composition, CompositionId, composition);
+    quint32 compositionId = CompositionId;
+    for (quint32 controller : {VideoController, SecondVideoController, ThirdVideoController}) {
+        auto *composition = new Composition;
+        composition->compositionValue = controller;
+        add(DraftelArray::Composition, compositionId++, composition);
+    }
     transaction.commit();
 
     Archive::EditTransaction matrixEdit(m_db);
@@ -347,6 +399,35 @@ void tst_PlaylistBuilder::removeResource(Archive::ObjectId id)
     auto changes = std::make_shared<Archive::ArrayChangeSet>();
     changes->insert({id, Archive::ObjectPtr<>(), before});
     builder().onMediaResourcesChanged(Archive::ArrayChangeSignal(0, qint32(ShowArray::MediaResources), changes));
+}
+
+QList<Archive::ObjectId> tst_PlaylistBuilder::addPlayAction(quint32 action, Archive::ObjectId clip, const QSize &panoramaSize,
+                                                           const QList<QRect> &regions, const QList<quint32> &compositions)
+{
+    QList<Archive::ObjectId> ids;
+    ShowTest::edit([&] {
+        auto *panorama = new Panorama;
+        panorama->setSize(panoramaSize);
+        const Archive::ObjectId panoramaId = ShowTest::add(ShowArray::Panorama, panorama);
+        for (int i = 0; i < regions.size(); ++i) {
+            auto *instance = new PanoramaContentInstance;
+            instance->setPanoramaId(panoramaId);
+            instance->setProjectId(m_projectId);
+            instance->setProjectUuid(ProjectUuid);
+            instance->setContentKind(0);
+            instance->setCompositionId(compositions.at(i));
+            instance->setPosition(regions.at(i).topLeft());
+            instance->setSize(quint16(regions.at(i).width()), quint16(regions.at(i).height()));
+            const Archive::ObjectId instanceId = ShowTest::add(ShowArray::PanoramaContent, instance);
+            const MediaResourceKey key{0, action, instanceId};
+            ids << ShowTest::add(ShowArray::MediaResources, new MediaResource(key, qint32(clip), qint32(instanceId), 1000));
+        }
+    });
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    for (const Archive::ObjectId id : ids)
+        changes->insert({id, resource(id), Archive::ObjectPtr<>()});
+    builder().onMediaResourcesChanged(Archive::ArrayChangeSignal(0, qint32(ShowArray::MediaResources), changes));
+    return ids;
 }
 
 void tst_PlaylistBuilder::workerCount_data()
@@ -881,6 +962,164 @@ void tst_PlaylistBuilder::removedResourceLosesItsOutput()
     removeResource(id);
     waitIdle();
     QVERIFY(!QFile::exists(output));
+}
+
+void tst_PlaylistBuilder::oneRunForManyRegions_data()
+{
+    QTest::addColumn<QList<QRect>>("regions");
+    QTest::addColumn<int>("distinct");
+
+    const QRect left(0, 0, 160, 120);
+    const QRect right(160, 0, 160, 120);
+    const QRect lower(40, 100, 240, 140);
+    QTest::newRow("three regions") << QList<QRect>{left, right, lower} << 3;
+    QTest::newRow("two regions, one twice") << QList<QRect>{left, right, left} << 2;
+    QTest::newRow("one region thrice") << QList<QRect>{lower, lower, lower} << 1;
+}
+
+// One play action on three controllers decodes its source once; each output holds the frames
+// its own build would, and an output asked for twice is one file under two names.
+void tst_PlaylistBuilder::oneRunForManyRegions()
+{
+    QFETCH(QList<QRect>, regions);
+    QFETCH(int, distinct);
+    QTemporaryDir record;
+    QVERIFY(record.isValid());
+    const QString clipFile = m_media.filePath(QStringLiteral("shared.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"));
+    builder().setFfmpegProgram(recordingProgram(record.path()));
+    const QList<quint32> controllers{VideoController, SecondVideoController, ThirdVideoController};
+    const QList<Archive::ObjectId> ids =
+        addPlayAction(0, addClip(clipFile), QSize(320, 240), regions, {0, 1, 2});
+    waitIdle();
+
+    const QStringList runs = lines(record.filePath(QStringLiteral("runs.txt")));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.front().contains(QStringLiteral("split=%1").arg(distinct)), distinct > 1);
+    QStringList outputs;
+    for (int i = 0; i < ids.size(); ++i) {
+        outputs << outputOf(ids[i], controllers[i], QStringLiteral("mp4"));
+        QVERIFY2(QFileInfo(outputs.last()).size() > 0, qPrintable(outputs.last()));
+        QVERIFY(builder().failedOutputs(controllerFolder(controllers[i])).isEmpty());
+    }
+    for (int i = 0; i < ids.size(); ++i) {
+        for (int j = 0; j < i; ++j) {
+            const bool same = regions[i] == regions[j];
+            QCOMPARE(inode(outputs[i]) == inode(outputs[j]), same);
+        }
+    }
+
+    // Each region alone, as a play action of its own: today's separate build.
+    for (int i = 0; i < ids.size(); ++i) {
+        const Archive::ObjectId alone = addResource({0, quint32(100 + i), 0}, addClip(clipFile),
+                                                    addInstance(0, QSize(320, 240), regions[i]));
+        waitIdle();
+        const QByteArray expected = frameSums(videoOutput(alone, QStringLiteral("mp4")));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(frameSums(outputs[i]), expected);
+    }
+    QCOMPARE(lines(record.filePath(QStringLiteral("runs.txt"))).size(), 1 + ids.size());
+
+    // A later build of one of them leaves the others' files as they were.
+    if (distinct < ids.size()) {
+        const QByteArray before = FileTest::readFile(outputs[2]);
+        const QUuid renewed = changeResource(ids[0]);
+        waitIdle();
+        QVERIFY(QFile::exists(controllerFolder(VideoController) + renewed.toString() + QStringLiteral(".mp4")));
+        QVERIFY(!QFile::exists(outputs[0]));
+        QVERIFY(FileTest::readFile(outputs[2]) == before);
+    }
+}
+
+void tst_PlaylistBuilder::badRegionDoesNotHideAnother_data()
+{
+    QTest::addColumn<QRect>("middle");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<bool>("middleBuilt");
+
+    // Beyond the right edge, but of a size that fits: ffmpeg moves it inside, in either run.
+    const QRect inside(200, 0, 160, 120);
+    QTest::newRow("region wider than the picture") << QRect(0, 0, 480, 120) << QString() << 2 << false;
+    QTest::newRow("shared run fails, each alone is fine")
+        << inside << "case \"$*\" in *filter_complex*) exit 1;; esac" << 4 << true;
+    QTest::newRow("one output refused")
+        << inside << "case \"$*\" in *filter_complex*) exit 1;; esac\ncase \"$out\" in */4/*) exit 1;; esac" << 4
+        << false;
+}
+
+// Outputs fail alone: a region ffmpeg refuses is built on its own, and a failed shared run is
+// tried again output by output.
+void tst_PlaylistBuilder::badRegionDoesNotHideAnother()
+{
+    QFETCH(QRect, middle);
+    QFETCH(QString, program);
+    QFETCH(int, runs);
+    QFETCH(bool, middleBuilt);
+    QTemporaryDir record;
+    QVERIFY(record.isValid());
+    const QString clipFile = m_media.filePath(QStringLiteral("partly.mpg"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.4"));
+    builder().setFfmpegProgram(recordingProgram(record.path(), program));
+    const QRect left(0, 0, 160, 120);
+    const QList<Archive::ObjectId> ids =
+        addPlayAction(0, addClip(clipFile), QSize(320, 240), {left, middle, QRect(0, 120, 320, 120)}, {0, 1, 2});
+    waitIdle();
+
+    QCOMPARE(lines(record.filePath(QStringLiteral("runs.txt"))).size(), runs);
+    QVERIFY(QFile::exists(outputOf(ids[0], VideoController, QStringLiteral("mpg"))));
+    QVERIFY(QFile::exists(outputOf(ids[2], ThirdVideoController, QStringLiteral("mpg"))));
+    QCOMPARE(QFile::exists(outputOf(ids[1], SecondVideoController, QStringLiteral("mpg"))), middleBuilt);
+    QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+    QVERIFY(builder().failedOutputs(controllerFolder(ThirdVideoController)).isEmpty());
+    QCOMPARE(builder().failedOutputs(controllerFolder(SecondVideoController)),
+             middleBuilt ? QStringList() : QStringList{QStringLiteral("partly.mpg")});
+}
+
+// A shared run goes on while any of its jobs still wants it, and stops once none does.
+void tst_PlaylistBuilder::cancelStopsASharedRunOnlyForAll()
+{
+    QTemporaryDir gate;
+    QVERIFY(gate.isValid());
+    const QString clipFile = m_media.filePath(QStringLiteral("gated.mpg"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.4"));
+    const QString started = gate.filePath(QStringLiteral("started"));
+    builder().setFfmpegProgram(recordingProgram(
+        gate.path(), QStringLiteral("touch '%1'\nwhile [ ! -e '%2' ]; do sleep 0.02; done")
+                         .arg(started, gate.filePath(QStringLiteral("gate")))));
+    const Archive::ObjectId clip = addClip(clipFile);
+    const QList<QRect> halves{QRect(0, 0, 160, 240), QRect(160, 0, 160, 240)};
+    QList<Archive::ObjectId> ids = addPlayAction(0, clip, QSize(320, 240), halves, {0, 1});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
+
+    // One of two rescheduled: the run goes on for the other, the first builds again after it.
+    const QString kept = outputOf(ids[1], SecondVideoController, QStringLiteral("mpg"));
+    const QString dropped = outputOf(ids[0], VideoController, QStringLiteral("mpg"));
+    const QUuid renewed = changeResource(ids[0]);
+    FileTest::writeFile(gate.filePath(QStringLiteral("gate")), QByteArray());
+    waitIdle();
+    QStringList runs = lines(gate.filePath(QStringLiteral("runs.txt")));
+    QCOMPARE(runs.size(), 2);
+    QVERIFY(runs[0].contains(QStringLiteral("split=2")));
+    QVERIFY(runs[1].endsWith(controllerFolder(VideoController) + renewed.toString() + QStringLiteral(".mpg")));
+    QVERIFY(QFile::exists(kept));
+    QVERIFY(!QFile::exists(dropped));
+    QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+    QVERIFY(builder().failedOutputs(controllerFolder(SecondVideoController)).isEmpty());
+
+    // All of them cancelled: the run is killed.
+    QFile::remove(gate.filePath(QStringLiteral("gate")));
+    QFile::remove(started);
+    ids = addPlayAction(1, clip, QSize(320, 240), halves, {0, 1});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
+    builder().cancelAll();
+    QCOMPARE(builder().queueSize(), 0);
+    runs = lines(gate.filePath(QStringLiteral("runs.txt")));
+    QCOMPARE(runs.size(), 3);
+    QVERIFY(runs[2].contains(QStringLiteral("split=2")));
+    QVERIFY(!QFile::exists(outputOf(ids[0], VideoController, QStringLiteral("mpg"))));
+    QVERIFY(!QFile::exists(outputOf(ids[1], SecondVideoController, QStringLiteral("mpg"))));
+    QCOMPARE(builder().failedOutputs(controllerFolder(SecondVideoController)), QStringList{QStringLiteral("gated.mpg")});
 }
 
 void tst_PlaylistBuilder::staleOutputsAreRemovedAndRebuilt()
