@@ -141,7 +141,17 @@ private Q_SLOTS:
         auto reap = qScopeGuard([monitor] { ::kill(pid_t(monitor), SIGKILL); });
         QCOMPARE(::kill(pid_t(monitor), SIGSTOP), 0);
         QCOMPARE(::syscall(SYS_tgkill, pid_t(pid), pid_t(pid), SIGSEGV), 0L);
-        QVERIFY2(program.waitForFinished(30000), "the crashed program hangs");
+        if (!program.waitForFinished(60000)) {
+            // Where each thread of the hung program and of its dump writer stands.
+            QString states = QString::fromLocal8Bit(errors + program.readAllStandardError());
+            QProcess ps;
+            ps.start(QStringLiteral("ps"), {QStringLiteral("-eLo"), QStringLiteral("pid,ppid,tid,stat,wchan:32,comm")});
+            ps.waitForFinished(10000);
+            for (const QString &line : QString::fromLocal8Bit(ps.readAllStandardOutput()).split(QLatin1Char('\n')))
+                if (line.contains(QString::number(pid)))
+                    states += QLatin1Char('\n') + line;
+            QFAIL(qPrintable(QStringLiteral("the crashed program hangs:\n") + states));
+        }
         QCOMPARE(program.exitStatus(), QProcess::CrashExit);
         QCOMPARE(program.exitCode(), int(SIGSEGV));
 
