@@ -216,7 +216,12 @@ void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
 {
     const QString key = QStringLiteral("VelmoraOrvikSMKey_test_%1").arg(QCoreApplication::applicationPid());
     QSharedMemory earlier(key);
-    QVERIFY(earlier.create(int(SharedClientRecord::Size)));
+    // The key is made from the key file's inode: a segment a killed process left under a reused
+    // inode already stands there, and is just such a segment.
+    QVERIFY2(earlier.create(int(SharedClientRecord::Size))
+                 || (earlier.error() == QSharedMemory::AlreadyExists && earlier.attach()
+                     && earlier.size() >= int(SharedClientRecord::Size)),
+             qPrintable(earlier.errorString()));
     std::memset(earlier.data(), 0xab, SharedClientRecord::Size);
     const int code = ForkedChild::exitCode([&key] {
         unsigned char *record = SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), key);
