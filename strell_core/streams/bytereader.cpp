@@ -157,9 +157,9 @@ void ByteReader::readWithDataStream(T &value)
 
 QDateTime ByteReader::readDateTime()
 {
-    // Qt's layout: the Julian day (8 bytes), the milliseconds (4), the time spec (1), then an
-    // offset or a zone. Qt keeps only two bits of the spec, so 7 or 0xff read as a zone spec with
-    // no zone, and writing that back dereferences null.
+    // Qt's layout: the Julian day (8 bytes), the milliseconds (4), the kind of time (1), then an
+    // offset or a zone. Qt keeps only two bits of that kind byte, so 7 or 0xff read as a time zone
+    // with no zone, and writing that back dereferences null.
     constexpr qint64 SpecOffset = 12;
     if (isOk() && remaining() > SpecOffset) {
         const qint8 spec = qint8(m_data[m_position + SpecOffset]);
