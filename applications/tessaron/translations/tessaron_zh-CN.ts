@@ -1,0 +1,3963 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AbstractScheduleView</name>
+    <message>
+        <source>Create schedule event (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duplicate... (%1 Drag)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete schedule event</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Separate this instance</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Separate schedule instance</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete this instance</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>AbstractUsersDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractViewTabBar</name>
+    <message>
+        <source>Open %1 in a new window</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>AddPlaylistSectionOp</name>
+    <message>
+        <source>Add playlist section</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Archive</name>
+    <message>
+        <source>Internal error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Commit failure</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Database already present</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Database not present</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Database not initialised</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>File open error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unknown array</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>File save error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Array not present</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Array load error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Recover ID failed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Swap error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Find error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit transaction already started</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit transaction not started</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit transaction calling transponders</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ID allocation failed on add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Added object already exists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sequence number mismatch on add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Removed invalid object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sequence number mismatch on remove</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restored object has pending edits</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restored object already esixts</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restored invalid object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ID allocation failed on restore</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Replaced object has pending edits</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Replaced invalid object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sequence number mismatch on replace</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Directory number already used</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Directory number not used</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Archive object not already present</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ArchiveObjectModel</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>AstroTimeEdit</name>
+    <message>
+        <source>Nautical dawn</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Civil dawn</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sunrise</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Civil dusk</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Nautical dusk</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> min</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Astronomical event</source>
+        <translation>天文事件</translation>
+    </message>
+    <message>
+        <source>Offset in minutes</source>
+        <translation>偏移（分钟）</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarLocaleDialog</name>
+    <message>
+        <source>Calendar Locale</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This locale is used to preview astronomical events in the Schedule view.
+This does not affect playback; controllers will use the locale specified by their project.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ChangePasswordWidget</name>
+    <message>
+        <source>Enter old password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter new password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Re-enter new password</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ColourButton</name>
+    <message>
+        <source>rgb(%1,%2,%3)</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ColourPaletteEditorWidget</name>
+    <message>
+        <source>rgb(%1,%2,%3)</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ColourPicker</name>
+    <message>
+        <source>R</source>
+        <comment>Red abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>G</source>
+        <comment>Green abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>B</source>
+        <comment>Blue abbreviation</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <comment>Hue abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>S</source>
+        <comment>Saturation abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>I</source>
+        <comment>Intensity abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>T</source>
+        <comment>Temperature abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A</source>
+        <comment>Alpha abbreviation</comment>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>HSI</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>CMY</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save to palette</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit palette</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Cyan abbreviation</comment>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>Magenta abbreviation</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Y</source>
+        <comment>Yellow abbreviation</comment>
+        <translation>Y</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Touch Device</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ControllerModel</name>
+    <message>
+        <source>Correct</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Incorrect</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>All controllers are online</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 of %2 controllers are online</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The controller's project is incorrect</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The controller's project is revision %1, but revision %2 was expected</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The controller's project revision is unknown</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wrong Network</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Wrong Firmware</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Online</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Not loaded</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last load: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Replication</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Correct Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Correct Revision</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Location Data State</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ControllerSyncManager</name>
+    <message>
+        <source>Preparing...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Syncing...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to create required files.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>If this message appears again, please restart %1 and retry.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Invalid server address specified.
+
+Please enter a valid address or controllers on a routed network will fail to sync.
+Remove the address if no controller is routed.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ControllerSyncModel</name>
+    <message>
+        <source>Syncing file %1 of %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This controller is offline</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This controller is running the wrong firmware</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This controller is on a different network</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This controller requires authentication</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This controller is not running the correct project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Building media for controller</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync failed</source>
+        <translation>同步失败</translation>
+    </message>
+    <message>
+        <source>Sync timed out</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync complete</source>
+        <translation>同步完成</translation>
+    </message>
+    <message>
+        <source>These files could not be built:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ControllerSyncWidget</name>
+    <message>
+        <source>Controller Sync</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Controllers</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start new programming at</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start new programming</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Instruct controllers to load and run the new data.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Stop syncing data to the controllers</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close the dialog without loading the new data on the controllers.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start new programming as soon as all data has been sent</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Waiting for background tasks to finish...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 of %2 controllers synced</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>CrashReportDialog</name>
+    <message>
+        <source>The application</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter information about the crash here...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>DateListWidget</name>
+    <message>
+        <source>The schedule starts on %1.</source>
+        <translation>日程开始于 %1。</translation>
+    </message>
+    <message>
+        <source>The schedule ends on %1.</source>
+        <translation>日程结束于 %1。</translation>
+    </message>
+    <message>
+        <source>Exceptions</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add a new exception</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remove the selected exception</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Exception date</source>
+        <translation>例外日期</translation>
+    </message>
+</context>
+<context>
+    <name>Dimmer curve name</name>
+    <message>
+        <source>Linear</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>NonDim</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>5% Preheat</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>10% Preheat</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Accelerate</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Damped</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Square Law</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>DraftelProjectStore</name>
+    <message>
+        <source>Failed to open %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project %1 is already open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to create the controller folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to clean the common folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to create the common folder</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>DraftelProjectStoreHolder</name>
+    <message>
+        <source>The location referred to the same project more than once: %1. The references were merged into one; save the location to keep the change.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>DurationWidget</name>
+    <message>
+        <source>d</source>
+        <translation>天</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>天数</translation>
+    </message>
+    <message>
+        <source>Hours, minutes and seconds</source>
+        <translation>时、分、秒</translation>
+    </message>
+</context>
+<context>
+    <name>EditUsersDialog</name>
+    <message>
+        <source>Edit Users</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Create and edit users for current project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit user</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source>Add new user</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete selected user</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No users available</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Location must have an admin user. Either add a new admin user or promote an existing user to admin.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Create New</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Promote Existing</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Effect shape name</name>
+    <message>
+        <source>None</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Square</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Triangle</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sawtooth</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cosine</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>EnterPasswordWidget</name>
+    <message>
+        <source>Enter password</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>FeedbackWidget</name>
+    <message>
+        <source>Send Feedback</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Thank you for sending feedback on %1. Please let us know your thoughts on the product.
+Please provide an email address so we can contact you about your feedback.
+If you don't want to use this built in form, please send email to %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The attachments are too large to send: together they must stay below %1 MiB.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Message sent ok</source>
+        <translation>消息已发送</translation>
+    </message>
+    <message>
+        <source>Message send failed</source>
+        <translation>消息发送失败</translation>
+    </message>
+</context>
+<context>
+    <name>FileUtils</name>
+    <message>
+        <source>No error occurred</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An error occurred when reading from the file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An error occurred when writing to the file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A fatal error occurred</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Out of resources</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file could not be opened</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The operation was aborted</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A timeout occurred</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An unspecified error occurred</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file could not be removed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file could not be renamed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The position in the file could not be changed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file could not be resized</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file could not be accessed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file could not be copied</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ImportDraftelProjectsCommand</name>
+    <message>
+        <source>Import Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Multiple revisions of the same project have been selected.
+You can only import one revision of a project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Internal error - couldn't find existing project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project is up to date.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The projects are up to date.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>It wasn't possible to import some of the selected project(s).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>It wasn't possible to import the selected project(s).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to import the other projects?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project has changed since it was last imported.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Some of the projects have changed since they were last imported.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Updating projects cannot be undone and the undo history will be cleared.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project %1 is now closed. Import its file again once it is repaired.</source>
+        <translation>项目 %1 现已关闭。修复其文件后请重新导入。</translation>
+    </message>
+    <message>
+        <source>The project %1 stays open as it was, from %2.</source>
+        <translation>项目 %1 保持原样打开，来自 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>InsertPlayActionOp</name>
+    <message>
+        <source>Insert play action</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>IntensityPlaylistItemEditor</name>
+    <message>
+        <source>%</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>IssuesWidgetBase</name>
+    <message>
+        <source>There are issues that may need resolving to ensure correct behaviour.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Double-click on an issue to navigate to the affected object.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>LaunchDialog</name>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source>Create a new file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Browse for an existing file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close the application</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Browse for an existing file...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>LocationWidget</name>
+    <message>
+        <source>N</source>
+        <comment>North</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>S</source>
+        <comment>South</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>E</source>
+        <comment>East</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>W</source>
+        <comment>West</comment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>LoginUsersDialog</name>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login as selected user</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel and close location</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>MainWindowsGui</name>
+    <message>
+        <source>Unsaved</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>[Primary Window]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Feedback on Tessaron</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Calendar Locale...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Security...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>MediaCommands</name>
+    <message>
+        <source>New Folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Items are in use</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Some of the selected items are used in this location.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you wish to delete these items?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Import Media Clip</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>The media clips were not able to be imported.</source>
+        <translation>无法导入这些媒体剪辑。</translation>
+    </message>
+    <message>
+        <source>Some clips were not able to be imported.</source>
+        <translation>部分剪辑无法导入。</translation>
+    </message>
+    <message>
+        <source>Do you wish to continue importing the other clips?</source>
+        <translation>是否继续导入其他剪辑？</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Move Media Clip</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Paste Media Clip</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Media Clip Name</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Object Folder Name</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Media Clip Path</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Other media clips are using this piece of media.
+Do you wish to continue?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There are other missing media clips.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to search the same folder for other missing media clips?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Override View Background Image</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>MediaDecoder</name>
+    <message>
+        <source>it is not a regular local file</source>
+        <translation>它不是普通的本地文件</translation>
+    </message>
+    <message>
+        <source>it is an animated image</source>
+        <translation>它是动画图像</translation>
+    </message>
+    <message>
+        <source>it has no video stream</source>
+        <translation>它没有视频流</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a media file</source>
+        <translation>它已损坏或不是媒体文件</translation>
+    </message>
+</context>
+<context>
+    <name>MediaLibraryWidget</name>
+    <message>
+        <source>New</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source> Search in %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation>重命名...</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>MediaWidgets::RuvudevaWidget</name>
+    <message>
+        <source>Jump forwards</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Jump backwards</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>MoveObjectInDirectoryCommand</name>
+    <message>
+        <source>Move </source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>NewPasswordWidget</name>
+    <message>
+        <source>Enter new password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Re-enter new password</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>NodeLoginWidget</name>
+    <message>
+        <source>Login required</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please enter the password for %1 %2</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ObjectManagementWidget</name>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>OffsetSpinBox</name>
+    <message>
+        <source>"%1" is not a number of minutes.</source>
+        <translation>“%1”不是分钟数。</translation>
+    </message>
+    <message>
+        <source>The offset is at most %1 minutes either way.</source>
+        <translation>偏移最多为正负 %1 分钟。</translation>
+    </message>
+</context>
+<context>
+    <name>OrvikTabBar</name>
+    <message>
+        <source>Close Other Tabs</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close All</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>OverrideButtonPropertiesWidget</name>
+    <message>
+        <source>Browse for background</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show on disk</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Image is not found</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>OverrideForms</name>
+    <message>
+        <source>No background set</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select an image</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>OverridePropertiesWidget</name>
+    <message>
+        <source>Alphabetical</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Browse for background</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show on disk</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Image is not found</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>OverrideViewWidget</name>
+    <message>
+        <source>Override</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Override Edit...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit the properties of the override page</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Lock Button Positions</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Move playlists with the mouse</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Override Properties</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Playlist Properties</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaCommands</name>
+    <message>
+        <source>New Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Panoramas</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duplicate Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Name</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Background Colour</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Grid Colour</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Grid Spacing</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Grid Subdivisions</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Grid Visibility</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Background Image Scale Mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama size to contents</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Background Image</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Height</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Size To Background Image</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Panorama Width</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaContent</name>
+    <message>
+        <source>New Panorama Content</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Panorama Content Instances</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Resize Panorama Content Instance</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Move Panoram Content Instance</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Move Content Targets</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Send Fixtures To Back</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Send to Front</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaItemPropertiesWidget</name>
+    <message>
+        <source>Pixels</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaManagementWidget</name>
+    <message>
+        <source>Panorama</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaOperations</name>
+    <message>
+        <source>The new panorama dimensions are too large.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The maximum panorama dimensions are %1 x %2</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaPlanView</name>
+    <message>
+        <source>Unable to preview media</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaPlanViewWidget</name>
+    <message>
+        <source>No panorama selected</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaPreviewRuvudeva</name>
+    <message>
+        <source>Preview mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Items Only</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Preview clipped to panorama items</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dual</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Preview on canvas, showing items</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama Only</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Preview on entire canvas with items hidden</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaPropertiesWidget</name>
+    <message>
+        <source>Browse for background</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Clear background</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show on disk</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Image is not found</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Stretch</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Crop Size To Image</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Crop Size to Contents</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Snap To Grid</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No background set</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PanoramaViewWidget</name>
+    <message>
+        <source>No item selected</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama - Read Only</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source>Delete Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Manage Panoramas...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Manage...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama Properties...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Properties...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit the properties of the current panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Project Contents</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Item Properties</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Preview Media</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Media Library</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Snap To Content</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>&amp;Ok</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter New Password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Enter Password</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PersistentRecentFiles</name>
+    <message>
+        <source>%1%2</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PixelMatrix</name>
+    <message>
+        <source>Pixel Matrix</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlanMinimap</name>
+    <message>
+        <source>Zoom level</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlanTransformController</name>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom Actual</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Scroll Drag</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlanView</name>
+    <message>
+        <source>Zoom To Fit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show Minimap</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlayActionTypeModel</name>
+    <message>
+        <source>Play media</source>
+        <translation>播放媒体</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延迟</translation>
+    </message>
+    <message>
+        <source>Fire trigger</source>
+        <translation>触发</translation>
+    </message>
+    <message>
+        <source>Master intensity</source>
+        <translation>主亮度</translation>
+    </message>
+    <message>
+        <source>Start timeline</source>
+        <translation>启动时间线</translation>
+    </message>
+    <message>
+        <source>Release timeline</source>
+        <translation>释放时间线</translation>
+    </message>
+    <message>
+        <source>Toggle timeline</source>
+        <translation>切换时间线</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistBuilder</name>
+    <message>
+        <source>its build was stopped</source>
+        <translation>其生成已停止</translation>
+    </message>
+    <message>
+        <source>its video could not be copied into %1</source>
+        <translation>其视频无法复制到 %1</translation>
+    </message>
+    <message>
+        <source>its build failed: %1</source>
+        <translation>其生成失败：%1</translation>
+    </message>
+    <message>
+        <source>the file %1 is missing</source>
+        <translation>文件 %1 缺失</translation>
+    </message>
+    <message>
+        <source>it holds only sound, which controllers cannot play</source>
+        <translation>它只有声音，控制器无法播放</translation>
+    </message>
+    <message>
+        <source>the file %1 cannot be read as video or a still image</source>
+        <translation>文件 %1 无法作为视频或静态图像读取</translation>
+    </message>
+    <message>
+        <source>ffmpeg could not convert it (%1)</source>
+        <translation>ffmpeg 无法转换它（%1）</translation>
+    </message>
+    <message>
+        <source>ffmpeg could not convert it (%1): %2</source>
+        <translation>ffmpeg 无法转换它（%1）：%2</translation>
+    </message>
+    <message>
+        <source>its frame array could not be written in %1</source>
+        <translation>其帧数组无法写入 %1</translation>
+    </message>
+    <message>
+        <source>no frame of it could be decoded</source>
+        <translation>无法解码其任何帧</translation>
+    </message>
+    <message>
+        <source>its frame array could not be copied for controller %1</source>
+        <translation>其帧数组无法为控制器 %1 复制</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistCommands</name>
+    <message>
+        <source>Create new playlist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete playlist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duplicate playlist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Playlist Button Background Image</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Playlist Panorama</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlaylistItemEditorWidget</name>
+    <message>
+        <source>Duplicate Action (%1 Drag)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Action</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlaylistOverrideItem</name>
+    <message>
+        <source>Next Page</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlaylistPickerWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New...</source>
+        <translation>新建...</translation>
+    </message>
+    <message>
+        <source>Duplicate and edit...</source>
+        <translation>复制并编辑...</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>- Start - </source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>- Main -</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>- End -</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlaylistPropertiesWidget</name>
+    <message>
+        <source>Blue</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Green</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Red</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlaylistView</name>
+    <message>
+        <source>New playlist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit playlist...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duplicate playlist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remove playlist</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PlaylistViewWidget</name>
+    <message>
+        <source>Playlists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New unscheduled playlist...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ProgressOverlayWidget</name>
+    <message>
+        <source>Please wait...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCommands</name>
+    <message>
+        <source>Delete Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Projects</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set Controller Address</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ProjectContentData</name>
+    <message>
+        <source>unknown content type %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>content size %1 x %2 is out of range</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>no location is open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>project %1 is not part of the location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>project %1 is not loaded</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>project %1 holds no content %2</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ProjectContentsWidget</name>
+    <message>
+        <source>Add to Panorama</source>
+        <translation>添加到全景</translation>
+    </message>
+    <message>
+        <source>Remove from Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Expand All</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Expand Groups</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Collapse All</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Hide Unused Rows</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Send to Back</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Send to Front</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project "%1" is not loaded, so its content cannot be placed.</source>
+        <translation>项目“%1”未加载，因此无法放置其内容。</translation>
+    </message>
+    <message>
+        <source>"%1" is no longer in the project "%2".</source>
+        <translation>“%1”已不在项目“%2”中。</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagementWidget</name>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ProjectReplication</name>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Replication</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ProjectsViewWidget</name>
+    <message>
+        <source>IP/Hostname(:Port)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Load %1...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Web Interface</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Manage Projects...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Manage...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Find and edit the %1 projects</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Project - Read Only</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>PromoteUsersDialog</name>
+    <message>
+        <source>Promote User to Admin</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Promote</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Promote user to admin</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel and cancel delete</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>QAbstractListModel</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bitrate</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Error parsing file header</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unrecognised file format</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>File format is too new</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>First %1 on or after %2 %3 at %4</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last %1 of %2 at %3</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> Local Standard Time</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An instance of this program is already running.
+Please close it and try again.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Primary</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Secondary</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>All Content Targets</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Target %1</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unknown</source>
+        <comment>Content Target name</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unsupported fixture types</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
+Please contact support if you need to continue using this project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Warm White</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cool White</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unpatched DALI Fixtures</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>All Groups</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>All Fixtures</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>All Pixel Matrices</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Below normal</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Above normal</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>RecurrenceWidget</name>
+    <message>
+        <source>None</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Monthly: Day</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Monthly: Date</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>first</source>
+        <translation>第一个</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>第二个</translation>
+    </message>
+    <message>
+        <source>third</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>fourth</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>last</source>
+        <translation>最后一个</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Second</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Third</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Last</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Every</source>
+        <comment>Every %1 days</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>days</source>
+        <comment>Every %1 days</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Every week on:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Weeks</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>天数</translation>
+    </message>
+    <message>
+        <source>Day </source>
+        <comment>Day %1 of every month</comment>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>of every month</source>
+        <comment>Day %1 of every month</comment>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ReferencePlaylistItemEditor</name>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>RemovePlayActionsOp</name>
+    <message>
+        <source>Remove play action</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remove play actions</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>RemovePlaylistSectionOp</name>
+    <message>
+        <source>Remove playlist section</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>RenamePlaylistDCommand</name>
+    <message>
+        <source>Rename playlist</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ReplacePlayActionsOp</name>
+    <message>
+        <source>Replace play action</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Replace play actions</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ScheduleColumnView</name>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom To Fit</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ScheduleCommands</name>
+    <message>
+        <source>Add new schedule</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Schedule Item</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete schedule item</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set schedule playlist</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ScheduleEditWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>Recurrence</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Recurrence description</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Until</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Invalid recurrence</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Every day</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Every %1 days</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Every </source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>On the %1 %2 of every month</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>On day %1 of every month</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No repeat</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Astro</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Match playlist length</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start date</source>
+        <translation>开始日期</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>Until date</source>
+        <translation>截止日期</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleGridView</name>
+    <message>
+        <source>%1 more items</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ScheduleItemEditor</name>
+    <message>
+        <source>Schedule Item Editor</source>
+        <translation>日程项编辑器</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>&lt; Back</source>
+        <translation>&lt; 返回</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to discard your changes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ScheduleOperations</name>
+    <message>
+        <source>Switch schedule end to astro</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Switch schedule end to time</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Switch schedule end to duration</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Switch schedule end to auto</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 a schedule exception</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Change schedule recurrence</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Change schedule start date</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Change schedule start</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Switch schedule start to time</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Switch schedule start to astro</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Move Schedule</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ScheduleViewWidget</name>
+    <message>
+        <source>Today</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>7-day</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>4-week</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Month</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule - Read Only</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> Search</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SetPlayActionsTypeOp</name>
+    <message>
+        <source>Set type of play action</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set type of play actions</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SetPlaylistPanoramaDCommand</name>
+    <message>
+        <source>Set playlist panorama</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SetProperty</name>
+    <message>
+        <source>Set Folder Name</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>StrellApp</name>
+    <message>
+        <source>Command error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The command could not be done: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An unknown exception was thrown when doing the command:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Project...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save Project As New...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Choose a project to open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to create the project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to open the project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot open the project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project %2 was saved in a newer version of %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There was an error detected while validating the project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An error occurred while opening the project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Closing previous project...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Choose a location for the project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to save project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There was an error when saving the project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Project is modified</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project is modified. Do you want to save changes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Revert project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project %1 was last saved in an old software version (%2).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Lose Changes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Expanding file...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Opening database...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You must use version %1 or later to open it.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save a backup</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to save a backup of the current file before making any changes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An archive exception was thrown when doing the command: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Database %1 Array %2 Object %3</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>StrellSlider</name>
+    <message>
+        <source>Double-click handle for default value. Hold Alt to disable snapping to default value.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SwapPlayActionsOp</name>
+    <message>
+        <source>Swap play action</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SyncServer</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to start the sync server.
+Please check if any other applications are using port %1 or
+change the port configured for the sync server in Preferences.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TessaronApp</name>
+    <message>
+        <source>Enable developer mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Location file to open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Create a new location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Browse for an existing location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project, %1, has changed since it was last imported.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Some of the projects have changed since they were last imported.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Project modified</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Updating projects cannot be undone and the undo history will be cleared.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>New Location...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open Location...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save Location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save Location As New...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close Location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Choose a location to open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to create the location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to open the location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot open the location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The location %2 was saved in a newer version of %1.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There was an error detected while validating the location.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>An error occurred while opening the location.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Closing previous location...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Choose a disk location for this file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to save location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There was an error when saving the location.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Location is modified</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The location is modified. Do you want to save changes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Revert location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The location, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The location %1 was last saved in an old software version (%2).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 location (*.%2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Other locations (*.%1)</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TessaronGui</name>
+    <message>
+        <source>Controllers</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>Override</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TessaronProject</name>
+    <message>
+        <source>Failed to remove old cached data</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Location is locked</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This location is open in another instance of %1. Do you want to break the lock?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Only break the lock if you are sure that the location is not in use. Otherwise, this could lead to corruption of the location if another application is editing it.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Break Lock</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Saving location</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Saving archive...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The location could not be packed (%1).</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TimelineModel</name>
+    <message>
+        <source>Timeline %1</source>
+        <translation>时间线 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Trigger</name>
+    <message>
+        <source>Trigger %1</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TypedDateEdit</name>
+    <message>
+        <source>"%1" is not a date.</source>
+        <translation>“%1”不是日期。</translation>
+    </message>
+    <message>
+        <source>%1 is before %2.</source>
+        <translation>%1 早于 %2。</translation>
+    </message>
+    <message>
+        <source>%1 is after %2.</source>
+        <translation>%1 晚于 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>TypedTimeEdit</name>
+    <message>
+        <source>"%1" is not a time of day.</source>
+        <translation>“%1”不是一天中的时间。</translation>
+    </message>
+    <message>
+        <source>"%1" is not a length under a day.</source>
+        <translation>“%1”不是不足一天的时长。</translation>
+    </message>
+    <message>
+        <source>%1 is shorter than %2.</source>
+        <translation>%1 短于 %2。</translation>
+    </message>
+    <message>
+        <source>%1 is later than %2.</source>
+        <translation>%1 晚于 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>Ui::CrashReportDialog</name>
+    <message>
+        <source>Crash Reporter</source>
+        <translation>崩溃报告程序</translation>
+    </message>
+    <message>
+        <source>%1 had a problem and crashed.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>To help us diagnose and fix the problem, you can send us a crash report.
+This will contain information on where it went wrong and a copy of the project.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Tell %1 about this crash so we can fix it</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add a comments about what you were doing when the applications crashed, and it will be included in the crash report.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Include a copy of the project file in the crash report</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;The project file size exceeds 5MB. It may be helpful to share a copy with Support via a file-sharing service to enable us to reproduce your problem.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Request %1 contact me about this report</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Email Address</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sending the crash report...</source>
+        <translation>正在发送崩溃报告...</translation>
+    </message>
+    <message>
+        <source>Sending the crash report</source>
+        <translation>正在发送崩溃报告</translation>
+    </message>
+    <message>
+        <source>Save Report</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Email Report</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Ui::FeedbackWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Header text</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Email Address</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add Attachment...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>Ui::LocationWidget</name>
+    <message>
+        <source>Project Properties</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>City</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Degrees</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>GMT offset</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>DST enabled</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>DST on rule</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>DST off rule</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Ui::PlaylistPropertiesWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Hidden from override</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Allow start actions</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Allow end actions</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Ui::VeskPreferencesWidget</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of backups to keep</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Web server address</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Web server port</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Number of controllers
+to sync simultaneously</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>Week view start time</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule creation method</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Controller Sync</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start new programming at specified time</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Time to start new programming</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restore defaults</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>UndoDialog</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New schedule: %1</source>
+        <translation>新日程：%1</translation>
+    </message>
+    <message>
+        <source>Schedule: %1</source>
+        <translation>日程：%1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to discard your changes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>UndoToolTips</name>
+    <message>
+        <source>Undo %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>User</name>
+    <message>
+        <source>Admin</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>Override</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>UserCommands</name>
+    <message>
+        <source>New User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete Admin and Promote User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit User</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>UserModel</name>
+    <message>
+        <source>User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Access Level</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>UserSettingsDialog</name>
+    <message>
+        <source>Change password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Edit User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Access level</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ValueOrTextWidget</name>
+    <message>
+        <source>Value</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Press tab for suggestions...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Vesk</name>
+    <message>
+        <source>Unnamed Folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Media %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Composition</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Playlist %1</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Vesk::AbstractIssueTracker</name>
+    <message>
+        <source>Show Issues...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open the list of outstanding issues</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>Vesk::IssueTracker</name>
+    <message>
+        <source>Source media not found</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Not assigned to a panorama</source>
+        <translation>未分配到全景</translation>
+    </message>
+    <message>
+        <source>Cannot prepare "%1" for the controllers: %2</source>
+        <translation>无法为控制器准备“%1”：%2</translation>
+    </message>
+    <message>
+        <source>A schedule item has no duration.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A schedule has invalid recurrence settings.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>A schedule item has no playlist set.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+</context>
+<context>
+    <name>VeskMediaLibrary</name>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select media to import</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select replacement media file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Media files (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>VeskOperations</name>
+    <message>
+        <source>There is insufficient capacity to add this media.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The limit has been reached.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only add %n more piece(s) of media in this location file.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these folders.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only create %n more folder(s) in this location file.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is insufficient capacity to create panorama.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only create %n more panorama(s).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these panorama content instances.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only create %n more panorama content instance(s) in this location file.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these playlists.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only create %1 more playlists in this location file.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is insufficient capacity to create user.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only create %n more user(s).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is insufficient capacity to import these projects.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You can only create %n more projects(s).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Schedule limit reached. This schedule will not be created.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to open the project file: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project header is not valid: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 project (*.%2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Other projects (*.%1 *.%2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select a project to import</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Locate Project</source>
+        <translation>定位项目</translation>
+    </message>
+    <message>
+        <source>The project, %1, cannot be found. Do you want to locate it?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Locate %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The selected project doesn't match the expected project</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The usage tables of the location could not be built (%1). New media clips, panoramas, playlists and users cannot be numbered until the location is opened again.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>VeskPreferences</name>
+    <message>
+        <source>Start new programming when all data has been sent to the controllers</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>VeskPreferencesWidget</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Single click</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Double click</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restore defaults</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Restore accessible preferences to default settings?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This action can not be undone.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>WorkingFolder</name>
+    <message>
+        <source>Unable to create working folder - error %1 (%2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to lock the working folder - error %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The lock couldn't be broken.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>File doesn't exist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file is damaged.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file is damaged (%1).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Failed to save file. If it already exists, it might not be writable.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>XFade Path</name>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>Braked</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Accelerated</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Damped</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Overshoot</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Col At Start</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Col At End</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Int At Start</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Int At End</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Colour First</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Intensity First</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+</TS>
