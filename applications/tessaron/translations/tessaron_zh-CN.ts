@@ -4,31 +4,31 @@
     <name>AbstractScheduleView</name>
     <message>
         <source>Create schedule event (%1)</source>
-        <translation type="unfinished" />
+        <translation>新建日程事件（%1）</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Duplicate... (%1 Drag)</source>
-        <translation type="unfinished" />
+        <translation>复制...（%1+拖动）</translation>
     </message>
     <message>
         <source>Delete schedule event</source>
-        <translation type="unfinished" />
+        <translation>删除日程事件</translation>
     </message>
     <message>
         <source>Separate this instance</source>
-        <translation type="unfinished" />
+        <translation>分离此实例</translation>
     </message>
     <message>
         <source>Separate schedule instance</source>
-        <translation type="unfinished" />
+        <translation>分离日程实例</translation>
     </message>
     <message>
         <source>Delete this instance</source>
-        <translation type="unfinished" />
+        <translation>删除此实例</translation>
     </message>
 </context>
 <context>
@@ -42,183 +42,183 @@
     <name>AbstractViewTabBar</name>
     <message>
         <source>Open %1 in a new window</source>
-        <translation type="unfinished" />
+        <translation>在新窗口中打开 %1</translation>
     </message>
 </context>
 <context>
     <name>AddPlaylistSectionOp</name>
     <message>
         <source>Add playlist section</source>
-        <translation type="unfinished" />
+        <translation>添加播放列表段</translation>
     </message>
 </context>
 <context>
     <name>Archive</name>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished" />
+        <translation>内部错误</translation>
     </message>
     <message>
         <source>Commit failure</source>
-        <translation type="unfinished" />
+        <translation>提交失败</translation>
     </message>
     <message>
         <source>Database already present</source>
-        <translation type="unfinished" />
+        <translation>数据库已存在</translation>
     </message>
     <message>
         <source>Database not present</source>
-        <translation type="unfinished" />
+        <translation>数据库不存在</translation>
     </message>
     <message>
         <source>Database not initialised</source>
-        <translation type="unfinished" />
+        <translation>数据库未初始化</translation>
     </message>
     <message>
         <source>File open error</source>
-        <translation type="unfinished" />
+        <translation>文件打开错误</translation>
     </message>
     <message>
         <source>Unknown array</source>
-        <translation type="unfinished" />
+        <translation>未知数组</translation>
     </message>
     <message>
         <source>File save error</source>
-        <translation type="unfinished" />
+        <translation>文件保存错误</translation>
     </message>
     <message>
         <source>Array not present</source>
-        <translation type="unfinished" />
+        <translation>数组不存在</translation>
     </message>
     <message>
         <source>Array load error</source>
-        <translation type="unfinished" />
+        <translation>数组加载错误</translation>
     </message>
     <message>
         <source>Recover ID failed</source>
-        <translation type="unfinished" />
+        <translation>恢复 ID 失败</translation>
     </message>
     <message>
         <source>Swap error</source>
-        <translation type="unfinished" />
+        <translation>交换错误</translation>
     </message>
     <message>
         <source>Find error</source>
-        <translation type="unfinished" />
+        <translation>查找错误</translation>
     </message>
     <message>
         <source>Edit transaction already started</source>
-        <translation type="unfinished" />
+        <translation>编辑事务已开始</translation>
     </message>
     <message>
         <source>Edit transaction not started</source>
-        <translation type="unfinished" />
+        <translation>编辑事务未开始</translation>
     </message>
     <message>
         <source>Edit transaction calling transponders</source>
-        <translation type="unfinished" />
+        <translation>编辑事务正在发送变更通知</translation>
     </message>
     <message>
         <source>ID allocation failed on add</source>
-        <translation type="unfinished" />
+        <translation>添加时分配 ID 失败</translation>
     </message>
     <message>
         <source>Added object already exists</source>
-        <translation type="unfinished" />
+        <translation>添加的对象已存在</translation>
     </message>
     <message>
         <source>Sequence number mismatch on add</source>
-        <translation type="unfinished" />
+        <translation>添加时序列号不匹配</translation>
     </message>
     <message>
         <source>Removed invalid object</source>
-        <translation type="unfinished" />
+        <translation>删除了无效对象</translation>
     </message>
     <message>
         <source>Sequence number mismatch on remove</source>
-        <translation type="unfinished" />
+        <translation>删除时序列号不匹配</translation>
     </message>
     <message>
         <source>Restored object has pending edits</source>
-        <translation type="unfinished" />
+        <translation>恢复的对象有未提交的编辑</translation>
     </message>
     <message>
         <source>Restored object already esixts</source>
-        <translation type="unfinished" />
+        <translation>恢复的对象已存在</translation>
     </message>
     <message>
         <source>Restored invalid object</source>
-        <translation type="unfinished" />
+        <translation>恢复了无效对象</translation>
     </message>
     <message>
         <source>ID allocation failed on restore</source>
-        <translation type="unfinished" />
+        <translation>恢复时分配 ID 失败</translation>
     </message>
     <message>
         <source>Replaced object has pending edits</source>
-        <translation type="unfinished" />
+        <translation>替换的对象有未提交的编辑</translation>
     </message>
     <message>
         <source>Replaced invalid object</source>
-        <translation type="unfinished" />
+        <translation>替换了无效对象</translation>
     </message>
     <message>
         <source>Sequence number mismatch on replace</source>
-        <translation type="unfinished" />
+        <translation>替换时序列号不匹配</translation>
     </message>
     <message>
         <source>Directory number already used</source>
-        <translation type="unfinished" />
+        <translation>目录编号已被使用</translation>
     </message>
     <message>
         <source>Directory number not used</source>
-        <translation type="unfinished" />
+        <translation>目录编号未被使用</translation>
     </message>
     <message>
         <source>Archive object not already present</source>
-        <translation type="unfinished" />
+        <translation>存档对象尚不存在</translation>
     </message>
 </context>
 <context>
     <name>ArchiveObjectModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>AstroTimeEdit</name>
     <message>
         <source>Nautical dawn</source>
-        <translation type="unfinished" />
+        <translation>航海晨光始</translation>
     </message>
     <message>
         <source>Civil dawn</source>
-        <translation type="unfinished" />
+        <translation>民用晨光始</translation>
     </message>
     <message>
         <source>Sunrise</source>
-        <translation type="unfinished" />
+        <translation>日出</translation>
     </message>
     <message>
         <source>Sunset</source>
-        <translation type="unfinished" />
+        <translation>日落</translation>
     </message>
     <message>
         <source>Civil dusk</source>
-        <translation type="unfinished" />
+        <translation>民用昏影终</translation>
     </message>
     <message>
         <source>Nautical dusk</source>
-        <translation type="unfinished" />
+        <translation>航海昏影终</translation>
     </message>
     <message>
         <source> min</source>
-        <translation type="unfinished" />
+        <translation> 分钟</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished" />
+        <translation>偏移</translation>
     </message>
     <message>
         <source>Astronomical event</source>
@@ -233,41 +233,42 @@
     <name>CalendarLocaleDialog</name>
     <message>
         <source>Calendar Locale</source>
-        <translation type="unfinished" />
+        <translation>日历地点</translation>
     </message>
     <message>
         <source>This locale is used to preview astronomical events in the Schedule view.
 This does not affect playback; controllers will use the locale specified by their project.</source>
-        <translation type="unfinished" />
+        <translation>此地点用于在日程视图中预览天文事件。
+它不影响播放；控制器使用其项目中指定的地点。</translation>
     </message>
 </context>
 <context>
     <name>ChangePasswordWidget</name>
     <message>
         <source>Enter old password</source>
-        <translation type="unfinished" />
+        <translation>输入旧密码</translation>
     </message>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished" />
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished" />
+        <translation>再次输入新密码</translation>
     </message>
 </context>
 <context>
     <name>ColourButton</name>
     <message>
         <source>rgb(%1,%2,%3)</source>
-        <translation type="unfinished" />
+        <translation>rgb(%1,%2,%3)</translation>
     </message>
 </context>
 <context>
     <name>ColourPaletteEditorWidget</name>
     <message>
         <source>rgb(%1,%2,%3)</source>
-        <translation type="unfinished" />
+        <translation>rgb(%1,%2,%3)</translation>
     </message>
 </context>
 <context>
@@ -275,12 +276,12 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>R</source>
         <comment>Red abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>R</translation>
     </message>
     <message>
         <source>G</source>
         <comment>Green abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>G</translation>
     </message>
     <message>
         <source>B</source>
@@ -290,22 +291,22 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>H</source>
         <comment>Hue abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>H</translation>
     </message>
     <message>
         <source>S</source>
         <comment>Saturation abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>S</translation>
     </message>
     <message>
         <source>I</source>
         <comment>Intensity abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>I</translation>
     </message>
     <message>
         <source>T</source>
         <comment>Temperature abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>T</translation>
     </message>
     <message>
         <source>A</source>
@@ -314,19 +315,19 @@ This does not affect playback; controllers will use the locale specified by thei
     </message>
     <message>
         <source>HSI</source>
-        <translation type="unfinished" />
+        <translation>HSI</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished" />
+        <translation>RGB</translation>
     </message>
     <message>
         <source>CMY</source>
-        <translation type="unfinished" />
+        <translation>CMY</translation>
     </message>
     <message>
         <source>Palette</source>
-        <translation type="unfinished" />
+        <translation>调色板</translation>
     </message>
     <message>
         <source>Save</source>
@@ -334,15 +335,15 @@ This does not affect playback; controllers will use the locale specified by thei
     </message>
     <message>
         <source>Save to palette</source>
-        <translation type="unfinished" />
+        <translation>保存到调色板</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished" />
+        <translation>编辑</translation>
     </message>
     <message>
         <source>Edit palette</source>
-        <translation type="unfinished" />
+        <translation>编辑调色板</translation>
     </message>
     <message>
         <source>C</source>
@@ -352,7 +353,7 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>M</source>
         <comment>Magenta abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>M</translation>
     </message>
     <message>
         <source>Y</source>
@@ -364,171 +365,174 @@ This does not affect playback; controllers will use the locale specified by thei
     <name>Controller</name>
     <message>
         <source>Touch Device</source>
-        <translation type="unfinished" />
+        <translation>触摸设备</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
 </context>
 <context>
     <name>ControllerModel</name>
     <message>
         <source>Correct</source>
-        <translation type="unfinished" />
+        <translation>正确</translation>
     </message>
     <message>
         <source>Incorrect</source>
-        <translation type="unfinished" />
+        <translation>不正确</translation>
     </message>
     <message>
         <source>All controllers are online</source>
-        <translation type="unfinished" />
+        <translation>所有控制器均在线</translation>
     </message>
     <message>
         <source>%1 of %2 controllers are online</source>
-        <translation type="unfinished" />
+        <translation>%1/%2 个控制器在线</translation>
     </message>
     <message>
         <source>The controller's project is incorrect</source>
-        <translation type="unfinished" />
+        <translation>控制器的项目不正确</translation>
     </message>
     <message>
         <source>The controller's project is revision %1, but revision %2 was expected</source>
-        <translation type="unfinished" />
+        <translation>控制器的项目为修订版 %1，但应为修订版 %2</translation>
     </message>
     <message>
         <source>The controller's project revision is unknown</source>
-        <translation type="unfinished" />
+        <translation>控制器的项目修订版未知</translation>
     </message>
     <message>
         <source>Offline</source>
-        <translation type="unfinished" />
+        <translation>离线</translation>
     </message>
     <message>
         <source>Wrong Network</source>
-        <translation type="unfinished" />
+        <translation>网络不符</translation>
     </message>
     <message>
         <source>Wrong Firmware</source>
-        <translation type="unfinished" />
+        <translation>固件不符</translation>
     </message>
     <message>
         <source>Online</source>
-        <translation type="unfinished" />
+        <translation>在线</translation>
     </message>
     <message>
         <source>Not loaded</source>
-        <translation type="unfinished" />
+        <translation>未加载</translation>
     </message>
     <message>
         <source>Last load: %1</source>
-        <translation type="unfinished" />
+        <translation>上次加载：%1</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished" />
+        <translation>副本</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished" />
+        <translation>类型</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished" />
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished" />
+        <translation>地址</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished" />
+        <translation>状态</translation>
     </message>
     <message>
         <source>Firmware</source>
-        <translation type="unfinished" />
+        <translation>固件</translation>
     </message>
     <message>
         <source>Correct Project</source>
-        <translation type="unfinished" />
+        <translation>项目正确</translation>
     </message>
     <message>
         <source>Correct Revision</source>
-        <translation type="unfinished" />
+        <translation>修订版正确</translation>
     </message>
     <message>
         <source>Location Data State</source>
-        <translation type="unfinished" />
+        <translation>场所数据状态</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
     <message>
         <source>Preparing...</source>
-        <translation type="unfinished" />
+        <translation>正在准备...</translation>
     </message>
     <message>
         <source>Syncing...</source>
-        <translation type="unfinished" />
+        <translation>正在同步...</translation>
     </message>
     <message>
         <source>Failed to create required files.</source>
-        <translation type="unfinished" />
+        <translation>无法创建所需的文件。</translation>
     </message>
     <message>
         <source>If this message appears again, please restart %1 and retry.</source>
-        <translation type="unfinished" />
+        <translation>如果再次出现此消息，请重新启动 %1 后重试。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Invalid server address specified.
 
 Please enter a valid address or controllers on a routed network will fail to sync.
 Remove the address if no controller is routed.</source>
-        <translation type="unfinished" />
+        <translation>指定的服务器地址无效。
+
+请输入有效的地址，否则经路由网络连接的控制器将无法同步。
+如果没有控制器经路由连接，请删除该地址。</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
     <message>
         <source>Syncing file %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>正在同步文件 %1/%2</translation>
     </message>
     <message>
         <source>This controller is offline</source>
-        <translation type="unfinished" />
+        <translation>此控制器离线</translation>
     </message>
     <message>
         <source>This controller is running the wrong firmware</source>
-        <translation type="unfinished" />
+        <translation>此控制器运行的固件不符</translation>
     </message>
     <message>
         <source>This controller is on a different network</source>
-        <translation type="unfinished" />
+        <translation>此控制器位于其他网络</translation>
     </message>
     <message>
         <source>This controller requires authentication</source>
-        <translation type="unfinished" />
+        <translation>此控制器需要身份验证</translation>
     </message>
     <message>
         <source>This controller is not running the correct project</source>
-        <translation type="unfinished" />
+        <translation>此控制器运行的项目不正确</translation>
     </message>
     <message>
         <source>Building media for controller</source>
-        <translation type="unfinished" />
+        <translation>正在为控制器生成媒体</translation>
     </message>
     <message>
         <source>Sync failed</source>
@@ -536,7 +540,7 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Sync timed out</source>
-        <translation type="unfinished" />
+        <translation>同步超时</translation>
     </message>
     <message>
         <source>Sync complete</source>
@@ -544,50 +548,50 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>These files could not be built:</source>
-        <translation type="unfinished" />
+        <translation>以下文件无法生成：</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished" />
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished" />
+        <translation>地址</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished" />
+        <translation>状态</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished" />
+        <translation>控制器同步</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished" />
+        <translation>问题</translation>
     </message>
     <message>
         <source>Start new programming at</source>
-        <translation type="unfinished" />
+        <translation>在以下时间启动新编程</translation>
     </message>
     <message>
         <source>Start new programming</source>
-        <translation type="unfinished" />
+        <translation>启动新编程</translation>
     </message>
     <message>
         <source>Instruct controllers to load and run the new data.</source>
-        <translation type="unfinished" />
+        <translation>让控制器加载并运行新数据。</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -595,38 +599,38 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Stop syncing data to the controllers</source>
-        <translation type="unfinished" />
+        <translation>停止向控制器同步数据</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
     <message>
         <source>Close the dialog without loading the new data on the controllers.</source>
-        <translation type="unfinished" />
+        <translation>关闭对话框，不在控制器上加载新数据。</translation>
     </message>
     <message>
         <source>Start new programming as soon as all data has been sent</source>
-        <translation type="unfinished" />
+        <translation>所有数据发送完毕后立即启动新编程</translation>
     </message>
     <message>
         <source>Waiting for background tasks to finish...</source>
-        <translation type="unfinished" />
+        <translation>正在等待后台任务完成...</translation>
     </message>
     <message>
         <source>%1 of %2 controllers synced</source>
-        <translation type="unfinished" />
+        <translation>%1/%2 个控制器已同步</translation>
     </message>
 </context>
 <context>
     <name>CrashReportDialog</name>
     <message>
         <source>The application</source>
-        <translation type="unfinished" />
+        <translation>该应用程序</translation>
     </message>
     <message>
         <source>Enter information about the crash here...</source>
-        <translation type="unfinished" />
+        <translation>在此输入有关此次崩溃的信息...</translation>
     </message>
 </context>
 <context>
@@ -641,19 +645,19 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Exceptions</source>
-        <translation type="unfinished" />
+        <translation>例外日期</translation>
     </message>
     <message>
         <source>Add a new exception</source>
-        <translation type="unfinished" />
+        <translation>添加例外日期</translation>
     </message>
     <message>
         <source>Remove the selected exception</source>
-        <translation type="unfinished" />
+        <translation>删除所选例外日期</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Exception date</source>
@@ -664,65 +668,65 @@ Remove the address if no controller is routed.</source>
     <name>Dimmer curve name</name>
     <message>
         <source>Linear</source>
-        <translation type="unfinished" />
+        <translation>Linear</translation>
     </message>
     <message>
         <source>NonDim</source>
-        <translation type="unfinished" />
+        <translation>NonDim</translation>
     </message>
     <message>
         <source>5% Preheat</source>
-        <translation type="unfinished" />
+        <translation>5% Preheat</translation>
     </message>
     <message>
         <source>10% Preheat</source>
-        <translation type="unfinished" />
+        <translation>10% Preheat</translation>
     </message>
     <message>
         <source>Accelerate</source>
-        <translation type="unfinished" />
+        <translation>Accelerate</translation>
     </message>
     <message>
         <source>Brake</source>
-        <translation type="unfinished" />
+        <translation>Brake</translation>
     </message>
     <message>
         <source>Damped</source>
-        <translation type="unfinished" />
+        <translation>Damped</translation>
     </message>
     <message>
         <source>Square Law</source>
-        <translation type="unfinished" />
+        <translation>Square Law</translation>
     </message>
 </context>
 <context>
     <name>DraftelProjectStore</name>
     <message>
         <source>Failed to open %1</source>
-        <translation type="unfinished" />
+        <translation>无法打开 %1</translation>
     </message>
     <message>
         <source>The project %1 is already open</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 已打开</translation>
     </message>
     <message>
         <source>Failed to create the controller folder</source>
-        <translation type="unfinished" />
+        <translation>无法创建控制器文件夹</translation>
     </message>
     <message>
         <source>Failed to clean the common folder</source>
-        <translation type="unfinished" />
+        <translation>无法清理公共文件夹</translation>
     </message>
     <message>
         <source>Failed to create the common folder</source>
-        <translation type="unfinished" />
+        <translation>无法创建公共文件夹</translation>
     </message>
 </context>
 <context>
     <name>DraftelProjectStoreHolder</name>
     <message>
         <source>The location referred to the same project more than once: %1. The references were merged into one; save the location to keep the change.</source>
-        <translation type="unfinished" />
+        <translation>场所多次引用了同一项目：%1。这些引用已合并为一个；请保存场所以保留此更改。</translation>
     </message>
 </context>
 <context>
@@ -744,19 +748,19 @@ Remove the address if no controller is routed.</source>
     <name>EditUsersDialog</name>
     <message>
         <source>Edit Users</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Create and edit users for current project.</source>
-        <translation type="unfinished" />
+        <translation>为当前项目创建和编辑用户。</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Edit user</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>New...</source>
@@ -764,86 +768,88 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Add new user</source>
-        <translation type="unfinished" />
+        <translation>添加新用户</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Delete selected user</source>
-        <translation type="unfinished" />
+        <translation>删除所选用户</translation>
     </message>
     <message>
         <source>No users available</source>
-        <translation type="unfinished" />
+        <translation>没有可用的用户</translation>
     </message>
     <message>
         <source>Location must have an admin user. Either add a new admin user or promote an existing user to admin.</source>
-        <translation type="unfinished" />
+        <translation>场所必须有一个管理员用户。请添加新的管理员用户，或将现有用户提升为管理员。</translation>
     </message>
     <message>
         <source>Create New</source>
-        <translation type="unfinished" />
+        <translation>新建</translation>
     </message>
     <message>
         <source>Promote Existing</source>
-        <translation type="unfinished" />
+        <translation>提升现有用户</translation>
     </message>
 </context>
 <context>
     <name>Effect shape name</name>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>无</translation>
     </message>
     <message>
         <source>Square</source>
-        <translation type="unfinished" />
+        <translation>方波</translation>
     </message>
     <message>
         <source>Triangle</source>
-        <translation type="unfinished" />
+        <translation>三角波</translation>
     </message>
     <message>
         <source>Sawtooth</source>
-        <translation type="unfinished" />
+        <translation>锯齿波</translation>
     </message>
     <message>
         <source>Sine</source>
-        <translation type="unfinished" />
+        <translation>正弦波</translation>
     </message>
     <message>
         <source>Cosine</source>
-        <translation type="unfinished" />
+        <translation>余弦波</translation>
     </message>
 </context>
 <context>
     <name>EnterPasswordWidget</name>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished" />
+        <translation>输入密码</translation>
     </message>
 </context>
 <context>
     <name>FeedbackWidget</name>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished" />
+        <translation>发送反馈</translation>
     </message>
     <message>
         <source>Thank you for sending feedback on %1. Please let us know your thoughts on the product.
 Please provide an email address so we can contact you about your feedback.
 If you don't want to use this built in form, please send email to %2</source>
-        <translation type="unfinished" />
+        <translation>感谢您对 %1 提供反馈。请告诉我们您对本产品的看法。
+请留下电子邮件地址，以便我们就您的反馈与您联系。
+如果您不想使用此内置表单，请发送电子邮件至 %2</translation>
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished" />
+        <translation>反馈</translation>
     </message>
     <message>
         <source>The attachments are too large to send: together they must stay below %1 MiB.</source>
-        <translation type="unfinished" />
+        <translation>附件太大，无法发送：总大小必须小于 %1 MiB。</translation>
     </message>
     <message>
         <source>Message sent ok</source>
@@ -858,119 +864,120 @@ If you don't want to use this built in form, please send email to %2</source>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
-        <translation type="unfinished" />
+        <translation>未发生错误</translation>
     </message>
     <message>
         <source>An error occurred when reading from the file</source>
-        <translation type="unfinished" />
+        <translation>读取文件时出错</translation>
     </message>
     <message>
         <source>An error occurred when writing to the file</source>
-        <translation type="unfinished" />
+        <translation>写入文件时出错</translation>
     </message>
     <message>
         <source>A fatal error occurred</source>
-        <translation type="unfinished" />
+        <translation>发生严重错误</translation>
     </message>
     <message>
         <source>Out of resources</source>
-        <translation type="unfinished" />
+        <translation>资源不足</translation>
     </message>
     <message>
         <source>The file could not be opened</source>
-        <translation type="unfinished" />
+        <translation>无法打开文件</translation>
     </message>
     <message>
         <source>The operation was aborted</source>
-        <translation type="unfinished" />
+        <translation>操作已中止</translation>
     </message>
     <message>
         <source>A timeout occurred</source>
-        <translation type="unfinished" />
+        <translation>操作超时</translation>
     </message>
     <message>
         <source>An unspecified error occurred</source>
-        <translation type="unfinished" />
+        <translation>发生未指明的错误</translation>
     </message>
     <message>
         <source>The file could not be removed</source>
-        <translation type="unfinished" />
+        <translation>无法删除文件</translation>
     </message>
     <message>
         <source>The file could not be renamed</source>
-        <translation type="unfinished" />
+        <translation>无法重命名文件</translation>
     </message>
     <message>
         <source>The position in the file could not be changed</source>
-        <translation type="unfinished" />
+        <translation>无法更改文件中的位置</translation>
     </message>
     <message>
         <source>The file could not be resized</source>
-        <translation type="unfinished" />
+        <translation>无法调整文件大小</translation>
     </message>
     <message>
         <source>The file could not be accessed</source>
-        <translation type="unfinished" />
+        <translation>无法访问文件</translation>
     </message>
     <message>
         <source>The file could not be copied</source>
-        <translation type="unfinished" />
+        <translation>无法复制文件</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished" />
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
     <name>ImportDraftelProjectsCommand</name>
     <message>
         <source>Import Project</source>
-        <translation type="unfinished" />
+        <translation>导入项目</translation>
     </message>
     <message>
         <source>Multiple revisions of the same project have been selected.
 You can only import one revision of a project.</source>
-        <translation type="unfinished" />
+        <translation>选择了同一项目的多个修订版。
+每个项目只能导入一个修订版。</translation>
     </message>
     <message>
         <source>Internal error - couldn't find existing project</source>
-        <translation type="unfinished" />
+        <translation>内部错误 - 找不到现有项目</translation>
     </message>
     <message>
         <source>The project is up to date.</source>
-        <translation type="unfinished" />
+        <translation>该项目已是最新。</translation>
     </message>
     <message>
         <source>The projects are up to date.</source>
-        <translation type="unfinished" />
+        <translation>这些项目已是最新。</translation>
     </message>
     <message>
         <source>It wasn't possible to import some of the selected project(s).</source>
-        <translation type="unfinished" />
+        <translation>部分所选项目无法导入。</translation>
     </message>
     <message>
         <source>It wasn't possible to import the selected project(s).</source>
-        <translation type="unfinished" />
+        <translation>所选项目无法导入。</translation>
     </message>
     <message>
         <source>Do you want to import the other projects?</source>
-        <translation type="unfinished" />
+        <translation>是否导入其他项目？</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished" />
+        <translation>继续</translation>
     </message>
     <message>
         <source>The project has changed since it was last imported.</source>
-        <translation type="unfinished" />
+        <translation>该项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished" />
+        <translation>部分项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished" />
+        <translation>更新项目无法撤销，撤销历史将被清除。</translation>
     </message>
     <message>
         <source>The project %1 is now closed. Import its file again once it is repaired.</source>
@@ -985,25 +992,25 @@ You can only import one revision of a project.</source>
     <name>InsertPlayActionOp</name>
     <message>
         <source>Insert play action</source>
-        <translation type="unfinished" />
+        <translation>插入播放动作</translation>
     </message>
 </context>
 <context>
     <name>IntensityPlaylistItemEditor</name>
     <message>
         <source>%</source>
-        <translation type="unfinished" />
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>IssuesWidgetBase</name>
     <message>
         <source>There are issues that may need resolving to ensure correct behaviour.</source>
-        <translation type="unfinished" />
+        <translation>存在可能需要解决的问题，以确保运行正确。</translation>
     </message>
     <message>
         <source>Double-click on an issue to navigate to the affected object.</source>
-        <translation type="unfinished" />
+        <translation>双击问题可跳转到受影响的对象。</translation>
     </message>
 </context>
 <context>
@@ -1014,31 +1021,31 @@ You can only import one revision of a project.</source>
     </message>
     <message>
         <source>Create a new file</source>
-        <translation type="unfinished" />
+        <translation>新建文件</translation>
     </message>
     <message>
         <source>Open...</source>
-        <translation type="unfinished" />
+        <translation>打开...</translation>
     </message>
     <message>
         <source>Browse for an existing file</source>
-        <translation type="unfinished" />
+        <translation>浏览现有文件</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>退出</translation>
     </message>
     <message>
         <source>Close the application</source>
-        <translation type="unfinished" />
+        <translation>关闭应用程序</translation>
     </message>
     <message>
         <source>Browse for an existing file...</source>
-        <translation type="unfinished" />
+        <translation>浏览现有文件...</translation>
     </message>
     <message>
         <source>Remove from list</source>
-        <translation type="unfinished" />
+        <translation>从列表中移除</translation>
     </message>
 </context>
 <context>
