@@ -1053,99 +1053,99 @@ You can only import one revision of a project.</source>
     <message>
         <source>N</source>
         <comment>North</comment>
-        <translation type="unfinished" />
+        <translation>北</translation>
     </message>
     <message>
         <source>S</source>
         <comment>South</comment>
-        <translation type="unfinished" />
+        <translation>南</translation>
     </message>
     <message>
         <source>E</source>
         <comment>East</comment>
-        <translation type="unfinished" />
+        <translation>东</translation>
     </message>
     <message>
         <source>W</source>
         <comment>West</comment>
-        <translation type="unfinished" />
+        <translation>西</translation>
     </message>
 </context>
 <context>
     <name>LoginUsersDialog</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Login...</source>
-        <translation type="unfinished" />
+        <translation>登录...</translation>
     </message>
     <message>
         <source>Login as selected user</source>
-        <translation type="unfinished" />
+        <translation>以所选用户身份登录</translation>
     </message>
     <message>
         <source>Cancel and close location</source>
-        <translation type="unfinished" />
+        <translation>取消并关闭场所</translation>
     </message>
 </context>
 <context>
     <name>MainWindowsGui</name>
     <message>
         <source>Unsaved</source>
-        <translation type="unfinished" />
+        <translation>未保存</translation>
     </message>
     <message>
         <source>[Primary Window]</source>
-        <translation type="unfinished" />
+        <translation>[主窗口]</translation>
     </message>
     <message>
         <source>About %1</source>
-        <translation type="unfinished" />
+        <translation>关于 %1</translation>
     </message>
     <message>
         <source>Feedback on Tessaron</source>
-        <translation type="unfinished" />
+        <translation>关于 Tessaron 的反馈</translation>
     </message>
     <message>
         <source>Set Calendar Locale...</source>
-        <translation type="unfinished" />
+        <translation>设置日历地点...</translation>
     </message>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished" />
+        <translation>发送反馈</translation>
     </message>
     <message>
         <source>Security...</source>
-        <translation type="unfinished" />
+        <translation>安全...</translation>
     </message>
 </context>
 <context>
     <name>MediaCommands</name>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Delete Folder</source>
-        <translation type="unfinished" />
+        <translation>删除文件夹</translation>
     </message>
     <message>
         <source>Items are in use</source>
-        <translation type="unfinished" />
+        <translation>条目正在使用中</translation>
     </message>
     <message>
         <source>Some of the selected items are used in this location.</source>
-        <translation type="unfinished" />
+        <translation>部分所选条目已在此场所中使用。</translation>
     </message>
     <message>
         <source>Do you wish to delete these items?</source>
-        <translation type="unfinished" />
+        <translation>是否删除这些条目？</translation>
     </message>
     <message>
         <source>Import Media Clip</source>
-        <translation type="unfinished" />
+        <translation>导入媒体剪辑</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -1169,40 +1169,41 @@ You can only import one revision of a project.</source>
     </message>
     <message>
         <source>Move Media Clip</source>
-        <translation type="unfinished" />
+        <translation>移动媒体剪辑</translation>
     </message>
     <message>
         <source>Paste Media Clip</source>
-        <translation type="unfinished" />
+        <translation>粘贴媒体剪辑</translation>
     </message>
     <message>
         <source>Set Media Clip Name</source>
-        <translation type="unfinished" />
+        <translation>设置媒体剪辑名称</translation>
     </message>
     <message>
         <source>Set Object Folder Name</source>
-        <translation type="unfinished" />
+        <translation>设置文件夹名称</translation>
     </message>
     <message>
         <source>Set Media Clip Path</source>
-        <translation type="unfinished" />
+        <translation>设置媒体剪辑路径</translation>
     </message>
     <message>
         <source>Other media clips are using this piece of media.
 Do you wish to continue?</source>
-        <translation type="unfinished" />
+        <translation>其他媒体剪辑也在使用此媒体。
+是否继续？</translation>
     </message>
     <message>
         <source>There are other missing media clips.</source>
-        <translation type="unfinished" />
+        <translation>还有其他缺失的媒体剪辑。</translation>
     </message>
     <message>
         <source>Do you want to search the same folder for other missing media clips?</source>
-        <translation type="unfinished" />
+        <translation>是否在同一文件夹中查找其他缺失的媒体剪辑？</translation>
     </message>
     <message>
         <source>Set Override View Background Image</source>
-        <translation type="unfinished" />
+        <translation>设置超控视图背景图像</translation>
     </message>
 </context>
 <context>
@@ -1228,11 +1229,11 @@ Do you wish to continue?</source>
     <name>MediaLibraryWidget</name>
     <message>
         <source>New</source>
-        <translation type="unfinished" />
+        <translation>新建</translation>
     </message>
     <message>
         <source>Import...</source>
-        <translation type="unfinished" />
+        <translation>导入...</translation>
     </message>
     <message>
         <source>New...</source>
@@ -1240,15 +1241,15 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source> Search in %1</source>
-        <translation type="unfinished" />
+        <translation> 在 %1 中搜索</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Rename...</source>
@@ -1256,67 +1257,67 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished" />
+        <translation>复制</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished" />
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Replace...</source>
-        <translation type="unfinished" />
+        <translation>替换...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::RuvudevaWidget</name>
     <message>
         <source>Jump forwards</source>
-        <translation type="unfinished" />
+        <translation>向前跳转</translation>
     </message>
     <message>
         <source>Jump backwards</source>
-        <translation type="unfinished" />
+        <translation>向后跳转</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>停止</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished" />
+        <translation>暂停</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished" />
+        <translation>播放</translation>
     </message>
 </context>
 <context>
     <name>MoveObjectInDirectoryCommand</name>
     <message>
         <source>Move </source>
-        <translation type="unfinished" />
+        <translation>移动 </translation>
     </message>
 </context>
 <context>
     <name>NewPasswordWidget</name>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished" />
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished" />
+        <translation>再次输入新密码</translation>
     </message>
 </context>
 <context>
     <name>NodeLoginWidget</name>
     <message>
         <source>Login required</source>
-        <translation type="unfinished" />
+        <translation>需要登录</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1328,22 +1329,22 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Please enter the password for %1 %2</source>
-        <translation type="unfinished" />
+        <translation>请输入 %1 %2 的密码</translation>
     </message>
 </context>
 <context>
     <name>ObjectManagementWidget</name>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>打开</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Duplicate</source>
-        <translation type="unfinished" />
+        <translation>复制</translation>
     </message>
 </context>
 <context>
@@ -1361,353 +1362,353 @@ Do you wish to continue?</source>
     <name>OrvikTabBar</name>
     <message>
         <source>Close Other Tabs</source>
-        <translation type="unfinished" />
+        <translation>关闭其他标签页</translation>
     </message>
     <message>
         <source>Close All</source>
-        <translation type="unfinished" />
+        <translation>全部关闭</translation>
     </message>
 </context>
 <context>
     <name>OverrideButtonPropertiesWidget</name>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished" />
+        <translation>浏览背景图像</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished" />
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished" />
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished" />
+        <translation>找不到图像</translation>
     </message>
 </context>
 <context>
     <name>OverrideForms</name>
     <message>
         <source>No background set</source>
-        <translation type="unfinished" />
+        <translation>未设置背景</translation>
     </message>
     <message>
         <source>Select an image</source>
-        <translation type="unfinished" />
+        <translation>选择图像</translation>
     </message>
     <message>
         <source>Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</source>
-        <translation type="unfinished" />
+        <translation>图像文件 (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</translation>
     </message>
 </context>
 <context>
     <name>OverridePropertiesWidget</name>
     <message>
         <source>Alphabetical</source>
-        <translation type="unfinished" />
+        <translation>按字母顺序</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>自定义</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished" />
+        <translation>浏览背景图像</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished" />
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished" />
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished" />
+        <translation>找不到图像</translation>
     </message>
 </context>
 <context>
     <name>OverrideViewWidget</name>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>超控</translation>
     </message>
     <message>
         <source>Override Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑超控...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Edit the properties of the override page</source>
-        <translation type="unfinished" />
+        <translation>编辑超控页面的属性</translation>
     </message>
     <message>
         <source>Lock Button Positions</source>
-        <translation type="unfinished" />
+        <translation>锁定按钮位置</translation>
     </message>
     <message>
         <source>Move playlists with the mouse</source>
-        <translation type="unfinished" />
+        <translation>用鼠标移动播放列表</translation>
     </message>
     <message>
         <source>Override Properties</source>
-        <translation type="unfinished" />
+        <translation>超控属性</translation>
     </message>
     <message>
         <source>Playlist Properties</source>
-        <translation type="unfinished" />
+        <translation>播放列表属性</translation>
     </message>
 </context>
 <context>
     <name>PanoramaCommands</name>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished" />
+        <translation>新建全景</translation>
     </message>
     <message>
         <source>Delete Panoramas</source>
-        <translation type="unfinished" />
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished" />
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Duplicate Panorama</source>
-        <translation type="unfinished" />
+        <translation>复制全景</translation>
     </message>
     <message>
         <source>Set Panorama Name</source>
-        <translation type="unfinished" />
+        <translation>设置全景名称</translation>
     </message>
     <message>
         <source>Set Panorama Background Colour</source>
-        <translation type="unfinished" />
+        <translation>设置全景背景颜色</translation>
     </message>
     <message>
         <source>Set Panorama Grid Colour</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格颜色</translation>
     </message>
     <message>
         <source>Set Panorama Grid Spacing</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格间距</translation>
     </message>
     <message>
         <source>Set Panorama Grid Subdivisions</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格细分</translation>
     </message>
     <message>
         <source>Set Panorama Grid Visibility</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格可见性</translation>
     </message>
     <message>
         <source>Set Panorama Background Image Scale Mode</source>
-        <translation type="unfinished" />
+        <translation>设置全景背景图像缩放模式</translation>
     </message>
     <message>
         <source>Set Panorama size to contents</source>
-        <translation type="unfinished" />
+        <translation>使全景尺寸适合内容</translation>
     </message>
     <message>
         <source>Set Panorama Background Image</source>
-        <translation type="unfinished" />
+        <translation>设置全景背景图像</translation>
     </message>
     <message>
         <source>Set Panorama Height</source>
-        <translation type="unfinished" />
+        <translation>设置全景高度</translation>
     </message>
     <message>
         <source>Set Panorama Size To Background Image</source>
-        <translation type="unfinished" />
+        <translation>使全景尺寸适合背景图像</translation>
     </message>
     <message>
         <source>Set Panorama Width</source>
-        <translation type="unfinished" />
+        <translation>设置全景宽度</translation>
     </message>
 </context>
 <context>
     <name>PanoramaContent</name>
     <message>
         <source>New Panorama Content</source>
-        <translation type="unfinished" />
+        <translation>新建全景内容</translation>
     </message>
     <message>
         <source>Delete Panorama Content Instances</source>
-        <translation type="unfinished" />
+        <translation>删除全景内容实例</translation>
     </message>
     <message>
         <source>Resize Panorama Content Instance</source>
-        <translation type="unfinished" />
+        <translation>调整全景内容实例大小</translation>
     </message>
     <message>
         <source>Move Panoram Content Instance</source>
-        <translation type="unfinished" />
+        <translation>移动全景内容实例</translation>
     </message>
     <message>
         <source>Move Content Targets</source>
-        <translation type="unfinished" />
+        <translation>移动内容目标</translation>
     </message>
     <message>
         <source>Send Fixtures To Back</source>
-        <translation type="unfinished" />
+        <translation>将灯具置于底层</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished" />
+        <translation>置于顶层</translation>
     </message>
 </context>
 <context>
     <name>PanoramaItemPropertiesWidget</name>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished" />
+        <translation>像素</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished" />
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>PanoramaManagementWidget</name>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaOperations</name>
     <message>
         <source>The new panorama dimensions are too large.</source>
-        <translation type="unfinished" />
+        <translation>新的全景尺寸过大。</translation>
     </message>
     <message>
         <source>The maximum panorama dimensions are %1 x %2</source>
-        <translation type="unfinished" />
+        <translation>全景的最大尺寸为 %1 x %2</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanView</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished" />
+        <translation>无法预览媒体</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanViewWidget</name>
     <message>
         <source>No panorama selected</source>
-        <translation type="unfinished" />
+        <translation>未选择全景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPreviewRuvudeva</name>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished" />
+        <translation>预览模式</translation>
     </message>
     <message>
         <source>Items Only</source>
-        <translation type="unfinished" />
+        <translation>仅元素</translation>
     </message>
     <message>
         <source>Preview clipped to panorama items</source>
-        <translation type="unfinished" />
+        <translation>预览限于全景元素范围内</translation>
     </message>
     <message>
         <source>Dual</source>
-        <translation type="unfinished" />
+        <translation>双重</translation>
     </message>
     <message>
         <source>Preview on canvas, showing items</source>
-        <translation type="unfinished" />
+        <translation>在画布上预览，并显示元素</translation>
     </message>
     <message>
         <source>Panorama Only</source>
-        <translation type="unfinished" />
+        <translation>仅全景</translation>
     </message>
     <message>
         <source>Preview on entire canvas with items hidden</source>
-        <translation type="unfinished" />
+        <translation>在整个画布上预览，隐藏元素</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPropertiesWidget</name>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished" />
+        <translation>浏览背景图像</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished" />
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished" />
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished" />
+        <translation>找不到图像</translation>
     </message>
     <message>
         <source>Actual Size</source>
-        <translation type="unfinished" />
+        <translation>实际大小</translation>
     </message>
     <message>
         <source>Fit</source>
-        <translation type="unfinished" />
+        <translation>适应</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished" />
+        <translation>填充</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished" />
+        <translation>拉伸</translation>
     </message>
     <message>
         <source>Crop Size To Image</source>
-        <translation type="unfinished" />
+        <translation>尺寸裁剪为图像</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished" />
+        <translation>尺寸裁剪为内容</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished" />
+        <translation>对齐网格</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished" />
+        <translation>未设置背景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>
     <message>
         <source>No item selected</source>
-        <translation type="unfinished" />
+        <translation>未选择元素</translation>
     </message>
     <message>
         <source>Panorama - Read Only</source>
-        <translation type="unfinished" />
+        <translation>全景 - 只读</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished" />
+        <translation>新建全景</translation>
     </message>
     <message>
         <source>New...</source>
@@ -1715,141 +1716,141 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished" />
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Manage Panoramas...</source>
-        <translation type="unfinished" />
+        <translation>管理全景...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished" />
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Panorama Properties...</source>
-        <translation type="unfinished" />
+        <translation>全景属性...</translation>
     </message>
     <message>
         <source>Properties...</source>
-        <translation type="unfinished" />
+        <translation>属性...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
-        <translation type="unfinished" />
+        <translation>编辑当前全景的属性</translation>
     </message>
     <message>
         <source>Project Contents</source>
-        <translation type="unfinished" />
+        <translation>项目内容</translation>
     </message>
     <message>
         <source>Item Properties</source>
-        <translation type="unfinished" />
+        <translation>元素属性</translation>
     </message>
     <message>
         <source>Preview Media</source>
-        <translation type="unfinished" />
+        <translation>预览媒体</translation>
     </message>
     <message>
         <source>Media Library</source>
-        <translation type="unfinished" />
+        <translation>媒体库</translation>
     </message>
     <message>
         <source>Snap To Content</source>
-        <translation type="unfinished" />
+        <translation>对齐内容</translation>
     </message>
 </context>
 <context>
     <name>PasswordDialog</name>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished" />
+        <translation>确定(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished" />
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>Enter New Password</source>
-        <translation type="unfinished" />
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Enter Password</source>
-        <translation type="unfinished" />
+        <translation>输入密码</translation>
     </message>
 </context>
 <context>
     <name>PersistentRecentFiles</name>
     <message>
         <source>%1%2</source>
-        <translation type="unfinished" />
+        <translation>%1%2</translation>
     </message>
 </context>
 <context>
     <name>PixelMatrix</name>
     <message>
         <source>Pixel Matrix</source>
-        <translation type="unfinished" />
+        <translation>像素矩阵</translation>
     </message>
 </context>
 <context>
     <name>PlanMinimap</name>
     <message>
         <source>Zoom level</source>
-        <translation type="unfinished" />
+        <translation>缩放级别</translation>
     </message>
 </context>
 <context>
     <name>PlanTransformController</name>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished" />
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished" />
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Zoom Actual</source>
-        <translation type="unfinished" />
+        <translation>实际大小</translation>
     </message>
     <message>
         <source>Scroll Drag</source>
-        <translation type="unfinished" />
+        <translation>拖动平移</translation>
     </message>
 </context>
 <context>
     <name>PlanView</name>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished" />
+        <translation>缩放以适应</translation>
     </message>
     <message>
         <source>Show Minimap</source>
-        <translation type="unfinished" />
+        <translation>显示小地图</translation>
     </message>
     <message>
         <source>Top left</source>
-        <translation type="unfinished" />
+        <translation>左上</translation>
     </message>
     <message>
         <source>Top right</source>
-        <translation type="unfinished" />
+        <translation>右上</translation>
     </message>
     <message>
         <source>Bottom left</source>
-        <translation type="unfinished" />
+        <translation>左下</translation>
     </message>
     <message>
         <source>Bottom right</source>
-        <translation type="unfinished" />
+        <translation>右下</translation>
     </message>
 </context>
 <context>
@@ -1934,56 +1935,56 @@ Do you wish to continue?</source>
     <name>PlaylistCommands</name>
     <message>
         <source>Create new playlist</source>
-        <translation type="unfinished" />
+        <translation>新建播放列表</translation>
     </message>
     <message>
         <source>Delete playlist</source>
-        <translation type="unfinished" />
+        <translation>删除播放列表</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished" />
+        <translation>复制播放列表</translation>
     </message>
     <message>
         <source>Set Playlist Button Background Image</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表按钮背景图像</translation>
     </message>
     <message>
         <source>Set Playlist Panorama</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表全景</translation>
     </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
     <message>
         <source>Duplicate Action (%1 Drag)</source>
-        <translation type="unfinished" />
+        <translation>复制动作（%1+拖动）</translation>
     </message>
     <message>
         <source>Delete Action</source>
-        <translation type="unfinished" />
+        <translation>删除动作</translation>
     </message>
 </context>
 <context>
     <name>PlaylistOverrideItem</name>
     <message>
         <source>Next Page</source>
-        <translation type="unfinished" />
+        <translation>下一页</translation>
     </message>
     <message>
         <source>Previous Page</source>
-        <translation type="unfinished" />
+        <translation>上一页</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPickerWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>表单</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>New...</source>
@@ -1995,57 +1996,57 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished" />
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>- Start - </source>
-        <translation type="unfinished" />
+        <translation>- 开始 - </translation>
     </message>
     <message>
         <source>- Main -</source>
-        <translation type="unfinished" />
+        <translation>- 主体 -</translation>
     </message>
     <message>
         <source>- End -</source>
-        <translation type="unfinished" />
+        <translation>- 结束 -</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPropertiesWidget</name>
     <message>
         <source>Blue</source>
-        <translation type="unfinished" />
+        <translation>蓝色</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished" />
+        <translation>绿色</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished" />
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished" />
+        <translation>红色</translation>
     </message>
 </context>
 <context>
     <name>PlaylistView</name>
     <message>
         <source>New playlist</source>
-        <translation type="unfinished" />
+        <translation>新建播放列表</translation>
     </message>
     <message>
         <source>Edit playlist...</source>
-        <translation type="unfinished" />
+        <translation>编辑播放列表...</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished" />
+        <translation>复制播放列表</translation>
     </message>
     <message>
         <source>Remove playlist</source>
-        <translation type="unfinished" />
+        <translation>移除播放列表</translation>
     </message>
 </context>
 <context>
