@@ -583,11 +583,11 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Start new programming at</source>
-        <translation>在以下时间启动新编程</translation>
+        <translation>在以下时间启用新节目</translation>
     </message>
     <message>
         <source>Start new programming</source>
-        <translation>启动新编程</translation>
+        <translation>启用新节目</translation>
     </message>
     <message>
         <source>Instruct controllers to load and run the new data.</source>
@@ -611,7 +611,7 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Start new programming as soon as all data has been sent</source>
-        <translation>所有数据发送完毕后立即启动新编程</translation>
+        <translation>所有数据发送完毕后立即启用新节目</translation>
     </message>
     <message>
         <source>Waiting for background tasks to finish...</source>
@@ -788,7 +788,7 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Create New</source>
-        <translation>新建</translation>
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Promote Existing</source>
@@ -799,27 +799,27 @@ Remove the address if no controller is routed.</source>
     <name>Effect shape name</name>
     <message>
         <source>None</source>
-        <translation>无</translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>Square</source>
-        <translation>方波</translation>
+        <translation>Square</translation>
     </message>
     <message>
         <source>Triangle</source>
-        <translation>三角波</translation>
+        <translation>Triangle</translation>
     </message>
     <message>
         <source>Sawtooth</source>
-        <translation>锯齿波</translation>
+        <translation>Sawtooth</translation>
     </message>
     <message>
         <source>Sine</source>
-        <translation>正弦波</translation>
+        <translation>Sine</translation>
     </message>
     <message>
         <source>Cosine</source>
-        <translation>余弦波</translation>
+        <translation>Cosine</translation>
     </message>
 </context>
 <context>
@@ -1118,7 +1118,7 @@ You can only import one revision of a project.</source>
     </message>
     <message>
         <source>Security...</source>
-        <translation>安全...</translation>
+        <translation>安全性...</translation>
     </message>
 </context>
 <context>
@@ -1203,7 +1203,7 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Set Override View Background Image</source>
-        <translation>设置超控视图背景图像</translation>
+        <translation>设置覆盖视图背景图像</translation>
     </message>
 </context>
 <context>
@@ -1434,11 +1434,11 @@ Do you wish to continue?</source>
     <name>OverrideViewWidget</name>
     <message>
         <source>Override</source>
-        <translation>超控</translation>
+        <translation>覆盖</translation>
     </message>
     <message>
         <source>Override Edit...</source>
-        <translation>编辑超控...</translation>
+        <translation>编辑覆盖...</translation>
     </message>
     <message>
         <source>Edit...</source>
@@ -1446,7 +1446,7 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Edit the properties of the override page</source>
-        <translation>编辑超控页面的属性</translation>
+        <translation>编辑覆盖页的属性</translation>
     </message>
     <message>
         <source>Lock Button Positions</source>
@@ -1458,7 +1458,7 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Override Properties</source>
-        <translation>超控属性</translation>
+        <translation>覆盖属性</translation>
     </message>
     <message>
         <source>Playlist Properties</source>
@@ -1622,7 +1622,7 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Dual</source>
-        <translation>双重</translation>
+        <translation>两者</translation>
     </message>
     <message>
         <source>Preview on canvas, showing items</source>
