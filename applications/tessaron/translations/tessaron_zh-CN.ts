@@ -2045,18 +2045,18 @@ Do you wish to continue?</source>
     <name>PlaylistViewWidget</name>
     <message>
         <source>Playlists</source>
-        <translation type="unfinished" />
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>New unscheduled playlist...</source>
-        <translation type="unfinished" />
+        <translation>新建无日程播放列表...</translation>
     </message>
 </context>
 <context>
     <name>ProgressOverlayWidget</name>
     <message>
         <source>Please wait...</source>
-        <translation type="unfinished" />
+        <translation>请稍候...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2067,42 +2067,42 @@ Do you wish to continue?</source>
     <name>ProjectCommands</name>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished" />
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete Projects</source>
-        <translation type="unfinished" />
+        <translation>删除这些项目</translation>
     </message>
     <message>
         <source>Set Controller Address</source>
-        <translation type="unfinished" />
+        <translation>设置控制器地址</translation>
     </message>
 </context>
 <context>
     <name>ProjectContentData</name>
     <message>
         <source>unknown content type %1</source>
-        <translation type="unfinished" />
+        <translation>未知的内容类型 %1</translation>
     </message>
     <message>
         <source>content size %1 x %2 is out of range</source>
-        <translation type="unfinished" />
+        <translation>内容尺寸 %1 x %2 超出范围</translation>
     </message>
     <message>
         <source>no location is open</source>
-        <translation type="unfinished" />
+        <translation>没有打开的场所</translation>
     </message>
     <message>
         <source>project %1 is not part of the location</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 不属于此场所</translation>
     </message>
     <message>
         <source>project %1 is not loaded</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 未加载</translation>
     </message>
     <message>
         <source>project %1 holds no content %2</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 中没有内容 %2</translation>
     </message>
 </context>
 <context>
@@ -2113,31 +2113,31 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Remove from Panorama</source>
-        <translation type="unfinished" />
+        <translation>从全景中移除</translation>
     </message>
     <message>
         <source>Expand All</source>
-        <translation type="unfinished" />
+        <translation>全部展开</translation>
     </message>
     <message>
         <source>Expand Groups</source>
-        <translation type="unfinished" />
+        <translation>展开组</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation type="unfinished" />
+        <translation>全部折叠</translation>
     </message>
     <message>
         <source>Hide Unused Rows</source>
-        <translation type="unfinished" />
+        <translation>隐藏未使用的行</translation>
     </message>
     <message>
         <source>Send to Back</source>
-        <translation type="unfinished" />
+        <translation>置于底层</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished" />
+        <translation>置于顶层</translation>
     </message>
     <message>
         <source>The project "%1" is not loaded, so its content cannot be placed.</source>
@@ -2152,263 +2152,265 @@ Do you wish to continue?</source>
     <name>ProjectManagementWidget</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>ProjectReplication</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished" />
+        <translation>默认</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished" />
+        <translation>副本</translation>
     </message>
 </context>
 <context>
     <name>ProjectsViewWidget</name>
     <message>
         <source>IP/Hostname(:Port)</source>
-        <translation type="unfinished" />
+        <translation>IP/主机名(:端口)</translation>
     </message>
     <message>
         <source>Load %1...</source>
-        <translation type="unfinished" />
+        <translation>加载 %1...</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished" />
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Web Interface</source>
-        <translation type="unfinished" />
+        <translation>网页界面</translation>
     </message>
     <message>
         <source>Manage Projects...</source>
-        <translation type="unfinished" />
+        <translation>管理项目...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished" />
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Find and edit the %1 projects</source>
-        <translation type="unfinished" />
+        <translation>查找并编辑 %1 项目</translation>
     </message>
     <message>
         <source>Project - Read Only</source>
-        <translation type="unfinished" />
+        <translation>项目 - 只读</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>PromoteUsersDialog</name>
     <message>
         <source>Promote User to Admin</source>
-        <translation type="unfinished" />
+        <translation>将用户提升为管理员</translation>
     </message>
     <message>
         <source>Promote</source>
-        <translation type="unfinished" />
+        <translation>提升</translation>
     </message>
     <message>
         <source>Promote user to admin</source>
-        <translation type="unfinished" />
+        <translation>将用户提升为管理员</translation>
     </message>
     <message>
         <source>Cancel and cancel delete</source>
-        <translation type="unfinished" />
+        <translation>取消，并取消删除</translation>
     </message>
 </context>
 <context>
     <name>QAbstractListModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished" />
+        <translation>分辨率</translation>
     </message>
     <message>
         <source>Frame rate</source>
-        <translation type="unfinished" />
+        <translation>帧率</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation>时长</translation>
     </message>
     <message>
         <source>Bitrate</source>
-        <translation type="unfinished" />
+        <translation>比特率</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished" />
+        <translation>格式</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Error parsing file header</source>
-        <translation type="unfinished" />
+        <translation>解析文件头时出错</translation>
     </message>
     <message>
         <source>Unrecognised file format</source>
-        <translation type="unfinished" />
+        <translation>无法识别的文件格式</translation>
     </message>
     <message>
         <source>File format is too new</source>
-        <translation type="unfinished" />
+        <translation>文件格式过新</translation>
     </message>
     <message>
         <source>First %1 on or after %2 %3 at %4</source>
-        <translation type="unfinished" />
+        <translation>%2 %3 日或之后的第一个%1 %4</translation>
     </message>
     <message>
         <source>Last %1 of %2 at %3</source>
-        <translation type="unfinished" />
+        <translation>%2的最后一个%1 %3</translation>
     </message>
     <message>
         <source> Local Standard Time</source>
-        <translation type="unfinished" />
+        <translation> 当地标准时间</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>An instance of this program is already running.
 Please close it and try again.</source>
-        <translation type="unfinished" />
+        <translation>此程序已有一个实例正在运行。
+请将其关闭后重试。</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished" />
+        <translation>未知错误</translation>
     </message>
     <message>
         <source>Primary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>主目标</translation>
     </message>
     <message>
         <source>Secondary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>次目标</translation>
     </message>
     <message>
         <source>All Content Targets</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>所有内容目标</translation>
     </message>
     <message>
         <source>Target %1</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>目标 %1</translation>
     </message>
     <message>
         <source>Unknown</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>未知</translation>
     </message>
     <message>
         <source>Unsupported fixture types</source>
-        <translation type="unfinished" />
+        <translation>不支持的灯具类型</translation>
     </message>
     <message>
         <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
 Please contact support if you need to continue using this project.</source>
-        <translation type="unfinished" />
+        <translation>此项目包含在测试版期间更改过的灯具类型，现在可能无法正常工作。
+如需继续使用此项目，请联系技术支持。</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished" />
+        <translation>色相</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished" />
+        <translation>饱和度</translation>
     </message>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished" />
+        <translation>明度</translation>
     </message>
     <message>
         <source>Warm White</source>
-        <translation type="unfinished" />
+        <translation>暖白</translation>
     </message>
     <message>
         <source>Cool White</source>
-        <translation type="unfinished" />
+        <translation>冷白</translation>
     </message>
     <message>
         <source>Unpatched DALI Fixtures</source>
-        <translation type="unfinished" />
+        <translation>未配接的 DALI 灯具</translation>
     </message>
     <message>
         <source>All Groups</source>
-        <translation type="unfinished" />
+        <translation>所有组</translation>
     </message>
     <message>
         <source>All Fixtures</source>
-        <translation type="unfinished" />
+        <translation>所有灯具</translation>
     </message>
     <message>
         <source>All Pixel Matrices</source>
-        <translation type="unfinished" />
+        <translation>所有像素矩阵</translation>
     </message>
 </context>
 <context>
     <name>QWidget</name>
     <message>
         <source>Below normal</source>
-        <translation type="unfinished" />
+        <translation>低于正常</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished" />
+        <translation>正常</translation>
     </message>
     <message>
         <source>Above normal</source>
-        <translation type="unfinished" />
+        <translation>高于正常</translation>
     </message>
 </context>
 <context>
     <name>RecurrenceWidget</name>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>无</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished" />
+        <translation>每天</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished" />
+        <translation>每周</translation>
     </message>
     <message>
         <source>Monthly: Day</source>
-        <translation type="unfinished" />
+        <translation>每月：星期</translation>
     </message>
     <message>
         <source>Monthly: Date</source>
-        <translation type="unfinished" />
+        <translation>每月：日期</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished" />
+        <translation>每年</translation>
     </message>
     <message>
         <source>first</source>
@@ -2420,11 +2422,11 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>third</source>
-        <translation type="unfinished" />
+        <translation>第三个</translation>
     </message>
     <message>
         <source>fourth</source>
-        <translation type="unfinished" />
+        <translation>第四个</translation>
     </message>
     <message>
         <source>last</source>
@@ -2432,143 +2434,143 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>第一</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished" />
+        <translation>第二</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished" />
+        <translation>第三</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished" />
+        <translation>第四</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>最后</translation>
     </message>
     <message>
         <source>Every</source>
         <comment>Every %1 days</comment>
-        <translation type="unfinished" />
+        <translation>每</translation>
     </message>
     <message>
         <source>days</source>
         <comment>Every %1 days</comment>
-        <translation type="unfinished" />
+        <translation>天</translation>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation type="unfinished" />
+        <translation>每周于：</translation>
     </message>
     <message>
         <source>Weeks</source>
-        <translation type="unfinished" />
+        <translation>周</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation>天数</translation>
+        <translation>星期</translation>
     </message>
     <message>
         <source>Day </source>
         <comment>Day %1 of every month</comment>
-        <translation type="unfinished" />
+        <translation>每月第 </translation>
     </message>
     <message>
         <source>of every month</source>
         <comment>Day %1 of every month</comment>
-        <translation type="unfinished" />
+        <translation>天</translation>
     </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditor</name>
     <message>
         <source>Number</source>
-        <translation type="unfinished" />
+        <translation>编号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>RemovePlayActionsOp</name>
     <message>
         <source>Remove play action</source>
-        <translation type="unfinished" />
+        <translation>移除播放动作</translation>
     </message>
     <message>
         <source>Remove play actions</source>
-        <translation type="unfinished" />
+        <translation>移除多个播放动作</translation>
     </message>
 </context>
 <context>
     <name>RemovePlaylistSectionOp</name>
     <message>
         <source>Remove playlist section</source>
-        <translation type="unfinished" />
+        <translation>移除播放列表段</translation>
     </message>
 </context>
 <context>
     <name>RenamePlaylistDCommand</name>
     <message>
         <source>Rename playlist</source>
-        <translation type="unfinished" />
+        <translation>重命名播放列表</translation>
     </message>
 </context>
 <context>
     <name>ReplacePlayActionsOp</name>
     <message>
         <source>Replace play action</source>
-        <translation type="unfinished" />
+        <translation>替换播放动作</translation>
     </message>
     <message>
         <source>Replace play actions</source>
-        <translation type="unfinished" />
+        <translation>替换多个播放动作</translation>
     </message>
 </context>
 <context>
     <name>ScheduleColumnView</name>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished" />
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished" />
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished" />
+        <translation>缩放至适合大小</translation>
     </message>
 </context>
 <context>
     <name>ScheduleCommands</name>
     <message>
         <source>Add new schedule</source>
-        <translation type="unfinished" />
+        <translation>添加新日程</translation>
     </message>
     <message>
         <source>New Schedule Item</source>
-        <translation type="unfinished" />
+        <translation>新建日程项</translation>
     </message>
     <message>
         <source>Delete schedule item</source>
-        <translation type="unfinished" />
+        <translation>删除日程项</translation>
     </message>
     <message>
         <source>Set schedule playlist</source>
-        <translation type="unfinished" />
+        <translation>设置日程播放列表</translation>
     </message>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Start</source>
@@ -2580,67 +2582,67 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Recurrence</source>
-        <translation type="unfinished" />
+        <translation>重复</translation>
     </message>
     <message>
         <source>Recurrence description</source>
-        <translation type="unfinished" />
+        <translation>重复说明</translation>
     </message>
     <message>
         <source>Until</source>
-        <translation type="unfinished" />
+        <translation>截止</translation>
     </message>
     <message>
         <source>Invalid recurrence</source>
-        <translation type="unfinished" />
+        <translation>重复设置无效</translation>
     </message>
     <message>
         <source>Every day</source>
-        <translation type="unfinished" />
+        <translation>每天</translation>
     </message>
     <message>
         <source>Every %1 days</source>
-        <translation type="unfinished" />
+        <translation>每 %1 天</translation>
     </message>
     <message>
         <source>Every </source>
-        <translation type="unfinished" />
+        <translation>每 </translation>
     </message>
     <message>
         <source>On the %1 %2 of every month</source>
-        <translation type="unfinished" />
+        <translation>每月的%1%2</translation>
     </message>
     <message>
         <source>On day %1 of every month</source>
-        <translation type="unfinished" />
+        <translation>每月第 %1 天</translation>
     </message>
     <message>
         <source>Every year</source>
-        <translation type="unfinished" />
+        <translation>每年</translation>
     </message>
     <message>
         <source>No repeat</source>
-        <translation type="unfinished" />
+        <translation>不重复</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished" />
+        <translation>时间</translation>
     </message>
     <message>
         <source>Astro</source>
-        <translation type="unfinished" />
+        <translation>天文</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation>时长</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>自动</translation>
     </message>
     <message>
         <source>Match playlist length</source>
-        <translation type="unfinished" />
+        <translation>与播放列表时长一致</translation>
     </message>
     <message>
         <source>Start date</source>
@@ -2659,7 +2661,7 @@ Please contact support if you need to continue using this project.</source>
     <name>ScheduleGridView</name>
     <message>
         <source>%1 more items</source>
-        <translation type="unfinished" />
+        <translation>还有 %1 项</translation>
     </message>
 </context>
 <context>
@@ -2678,89 +2680,89 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished" />
+        <translation>确定要放弃更改吗？</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished" />
+        <translation>放弃</translation>
     </message>
 </context>
 <context>
     <name>ScheduleOperations</name>
     <message>
         <source>Switch schedule end to astro</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为天文时间</translation>
     </message>
     <message>
         <source>Switch schedule end to time</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为时间</translation>
     </message>
     <message>
         <source>Switch schedule end to duration</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为时长</translation>
     </message>
     <message>
         <source>Switch schedule end to auto</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为自动</translation>
     </message>
     <message>
         <source>%1 a schedule exception</source>
-        <translation type="unfinished" />
+        <translation>%1日程例外</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished" />
+        <translation>移除</translation>
     </message>
     <message>
         <source>Change schedule recurrence</source>
-        <translation type="unfinished" />
+        <translation>更改日程重复</translation>
     </message>
     <message>
         <source>Change schedule start date</source>
-        <translation type="unfinished" />
+        <translation>更改日程开始日期</translation>
     </message>
     <message>
         <source>Change schedule start</source>
-        <translation type="unfinished" />
+        <translation>更改日程开始</translation>
     </message>
     <message>
         <source>Switch schedule start to time</source>
-        <translation type="unfinished" />
+        <translation>将日程开始改为时间</translation>
     </message>
     <message>
         <source>Switch schedule start to astro</source>
-        <translation type="unfinished" />
+        <translation>将日程开始改为天文时间</translation>
     </message>
     <message>
         <source>Move Schedule</source>
-        <translation type="unfinished" />
+        <translation>移动日程</translation>
     </message>
 </context>
 <context>
     <name>ScheduleViewWidget</name>
     <message>
         <source>Today</source>
-        <translation type="unfinished" />
+        <translation>今天</translation>
     </message>
     <message>
         <source>7-day</source>
-        <translation type="unfinished" />
+        <translation>7 天</translation>
     </message>
     <message>
         <source>4-week</source>
-        <translation type="unfinished" />
+        <translation>4 周</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished" />
+        <translation>月</translation>
     </message>
     <message>
         <source>Schedule - Read Only</source>
-        <translation type="unfinished" />
+        <translation>日程 - 只读</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -2771,266 +2773,269 @@ Please contact support if you need to continue using this project.</source>
     <name>SearchField</name>
     <message>
         <source>Clear</source>
-        <translation type="unfinished" />
+        <translation>清除</translation>
     </message>
     <message>
         <source> Search</source>
-        <translation type="unfinished" />
+        <translation> 搜索</translation>
     </message>
 </context>
 <context>
     <name>SetPlayActionsTypeOp</name>
     <message>
         <source>Set type of play action</source>
-        <translation type="unfinished" />
+        <translation>设置播放动作类型</translation>
     </message>
     <message>
         <source>Set type of play actions</source>
-        <translation type="unfinished" />
+        <translation>设置多个播放动作的类型</translation>
     </message>
 </context>
 <context>
     <name>SetPlaylistPanoramaDCommand</name>
     <message>
         <source>Set playlist panorama</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表的全景</translation>
     </message>
 </context>
 <context>
     <name>SetProperty</name>
     <message>
         <source>Set Folder Name</source>
-        <translation type="unfinished" />
+        <translation>设置文件夹名称</translation>
     </message>
 </context>
 <context>
     <name>StrellApp</name>
     <message>
         <source>Command error</source>
-        <translation type="unfinished" />
+        <translation>命令错误</translation>
     </message>
     <message>
         <source>The command could not be done: %1</source>
-        <translation type="unfinished" />
+        <translation>无法执行命令：%1</translation>
     </message>
     <message>
         <source>An unknown exception was thrown when doing the command:</source>
-        <translation type="unfinished" />
+        <translation>执行命令时发生未知异常：</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>退出</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished" />
+        <translation>首选项...</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished" />
+        <translation>帮助</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>关于</translation>
     </message>
     <message>
         <source>New Project...</source>
-        <translation type="unfinished" />
+        <translation>新建项目...</translation>
     </message>
     <message>
         <source>Open Project...</source>
-        <translation type="unfinished" />
+        <translation>打开项目...</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished" />
+        <translation>保存项目</translation>
     </message>
     <message>
         <source>Save Project As New...</source>
-        <translation type="unfinished" />
+        <translation>将项目另存为新文件...</translation>
     </message>
     <message>
         <source>Close Project</source>
-        <translation type="unfinished" />
+        <translation>关闭项目</translation>
     </message>
     <message>
         <source>Choose a project to open</source>
-        <translation type="unfinished" />
+        <translation>选择要打开的项目</translation>
     </message>
     <message>
         <source>New project</source>
-        <translation type="unfinished" />
+        <translation>新建项目</translation>
     </message>
     <message>
         <source>Open project</source>
-        <translation type="unfinished" />
+        <translation>打开项目</translation>
     </message>
     <message>
         <source>Failed to create the project</source>
-        <translation type="unfinished" />
+        <translation>无法创建项目</translation>
     </message>
     <message>
         <source>Failed to open the project</source>
-        <translation type="unfinished" />
+        <translation>无法打开项目</translation>
     </message>
     <message>
         <source>Cannot open the project</source>
-        <translation type="unfinished" />
+        <translation>不能打开项目</translation>
     </message>
     <message>
         <source>The project %2 was saved in a newer version of %1.</source>
-        <translation type="unfinished" />
+        <translation>项目 %2 是用较新版本的 %1 保存的。</translation>
     </message>
     <message>
         <source>There was an error detected while validating the project.</source>
-        <translation type="unfinished" />
+        <translation>校验项目时发现错误。</translation>
     </message>
     <message>
         <source>An error occurred while opening the project.</source>
-        <translation type="unfinished" />
+        <translation>打开项目时出错。</translation>
     </message>
     <message>
         <source>Closing previous project...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭先前的项目...</translation>
     </message>
     <message>
         <source>Choose a location for the project</source>
-        <translation type="unfinished" />
+        <translation>选择项目的保存位置</translation>
     </message>
     <message>
         <source>Failed to save project</source>
-        <translation type="unfinished" />
+        <translation>保存项目失败</translation>
     </message>
     <message>
         <source>There was an error when saving the project.</source>
-        <translation type="unfinished" />
+        <translation>保存项目时出错。</translation>
     </message>
     <message>
         <source>Project is modified</source>
-        <translation type="unfinished" />
+        <translation>项目已修改</translation>
     </message>
     <message>
         <source>The project is modified. Do you want to save changes?</source>
-        <translation type="unfinished" />
+        <translation>项目已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert project</source>
-        <translation type="unfinished" />
+        <translation>还原项目</translation>
     </message>
     <message>
         <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The project %1 was last saved in an old software version (%2).</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 上次是用旧版软件（%2）保存的。</translation>
     </message>
     <message>
         <source>Lose Changes</source>
-        <translation type="unfinished" />
+        <translation>放弃更改</translation>
     </message>
     <message>
         <source>Expanding file...</source>
-        <translation type="unfinished" />
+        <translation>正在展开文件...</translation>
     </message>
     <message>
         <source>Opening database...</source>
-        <translation type="unfinished" />
+        <translation>正在打开数据库...</translation>
     </message>
     <message>
         <source>You must use version %1 or later to open it.</source>
-        <translation type="unfinished" />
+        <translation>必须使用 %1 或更高版本才能打开它。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Save a backup</source>
-        <translation type="unfinished" />
+        <translation>保存备份</translation>
     </message>
     <message>
         <source>Do you want to save a backup of the current file before making any changes?</source>
-        <translation type="unfinished" />
+        <translation>在进行任何更改之前，是否保存当前文件的备份？</translation>
     </message>
     <message>
         <source>An archive exception was thrown when doing the command: %1</source>
-        <translation type="unfinished" />
+        <translation>执行命令时发生存档异常：%1</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished" />
+        <translation>%1
+%2</translation>
     </message>
     <message>
         <source>Database %1 Array %2 Object %3</source>
-        <translation type="unfinished" />
+        <translation>数据库 %1 数组 %2 对象 %3</translation>
     </message>
 </context>
 <context>
     <name>StrellSlider</name>
     <message>
         <source>Double-click handle for default value. Hold Alt to disable snapping to default value.</source>
-        <translation type="unfinished" />
+        <translation>双击滑块可恢复默认值。按住 Alt 键可停止吸附到默认值。</translation>
     </message>
 </context>
 <context>
     <name>SwapPlayActionsOp</name>
     <message>
         <source>Swap play action</source>
-        <translation type="unfinished" />
+        <translation>交换播放动作</translation>
     </message>
 </context>
 <context>
     <name>SyncServer</name>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Failed to start the sync server.
 Please check if any other applications are using port %1 or
 change the port configured for the sync server in Preferences.</source>
-        <translation type="unfinished" />
+        <translation>无法启动同步服务器。
+请检查是否有其他应用程序正在使用端口 %1，或
+在首选项中更改同步服务器的端口。</translation>
     </message>
 </context>
 <context>
     <name>TessaronApp</name>
     <message>
         <source>Enable developer mode</source>
-        <translation type="unfinished" />
+        <translation>启用开发者模式</translation>
     </message>
     <message>
         <source>Location file to open</source>
-        <translation type="unfinished" />
+        <translation>要打开的场所文件</translation>
     </message>
     <message>
         <source>Create a new location</source>
-        <translation type="unfinished" />
+        <translation>新建一个场所</translation>
     </message>
     <message>
         <source>Browse for an existing location</source>
-        <translation type="unfinished" />
+        <translation>浏览现有的场所</translation>
     </message>
     <message>
         <source>Sync</source>
-        <translation type="unfinished" />
+        <translation>同步</translation>
     </message>
     <message>
         <source>The project, %1, has changed since it was last imported.</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished" />
+        <translation>部分项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Project modified</source>
-        <translation type="unfinished" />
+        <translation>项目已修改</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished" />
+        <translation>更新项目后无法撤销，撤销历史将被清除。</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3038,114 +3043,114 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>New Location...</source>
-        <translation type="unfinished" />
+        <translation>新建场所...</translation>
     </message>
     <message>
         <source>Open Location...</source>
-        <translation type="unfinished" />
+        <translation>打开场所...</translation>
     </message>
     <message>
         <source>Save Location</source>
-        <translation type="unfinished" />
+        <translation>保存场所</translation>
     </message>
     <message>
         <source>Save Location As New...</source>
-        <translation type="unfinished" />
+        <translation>将场所另存为新文件...</translation>
     </message>
     <message>
         <source>Close Location</source>
-        <translation type="unfinished" />
+        <translation>关闭场所</translation>
     </message>
     <message>
         <source>Choose a location to open</source>
-        <translation type="unfinished" />
+        <translation>选择要打开的场所</translation>
     </message>
     <message>
         <source>New location</source>
-        <translation type="unfinished" />
+        <translation>新建场所</translation>
     </message>
     <message>
         <source>Open location</source>
-        <translation type="unfinished" />
+        <translation>打开场所</translation>
     </message>
     <message>
         <source>Failed to create the location</source>
-        <translation type="unfinished" />
+        <translation>无法创建场所</translation>
     </message>
     <message>
         <source>Failed to open the location</source>
-        <translation type="unfinished" />
+        <translation>无法打开场所</translation>
     </message>
     <message>
         <source>Cannot open the location</source>
-        <translation type="unfinished" />
+        <translation>不能打开场所</translation>
     </message>
     <message>
         <source>The location %2 was saved in a newer version of %1.</source>
-        <translation type="unfinished" />
+        <translation>场所 %2 是用较新版本的 %1 保存的。</translation>
     </message>
     <message>
         <source>There was an error detected while validating the location.</source>
-        <translation type="unfinished" />
+        <translation>校验场所时发现错误。</translation>
     </message>
     <message>
         <source>An error occurred while opening the location.</source>
-        <translation type="unfinished" />
+        <translation>打开场所时出错。</translation>
     </message>
     <message>
         <source>Closing previous location...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭先前的场所...</translation>
     </message>
     <message>
         <source>Choose a disk location for this file</source>
-        <translation type="unfinished" />
+        <translation>为此文件选择磁盘上的保存位置</translation>
     </message>
     <message>
         <source>Failed to save location</source>
-        <translation type="unfinished" />
+        <translation>保存场所失败</translation>
     </message>
     <message>
         <source>There was an error when saving the location.</source>
-        <translation type="unfinished" />
+        <translation>保存场所时出错。</translation>
     </message>
     <message>
         <source>Location is modified</source>
-        <translation type="unfinished" />
+        <translation>场所已修改</translation>
     </message>
     <message>
         <source>The location is modified. Do you want to save changes?</source>
-        <translation type="unfinished" />
+        <translation>场所已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert location</source>
-        <translation type="unfinished" />
+        <translation>还原场所</translation>
     </message>
     <message>
         <source>The location, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation type="unfinished" />
+        <translation>场所 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The location %1 was last saved in an old software version (%2).</source>
-        <translation type="unfinished" />
+        <translation>场所 %1 上次是用旧版软件（%2）保存的。</translation>
     </message>
     <message>
         <source>%1 location (*.%2)</source>
-        <translation type="unfinished" />
+        <translation>%1 场所 (*.%2)</translation>
     </message>
     <message>
         <source>Other locations (*.%1)</source>
-        <translation type="unfinished" />
+        <translation>其他场所 (*.%1)</translation>
     </message>
 </context>
 <context>
     <name>TessaronGui</name>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3153,42 +3158,42 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
 </context>
 <context>
     <name>TessaronProject</name>
     <message>
         <source>Failed to remove old cached data</source>
-        <translation type="unfinished" />
+        <translation>无法删除旧的缓存数据</translation>
     </message>
     <message>
         <source>Location is locked</source>
-        <translation type="unfinished" />
+        <translation>场所已锁定</translation>
     </message>
     <message>
         <source>This location is open in another instance of %1. Do you want to break the lock?</source>
-        <translation type="unfinished" />
+        <translation>此场所已在另一个 %1 实例中打开。是否解除锁定？</translation>
     </message>
     <message>
         <source>Only break the lock if you are sure that the location is not in use. Otherwise, this could lead to corruption of the location if another application is editing it.</source>
-        <translation type="unfinished" />
+        <translation>请仅在确定此场所未被使用时才解除锁定。否则，如果另一个应用程序正在编辑它，可能会导致场所损坏。</translation>
     </message>
     <message>
         <source>Break Lock</source>
-        <translation type="unfinished" />
+        <translation>解除锁定</translation>
     </message>
     <message>
         <source>Saving location</source>
-        <translation type="unfinished" />
+        <translation>正在保存场所</translation>
     </message>
     <message>
         <source>Saving archive...</source>
-        <translation type="unfinished" />
+        <translation>正在保存存档...</translation>
     </message>
     <message>
         <source>The location could not be packed (%1).</source>
-        <translation type="unfinished" />
+        <translation>无法打包场所（%1）。</translation>
     </message>
 </context>
 <context>
@@ -3202,7 +3207,7 @@ change the port configured for the sync server in Preferences.</source>
     <name>Trigger</name>
     <message>
         <source>Trigger %1</source>
-        <translation type="unfinished" />
+        <translation>触发器 %1</translation>
     </message>
 </context>
 <context>
