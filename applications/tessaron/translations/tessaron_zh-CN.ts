@@ -2464,7 +2464,7 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation>每周于：</translation>
+        <translation>每周：</translation>
     </message>
     <message>
         <source>Weeks</source>
@@ -3252,36 +3252,37 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>%1 had a problem and crashed.</source>
-        <translation type="unfinished" />
+        <translation>%1 遇到问题，已崩溃。</translation>
     </message>
     <message>
         <source>To help us diagnose and fix the problem, you can send us a crash report.
 This will contain information on where it went wrong and a copy of the project.</source>
-        <translation type="unfinished" />
+        <translation>为帮助我们诊断并修复此问题，您可以向我们发送崩溃报告。
+报告中包含出错位置的信息以及项目的副本。</translation>
     </message>
     <message>
         <source>Tell %1 about this crash so we can fix it</source>
-        <translation type="unfinished" />
+        <translation>将此次崩溃告知 %1，以便我们修复</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add a comments about what you were doing when the applications crashed, and it will be included in the crash report.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;请说明程序崩溃时您正在进行的操作，这些内容将包含在崩溃报告中。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Include a copy of the project file in the crash report</source>
-        <translation type="unfinished" />
+        <translation>在崩溃报告中附带项目文件的副本</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;The project file size exceeds 5MB. It may be helpful to share a copy with Support via a file-sharing service to enable us to reproduce your problem.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;项目文件大小超过 5MB。您可以通过文件共享服务将副本发送给技术支持，以便我们重现您的问题。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Request %1 contact me about this report</source>
-        <translation type="unfinished" />
+        <translation>请 %1 就此报告与我联系</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished" />
+        <translation>电子邮件地址</translation>
     </message>
     <message>
         <source>Sending the crash report...</source>
@@ -3293,50 +3294,50 @@ This will contain information on where it went wrong and a copy of the project.<
     </message>
     <message>
         <source>Save Report</source>
-        <translation type="unfinished" />
+        <translation>保存报告</translation>
     </message>
     <message>
         <source>Email Report</source>
-        <translation type="unfinished" />
+        <translation>通过电子邮件发送报告</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
     <name>Ui::FeedbackWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Header text</source>
-        <translation type="unfinished" />
+        <translation>标题文本</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished" />
+        <translation>电子邮件地址</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation type="unfinished" />
+        <translation>主题</translation>
     </message>
     <message>
         <source>Attachments</source>
-        <translation type="unfinished" />
+        <translation>附件</translation>
     </message>
     <message>
         <source>Add Attachment...</source>
-        <translation type="unfinished" />
+        <translation>添加附件...</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished" />
+        <translation>消息</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished" />
+        <translation>发送</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3347,110 +3348,111 @@ This will contain information on where it went wrong and a copy of the project.<
     <name>Ui::LocationWidget</name>
     <message>
         <source>Project Properties</source>
-        <translation type="unfinished" />
+        <translation>项目属性</translation>
     </message>
     <message>
         <source>City</source>
-        <translation type="unfinished" />
+        <translation>城市</translation>
     </message>
     <message>
         <source>Latitude</source>
-        <translation type="unfinished" />
+        <translation>纬度</translation>
     </message>
     <message>
         <source>Degrees</source>
-        <translation type="unfinished" />
+        <translation>度</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished" />
+        <translation>分</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished" />
+        <translation>秒</translation>
     </message>
     <message>
         <source>Longitude</source>
-        <translation type="unfinished" />
+        <translation>经度</translation>
     </message>
     <message>
         <source>GMT offset</source>
-        <translation type="unfinished" />
+        <translation>GMT 偏移</translation>
     </message>
     <message>
         <source>DST enabled</source>
-        <translation type="unfinished" />
+        <translation>启用夏令时</translation>
     </message>
     <message>
         <source>DST on rule</source>
-        <translation type="unfinished" />
+        <translation>夏令时开始规则</translation>
     </message>
     <message>
         <source>DST off rule</source>
-        <translation type="unfinished" />
+        <translation>夏令时结束规则</translation>
     </message>
 </context>
 <context>
     <name>Ui::PlaylistPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished" />
+        <translation>优先级</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished" />
+        <translation>标签</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation type="unfinished" />
+        <translation>渐变</translation>
     </message>
     <message>
         <source>Hidden from override</source>
-        <translation type="unfinished" />
+        <translation>在覆盖页中隐藏</translation>
     </message>
     <message>
         <source>Allow start actions</source>
-        <translation type="unfinished" />
+        <translation>允许开始段动作</translation>
     </message>
     <message>
         <source>Allow end actions</source>
-        <translation type="unfinished" />
+        <translation>允许结束段动作</translation>
     </message>
 </context>
 <context>
     <name>Ui::VeskPreferencesWidget</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished" />
+        <translation>首选项</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished" />
+        <translation>常规</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>语言</translation>
     </message>
     <message>
         <source>Number of backups to keep</source>
-        <translation type="unfinished" />
+        <translation>保留的备份数量</translation>
     </message>
     <message>
         <source>Web server address</source>
-        <translation type="unfinished" />
+        <translation>网页服务器地址</translation>
     </message>
     <message>
         <source>Web server port</source>
-        <translation type="unfinished" />
+        <translation>网页服务器端口</translation>
     </message>
     <message>
         <source>Number of controllers
 to sync simultaneously</source>
-        <translation type="unfinished" />
+        <translation>同时同步的
+控制器数量</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3458,27 +3460,27 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Week view start time</source>
-        <translation type="unfinished" />
+        <translation>周视图起始时间</translation>
     </message>
     <message>
         <source>Schedule creation method</source>
-        <translation type="unfinished" />
+        <translation>日程创建方式</translation>
     </message>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished" />
+        <translation>控制器同步</translation>
     </message>
     <message>
         <source>Start new programming at specified time</source>
-        <translation type="unfinished" />
+        <translation>在指定时间启用新节目</translation>
     </message>
     <message>
         <source>Time to start new programming</source>
-        <translation type="unfinished" />
+        <translation>启用新节目的时间</translation>
     </message>
     <message>
         <source>Restore defaults</source>
-        <translation type="unfinished" />
+        <translation>恢复默认设置</translation>
     </message>
 </context>
 <context>
@@ -3497,7 +3499,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
     <message>
         <source>New schedule: %1</source>
@@ -3509,29 +3511,29 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished" />
+        <translation>确定要放弃更改吗？</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished" />
+        <translation>放弃</translation>
     </message>
 </context>
 <context>
     <name>UndoToolTips</name>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished" />
+        <translation>撤销 %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished" />
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>
     <name>User</name>
     <message>
         <source>Admin</source>
-        <translation type="unfinished" />
+        <translation>管理员</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3539,60 +3541,60 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
 </context>
 <context>
     <name>UserCommands</name>
     <message>
         <source>New User</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Delete Admin and Promote User</source>
-        <translation type="unfinished" />
+        <translation>删除管理员并提升用户</translation>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished" />
+        <translation>删除用户</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
 </context>
 <context>
     <name>UserModel</name>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>用户</translation>
     </message>
     <message>
         <source>Access Level</source>
-        <translation type="unfinished" />
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>UserSettingsDialog</name>
     <message>
         <source>Change password</source>
-        <translation type="unfinished" />
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3600,75 +3602,75 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Username</source>
-        <translation type="unfinished" />
+        <translation>用户名</translation>
     </message>
     <message>
         <source>Access level</source>
-        <translation type="unfinished" />
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>ValueOrTextWidget</name>
     <message>
         <source>Value</source>
-        <translation type="unfinished" />
+        <translation>数值</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished" />
+        <translation>文本</translation>
     </message>
     <message>
         <source>Press tab for suggestions...</source>
-        <translation type="unfinished" />
+        <translation>按 Tab 键获取建议...</translation>
     </message>
 </context>
 <context>
     <name>Vesk</name>
     <message>
         <source>Unnamed Folder</source>
-        <translation type="unfinished" />
+        <translation>未命名文件夹</translation>
     </message>
     <message>
         <source>Media %1</source>
-        <translation type="unfinished" />
+        <translation>媒体 %1</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>用户</translation>
     </message>
     <message>
         <source>Composition</source>
-        <translation type="unfinished" />
+        <translation>合成</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished" />
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Playlist %1</source>
-        <translation type="unfinished" />
+        <translation>播放列表 %1</translation>
     </message>
 </context>
 <context>
     <name>Vesk::AbstractIssueTracker</name>
     <message>
         <source>Show Issues...</source>
-        <translation type="unfinished" />
+        <translation>显示问题...</translation>
     </message>
     <message>
         <source>Open the list of outstanding issues</source>
-        <translation type="unfinished" />
+        <translation>打开未解决问题的列表</translation>
     </message>
 </context>
 <context>
     <name>Vesk::IssueTracker</name>
     <message>
         <source>Source media not found</source>
-        <translation type="unfinished" />
+        <translation>找不到源媒体</translation>
     </message>
     <message>
         <source>Not assigned to a panorama</source>
@@ -3680,15 +3682,15 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>A schedule item has no duration.</source>
-        <translation type="unfinished" />
+        <translation>日程项没有时长。</translation>
     </message>
     <message>
         <source>A schedule has invalid recurrence settings.</source>
-        <translation type="unfinished" />
+        <translation>日程的重复设置无效。</translation>
     </message>
     <message>
         <source>A schedule item has no playlist set.</source>
-        <translation type="unfinished" />
+        <translation>日程项未设置播放列表。</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3699,118 +3701,118 @@ to sync simultaneously</source>
     <name>VeskMediaLibrary</name>
     <message>
         <source>Media</source>
-        <translation type="unfinished" />
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Select media to import</source>
-        <translation type="unfinished" />
+        <translation>选择要导入的媒体</translation>
     </message>
     <message>
         <source>Select replacement media file</source>
-        <translation type="unfinished" />
+        <translation>选择用于替换的媒体文件</translation>
     </message>
     <message>
         <source>Media files (%1)</source>
-        <translation type="unfinished" />
+        <translation>媒体文件 (%1)</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished" />
+        <translation>所有文件 (*.*)</translation>
     </message>
 </context>
 <context>
     <name>VeskOperations</name>
     <message>
         <source>There is insufficient capacity to add this media.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法添加此媒体。</translation>
     </message>
     <message>
         <source>The limit has been reached.</source>
-        <translation type="unfinished" />
+        <translation>已达到上限。</translation>
     </message>
     <message>
         <source>You can only add %n more piece(s) of media in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再添加 %n 个媒体。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these folders.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些文件夹。</translation>
     </message>
     <message>
         <source>You can only create %n more folder(s) in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %n 个文件夹。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create panorama.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建全景。</translation>
     </message>
     <message>
         <source>You can only create %n more panorama(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个全景。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these panorama content instances.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些全景内容实例。</translation>
     </message>
     <message>
         <source>You can only create %n more panorama content instance(s) in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %n 个全景内容实例。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these playlists.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些播放列表。</translation>
     </message>
     <message>
         <source>You can only create %1 more playlists in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %1 个播放列表。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create user.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建用户。</translation>
     </message>
     <message>
         <source>You can only create %n more user(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个用户。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to import these projects.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法导入这些项目。</translation>
     </message>
     <message>
         <source>You can only create %n more projects(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个项目。</translation>
     </message>
     <message>
         <source>Schedule limit reached. This schedule will not be created.</source>
-        <translation type="unfinished" />
+        <translation>已达到日程数量上限。不会创建此日程。</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished" />
+        <translation>无法打开项目文件：%1</translation>
     </message>
     <message>
         <source>The project header is not valid: %1</source>
-        <translation type="unfinished" />
+        <translation>项目文件头无效：%1</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished" />
+        <translation>该项目版本过旧，无法在 %1 中使用，必须先用 %2 2.5 或更高版本保存</translation>
     </message>
     <message>
         <source>%1 project (*.%2)</source>
-        <translation type="unfinished" />
+        <translation>%1 项目 (*.%2)</translation>
     </message>
     <message>
         <source>Other projects (*.%1 *.%2)</source>
-        <translation type="unfinished" />
+        <translation>其他项目 (*.%1 *.%2)</translation>
     </message>
     <message>
         <source>Select a project to import</source>
-        <translation type="unfinished" />
+        <translation>选择要导入的项目</translation>
     </message>
     <message>
         <source>Locate Project</source>
@@ -3818,7 +3820,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>The project, %1, cannot be found. Do you want to locate it?</source>
-        <translation type="unfinished" />
+        <translation>找不到项目 %1。是否定位该项目？</translation>
     </message>
     <message>
         <source>OK</source>
@@ -3826,143 +3828,143 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Locate %1</source>
-        <translation type="unfinished" />
+        <translation>定位 %1</translation>
     </message>
     <message>
         <source>The selected project doesn't match the expected project</source>
-        <translation type="unfinished" />
+        <translation>所选项目与预期的项目不符</translation>
     </message>
     <message>
         <source>The usage tables of the location could not be built (%1). New media clips, panoramas, playlists and users cannot be numbered until the location is opened again.</source>
-        <translation type="unfinished" />
+        <translation>无法建立场所的使用表（%1）。在重新打开场所之前，新的媒体片段、全景、播放列表和用户无法编号。</translation>
     </message>
 </context>
 <context>
     <name>VeskPreferences</name>
     <message>
         <source>Start new programming when all data has been sent to the controllers</source>
-        <translation type="unfinished" />
+        <translation>所有数据发送到控制器后启用新节目</translation>
     </message>
 </context>
 <context>
     <name>VeskPreferencesWidget</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished" />
+        <translation>首选项</translation>
     </message>
     <message>
         <source>Single click</source>
-        <translation type="unfinished" />
+        <translation>单击</translation>
     </message>
     <message>
         <source>Double click</source>
-        <translation type="unfinished" />
+        <translation>双击</translation>
     </message>
     <message>
         <source>Restore defaults</source>
-        <translation type="unfinished" />
+        <translation>恢复默认设置</translation>
     </message>
     <message>
         <source>Restore accessible preferences to default settings?</source>
-        <translation type="unfinished" />
+        <translation>将此处可设置的首选项恢复为默认设置？</translation>
     </message>
     <message>
         <source>This action can not be undone.</source>
-        <translation type="unfinished" />
+        <translation>此操作无法撤销。</translation>
     </message>
 </context>
 <context>
     <name>WorkingFolder</name>
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
-        <translation type="unfinished" />
+        <translation>无法创建工作文件夹 - 错误 %1（%2）</translation>
     </message>
     <message>
         <source>Failed to lock the working folder - error %1</source>
-        <translation type="unfinished" />
+        <translation>无法锁定工作文件夹 - 错误 %1</translation>
     </message>
     <message>
         <source>The lock couldn't be broken.</source>
-        <translation type="unfinished" />
+        <translation>无法解除锁定。</translation>
     </message>
     <message>
         <source>File doesn't exist</source>
-        <translation type="unfinished" />
+        <translation>文件不存在</translation>
     </message>
     <message>
         <source>Error %1 (%2)</source>
-        <translation type="unfinished" />
+        <translation>错误 %1（%2）</translation>
     </message>
     <message>
         <source>The file is damaged.</source>
-        <translation type="unfinished" />
+        <translation>文件已损坏。</translation>
     </message>
     <message>
         <source>The file is damaged (%1).</source>
-        <translation type="unfinished" />
+        <translation>文件已损坏（%1）。</translation>
     </message>
     <message>
         <source>Failed to save file. If it already exists, it might not be writable.</source>
-        <translation type="unfinished" />
+        <translation>保存文件失败。如果文件已存在，它可能不可写。</translation>
     </message>
 </context>
 <context>
     <name>XFade Path</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished" />
+        <translation>Default</translation>
     </message>
     <message>
         <source>Linear</source>
-        <translation type="unfinished" />
+        <translation>Linear</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation>开始</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>End</source>
-        <translation>结束</translation>
+        <translation>End</translation>
     </message>
     <message>
         <source>Braked</source>
-        <translation type="unfinished" />
+        <translation>Braked</translation>
     </message>
     <message>
         <source>Accelerated</source>
-        <translation type="unfinished" />
+        <translation>Accelerated</translation>
     </message>
     <message>
         <source>Damped</source>
-        <translation type="unfinished" />
+        <translation>Damped</translation>
     </message>
     <message>
         <source>Overshoot</source>
-        <translation type="unfinished" />
+        <translation>Overshoot</translation>
     </message>
     <message>
         <source>Col At Start</source>
-        <translation type="unfinished" />
+        <translation>Col At Start</translation>
     </message>
     <message>
         <source>Col At End</source>
-        <translation type="unfinished" />
+        <translation>Col At End</translation>
     </message>
     <message>
         <source>Int At Start</source>
-        <translation type="unfinished" />
+        <translation>Int At Start</translation>
     </message>
     <message>
         <source>Int At End</source>
-        <translation type="unfinished" />
+        <translation>Int At End</translation>
     </message>
     <message>
         <source>Colour First</source>
-        <translation type="unfinished" />
+        <translation>Colour First</translation>
     </message>
     <message>
         <source>Intensity First</source>
-        <translation type="unfinished" />
+        <translation>Intensity First</translation>
     </message>
 </context>
 </TS>
