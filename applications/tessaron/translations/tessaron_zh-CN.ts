@@ -2053,18 +2053,18 @@ Do you wish to continue?</source>
     <name>PlaylistViewWidget</name>
     <message>
         <source>Playlists</source>
-        <translation type="unfinished" />
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>New unscheduled playlist...</source>
-        <translation type="unfinished" />
+        <translation>新建无日程播放列表...</translation>
     </message>
 </context>
 <context>
     <name>ProgressOverlayWidget</name>
     <message>
         <source>Please wait...</source>
-        <translation type="unfinished" />
+        <translation>请稍候...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2075,42 +2075,42 @@ Do you wish to continue?</source>
     <name>ProjectCommands</name>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished" />
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete Projects</source>
-        <translation type="unfinished" />
+        <translation>删除这些项目</translation>
     </message>
     <message>
         <source>Set Controller Address</source>
-        <translation type="unfinished" />
+        <translation>设置控制器地址</translation>
     </message>
 </context>
 <context>
     <name>ProjectContentData</name>
     <message>
         <source>unknown content type %1</source>
-        <translation type="unfinished" />
+        <translation>未知的内容类型 %1</translation>
     </message>
     <message>
         <source>content size %1 x %2 is out of range</source>
-        <translation type="unfinished" />
+        <translation>内容尺寸 %1 x %2 超出范围</translation>
     </message>
     <message>
         <source>no location is open</source>
-        <translation type="unfinished" />
+        <translation>没有打开的场所</translation>
     </message>
     <message>
         <source>project %1 is not part of the location</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 不属于此场所</translation>
     </message>
     <message>
         <source>project %1 is not loaded</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 未加载</translation>
     </message>
     <message>
         <source>project %1 holds no content %2</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 中没有内容 %2</translation>
     </message>
 </context>
 <context>
@@ -2121,31 +2121,31 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Remove from Panorama</source>
-        <translation type="unfinished" />
+        <translation>从全景中移除</translation>
     </message>
     <message>
         <source>Expand All</source>
-        <translation type="unfinished" />
+        <translation>全部展开</translation>
     </message>
     <message>
         <source>Expand Groups</source>
-        <translation type="unfinished" />
+        <translation>展开组</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation type="unfinished" />
+        <translation>全部折叠</translation>
     </message>
     <message>
         <source>Hide Unused Rows</source>
-        <translation type="unfinished" />
+        <translation>隐藏未使用的行</translation>
     </message>
     <message>
         <source>Send to Back</source>
-        <translation type="unfinished" />
+        <translation>置于底层</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished" />
+        <translation>置于顶层</translation>
     </message>
     <message>
         <source>The project "%1" is not loaded, so its content cannot be placed.</source>
@@ -2160,263 +2160,265 @@ Do you wish to continue?</source>
     <name>ProjectManagementWidget</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>ProjectReplication</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished" />
+        <translation>默认</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished" />
+        <translation>副本</translation>
     </message>
 </context>
 <context>
     <name>ProjectsViewWidget</name>
     <message>
         <source>IP/Hostname(:Port)</source>
-        <translation type="unfinished" />
+        <translation>IP/主机名(:端口)</translation>
     </message>
     <message>
         <source>Load %1...</source>
-        <translation type="unfinished" />
+        <translation>加载 %1...</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished" />
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Web Interface</source>
-        <translation type="unfinished" />
+        <translation>网页界面</translation>
     </message>
     <message>
         <source>Manage Projects...</source>
-        <translation type="unfinished" />
+        <translation>管理项目...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished" />
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Find and edit the %1 projects</source>
-        <translation type="unfinished" />
+        <translation>查找并编辑 %1 项目</translation>
     </message>
     <message>
         <source>Project - Read Only</source>
-        <translation type="unfinished" />
+        <translation>项目 - 只读</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>PromoteUsersDialog</name>
     <message>
         <source>Promote User to Admin</source>
-        <translation type="unfinished" />
+        <translation>将用户提升为管理员</translation>
     </message>
     <message>
         <source>Promote</source>
-        <translation type="unfinished" />
+        <translation>提升</translation>
     </message>
     <message>
         <source>Promote user to admin</source>
-        <translation type="unfinished" />
+        <translation>将用户提升为管理员</translation>
     </message>
     <message>
         <source>Cancel and cancel delete</source>
-        <translation type="unfinished" />
+        <translation>取消，并取消删除</translation>
     </message>
 </context>
 <context>
     <name>QAbstractListModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished" />
+        <translation>分辨率</translation>
     </message>
     <message>
         <source>Frame rate</source>
-        <translation type="unfinished" />
+        <translation>帧率</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation>时长</translation>
     </message>
     <message>
         <source>Bitrate</source>
-        <translation type="unfinished" />
+        <translation>比特率</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished" />
+        <translation>格式</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Error parsing file header</source>
-        <translation type="unfinished" />
+        <translation>解析文件头时出错</translation>
     </message>
     <message>
         <source>Unrecognised file format</source>
-        <translation type="unfinished" />
+        <translation>无法识别的文件格式</translation>
     </message>
     <message>
         <source>File format is too new</source>
-        <translation type="unfinished" />
+        <translation>文件格式过新</translation>
     </message>
     <message>
         <source>First %1 on or after %2 %3 at %4</source>
-        <translation type="unfinished" />
+        <translation>%2 %3 日或之后的第一个%1 %4</translation>
     </message>
     <message>
         <source>Last %1 of %2 at %3</source>
-        <translation type="unfinished" />
+        <translation>%2的最后一个%1 %3</translation>
     </message>
     <message>
         <source> Local Standard Time</source>
-        <translation type="unfinished" />
+        <translation> 当地标准时间</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>An instance of this program is already running.
 Please close it and try again.</source>
-        <translation type="unfinished" />
+        <translation>此程序已有一个实例正在运行。
+请将其关闭后重试。</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished" />
+        <translation>未知错误</translation>
     </message>
     <message>
         <source>Primary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>主目标</translation>
     </message>
     <message>
         <source>Secondary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>次目标</translation>
     </message>
     <message>
         <source>All Content Targets</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>所有内容目标</translation>
     </message>
     <message>
         <source>Target %1</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>目标 %1</translation>
     </message>
     <message>
         <source>Unknown</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>未知</translation>
     </message>
     <message>
         <source>Unsupported fixture types</source>
-        <translation type="unfinished" />
+        <translation>不支持的灯具类型</translation>
     </message>
     <message>
         <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
 Please contact support if you need to continue using this project.</source>
-        <translation type="unfinished" />
+        <translation>此项目包含在测试版期间更改过的灯具类型，现在可能无法正常工作。
+如需继续使用此项目，请联系技术支持。</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished" />
+        <translation>色相</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished" />
+        <translation>饱和度</translation>
     </message>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished" />
+        <translation>明度</translation>
     </message>
     <message>
         <source>Warm White</source>
-        <translation type="unfinished" />
+        <translation>暖白</translation>
     </message>
     <message>
         <source>Cool White</source>
-        <translation type="unfinished" />
+        <translation>冷白</translation>
     </message>
     <message>
         <source>Unpatched DALI Fixtures</source>
-        <translation type="unfinished" />
+        <translation>未配接的 DALI 灯具</translation>
     </message>
     <message>
         <source>All Groups</source>
-        <translation type="unfinished" />
+        <translation>所有组</translation>
     </message>
     <message>
         <source>All Fixtures</source>
-        <translation type="unfinished" />
+        <translation>所有灯具</translation>
     </message>
     <message>
         <source>All Pixel Matrices</source>
-        <translation type="unfinished" />
+        <translation>所有像素矩阵</translation>
     </message>
 </context>
 <context>
     <name>QWidget</name>
     <message>
         <source>Below normal</source>
-        <translation type="unfinished" />
+        <translation>低于正常</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished" />
+        <translation>正常</translation>
     </message>
     <message>
         <source>Above normal</source>
-        <translation type="unfinished" />
+        <translation>高于正常</translation>
     </message>
 </context>
 <context>
     <name>RecurrenceWidget</name>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>无</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished" />
+        <translation>每天</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished" />
+        <translation>每周</translation>
     </message>
     <message>
         <source>Monthly: Day</source>
-        <translation type="unfinished" />
+        <translation>每月：星期</translation>
     </message>
     <message>
         <source>Monthly: Date</source>
-        <translation type="unfinished" />
+        <translation>每月：日期</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished" />
+        <translation>每年</translation>
     </message>
     <message>
         <source>first</source>
@@ -2428,11 +2430,11 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>third</source>
-        <translation type="unfinished" />
+        <translation>第三个</translation>
     </message>
     <message>
         <source>fourth</source>
-        <translation type="unfinished" />
+        <translation>第四个</translation>
     </message>
     <message>
         <source>last</source>
@@ -2440,143 +2442,143 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>第一</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished" />
+        <translation>第二</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished" />
+        <translation>第三</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished" />
+        <translation>第四</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>最后</translation>
     </message>
     <message>
         <source>Every</source>
         <comment>Every %1 days</comment>
-        <translation type="unfinished" />
+        <translation>每</translation>
     </message>
     <message>
         <source>days</source>
         <comment>Every %1 days</comment>
-        <translation type="unfinished" />
+        <translation>天</translation>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation type="unfinished" />
+        <translation>每周：</translation>
     </message>
     <message>
         <source>Weeks</source>
-        <translation type="unfinished" />
+        <translation>周</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation>天数</translation>
+        <translation>星期</translation>
     </message>
     <message>
         <source>Day </source>
         <comment>Day %1 of every month</comment>
-        <translation type="unfinished" />
+        <translation>每月第 </translation>
     </message>
     <message>
         <source>of every month</source>
         <comment>Day %1 of every month</comment>
-        <translation type="unfinished" />
+        <translation>天</translation>
     </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditor</name>
     <message>
         <source>Number</source>
-        <translation type="unfinished" />
+        <translation>编号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>RemovePlayActionsOp</name>
     <message>
         <source>Remove play action</source>
-        <translation type="unfinished" />
+        <translation>移除播放动作</translation>
     </message>
     <message>
         <source>Remove play actions</source>
-        <translation type="unfinished" />
+        <translation>移除多个播放动作</translation>
     </message>
 </context>
 <context>
     <name>RemovePlaylistSectionOp</name>
     <message>
         <source>Remove playlist section</source>
-        <translation type="unfinished" />
+        <translation>移除播放列表段</translation>
     </message>
 </context>
 <context>
     <name>RenamePlaylistDCommand</name>
     <message>
         <source>Rename playlist</source>
-        <translation type="unfinished" />
+        <translation>重命名播放列表</translation>
     </message>
 </context>
 <context>
     <name>ReplacePlayActionsOp</name>
     <message>
         <source>Replace play action</source>
-        <translation type="unfinished" />
+        <translation>替换播放动作</translation>
     </message>
     <message>
         <source>Replace play actions</source>
-        <translation type="unfinished" />
+        <translation>替换多个播放动作</translation>
     </message>
 </context>
 <context>
     <name>ScheduleColumnView</name>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished" />
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished" />
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished" />
+        <translation>缩放至适合大小</translation>
     </message>
 </context>
 <context>
     <name>ScheduleCommands</name>
     <message>
         <source>Add new schedule</source>
-        <translation type="unfinished" />
+        <translation>添加新日程</translation>
     </message>
     <message>
         <source>New Schedule Item</source>
-        <translation type="unfinished" />
+        <translation>新建日程项</translation>
     </message>
     <message>
         <source>Delete schedule item</source>
-        <translation type="unfinished" />
+        <translation>删除日程项</translation>
     </message>
     <message>
         <source>Set schedule playlist</source>
-        <translation type="unfinished" />
+        <translation>设置日程播放列表</translation>
     </message>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Start</source>
@@ -2588,67 +2590,67 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Recurrence</source>
-        <translation type="unfinished" />
+        <translation>重复</translation>
     </message>
     <message>
         <source>Recurrence description</source>
-        <translation type="unfinished" />
+        <translation>重复说明</translation>
     </message>
     <message>
         <source>Until</source>
-        <translation type="unfinished" />
+        <translation>截止</translation>
     </message>
     <message>
         <source>Invalid recurrence</source>
-        <translation type="unfinished" />
+        <translation>重复设置无效</translation>
     </message>
     <message>
         <source>Every day</source>
-        <translation type="unfinished" />
+        <translation>每天</translation>
     </message>
     <message>
         <source>Every %1 days</source>
-        <translation type="unfinished" />
+        <translation>每 %1 天</translation>
     </message>
     <message>
         <source>Every </source>
-        <translation type="unfinished" />
+        <translation>每 </translation>
     </message>
     <message>
         <source>On the %1 %2 of every month</source>
-        <translation type="unfinished" />
+        <translation>每月的%1%2</translation>
     </message>
     <message>
         <source>On day %1 of every month</source>
-        <translation type="unfinished" />
+        <translation>每月第 %1 天</translation>
     </message>
     <message>
         <source>Every year</source>
-        <translation type="unfinished" />
+        <translation>每年</translation>
     </message>
     <message>
         <source>No repeat</source>
-        <translation type="unfinished" />
+        <translation>不重复</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished" />
+        <translation>时间</translation>
     </message>
     <message>
         <source>Astro</source>
-        <translation type="unfinished" />
+        <translation>天文</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation>时长</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>自动</translation>
     </message>
     <message>
         <source>Match playlist length</source>
-        <translation type="unfinished" />
+        <translation>与播放列表时长一致</translation>
     </message>
     <message>
         <source>Start date</source>
@@ -2667,7 +2669,7 @@ Please contact support if you need to continue using this project.</source>
     <name>ScheduleGridView</name>
     <message>
         <source>%1 more items</source>
-        <translation type="unfinished" />
+        <translation>还有 %1 项</translation>
     </message>
 </context>
 <context>
@@ -2686,89 +2688,89 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished" />
+        <translation>确定要放弃更改吗？</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished" />
+        <translation>放弃</translation>
     </message>
 </context>
 <context>
     <name>ScheduleOperations</name>
     <message>
         <source>Switch schedule end to astro</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为天文时间</translation>
     </message>
     <message>
         <source>Switch schedule end to time</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为时间</translation>
     </message>
     <message>
         <source>Switch schedule end to duration</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为时长</translation>
     </message>
     <message>
         <source>Switch schedule end to auto</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为自动</translation>
     </message>
     <message>
         <source>%1 a schedule exception</source>
-        <translation type="unfinished" />
+        <translation>%1日程例外</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished" />
+        <translation>移除</translation>
     </message>
     <message>
         <source>Change schedule recurrence</source>
-        <translation type="unfinished" />
+        <translation>更改日程重复</translation>
     </message>
     <message>
         <source>Change schedule start date</source>
-        <translation type="unfinished" />
+        <translation>更改日程开始日期</translation>
     </message>
     <message>
         <source>Change schedule start</source>
-        <translation type="unfinished" />
+        <translation>更改日程开始</translation>
     </message>
     <message>
         <source>Switch schedule start to time</source>
-        <translation type="unfinished" />
+        <translation>将日程开始改为时间</translation>
     </message>
     <message>
         <source>Switch schedule start to astro</source>
-        <translation type="unfinished" />
+        <translation>将日程开始改为天文时间</translation>
     </message>
     <message>
         <source>Move Schedule</source>
-        <translation type="unfinished" />
+        <translation>移动日程</translation>
     </message>
 </context>
 <context>
     <name>ScheduleViewWidget</name>
     <message>
         <source>Today</source>
-        <translation type="unfinished" />
+        <translation>今天</translation>
     </message>
     <message>
         <source>7-day</source>
-        <translation type="unfinished" />
+        <translation>7 天</translation>
     </message>
     <message>
         <source>4-week</source>
-        <translation type="unfinished" />
+        <translation>4 周</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished" />
+        <translation>月</translation>
     </message>
     <message>
         <source>Schedule - Read Only</source>
-        <translation type="unfinished" />
+        <translation>日程 - 只读</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -2779,266 +2781,269 @@ Please contact support if you need to continue using this project.</source>
     <name>SearchField</name>
     <message>
         <source>Clear</source>
-        <translation type="unfinished" />
+        <translation>清除</translation>
     </message>
     <message>
         <source> Search</source>
-        <translation type="unfinished" />
+        <translation> 搜索</translation>
     </message>
 </context>
 <context>
     <name>SetPlayActionsTypeOp</name>
     <message>
         <source>Set type of play action</source>
-        <translation type="unfinished" />
+        <translation>设置播放动作类型</translation>
     </message>
     <message>
         <source>Set type of play actions</source>
-        <translation type="unfinished" />
+        <translation>设置多个播放动作的类型</translation>
     </message>
 </context>
 <context>
     <name>SetPlaylistPanoramaDCommand</name>
     <message>
         <source>Set playlist panorama</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表的全景</translation>
     </message>
 </context>
 <context>
     <name>SetProperty</name>
     <message>
         <source>Set Folder Name</source>
-        <translation type="unfinished" />
+        <translation>设置文件夹名称</translation>
     </message>
 </context>
 <context>
     <name>StrellApp</name>
     <message>
         <source>Command error</source>
-        <translation type="unfinished" />
+        <translation>命令错误</translation>
     </message>
     <message>
         <source>The command could not be done: %1</source>
-        <translation type="unfinished" />
+        <translation>无法执行命令：%1</translation>
     </message>
     <message>
         <source>An unknown exception was thrown when doing the command:</source>
-        <translation type="unfinished" />
+        <translation>执行命令时发生未知异常：</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>退出</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished" />
+        <translation>首选项...</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished" />
+        <translation>帮助</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>关于</translation>
     </message>
     <message>
         <source>New Project...</source>
-        <translation type="unfinished" />
+        <translation>新建项目...</translation>
     </message>
     <message>
         <source>Open Project...</source>
-        <translation type="unfinished" />
+        <translation>打开项目...</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished" />
+        <translation>保存项目</translation>
     </message>
     <message>
         <source>Save Project As New...</source>
-        <translation type="unfinished" />
+        <translation>将项目另存为新文件...</translation>
     </message>
     <message>
         <source>Close Project</source>
-        <translation type="unfinished" />
+        <translation>关闭项目</translation>
     </message>
     <message>
         <source>Choose a project to open</source>
-        <translation type="unfinished" />
+        <translation>选择要打开的项目</translation>
     </message>
     <message>
         <source>New project</source>
-        <translation type="unfinished" />
+        <translation>新建项目</translation>
     </message>
     <message>
         <source>Open project</source>
-        <translation type="unfinished" />
+        <translation>打开项目</translation>
     </message>
     <message>
         <source>Failed to create the project</source>
-        <translation type="unfinished" />
+        <translation>无法创建项目</translation>
     </message>
     <message>
         <source>Failed to open the project</source>
-        <translation type="unfinished" />
+        <translation>无法打开项目</translation>
     </message>
     <message>
         <source>Cannot open the project</source>
-        <translation type="unfinished" />
+        <translation>不能打开项目</translation>
     </message>
     <message>
         <source>The project %2 was saved in a newer version of %1.</source>
-        <translation type="unfinished" />
+        <translation>项目 %2 是用较新版本的 %1 保存的。</translation>
     </message>
     <message>
         <source>There was an error detected while validating the project.</source>
-        <translation type="unfinished" />
+        <translation>校验项目时发现错误。</translation>
     </message>
     <message>
         <source>An error occurred while opening the project.</source>
-        <translation type="unfinished" />
+        <translation>打开项目时出错。</translation>
     </message>
     <message>
         <source>Closing previous project...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭先前的项目...</translation>
     </message>
     <message>
         <source>Choose a location for the project</source>
-        <translation type="unfinished" />
+        <translation>选择项目的保存位置</translation>
     </message>
     <message>
         <source>Failed to save project</source>
-        <translation type="unfinished" />
+        <translation>保存项目失败</translation>
     </message>
     <message>
         <source>There was an error when saving the project.</source>
-        <translation type="unfinished" />
+        <translation>保存项目时出错。</translation>
     </message>
     <message>
         <source>Project is modified</source>
-        <translation type="unfinished" />
+        <translation>项目已修改</translation>
     </message>
     <message>
         <source>The project is modified. Do you want to save changes?</source>
-        <translation type="unfinished" />
+        <translation>项目已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert project</source>
-        <translation type="unfinished" />
+        <translation>还原项目</translation>
     </message>
     <message>
         <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The project %1 was last saved in an old software version (%2).</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 上次是用旧版软件（%2）保存的。</translation>
     </message>
     <message>
         <source>Lose Changes</source>
-        <translation type="unfinished" />
+        <translation>放弃更改</translation>
     </message>
     <message>
         <source>Expanding file...</source>
-        <translation type="unfinished" />
+        <translation>正在展开文件...</translation>
     </message>
     <message>
         <source>Opening database...</source>
-        <translation type="unfinished" />
+        <translation>正在打开数据库...</translation>
     </message>
     <message>
         <source>You must use version %1 or later to open it.</source>
-        <translation type="unfinished" />
+        <translation>必须使用 %1 或更高版本才能打开它。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Save a backup</source>
-        <translation type="unfinished" />
+        <translation>保存备份</translation>
     </message>
     <message>
         <source>Do you want to save a backup of the current file before making any changes?</source>
-        <translation type="unfinished" />
+        <translation>在进行任何更改之前，是否保存当前文件的备份？</translation>
     </message>
     <message>
         <source>An archive exception was thrown when doing the command: %1</source>
-        <translation type="unfinished" />
+        <translation>执行命令时发生存档异常：%1</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished" />
+        <translation>%1
+%2</translation>
     </message>
     <message>
         <source>Database %1 Array %2 Object %3</source>
-        <translation type="unfinished" />
+        <translation>数据库 %1 数组 %2 对象 %3</translation>
     </message>
 </context>
 <context>
     <name>StrellSlider</name>
     <message>
         <source>Double-click handle for default value. Hold Alt to disable snapping to default value.</source>
-        <translation type="unfinished" />
+        <translation>双击滑块可恢复默认值。按住 Alt 键可停止吸附到默认值。</translation>
     </message>
 </context>
 <context>
     <name>SwapPlayActionsOp</name>
     <message>
         <source>Swap play action</source>
-        <translation type="unfinished" />
+        <translation>交换播放动作</translation>
     </message>
 </context>
 <context>
     <name>SyncServer</name>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Failed to start the sync server.
 Please check if any other applications are using port %1 or
 change the port configured for the sync server in Preferences.</source>
-        <translation type="unfinished" />
+        <translation>无法启动同步服务器。
+请检查是否有其他应用程序正在使用端口 %1，或
+在首选项中更改同步服务器的端口。</translation>
     </message>
 </context>
 <context>
     <name>TessaronApp</name>
     <message>
         <source>Enable developer mode</source>
-        <translation type="unfinished" />
+        <translation>启用开发者模式</translation>
     </message>
     <message>
         <source>Location file to open</source>
-        <translation type="unfinished" />
+        <translation>要打开的场所文件</translation>
     </message>
     <message>
         <source>Create a new location</source>
-        <translation type="unfinished" />
+        <translation>新建一个场所</translation>
     </message>
     <message>
         <source>Browse for an existing location</source>
-        <translation type="unfinished" />
+        <translation>浏览现有的场所</translation>
     </message>
     <message>
         <source>Sync</source>
-        <translation type="unfinished" />
+        <translation>同步</translation>
     </message>
     <message>
         <source>The project, %1, has changed since it was last imported.</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished" />
+        <translation>部分项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Project modified</source>
-        <translation type="unfinished" />
+        <translation>项目已修改</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished" />
+        <translation>更新项目后无法撤销，撤销历史将被清除。</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3046,114 +3051,114 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>New Location...</source>
-        <translation type="unfinished" />
+        <translation>新建场所...</translation>
     </message>
     <message>
         <source>Open Location...</source>
-        <translation type="unfinished" />
+        <translation>打开场所...</translation>
     </message>
     <message>
         <source>Save Location</source>
-        <translation type="unfinished" />
+        <translation>保存场所</translation>
     </message>
     <message>
         <source>Save Location As New...</source>
-        <translation type="unfinished" />
+        <translation>将场所另存为新文件...</translation>
     </message>
     <message>
         <source>Close Location</source>
-        <translation type="unfinished" />
+        <translation>关闭场所</translation>
     </message>
     <message>
         <source>Choose a location to open</source>
-        <translation type="unfinished" />
+        <translation>选择要打开的场所</translation>
     </message>
     <message>
         <source>New location</source>
-        <translation type="unfinished" />
+        <translation>新建场所</translation>
     </message>
     <message>
         <source>Open location</source>
-        <translation type="unfinished" />
+        <translation>打开场所</translation>
     </message>
     <message>
         <source>Failed to create the location</source>
-        <translation type="unfinished" />
+        <translation>无法创建场所</translation>
     </message>
     <message>
         <source>Failed to open the location</source>
-        <translation type="unfinished" />
+        <translation>无法打开场所</translation>
     </message>
     <message>
         <source>Cannot open the location</source>
-        <translation type="unfinished" />
+        <translation>不能打开场所</translation>
     </message>
     <message>
         <source>The location %2 was saved in a newer version of %1.</source>
-        <translation type="unfinished" />
+        <translation>场所 %2 是用较新版本的 %1 保存的。</translation>
     </message>
     <message>
         <source>There was an error detected while validating the location.</source>
-        <translation type="unfinished" />
+        <translation>校验场所时发现错误。</translation>
     </message>
     <message>
         <source>An error occurred while opening the location.</source>
-        <translation type="unfinished" />
+        <translation>打开场所时出错。</translation>
     </message>
     <message>
         <source>Closing previous location...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭先前的场所...</translation>
     </message>
     <message>
         <source>Choose a disk location for this file</source>
-        <translation type="unfinished" />
+        <translation>为此文件选择磁盘上的保存位置</translation>
     </message>
     <message>
         <source>Failed to save location</source>
-        <translation type="unfinished" />
+        <translation>保存场所失败</translation>
     </message>
     <message>
         <source>There was an error when saving the location.</source>
-        <translation type="unfinished" />
+        <translation>保存场所时出错。</translation>
     </message>
     <message>
         <source>Location is modified</source>
-        <translation type="unfinished" />
+        <translation>场所已修改</translation>
     </message>
     <message>
         <source>The location is modified. Do you want to save changes?</source>
-        <translation type="unfinished" />
+        <translation>场所已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert location</source>
-        <translation type="unfinished" />
+        <translation>还原场所</translation>
     </message>
     <message>
         <source>The location, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation type="unfinished" />
+        <translation>场所 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The location %1 was last saved in an old software version (%2).</source>
-        <translation type="unfinished" />
+        <translation>场所 %1 上次是用旧版软件（%2）保存的。</translation>
     </message>
     <message>
         <source>%1 location (*.%2)</source>
-        <translation type="unfinished" />
+        <translation>%1 场所 (*.%2)</translation>
     </message>
     <message>
         <source>Other locations (*.%1)</source>
-        <translation type="unfinished" />
+        <translation>其他场所 (*.%1)</translation>
     </message>
 </context>
 <context>
     <name>TessaronGui</name>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3161,42 +3166,42 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
 </context>
 <context>
     <name>TessaronProject</name>
     <message>
         <source>Failed to remove old cached data</source>
-        <translation type="unfinished" />
+        <translation>无法删除旧的缓存数据</translation>
     </message>
     <message>
         <source>Location is locked</source>
-        <translation type="unfinished" />
+        <translation>场所已锁定</translation>
     </message>
     <message>
         <source>This location is open in another instance of %1. Do you want to break the lock?</source>
-        <translation type="unfinished" />
+        <translation>此场所已在另一个 %1 实例中打开。是否解除锁定？</translation>
     </message>
     <message>
         <source>Only break the lock if you are sure that the location is not in use. Otherwise, this could lead to corruption of the location if another application is editing it.</source>
-        <translation type="unfinished" />
+        <translation>请仅在确定此场所未被使用时才解除锁定。否则，如果另一个应用程序正在编辑它，可能会导致场所损坏。</translation>
     </message>
     <message>
         <source>Break Lock</source>
-        <translation type="unfinished" />
+        <translation>解除锁定</translation>
     </message>
     <message>
         <source>Saving location</source>
-        <translation type="unfinished" />
+        <translation>正在保存场所</translation>
     </message>
     <message>
         <source>Saving archive...</source>
-        <translation type="unfinished" />
+        <translation>正在保存存档...</translation>
     </message>
     <message>
         <source>The location could not be packed (%1).</source>
-        <translation type="unfinished" />
+        <translation>无法打包场所（%1）。</translation>
     </message>
 </context>
 <context>
@@ -3210,7 +3215,7 @@ change the port configured for the sync server in Preferences.</source>
     <name>Trigger</name>
     <message>
         <source>Trigger %1</source>
-        <translation type="unfinished" />
+        <translation>触发器 %1</translation>
     </message>
 </context>
 <context>
@@ -3255,36 +3260,37 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>%1 had a problem and crashed.</source>
-        <translation type="unfinished" />
+        <translation>%1 遇到问题，已崩溃。</translation>
     </message>
     <message>
         <source>To help us diagnose and fix the problem, you can send us a crash report.
 This will contain information on where it went wrong and a copy of the project.</source>
-        <translation type="unfinished" />
+        <translation>为帮助我们诊断并修复此问题，您可以向我们发送崩溃报告。
+报告中包含出错位置的信息以及项目的副本。</translation>
     </message>
     <message>
         <source>Tell %1 about this crash so we can fix it</source>
-        <translation type="unfinished" />
+        <translation>将此次崩溃告知 %1，以便我们修复</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add a comments about what you were doing when the applications crashed, and it will be included in the crash report.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;请说明程序崩溃时您正在进行的操作，这些内容将包含在崩溃报告中。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Include a copy of the project file in the crash report</source>
-        <translation type="unfinished" />
+        <translation>在崩溃报告中附带项目文件的副本</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;The project file size exceeds 5MB. It may be helpful to share a copy with Support via a file-sharing service to enable us to reproduce your problem.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;项目文件大小超过 5MB。您可以通过文件共享服务将副本发送给技术支持，以便我们重现您的问题。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Request %1 contact me about this report</source>
-        <translation type="unfinished" />
+        <translation>请 %1 就此报告与我联系</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished" />
+        <translation>电子邮件地址</translation>
     </message>
     <message>
         <source>Sending the crash report...</source>
@@ -3296,50 +3302,50 @@ This will contain information on where it went wrong and a copy of the project.<
     </message>
     <message>
         <source>Save Report</source>
-        <translation type="unfinished" />
+        <translation>保存报告</translation>
     </message>
     <message>
         <source>Email Report</source>
-        <translation type="unfinished" />
+        <translation>通过电子邮件发送报告</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
     <name>Ui::FeedbackWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Header text</source>
-        <translation type="unfinished" />
+        <translation>标题文本</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished" />
+        <translation>电子邮件地址</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation type="unfinished" />
+        <translation>主题</translation>
     </message>
     <message>
         <source>Attachments</source>
-        <translation type="unfinished" />
+        <translation>附件</translation>
     </message>
     <message>
         <source>Add Attachment...</source>
-        <translation type="unfinished" />
+        <translation>添加附件...</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished" />
+        <translation>消息</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished" />
+        <translation>发送</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3350,110 +3356,111 @@ This will contain information on where it went wrong and a copy of the project.<
     <name>Ui::LocationWidget</name>
     <message>
         <source>Project Properties</source>
-        <translation type="unfinished" />
+        <translation>项目属性</translation>
     </message>
     <message>
         <source>City</source>
-        <translation type="unfinished" />
+        <translation>城市</translation>
     </message>
     <message>
         <source>Latitude</source>
-        <translation type="unfinished" />
+        <translation>纬度</translation>
     </message>
     <message>
         <source>Degrees</source>
-        <translation type="unfinished" />
+        <translation>度</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished" />
+        <translation>分</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished" />
+        <translation>秒</translation>
     </message>
     <message>
         <source>Longitude</source>
-        <translation type="unfinished" />
+        <translation>经度</translation>
     </message>
     <message>
         <source>GMT offset</source>
-        <translation type="unfinished" />
+        <translation>GMT 偏移</translation>
     </message>
     <message>
         <source>DST enabled</source>
-        <translation type="unfinished" />
+        <translation>启用夏令时</translation>
     </message>
     <message>
         <source>DST on rule</source>
-        <translation type="unfinished" />
+        <translation>夏令时开始规则</translation>
     </message>
     <message>
         <source>DST off rule</source>
-        <translation type="unfinished" />
+        <translation>夏令时结束规则</translation>
     </message>
 </context>
 <context>
     <name>Ui::PlaylistPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished" />
+        <translation>优先级</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished" />
+        <translation>标签</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation type="unfinished" />
+        <translation>渐变</translation>
     </message>
     <message>
         <source>Hidden from override</source>
-        <translation type="unfinished" />
+        <translation>在覆盖页中隐藏</translation>
     </message>
     <message>
         <source>Allow start actions</source>
-        <translation type="unfinished" />
+        <translation>允许开始段动作</translation>
     </message>
     <message>
         <source>Allow end actions</source>
-        <translation type="unfinished" />
+        <translation>允许结束段动作</translation>
     </message>
 </context>
 <context>
     <name>Ui::VeskPreferencesWidget</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished" />
+        <translation>首选项</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished" />
+        <translation>常规</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>语言</translation>
     </message>
     <message>
         <source>Number of backups to keep</source>
-        <translation type="unfinished" />
+        <translation>保留的备份数量</translation>
     </message>
     <message>
         <source>Web server address</source>
-        <translation type="unfinished" />
+        <translation>网页服务器地址</translation>
     </message>
     <message>
         <source>Web server port</source>
-        <translation type="unfinished" />
+        <translation>网页服务器端口</translation>
     </message>
     <message>
         <source>Number of controllers
 to sync simultaneously</source>
-        <translation type="unfinished" />
+        <translation>同时同步的
+控制器数量</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3461,27 +3468,27 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Week view start time</source>
-        <translation type="unfinished" />
+        <translation>周视图起始时间</translation>
     </message>
     <message>
         <source>Schedule creation method</source>
-        <translation type="unfinished" />
+        <translation>日程创建方式</translation>
     </message>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished" />
+        <translation>控制器同步</translation>
     </message>
     <message>
         <source>Start new programming at specified time</source>
-        <translation type="unfinished" />
+        <translation>在指定时间启用新节目</translation>
     </message>
     <message>
         <source>Time to start new programming</source>
-        <translation type="unfinished" />
+        <translation>启用新节目的时间</translation>
     </message>
     <message>
         <source>Restore defaults</source>
-        <translation type="unfinished" />
+        <translation>恢复默认设置</translation>
     </message>
 </context>
 <context>
@@ -3500,7 +3507,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
     <message>
         <source>New schedule: %1</source>
@@ -3512,29 +3519,29 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished" />
+        <translation>确定要放弃更改吗？</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished" />
+        <translation>放弃</translation>
     </message>
 </context>
 <context>
     <name>UndoToolTips</name>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished" />
+        <translation>撤销 %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished" />
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>
     <name>User</name>
     <message>
         <source>Admin</source>
-        <translation type="unfinished" />
+        <translation>管理员</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3542,60 +3549,60 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
 </context>
 <context>
     <name>UserCommands</name>
     <message>
         <source>New User</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Delete Admin and Promote User</source>
-        <translation type="unfinished" />
+        <translation>删除管理员并提升用户</translation>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished" />
+        <translation>删除用户</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
 </context>
 <context>
     <name>UserModel</name>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>用户</translation>
     </message>
     <message>
         <source>Access Level</source>
-        <translation type="unfinished" />
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>UserSettingsDialog</name>
     <message>
         <source>Change password</source>
-        <translation type="unfinished" />
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3603,75 +3610,75 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Username</source>
-        <translation type="unfinished" />
+        <translation>用户名</translation>
     </message>
     <message>
         <source>Access level</source>
-        <translation type="unfinished" />
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>ValueOrTextWidget</name>
     <message>
         <source>Value</source>
-        <translation type="unfinished" />
+        <translation>数值</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished" />
+        <translation>文本</translation>
     </message>
     <message>
         <source>Press tab for suggestions...</source>
-        <translation type="unfinished" />
+        <translation>按 Tab 键获取建议...</translation>
     </message>
 </context>
 <context>
     <name>Vesk</name>
     <message>
         <source>Unnamed Folder</source>
-        <translation type="unfinished" />
+        <translation>未命名文件夹</translation>
     </message>
     <message>
         <source>Media %1</source>
-        <translation type="unfinished" />
+        <translation>媒体 %1</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>用户</translation>
     </message>
     <message>
         <source>Composition</source>
-        <translation type="unfinished" />
+        <translation>合成</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished" />
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Playlist %1</source>
-        <translation type="unfinished" />
+        <translation>播放列表 %1</translation>
     </message>
 </context>
 <context>
     <name>Vesk::AbstractIssueTracker</name>
     <message>
         <source>Show Issues...</source>
-        <translation type="unfinished" />
+        <translation>显示问题...</translation>
     </message>
     <message>
         <source>Open the list of outstanding issues</source>
-        <translation type="unfinished" />
+        <translation>打开未解决问题的列表</translation>
     </message>
 </context>
 <context>
     <name>Vesk::IssueTracker</name>
     <message>
         <source>Source media not found</source>
-        <translation type="unfinished" />
+        <translation>找不到源媒体</translation>
     </message>
     <message>
         <source>Not assigned to a panorama</source>
@@ -3683,15 +3690,15 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>A schedule item has no duration.</source>
-        <translation type="unfinished" />
+        <translation>日程项没有时长。</translation>
     </message>
     <message>
         <source>A schedule has invalid recurrence settings.</source>
-        <translation type="unfinished" />
+        <translation>日程的重复设置无效。</translation>
     </message>
     <message>
         <source>A schedule item has no playlist set.</source>
-        <translation type="unfinished" />
+        <translation>日程项未设置播放列表。</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3702,118 +3709,118 @@ to sync simultaneously</source>
     <name>VeskMediaLibrary</name>
     <message>
         <source>Media</source>
-        <translation type="unfinished" />
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Select media to import</source>
-        <translation type="unfinished" />
+        <translation>选择要导入的媒体</translation>
     </message>
     <message>
         <source>Select replacement media file</source>
-        <translation type="unfinished" />
+        <translation>选择用于替换的媒体文件</translation>
     </message>
     <message>
         <source>Media files (%1)</source>
-        <translation type="unfinished" />
+        <translation>媒体文件 (%1)</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished" />
+        <translation>所有文件 (*.*)</translation>
     </message>
 </context>
 <context>
     <name>VeskOperations</name>
     <message>
         <source>There is insufficient capacity to add this media.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法添加此媒体。</translation>
     </message>
     <message>
         <source>The limit has been reached.</source>
-        <translation type="unfinished" />
+        <translation>已达到上限。</translation>
     </message>
     <message>
         <source>You can only add %n more piece(s) of media in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再添加 %n 个媒体。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these folders.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些文件夹。</translation>
     </message>
     <message>
         <source>You can only create %n more folder(s) in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %n 个文件夹。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create panorama.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建全景。</translation>
     </message>
     <message>
         <source>You can only create %n more panorama(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个全景。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these panorama content instances.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些全景内容实例。</translation>
     </message>
     <message>
         <source>You can only create %n more panorama content instance(s) in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %n 个全景内容实例。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these playlists.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些播放列表。</translation>
     </message>
     <message>
         <source>You can only create %1 more playlists in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %1 个播放列表。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create user.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建用户。</translation>
     </message>
     <message>
         <source>You can only create %n more user(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个用户。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to import these projects.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法导入这些项目。</translation>
     </message>
     <message>
         <source>You can only create %n more projects(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个项目。</translation>
     </message>
     <message>
         <source>Schedule limit reached. This schedule will not be created.</source>
-        <translation type="unfinished" />
+        <translation>已达到日程数量上限。不会创建此日程。</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished" />
+        <translation>无法打开项目文件：%1</translation>
     </message>
     <message>
         <source>The project header is not valid: %1</source>
-        <translation type="unfinished" />
+        <translation>项目文件头无效：%1</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished" />
+        <translation>该项目版本过旧，无法在 %1 中使用，必须先用 %2 2.5 或更高版本保存</translation>
     </message>
     <message>
         <source>%1 project (*.%2)</source>
-        <translation type="unfinished" />
+        <translation>%1 项目 (*.%2)</translation>
     </message>
     <message>
         <source>Other projects (*.%1 *.%2)</source>
-        <translation type="unfinished" />
+        <translation>其他项目 (*.%1 *.%2)</translation>
     </message>
     <message>
         <source>Select a project to import</source>
-        <translation type="unfinished" />
+        <translation>选择要导入的项目</translation>
     </message>
     <message>
         <source>Locate Project</source>
@@ -3821,7 +3828,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>The project, %1, cannot be found. Do you want to locate it?</source>
-        <translation type="unfinished" />
+        <translation>找不到项目 %1。是否定位该项目？</translation>
     </message>
     <message>
         <source>OK</source>
@@ -3829,143 +3836,143 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Locate %1</source>
-        <translation type="unfinished" />
+        <translation>定位 %1</translation>
     </message>
     <message>
         <source>The selected project doesn't match the expected project</source>
-        <translation type="unfinished" />
+        <translation>所选项目与预期的项目不符</translation>
     </message>
     <message>
         <source>The usage tables of the location could not be built (%1). New media clips, panoramas, playlists and users cannot be numbered until the location is opened again.</source>
-        <translation type="unfinished" />
+        <translation>无法建立场所的使用表（%1）。在重新打开场所之前，新的媒体片段、全景、播放列表和用户无法编号。</translation>
     </message>
 </context>
 <context>
     <name>VeskPreferences</name>
     <message>
         <source>Start new programming when all data has been sent to the controllers</source>
-        <translation type="unfinished" />
+        <translation>所有数据发送到控制器后启用新节目</translation>
     </message>
 </context>
 <context>
     <name>VeskPreferencesWidget</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished" />
+        <translation>首选项</translation>
     </message>
     <message>
         <source>Single click</source>
-        <translation type="unfinished" />
+        <translation>单击</translation>
     </message>
     <message>
         <source>Double click</source>
-        <translation type="unfinished" />
+        <translation>双击</translation>
     </message>
     <message>
         <source>Restore defaults</source>
-        <translation type="unfinished" />
+        <translation>恢复默认设置</translation>
     </message>
     <message>
         <source>Restore accessible preferences to default settings?</source>
-        <translation type="unfinished" />
+        <translation>将此处可设置的首选项恢复为默认设置？</translation>
     </message>
     <message>
         <source>This action can not be undone.</source>
-        <translation type="unfinished" />
+        <translation>此操作无法撤销。</translation>
     </message>
 </context>
 <context>
     <name>WorkingFolder</name>
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
-        <translation type="unfinished" />
+        <translation>无法创建工作文件夹 - 错误 %1（%2）</translation>
     </message>
     <message>
         <source>Failed to lock the working folder - error %1</source>
-        <translation type="unfinished" />
+        <translation>无法锁定工作文件夹 - 错误 %1</translation>
     </message>
     <message>
         <source>The lock couldn't be broken.</source>
-        <translation type="unfinished" />
+        <translation>无法解除锁定。</translation>
     </message>
     <message>
         <source>File doesn't exist</source>
-        <translation type="unfinished" />
+        <translation>文件不存在</translation>
     </message>
     <message>
         <source>Error %1 (%2)</source>
-        <translation type="unfinished" />
+        <translation>错误 %1（%2）</translation>
     </message>
     <message>
         <source>The file is damaged.</source>
-        <translation type="unfinished" />
+        <translation>文件已损坏。</translation>
     </message>
     <message>
         <source>The file is damaged (%1).</source>
-        <translation type="unfinished" />
+        <translation>文件已损坏（%1）。</translation>
     </message>
     <message>
         <source>Failed to save file. If it already exists, it might not be writable.</source>
-        <translation type="unfinished" />
+        <translation>保存文件失败。如果文件已存在，它可能不可写。</translation>
     </message>
 </context>
 <context>
     <name>XFade Path</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished" />
+        <translation>Default</translation>
     </message>
     <message>
         <source>Linear</source>
-        <translation type="unfinished" />
+        <translation>Linear</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation>开始</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>End</source>
-        <translation>结束</translation>
+        <translation>End</translation>
     </message>
     <message>
         <source>Braked</source>
-        <translation type="unfinished" />
+        <translation>Braked</translation>
     </message>
     <message>
         <source>Accelerated</source>
-        <translation type="unfinished" />
+        <translation>Accelerated</translation>
     </message>
     <message>
         <source>Damped</source>
-        <translation type="unfinished" />
+        <translation>Damped</translation>
     </message>
     <message>
         <source>Overshoot</source>
-        <translation type="unfinished" />
+        <translation>Overshoot</translation>
     </message>
     <message>
         <source>Col At Start</source>
-        <translation type="unfinished" />
+        <translation>Col At Start</translation>
     </message>
     <message>
         <source>Col At End</source>
-        <translation type="unfinished" />
+        <translation>Col At End</translation>
     </message>
     <message>
         <source>Int At Start</source>
-        <translation type="unfinished" />
+        <translation>Int At Start</translation>
     </message>
     <message>
         <source>Int At End</source>
-        <translation type="unfinished" />
+        <translation>Int At End</translation>
     </message>
     <message>
         <source>Colour First</source>
-        <translation type="unfinished" />
+        <translation>Colour First</translation>
     </message>
     <message>
         <source>Intensity First</source>
-        <translation type="unfinished" />
+        <translation>Intensity First</translation>
     </message>
 </context>
 </TS>
