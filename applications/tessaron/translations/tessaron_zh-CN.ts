@@ -3844,7 +3844,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>The usage tables of the location could not be built (%1). New media clips, panoramas, playlists and users cannot be numbered until the location is opened again.</source>
-        <translation>无法建立场所的使用表（%1）。在重新打开场所之前，新的媒体片段、全景、播放列表和用户无法编号。</translation>
+        <translation>无法建立场所的使用表（%1）。在重新打开场所之前，新的媒体剪辑、全景、播放列表和用户无法编号。</translation>
     </message>
 </context>
 <context>
