@@ -36,6 +36,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -45,6 +46,7 @@
 #include <QQuickWidget>
 #include <QResource>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -252,6 +254,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void chineseAndBack_data();
     void chineseAndBack();
+    void screenshots();
 
 private:
     TessaronApp *app() const { return TessaronApp::instance(); }
@@ -268,8 +271,11 @@ void tst_TessaronLanguage::initTestCase()
     QVERIFY(app());
     QVERIFY(gui());
     // The program's own translation goes, so that the one made for the test is found instead.
-    qCleanupResources_languages();
-    QVERIFY(QResource::registerResource(QStringLiteral(LANGUAGE_TEST_RCC)));
+    // Pictures of the program as it ships are taken with its own translation.
+    if (qEnvironmentVariableIsEmpty("LANGUAGE_SCREENSHOT_DIR")) {
+        qCleanupResources_languages();
+        QVERIFY(QResource::registerResource(QStringLiteral(LANGUAGE_TEST_RCC)));
+    }
 
     QVERIFY(app()->newProject());
     {
@@ -344,6 +350,7 @@ void tst_TessaronLanguage::chineseAndBack()
     const QStringList englishPage = pageTexts(page());
     QVERIFY2(englishPage.contains(QStringLiteral("Next Page")), qPrintable(englishPage.join(QLatin1Char('|'))));
     QVERIFY(englishPage.contains(QStringLiteral("Previous Page")));
+    QVERIFY(englishPage.contains(QStringLiteral("All controllers are online")));
     const QString englishTab = gui()->primaryWindow()->viewTabBar()->tab(TessaronViewTabBar::Controllers)->text;
 
     printed().clear();
@@ -396,6 +403,7 @@ void tst_TessaronLanguage::chineseAndBack()
     QCOMPARE(chineseTab, Mark + englishTab);
     QVERIFY2(chinesePage.contains(Mark + QStringLiteral("Next Page")), qPrintable(chinesePage.join(QLatin1Char('|'))));
     QVERIFY(chinesePage.contains(Mark + QStringLiteral("Previous Page")));
+    QVERIFY(chinesePage.contains(Mark + QStringLiteral("All controllers are online")));
     QCOMPARE(chineseMenu.size(), englishMenu.size());
     for (int item = 0; item < englishMenu.size(); ++item)
         QVERIFY2(chineseMenu.at(item) != englishMenu.at(item), qPrintable(englishMenu.at(item)));
@@ -433,6 +441,34 @@ void tst_TessaronLanguage::chineseAndBack()
     QCOMPARE(undo->toolTip(), undoTip);
     QCOMPARE(redo->toolTip(), redoTip);
     QCOMPARE(menuTexts(gui()->mainMenu()), englishMenu);
+}
+
+// Each view in Chinese, written as i18n-<view>.png into LANGUAGE_SCREENSHOT_DIR (with the
+// program's own translation), else into a scratch folder so that the grabs still run.
+void tst_TessaronLanguage::screenshots()
+{
+    QTemporaryDir scratch;
+    QString folder = qEnvironmentVariable("LANGUAGE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = scratch.path();
+    QVERIFY(QDir().mkpath(folder));
+    VeskWindow *window = gui()->primaryWindow();
+    window->resize(1366, 768);
+    VeskPreferences::instance()->setValue(VeskPreferences::Language, QStringLiteral("zh-CN"));
+    app()->setLanguage(QStringLiteral("zh-CN"));
+    settle();
+    const std::pair<int, const char *> views[] = {{TessaronViewTabBar::Controllers, "controllers"},
+                                                  {TessaronViewTabBar::Panorama, "panorama"},
+                                                  {TessaronViewTabBar::Schedule, "schedule"},
+                                                  {TessaronViewTabBar::Override, "override"}};
+    for (const auto &[view, name] : views) {
+        gui()->activateView(view);
+        settle();
+        QVERIFY(window->grab().save(QDir(folder).filePath(QStringLiteral("i18n-%1.png").arg(QLatin1String(name)))));
+    }
+    VeskPreferences::instance()->setValue(VeskPreferences::Language, QString());
+    app()->setLanguage(QString());
+    settle();
 }
 
 int main(int argc, char **argv)
