@@ -64,8 +64,19 @@ ProgressOverlayWidget::ProgressOverlayWidget(QWidget *parent)
     setUpDialogOverlay(*this, boxLayout);
 }
 
+void ProgressOverlayWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        if (m_defaultTitle)
+            titleLabel->setText(tr("Please wait..."));
+        cancelButton->setText(tr("Cancel"));
+    }
+    QWidget::changeEvent(event);
+}
+
 void ProgressOverlayWidget::setText(const QString &title, const QString &text)
 {
+    m_defaultTitle = false;
     titleLabel->setText(title);
     textLabel->setText(text);
     titleLabel->repaint();

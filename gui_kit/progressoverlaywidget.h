@@ -28,6 +28,7 @@ Q_SIGNALS:
     void canceled();
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -39,4 +40,6 @@ private:
     QProgressBar *progressBar;
     QPushButton *cancelButton;
     QVBoxLayout *boxLayout;
+    // Until an operation names itself.
+    bool m_defaultTitle = true;
 };

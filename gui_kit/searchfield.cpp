@@ -32,7 +32,12 @@ int SearchField::frameWidth() const
 void SearchField::retranslate()
 {
     clearButton->setToolTip(tr("Clear"));
-    setPlaceholderText(tr(" Search"));
+    // A placeholder its owner gave is the owner's to word again: the owner hears of a language
+    // change before the field does.
+    if (placeholderText() == defaultPlaceholder) {
+        defaultPlaceholder = tr(" Search");
+        setPlaceholderText(defaultPlaceholder);
+    }
 }
 
 void SearchField::updateClearButton()

@@ -37,4 +37,6 @@ private:
 
     QPixmap magnifier;
     QAction *clearButton;
+    // The placeholder of the field's own, as last worded.
+    QString defaultPlaceholder;
 };

@@ -17,6 +17,7 @@ packages=(
   libarchive-dev zlib1g-dev libcivetweb-dev libboost-dev
   ffmpeg zsync curl nginx xvfb xauth fonts-dejavu-core python3 tar gzip
   gdb btrfs-progs
+  qttranslations5-l10n fonts-wqy-microhei
 )
 
 missing=()

@@ -106,25 +106,31 @@ void Ui::CrashReportDialog::setupUi(QDialog *form)
 
 void Ui::CrashReportDialog::retranslateUi(QDialog *form)
 {
-    const auto tr = [](const char *text) { return QApplication::translate("CrashReportDialog", text); };
-    form->setWindowTitle(tr("Crash Reporter"));
-    infoLabel->setText(tr("%1 had a problem and crashed."));
-    label->setText(tr("To help us diagnose and fix the problem, you can send us a crash report.\n"
-                      "This will contain information on where it went wrong and a copy of the project."));
-    enableReportGroupBox->setTitle(tr("Tell %1 about this crash so we can fix it"));
-    info2Label->setText(tr("<html><head/><body><p>Add a comments about what you were doing when the applications "
-                           "crashed, and it will be included in the crash report.</p></body></html>"));
-    saveProjectCheckBox->setText(tr("Include a copy of the project file in the crash report"));
-    fileSizeWarningLabel->setText(
-        tr("<html><head/><body><p>The project file size exceeds 5MB. It may be helpful to share a copy with Support "
-           "via a file-sharing service to enable us to reproduce your problem.</p></body></html>"));
-    allowContactCheckBox->setText(tr("Request %1 contact me about this report"));
-    emailAddressLabel->setText(tr("Email Address"));
-    sendingLabel->setText(tr("Sending the crash report..."));
-    sendingBar->setAccessibleName(tr("Sending the crash report"));
-    saveButton->setText(tr("Save Report"));
-    emailButton->setText(tr("Email Report"));
-    closeButton->setText(tr("Close"));
+    // Spelled out with their class, as lupdate reads them.
+    form->setWindowTitle(QApplication::translate("CrashReportDialog", "Crash Reporter"));
+    infoLabel->setText(QApplication::translate("CrashReportDialog", "%1 had a problem and crashed."));
+    label->setText(QApplication::translate(
+        "CrashReportDialog", "To help us diagnose and fix the problem, you can send us a crash report.\n"
+                             "This will contain information on where it went wrong and a copy of the project."));
+    enableReportGroupBox->setTitle(
+        QApplication::translate("CrashReportDialog", "Tell %1 about this crash so we can fix it"));
+    info2Label->setText(QApplication::translate(
+        "CrashReportDialog", "<html><head/><body><p>Add a comments about what you were doing when the applications "
+                             "crashed, and it will be included in the crash report.</p></body></html>"));
+    saveProjectCheckBox->setText(
+        QApplication::translate("CrashReportDialog", "Include a copy of the project file in the crash report"));
+    fileSizeWarningLabel->setText(QApplication::translate(
+        "CrashReportDialog", "<html><head/><body><p>The project file size exceeds 5MB. It may be helpful to share a "
+                             "copy with Support via a file-sharing service to enable us to reproduce your "
+                             "problem.</p></body></html>"));
+    allowContactCheckBox->setText(
+        QApplication::translate("CrashReportDialog", "Request %1 contact me about this report"));
+    emailAddressLabel->setText(QApplication::translate("CrashReportDialog", "Email Address"));
+    sendingLabel->setText(QApplication::translate("CrashReportDialog", "Sending the crash report..."));
+    sendingBar->setAccessibleName(QApplication::translate("CrashReportDialog", "Sending the crash report"));
+    saveButton->setText(QApplication::translate("CrashReportDialog", "Save Report"));
+    emailButton->setText(QApplication::translate("CrashReportDialog", "Email Report"));
+    closeButton->setText(QApplication::translate("CrashReportDialog", "Close"));
 }
 
 CrashReportDialog::CrashReportDialog(const QString &applicationName, const QString &brand, QWidget *parent)

@@ -59,27 +59,70 @@ QStringList namesOf(const char *context, const char *const *names, int count)
 }
 
 const char *const crossfadePathSources[CrossfadePathCount] = {
-    QT_TRANSLATE_NOOP("XFade Path", "Default"),      QT_TRANSLATE_NOOP("XFade Path", "Linear"),
-    QT_TRANSLATE_NOOP("XFade Path", "Start"),        QT_TRANSLATE_NOOP("XFade Path", "End"),
-    QT_TRANSLATE_NOOP("XFade Path", "Braked"),       QT_TRANSLATE_NOOP("XFade Path", "Accelerated"),
-    QT_TRANSLATE_NOOP("XFade Path", "Damped"),       QT_TRANSLATE_NOOP("XFade Path", "Overshoot"),
-    QT_TRANSLATE_NOOP("XFade Path", "Col At Start"), QT_TRANSLATE_NOOP("XFade Path", "Col At End"),
-    QT_TRANSLATE_NOOP("XFade Path", "Int At Start"), QT_TRANSLATE_NOOP("XFade Path", "Int At End"),
-    QT_TRANSLATE_NOOP("XFade Path", "Colour First"), QT_TRANSLATE_NOOP("XFade Path", "Intensity First"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Default"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Linear"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Start"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "End"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Braked"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Accelerated"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Damped"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Overshoot"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Col At Start"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Col At End"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Int At Start"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Int At End"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Colour First"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("XFade Path", "Intensity First"),
 };
 
 const char *const dimmerCurveSources[DimmerCurveCount] = {
-    QT_TRANSLATE_NOOP("Dimmer curve name", "Linear"),      QT_TRANSLATE_NOOP("Dimmer curve name", "NonDim"),
-    QT_TRANSLATE_NOOP("Dimmer curve name", "5% Preheat"),  QT_TRANSLATE_NOOP("Dimmer curve name", "10% Preheat"),
-    QT_TRANSLATE_NOOP("Dimmer curve name", "Accelerate"),  QT_TRANSLATE_NOOP("Dimmer curve name", "Brake"),
-    QT_TRANSLATE_NOOP("Dimmer curve name", "Damped"),      QT_TRANSLATE_NOOP("Dimmer curve name", "Square Law"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Linear"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "NonDim"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "5% Preheat"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "10% Preheat"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Accelerate"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Brake"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Damped"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Dimmer curve name", "Square Law"),
 };
 
 const char *const fxTableSources[6] = {
-    QT_TRANSLATE_NOOP("Effect shape name", "None"),     QT_TRANSLATE_NOOP("Effect shape name", "Square"),
-    QT_TRANSLATE_NOOP("Effect shape name", "Triangle"), QT_TRANSLATE_NOOP("Effect shape name", "Sawtooth"),
-    QT_TRANSLATE_NOOP("Effect shape name", "Sine"),     QT_TRANSLATE_NOOP("Effect shape name", "Cosine"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Effect shape name", "None"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Effect shape name", "Square"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Effect shape name", "Triangle"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Effect shape name", "Sawtooth"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Effect shape name", "Sine"),
+    //~ untranslated Named once at start, before any translation is installed.
+    QT_TRANSLATE_NOOP("Effect shape name", "Cosine"),
 };
+
 
 // Built during static initialisation, before any translation can be installed: the objects a
 // project is given later keep these names whatever language the program shows.

@@ -1,5 +1,6 @@
 #include "archive/archive_exception.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <cstdio>
@@ -71,7 +72,8 @@ QString errorText(int code)
     // Translated at each call so that a language installed after start-up is honoured.
     if (code < 0 || code >= int(std::size(errorTexts)))
         return QObject::tr("Unknown error");
-    return QObject::tr(errorTexts[code]);
+    // The table's context is the namespace it is written in, where lupdate finds it.
+    return QCoreApplication::translate("Archive", errorTexts[code]);
 }
 
 } // namespace Archive

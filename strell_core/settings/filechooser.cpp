@@ -14,10 +14,11 @@ namespace {
 
 FileChooser *installed = nullptr;
 
-QString tr(const char *text)
+// The texts of the file dialogs, which belong to no class.
+struct DialogText
 {
-    return QCoreApplication::translate("FileDialogs", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileDialogs)
+};
 
 QString rememberedPath(const FileDialogSetting &setting)
 {
@@ -121,8 +122,9 @@ QString getOpenFileNameRemembered(QObject *parent, const FileDialogSetting &sett
 
 int askOverwrite(const QString &path, QObject *parent)
 {
-    const bool overwrite = MessagePrompt::detailed(parent, tr("Overwrite"), tr("%1 already exists.").arg(path),
-                                                   tr("Do you want to overwrite it?"), QString(), tr("Overwrite"));
+    const bool overwrite =
+        MessagePrompt::detailed(parent, DialogText::tr("Overwrite"), DialogText::tr("%1 already exists.").arg(path),
+                                DialogText::tr("Do you want to overwrite it?"), QString(), DialogText::tr("Overwrite"));
     return overwrite ? SaveFileUsable : SaveFileCancelled;
 }
 
@@ -168,7 +170,8 @@ QString getSaveFileNameRemembered(QObject *parent, const QString &caption, const
         return QString();
     }
     if ((flags & CheckReplaceable) && !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
-        MessagePrompt::show(parent, tr("Error"), tr("Failed to remove %1").arg(path), QString());
+        MessagePrompt::show(parent, DialogText::tr("Error"), DialogText::tr("Failed to remove %1").arg(path),
+                            QString());
         outcome = SaveFileNotReplaceable;
         return QString();
     }

@@ -107,16 +107,16 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
 
 void Ui::FeedbackWidget::retranslateUi(QDialog *form)
 {
-    const auto tr = [](const char *text) { return QApplication::translate("FeedbackWidget", text); };
-    form->setWindowTitle(tr("Form"));
-    headerLabel->setText(tr("Header text"));
-    emailAddressLabel->setText(tr("Email Address"));
-    subjectLabel->setText(tr("Subject"));
-    attachmentLabel->setText(tr("Attachments"));
-    addAttachmentButton->setText(tr("Add Attachment..."));
-    messageLabel->setText(tr("Message"));
-    sendButton->setText(tr("Send"));
-    cancelButton->setText(tr("Cancel"));
+    // Spelled out with their class, as lupdate reads them.
+    form->setWindowTitle(QApplication::translate("FeedbackWidget", "Form"));
+    headerLabel->setText(QApplication::translate("FeedbackWidget", "Header text"));
+    emailAddressLabel->setText(QApplication::translate("FeedbackWidget", "Email Address"));
+    subjectLabel->setText(QApplication::translate("FeedbackWidget", "Subject"));
+    attachmentLabel->setText(QApplication::translate("FeedbackWidget", "Attachments"));
+    addAttachmentButton->setText(QApplication::translate("FeedbackWidget", "Add Attachment..."));
+    messageLabel->setText(QApplication::translate("FeedbackWidget", "Message"));
+    sendButton->setText(QApplication::translate("FeedbackWidget", "Send"));
+    cancelButton->setText(QApplication::translate("FeedbackWidget", "Cancel"));
 }
 
 FeedbackWidget::FeedbackWidget(const QString &productName, const QString &feedbackAddress,
@@ -200,7 +200,7 @@ void FeedbackWidget::chooseAttachments()
 {
     const QStringList chosen = getOpenFileNamesRemembered(
         this, FileDialogSetting{QStringLiteral("File/LastFeedbackFile"), QStandardPaths::DocumentsLocation, QString()},
-        QString(), QStringLiteral("Choose Attachment"), QStringList(), QString());
+        QString(), tr("Choose Attachment"), QStringList(), QString());
     for (const QString &path : chosen)
         addAttachment(path);
 }

@@ -7,16 +7,20 @@
 #include "model/issuesmodel.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 IssuesWidgetBase::IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker)
-    : m_tracker(tracker), m_content(new QWidget(this)), m_list(new IssuesListView(this))
+    : m_tracker(tracker)
+    , m_content(new QWidget(this))
+    , m_list(new IssuesListView(this))
+    , m_explanation(new QLabel)
+    , m_navigation(new QLabel)
 {
-    auto *explanation = new QLabel(tr("There are issues that may need resolving to ensure correct behaviour."));
-    explanation->setWordWrap(true);
-    auto *navigation = new QLabel(tr("Double-click on an issue to navigate to the affected object."));
-    navigation->setWordWrap(true);
+    m_explanation->setWordWrap(true);
+    m_navigation->setWordWrap(true);
+    retranslate();
 
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(16, 16));
@@ -36,8 +40,8 @@ IssuesWidgetBase::IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker)
 
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addWidget(explanation);
-    contentLayout->addWidget(navigation);
+    contentLayout->addWidget(m_explanation);
+    contentLayout->addWidget(m_navigation);
     contentLayout->addWidget(m_list);
 
     auto *layout = new QVBoxLayout(this);
@@ -48,6 +52,19 @@ IssuesWidgetBase::IssuesWidgetBase(Vesk::AbstractIssueTracker *tracker)
 }
 
 IssuesWidgetBase::~IssuesWidgetBase() = default;
+
+void IssuesWidgetBase::retranslate()
+{
+    m_explanation->setText(tr("There are issues that may need resolving to ensure correct behaviour."));
+    m_navigation->setText(tr("Double-click on an issue to navigate to the affected object."));
+}
+
+void IssuesWidgetBase::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
 
 void IssuesWidgetBase::showEvent(QShowEvent *event)
 {

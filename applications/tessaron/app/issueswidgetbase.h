@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class IssuesListView;
+class QLabel;
 class QModelIndex;
 
 namespace Vesk {
@@ -30,14 +31,18 @@ Q_SIGNALS:
     void activated(int row);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Called after every visibility update; nothing here.
     virtual void updated();
 
 private:
     void updateContents();
+    void retranslate();
 
     Vesk::AbstractIssueTracker *m_tracker;
     QWidget *m_content;
     IssuesListView *m_list;
+    QLabel *m_explanation;
+    QLabel *m_navigation;
 };

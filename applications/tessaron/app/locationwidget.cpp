@@ -145,21 +145,21 @@ void Ui::LocationWidget::setupUi(QWidget *form)
 
 void Ui::LocationWidget::retranslateUi(QWidget *form)
 {
-    const auto tr = [](const char *text) { return QApplication::translate("LocationWidget", text); };
-    form->setWindowTitle(tr("Project Properties"));
-    cityLabel->setText(tr("City"));
-    latitudeLabel->setText(tr("Latitude"));
-    latitudeDegreesLabel->setText(tr("Degrees"));
-    latitudeMinutesLabel->setText(tr("Minutes"));
-    latitudeSecondsLabel->setText(tr("Seconds"));
-    longitudeLabel->setText(tr("Longitude"));
-    longitudeDegreesLabel->setText(tr("Degrees"));
-    longitudeMinutesLabel->setText(tr("Minutes"));
-    longitudeSecondsLabel->setText(tr("Seconds"));
-    gmtOffsetLabel->setText(tr("GMT offset"));
-    dstEnabledLabel->setText(tr("DST enabled"));
-    dstOnRuleLabel->setText(tr("DST on rule"));
-    dstOffRuleLabel->setText(tr("DST off rule"));
+    // Spelled out with their class, as lupdate reads them.
+    form->setWindowTitle(QApplication::translate("LocationWidget", "Project Properties"));
+    cityLabel->setText(QApplication::translate("LocationWidget", "City"));
+    latitudeLabel->setText(QApplication::translate("LocationWidget", "Latitude"));
+    latitudeDegreesLabel->setText(QApplication::translate("LocationWidget", "Degrees"));
+    latitudeMinutesLabel->setText(QApplication::translate("LocationWidget", "Minutes"));
+    latitudeSecondsLabel->setText(QApplication::translate("LocationWidget", "Seconds"));
+    longitudeLabel->setText(QApplication::translate("LocationWidget", "Longitude"));
+    longitudeDegreesLabel->setText(QApplication::translate("LocationWidget", "Degrees"));
+    longitudeMinutesLabel->setText(QApplication::translate("LocationWidget", "Minutes"));
+    longitudeSecondsLabel->setText(QApplication::translate("LocationWidget", "Seconds"));
+    gmtOffsetLabel->setText(QApplication::translate("LocationWidget", "GMT offset"));
+    dstEnabledLabel->setText(QApplication::translate("LocationWidget", "DST enabled"));
+    dstOnRuleLabel->setText(QApplication::translate("LocationWidget", "DST on rule"));
+    dstOffRuleLabel->setText(QApplication::translate("LocationWidget", "DST off rule"));
 }
 
 LocationWidget::LocationWidget(QWidget *parent) : TranslatableWidget(parent)

@@ -155,21 +155,23 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
 
 void Ui::VeskPreferencesWidget::retranslateUi(QDialog *form)
 {
-    const auto tr = [](const char *text) { return QApplication::translate("VeskPreferencesWidget", text); };
-    form->setWindowTitle(tr("Preferences"));
-    generalSectionLabel->setText(tr("General"));
-    languageLabel->setText(tr("Language"));
-    backupLabel->setText(tr("Number of backups to keep"));
-    label->setText(tr("Web server address"));
-    portLabel->setText(tr("Web server port"));
-    controllerNumberLabel->setText(tr("Number of controllers\nto sync simultaneously"));
-    scheduleSectionLabel->setText(tr("Schedule"));
-    weekStartLabel->setText(tr("Week view start time"));
-    scheduleCreationLabel->setText(tr("Schedule creation method"));
-    syncSectionLabel->setText(tr("Controller Sync"));
-    syncAtTimeEdit->setText(tr("Start new programming at specified time"));
-    syncTimeLabel->setText(tr("Time to start new programming"));
-    restoreDefaultsButton->setText(tr("Restore defaults"));
+    // Spelled out with their class, as lupdate reads them.
+    form->setWindowTitle(QApplication::translate("VeskPreferencesWidget", "Preferences"));
+    generalSectionLabel->setText(QApplication::translate("VeskPreferencesWidget", "General"));
+    languageLabel->setText(QApplication::translate("VeskPreferencesWidget", "Language"));
+    backupLabel->setText(QApplication::translate("VeskPreferencesWidget", "Number of backups to keep"));
+    label->setText(QApplication::translate("VeskPreferencesWidget", "Web server address"));
+    portLabel->setText(QApplication::translate("VeskPreferencesWidget", "Web server port"));
+    controllerNumberLabel->setText(
+        QApplication::translate("VeskPreferencesWidget", "Number of controllers\nto sync simultaneously"));
+    scheduleSectionLabel->setText(QApplication::translate("VeskPreferencesWidget", "Schedule"));
+    weekStartLabel->setText(QApplication::translate("VeskPreferencesWidget", "Week view start time"));
+    scheduleCreationLabel->setText(QApplication::translate("VeskPreferencesWidget", "Schedule creation method"));
+    syncSectionLabel->setText(QApplication::translate("VeskPreferencesWidget", "Controller Sync"));
+    syncAtTimeEdit->setText(
+        QApplication::translate("VeskPreferencesWidget", "Start new programming at specified time"));
+    syncTimeLabel->setText(QApplication::translate("VeskPreferencesWidget", "Time to start new programming"));
+    restoreDefaultsButton->setText(QApplication::translate("VeskPreferencesWidget", "Restore defaults"));
 }
 
 VeskPreferencesWidget::VeskPreferencesWidget(int accessLevel, QWidget *parent)

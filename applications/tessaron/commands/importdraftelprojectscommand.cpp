@@ -59,7 +59,10 @@ ProjectHeader readHeader(const QString &path, QString &error)
     const ProjectHeader header = VeskOperations::readProjectHeader(file, messages);
     if (!header.projectUuid.isNull())
         return header;
-    error = messages.isEmpty() ? tr("The project header is not valid") : messages.join(QLatin1Char('\n'));
+    // Spelled out: lupdate places no tr() of a function outside the class.
+    error = messages.isEmpty()
+                ? QCoreApplication::translate("ImportDraftelProjectsCommand", "The project header is not valid")
+                : messages.join(QLatin1Char('\n'));
     return {};
 }
 

@@ -7,8 +7,12 @@
 
 #include "archive/objectaccess.h"
 
+#include <QCoreApplication>
+
 RenamePlaylistCommand::RenamePlaylistCommand(qint32 playlistId, const QString &name, QUndoCommand *parent)
-    : ArchiveCommand(QStringLiteral("Rename playlist"), parent), m_playlistId(playlistId), m_name(name)
+    : ArchiveCommand(QCoreApplication::translate("PlaylistCommands", "Rename playlist"), parent)
+    , m_playlistId(playlistId)
+    , m_name(name)
 {
 }
 

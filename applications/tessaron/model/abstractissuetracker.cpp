@@ -38,10 +38,17 @@ void AbstractIssueTracker::setAction(QObject *action)
     m_action = action;
     if (!action)
         return;
-    // Through the properties, so that the show model stays free of widget classes.
-    action->setProperty("text", tr("Show Issues..."));
-    action->setProperty("toolTip", tr("Open the list of outstanding issues"));
+    retranslateAction();
     updateActionVisibility();
+}
+
+void AbstractIssueTracker::retranslateAction()
+{
+    if (!m_action)
+        return;
+    // Through the properties, so that the show model stays free of widget classes.
+    m_action->setProperty("text", tr("Show Issues..."));
+    m_action->setProperty("toolTip", tr("Open the list of outstanding issues"));
 }
 
 void AbstractIssueTracker::setIssues(quint32 arrayId, quint32 objectId, const IssueRecord &record)

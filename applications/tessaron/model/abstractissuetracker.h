@@ -52,6 +52,8 @@ public:
     // The action that opens the issues list (not owned): it gets its text and tool tip here and
     // is visible while there is an entry or alwaysShowAction() holds. The icon is the caller's.
     void setAction(QObject *action);
+    // The action's text and tool tip again, in the language of now.
+    void retranslateAction();
     QObject *action() const { return m_action; }
 
     void setIssues(quint32 arrayId, quint32 objectId, const IssueRecord &record);

@@ -32,10 +32,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The store's texts, for its members and the helpers here, which lupdate cannot place.
+struct StoreText
 {
-    return QCoreApplication::translate("DraftelProjectStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(DraftelProjectStore)
+};
 
 QString uuidText(const QUuid &uuid)
 {
@@ -55,7 +56,7 @@ QString requiredVersion(const version_exception &error)
 QString damaged(const QString &failure, const QString &why)
 {
     const QString reason =
-        why.isEmpty() ? tr("The file is damaged.") : tr("The file is damaged (%1).").arg(why);
+        why.isEmpty() ? StoreText::tr("The file is damaged.") : StoreText::tr("The file is damaged (%1).").arg(why);
     return failure + QStringLiteral(": ") + reason;
 }
 
@@ -64,11 +65,11 @@ bool makeEmptyFolder(const QString &working, const QUuid &uuid, MessageHandler &
 {
     QDir folder(working);
     if (folder.exists() && !folder.removeRecursively()) {
-        messages.message(tr("Failed to clean the working folder %1").arg(uuidText(uuid)));
+        messages.message(StoreText::tr("Failed to clean the working folder %1").arg(uuidText(uuid)));
         return false;
     }
     if (!QDir().mkpath(working)) {
-        messages.message(tr("Failed to create the working folder %1").arg(uuidText(uuid)));
+        messages.message(StoreText::tr("Failed to create the working folder %1").arg(uuidText(uuid)));
         return false;
     }
     return true;
@@ -80,11 +81,11 @@ bool extractProject(QFile &file, const QString &working, ProgressReporter *progr
     PackageArchive archive;
     archive.setProgress(progress);
     if (!archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)) {
-        messages.message(damaged(tr("Failed to extract the project contents"), archive.errorString()));
+        messages.message(damaged(StoreText::tr("Failed to extract the project contents"), archive.errorString()));
         return false;
     }
     if (!archive.extractAll(QFileInfo(working).absoluteFilePath())) {
-        messages.message(damaged(tr("Failed to read the project contents"), archive.errorString()));
+        messages.message(damaged(StoreText::tr("Failed to read the project contents"), archive.errorString()));
         return false;
     }
     return true;
@@ -101,13 +102,13 @@ qint32 openProjectDatabase(const QString &path, const QString &working, Progress
         return ImportedProjectUpgrade::openImportedProject(working + QStringLiteral("/archive.tolm"), notices,
                                                            progress);
     } catch (const version_exception &error) {
-        messages.message(tr("The project %1 was saved in a newer version of %2. You must use version %3 or later "
-                            "to open it.")
+        messages.message(StoreText::tr("The project %1 was saved in a newer version of %2. You must use version %3 or "
+                                       "later to open it.")
                              .arg(path, Product::authoringToolName(), requiredVersion(error)));
     } catch (const Archive::archive_exception &error) {
-        messages.message(damaged(tr("Failed to open %1").arg(path), Archive::errorText(error.code())));
+        messages.message(damaged(StoreText::tr("Failed to open %1").arg(path), Archive::errorText(error.code())));
     } catch (const std::exception &error) {
-        messages.message(damaged(tr("Failed to open %1").arg(path), QString::fromUtf8(error.what())));
+        messages.message(damaged(StoreText::tr("Failed to open %1").arg(path), QString::fromUtf8(error.what())));
     }
     return -1;
 }
@@ -172,12 +173,12 @@ qint32 DraftelProjectStore::loadProject(const QString &path, ProgressReporter *p
     QFile file(path);
     const QUuid uuid = VeskOperations::readProjectHeader(file, messages).projectUuid;
     if (uuid.isNull()) {
-        messages.message(tr("Failed to open %1").arg(path));
+        messages.message(StoreText::tr("Failed to open %1").arg(path));
         return -1;
     }
     // A second load of the same project would take the first one's working folder from under it.
     if (projectIndex(uuid) != -1) {
-        messages.message(tr("The project %1 is already open").arg(path));
+        messages.message(StoreText::tr("The project %1 is already open").arg(path));
         return -1;
     }
     const QString working = workingPath(uuid);
@@ -212,7 +213,7 @@ bool DraftelProjectStore::makeControllerFolders(const QUuid &projectUuid, qint32
         if (QFileInfo::exists(folder))
             continue;
         if (!QDir().mkpath(folder)) {
-            messages.message(tr("Failed to create the controller folder"));
+            messages.message(StoreText::tr("Failed to create the controller folder"));
             for (const QString &path : made)
                 QDir().rmdir(path);
             if (!hadProjectFolder)
@@ -262,11 +263,11 @@ bool DraftelProjectStore::prepareCommonFolder(MessageHandler &messages)
 {
     QDir common(commonPath());
     if (common.exists() && !common.removeRecursively()) {
-        messages.message(tr("Failed to clean the common folder"));
+        messages.message(StoreText::tr("Failed to clean the common folder"));
         return false;
     }
     if (!QDir().mkpath(commonPath())) {
-        messages.message(tr("Failed to create the common folder"));
+        messages.message(StoreText::tr("Failed to create the common folder"));
         return false;
     }
     m_watcher->start();

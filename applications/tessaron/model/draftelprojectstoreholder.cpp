@@ -30,10 +30,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The store's texts, for the helpers here, which lupdate cannot place.
+struct StoreText
 {
-    return QCoreApplication::translate("DraftelProjectStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(DraftelProjectStore)
+};
 
 // What the opening of one location carries from one reference to the next.
 struct LocationOpening
@@ -75,8 +76,8 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
     ConcatenatingMessageHandler reasons;
     const auto refuse = [&] {
         const QString why = reasons.join(QLatin1Char('\n'));
-        opening.messages.message(why.isEmpty() ? tr("Failed to load %1").arg(path)
-                                               : tr("Failed to load %1").arg(path) + QLatin1Char('\n') + why);
+        const QString failure = StoreText::tr("Failed to load %1").arg(path);
+        opening.messages.message(why.isEmpty() ? failure : failure + QLatin1Char('\n') + why);
         return false;
     };
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
@@ -85,7 +86,7 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         if (header.projectUuid.isNull())
             return refuse();
         if (header.projectUuid != reference->projectUuid()) {
-            opening.messages.message(tr("The project at %1 doesn't match the expected project").arg(path));
+            opening.messages.message(StoreText::tr("The project at %1 doesn't match the expected project").arg(path));
             return false;
         }
     } else {
@@ -230,8 +231,9 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
             if (edited)
                 *edited = opening.edited;
             if (!opening.folded.isEmpty())
-                messages.message(tr("The location referred to the same project more than once: %1. The references "
-                                    "were merged into one; save the location to keep the change.")
+                messages.message(StoreText::tr("The location referred to the same project more than once: %1. The "
+                                               "references were merged into one; save the location to keep the "
+                                               "change.")
                                      .arg(opening.folded.join(QStringLiteral(", "))));
         } catch (const Archive::archive_exception &error) {
             // A damaged location: the opening fails with the store's own text, and keeps nothing.

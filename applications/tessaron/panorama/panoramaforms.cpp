@@ -87,13 +87,12 @@ void NewPanoramaWidget::setupUi(QWidget *form)
 
 void NewPanoramaWidget::retranslateUi(QWidget *)
 {
-    const char *context = "NewPanoramaWidget";
-    label->setText(QCoreApplication::translate(context, "Set video dimensions"));
-    label_3->setText(QCoreApplication::translate(context, "Width"));
-    label_6->setText(QCoreApplication::translate(context, "Pixels"));
-    label_4->setText(QCoreApplication::translate(context, "Height"));
-    label_5->setText(QCoreApplication::translate(context, "Pixels"));
-    addPanoramaButton->setText(QCoreApplication::translate(context, "Add"));
+    label->setText(QCoreApplication::translate("NewPanoramaWidget", "Set video dimensions"));
+    label_3->setText(QCoreApplication::translate("NewPanoramaWidget", "Width"));
+    label_6->setText(QCoreApplication::translate("NewPanoramaWidget", "Pixels"));
+    label_4->setText(QCoreApplication::translate("NewPanoramaWidget", "Height"));
+    label_5->setText(QCoreApplication::translate("NewPanoramaWidget", "Pixels"));
+    addPanoramaButton->setText(QCoreApplication::translate("NewPanoramaWidget", "Add"));
 }
 
 void PanoramaItemPropertiesWidget::setupUi(QWidget *form)
@@ -158,20 +157,19 @@ void PanoramaItemPropertiesWidget::setupUi(QWidget *form)
 
 void PanoramaItemPropertiesWidget::retranslateUi(QWidget *form)
 {
-    const char *context = "PanoramaItemPropertiesWidget";
-    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
-    xPosLabel->setText(QCoreApplication::translate(context, "X"));
-    xUnitsLabel->setText(QCoreApplication::translate(context, "Pixels"));
-    yPosLabel->setText(QCoreApplication::translate(context, "Y"));
-    yUnitsLabel->setText(QCoreApplication::translate(context, "Pixels"));
-    widthLabel->setText(QCoreApplication::translate(context, "Width"));
-    heightLabel->setText(QCoreApplication::translate(context, "Height"));
-    defaultLabel->setText(QCoreApplication::translate(context, "Default"));
-    defaultWidthTitleLabel->setText(QCoreApplication::translate(context, "Width"));
-    defaultWidthLabel->setText(QCoreApplication::translate(context, "--"));
-    defaultHeightTitleLabel->setText(QCoreApplication::translate(context, "Height"));
-    defaultHeightLabel->setText(QCoreApplication::translate(context, "--"));
-    resetToDefaultButton->setText(QCoreApplication::translate(context, "Reset to Default"));
+    form->setWindowTitle(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Form"));
+    xPosLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "X"));
+    xUnitsLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Pixels"));
+    yPosLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Y"));
+    yUnitsLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Pixels"));
+    widthLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Width"));
+    heightLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Height"));
+    defaultLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Default"));
+    defaultWidthTitleLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Width"));
+    defaultWidthLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "--"));
+    defaultHeightTitleLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Height"));
+    defaultHeightLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "--"));
+    resetToDefaultButton->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Reset to Default"));
 }
 
 void PanoramaPropertiesWidget::setupUi(QWidget *form)
@@ -276,32 +274,31 @@ void PanoramaPropertiesWidget::setupUi(QWidget *form)
 
 void PanoramaPropertiesWidget::retranslateUi(QWidget *form)
 {
-    const char *context = "PanoramaPropertiesWidget";
-    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
-    label->setText(QCoreApplication::translate(context, "Name"));
-    label_10->setText(QCoreApplication::translate(context, "Set video dimensions"));
-    label_2->setText(QCoreApplication::translate(context, "Width"));
-    widthPixelLabel->setText(QCoreApplication::translate(context, "Pixels"));
-    cropSizeButton->setText(QCoreApplication::translate(context, "Crop size to contents"));
-    label_3->setText(QCoreApplication::translate(context, "Height"));
-    heightPixelLabel->setText(QCoreApplication::translate(context, "Pixels"));
-    cropToImageButton->setText(QCoreApplication::translate(context, "Crop to background image"));
-    label_9->setText(QCoreApplication::translate(context, "Background image"));
+    form->setWindowTitle(QCoreApplication::translate("PanoramaPropertiesWidget", "Form"));
+    label->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Name"));
+    label_10->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Set video dimensions"));
+    label_2->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Width"));
+    widthPixelLabel->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Pixels"));
+    cropSizeButton->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Crop size to contents"));
+    label_3->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Height"));
+    heightPixelLabel->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Pixels"));
+    cropToImageButton->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Crop to background image"));
+    label_9->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Background image"));
     backgroundImageLabel->setText(QString());
-    backgroundImageBrowseButton->setText(QCoreApplication::translate(context, "Browse"));
-    backgroundImageClearButton->setText(QCoreApplication::translate(context, "Clear"));
-    backgroundImageShowButton->setText(QCoreApplication::translate(context, "Show"));
-    backgroundImageIssuesButton->setText(QCoreApplication::translate(context, "Issues"));
-    backgroundModeLabel->setText(QCoreApplication::translate(context, "Background mode"));
-    label_11->setText(QCoreApplication::translate(context, "Background colour"));
+    backgroundImageBrowseButton->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Browse"));
+    backgroundImageClearButton->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Clear"));
+    backgroundImageShowButton->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Show"));
+    backgroundImageIssuesButton->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Issues"));
+    backgroundModeLabel->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Background mode"));
+    label_11->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Background colour"));
     backgroundColourButton->setText(QString());
-    label_4->setText(QCoreApplication::translate(context, "Grid colour"));
+    label_4->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Grid colour"));
     gridColourButton->setText(QString());
-    label_5->setText(QCoreApplication::translate(context, "Grid spacing"));
-    label_6->setText(QCoreApplication::translate(context, "Grid subdivisions"));
-    label_7->setText(QCoreApplication::translate(context, "Show grid"));
+    label_5->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Grid spacing"));
+    label_6->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Grid subdivisions"));
+    label_7->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Show grid"));
     showGridCheckbox->setText(QString());
-    label_8->setText(QCoreApplication::translate(context, "Snap to grid"));
+    label_8->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Snap to grid"));
     snapToGridEdit->setText(QString());
 }
 

@@ -44,6 +44,7 @@ void OverrideButtonPropertiesWidget::retranslate()
     backgroundImageClearButton->setToolTip(tr("Clear background"));
     backgroundImageShowButton->setToolTip(tr("Show on disk"));
     backgroundImageIssuesButton->setToolTip(tr("Image is not found"));
+    OverrideForms::showImagePath(*this, m_imagePath);
 }
 
 void OverrideButtonPropertiesWidget::setPlaylists(const bitvector &playlists)

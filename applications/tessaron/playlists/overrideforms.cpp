@@ -87,12 +87,12 @@ void BackgroundImageRow::setup(QWidget *form)
     horizontalLayout_37->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
 
-void BackgroundImageRow::retranslate(const char *context)
+void BackgroundImageRow::retranslate()
 {
-    backgroundImageBrowseButton->setText(QCoreApplication::translate(context, "Browse..."));
-    backgroundImageClearButton->setText(QCoreApplication::translate(context, "Clear"));
-    backgroundImageShowButton->setText(QCoreApplication::translate(context, "Show"));
-    backgroundImageIssuesButton->setText(QCoreApplication::translate(context, "Issues"));
+    backgroundImageBrowseButton->setText(QCoreApplication::translate("BackgroundImageRow", "Browse..."));
+    backgroundImageClearButton->setText(QCoreApplication::translate("BackgroundImageRow", "Clear"));
+    backgroundImageShowButton->setText(QCoreApplication::translate("BackgroundImageRow", "Show"));
+    backgroundImageIssuesButton->setText(QCoreApplication::translate("BackgroundImageRow", "Issues"));
 }
 
 void OverridePropertiesWidget::setupUi(QWidget *form)
@@ -159,19 +159,19 @@ void OverridePropertiesWidget::setupUi(QWidget *form)
 
 void OverridePropertiesWidget::retranslateUi(QWidget *form)
 {
-    const char *context = "OverridePropertiesWidget";
-    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
-    rowsLabel->setText(QCoreApplication::translate(context, "Number of rows"));
-    columnsLabel->setText(QCoreApplication::translate(context, "Number of columns"));
-    gridSpacingLabel->setText(QCoreApplication::translate(context, "Grid spacing"));
-    fontSizeLabel->setText(QCoreApplication::translate(context, "Font size"));
-    footerFontSizeLabel->setText(QCoreApplication::translate(context, "Footer font size"));
-    showMasterStatusLabel->setText(QCoreApplication::translate(context, "Show master status"));
-    backgroundImageLabel->setText(QCoreApplication::translate(context, "Background image"));
-    backgroundColourLabel->setText(QCoreApplication::translate(context, "Background colour"));
-    backgroundTextColourLabel->setText(QCoreApplication::translate(context, "Background text colour"));
-    playlistSortLabel->setText(QCoreApplication::translate(context, "Playlist sort method"));
-    retranslate(context);
+    form->setWindowTitle(QCoreApplication::translate("OverridePropertiesWidget", "Form"));
+    rowsLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Number of rows"));
+    columnsLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Number of columns"));
+    gridSpacingLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Grid spacing"));
+    fontSizeLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Font size"));
+    footerFontSizeLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Footer font size"));
+    showMasterStatusLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Show master status"));
+    backgroundImageLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Background image"));
+    backgroundColourLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Background colour"));
+    backgroundTextColourLabel->setText(
+        QCoreApplication::translate("OverridePropertiesWidget", "Background text colour"));
+    playlistSortLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Playlist sort method"));
+    retranslate();
 }
 
 void OverrideButtonPropertiesWidget::setupUi(QWidget *form)
@@ -203,12 +203,11 @@ void OverrideButtonPropertiesWidget::setupUi(QWidget *form)
 
 void OverrideButtonPropertiesWidget::retranslateUi(QWidget *form)
 {
-    const char *context = "OverrideButtonPropertiesWidget";
-    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
-    backgroundImageLabel->setText(QCoreApplication::translate(context, "Background image"));
-    backgroundColourLabel->setText(QCoreApplication::translate(context, "Background colour"));
-    textColourLabel->setText(QCoreApplication::translate(context, "Text colour"));
-    retranslate(context);
+    form->setWindowTitle(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Form"));
+    backgroundImageLabel->setText(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Background image"));
+    backgroundColourLabel->setText(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Background colour"));
+    textColourLabel->setText(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Text colour"));
+    retranslate();
 }
 
 } // namespace Ui

@@ -24,7 +24,7 @@ struct BackgroundImageRow
     QToolButton *backgroundImageIssuesButton = nullptr;
 
     void setup(QWidget *form);
-    void retranslate(const char *context);
+    void retranslate();
 };
 
 // The override page's settings, one labelled row each.

@@ -113,6 +113,7 @@ void OverridePropertiesWidget::retranslate()
     backgroundImageClearButton->setToolTip(tr("Clear background"));
     backgroundImageShowButton->setToolTip(tr("Show on disk"));
     backgroundImageIssuesButton->setToolTip(tr("Image is not found"));
+    OverrideForms::showImagePath(*this, m_imagePath);
 }
 
 void OverridePropertiesWidget::showEvent(QShowEvent *event)

@@ -25,6 +25,7 @@
 #include "notifications/notificationcontroller.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QOpenGLContext>
 #include <QQmlContext>
@@ -86,6 +87,19 @@ PlaylistOverrideWidget::PlaylistOverrideWidget(PlaylistArchiveModel *playlists, 
     engine()->addImageProvider(QStringLiteral("override_background"), new OverrideBackgroundImageProvider);
     setSource(QUrl(QString::fromLatin1(PageSource)));
     connectPage();
+    // The engine hears of a language change as the widget's child and then evaluates every
+    // binding of the page again.
+    engine()->installEventFilter(this);
+    // Nor does a hidden page wait to be drawn to take in what its rows say now.
+    const auto catchUpWhileHidden = [this] {
+        if (!isVisible())
+            catchUp();
+    };
+    connect(m_pageModel, &QAbstractItemModel::modelReset, this, catchUpWhileHidden, Qt::QueuedConnection);
+    connect(m_pageModel, &QAbstractItemModel::layoutChanged, this, catchUpWhileHidden, Qt::QueuedConnection);
+    connect(m_pageModel, &QAbstractItemModel::dataChanged, this, catchUpWhileHidden, Qt::QueuedConnection);
+    connect(m_pageModel, &QAbstractItemModel::rowsInserted, this, catchUpWhileHidden, Qt::QueuedConnection);
+    connect(m_pageModel, &QAbstractItemModel::rowsRemoved, this, catchUpWhileHidden, Qt::QueuedConnection);
 
     m_listenerId = NotificationController::addListener(
         [this](int id, NotificationController::SignalType, void *) { onNotification(id); }, this);
@@ -159,8 +173,26 @@ void PlaylistOverrideWidget::retranslate()
     Q_EMIT m_item->languageChanged();
 }
 
+bool PlaylistOverrideWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A hidden grid applies model changes only when it is drawn again, and until then the
+    // buttons of rows the model has taken back read no data: the grid catches up first.
+    if (watched == engine() && event->type() == QEvent::LanguageChange)
+        catchUp();
+    return QQuickWidget::eventFilter(watched, event);
+}
+
+void PlaylistOverrideWidget::catchUp()
+{
+    if (QQuickItem *root = rootObject()) {
+        if (QObject *grid = root->findChild<QObject *>(QStringLiteral("grid")))
+            QMetaObject::invokeMethod(grid, "forceLayout");
+    }
+}
+
 void PlaylistOverrideWidget::showEvent(QShowEvent *event)
 {
+    catchUp();
     QQuickWidget::showEvent(event);
     m_playlists->startFeedbackPolling();
 }

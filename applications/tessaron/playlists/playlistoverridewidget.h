@@ -57,10 +57,13 @@ public Q_SLOTS:
     void nextPage();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The grid takes in the model changes it held back while hidden.
+    void catchUp();
     void updatePageButtons();
     void onSelectionChanged();
     void onNotification(int id);

@@ -80,20 +80,20 @@ void PlaylistPropertiesWidget::setupUi(QWidget *form)
 
 void PlaylistPropertiesWidget::retranslateUi(QWidget *form)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("PlaylistPropertiesWidget", text); };
-    form->setWindowTitle(tr("Form"));
-    priorityLabel->setText(tr("Priority"));
-    tagLabel->setText(tr("Tag"));
+    // Spelled out with their class, as lupdate reads them.
+    form->setWindowTitle(QCoreApplication::translate("PlaylistPropertiesWidget", "Form"));
+    priorityLabel->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Priority"));
+    tagLabel->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Tag"));
     const char *const tags[] = {QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Blue"),
                                 QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Green"),
                                 QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Yellow"),
                                 QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Red")};
     for (int tag = 0; tag < 4; ++tag)
-        tagEdit->setItemText(tag, tr(tags[tag]));
-    label->setText(tr("Fade"));
-    hiddenEdit->setText(tr("Hidden from override"));
-    startPlaylistEdit->setText(tr("Allow start actions"));
-    endPlaylistEdit->setText(tr("Allow end actions"));
+        tagEdit->setItemText(tag, QCoreApplication::translate("PlaylistPropertiesWidget", tags[tag]));
+    label->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Fade"));
+    hiddenEdit->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Hidden from override"));
+    startPlaylistEdit->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Allow start actions"));
+    endPlaylistEdit->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Allow end actions"));
 }
 
 } // namespace Ui

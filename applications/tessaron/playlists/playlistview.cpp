@@ -111,7 +111,8 @@ void PlaylistView::resetEditor()
     if (m_editing)
         return;
     auto editor = std::make_unique<PlaylistEditorWidget>();
-    if (Archive::databaseExists(0)) {
+    // The location's database is the default one; its number is not 0.
+    if (Archive::databaseExists(Archive::defaultDatabase())) {
         ProgressReporter nowhere;
         editor->projectOpened(nowhere);
     }

@@ -222,7 +222,7 @@ QString ScheduleEditWidget::describeRecurrence(const ScheduleRecurrence &recurre
     case ScheduleRecurrence::EveryNDays:
         return recurrence.days() == 1 ? tr("Every day") : tr("Every %1 days").arg(recurrence.days());
     case ScheduleRecurrence::Weekly:
-        return tr("Every ") + RecurrenceWidget::weekdayListText(recurrence.first);
+        return tr("Every %1").arg(RecurrenceWidget::weekdayListText(recurrence.first));
     case ScheduleRecurrence::MonthlyByWeekday:
         return tr("On the %1 %2 of every month")
             .arg(RecurrenceWidget::weekOfMonthListText(recurrence.second),

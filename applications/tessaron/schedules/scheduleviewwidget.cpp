@@ -34,6 +34,7 @@
 #include "utils/bitvector.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -194,6 +195,8 @@ void ScheduleViewWidget::retranslate()
     m_modes->setSegmentText(1, tr("4-week"));
     m_modes->setSegmentText(2, tr("Month"));
     m_titleButton->setText(m_currentView->title());
+    // The date picker names its days and months in the locale the language brought.
+    m_calendar->setLocale(QLocale());
     if (m_titleLabel)
         m_titleLabel->setText(m_readOnly ? tr("Schedule - Read Only") : tr("Schedule"));
     m_currentView->update();

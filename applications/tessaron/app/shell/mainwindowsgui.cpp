@@ -817,5 +817,7 @@ void MainWindowsGui::retranslate()
     m_calendarLocaleAction->setText(tr("Set Calendar Locale..."));
     m_feedbackAction->setText(tr("Send Feedback"));
     m_securityAction->setText(tr("Security..."));
+    if (m_issueTracker)
+        m_issueTracker->retranslateAction();
     m_playlists->refreshNames();
 }

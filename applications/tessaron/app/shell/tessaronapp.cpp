@@ -81,6 +81,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
@@ -89,6 +90,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+
+// Q_INIT_RESOURCE declares a function and so cannot sit in a namespace.
+static void initLanguageResources()
+{
+    Q_INIT_RESOURCE(languages);
+}
 
 namespace {
 
@@ -191,6 +198,7 @@ QString TessaronApp::getPanoramaBackgroundImage(QWidget *parent)
 TessaronApp::TessaronApp(int &argc, char **argv)
     : StrellApp(argc, argv)
     , m_translator(std::make_unique<QTranslator>())
+    , m_qtTranslator(std::make_unique<QTranslator>())
     , m_singleInstance(std::make_unique<Strell::SingleInstance>(ProgramConstants::singleInstanceKey()))
 {
     retranslateActions();
@@ -267,6 +275,8 @@ TessaronApp::~TessaronApp()
     m_singleInstance.reset();
     removeTranslator(m_translator.get());
     m_translator.reset();
+    removeTranslator(m_qtTranslator.get());
+    m_qtTranslator.reset();
     m_userModel.reset();
     // Its jobs end before the services its strategy asks go.
     if (MediaClipModel::instance() == m_mediaClipModel.get())
@@ -495,16 +505,24 @@ bool TessaronApp::launchExit()
 
 void TessaronApp::setLanguage(const QString &language)
 {
+    initLanguageResources();
     removeTranslator(m_translator.get());
+    removeTranslator(m_qtTranslator.get());
     if (!language.isEmpty()) {
         if (language == QLatin1String("zh-CN"))
             QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::AnyCountry));
         m_translator->load(QStringLiteral(":/languages/tessaron_%1.qm").arg(language), QString(),
                            QStringLiteral(""), QStringLiteral(""));
+        // Qt names its files by locale ("zh_CN"); none installed leaves Qt's texts in English.
+        m_qtTranslator->load(QStringLiteral("qtbase_") + QLocale(language).name(),
+                             QLibraryInfo::location(QLibraryInfo::TranslationsPath));
     } else {
         QLocale::setDefault(QLocale::system());
         m_translator->load(QString());
+        m_qtTranslator->load(QString());
     }
+    // Installed last, the program's own texts win over Qt's.
+    installTranslator(m_qtTranslator.get());
     installTranslator(m_translator.get());
     retranslateActions();
     if (m_syncAction) {

@@ -92,7 +92,8 @@ public:
     // program is wired completely.
     QStringList missingServices() const;
 
-    // Empty: the system locale and no translation.
+    // Empty: the system locale and no translation. Otherwise the program's translation of that
+    // code from :/languages/ and Qt's own (the standard dialogs' buttons) where it is installed.
     void setLanguage(const QString &language);
     QAction *syncAction() const { return m_syncAction; }
     ControllerSyncManager *controllerSyncManager() const { return m_controllerSyncManager; }
@@ -171,6 +172,7 @@ private:
     void checkChangedProjects();
 
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
     std::unique_ptr<Strell::SingleInstance> m_singleInstance;
     std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<UserModel> m_userModel;
