@@ -10,11 +10,21 @@
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
+#include "schedules/scheduleviewwidget.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "archive/edittransaction.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -63,24 +73,37 @@ void addMenu(QSet<QString> &names, const QMenu *menu, QSet<const QMenu *> &seen)
     }
 }
 
-// Every command the program's widgets offer now: actions of widgets and menus, the menus behind
-// tool buttons, and buttons' texts.
+void addAction(QSet<QString> &names, const QAction *action, QSet<const QMenu *> &menus)
+{
+    if (!action->isSeparator())
+        names.insert(plain(action->text()));
+    addMenu(names, action->menu(), menus);
+}
+
+// Every command the program offers now: the actions of the application and of its widgets
+// (added to them or owned by them, as the canvas's menu takes them), the menus behind tool
+// buttons, buttons' texts and the segments of segmented controls.
 QSet<QString> programCommands()
 {
     QSet<QString> names;
     QSet<const QMenu *> menus;
+    for (const QAction *action : qApp->findChildren<QAction *>())
+        addAction(names, action, menus);
     for (const QWidget *widget : QApplication::allWidgets()) {
-        for (const QAction *action : widget->actions()) {
-            if (!action->isSeparator())
-                names.insert(plain(action->text()));
-            addMenu(names, action->menu(), menus);
-        }
+        for (const QAction *action : widget->actions())
+            addAction(names, action, menus);
+        for (const QAction *action : widget->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+            addAction(names, action, menus);
         if (const auto *menu = qobject_cast<const QMenu *>(widget))
             addMenu(names, menu, menus);
         if (const auto *button = qobject_cast<const QToolButton *>(widget))
             addMenu(names, button->menu(), menus);
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
             names.insert(plain(button->text()));
+        if (const auto *segments = qobject_cast<const SegmentedControl *>(widget)) {
+            for (int n = 0; n < segments->count(); ++n)
+                names.insert(plain(segments->segmentText(n)));
+        }
     }
     names.remove(QString());
     return names;
@@ -126,7 +149,8 @@ private Q_SLOTS:
     void initTestCase();
     void helpSaysWhenNoBrowserOpensTheGuide_data();
     void helpSaysWhenNoBrowserOpensTheGuide();
-
+    void guideNamesOnlyWhatTheProgramHas();
+    void guidePicturesShipWithIt();
     void cleanupTestCase();
 
 private:
@@ -220,6 +244,84 @@ void tst_TessaronHelp::helpSaysWhenNoBrowserOpensTheGuide()
         QVERIFY(seen.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLocal8Bit(seen.readAll()), shippedGuide());
     }
+}
+
+// The guide's marked views are the view bar's tabs, and its marked commands are texts of the
+// program's menus, tool bars and buttons, with the main menu and every view's tool bar built.
+void tst_TessaronHelp::guideNamesOnlyWhatTheProgramHas()
+{
+    QFile file(shippedGuide());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QStringList views = markedNames(html, QStringLiteral("view"));
+    const QStringList commands = markedNames(html, QStringLiteral("command"));
+    QVERIFY(views.size() >= TessaronViewTabBar::ViewCount);
+    QVERIFY(commands.size() > 20);
+
+    QStringList tabs;
+    TessaronViewTabBar *bar = window()->viewTabBar();
+    for (int n = 0; n < bar->count(); ++n)
+        tabs << bar->tab(n)->text;
+    for (const QString &view : views)
+        QVERIFY2(tabs.contains(view), qPrintable(QStringLiteral("view \"%1\" is not one of %2").arg(view, tabs.join(QLatin1String(", ")))));
+    for (const QString &tab : qAsConst(tabs))
+        QVERIFY2(views.contains(tab), qPrintable(QStringLiteral("the guide does not name the view \"%1\"").arg(tab)));
+
+    // Every view's tool bar, shown once, so that its buttons and menus exist.
+    for (int view = 0; view < TessaronViewTabBar::ViewCount; ++view) {
+        gui()->activateView(view);
+        QCoreApplication::processEvents();
+    }
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    QSet<QString> offered = programCommands();
+    // The playlist list's menu is made for each right-click, here over a playlist.
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Playlist> playlist = VeskOperations::makePlaylist(false);
+        playlist->setName(QStringLiteral("Evening"));
+        VeskOperations::addPlaylist(playlist);
+        transaction.commit();
+    }
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    QVERIFY(schedule);
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    PlaylistView *playlists = schedule->playlistList()->view();
+    QTRY_VERIFY(playlists->model()->rowCount() > 0);
+    const std::unique_ptr<QMenu> menu(playlists->createContextMenu(playlists->visualRect(playlists->model()->index(0, 0)).center()));
+    QVERIFY(menu);
+    QSet<const QMenu *> seen;
+    addMenu(offered, menu.get(), seen);
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    QStringList missing;
+    for (const QString &command : commands) {
+        if (!offered.contains(command))
+            missing << command;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the program: ") + missing.join(QLatin1String(" | "))));
+}
+
+// Every picture the guide shows lies beside it, so that it reads offline, and stays small.
+void tst_TessaronHelp::guidePicturesShipWithIt()
+{
+    QFile file(shippedGuide());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QDir folder = QFileInfo(shippedGuide()).dir();
+    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+    QStringList pictures;
+    qint64 total = 0;
+    for (auto match = image.globalMatch(html); match.hasNext();) {
+        const QString name = match.next().captured(1);
+        QVERIFY2(!name.contains(QLatin1Char('/')) && name.endsWith(QLatin1String(".png")), qPrintable(name));
+        const QFileInfo picture(folder.filePath(name));
+        QVERIFY2(picture.isFile(), qPrintable(name));
+        QVERIFY2(picture.size() < 150 * 1024, qPrintable(name));
+        QVERIFY2(!QImage(picture.filePath()).isNull(), qPrintable(name));
+        total += picture.size();
+        pictures << name;
+    }
+    QVERIFY(pictures.size() >= 10);
+    QVERIFY(total < 2500 * 1024);
 }
 
 int main(int argc, char **argv)
