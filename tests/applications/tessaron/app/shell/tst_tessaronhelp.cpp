@@ -149,6 +149,7 @@ private Q_SLOTS:
     void initTestCase();
     void helpSaysWhenNoBrowserOpensTheGuide_data();
     void helpSaysWhenNoBrowserOpensTheGuide();
+    void helpSaysWhenTheGuideIsMissing();
     void guideNamesOnlyWhatTheProgramHas();
     void guidePicturesShipWithIt();
     void cleanupTestCase();
@@ -244,6 +245,24 @@ void tst_TessaronHelp::helpSaysWhenNoBrowserOpensTheGuide()
         QVERIFY(seen.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLocal8Bit(seen.readAll()), shippedGuide());
     }
+}
+
+// Without the guide beside the program (nor one folder up) Help names where it belongs.
+void tst_TessaronHelp::helpSaysWhenTheGuideIsMissing()
+{
+    const QString away = shippedGuide() + QStringLiteral(".away");
+    QVERIFY(QFile::rename(shippedGuide(), away));
+    const auto restore = qScopeGuard([away] { QFile::rename(away, shippedGuide()); });
+    QVERIFY(StrellApp::helpFilePath(QStringLiteral("help/Default.htm")).isEmpty());
+    auto *help = qobject_cast<QToolButton *>(window()->toolbar()->widgetForAction(StrellApp::helpAction()));
+    QVERIFY(help);
+    BoxWatch watch;
+    QTest::mouseClick(help, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.boxes > 0 || !watch.watching(), 30000);
+    QCOMPARE(watch.boxes, 1);
+    QCOMPARE(watch.title, QStringLiteral("Help"));
+    QVERIFY2(watch.text.contains(QStringLiteral("The user guide is missing")), qPrintable(watch.text));
+    QVERIFY2(watch.text.contains(shippedGuide()), qPrintable(watch.text));
 }
 
 // The guide's marked views are the view bar's tabs, and its marked commands are texts of the
