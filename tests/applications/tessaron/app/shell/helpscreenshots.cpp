@@ -63,6 +63,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -188,6 +189,7 @@ private Q_SLOTS:
     void preferences();
     void sync();
     void users();
+    void helpWithoutBrowser();
     void cleanupTestCase();
 
 private:
@@ -427,6 +429,31 @@ void HelpScreenshots::sync()
     QTest::qWait(300);
     QVERIFY(save(dialog->grab().toImage(), QStringLiteral("sync.png")));
     dialog->close();
+}
+
+// Help's box where no browser can be started, over the main window, when HELP_BOX_SCREENSHOT
+// names a file for it; it is no picture of the guide's.
+void HelpScreenshots::helpWithoutBrowser()
+{
+    const QString target = qEnvironmentVariable("HELP_BOX_SCREENSHOT");
+    if (target.isEmpty())
+        return;
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    ModalDialogs::onNextModal<QMessageBox>([this, target](QMessageBox *box) {
+        QTest::qWait(400);
+        QImage image = window()->grab().toImage();
+        QPainter painter(&image);
+        painter.drawImage(window()->mapFromGlobal(box->frameGeometry().topLeft()), box->grab().toImage());
+        painter.end();
+        QVERIFY(image.save(target));
+        box->accept();
+    });
+    StrellApp::helpAction()->trigger();
+    QTRY_VERIFY(QFile::exists(target));
+    qputenv("PATH", path);
 }
 
 int main(int argc, char **argv)
