@@ -83,8 +83,6 @@ Vesk::LoginSalts demoSalts()
     return {QByteArrayLiteral("demo-site-saltA"), QByteArrayLiteral("demo-site-saltB")};
 }
 
-LaunchDialogCatcher *s_catcher = nullptr;
-
 QString folder()
 {
     return qEnvironmentVariable("HELP_SCREENSHOT_DIR");
@@ -249,10 +247,9 @@ void HelpScreenshots::launchDialog()
         QVERIFY(save(dialog->grab().toImage(), QStringLiteral("launch.png")));
         dialog->onNewClicked();
     });
-    // The start's own request was swallowed; this one reaches the application.
-    app()->removeEventFilter(s_catcher);
+    // Handed to the application itself, past the filter that swallowed the start's request.
     ShowLaunchDialogEvent show;
-    QCoreApplication::sendEvent(app(), &show);
+    static_cast<QObject *>(app())->event(&show);
     QCOMPARE(ModalDialogs::missed(), 0);
     QVERIFY(app()->project() && app()->project()->databaseId() != -1);
 }
@@ -458,24 +455,17 @@ void HelpScreenshots::helpWithoutBrowser()
 
 int main(int argc, char **argv)
 {
-    ProgramHome home;
-    if (!home.prepare())
-        return 2;
-    home.enter();
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
-    VersionedSettings::instance()->setValue(Vesk::LoginSalts::saltAKey(), QString::fromLatin1(demoSalts().saltA.toHex()));
-    VersionedSettings::instance()->setValue(Vesk::LoginSalts::saltBKey(), QString::fromLatin1(demoSalts().saltB.toHex()));
-    VersionedSettings::releaseInstance();
-    NetworkSettings::setLoopbackAdmitted(true);
-    static int appArgc = 1;
-    static char *appArgv[] = {argv[0], nullptr};
-    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
-    if (!app)
-        return 3;
-    LaunchDialogCatcher catcher;
-    s_catcher = &catcher;
-    return runInApplication<HelpScreenshots>(app, catcher, argc, argv);
+    return runInProgram<HelpScreenshots>(
+        argc, argv,
+        [] {
+            QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+            QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+            // The demo site's salts, as an installer would leave them, shared with its controllers.
+            VersionedSettings::instance()->setValue(Vesk::LoginSalts::saltAKey(), QString::fromLatin1(demoSalts().saltA.toHex()));
+            VersionedSettings::instance()->setValue(Vesk::LoginSalts::saltBKey(), QString::fromLatin1(demoSalts().saltB.toHex()));
+            VersionedSettings::releaseInstance();
+            NetworkSettings::setLoopbackAdmitted(true);
+        });
 }
 
 #include "helpscreenshots.moc"
