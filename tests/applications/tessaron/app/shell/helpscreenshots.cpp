@@ -14,6 +14,7 @@
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/toolbuttonnomenuarrow.h"
+#include "app/veskpreferences.h"
 #include "app/veskwindow.h"
 #include "commands/applycommand.h"
 #include "commands/createpanoramacommand.h"
@@ -54,6 +55,7 @@
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "net/networksettings.h"
+#include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
 
 #include <QAction>
@@ -61,6 +63,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -68,6 +71,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -99,6 +103,21 @@ bool save(const QImage &image, const QString &name)
             .save(path, "PNG", 9);
     return true;
 }
+
+// The program's own chooser, put back when the scripted one before it is gone.
+class KeepProgramChooser
+{
+public:
+    ~KeepProgramChooser() { FileChooser::setInstance(m_program); }
+
+private:
+    FileChooser *m_program = FileChooser::instance();
+};
+
+// Answers the program's file dialogs for its life (the keeper first: it outlives the chooser).
+class ScriptedFiles : private KeepProgramChooser, public ScriptedFileChooser
+{
+};
 
 bool push(ArchiveCommand *command)
 {
@@ -186,6 +205,7 @@ private Q_SLOTS:
     void scheduleDialog();
     void preferences();
     void sync();
+    void backups();
     void users();
     void helpWithoutBrowser();
     void cleanupTestCase();
@@ -256,7 +276,7 @@ void HelpScreenshots::launchDialog()
 
 void HelpScreenshots::demoLocation()
 {
-    ScriptedFileChooser chooser;
+    ScriptedFiles chooser;
     const QString projectFile = SyncTestSite::writeProject(m_dir, projectUuid, revision, m_units,
                                                            {QStringLiteral("Lobby"), QStringLiteral("Atrium")}, true);
     QVERIFY(!projectFile.isEmpty());
@@ -388,6 +408,36 @@ void HelpScreenshots::preferences()
 {
     pictureNextModal<QDialog>(QStringLiteral("preferences.png"), QSize(), [](QDialog *dialog) { dialog->reject(); });
     StrellApp::preferencesAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+}
+
+// The location saved a few times over, each save keeping a dated backup, as Open Location shows
+// them.
+void HelpScreenshots::backups()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::NumBackupsToKeep, 3);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Sites")));
+    const QString location = m_dir.filePath(QStringLiteral("Sites/Harbour Walk.tsn"));
+    {
+        ScriptedFiles chooser;
+        chooser.answers = {{location}};
+        app()->saveProjectAsNew();
+    }
+    QCOMPARE(app()->filePath(), location);
+    for (int n = 0; n < 3; ++n) {
+        // Backups are named to the second.
+        QTest::qWait(1100);
+        app()->setModifiedState(true);
+        QVERIFY(app()->saveProject());
+    }
+    pictureNextModal<QFileDialog>(QStringLiteral("backups.png"), QSize(860, 420), [](QFileDialog *dialog) { dialog->reject(); },
+                                  [location](QFileDialog *dialog) {
+                                      dialog->setDirectory(QFileInfo(location).absolutePath());
+                                      QTest::qWait(300);
+                                      if (auto *list = dialog->findChild<QTreeView *>())
+                                          list->resizeColumnToContents(0);
+                                  });
+    StrellApp::openAction()->trigger();
     QCOMPARE(ModalDialogs::missed(), 0);
 }
 
