@@ -35,6 +35,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 QString shippedGuide()
@@ -194,6 +197,9 @@ void tst_TessaronHelp::helpSaysWhenNoBrowserOpensTheGuide_data()
         << QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n") << false;
     QTest::newRow("xdg-open killed") << QStringLiteral("kill -9 $$\n") << false;
     QTest::newRow("xdg-open opens it") << QStringLiteral("exit 0\n") << true;
+    // xdg-open running a browser in the foreground: it outlives the watch and says nothing.
+    QTest::newRow("xdg-open stays with the browser")
+        << QStringLiteral("echo $$ > \"${0%/*}/running\"\nexec /bin/sleep 120\n") << true;
 }
 
 // The Help button of the primary window's tool bar, clicked with the launcher of the row alone on
@@ -233,6 +239,14 @@ void tst_TessaronHelp::helpSaysWhenNoBrowserOpensTheGuide()
         QTRY_VERIFY_WITH_TIMEOUT(gui()->findChildren<QObject *>(QStringLiteral("guideLauncher")).isEmpty(), 20000);
         QCoreApplication::processEvents();
         QCOMPARE(watch.boxes, 0);
+        QFile running(bin.filePath(QStringLiteral("running")));
+        if (running.open(QIODevice::ReadOnly)) {
+            const pid_t browser = pid_t(running.readAll().trimmed().toInt());
+            QVERIFY(browser > 0);
+            const bool alive = ::kill(browser, 0) == 0;
+            ::kill(browser, SIGKILL);
+            QVERIFY2(alive, "the launcher was stopped with the watch");
+        }
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(watch.boxes > 0 || !watch.watching(), 30000);
         QCOMPARE(watch.boxes, 1);
