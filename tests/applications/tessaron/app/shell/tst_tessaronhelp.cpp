@@ -13,7 +13,11 @@
 #include "gui_kit/segmentedcontrol.h"
 #include "playlists/playlistview.h"
 #include "playlists/playlistviewwidget.h"
+#include "schedules/schedulecolumnview.h"
+#include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
 #include "archive/edittransaction.h"
@@ -21,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -307,12 +312,21 @@ void tst_TessaronHelp::guideNamesOnlyWhatTheProgramHas()
     }
     gui()->activateView(TessaronViewTabBar::Controllers);
     QSet<QString> offered = programCommands();
-    // The playlist list's menu is made for each right-click, here over a playlist.
+    // The menus made for each right-click: the playlist list's over a playlist, and the week's
+    // over a day of a daily schedule of it that began the week before.
+    const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    const QDateTime start(monday.addDays(-7), QTime(10, 0), Qt::UTC);
     {
         Archive::EditTransaction transaction(0);
         Archive::ObjectPtr<Vesk::Playlist> playlist = VeskOperations::makePlaylist(false);
         playlist->setName(QStringLiteral("Evening"));
-        VeskOperations::addPlaylist(playlist);
+        const Archive::ObjectId playlistId = VeskOperations::addPlaylist(playlist).first;
+        Archive::ObjectPtr<Vesk::Schedule> daily = VeskOperations::newSchedule(start, 4 * 3600);
+        daily->setRecurrence(Vesk::ScheduleRecurrence::everyNDays(1));
+        daily->setUntilDate(monday.addDays(30));
+        daily->setPlaylistId(playlistId);
+        Archive::ObjectId scheduleId = Archive::NoObject;
+        VeskOperations::addSchedule(daily, scheduleId);
         transaction.commit();
     }
     auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
@@ -324,6 +338,27 @@ void tst_TessaronHelp::guideNamesOnlyWhatTheProgramHas()
     QVERIFY(menu);
     QSet<const QMenu *> seen;
     addMenu(offered, menu.get(), seen);
+
+    schedule->setViewMode(0);
+    schedule->showDate(monday);
+    ScheduleColumnView *week = schedule->columnView();
+    QTRY_VERIFY(schedule->model()->size() > 0);
+    const QDateTime inside(monday, QTime(11, 0), Qt::UTC);
+    const QPoint at(week->timeAxisWidth() + 1 + week->columnWidth() / 2,
+                    int(week->secondsInColumn(inside.time()) * week->hourHeight() / 3600));
+    QStringList weekMenu;
+    QTimer::singleShot(0, week, [&weekMenu] {
+        if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *action : popup->actions())
+                weekMenu << plain(action->text());
+            popup->close();
+        }
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, week->mapToGlobal(at));
+    QApplication::sendEvent(week, &request);
+    QVERIFY2(weekMenu.size() > 2, qPrintable(weekMenu.join(QLatin1String(" | "))));
+    for (const QString &text : qAsConst(weekMenu))
+        offered.insert(text);
     gui()->activateView(TessaronViewTabBar::Controllers);
     QStringList missing;
     for (const QString &command : commands) {
