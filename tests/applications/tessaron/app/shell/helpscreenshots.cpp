@@ -38,6 +38,8 @@
 #include "network/controllers/projectsviewwidget.h"
 #include "network/nodecontroller.h"
 #include "network/syncview/controllersyncwidget.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidgetaction.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "schedules/scheduleviewwidget.h"
@@ -207,6 +209,7 @@ private Q_SLOTS:
     void sync();
     void backups();
     void users();
+    void issues();
     void helpWithoutBrowser();
     void cleanupTestCase();
 
@@ -476,6 +479,39 @@ void HelpScreenshots::sync()
     QTest::qWait(300);
     QVERIFY(save(dialog->grab().toImage(), QStringLiteral("sync.png")));
     dialog->close();
+}
+
+// Show Issues with its list open, once a schedule without a playlist gives the location an issue.
+void HelpScreenshots::issues()
+{
+    addSchedule(QDateTime(m_monday.addDays(3), QTime(13, 0), Qt::UTC), 3600, Archive::NoObject);
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    window()->resize(windowSize);
+    const auto shown = [this]() -> PopoverWidgetAction * {
+        for (QAction *action : window()->toolbar()->actions()) {
+            if (auto *popover = dynamic_cast<PopoverWidgetAction *>(action); popover && action->isVisible())
+                return popover;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(shown());
+    PopoverWidgetAction *popover = shown();
+    QAction *show = popover;
+    auto *button = qobject_cast<QToolButton *>(window()->toolbar()->widgetForAction(show));
+    QVERIFY(button);
+    QTest::qWait(300);
+    bool taken = false;
+    QTimer::singleShot(800, this, [this, popover, &taken] {
+        QWidget *panel = popover->contents()->window();
+        QImage image = window()->grab().toImage();
+        QPainter painter(&image);
+        painter.drawImage(window()->mapFromGlobal(panel->geometry().topLeft()), panel->grab().toImage());
+        painter.end();
+        taken = save(image, QStringLiteral("issues.png"));
+        Popover::closeAllPopovers();
+    });
+    button->click();
+    QTRY_VERIFY(taken);
 }
 
 // Help's box where no browser can be started, over the main window, when HELP_BOX_SCREENSHOT
