@@ -3,7 +3,8 @@
 //   DRIVEN_REPORT_FOLDER  where Save Report is told to write, under the name it suggests;
 //   DRIVEN_NOTES        a file that receives, one per line: the dump path, the project copy path,
 //                       each message shown, and "closed" once the application object is gone;
-//   DRIVEN_SCREENSHOT   when set, a picture of the filled-in dialog is saved there.
+//   DRIVEN_SCREENSHOT   when set, a picture of the filled-in dialog is saved there;
+//   DRIVEN_COMMENT      what is typed as the comment, "<b>&" unless set.
 
 #include "crash_reporter/crashreportdialog.h"
 #include "crash_reporter/crashreporterapplication.h"
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
             QTest::mouseClick(dialog->enableReportGroupBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
             if (!dialog->enableReportGroupBox->isChecked())
                 dialog->enableReportGroupBox->setChecked(true);
-            QTest::keyClicks(dialog->commentEdit, QStringLiteral("<b>&"));
+            QTest::keyClicks(dialog->commentEdit, qEnvironmentVariable("DRIVEN_COMMENT", QStringLiteral("<b>&")));
             const QString screenshot = QString::fromLocal8Bit(qgetenv("DRIVEN_SCREENSHOT"));
             if (!screenshot.isEmpty())
                 dialog->grab().save(screenshot);

@@ -7,6 +7,7 @@
 #include "app/issuesaction.h"
 #include "app/location/archiveproject.h"
 #include "app/maintoolbar.h"
+#include "app/shell/guidelauncher.h"
 #include "app/shell/tessaronapp.h"
 #include "app/shell/windowgeometry.h"
 #include "app/strellapp.h"
@@ -41,17 +42,16 @@
 #include "archive/objectchangesignal.h"
 #include "files/progressreporter.h"
 #include "settings/versionedsettings.h"
+#include "utils/messageprompt.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -807,8 +807,20 @@ void MainWindowsGui::showFeedback()
 void MainWindowsGui::showHelp()
 {
     const QString path = StrellApp::helpFilePath(QStringLiteral("help/Default.htm"));
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (path.isEmpty()) {
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/help/Default.htm");
+        MessagePrompt::show(dialogParent(), MessagePrompt::Icon::Warning, tr("Help"),
+                            tr("The user guide is missing. It belongs here:\n%1").arg(QDir::toNativeSeparators(expected)),
+                            QString());
+        return;
+    }
+    GuideLauncher *launcher = GuideLauncher::open(path, this);
+    connect(launcher, &GuideLauncher::failed, this, [this](const QString &guide) {
+        MessagePrompt::show(dialogParent(), MessagePrompt::Icon::Warning, tr("Help"),
+                            tr("No web browser could be started to show the user guide. Open this file in a browser:\n%1")
+                                .arg(QDir::toNativeSeparators(guide)),
+                            QString());
+    });
 }
 
 void MainWindowsGui::retranslate()

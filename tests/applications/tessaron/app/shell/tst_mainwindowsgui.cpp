@@ -354,9 +354,17 @@ void tst_MainWindowsGui::helpOpensTheGuide()
 {
     UrlCatcher browser;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
-    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    // Without xdg-open on the path the opening goes through Qt's URL handlers.
+    QTemporaryDir noLauncher;
+    QVERIFY(noLauncher.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(noLauncher.path()));
+    const auto unset = qScopeGuard([path] {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        qputenv("PATH", path);
+    });
     StrellApp::helpAction()->trigger();
-    QCOMPARE(browser.urls.size(), 1);
+    QTRY_COMPARE(browser.urls.size(), 1);
     const QUrl url = browser.urls.first();
     QVERIFY(url.isLocalFile());
     QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(),

@@ -197,6 +197,17 @@ private Q_SLOTS:
         QFile guide(qEnvironmentVariable("STRELL_SOURCE_DIR") + QStringLiteral("/applications/tessaron/help/Default.htm"));
         QVERIFY(guide.open(QIODevice::ReadOnly));
         QCOMPARE(shipped.readAll(), guide.readAll());
+        // And its pictures with it.
+        const QDir pictures(QFileInfo(guide).absolutePath());
+        const QStringList names = pictures.entryList({QStringLiteral("*.png")}, QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names) {
+            QFile copy(QFileInfo(shipped).absolutePath() + QLatin1Char('/') + name);
+            QFile picture(pictures.filePath(name));
+            QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(copy.fileName()));
+            QVERIFY(picture.open(QIODevice::ReadOnly));
+            QVERIFY2(copy.readAll() == picture.readAll(), qPrintable(name));
+        }
     }
 };
 
