@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>AbstractScheduleView</name>
@@ -230,6 +231,25 @@
     </message>
 </context>
 <context>
+    <name>BackgroundImageRow</name>
+    <message>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>问题</translation>
+    </message>
+</context>
+<context>
     <name>CalendarLocaleDialog</name>
     <message>
         <source>Calendar Locale</source>
@@ -391,15 +411,15 @@ This does not affect playback; controllers will use the locale specified by thei
         <translation>%1/%2 个控制器在线</translation>
     </message>
     <message>
-        <source>The controller's project is incorrect</source>
+        <source>The controller&apos;s project is incorrect</source>
         <translation>控制器的项目不正确</translation>
     </message>
     <message>
-        <source>The controller's project is revision %1, but revision %2 was expected</source>
+        <source>The controller&apos;s project is revision %1, but revision %2 was expected</source>
         <translation>控制器的项目为修订版 %1，但应为修订版 %2</translation>
     </message>
     <message>
-        <source>The controller's project revision is unknown</source>
+        <source>The controller&apos;s project revision is unknown</source>
         <translation>控制器的项目修订版未知</translation>
     </message>
     <message>
@@ -632,6 +652,64 @@ Remove the address if no controller is routed.</source>
         <source>Enter information about the crash here...</source>
         <translation>在此输入有关此次崩溃的信息...</translation>
     </message>
+    <message>
+        <source>Crash Reporter</source>
+        <translation>崩溃报告程序</translation>
+    </message>
+    <message>
+        <source>%1 had a problem and crashed.</source>
+        <translation>%1 遇到问题并已崩溃。</translation>
+    </message>
+    <message>
+        <source>To help us diagnose and fix the problem, you can send us a crash report.
+This will contain information on where it went wrong and a copy of the project.</source>
+        <translation>为帮助我们诊断并修复问题，您可以向我们发送崩溃报告。
+报告将包含出错位置的信息以及项目的副本。</translation>
+    </message>
+    <message>
+        <source>Tell %1 about this crash so we can fix it</source>
+        <translation>将此次崩溃告知 %1，以便我们修复</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add a comments about what you were doing when the applications crashed, and it will be included in the crash report.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;请说明程序崩溃时您正在进行的操作，这些说明将包含在崩溃报告中。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Include a copy of the project file in the crash report</source>
+        <translation>在崩溃报告中附带项目文件的副本</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;The project file size exceeds 5MB. It may be helpful to share a copy with Support via a file-sharing service to enable us to reproduce your problem.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;项目文件超过 5MB。通过文件共享服务向技术支持提供一份副本，有助于我们重现您遇到的问题。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Request %1 contact me about this report</source>
+        <translation>请 %1 就此报告与我联系</translation>
+    </message>
+    <message>
+        <source>Email Address</source>
+        <translation>电子邮件地址</translation>
+    </message>
+    <message>
+        <source>Sending the crash report...</source>
+        <translation>正在发送崩溃报告...</translation>
+    </message>
+    <message>
+        <source>Sending the crash report</source>
+        <translation>正在发送崩溃报告</translation>
+    </message>
+    <message>
+        <source>Save Report</source>
+        <translation>保存报告</translation>
+    </message>
+    <message>
+        <source>Email Report</source>
+        <translation>通过电子邮件发送报告</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>DateListWidget</name>
@@ -669,34 +747,42 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>Linear</source>
         <translation>Linear</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>NonDim</source>
         <translation>NonDim</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>5% Preheat</source>
         <translation>5% Preheat</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>10% Preheat</source>
         <translation>10% Preheat</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Accelerate</source>
         <translation>Accelerate</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Brake</source>
         <translation>Brake</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Damped</source>
         <translation>Damped</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Square Law</source>
         <translation>Square Law</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
 </context>
 <context>
@@ -721,12 +807,45 @@ Remove the address if no controller is routed.</source>
         <source>Failed to create the common folder</source>
         <translation>无法创建公共文件夹</translation>
     </message>
-</context>
-<context>
-    <name>DraftelProjectStoreHolder</name>
+    <message>
+        <source>The file is damaged.</source>
+        <translation>文件已损坏。</translation>
+    </message>
+    <message>
+        <source>The file is damaged (%1).</source>
+        <translation>文件已损坏（%1）。</translation>
+    </message>
+    <message>
+        <source>Failed to clean the working folder %1</source>
+        <translation>无法清理工作文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Failed to create the working folder %1</source>
+        <translation>无法创建工作文件夹 %1</translation>
+    </message>
+    <message>
+        <source>Failed to extract the project contents</source>
+        <translation>无法解压项目内容</translation>
+    </message>
+    <message>
+        <source>Failed to read the project contents</source>
+        <translation>无法读取项目内容</translation>
+    </message>
+    <message>
+        <source>The project %1 was saved in a newer version of %2. You must use version %3 or later to open it.</source>
+        <translation>项目 %1 由更新版本的 %2 保存。必须使用 %3 或更高版本才能打开。</translation>
+    </message>
+    <message>
+        <source>Failed to load %1</source>
+        <translation>无法加载 %1</translation>
+    </message>
+    <message>
+        <source>The project at %1 doesn&apos;t match the expected project</source>
+        <translation>位于 %1 的项目与预期的项目不符</translation>
+    </message>
     <message>
         <source>The location referred to the same project more than once: %1. The references were merged into one; save the location to keep the change.</source>
-        <translation>场所多次引用了同一项目：%1。这些引用已合并为一个；请保存场所以保留此更改。</translation>
+        <translation>该场所多次引用了同一项目：%1。这些引用已合并为一个；请保存场所以保留此更改。</translation>
     </message>
 </context>
 <context>
@@ -800,26 +919,32 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>None</source>
         <translation>None</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Square</source>
         <translation>Square</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Triangle</source>
         <translation>Triangle</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Sawtooth</source>
         <translation>Sawtooth</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Sine</source>
         <translation>Sine</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Cosine</source>
         <translation>Cosine</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
 </context>
 <context>
@@ -838,7 +963,7 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>Thank you for sending feedback on %1. Please let us know your thoughts on the product.
 Please provide an email address so we can contact you about your feedback.
-If you don't want to use this built in form, please send email to %2</source>
+If you don&apos;t want to use this built in form, please send email to %2</source>
         <translation>感谢您对 %1 提供反馈。请告诉我们您对本产品的看法。
 请留下电子邮件地址，以便我们就您的反馈与您联系。
 如果您不想使用此内置表单，请发送电子邮件至 %2</translation>
@@ -858,6 +983,69 @@ If you don't want to use this built in form, please send email to %2</source>
     <message>
         <source>Message send failed</source>
         <translation>消息发送失败</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Header text</source>
+        <translation>标题文本</translation>
+    </message>
+    <message>
+        <source>Email Address</source>
+        <translation>电子邮件地址</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>Add Attachment...</source>
+        <translation>添加附件...</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Choose Attachment</source>
+        <translation>选择附件</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogs</name>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message>
+        <source>%1 already exists.</source>
+        <translation>%1 已存在。</translation>
+    </message>
+    <message>
+        <source>Do you want to overwrite it?</source>
+        <translation>是否要覆盖它？</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to remove %1</source>
+        <translation>无法删除 %1</translation>
     </message>
 </context>
 <context>
@@ -940,7 +1128,7 @@ You can only import one revision of a project.</source>
 每个项目只能导入一个修订版。</translation>
     </message>
     <message>
-        <source>Internal error - couldn't find existing project</source>
+        <source>Internal error - couldn&apos;t find existing project</source>
         <translation>内部错误 - 找不到现有项目</translation>
     </message>
     <message>
@@ -952,11 +1140,11 @@ You can only import one revision of a project.</source>
         <translation>这些项目已是最新。</translation>
     </message>
     <message>
-        <source>It wasn't possible to import some of the selected project(s).</source>
+        <source>It wasn&apos;t possible to import some of the selected project(s).</source>
         <translation>部分所选项目无法导入。</translation>
     </message>
     <message>
-        <source>It wasn't possible to import the selected project(s).</source>
+        <source>It wasn&apos;t possible to import the selected project(s).</source>
         <translation>所选项目无法导入。</translation>
     </message>
     <message>
@@ -986,6 +1174,10 @@ You can only import one revision of a project.</source>
     <message>
         <source>The project %1 stays open as it was, from %2.</source>
         <translation>项目 %1 保持原样打开，来自 %2。</translation>
+    </message>
+    <message>
+        <source>The project header is not valid</source>
+        <translation>项目文件头无效</translation>
     </message>
 </context>
 <context>
@@ -1070,6 +1262,50 @@ You can only import one revision of a project.</source>
         <comment>West</comment>
         <translation>西</translation>
     </message>
+    <message>
+        <source>Project Properties</source>
+        <translation>项目属性</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>城市</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>纬度</translation>
+    </message>
+    <message>
+        <source>Degrees</source>
+        <translation>度</translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>经度</translation>
+    </message>
+    <message>
+        <source>GMT offset</source>
+        <translation>GMT 偏移</translation>
+    </message>
+    <message>
+        <source>DST enabled</source>
+        <translation>启用夏令时</translation>
+    </message>
+    <message>
+        <source>DST on rule</source>
+        <translation>夏令时开始规则</translation>
+    </message>
+    <message>
+        <source>DST off rule</source>
+        <translation>夏令时结束规则</translation>
+    </message>
 </context>
 <context>
     <name>LoginUsersDialog</name>
@@ -1119,6 +1355,22 @@ You can only import one revision of a project.</source>
     <message>
         <source>Security...</source>
         <translation>安全性...</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>The user guide is missing. It belongs here:
+%1</source>
+        <translation>找不到用户指南。它应位于：
+%1</translation>
+    </message>
+    <message>
+        <source>No web browser could be started to show the user guide. Open this file in a browser:
+%1</source>
+        <translation>无法启动网页浏览器来显示用户指南。请在浏览器中打开此文件：
+%1</translation>
     </message>
 </context>
 <context>
@@ -1303,6 +1555,29 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>NewPanoramaWidget</name>
+    <message>
+        <source>Set video dimensions</source>
+        <translation>设置视频尺寸</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation>像素</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+</context>
+<context>
     <name>NewPasswordWidget</name>
     <message>
         <source>Enter new password</source>
@@ -1350,7 +1625,7 @@ Do you wish to continue?</source>
 <context>
     <name>OffsetSpinBox</name>
     <message>
-        <source>"%1" is not a number of minutes.</source>
+        <source>&quot;%1&quot; is not a number of minutes.</source>
         <translation>“%1”不是分钟数。</translation>
     </message>
     <message>
@@ -1386,6 +1661,22 @@ Do you wish to continue?</source>
     <message>
         <source>Image is not found</source>
         <translation>找不到图像</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation>背景图像</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>背景颜色</translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation>文字颜色</translation>
     </message>
 </context>
 <context>
@@ -1428,6 +1719,50 @@ Do you wish to continue?</source>
     <message>
         <source>Image is not found</source>
         <translation>找不到图像</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Number of rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <source>Number of columns</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Grid spacing</source>
+        <translation>网格间距</translation>
+    </message>
+    <message>
+        <source>Font size</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>Footer font size</source>
+        <translation>页脚字号</translation>
+    </message>
+    <message>
+        <source>Show master status</source>
+        <translation>显示主状态</translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation>背景图像</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>背景颜色</translation>
+    </message>
+    <message>
+        <source>Background text colour</source>
+        <translation>背景文字颜色</translation>
+    </message>
+    <message>
+        <source>Playlist sort method</source>
+        <translation>播放列表排序方式</translation>
     </message>
 </context>
 <context>
@@ -1573,6 +1908,38 @@ Do you wish to continue?</source>
         <source>%</source>
         <translation>%</translation>
     </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>Reset to Default</source>
+        <translation>恢复默认</translation>
+    </message>
 </context>
 <context>
     <name>PanoramaManagementWidget</name>
@@ -1690,6 +2057,86 @@ Do you wish to continue?</source>
     <message>
         <source>No background set</source>
         <translation>未设置背景</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Set video dimensions</source>
+        <translation>设置视频尺寸</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation>像素</translation>
+    </message>
+    <message>
+        <source>Crop size to contents</source>
+        <translation>按内容裁剪尺寸</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Crop to background image</source>
+        <translation>按背景图像裁剪</translation>
+    </message>
+    <message>
+        <source>Background image</source>
+        <translation>背景图像</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>Background mode</source>
+        <translation>背景模式</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>背景颜色</translation>
+    </message>
+    <message>
+        <source>Grid colour</source>
+        <translation>网格颜色</translation>
+    </message>
+    <message>
+        <source>Grid spacing</source>
+        <translation>网格间距</translation>
+    </message>
+    <message>
+        <source>Grid subdivisions</source>
+        <translation>网格细分</translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation>显示网格</translation>
+    </message>
+    <message>
+        <source>Snap to grid</source>
+        <translation>对齐网格</translation>
     </message>
 </context>
 <context>
@@ -1953,6 +2400,10 @@ Do you wish to continue?</source>
         <source>Set Playlist Panorama</source>
         <translation>设置播放列表全景</translation>
     </message>
+    <message>
+        <source>Rename playlist</source>
+        <translation>重命名播放列表</translation>
+    </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
@@ -2028,6 +2479,34 @@ Do you wish to continue?</source>
     <message>
         <source>Red</source>
         <translation>红色</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>优先级</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>淡变</translation>
+    </message>
+    <message>
+        <source>Hidden from override</source>
+        <translation>在手动控制中隐藏</translation>
+    </message>
+    <message>
+        <source>Allow start actions</source>
+        <translation>允许开始动作</translation>
+    </message>
+    <message>
+        <source>Allow end actions</source>
+        <translation>允许结束动作</translation>
     </message>
 </context>
 <context>
@@ -2148,11 +2627,11 @@ Do you wish to continue?</source>
         <translation>置于顶层</translation>
     </message>
     <message>
-        <source>The project "%1" is not loaded, so its content cannot be placed.</source>
+        <source>The project &quot;%1&quot; is not loaded, so its content cannot be placed.</source>
         <translation>项目“%1”未加载，因此无法放置其内容。</translation>
     </message>
     <message>
-        <source>"%1" is no longer in the project "%2".</source>
+        <source>&quot;%1&quot; is no longer in the project &quot;%2&quot;.</source>
         <translation>“%1”已不在项目“%2”中。</translation>
     </message>
 </context>
@@ -2377,6 +2856,27 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source>All Pixel Matrices</source>
         <translation>所有像素矩阵</translation>
+    </message>
+</context>
+<context>
+    <name>QUndoStack</name>
+    <message>
+        <source>Undo</source>
+        <comment>Default text for undo action</comment>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>撤销 %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <comment>Default text for redo action</comment>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>
@@ -2613,10 +3113,6 @@ Please contact support if you need to continue using this project.</source>
         <translation>每 %1 天</translation>
     </message>
     <message>
-        <source>Every </source>
-        <translation>每 </translation>
-    </message>
-    <message>
         <source>On the %1 %2 of every month</source>
         <translation>每月的%1%2</translation>
     </message>
@@ -2663,6 +3159,10 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source>Until date</source>
         <translation>截止日期</translation>
+    </message>
+    <message>
+        <source>Every %1</source>
+        <translation>每%1</translation>
     </message>
 </context>
 <context>
@@ -3221,7 +3721,7 @@ change the port configured for the sync server in Preferences.</source>
 <context>
     <name>TypedDateEdit</name>
     <message>
-        <source>"%1" is not a date.</source>
+        <source>&quot;%1&quot; is not a date.</source>
         <translation>“%1”不是日期。</translation>
     </message>
     <message>
@@ -3236,11 +3736,11 @@ change the port configured for the sync server in Preferences.</source>
 <context>
     <name>TypedTimeEdit</name>
     <message>
-        <source>"%1" is not a time of day.</source>
+        <source>&quot;%1&quot; is not a time of day.</source>
         <translation>“%1”不是一天中的时间。</translation>
     </message>
     <message>
-        <source>"%1" is not a length under a day.</source>
+        <source>&quot;%1&quot; is not a length under a day.</source>
         <translation>“%1”不是不足一天的时长。</translation>
     </message>
     <message>
@@ -3250,245 +3750,6 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>%1 is later than %2.</source>
         <translation>%1 晚于 %2。</translation>
-    </message>
-</context>
-<context>
-    <name>Ui::CrashReportDialog</name>
-    <message>
-        <source>Crash Reporter</source>
-        <translation>崩溃报告程序</translation>
-    </message>
-    <message>
-        <source>%1 had a problem and crashed.</source>
-        <translation>%1 遇到问题，已崩溃。</translation>
-    </message>
-    <message>
-        <source>To help us diagnose and fix the problem, you can send us a crash report.
-This will contain information on where it went wrong and a copy of the project.</source>
-        <translation>为帮助我们诊断并修复此问题，您可以向我们发送崩溃报告。
-报告中包含出错位置的信息以及项目的副本。</translation>
-    </message>
-    <message>
-        <source>Tell %1 about this crash so we can fix it</source>
-        <translation>将此次崩溃告知 %1，以便我们修复</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add a comments about what you were doing when the applications crashed, and it will be included in the crash report.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;请说明程序崩溃时您正在进行的操作，这些内容将包含在崩溃报告中。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>Include a copy of the project file in the crash report</source>
-        <translation>在崩溃报告中附带项目文件的副本</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;The project file size exceeds 5MB. It may be helpful to share a copy with Support via a file-sharing service to enable us to reproduce your problem.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;项目文件大小超过 5MB。您可以通过文件共享服务将副本发送给技术支持，以便我们重现您的问题。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>Request %1 contact me about this report</source>
-        <translation>请 %1 就此报告与我联系</translation>
-    </message>
-    <message>
-        <source>Email Address</source>
-        <translation>电子邮件地址</translation>
-    </message>
-    <message>
-        <source>Sending the crash report...</source>
-        <translation>正在发送崩溃报告...</translation>
-    </message>
-    <message>
-        <source>Sending the crash report</source>
-        <translation>正在发送崩溃报告</translation>
-    </message>
-    <message>
-        <source>Save Report</source>
-        <translation>保存报告</translation>
-    </message>
-    <message>
-        <source>Email Report</source>
-        <translation>通过电子邮件发送报告</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
-    <name>Ui::FeedbackWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-    <message>
-        <source>Header text</source>
-        <translation>标题文本</translation>
-    </message>
-    <message>
-        <source>Email Address</source>
-        <translation>电子邮件地址</translation>
-    </message>
-    <message>
-        <source>Subject</source>
-        <translation>主题</translation>
-    </message>
-    <message>
-        <source>Attachments</source>
-        <translation>附件</translation>
-    </message>
-    <message>
-        <source>Add Attachment...</source>
-        <translation>添加附件...</translation>
-    </message>
-    <message>
-        <source>Message</source>
-        <translation>消息</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>发送</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
-    <name>Ui::LocationWidget</name>
-    <message>
-        <source>Project Properties</source>
-        <translation>项目属性</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>城市</translation>
-    </message>
-    <message>
-        <source>Latitude</source>
-        <translation>纬度</translation>
-    </message>
-    <message>
-        <source>Degrees</source>
-        <translation>度</translation>
-    </message>
-    <message>
-        <source>Minutes</source>
-        <translation>分</translation>
-    </message>
-    <message>
-        <source>Seconds</source>
-        <translation>秒</translation>
-    </message>
-    <message>
-        <source>Longitude</source>
-        <translation>经度</translation>
-    </message>
-    <message>
-        <source>GMT offset</source>
-        <translation>GMT 偏移</translation>
-    </message>
-    <message>
-        <source>DST enabled</source>
-        <translation>启用夏令时</translation>
-    </message>
-    <message>
-        <source>DST on rule</source>
-        <translation>夏令时开始规则</translation>
-    </message>
-    <message>
-        <source>DST off rule</source>
-        <translation>夏令时结束规则</translation>
-    </message>
-</context>
-<context>
-    <name>Ui::PlaylistPropertiesWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-    <message>
-        <source>Priority</source>
-        <translation>优先级</translation>
-    </message>
-    <message>
-        <source>Tag</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Fade</source>
-        <translation>渐变</translation>
-    </message>
-    <message>
-        <source>Hidden from override</source>
-        <translation>在覆盖页中隐藏</translation>
-    </message>
-    <message>
-        <source>Allow start actions</source>
-        <translation>允许开始段动作</translation>
-    </message>
-    <message>
-        <source>Allow end actions</source>
-        <translation>允许结束段动作</translation>
-    </message>
-</context>
-<context>
-    <name>Ui::VeskPreferencesWidget</name>
-    <message>
-        <source>Preferences</source>
-        <translation>首选项</translation>
-    </message>
-    <message>
-        <source>General</source>
-        <translation>常规</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>语言</translation>
-    </message>
-    <message>
-        <source>Number of backups to keep</source>
-        <translation>保留的备份数量</translation>
-    </message>
-    <message>
-        <source>Web server address</source>
-        <translation>网页服务器地址</translation>
-    </message>
-    <message>
-        <source>Web server port</source>
-        <translation>网页服务器端口</translation>
-    </message>
-    <message>
-        <source>Number of controllers
-to sync simultaneously</source>
-        <translation>同时同步的
-控制器数量</translation>
-    </message>
-    <message>
-        <source>Schedule</source>
-        <translation>日程</translation>
-    </message>
-    <message>
-        <source>Week view start time</source>
-        <translation>周视图起始时间</translation>
-    </message>
-    <message>
-        <source>Schedule creation method</source>
-        <translation>日程创建方式</translation>
-    </message>
-    <message>
-        <source>Controller Sync</source>
-        <translation>控制器同步</translation>
-    </message>
-    <message>
-        <source>Start new programming at specified time</source>
-        <translation>在指定时间启用新节目</translation>
-    </message>
-    <message>
-        <source>Time to start new programming</source>
-        <translation>启用新节目的时间</translation>
-    </message>
-    <message>
-        <source>Restore defaults</source>
-        <translation>恢复默认设置</translation>
     </message>
 </context>
 <context>
@@ -3685,7 +3946,7 @@ to sync simultaneously</source>
         <translation>未分配到全景</translation>
     </message>
     <message>
-        <source>Cannot prepare "%1" for the controllers: %2</source>
+        <source>Cannot prepare &quot;%1&quot; for the controllers: %2</source>
         <translation>无法为控制器准备“%1”：%2</translation>
     </message>
     <message>
@@ -3839,7 +4100,7 @@ to sync simultaneously</source>
         <translation>定位 %1</translation>
     </message>
     <message>
-        <source>The selected project doesn't match the expected project</source>
+        <source>The selected project doesn&apos;t match the expected project</source>
         <translation>所选项目与预期的项目不符</translation>
     </message>
     <message>
@@ -3880,6 +4141,56 @@ to sync simultaneously</source>
         <source>This action can not be undone.</source>
         <translation>此操作无法撤销。</translation>
     </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Number of backups to keep</source>
+        <translation>保留的备份数量</translation>
+    </message>
+    <message>
+        <source>Web server address</source>
+        <translation>Web 服务器地址</translation>
+    </message>
+    <message>
+        <source>Web server port</source>
+        <translation>Web 服务器端口</translation>
+    </message>
+    <message>
+        <source>Number of controllers
+to sync simultaneously</source>
+        <translation>同时同步的
+控制器数量</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>日程</translation>
+    </message>
+    <message>
+        <source>Week view start time</source>
+        <translation>周视图起始时间</translation>
+    </message>
+    <message>
+        <source>Schedule creation method</source>
+        <translation>日程创建方式</translation>
+    </message>
+    <message>
+        <source>Controller Sync</source>
+        <translation>控制器同步</translation>
+    </message>
+    <message>
+        <source>Start new programming at specified time</source>
+        <translation>在指定时间启动新节目</translation>
+    </message>
+    <message>
+        <source>Time to start new programming</source>
+        <translation>启动新节目的时间</translation>
+    </message>
 </context>
 <context>
     <name>WorkingFolder</name>
@@ -3892,11 +4203,11 @@ to sync simultaneously</source>
         <translation>无法锁定工作文件夹 - 错误 %1</translation>
     </message>
     <message>
-        <source>The lock couldn't be broken.</source>
+        <source>The lock couldn&apos;t be broken.</source>
         <translation>无法解除锁定。</translation>
     </message>
     <message>
-        <source>File doesn't exist</source>
+        <source>File doesn&apos;t exist</source>
         <translation>文件不存在</translation>
     </message>
     <message>
@@ -3921,58 +4232,72 @@ to sync simultaneously</source>
     <message>
         <source>Default</source>
         <translation>Default</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Linear</source>
         <translation>Linear</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Start</source>
         <translation>Start</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>End</source>
         <translation>End</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Braked</source>
         <translation>Braked</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Accelerated</source>
         <translation>Accelerated</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Damped</source>
         <translation>Damped</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Overshoot</source>
         <translation>Overshoot</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Col At Start</source>
         <translation>Col At Start</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Col At End</source>
         <translation>Col At End</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Int At Start</source>
         <translation>Int At Start</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Int At End</source>
         <translation>Int At End</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Colour First</source>
         <translation>Colour First</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
     <message>
         <source>Intensity First</source>
         <translation>Intensity First</translation>
+        <extra-untranslated>Named once at start, before any translation is installed.</extra-untranslated>
     </message>
 </context>
 </TS>
