@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -131,6 +132,52 @@ QString ffmpegReason(const QString &output)
             return line.mid(end + 2).trimmed();
     }
     return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+// The cores ffmpeg counts when started from this thread: those it may run on.
+int processorsOfThisThread()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return QThread::idealThreadCount();
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// The pixels of a crop filter's picture.
+double cropArea(const QString &filter)
+{
+    const QStringList crop = filter.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+    return crop.size() > 1 ? double(crop.at(0).toInt()) * double(crop.at(1).toInt()) : 0.0;
+}
+
+// A source pixel costs ffmpeg about half the time to decode that an output pixel costs it to
+// encode as MPEG-2 (H.264, 1080p).
+constexpr double DecodeCostPerPixel = 0.5;
+
+// How many outputs one run makes. A run encodes its outputs one after the other on one thread,
+// whatever the cores; each further run decodes the source once more. Picks the share that ends
+// soonest when the runs' work is spread over the cores, which they share with the busy workers'
+// runs (those of this clip's other shares among them).
+size_t outputsPerRun(const QStringList &filters, const QSize &frame, size_t runsAtMost, int busyWorkers, int cores)
+{
+    const size_t count = size_t(filters.size());
+    double encode = 0.0;
+    for (const QString &filter : filters)
+        encode += cropArea(filter);
+    const double decode = DecodeCostPerPixel * double(frame.width()) * double(frame.height());
+    size_t best = count;
+    double bestTime = -1.0;
+    for (size_t share = (count + runsAtMost - 1) / std::max<size_t>(1, runsAtMost); share <= count; ++share) {
+        const size_t runs = (count + share - 1) / share;
+        const double free = double(std::max(1, cores)) * double(runs) / double(runs + size_t(std::max(0, busyWorkers)));
+        const double time = std::max(encode * double(share) / double(count), (double(runs) * decode + encode) / free);
+        if (bestTime < 0.0 || time < bestTime) {
+            best = share;
+            bestTime = time;
+        }
+    }
+    return std::max<size_t>(1, best);
 }
 
 std::vector<quint32> controllerIds(int database)
@@ -439,8 +486,11 @@ void PlaylistBuilder::buildTogether(const Taken &first, std::vector<Taken> compa
         else
             outputs.push_back({*plan});
     }
-    const size_t runs = std::min(outputs.size(), size_t(std::max(0, idleWorkers)) + 1);
-    const size_t share = (outputs.size() + runs - 1) / runs;
+    QStringList filters;
+    for (const auto &output : outputs)
+        filters << output.front().filter;
+    const size_t share = outputsPerRun(filters, source.frameSize, size_t(std::max(0, idleWorkers)) + 1,
+                                       m_workerCount - 1 - idleWorkers, m_workerCount + 1);
     for (size_t i = share; i < outputs.size(); ++i) {
         for (const VideoPlan &plan : outputs[i])
             others.push_back(plan.taken);
@@ -539,7 +589,8 @@ void PlaylistBuilder::transcodeTogether(const std::vector<std::vector<VideoPlan>
     }
     const QStringList arguments =
         files.size() == 1 ? VideoTranscode::arguments(source.canonical, filters.front(), source.matrix, files.front())
-                          : VideoTranscode::sharedArguments(source.canonical, filters, source.matrix, files);
+                          : VideoTranscode::sharedArguments(source.canonical, filters, source.matrix, files,
+                                                            processorsOfThisThread());
     // Stopped only for all of them: the others still want their outputs.
     const auto allStopped = [&jobs] {
         return std::all_of(jobs.begin(), jobs.end(), [](const BuildJob *job) { return job->interrupt.load() != 0; });

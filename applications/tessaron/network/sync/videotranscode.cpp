@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace VideoTranscode {
 
 namespace {
@@ -51,8 +53,18 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
             output};
 }
 
+int encoderSlices(int height, int processors)
+{
+    // libavcodec's own pick: a thread per core and one more, at most 16, no more cores than
+    // macroblock rows; the encoder then cuts no more slices than rows.
+    const int rows = (height + 15) / 16;
+    const int cores = std::min(processors, rows);
+    const int threads = cores > 1 ? std::min(cores + 1, 16) : 1;
+    return rows > 0 ? std::min(threads, rows) : threads;
+}
+
 QStringList sharedArguments(const QString &source, const QStringList &cropFilters, int matrixCoefficients,
-                            const QStringList &outputs)
+                            const QStringList &outputs, int processors)
 {
     // The stream -vf would take: ffmpeg's pick of the best video stream.
     QString graph = QStringLiteral("[0:v:0]split=%1").arg(cropFilters.size());
@@ -66,6 +78,12 @@ QStringList sharedArguments(const QString &source, const QStringList &cropFilter
         // "-vf" and its chain become the map of the chain's end.
         one.replace(4, QStringLiteral("-map"));
         one.replace(5, QStringLiteral("[o%1]").arg(i));
+        const QStringList crop = cropFilters.at(i).section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+        const int height = crop.size() > 1 ? crop.at(1).toInt() : 0;
+        const QStringList encoder{QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-slices"),
+                                  QString::number(encoderSlices(height, processors))};
+        for (int k = 0; k < encoder.size(); ++k)
+            one.insert(one.size() - 1, encoder.at(k));
         list += one;
     }
     return list;

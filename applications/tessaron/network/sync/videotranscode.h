@@ -22,10 +22,17 @@ QString muxerForSuffix(const QString &suffix);
 QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
                       const QString &output);
 
+// The slices ffmpeg's MPEG-2 encoder cuts a picture of height rows into when it picks its own
+// thread count on processors cores: the slices decide the bits it writes.
+int encoderSlices(int height, int processors);
+
 // One decode for several outputs of the same source: the best video stream split into one
-// chain per crop filter, each output with the settings arguments() gives it.
+// chain per crop filter, each output with the settings arguments() gives it. ffmpeg runs one
+// process's encoders one after the other, and threads of their own only add waits there, so each
+// encodes on one thread, cut into the slices it would use alone on processors cores: it writes
+// the same bits as arguments() would.
 QStringList sharedArguments(const QString &source, const QStringList &cropFilters, int matrixCoefficients,
-                            const QStringList &outputs);
+                            const QStringList &outputs, int processors);
 
 struct Result
 {

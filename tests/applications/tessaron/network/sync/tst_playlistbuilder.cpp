@@ -155,6 +155,8 @@ private Q_SLOTS:
     void removedResourceLosesItsOutput();
     void oneRunForManyRegions_data();
     void oneRunForManyRegions();
+    void sharedEncoderWritesTheBitsOfItsOwnRun_data();
+    void sharedEncoderWritesTheBitsOfItsOwnRun();
     void badRegionDoesNotHideAnother_data();
     void badRegionDoesNotHideAnother();
     void cancelStopsASharedRunOnlyForAll();
@@ -1029,6 +1031,50 @@ void tst_PlaylistBuilder::oneRunForManyRegions()
         QVERIFY(!QFile::exists(outputs[0]));
         QVERIFY(FileTest::readFile(outputs[2]) == before);
     }
+}
+
+void tst_PlaylistBuilder::sharedEncoderWritesTheBitsOfItsOwnRun_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("cores");
+
+    QTest::newRow("one row") << 16 << 4;
+    QTest::newRow("fewer rows than cores") << 40 << 8;
+    QTest::newRow("more rows than cores") << 120 << 3;
+    QTest::newRow("more cores than threads") << 544 << 32;
+    QTest::newRow("one core") << 120 << 1;
+}
+
+// An output of a shared run encodes on one thread in the slices ffmpeg picks for a run of its own
+// on the same cores, and so writes the same bits.
+void tst_PlaylistBuilder::sharedEncoderWritesTheBitsOfItsOwnRun()
+{
+    QFETCH(int, height);
+    QFETCH(int, cores);
+    cores = qMin(cores, QThread::idealThreadCount());
+    const QString clipFile = m_media.filePath(QStringLiteral("tall.mp4"));
+    if (!QFile::exists(clipFile))
+        MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=96x544:rate=25:duration=0.6"));
+    const QString filter = QStringLiteral("crop=96:%1:0:0").arg(height);
+    const QString alone = m_media.filePath(QStringLiteral("alone.mpg"));
+    const QString shared = m_media.filePath(QStringLiteral("shared.mpg"));
+    const QString cpus = QStringLiteral("0-%1").arg(cores - 1);
+    QStringList own = VideoTranscode::arguments(clipFile, filter, 1, alone);
+    own.prepend(QStringLiteral("ffmpeg"));
+    own.prepend(cpus);
+    own.prepend(QStringLiteral("-c"));
+    QStringList together =
+        VideoTranscode::sharedArguments(clipFile, {filter, filter}, 1, {shared, shared + QStringLiteral("2")}, cores);
+    together.prepend(QStringLiteral("ffmpeg"));
+    together.prepend(cpus);
+    together.prepend(QStringLiteral("-c"));
+    bool ok = false;
+    MediaTest::runTool(QStringLiteral("taskset"), own, &ok);
+    QVERIFY(ok);
+    MediaTest::runTool(QStringLiteral("taskset"), together, &ok);
+    QVERIFY(ok);
+    QVERIFY(QFileInfo(alone).size() > 0);
+    QCOMPARE(FileTest::readFile(shared), FileTest::readFile(alone));
 }
 
 void tst_PlaylistBuilder::badRegionDoesNotHideAnother_data()
