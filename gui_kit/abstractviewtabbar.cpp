@@ -199,6 +199,21 @@ int AbstractViewTabBar::tabAt(const QPoint &pos) const
     return -1;
 }
 
+QRect AbstractViewTabBar::tabRect(int index) const
+{
+    const Tab *shown = tab(index);
+    if (!shown || shown->row == -1)
+        return QRect();
+    return QRect(DeadLeftMargin, TopMargin + shown->row * m_rowHeight, width() - DeadLeftMargin, m_rowHeight);
+}
+
+void AbstractViewTabBar::requestPopOut(int index)
+{
+    const Tab *chosen = tab(index);
+    if (m_popOutEnabled && chosen && chosen->visible && chosen->available && index != m_currentIndex)
+        Q_EMIT popOutRequested(index);
+}
+
 void AbstractViewTabBar::setHoverIndex(int index)
 {
     const Tab *hovered = tab(index);

@@ -33,6 +33,7 @@ void SearchField::retranslate()
 {
     clearButton->setToolTip(tr("Clear"));
     setPlaceholderText(tr(" Search"));
+    setAccessibleName(tr("Search"));
 }
 
 void SearchField::updateClearButton()

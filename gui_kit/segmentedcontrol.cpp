@@ -283,8 +283,12 @@ void SegmentedControl::paintSegment(QPainter &painter, int index, double x, int 
 
 void SegmentedControl::mousePressEvent(QMouseEvent *event)
 {
-    const int index = segmentAt(event->pos().x());
-    if (index == -1)
+    click(segmentAt(event->pos().x()));
+}
+
+void SegmentedControl::click(int index)
+{
+    if (!isValidIndex(index))
         return;
     if (index != current && segments[index].enabled) {
         current = index;

@@ -190,6 +190,10 @@ QString ScheduleViewWidget::title() const
 void ScheduleViewWidget::retranslate()
 {
     m_navigation->setSegmentText(Today, tr("Today"));
+    m_navigation->setSegmentToolTip(PageBack, tr("Back a page"));
+    m_navigation->setSegmentToolTip(DayBack, tr("Back a day"));
+    m_navigation->setSegmentToolTip(DayForward, tr("Forward a day"));
+    m_navigation->setSegmentToolTip(PageForward, tr("Forward a page"));
     m_modes->setSegmentText(0, tr("7-day"));
     m_modes->setSegmentText(1, tr("4-week"));
     m_modes->setSegmentText(2, tr("Month"));
