@@ -3,9 +3,11 @@
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblebutton.h"
 #include "gui_kit/accessiblecolourslider.h"
+#include "gui_kit/accessiblepopover.h"
 #include "gui_kit/accessiblesegmentedcontrol.h"
 #include "gui_kit/accessibleviewtabbar.h"
 #include "gui_kit/colourslider.h"
+#include "gui_kit/popoverwidget.h"
 #include "gui_kit/segmentedcontrol.h"
 
 #include <QAbstractButton>
@@ -46,6 +48,7 @@ void AccessibleFactory::install()
     registerClass(QStringLiteral("AbstractViewTabBar"), &make<AbstractViewTabBar, AccessibleViewTabBar>);
     registerClass(QStringLiteral("SegmentedControl"), &make<SegmentedControl, AccessibleSegmentedControl>);
     registerClass(QStringLiteral("ColourSlider"), &make<ColourSlider, AccessibleColourSlider>);
+    registerClass(QStringLiteral("PopoverWidget"), &make<PopoverWidget, AccessiblePopover>);
     QAccessible::installFactory(&AccessibleFactory::create);
 }
 

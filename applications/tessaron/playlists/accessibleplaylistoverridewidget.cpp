@@ -14,6 +14,12 @@ AccessiblePlaylistOverrideWidget::AccessiblePlaylistOverrideWidget(PlaylistOverr
 {
 }
 
+QAccessibleInterface *AccessiblePlaylistOverrideWidget::create(QObject *object)
+{
+    auto *widget = qobject_cast<PlaylistOverrideWidget *>(object);
+    return widget ? new AccessiblePlaylistOverrideWidget(widget) : nullptr;
+}
+
 QString AccessiblePlaylistOverrideWidget::kindName() const
 {
     return tr("Playlist buttons");

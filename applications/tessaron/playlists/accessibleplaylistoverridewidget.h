@@ -18,6 +18,9 @@ class AccessiblePlaylistOverrideWidget : public AccessibleItemContainer
 public:
     explicit AccessiblePlaylistOverrideWidget(PlaylistOverrideWidget *page);
 
+    // For AccessibleFactory: null for anything but a PlaylistOverrideWidget.
+    static QAccessibleInterface *create(QObject *object);
+
     int itemCount() const override;
     QString itemText(int index, QAccessible::Text text) const override;
     QAccessible::Role itemRole(int index) const override;

@@ -57,8 +57,8 @@
 #include "network/sync/syncserver.h"
 #include "network/syncview/controllersyncwidget.h"
 #include "network/syncview/vesksyncpreferences.h"
+#include "panorama/accessiblepanoramaplanview.h"
 #include "playlists/accessibleplaylistoverridewidget.h"
-#include "playlists/playlistoverridewidget.h"
 
 #include "app/location/archiveproject.h"
 #include "archive/archive_exception.h"
@@ -197,10 +197,8 @@ namespace {
 void installAccessibility()
 {
     AccessibleFactory::install();
-    AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), [](QObject *object) -> QAccessibleInterface * {
-        auto *page = qobject_cast<PlaylistOverrideWidget *>(object);
-        return page ? new AccessiblePlaylistOverrideWidget(page) : nullptr;
-    });
+    AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
+    AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
 }
 
 } // namespace

@@ -11,13 +11,20 @@
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
 #include "gui_kit/abstractviewtabbar.h"
+#include "gui_kit/accessiblepopover.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidget.h"
 #include "gui_kit/planminimap.h"
 #include "gui_kit/planscene.h"
 #include "gui_kit/planview.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/panoramaplanscene.h"
+#include "panorama/panoramaplanview.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "playlists/playlistarchivemodel.h"
@@ -43,6 +50,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -78,6 +86,8 @@ QSet<QAccessible::Role> fittingRoles(const QAccessibleInterface *iface)
         return {QAccessible::RadioButton};
     if (!object && qobject_cast<const PlaylistOverrideWidget *>(owner))
         return {QAccessible::Button};
+    if (!object && qobject_cast<const PanoramaPlanView *>(owner))
+        return {QAccessible::Graphic};
     if (!object && qobject_cast<const QAbstractButton *>(owner))
         return {QAccessible::MenuItem};
     if (qobject_cast<const QAbstractButton *>(object))
@@ -168,7 +178,8 @@ public:
         OverridePanelOpen,
         MinimapShown,
         MenuCommandRun,
-        PlaylistSelected
+        PlaylistSelected,
+        ContentSelected
     };
     Q_ENUM(Effect)
 
@@ -180,6 +191,7 @@ private Q_SLOTS:
     void customControlsAreInTheTree();
     void actionsDoWhatAClickDoes_data();
     void actionsDoWhatAClickDoes();
+    void popoverIsADialogThatCloses();
     void cleanupTestCase();
 
 private:
@@ -191,6 +203,7 @@ private:
     bool effectSeen(Effect effect);
 
     int m_menuCommands = 0;
+    QList<qint32> m_contentIds;
 };
 
 void tst_TessaronAccessibility::initTestCase()
@@ -208,6 +221,23 @@ void tst_TessaronAccessibility::initTestCase()
             Archive::ObjectId id = n;
             Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
             directory->insertEntry(n + 1, id);
+        }
+        // A new location has its first panorama; the content goes on it, where the view looks.
+        Archive::ObjectId panoramaId = 0;
+        if (!Archive::findObject(Vesk::ShowArray::Panorama, panoramaId, 0)) {
+            auto *panorama = new Vesk::Panorama;
+            panorama->setSize(QSize(1920, 1080));
+            Archive::addObject(Vesk::ShowArray::Panorama, panoramaId, Archive::ObjectPtr<>(panorama), 0);
+        }
+        for (int n = 0; n < 2; ++n) {
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setPanoramaId(panoramaId);
+            instance->setContentKind(1);
+            instance->setPosition(QPoint(50 + 250 * n, 50));
+            instance->setSize(200, 150);
+            Archive::ObjectId id = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::PanoramaContent, id, Archive::ObjectPtr<>(instance), 0);
+            m_contentIds << qint32(id);
         }
         transaction.commit();
     }
@@ -303,6 +333,9 @@ void tst_TessaronAccessibility::customControlsAreInTheTree_data()
                 << int(QAccessible::ButtonMenu);
     }
     QTest::newRow("Override Edit") << Override << int(QAccessible::CheckBox) << "Edit..." << int(QAccessible::ToolBar);
+    QTest::newRow("panorama content item") << int(TessaronViewTabBar::Panorama) << int(QAccessible::Graphic)
+                                           << QStringLiteral("Content item %1").arg(m_contentIds.value(1))
+                                           << int(QAccessible::Canvas);
     QTest::newRow("Show Minimap") << int(TessaronViewTabBar::Panorama) << int(QAccessible::CheckBox) << "Show Minimap"
                                   << int(QAccessible::ToolBar);
 }
@@ -356,6 +389,9 @@ void tst_TessaronAccessibility::actionsDoWhatAClickDoes_data()
                                           << MinimapShown;
     QTest::newRow("main menu About") << Override << int(QAccessible::MenuItem)
                                      << withoutMnemonic(StrellApp::aboutAction()->text()) << press << MenuCommandRun;
+    QTest::newRow("panorama item pressed") << Panorama << int(QAccessible::Graphic)
+                                           << QStringLiteral("Content item %1").arg(m_contentIds.value(1)) << press
+                                           << ContentSelected;
     QTest::newRow("override button in Edit mode") << Override + 100 << int(QAccessible::Button) << "Evening" << press
                                                   << PlaylistSelected;
 }
@@ -373,6 +409,8 @@ void tst_TessaronAccessibility::actionsDoWhatAClickDoes()
     overrideView->editAction()->setChecked(view >= 100);
     auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
     panorama->planView()->showMinimapAction()->setChecked(false);
+    if (auto *scene = qobject_cast<PanoramaPlanScene *>(panorama->planView()->planScene()))
+        scene->clearSelection();
     auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
     schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
     schedule->currentView()->setDate(QDate(2026, 3, 10));
@@ -391,6 +429,29 @@ void tst_TessaronAccessibility::actionsDoWhatAClickDoes()
     QTRY_VERIFY(effectSeen(effect));
     QCOMPARE(ModalDialogs::missed(), 0);
     overrideView->editAction()->setChecked(false);
+}
+
+// The schedule's date popover, opened through its title button's press: a dialog in the window's
+// tree named after what it holds, closed through its action as Escape closes it.
+void tst_TessaronAccessibility::popoverIsADialogThatCloses()
+{
+    show(TessaronViewTabBar::Schedule);
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    auto *title = schedule->findChild<QToolButton *>(QStringLiteral("titleButton"));
+    QVERIFY(title);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(title);
+    QVERIFY(button && button->actionInterface());
+    QVERIFY(Popover::openPopovers().isEmpty());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(Popover::openPopovers().size(), 1);
+
+    QAccessibleInterface *popover = find(windowInterface(), QAccessible::Dialog, QStringLiteral("Choose a date"));
+    QVERIFY(popover);
+    QCOMPARE(popover->object(), Popover::openPopovers().first());
+    QVERIFY(popover->childCount() > 0);
+    QVERIFY(popover->actionInterface()->actionNames().contains(AccessiblePopover::closeAction()));
+    popover->actionInterface()->doAction(AccessiblePopover::closeAction());
+    QTRY_VERIFY(Popover::openPopovers().isEmpty());
 }
 
 // The effect of a click on the control named in each row of actionsDoWhatAClickDoes.
@@ -418,6 +479,10 @@ bool tst_TessaronAccessibility::effectSeen(Effect effect)
     }
     case MenuCommandRun:
         return m_menuCommands == 1;
+    case ContentSelected: {
+        const auto *scene = qobject_cast<PanoramaPlanScene *>(panorama->planView()->planScene());
+        return scene && scene->selection().count() == 1 && scene->selection().test(uint64_t(m_contentIds.value(1)));
+    }
     case PlaylistSelected: {
         PlaylistOverrideWidget *page = overrideView->page();
         const QModelIndexList selected = page->selectionModel()->selectedIndexes();
