@@ -103,6 +103,9 @@ QString AccessibleButton::text(QAccessible::Text text) const
         name = QAccessibleWidget::text(text);
     if (name.isEmpty())
         name = shown->toolTip();
+    // The tool bar's own button for the tools that do not fit.
+    if (name.isEmpty() && shown->objectName() == QLatin1String("qt_toolbar_ext_button"))
+        name = tr("More tools");
     return name;
 }
 

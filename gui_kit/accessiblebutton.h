@@ -2,6 +2,8 @@
 
 #include "gui_kit/accessibleitemcontainer.h"
 
+#include <QCoreApplication>
+
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -14,6 +16,8 @@ class QMenu;
 // action, its form label or its tool tip.
 class AccessibleButton : public AccessibleItemContainer
 {
+    Q_DECLARE_TR_FUNCTIONS(AccessibleButton)
+
 public:
     explicit AccessibleButton(QWidget *widget);
 
