@@ -1,5 +1,6 @@
 #include "gui_kit/abstractviewtabbar.h"
 
+#include "gui_kit/accessibleitemcontainer.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/viewtabbarpopupbutton.h"
 
@@ -135,8 +136,15 @@ void AbstractViewTabBar::setCurrentIndex(int index)
         Q_EMIT activateRequested(index);
         return;
     }
+    const int before = m_currentIndex;
     m_currentIndex = index;
     update();
+    // A reader knows tabs by their place among the visible ones.
+    QAccessible::State selected;
+    selected.selected = true;
+    if (const Tab *left = tab(before); left && left->row != -1)
+        AccessibleItemContainer::announceItemState(this, left->row, selected);
+    AccessibleItemContainer::announceItemState(this, chosen->row, selected);
     Q_EMIT activated(index);
 }
 

@@ -43,6 +43,18 @@ QAccessibleInterface *AccessibleItemContainer::item(int index) const
     return part;
 }
 
+void AccessibleItemContainer::announceItemState(QWidget *widget, int index, const QAccessible::State &changed)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *container = dynamic_cast<AccessibleItemContainer *>(QAccessible::queryAccessibleInterface(widget));
+    QAccessibleInterface *part = container ? container->item(index) : nullptr;
+    if (!part)
+        return;
+    QAccessibleStateChangeEvent event(part, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 // A name given to the widget wins over the one its kind has.
 QString AccessibleItemContainer::text(QAccessible::Text text) const
 {

@@ -25,6 +25,9 @@ public:
 
     // The part's interface, made on first asking; null out of range.
     QAccessibleInterface *item(int index) const;
+    // Tells a listening reader that the part's state changed (its check, its selection); the
+    // widget calls it, as Qt's own controls announce theirs. Nothing while no reader listens.
+    static void announceItemState(QWidget *widget, int index, const QAccessible::State &changed);
 
     QString text(QAccessible::Text text) const override;
     int childCount() const override;

@@ -73,6 +73,8 @@ private:
 
     bool isValidIndex(int index) const { return index >= 0 && index < segments.size(); }
     void invalidateSizeHint();
+    // To a listening screen reader: the check left the segment before and went to the current.
+    void announceCurrent(int before);
     void layoutSegments();
     double segmentStart(int index) const;
     QColor stateColour(int index) const;
