@@ -17,12 +17,9 @@ int AccessibleColourSlider::steps() const
     return slider()->component() == ColourSlider::Hue ? 360 : 255;
 }
 
-QString AccessibleColourSlider::text(QAccessible::Text text) const
+QString AccessibleColourSlider::componentName(int component)
 {
-    const QString own = QAccessibleWidget::text(text);
-    if (text != QAccessible::Name || !own.isEmpty())
-        return own;
-    switch (slider()->component()) {
+    switch (ColourSlider::Component(component)) {
     case ColourSlider::Red:
         return tr("Red");
     case ColourSlider::Green:
@@ -46,7 +43,13 @@ QString AccessibleColourSlider::text(QAccessible::Text text) const
     case ColourSlider::Temperature:
         return tr("Temperature");
     }
-    return own;
+    return QString();
+}
+
+QString AccessibleColourSlider::text(QAccessible::Text text) const
+{
+    const QString own = QAccessibleWidget::text(text);
+    return text != QAccessible::Name || !own.isEmpty() ? own : componentName(slider()->component());
 }
 
 void *AccessibleColourSlider::interface_cast(QAccessible::InterfaceType type)

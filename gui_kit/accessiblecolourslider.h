@@ -15,6 +15,9 @@ class AccessibleColourSlider : public QAccessibleWidget, public QAccessibleValue
 public:
     explicit AccessibleColourSlider(ColourSlider *slider);
 
+    // The component's full name (the picker's labels abbreviate it), for its other editors too.
+    static QString componentName(int component);
+
     QString text(QAccessible::Text text) const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
 

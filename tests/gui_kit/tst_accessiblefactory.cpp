@@ -3,9 +3,12 @@
 // it; a button's menu lists its entries; the painted controls answer for their parts.
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblefactory.h"
+#include "gui_kit/colourpicker.h"
 #include "gui_kit/colourslider.h"
+#include "gui_kit/hspicker.h"
 #include "gui_kit/segmentedcontrol.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void viewTabsAreChosen();
     void segmentsAreClicked();
     void colourSliderTakesAValue();
+    void colourPickerIsNamed();
 };
 
 void tst_AccessibleFactory::initTestCase()
@@ -239,6 +243,33 @@ void tst_AccessibleFactory::colourSliderTakesAValue()
     QCOMPARE(value->currentValue().toInt(), 90);
     QVERIFY(qAbs(slider.level() - 0.25f) < 1e-4f);
     QVERIFY(!changed.isEmpty());
+}
+
+// Every editor of the picker a user works has a name: sliders and spin boxes by their component
+// in full, the wheel by what it picks.
+void tst_AccessibleFactory::colourPickerIsNamed()
+{
+    ColourPicker picker;
+    picker.show();
+    QStringList unnamed;
+    int editors = 0;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(&picker)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *iface = pending.takeFirst();
+        if (!iface || iface->state().invisible)
+            continue;
+        for (int n = 0; n < iface->childCount(); ++n)
+            pending << iface->child(n);
+        const QObject *object = iface->object();
+        if (!qobject_cast<const ColourSlider *>(object) && !qobject_cast<const QAbstractSpinBox *>(object)
+            && !qobject_cast<const HSPicker *>(object))
+            continue;
+        ++editors;
+        if (iface->text(QAccessible::Name).isEmpty())
+            unnamed << object->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    QVERIFY2(editors >= 7, qPrintable(QString::number(editors)));
 }
 
 QTEST_MAIN(tst_AccessibleFactory)
