@@ -3,10 +3,12 @@
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblebutton.h"
 #include "gui_kit/accessiblecolourslider.h"
+#include "gui_kit/accessibleorviktabbar.h"
 #include "gui_kit/accessiblepopover.h"
 #include "gui_kit/accessiblesegmentedcontrol.h"
 #include "gui_kit/accessibleviewtabbar.h"
 #include "gui_kit/colourslider.h"
+#include "gui_kit/orviktabbar.h"
 #include "gui_kit/popoverwidget.h"
 #include "gui_kit/segmentedcontrol.h"
 
@@ -49,6 +51,7 @@ void AccessibleFactory::install()
     registerClass(QStringLiteral("SegmentedControl"), &make<SegmentedControl, AccessibleSegmentedControl>);
     registerClass(QStringLiteral("ColourSlider"), &make<ColourSlider, AccessibleColourSlider>);
     registerClass(QStringLiteral("PopoverWidget"), &make<PopoverWidget, AccessiblePopover>);
+    registerClass(QStringLiteral("OrvikTabBar"), &make<OrvikTabBar, AccessibleOrvikTabBar>);
     QAccessible::installFactory(&AccessibleFactory::create);
 }
 

@@ -3,9 +3,12 @@
 // it; a button's menu lists its entries; the painted controls answer for their parts.
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblefactory.h"
+#include "gui_kit/accessibleorviktabbar.h"
 #include "gui_kit/colourpicker.h"
 #include "gui_kit/colourslider.h"
 #include "gui_kit/hspicker.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabbarmodel.h"
 #include "gui_kit/segmentedcontrol.h"
 
 #include <QAbstractSpinBox>
@@ -61,6 +64,7 @@ private Q_SLOTS:
     void menuEntriesAreChildren();
     void viewTabsAreChosen();
     void segmentsAreClicked();
+    void stripTabsAreChosenAndClosed();
     void colourSliderTakesAValue();
     void colourPickerIsNamed();
 };
@@ -198,6 +202,32 @@ void tst_AccessibleFactory::viewTabsAreChosen()
     QCOMPARE(activated.count(), 1);
     QVERIFY(third->state().selected);
     QCOMPARE(iface->childAt(third->rect().center().x(), third->rect().center().y()), third);
+}
+
+void tst_AccessibleFactory::stripTabsAreChosenAndClosed()
+{
+    OrvikTabBarModel model;
+    model.addTab(QStringLiteral("Facade"));
+    model.addTab(QStringLiteral("Lobby"));
+    model.setCurrentIndex(0);
+    model.closable = true;
+    OrvikTabBar bar;
+    bar.setModel(&model);
+    bar.resize(600, bar.sizeHint().height());
+    bar.show();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->role(), QAccessible::PageTabList);
+    QCOMPARE(iface->childCount(), 2);
+    QAccessibleInterface *lobby = iface->child(1);
+    QCOMPARE(lobby->text(QAccessible::Name), QStringLiteral("Lobby"));
+    QCOMPARE(lobby->rect().topLeft(), bar.mapToGlobal(bar.tabScreenRect(1).topLeft()));
+    lobby->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(model.currentIndex(), 1);
+    QVERIFY(lobby->state().selected);
+    iface->child(0)->actionInterface()->doAction(AccessibleOrvikTabBar::closeAction());
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("Lobby"));
 }
 
 void tst_AccessibleFactory::segmentsAreClicked()

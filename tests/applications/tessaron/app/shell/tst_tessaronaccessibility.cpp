@@ -12,6 +12,8 @@
 #include "app/veskwindow.h"
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblepopover.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabbarmodel.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/popoverwidget.h"
 #include "gui_kit/planminimap.h"
@@ -80,7 +82,7 @@ QSet<QAccessible::Role> fittingRoles(const QAccessibleInterface *iface)
     const QObject *object = iface->object();
     const QAccessibleInterface *parent = iface->parent();
     const QObject *owner = parent ? parent->object() : nullptr;
-    if (!object && qobject_cast<const AbstractViewTabBar *>(owner))
+    if (!object && (qobject_cast<const AbstractViewTabBar *>(owner) || qobject_cast<const OrvikTabBar *>(owner)))
         return {QAccessible::PageTab};
     if (!object && qobject_cast<const SegmentedControl *>(owner))
         return {QAccessible::RadioButton};
@@ -333,6 +335,11 @@ void tst_TessaronAccessibility::customControlsAreInTheTree_data()
                 << int(QAccessible::ButtonMenu);
     }
     QTest::newRow("Override Edit") << Override << int(QAccessible::CheckBox) << "Edit..." << int(QAccessible::ToolBar);
+    const auto *panoramaView = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    const auto *strip = panoramaView->findChild<OrvikTabBar *>();
+    QVERIFY(strip && strip->model() && strip->model()->count() > 0);
+    QTest::newRow("panorama tab") << int(TessaronViewTabBar::Panorama) << int(QAccessible::PageTab)
+                                  << strip->model()->tabText(0) << int(QAccessible::PageTabList);
     QTest::newRow("panorama content item") << int(TessaronViewTabBar::Panorama) << int(QAccessible::Graphic)
                                            << QStringLiteral("Content item %1").arg(m_contentIds.value(1))
                                            << int(QAccessible::Canvas);
