@@ -191,6 +191,8 @@ void ScheduleViewWidget::retranslate()
 {
     m_navigation->setSegmentText(Today, tr("Today"));
     m_calendar->setAccessibleName(tr("Choose a date"));
+    m_modes->setAccessibleName(tr("Calendar view"));
+    m_navigation->setAccessibleName(tr("Calendar navigation"));
     m_navigation->setSegmentToolTip(PageBack, tr("Back a page"));
     m_navigation->setSegmentToolTip(DayBack, tr("Back a day"));
     m_navigation->setSegmentToolTip(DayForward, tr("Forward a day"));

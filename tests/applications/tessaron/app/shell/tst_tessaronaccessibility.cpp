@@ -319,6 +319,7 @@ void tst_TessaronAccessibility::customControlsAreInTheTree_data()
     for (int tab = 0; tab < TessaronViewTabBar::ViewCount; ++tab)
         QTest::addRow("view tab %d", tab) << Override << int(QAccessible::PageTab)
                                           << TessaronViewTabBar::viewName(tab) << int(QAccessible::PageTabList);
+    QTest::newRow("schedule modes") << Schedule << int(QAccessible::Grouping) << "Calendar view" << int(QAccessible::Client);
     QTest::newRow("schedule mode 7-day") << Schedule << int(QAccessible::RadioButton) << "7-day" << int(QAccessible::Grouping);
     QTest::newRow("schedule mode Month") << Schedule << int(QAccessible::RadioButton) << "Month" << int(QAccessible::Grouping);
     QTest::newRow("schedule step by its tool tip") << Schedule << int(QAccessible::RadioButton) << "Back a page"
@@ -361,7 +362,7 @@ void tst_TessaronAccessibility::customControlsAreInTheTree()
     QCOMPARE(roleName(found->parent()->role()), roleName(QAccessible::Role(parentRole)));
     QVERIFY(!found->rect().isEmpty() || role == QAccessible::MenuItem);
     // A disabled control offers nothing to do, as it takes no click.
-    if (role != QAccessible::PageTabList && !found->state().disabled)
+    if (role != QAccessible::PageTabList && role != QAccessible::Grouping && !found->state().disabled)
         QVERIFY(found->actionInterface() && !found->actionInterface()->actionNames().isEmpty());
 }
 
