@@ -97,6 +97,11 @@ void AccessibleItem::doAction(const QString &action)
         m_container->doItemAction(m_index, action);
 }
 
+QString AccessibleItem::localizedActionName(const QString &action) const
+{
+    return m_container->itemLocalizedActionName(action);
+}
+
 QStringList AccessibleItem::keyBindingsForAction(const QString &) const
 {
     return {};

@@ -30,6 +30,7 @@ public:
 
     QStringList actionNames() const override;
     void doAction(const QString &action) override;
+    QString localizedActionName(const QString &action) const override;
     QStringList keyBindingsForAction(const QString &action) const override;
 
 private:

@@ -32,6 +32,11 @@ QStringList AccessibleItemContainer::itemActionNames(int) const
 
 void AccessibleItemContainer::doItemAction(int, const QString &) {}
 
+QString AccessibleItemContainer::itemLocalizedActionName(const QString &action) const
+{
+    return QAccessibleWidget::localizedActionName(action);
+}
+
 QAccessibleInterface *AccessibleItemContainer::item(int index) const
 {
     if (index < 0 || index >= itemCount())

@@ -22,6 +22,8 @@ public:
     virtual QRect itemRect(int index) const = 0;
     virtual QStringList itemActionNames(int index) const;
     virtual void doItemAction(int index, const QString &action);
+    // What a reader shows for an action of the subclass's own; Qt's actions it names itself.
+    virtual QString itemLocalizedActionName(const QString &action) const;
 
     // The part's interface, made on first asking; null out of range.
     QAccessibleInterface *item(int index) const;

@@ -5,9 +5,15 @@
 
 AccessibleOrvikTabBar::AccessibleOrvikTabBar(OrvikTabBar *bar) : AccessibleItemContainer(bar, QAccessible::PageTabList) {}
 
+// Fixed, as Qt's own action names are; a reader shows the translated one.
 QString AccessibleOrvikTabBar::closeAction()
 {
-    return tr("Close");
+    return QStringLiteral("Close");
+}
+
+QString AccessibleOrvikTabBar::itemLocalizedActionName(const QString &action) const
+{
+    return action == closeAction() ? tr("Close") : AccessibleItemContainer::itemLocalizedActionName(action);
 }
 
 OrvikTabBar *AccessibleOrvikTabBar::bar() const

@@ -14,9 +14,15 @@ QString AccessibleViewTabBar::kindName() const
     return tr("Views");
 }
 
+// Fixed, as Qt's own action names are; a reader shows the translated one.
 QString AccessibleViewTabBar::popOutAction()
 {
-    return tr("Open in a new window");
+    return QStringLiteral("Open in a new window");
+}
+
+QString AccessibleViewTabBar::itemLocalizedActionName(const QString &action) const
+{
+    return action == popOutAction() ? tr("Open in a new window") : AccessibleItemContainer::itemLocalizedActionName(action);
 }
 
 AbstractViewTabBar *AccessibleViewTabBar::bar() const

@@ -23,6 +23,7 @@ public:
     QRect itemRect(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
+    QString itemLocalizedActionName(const QString &action) const override;
 
     static QString popOutAction();
 
