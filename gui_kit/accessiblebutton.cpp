@@ -141,6 +141,9 @@ void AccessibleButton::doAction(const QString &action)
             else if (auto *push = qobject_cast<QPushButton *>(shown))
                 push->showMenu();
         });
+    } else if (action == pressAction() && qobject_cast<QPushButton *>(shown)) {
+        // As Qt's own: the caller gets its answer before a dialog the button opens runs its loop.
+        shown->animateClick();
     } else if (action == pressAction() || action == toggleAction()) {
         shown->click();
     } else {

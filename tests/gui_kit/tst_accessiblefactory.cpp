@@ -100,6 +100,7 @@ void tst_AccessibleFactory::actionIsAClick_data()
     QTest::newRow("checkable tool button toggled") << toolButton << toggle << int(QAccessible::CheckBox) << true;
     QTest::newRow("checkable tool button pressed") << toolButton << press << int(QAccessible::CheckBox) << true;
     QTest::newRow("checkable push button toggled") << pushButton << toggle << int(QAccessible::CheckBox) << false;
+    QTest::newRow("checkable push button pressed") << pushButton << press << int(QAccessible::CheckBox) << false;
     QTest::newRow("check box toggled") << checkBox << toggle << int(QAccessible::CheckBox) << false;
     QTest::newRow("radio button toggled") << radio << toggle << int(QAccessible::RadioButton) << false;
 }
