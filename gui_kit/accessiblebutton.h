@@ -11,10 +11,10 @@ class QMenu;
 // Every button kind as the pointer knows it: pressing or toggling it through the accessibility
 // bus is a click, so a checkable tool button triggers its action and whoever listens to clicked
 // or to the action hears it, where Qt's own interface only flips the button's check. A push
-// button's press comes a moment later, as with Qt's own, so a dialog it opens blocks no caller. A button
-// with a menu lists the menu's entries as its children, each pressed by triggering its action,
-// so a menu nobody has opened is still in the tree. A button without text is named after its
-// action, its form label or its tool tip.
+// button's press comes a moment later, as with Qt's own, so a dialog it opens blocks no caller.
+// A button with a menu lists the menu's entries as its children, each pressed by triggering its
+// action, so a menu nobody has opened is still in the tree. A button without text is named after
+// its action, its form label or its tool tip.
 class AccessibleButton : public AccessibleItemContainer
 {
     Q_DECLARE_TR_FUNCTIONS(AccessibleButton)
