@@ -16,6 +16,11 @@ QString AccessibleOrvikTabBar::itemLocalizedActionName(const QString &action) co
     return action == closeAction() ? tr("Close") : AccessibleItemContainer::itemLocalizedActionName(action);
 }
 
+QString AccessibleOrvikTabBar::kindName() const
+{
+    return tr("Tabs");
+}
+
 OrvikTabBar *AccessibleOrvikTabBar::bar() const
 {
     return static_cast<OrvikTabBar *>(widget());

@@ -27,6 +27,9 @@ public:
 
     static QString closeAction();
 
+protected:
+    QString kindName() const override;
+
 private:
     OrvikTabBar *bar() const;
     OrvikTabBarModel *model() const;
