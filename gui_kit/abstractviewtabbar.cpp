@@ -1,5 +1,6 @@
 #include "gui_kit/abstractviewtabbar.h"
 
+#include "gui_kit/accessibleitemcontainer.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/viewtabbarpopupbutton.h"
 
@@ -135,8 +136,15 @@ void AbstractViewTabBar::setCurrentIndex(int index)
         Q_EMIT activateRequested(index);
         return;
     }
+    const int before = m_currentIndex;
     m_currentIndex = index;
     update();
+    // A reader knows tabs by their place among the visible ones.
+    QAccessible::State selected;
+    selected.selected = true;
+    if (const Tab *left = tab(before); left && left->row != -1)
+        AccessibleItemContainer::announceItemState(this, left->row, selected);
+    AccessibleItemContainer::announceItemState(this, chosen->row, selected);
     Q_EMIT activated(index);
 }
 
@@ -197,6 +205,21 @@ int AbstractViewTabBar::tabAt(const QPoint &pos) const
             return i;
     }
     return -1;
+}
+
+QRect AbstractViewTabBar::tabRect(int index) const
+{
+    const Tab *shown = tab(index);
+    if (!shown || shown->row == -1)
+        return QRect();
+    return QRect(DeadLeftMargin, TopMargin + shown->row * m_rowHeight, width() - DeadLeftMargin, m_rowHeight);
+}
+
+void AbstractViewTabBar::requestPopOut(int index)
+{
+    const Tab *chosen = tab(index);
+    if (m_popOutEnabled && chosen && chosen->visible && chosen->available && index != m_currentIndex)
+        Q_EMIT popOutRequested(index);
 }
 
 void AbstractViewTabBar::setHoverIndex(int index)

@@ -66,6 +66,11 @@ public:
     QTimer *hideTimer() const { return m_hideTimer; }
     // The visible tab at pos, -1 for none.
     int tabAt(const QPoint &pos) const;
+    // Where tabAt finds the tab; empty for a hidden one.
+    QRect tabRect(int index) const;
+    // As the pop-out button or a drag out of the column would: only for an available tab that
+    // is not current, while pop-out is enabled.
+    void requestPopOut(int index);
     int rowHeight() const { return m_rowHeight; }
 
     QSize sizeHint() const override;

@@ -1,5 +1,6 @@
 #include "gui_kit/colourpicker.h"
 
+#include "gui_kit/accessiblecolourslider.h"
 #include "gui_kit/colourlabel.h"
 #include "gui_kit/colourpalettelibrarywidget.h"
 #include "gui_kit/colourpalettemodel.h"
@@ -113,11 +114,13 @@ void ColourPicker::buildControls()
     for (int i = 0; i < LevelCount; ++i) {
         auto *spinBox = new ColourSpinBox(rows[i].component, this);
         spinBox->setObjectName(rows[i].spinBoxName);
+        spinBox->setAccessibleName(AccessibleColourSlider::componentName(rows[i].component));
         connect(spinBox, &ColourSpinBox::colourChanged, this, &ColourPicker::handleSpinBox);
         m_spinBoxes[size_t(i)] = spinBox;
     }
     m_wheel = new HSPicker(this);
     m_wheel->setObjectName("hsPicker");
+    m_wheel->setAccessibleName(tr("Hue and saturation"));
     m_overlay = new MultipleHSOverlay(this);
     m_wheel->addOverlay(m_overlay);
     connect(m_wheel, &HSPicker::colourSelectInProgress, this, &ColourPicker::handleColourPicker);

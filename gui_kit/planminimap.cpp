@@ -110,6 +110,7 @@ void PlanMinimap::setVisibleRect(const QRectF &rect)
 void PlanMinimap::retranslate()
 {
     m_slider->setToolTip(tr("Zoom level"));
+    m_slider->setAccessibleName(tr("Zoom level"));
 }
 
 void PlanMinimap::changeEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include "gui_kit/plantransformcontroller.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <algorithm>
@@ -34,10 +35,27 @@ QWidget *PlanZoomLevelAction::createWidget(QWidget *parent)
         box->setCurrentIndex(box->findText(QString::number(zoom)));
     else
         box->setEditText(QString::number(zoom));
+    nameBox(box);
+    box->installEventFilter(this);
     connect(box, &QComboBox::textActivated, this,
             qOverload<const QString &>(&PlanZoomLevelAction::onZoomChange));
     connect(box->lineEdit(), &QLineEdit::editingFinished, this, qOverload<>(&PlanZoomLevelAction::onZoomChange));
     return box;
+}
+
+// The box shows only a number: its name says what the number is.
+void PlanZoomLevelAction::nameBox(QWidget *box)
+{
+    box->setAccessibleName(tr("Zoom level"));
+    if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(tr("Zoom level"));
+}
+
+bool PlanZoomLevelAction::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched->isWidgetType())
+        nameBox(static_cast<QWidget *>(watched));
+    return QWidgetAction::eventFilter(watched, event);
 }
 
 void PlanZoomLevelAction::onZoomChange(uint zoom)

@@ -19,7 +19,10 @@ public Q_SLOTS:
 
 protected:
     QWidget *createWidget(QWidget *parent) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void nameBox(QWidget *box);
+
     PlanTransformController *m_controller;
 };

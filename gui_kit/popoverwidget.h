@@ -8,6 +8,8 @@
 // One open popover: a child of the anchor's window holding the borrowed contents in a layout.
 class PopoverWidget : public QWidget
 {
+    Q_OBJECT
+
 public:
     PopoverWidget(QWidget *anchor, Popover::WidgetDelegate *delegate);
     ~PopoverWidget() override;
@@ -19,6 +21,7 @@ public:
     void setClosable(bool closable);
     bool isCloseHovered() const;
     QWidget *contents() const;
+    QWidget *anchor() const { return anchorWidget; }
     void setContents(QWidget *widget);
     // In the coordinates of the popover's parent.
     void setAnchorRect(const QRect &rect);

@@ -32,11 +32,15 @@ int SearchField::frameWidth() const
 void SearchField::retranslate()
 {
     clearButton->setToolTip(tr("Clear"));
-    // A placeholder its owner gave is the owner's to word again: the owner hears of a language
-    // change before the field does.
+    // A placeholder or name its owner gave is the owner's to word again: the owner hears of a
+    // language change before the field does.
     if (placeholderText() == defaultPlaceholder) {
         defaultPlaceholder = tr(" Search");
         setPlaceholderText(defaultPlaceholder);
+    }
+    if (accessibleName() == defaultAccessibleName) {
+        defaultAccessibleName = tr("Search");
+        setAccessibleName(defaultAccessibleName);
     }
 }
 

@@ -39,4 +39,5 @@ private:
     QAction *clearButton;
     // The placeholder of the field's own, as last worded.
     QString defaultPlaceholder;
+    QString defaultAccessibleName;
 };

@@ -1,5 +1,6 @@
 #include "gui_kit/segmentedcontrol.h"
 
+#include "gui_kit/accessibleitemcontainer.h"
 #include "gui_kit/screenscaling.h"
 
 #include <QHelpEvent>
@@ -97,9 +98,19 @@ void SegmentedControl::setCurrentIndex(int index)
 {
     if (index == current || (index != -1 && !isValidIndex(index)))
         return;
+    const int before = current;
     current = index;
+    announceCurrent(before);
     Q_EMIT currentIndexChanged(index);
     update();
+}
+
+void SegmentedControl::announceCurrent(int before)
+{
+    QAccessible::State checked;
+    checked.checked = true;
+    AccessibleItemContainer::announceItemState(this, before, checked);
+    AccessibleItemContainer::announceItemState(this, current, checked);
 }
 
 void SegmentedControl::invalidateSizeHint()
@@ -283,12 +294,18 @@ void SegmentedControl::paintSegment(QPainter &painter, int index, double x, int 
 
 void SegmentedControl::mousePressEvent(QMouseEvent *event)
 {
-    const int index = segmentAt(event->pos().x());
-    if (index == -1)
+    click(segmentAt(event->pos().x()));
+}
+
+void SegmentedControl::click(int index)
+{
+    if (!isValidIndex(index))
         return;
     if (index != current && segments[index].enabled) {
+        const int before = current;
         current = index;
         update();
+        announceCurrent(before);
         Q_EMIT currentIndexChanged(index);
     }
     Q_EMIT clicked(index);

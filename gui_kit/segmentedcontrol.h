@@ -24,6 +24,7 @@ public:
 
     void setSegmentText(int index, const QString &text);
     QString segmentText(int index) const { return isValidIndex(index) ? segments.at(index).text : QString(); }
+    QString segmentToolTip(int index) const { return isValidIndex(index) ? segments.at(index).toolTip : QString(); }
     void setSegmentToolTip(int index, const QString &text);
     void setSegmentEnabled(int index, bool enabled);
     bool isSegmentEnabled(int index) const;
@@ -43,6 +44,8 @@ public:
 
 public Q_SLOTS:
     void setCurrentIndex(int index);
+    // What a press on the segment does: it becomes current unless disabled, and clicked follows.
+    void click(int index);
 
 Q_SIGNALS:
     void clicked(int index);
@@ -70,6 +73,8 @@ private:
 
     bool isValidIndex(int index) const { return index >= 0 && index < segments.size(); }
     void invalidateSizeHint();
+    // To a listening screen reader: the check left the segment before and went to the current.
+    void announceCurrent(int before);
     void layoutSegments();
     double segmentStart(int index) const;
     QColor stateColour(int index) const;

@@ -3,6 +3,7 @@
 #include "app/toolbuttonnomenuarrow.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
 
 MainToolbar::MainToolbar(QWidget *parent) : QToolBar(parent)
@@ -18,7 +19,25 @@ ToolButtonNoMenuArrow *MainToolbar::addMenuButton(QMenu *menu)
     button->setPopupMode(QToolButton::InstantPopup);
     button->setIcon(QIcon(QStringLiteral("vlmr:/icons/menu.svg")));
     addWidget(button);
+    m_menuButton = button;
+    retranslate();
     return button;
+}
+
+// An icon alone names nothing to a screen reader or a tool tip.
+void MainToolbar::retranslate()
+{
+    if (!m_menuButton)
+        return;
+    m_menuButton->setAccessibleName(tr("Main menu"));
+    m_menuButton->setToolTip(tr("Main menu"));
+}
+
+void MainToolbar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QToolBar::changeEvent(event);
 }
 
 void MainToolbar::actionEvent(QActionEvent *event)

@@ -20,4 +20,10 @@ public:
 
 protected:
     void actionEvent(QActionEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+
+    ToolButtonNoMenuArrow *m_menuButton = nullptr;
 };

@@ -129,6 +129,10 @@ void PanoramaItemPropertiesWidget::setupUi(QWidget *form)
     heightEditSpinBox = spinBox("heightEditSpinBox");
     heightUnitsComboBox = make<QComboBox>(form, "heightUnitsComboBox");
     gridLayout->addLayout(pair(heightEditSpinBox, heightUnitsComboBox), 3, 2);
+    xPosLabel->setBuddy(xEditSpinBox);
+    yPosLabel->setBuddy(yEditSpinBox);
+    widthLabel->setBuddy(widthEditSpinBox);
+    heightLabel->setBuddy(heightEditSpinBox);
     defaultLabel = make<QLabel>(form, "defaultLabel");
     QFont font = defaultLabel->font();
     font.setPointSize(12);

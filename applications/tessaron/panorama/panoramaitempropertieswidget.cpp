@@ -62,6 +62,8 @@ void PanoramaItemPropertiesWidget::setUnitTexts()
         box->setItemText(0, tr("Pixels"));
         box->setItemText(1, tr("%"));
     }
+    widthUnitsComboBox->setAccessibleName(tr("Width unit"));
+    heightUnitsComboBox->setAccessibleName(tr("Height unit"));
 }
 
 void PanoramaItemPropertiesWidget::retranslate()

@@ -174,6 +174,8 @@ PanoramaPreviewMode::Mode PanoramaPreviewRuvudeva::selectedMode() const
 void PanoramaPreviewRuvudeva::retranslate()
 {
     m_modeLabel->setText(tr("Preview mode"));
+    m_modeLabel->setBuddy(m_modePicker);
+    m_clipPicker->setAccessibleName(tr("Media clip"));
     m_modePicker->setSegmentText(0, tr("Items Only"));
     m_modePicker->setSegmentToolTip(0, tr("Preview clipped to panorama items"));
     m_modePicker->setSegmentText(1, tr("Dual"));

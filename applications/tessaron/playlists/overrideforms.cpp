@@ -51,6 +51,23 @@ QSpinBox *addSpinBox(QWidget *form, QGridLayout *grid, int row, const char *layo
     return spin;
 }
 
+// Each row's label names the row's first editor, for a screen reader as for its mnemonic.
+void pairLabels(QGridLayout *grid)
+{
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QLayoutItem *labelItem = grid->itemAtPosition(row, 0);
+        QLayoutItem *editorItem = grid->itemAtPosition(row, 1);
+        auto *label = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr;
+        QLayout *editors = editorItem ? editorItem->layout() : nullptr;
+        for (int n = 0; label && editors && n < editors->count(); ++n) {
+            if (QWidget *editor = editors->itemAt(n)->widget()) {
+                label->setBuddy(editor);
+                break;
+            }
+        }
+    }
+}
+
 QToolButton *imageButton(QWidget *form, QHBoxLayout *layout, const char *icon)
 {
     auto *button = new QToolButton(form);
@@ -154,6 +171,7 @@ void OverridePropertiesWidget::setupUi(QWidget *form)
     QWidget::setTabOrder(backgroundImageIssuesButton, backgroundColourButton);
     QWidget::setTabOrder(backgroundColourButton, backgroundTextColourButton);
     QWidget::setTabOrder(backgroundTextColourButton, playlistSortEdit);
+    pairLabels(gridLayout);
     retranslateUi(form);
 }
 
@@ -198,6 +216,7 @@ void OverrideButtonPropertiesWidget::setupUi(QWidget *form)
     QWidget::setTabOrder(backgroundImageShowButton, backgroundImageIssuesButton);
     QWidget::setTabOrder(backgroundImageIssuesButton, backgroundColourButton);
     QWidget::setTabOrder(backgroundColourButton, textColourButton);
+    pairLabels(gridLayout);
     retranslateUi(form);
 }
 

@@ -191,6 +191,13 @@ QString ScheduleViewWidget::title() const
 void ScheduleViewWidget::retranslate()
 {
     m_navigation->setSegmentText(Today, tr("Today"));
+    m_calendar->setAccessibleName(tr("Choose a date"));
+    m_modes->setAccessibleName(tr("Calendar view"));
+    m_navigation->setAccessibleName(tr("Calendar navigation"));
+    m_navigation->setSegmentToolTip(PageBack, tr("Back a page"));
+    m_navigation->setSegmentToolTip(DayBack, tr("Back a day"));
+    m_navigation->setSegmentToolTip(DayForward, tr("Forward a day"));
+    m_navigation->setSegmentToolTip(PageForward, tr("Forward a page"));
     m_modes->setSegmentText(0, tr("7-day"));
     m_modes->setSegmentText(1, tr("4-week"));
     m_modes->setSegmentText(2, tr("Month"));

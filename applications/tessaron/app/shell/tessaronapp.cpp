@@ -25,6 +25,7 @@
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/accessiblefactory.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/themeinstallation.h"
 #include "gui_kit/widgetfilechooser.h"
@@ -56,6 +57,8 @@
 #include "network/sync/syncserver.h"
 #include "network/syncview/controllersyncwidget.h"
 #include "network/syncview/vesksyncpreferences.h"
+#include "panorama/accessiblepanoramaplanview.h"
+#include "playlists/accessibleplaylistoverridewidget.h"
 
 #include "app/location/archiveproject.h"
 #include "archive/archive_exception.h"
@@ -195,6 +198,18 @@ QString TessaronApp::getPanoramaBackgroundImage(QWidget *parent)
     return LocationHooks::getPanoramaBackgroundImage(parent);
 }
 
+namespace {
+
+// The toolkit's controls and the program's own painted ones, before any window is made.
+void installAccessibility()
+{
+    AccessibleFactory::install();
+    AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
+    AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
+}
+
+} // namespace
+
 TessaronApp::TessaronApp(int &argc, char **argv)
     : StrellApp(argc, argv)
     , m_translator(std::make_unique<QTranslator>())
@@ -212,6 +227,7 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     setQuitOnLastWindowClosed(false);
     // Resource search path, style, palette and font; also sets Qt::AA_UseHighDpiPixmaps.
     installTheme();
+    installAccessibility();
     NotificationController::setIcon(2, QIcon(QStringLiteral("vlmr:/icons/issue_warning.svg")));
     // Built while no translation is installed, so that file errors stay in English.
     UtilityConstants::installFileErrorTexts();

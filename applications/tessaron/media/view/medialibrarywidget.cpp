@@ -821,6 +821,9 @@ void MediaLibraryWidget::retranslate()
     m_delete->setText(tr("Delete"));
     m_replace->setText(tr("Replace..."));
     m_edit->setText(tr("Edit..."));
+    m_viewEdit->setAccessibleName(tr("View mode"));
+    m_viewEdit->setSegmentToolTip(ListMode, tr("List"));
+    m_viewEdit->setSegmentToolTip(GridMode, tr("Grid"));
     for (QAction *action : {m_copy, m_paste, m_delete})
         setActionToolTip(action, action->shortcut(), action->text());
 }

@@ -92,6 +92,7 @@ void RuvudevaWidget::retranslate()
 {
     m_forward->setToolTip(tr("Jump forwards"));
     m_backward->setToolTip(tr("Jump backwards"));
+    m_slider->setAccessibleName(tr("Position"));
     if (m_stop)
         m_stop->setToolTip(tr("Stop"));
     updateButtons();

@@ -80,6 +80,7 @@ Rectangle {
                     id: gridButton
                     objectName: "gridButton"
                     property int playlistId: model.objectId
+                    Accessible.name: model.display
                     width: grid.cellWidth - playlistOverrideItem.gridSpacing
                     height: grid.cellHeight - playlistOverrideItem.gridSpacing
                     anchors.horizontalCenter: playlistDelegate.drag.active ? undefined : parent.horizontalCenter
@@ -192,6 +193,7 @@ Rectangle {
             width: footer.width / 4 - playlistOverrideItem.gridSpacing
             height: footer.height - playlistOverrideItem.gridSpacing
             visible: playlistOverrideItem.previousVisible
+            Accessible.name: playlistOverrideItem.prevPageText
             onClicked: playlistControlConfiguration.previousPage()
             style: ButtonStyle {
                 label: Text {
@@ -211,6 +213,7 @@ Rectangle {
             width: footer.width / 4 - playlistOverrideItem.gridSpacing
             height: footer.height - playlistOverrideItem.gridSpacing
             visible: playlistOverrideItem.nextVisible
+            Accessible.name: playlistOverrideItem.nextPageText
             onClicked: playlistControlConfiguration.nextPage()
             style: ButtonStyle {
                 label: Text {

@@ -43,6 +43,7 @@
 #include "net/networksettings.h"
 #include "utils/messageprompt.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -109,6 +110,7 @@ private:
     void importProject();
     QQuickItem *button(Archive::ObjectId id) const;
     void click(Archive::ObjectId id);
+    void press(Archive::ObjectId id);
     void waitForUnits();
 
     QTemporaryDir m_dir;
@@ -263,6 +265,23 @@ void tst_TessaronOverride::click(Archive::ObjectId id)
     QTest::mouseClick(view()->page(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+// A screen reader's press on the playlist's button: the page's child of that name.
+void tst_TessaronOverride::press(Archive::ObjectId id)
+{
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(view()->page());
+    QVERIFY(page);
+    const QString name = view()->page()->pageModel()->index(view()->page()->pageModel()->rowOfObject(id), 0).data().toString();
+    for (int n = 0; n < page->childCount(); ++n) {
+        QAccessibleInterface *button = page->child(n);
+        if (button && button->role() == QAccessible::Button && button->text(QAccessible::Name) == name) {
+            QCOMPARE(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no button named ") + name));
+}
+
 // Without an imported project a click asks nobody, and nothing breaks.
 void tst_TessaronOverride::noProjectSendsNothing()
 {
@@ -280,9 +299,12 @@ void tst_TessaronOverride::clickStartsOnEveryUnit_data()
 {
     QTest::addColumn<bool>("running");
     QTest::addColumn<int>("playlist");
-    QTest::newRow("start") << false << int(PlaylistId);
-    QTest::newRow("stop while shown running") << true << int(PlaylistId);
-    QTest::newRow("playlist id 0") << false << 0;
+    QTest::addColumn<bool>("accessible"); // pressed through QAccessible instead of the mouse
+    QTest::newRow("start") << false << int(PlaylistId) << false;
+    QTest::newRow("stop while shown running") << true << int(PlaylistId) << false;
+    QTest::newRow("playlist id 0") << false << 0 << false;
+    QTest::newRow("start through the accessibility interface") << false << int(PlaylistId) << true;
+    QTest::newRow("stop through the accessibility interface") << true << int(PlaylistId) << true;
 }
 
 // Each unit found of the controller the project names gets one 48-byte playlist command, all
@@ -293,6 +315,7 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
 {
     QFETCH(bool, running);
     QFETCH(int, playlist);
+    QFETCH(bool, accessible);
     const Archive::ObjectId clicked = Archive::ObjectId(playlist);
     openWithPlaylists();
     importProject();
@@ -308,7 +331,10 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
     const int before[] = {playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(),
                           playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size()};
     const qint64 earliest = QDateTime::currentMSecsSinceEpoch() + 1000;
-    click(clicked);
+    if (accessible)
+        press(clicked);
+    else
+        click(clicked);
     const qint64 latest = QDateTime::currentMSecsSinceEpoch() + 1000;
     QStringList received;
     for (int n = 0; n < 2; ++n) {

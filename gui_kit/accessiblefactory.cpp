@@ -1,0 +1,72 @@
+#include "gui_kit/accessiblefactory.h"
+
+#include "gui_kit/abstractviewtabbar.h"
+#include "gui_kit/accessiblebutton.h"
+#include "gui_kit/accessiblecolourslider.h"
+#include "gui_kit/accessibleorviktabbar.h"
+#include "gui_kit/accessiblepopover.h"
+#include "gui_kit/accessiblesegmentedcontrol.h"
+#include "gui_kit/accessibleviewtabbar.h"
+#include "gui_kit/colourslider.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/popoverwidget.h"
+#include "gui_kit/segmentedcontrol.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QHash>
+
+namespace {
+
+QHash<QString, AccessibleFactory::Creator> &creators()
+{
+    static QHash<QString, AccessibleFactory::Creator> table;
+    return table;
+}
+
+bool &installed()
+{
+    static bool done = false;
+    return done;
+}
+
+template <typename Widget, typename Interface>
+QAccessibleInterface *make(QObject *object)
+{
+    auto *widget = qobject_cast<Widget *>(object);
+    return widget ? new Interface(widget) : nullptr;
+}
+
+} // namespace
+
+void AccessibleFactory::install()
+{
+    if (installed())
+        return;
+    installed() = true;
+    // Every button kind Qt has an interface for: a press or toggle must be a click.
+    for (const char *button : {"QToolButton", "QPushButton", "QCheckBox", "QRadioButton"})
+        registerClass(QLatin1String(button), &make<QAbstractButton, AccessibleButton>);
+    registerClass(QStringLiteral("AbstractViewTabBar"), &make<AbstractViewTabBar, AccessibleViewTabBar>);
+    registerClass(QStringLiteral("SegmentedControl"), &make<SegmentedControl, AccessibleSegmentedControl>);
+    registerClass(QStringLiteral("ColourSlider"), &make<ColourSlider, AccessibleColourSlider>);
+    registerClass(QStringLiteral("PopoverWidget"), &make<PopoverWidget, AccessiblePopover>);
+    registerClass(QStringLiteral("OrvikTabBar"), &make<OrvikTabBar, AccessibleOrvikTabBar>);
+    QAccessible::installFactory(&AccessibleFactory::create);
+}
+
+void AccessibleFactory::registerClass(const QString &className, Creator creator)
+{
+    creators().insert(className, creator);
+}
+
+bool AccessibleFactory::isInstalled()
+{
+    return installed();
+}
+
+QAccessibleInterface *AccessibleFactory::create(const QString &className, QObject *object)
+{
+    const Creator creator = creators().value(className);
+    return creator ? creator(object) : nullptr;
+}

@@ -1,0 +1,512 @@
+// The real program as a screen reader meets it: each view of a main window walked through
+// QAccessible from the window down. Every control a user can work that shows has a name and a
+// role that fits its kind; the toolkit's painted controls are in the tree; and doing an
+// accessible action does what a click does. One application object per process, in a private
+// home, so main() makes it.
+#include "applicationtestrun.h"
+#include "app/location/tessaronproject.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/shell/tessaronapp.h"
+#include "app/strellapp.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "gui_kit/abstractviewtabbar.h"
+#include "gui_kit/accessiblepopover.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabbarmodel.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidget.h"
+#include "gui_kit/planminimap.h"
+#include "gui_kit/planscene.h"
+#include "gui_kit/planview.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
+#include "model/playlist.h"
+#include "model/playlistdirectory.h"
+#include "model/showdatabaselayout.h"
+#include "panorama/panoramaplanscene.h"
+#include "panorama/panoramaplanview.h"
+#include "panorama/panoramaviewwidget.h"
+#include "playlists/overrideviewwidget.h"
+#include "playlists/playlistarchivemodel.h"
+#include "playlists/playlistoverridewidget.h"
+#include "playlists/playlistpagefiltermodel.h"
+#include "schedules/abstractscheduleview.h"
+#include "schedules/scheduleviewwidget.h"
+
+#include "modaldialogs.h"
+#include "programhome.h"
+
+#include "archive/editing.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr Archive::ObjectId NamedPlaylist = 2;
+
+QString roleName(QAccessible::Role role)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(role));
+}
+
+// Interfaces a user works: the roles Qt and the toolkit give controls.
+bool isInteractive(QAccessible::Role role)
+{
+    static const QSet<QAccessible::Role> roles{
+        QAccessible::Button,   QAccessible::CheckBox,     QAccessible::RadioButton, QAccessible::ButtonMenu,
+        QAccessible::ButtonDropDown, QAccessible::PageTab, QAccessible::MenuItem,   QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::SpinBox,  QAccessible::Slider,      QAccessible::Link};
+    return roles.contains(role);
+}
+
+// The roles that fit an interface's widget kind; empty for a kind this test does not judge.
+QSet<QAccessible::Role> fittingRoles(const QAccessibleInterface *iface)
+{
+    const QObject *object = iface->object();
+    const QAccessibleInterface *parent = iface->parent();
+    const QObject *owner = parent ? parent->object() : nullptr;
+    if (!object && (qobject_cast<const AbstractViewTabBar *>(owner) || qobject_cast<const OrvikTabBar *>(owner)))
+        return {QAccessible::PageTab};
+    if (!object && qobject_cast<const SegmentedControl *>(owner))
+        return {QAccessible::RadioButton};
+    if (!object && qobject_cast<const PlaylistOverrideWidget *>(owner))
+        return {QAccessible::Button};
+    if (!object && qobject_cast<const PanoramaPlanView *>(owner))
+        return {QAccessible::Graphic};
+    if (!object && qobject_cast<const QAbstractButton *>(owner))
+        return {QAccessible::MenuItem};
+    if (qobject_cast<const QAbstractButton *>(object))
+        return {QAccessible::Button, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ButtonMenu,
+                QAccessible::ButtonDropDown};
+    if (qobject_cast<const QComboBox *>(object))
+        return {QAccessible::ComboBox};
+    if (qobject_cast<const QLineEdit *>(object))
+        return {QAccessible::EditableText};
+    if (qobject_cast<const QAbstractSpinBox *>(object))
+        return {QAccessible::SpinBox};
+    return {};
+}
+
+QString describe(const QAccessibleInterface *iface)
+{
+    const QObject *object = iface->object();
+    QString where = object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("part");
+    // The nearest named object above, so that an unnamed control can be found.
+    for (const QObject *named = object; named; named = named->parent()) {
+        if (!named->objectName().isEmpty()) {
+            where += QLatin1Char(' ') + named->objectName();
+            break;
+        }
+    }
+    if (!object && iface->parent() && iface->parent()->object())
+        where += QStringLiteral(" of ") + QString::fromLatin1(iface->parent()->object()->metaObject()->className());
+    return where + QStringLiteral(" (") + roleName(iface->role()) + QStringLiteral(") \"")
+        + iface->text(QAccessible::Name) + QLatin1Char('"');
+}
+
+// Every interface below root that shows, depth first; hidden branches are left out whole. A
+// child that does not name its parent, or is not where its parent says, goes into faults.
+QList<QAccessibleInterface *> shownTree(QAccessibleInterface *root, QStringList *faults = nullptr)
+{
+    QList<QAccessibleInterface *> found;
+    QList<QAccessibleInterface *> pending{root};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *iface = pending.takeFirst();
+        if (!iface || !iface->isValid() || iface->state().invisible)
+            continue;
+        found << iface;
+        for (int n = 0; n < iface->childCount(); ++n) {
+            QAccessibleInterface *child = iface->child(n);
+            // Each child says who its parent is, or a reader walking up gets lost.
+            if (faults && child && child->parent() != iface)
+                *faults << QStringLiteral("does not name its parent: ") + describe(child);
+            else if (faults && child && iface->indexOfChild(child) != n)
+                *faults << QStringLiteral("not child %1 of its parent: ").arg(n) + describe(child);
+            pending << child;
+        }
+    }
+    return found;
+}
+
+// The first shown interface of the role and name; the menu's entries count as shown.
+QAccessibleInterface *find(QAccessibleInterface *root, QAccessible::Role role, const QString &name)
+{
+    for (QAccessibleInterface *iface : shownTree(root)) {
+        if (iface->role() == role && iface->text(QAccessible::Name) == name)
+            return iface;
+        for (int n = 0; n < iface->childCount(); ++n) {
+            QAccessibleInterface *child = iface->child(n);
+            if (child && child->role() == QAccessible::MenuItem && child->role() == role
+                && child->text(QAccessible::Name) == name)
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+}
+
+} // namespace
+
+class tst_TessaronAccessibility : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Effect {
+        ViewShown,
+        ModeChosen,
+        NavigationStepped,
+        OverridePanelOpen,
+        MinimapShown,
+        MenuCommandRun,
+        PlaylistSelected,
+        ContentSelected
+    };
+    Q_ENUM(Effect)
+
+private Q_SLOTS:
+    void initTestCase();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+    void customControlsAreInTheTree_data();
+    void customControlsAreInTheTree();
+    void actionsDoWhatAClickDoes_data();
+    void actionsDoWhatAClickDoes();
+    void popoverIsADialogThatCloses();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
+    VeskWindow *window() const { return gui()->windows().value(0); }
+    QAccessibleInterface *windowInterface() const { return QAccessible::queryAccessibleInterface(window()); }
+    void show(int view);
+    bool effectSeen(Effect effect);
+
+    int m_menuCommands = 0;
+    QList<qint32> m_contentIds;
+};
+
+void tst_TessaronAccessibility::initTestCase()
+{
+    QVERIFY(app());
+    QVERIFY(app()->newProject());
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::PlaylistDirectory> directory =
+            Archive::editObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PlaylistDirectory, 0);
+        for (quint32 n = 0; n <= NamedPlaylist; ++n) {
+            auto *playlist = new Vesk::Playlist;
+            playlist->setNumber(n + 1);
+            playlist->setName(n == NamedPlaylist ? QStringLiteral("Evening") : QString());
+            Archive::ObjectId id = n;
+            Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
+            directory->insertEntry(n + 1, id);
+        }
+        // A new location has its first panorama; the content goes on it, where the view looks.
+        Archive::ObjectId panoramaId = 0;
+        if (!Archive::findObject(Vesk::ShowArray::Panorama, panoramaId, 0)) {
+            auto *panorama = new Vesk::Panorama;
+            panorama->setSize(QSize(1920, 1080));
+            Archive::addObject(Vesk::ShowArray::Panorama, panoramaId, Archive::ObjectPtr<>(panorama), 0);
+        }
+        for (int n = 0; n < 2; ++n) {
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setPanoramaId(panoramaId);
+            instance->setContentKind(1);
+            instance->setPosition(QPoint(50 + 250 * n, 50));
+            instance->setSize(200, 150);
+            Archive::ObjectId id = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::PanoramaContent, id, Archive::ObjectPtr<>(instance), 0);
+            m_contentIds << qint32(id);
+        }
+        transaction.commit();
+    }
+    app()->setModifiedState(false);
+    QVERIFY(window());
+    window()->resize(1280, 800);
+    window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QTRY_COMPARE(gui()->playlistModel()->rowCount(), int(NamedPlaylist) + 1);
+    qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override))->archiveEdited();
+    connect(StrellApp::aboutAction(), &QAction::triggered, this, [this] { ++m_menuCommands; });
+}
+
+void tst_TessaronAccessibility::cleanupTestCase()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+void tst_TessaronAccessibility::show(int view)
+{
+    gui()->activateView(view);
+    QCoreApplication::processEvents();
+    QCOMPARE(gui()->viewOf(window()), view);
+}
+
+void tst_TessaronAccessibility::everyControlIsNamed_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("Controllers") << int(TessaronViewTabBar::Controllers);
+    QTest::newRow("Panorama") << int(TessaronViewTabBar::Panorama);
+    QTest::newRow("Schedule") << int(TessaronViewTabBar::Schedule);
+    QTest::newRow("Override") << int(TessaronViewTabBar::Override);
+    QTest::newRow("Override in Edit mode") << int(TessaronViewTabBar::Override) + 100;
+}
+
+// Every shown control of the window has a name and a role its kind may have; the window's tree
+// holds no part that forgets its parent.
+void tst_TessaronAccessibility::everyControlIsNamed()
+{
+    QFETCH(int, view);
+    const bool editing = view >= 100;
+    show(view % 100);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    overrideView->editAction()->setChecked(editing);
+    QCoreApplication::processEvents();
+
+    QStringList faults;
+    int controls = 0;
+    for (QAccessibleInterface *iface : shownTree(windowInterface(), &faults)) {
+        const QSet<QAccessible::Role> fitting = fittingRoles(iface);
+        if (!isInteractive(iface->role()) && fitting.isEmpty())
+            continue;
+        ++controls;
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            faults << QStringLiteral("no name: ") + describe(iface);
+        if (!fitting.isEmpty() && !fitting.contains(iface->role()))
+            faults << QStringLiteral("role does not fit: ") + describe(iface);
+    }
+    overrideView->editAction()->setChecked(false);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY2(controls >= 10, qPrintable(QString::number(controls)));
+}
+
+void tst_TessaronAccessibility::customControlsAreInTheTree_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("parentRole");
+
+    const int Override = TessaronViewTabBar::Override;
+    const int Schedule = TessaronViewTabBar::Schedule;
+    QTest::newRow("view tab bar") << Override << int(QAccessible::PageTabList) << "Views" << int(QAccessible::Client);
+    for (int tab = 0; tab < TessaronViewTabBar::ViewCount; ++tab)
+        QTest::addRow("view tab %d", tab) << Override << int(QAccessible::PageTab)
+                                          << TessaronViewTabBar::viewName(tab) << int(QAccessible::PageTabList);
+    QTest::newRow("schedule modes") << Schedule << int(QAccessible::Grouping) << "Calendar view" << int(QAccessible::Client);
+    QTest::newRow("schedule mode 7-day") << Schedule << int(QAccessible::RadioButton) << "7-day" << int(QAccessible::Grouping);
+    QTest::newRow("schedule mode Month") << Schedule << int(QAccessible::RadioButton) << "Month" << int(QAccessible::Grouping);
+    QTest::newRow("schedule step by its tool tip") << Schedule << int(QAccessible::RadioButton) << "Back a page"
+                                                   << int(QAccessible::Grouping);
+    QTest::newRow("named override button") << Override << int(QAccessible::Button) << "Evening" << int(QAccessible::Grouping);
+    QTest::newRow("unnamed override button") << Override << int(QAccessible::Button) << "Playlist 1"
+                                             << int(QAccessible::Grouping);
+    QTest::newRow("main menu button") << Override << int(QAccessible::ButtonMenu) << "Main menu"
+                                      << int(QAccessible::ToolBar);
+    for (QAction *action : gui()->mainMenu()->actions()) {
+        if (!action->isSeparator())
+            QTest::addRow("main menu entry %s", qPrintable(withoutMnemonic(action->text())))
+                << Override << int(QAccessible::MenuItem) << withoutMnemonic(action->text())
+                << int(QAccessible::ButtonMenu);
+    }
+    QTest::newRow("Override Edit") << Override << int(QAccessible::CheckBox) << "Edit..." << int(QAccessible::ToolBar);
+    const auto *panoramaView = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    const auto *strip = panoramaView->findChild<OrvikTabBar *>();
+    QVERIFY(strip && strip->model() && strip->model()->count() > 0);
+    QTest::newRow("panorama tab") << int(TessaronViewTabBar::Panorama) << int(QAccessible::PageTab)
+                                  << strip->model()->tabText(0) << int(QAccessible::PageTabList);
+    QTest::newRow("panorama content item") << int(TessaronViewTabBar::Panorama) << int(QAccessible::Graphic)
+                                           << QStringLiteral("Content item %1").arg(m_contentIds.value(1))
+                                           << int(QAccessible::Canvas);
+    QTest::newRow("Show Minimap") << int(TessaronViewTabBar::Panorama) << int(QAccessible::CheckBox) << "Show Minimap"
+                                  << int(QAccessible::ToolBar);
+}
+
+// Each control is found by role and name, and its parent is of the kind expected.
+void tst_TessaronAccessibility::customControlsAreInTheTree()
+{
+    QFETCH(int, view);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(int, parentRole);
+    show(view);
+    QAccessibleInterface *found = find(windowInterface(), QAccessible::Role(role), name);
+    QVERIFY2(found, qPrintable(name));
+    QVERIFY(found->parent());
+    QCOMPARE(roleName(found->parent()->role()), roleName(QAccessible::Role(parentRole)));
+    QVERIFY(!found->rect().isEmpty() || role == QAccessible::MenuItem);
+    // A disabled control offers nothing to do, as it takes no click.
+    if (role != QAccessible::PageTabList && role != QAccessible::Grouping && !found->state().disabled)
+        QVERIFY(found->actionInterface() && !found->actionInterface()->actionNames().isEmpty());
+}
+
+void tst_TessaronAccessibility::actionsDoWhatAClickDoes_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Effect>("effect");
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const int Override = TessaronViewTabBar::Override;
+    const int Schedule = TessaronViewTabBar::Schedule;
+    const int Panorama = TessaronViewTabBar::Panorama;
+    for (int tab = 0; tab < TessaronViewTabBar::ViewCount; ++tab)
+        QTest::addRow("view tab %d pressed", tab)
+            << (tab + 1) % int(TessaronViewTabBar::ViewCount) << int(QAccessible::PageTab)
+            << TessaronViewTabBar::viewName(tab) << press << ViewShown;
+    QTest::newRow("mode Month toggled") << Schedule << int(QAccessible::RadioButton) << "Month" << toggle << ModeChosen;
+    QTest::newRow("mode 4-week pressed") << Schedule << int(QAccessible::RadioButton) << "4-week" << press << ModeChosen;
+    QTest::newRow("Forward a page pressed") << Schedule << int(QAccessible::RadioButton) << "Forward a page" << press
+                                            << NavigationStepped;
+    QTest::newRow("Override Edit toggled") << Override << int(QAccessible::CheckBox) << "Edit..." << toggle
+                                           << OverridePanelOpen;
+    QTest::newRow("Override Edit pressed") << Override << int(QAccessible::CheckBox) << "Edit..." << press
+                                           << OverridePanelOpen;
+    QTest::newRow("Show Minimap toggled") << Panorama << int(QAccessible::CheckBox) << "Show Minimap" << toggle
+                                          << MinimapShown;
+    QTest::newRow("Show Minimap pressed") << Panorama << int(QAccessible::CheckBox) << "Show Minimap" << press
+                                          << MinimapShown;
+    QTest::newRow("main menu About") << Override << int(QAccessible::MenuItem)
+                                     << withoutMnemonic(StrellApp::aboutAction()->text()) << press << MenuCommandRun;
+    QTest::newRow("panorama item pressed") << Panorama << int(QAccessible::Graphic)
+                                           << QStringLiteral("Content item %1").arg(m_contentIds.value(1)) << press
+                                           << ContentSelected;
+    QTest::newRow("override button in Edit mode") << Override + 100 << int(QAccessible::Button) << "Evening" << press
+                                                  << PlaylistSelected;
+}
+
+// What the control's own state and the program show after the action, against before.
+void tst_TessaronAccessibility::actionsDoWhatAClickDoes()
+{
+    QFETCH(int, view);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, action);
+    QFETCH(Effect, effect);
+    show(view % 100);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    overrideView->editAction()->setChecked(view >= 100);
+    auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    panorama->planView()->showMinimapAction()->setChecked(false);
+    if (auto *scene = qobject_cast<PanoramaPlanScene *>(panorama->planView()->planScene()))
+        scene->clearSelection();
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    schedule->currentView()->setDate(QDate(2026, 3, 10));
+    m_menuCommands = 0;
+    QCoreApplication::processEvents();
+    QVERIFY(!effectSeen(effect));
+
+    QAccessibleInterface *found = find(windowInterface(), QAccessible::Role(role), name);
+    QVERIFY2(found, qPrintable(name));
+    QVERIFY(found->actionInterface());
+    QVERIFY2(found->actionInterface()->actionNames().contains(action),
+             qPrintable(found->actionInterface()->actionNames().join(QLatin1Char(','))));
+    if (effect == MenuCommandRun)
+        ModalDialogs::onNextModal<QDialog>([](QDialog *dialog) { dialog->reject(); });
+    found->actionInterface()->doAction(action);
+    QTRY_VERIFY(effectSeen(effect));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    overrideView->editAction()->setChecked(false);
+}
+
+// The schedule's date popover, opened through its title button's press: a dialog in the window's
+// tree named after what it holds, closed through its action as Escape closes it.
+void tst_TessaronAccessibility::popoverIsADialogThatCloses()
+{
+    show(TessaronViewTabBar::Schedule);
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    auto *title = schedule->findChild<QToolButton *>(QStringLiteral("titleButton"));
+    QVERIFY(title);
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(title);
+    QVERIFY(button && button->actionInterface());
+    QVERIFY(Popover::openPopovers().isEmpty());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(Popover::openPopovers().size(), 1);
+
+    QAccessibleInterface *popover = find(windowInterface(), QAccessible::Dialog, QStringLiteral("Choose a date"));
+    QVERIFY(popover);
+    QCOMPARE(popover->object(), Popover::openPopovers().first());
+    QVERIFY(popover->childCount() > 0);
+    QVERIFY(popover->actionInterface()->actionNames().contains(AccessiblePopover::closeAction()));
+    popover->actionInterface()->doAction(AccessiblePopover::closeAction());
+    QTRY_VERIFY(Popover::openPopovers().isEmpty());
+}
+
+// The effect of a click on the control named in each row of actionsDoWhatAClickDoes.
+bool tst_TessaronAccessibility::effectSeen(Effect effect)
+{
+    QFETCH(QString, name);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    auto *modes = schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"));
+    auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    switch (effect) {
+    case ViewShown:
+        return TessaronViewTabBar::viewName(gui()->viewOf(window())) == name;
+    case ModeChosen:
+        return modes->segmentText(modes->currentIndex()) == name
+            && schedule->findChild<QStackedWidget *>(QStringLiteral("scheduleViews"))->currentIndex()
+            == modes->currentIndex();
+    case NavigationStepped:
+        return schedule->currentView()->date() > QDate(2026, 3, 10);
+    case OverridePanelOpen:
+        return overrideView->editAction()->isChecked() && overrideView->sidePanel()->isVisible();
+    case MinimapShown: {
+        const PlanView *plan = panorama->planView();
+        return plan->showMinimapAction()->isChecked() && plan->minimap() && plan->minimap()->isVisible();
+    }
+    case MenuCommandRun:
+        return m_menuCommands == 1;
+    case ContentSelected: {
+        const auto *scene = qobject_cast<PanoramaPlanScene *>(panorama->planView()->planScene());
+        return scene && scene->selection().count() == 1 && scene->selection().test(uint64_t(m_contentIds.value(1)));
+    }
+    case PlaylistSelected: {
+        PlaylistOverrideWidget *page = overrideView->page();
+        const QModelIndexList selected = page->selectionModel()->selectedIndexes();
+        return selected.size() == 1 && selected.first().data(Qt::DisplayRole).toString() == name;
+    }
+    }
+    return false;
+}
+
+int main(int argc, char **argv)
+{
+    return runInProgram<tst_TessaronAccessibility>(argc, argv, [] {
+        qputenv("QT_QUICK_BACKEND", "software");
+        QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    });
+}
+
+#include "tst_tessaronaccessibility.moc"
