@@ -4,6 +4,7 @@
 #include "gui_kit/actioncheckbox.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "utils/messageprompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -256,15 +257,21 @@ void VeskPreferencesWidget::connectEditors()
 
 void VeskPreferencesWidget::onAddressEdited()
 {
+    // Focus leaving for the refusal's own box, or the dialog closing, finishes the edit again:
+    // only new typing is judged, so one refusal is said once.
+    if (!addressEdit->isModified())
+        return;
+    addressEdit->setModified(false);
     const QString address = addressEdit->text();
-    VeskPreferences *preferences = VeskPreferences::instance();
     if (!isValidServerAddress(address)) {
-        // Shows the stored address again rather than keep a text that was not taken.
-        const QSignalBlocker blocker(addressEdit);
-        addressEdit->setText(preferences->value(VeskPreferences::WebServerAddress).toString());
+        // The text stays, so that the user can mend it; the stored address stays in use.
+        MessagePrompt::show(this, MessagePrompt::Icon::Warning, tr("Preferences"),
+                            tr("The web server address \"%1\" is not used.").arg(address),
+                            tr("Web server address: enter a host name (letters, digits, inner hyphens and dots), an "
+                               "IPv4 address such as 192.168.1.20, an IPv6 address in brackets, or nothing."));
         return;
     }
-    preferences->setValue(VeskPreferences::WebServerAddress, address);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerAddress, address);
 }
 
 void VeskPreferencesWidget::onLanguageChosen()
