@@ -23,6 +23,7 @@
 #include "gui_kit/orvikpopoverwidgetdelegate.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/screenplacement.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/splittergeometrymanager.h"
 #include "model/issuetracker.h"
@@ -60,6 +61,8 @@ constexpr int ViewCount = 4;
 constexpr unsigned AllViews = 0xF;
 constexpr int OverrideLevel = 2;
 constexpr int NoUserLevel = 255;
+// About a title bar: a popped-out window steps this far off the corner of one already open.
+constexpr int CascadeStep = 40;
 
 bool isView(int view)
 {
@@ -276,10 +279,32 @@ VeskWindow *MainWindowsGui::createWindow(int view, QWidget *anchor)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect defaultRect = VeskWindow::defaultGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
     restoreWindowGeometry(VersionedSettings::instance(), window, name, defaultRect, anchor);
+    if (m_primaryWindow)
+        placeApartFromOpenWindows(window);
 
     m_windows.push_back({name, window, bar, NoView});
     showViewInWindow(view, window);
     return window;
+}
+
+void MainWindowsGui::placeApartFromOpenWindows(VeskWindow *window)
+{
+    // A popped-out window exactly over the primary one (both centred by default, or one kept
+    // where it was put so) would look as if nothing had opened. Frames count as the primary's.
+    const QSize frame = m_primaryWindow->frameGeometry().size() - m_primaryWindow->size();
+    QVector<QPoint> taken;
+    for (const WindowEntry &entry : m_windows)
+        taken.append(entry.window->pos());
+    const QRect outer(window->pos(), window->size() + frame);
+    const QScreen *screen = QGuiApplication::screenAt(outer.center());
+    if (!screen)
+        screen = m_primaryWindow->screen();
+    if (!screen)
+        return;
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
+    const QRect placed = placeApart(outer, taken, screen->availableGeometry(), int(dpiScaled(CascadeStep)), minimum);
+    window->move(placed.topLeft());
+    window->resize(placed.size() - frame);
 }
 
 TessaronViewTabBar *MainWindowsGui::createViewTabBar(int view)
