@@ -79,16 +79,16 @@ QRect placeApart(const QRect &rect, const QVector<QPoint> &taken, const QRect &a
     if (step <= 0 || !nearAny(rect.topLeft(), taken, step))
         return rect;
     // Each window open can block one step at most; a few more leave room for corners that
-    // the area's edges push back together.
+    // the area's edges push back together. Down and to the right first, as windows cascade;
+    // pushed back against the right or bottom edge, up and to the left of the corners.
+    const int steps = int(taken.size()) + 4;
     QRect candidate = rect;
-    for (int n = 1; n <= taken.size() + 4; ++n) {
-        candidate = keptInside(rect.translated(n * step, n * step), area, minimum);
-        if (!nearAny(candidate.topLeft(), taken, step))
-            return candidate;
-        // Pushed back against the right or bottom edge: try up and to the left of the corners.
-        const QRect back = keptInside(rect.translated(-n * step, -n * step), area, minimum);
-        if (!nearAny(back.topLeft(), taken, step))
-            return back;
+    for (const int direction : {1, -1}) {
+        for (int n = 1; n <= steps; ++n) {
+            candidate = keptInside(rect.translated(direction * n * step, direction * n * step), area, minimum);
+            if (!nearAny(candidate.topLeft(), taken, step))
+                return candidate;
+        }
     }
     return candidate;
 }
