@@ -50,17 +50,11 @@ int closeRoom()
 
 const int placeholderIndex = -2;
 
-// The band along the bottom that the unselected tabs stand on; it covers what is drawn there.
-int baselineBand()
-{
-    return dp(10);
-}
-
 // Every tab's text stands above the band, with room around it.
 int barHeight(const QFont &font)
 {
     const int line = QFontMetrics(font).lineSpacing();
-    return topGap() + std::max(2 * line, line + dp(8) + baselineBand());
+    return topGap() + std::max(2 * line, line + dp(8) + OrvikTabBar::baselineBandHeight());
 }
 
 } // namespace
@@ -164,10 +158,16 @@ QRect OrvikTabBar::tabScreenRect(int index) const
     return r.translated((m_arrowsVisible ? arrowWidth() : 0) - m_scrollOffset, 0);
 }
 
+int OrvikTabBar::baselineBandHeight()
+{
+    return dp(10);
+}
+
 QRect OrvikTabBar::tabTextRect(int index) const
 {
     const bool closable = m_model && m_model->closable && index != placeholderIndex;
-    return tabScreenRect(index).adjusted(dp(14), topGap(), closable ? -closeRoom() : -dp(14), -baselineBand());
+    return tabScreenRect(index).adjusted(dp(14), topGap(), closable ? -closeRoom() : -dp(14),
+                                         -baselineBandHeight());
 }
 
 int OrvikTabBar::tabAt(int x) const
@@ -312,7 +312,7 @@ void OrvikTabBar::paintEvent(QPaintEvent *)
             drawTab(painter, i);
     }
 
-    const QMargins baseline(0, 0, 0, baselineBand());
+    const QMargins baseline(0, 0, 0, baselineBandHeight());
     qDrawBorderPixmap(&painter, rect(), baseline, m_blankPixmap);
     painter.setClipping(false);
     if (rightMargin() != 0) {

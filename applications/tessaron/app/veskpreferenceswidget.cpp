@@ -188,7 +188,13 @@ VeskPreferencesWidget::VeskPreferencesWidget(int accessLevel, QWidget *parent)
     retranslate();
 }
 
-VeskPreferencesWidget::~VeskPreferencesWidget() = default;
+VeskPreferencesWidget::~VeskPreferencesWidget()
+{
+    // An editor that has the focus loses it while the dialog's widgets go, and would finish
+    // its edit on a dialog that is no longer one.
+    for (QWidget *editor : findChildren<QWidget *>())
+        disconnect(editor, nullptr, this, nullptr);
+}
 
 bool VeskPreferencesWidget::isFullAccess(int accessLevel)
 {

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -79,6 +80,8 @@ void tst_TessaronFeedback::sendNamesTheMissingMailService()
     QList<Box> boxes;
     QString typedAfter;
     ModalDialogs::onNextModal<FeedbackWidget>([&](FeedbackWidget *dialog) {
+        // Whatever fails below, the dialog's loop ends and the test goes on to report it.
+        const auto closing = qScopeGuard([dialog] { dialog->close(); });
         // Tab leaves the field, as Return would, without pressing the default button.
         QApplication::setActiveWindow(dialog);
         dialog->emailAddressEdit->setFocus();
@@ -99,7 +102,6 @@ void tst_TessaronFeedback::sendNamesTheMissingMailService()
         dialog->sendButton->click();
         typedAfter = dialog->emailAddressEdit->text() + QLatin1Char('|') + dialog->messageEdit->toPlainText();
         QVERIFY(dialog->sendButton->isEnabled());
-        dialog->close();
     });
     gui()->feedbackAction()->trigger();
     QCOMPARE(ModalDialogs::missed(), 0);

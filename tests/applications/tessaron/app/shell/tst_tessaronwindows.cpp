@@ -356,7 +356,7 @@ void tst_TessaronWindows::syncDialogTabsShowWhole()
         const QString text = bar->model()->tabText(tab);
         const QRect room = bar->tabTextRect(tab);
         QVERIFY2(bar->fontMetrics().horizontalAdvance(text) <= room.width() && bar->fontMetrics().height() <= room.height()
-                     && bar->rect().contains(room),
+                     && bar->rect().contains(room) && room.bottom() < bar->height() - OrvikTabBar::baselineBandHeight(),
                  qPrintable(QStringLiteral("%1: %2 x %3 in %4 x %5")
                                 .arg(text)
                                 .arg(bar->fontMetrics().horizontalAdvance(text))
