@@ -279,11 +279,12 @@ VeskWindow *MainWindowsGui::createWindow(int view, QWidget *anchor)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect defaultRect = VeskWindow::defaultGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
     restoreWindowGeometry(VersionedSettings::instance(), window, name, defaultRect, anchor);
-    if (m_primaryWindow)
-        placeApartFromOpenWindows(window);
 
     m_windows.push_back({name, window, bar, NoView});
     showViewInWindow(view, window);
+    // With its view, so that the view's own minimum size counts.
+    if (m_primaryWindow)
+        placeApartFromOpenWindows(window);
     return window;
 }
 
@@ -293,16 +294,23 @@ void MainWindowsGui::placeApartFromOpenWindows(VeskWindow *window)
     // where it was put so) would look as if nothing had opened. Frames count as the primary's.
     const QSize frame = m_primaryWindow->frameGeometry().size() - m_primaryWindow->size();
     QVector<QPoint> taken;
-    for (const WindowEntry &entry : m_windows)
-        taken.append(entry.window->pos());
+    for (const WindowEntry &entry : m_windows) {
+        if (entry.window != window)
+            taken.append(entry.window->pos());
+    }
     const QRect outer(window->pos(), window->size() + frame);
     const QScreen *screen = QGuiApplication::screenAt(outer.center());
     if (!screen)
         screen = m_primaryWindow->screen();
     if (!screen)
         return;
+    const int step = int(dpiScaled(CascadeStep));
+    // A window that hides no corner is left alone, before its minimum size is asked for, which
+    // lays it out.
+    if (placeApart(outer, taken, screen->availableGeometry(), step, QSize()) == outer)
+        return;
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
-    const QRect placed = placeApart(outer, taken, screen->availableGeometry(), int(dpiScaled(CascadeStep)), minimum);
+    const QRect placed = placeApart(outer, taken, screen->availableGeometry(), step, minimum);
     window->move(placed.topLeft());
     window->resize(placed.size() - frame);
 }

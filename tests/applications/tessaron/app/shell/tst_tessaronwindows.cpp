@@ -207,13 +207,15 @@ void tst_TessaronWindows::poppedOutWindowOpensApart_data()
 }
 
 // A popped-out window whose place would hide the primary's corner opens a step off it, on the
-// screen; the view moves into it.
+// screen, at least as large as its view needs (the Schedule view, the widest); the view moves
+// into it.
 void tst_TessaronWindows::poppedOutWindowOpensApart()
 {
     QFETCH(QString, primaryPlace);
     QFETCH(bool, storedOverThePrimary);
     VeskWindow *primary = open();
     QVERIFY(primary);
+    gui()->activateView(TessaronViewTabBar::Controllers);
     if (primaryPlace == QLatin1String("corner")) {
         const QSize size = primary->minimumSizeHint();
         primary->setGeometry(QRect(available().bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1), size));
@@ -227,12 +229,12 @@ void tst_TessaronWindows::poppedOutWindowOpensApart()
         settings->setValue(QStringLiteral("Geometry/2/Position"), primary->pos());
         settings->setValue(QStringLiteral("Geometry/2/Size"), primary->size());
     }
-    Q_EMIT primary->viewTabBar()->popOutRequested(TessaronViewTabBar::Panorama);
+    Q_EMIT primary->viewTabBar()->popOutRequested(TessaronViewTabBar::Schedule);
     QCOMPARE(gui()->windows().size(), 2);
     VeskWindow *second = gui()->windows().last();
     QCOMPARE(gui()->nameOf(second), QStringLiteral("2"));
     QVERIFY(QTest::qWaitForWindowExposed(second));
-    QCOMPARE(gui()->viewOf(second), int(TessaronViewTabBar::Panorama));
+    QCOMPARE(gui()->viewOf(second), int(TessaronViewTabBar::Schedule));
     const QPoint apart = second->pos() - primary->pos();
     QVERIFY2(std::abs(apart.x()) >= int(dpiScaled(40)) || std::abs(apart.y()) >= int(dpiScaled(40)),
              qPrintable(QStringLiteral("%1, %2").arg(apart.x()).arg(apart.y())));
