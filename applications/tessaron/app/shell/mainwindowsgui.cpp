@@ -305,8 +305,7 @@ void MainWindowsGui::placeApartFromOpenWindows(VeskWindow *window)
     if (!screen)
         return;
     const int step = int(dpiScaled(CascadeStep));
-    // A window that hides no corner is left alone, before its minimum size is asked for, which
-    // lays it out.
+    // A window that hides no corner keeps its place and size exactly.
     if (placeApart(outer, taken, screen->availableGeometry(), step, QSize()) == outer)
         return;
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
