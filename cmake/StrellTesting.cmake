@@ -55,13 +55,18 @@ function(strell_add_test name)
         TIMEOUT ${limit})
 endfunction()
 
-# strell_add_screen_test(<name> LIBS <libraries...> [SOURCES <extra sources...>] [TIMEOUT <seconds>])
+# strell_add_screen_test(<name> LIBS <libraries...> [SOURCES <extra sources...>] [TIMEOUT <seconds>]
+#                        [SCREENS <WxH...>])
 # Builds <name>.cpp like strell_add_test, but runs it on real X screens of 1920x1040 and 1280x720
-# (Xvfb, no window manager) as the tests <name>_1920x1040 and <name>_1280x720, one at a time. The
+# (or the SCREENS given; Xvfb, no window manager) as the tests <name>_1920x1040 and
+# <name>_1280x720, one at a time. The
 # keymap library's reads trip the strict string checks of AddressSanitizer (see gui_kit's tests),
 # and the GL driver, which a shown window would load and nothing here needs, leaks as it unloads.
 function(strell_add_screen_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;SOURCES;SCREENS" ${ARGN})
+    if(NOT ARG_SCREENS)
+        set(ARG_SCREENS 1920x1040 1280x720)
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT ${STRELL_TEST_TIMEOUT})
     endif()
@@ -69,7 +74,7 @@ function(strell_add_screen_test name)
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
-    foreach(screen 1920x1040 1280x720)
+    foreach(screen ${ARG_SCREENS})
         add_test(NAME ${name}_${screen}
                  COMMAND xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" $<TARGET_FILE:${name}>)
         set_tests_properties(${name}_${screen} PROPERTIES

@@ -21,6 +21,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -49,6 +50,13 @@ int closeRoom()
 
 const int placeholderIndex = -2;
 
+// Every tab's text stands above the band, with room around it.
+int barHeight(const QFont &font)
+{
+    const int line = QFontMetrics(font).lineSpacing();
+    return topGap() + std::max(2 * line, line + dp(8) + OrvikTabBar::baselineBandHeight());
+}
+
 } // namespace
 
 OrvikTabBar::OrvikTabBar(QWidget *parent)
@@ -60,7 +68,7 @@ OrvikTabBar::OrvikTabBar(QWidget *parent)
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
-    m_barHeight = 2 * QFontMetrics(font()).lineSpacing() + topGap();
+    m_barHeight = barHeight(font());
 }
 
 OrvikTabBar::~OrvikTabBar()
@@ -123,7 +131,8 @@ int OrvikTabBar::tabWidth(int index) const
     if (!m_model)
         return 0;
     const QString text = index == placeholderIndex ? m_model->placeholderText : m_model->tabText(index);
-    double width = std::max(QFontMetricsF(font()).horizontalAdvance(text), dpiScaled(40));
+    // Rounded up: a text cut short by a fraction of a pixel loses its last letter's edge.
+    double width = std::ceil(std::max(QFontMetricsF(font()).horizontalAdvance(text), dpiScaled(40)));
     if (m_model->closable && index != placeholderIndex)
         width += dpiScaled(12) + dpiScaled(14) + dpiScaled(7) + dpiScaled(7);
     else
@@ -147,6 +156,18 @@ QRect OrvikTabBar::tabScreenRect(int index) const
 {
     const QRect r = tabRect(index);
     return r.translated((m_arrowsVisible ? arrowWidth() : 0) - m_scrollOffset, 0);
+}
+
+int OrvikTabBar::baselineBandHeight()
+{
+    return dp(10);
+}
+
+QRect OrvikTabBar::tabTextRect(int index) const
+{
+    const bool closable = m_model && m_model->closable && index != placeholderIndex;
+    return tabScreenRect(index).adjusted(dp(14), topGap(), closable ? -closeRoom() : -dp(14),
+                                         -baselineBandHeight());
 }
 
 int OrvikTabBar::tabAt(int x) const
@@ -291,7 +312,7 @@ void OrvikTabBar::paintEvent(QPaintEvent *)
             drawTab(painter, i);
     }
 
-    const QMargins baseline(0, 0, 0, dp(10));
+    const QMargins baseline(0, 0, 0, baselineBandHeight());
     qDrawBorderPixmap(&painter, rect(), baseline, m_blankPixmap);
     painter.setClipping(false);
     if (rightMargin() != 0) {
@@ -350,8 +371,10 @@ void OrvikTabBar::drawTab(QPainter &painter, int index)
     painter.setPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const bool closable = m_model->closable && real;
     const QString text = real ? m_model->tabText(index) : m_model->placeholderText;
-    painter.drawText(r.adjusted(side, P, closable ? -closeRoom() : -side, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                     text);
+    QRect textRect = tabTextRect(index);
+    if (index == m_dragIndex)
+        textRect.translate(m_dragOffset, 0);
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
 
     if (closable) {
         const bool hovered = index == m_closeHoverIndex;

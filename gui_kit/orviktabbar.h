@@ -30,6 +30,10 @@ public:
     QRect tabRect(int index) const;
     // The tab's rectangle in widget coordinates.
     QRect tabScreenRect(int index) const;
+    // Where the tab's text is drawn, in widget coordinates: above the band along the bottom,
+    // which the other tabs stand on and which covers what is drawn there.
+    QRect tabTextRect(int index) const;
+    static int baselineBandHeight();
     // The tab under x, given in tab space plus the arrow width when the arrows show.
     int tabAt(int x) const;
     bool arrowsVisible() const { return m_arrowsVisible; }

@@ -242,6 +242,15 @@ void OrvikCrashReporterApplication::emailCrashReport()
 {
     if (m_sending || !m_dialog)
         return;
+    VersionedSettings *settings = VersionedSettings::instance();
+    const MailServiceConfig config = MailServiceConfig::fromSettings(*settings);
+    if (!config.isSet()) {
+        // Nothing is built or sent; the user learns what to set instead of a failed send.
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, translated("Crash Reporter"),
+                            MailServiceConfig::notSetText(),
+                            MailServiceConfig::settingsAdvice(settings->fileName(), settings->group()));
+        return;
+    }
     m_sending = true;
     m_dialog->setSending(true);
 
@@ -254,8 +263,6 @@ void OrvikCrashReporterApplication::emailCrashReport()
         return;
     }
     m_mailReport = report;
-    VersionedSettings *settings = VersionedSettings::instance();
-    const MailServiceConfig config = MailServiceConfig::fromSettings(*settings);
     if (!m_mailer) {
         m_mailer = new Mailgun(config, this);
         connect(m_mailer.data(), &Mailgun::mailStatus, this, &OrvikCrashReporterApplication::onCrashMailStatus);

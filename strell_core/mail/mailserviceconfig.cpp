@@ -2,6 +2,7 @@
 
 #include "settings/versionedsettings.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -49,6 +50,19 @@ QString MailServiceConfig::problem() const
     if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
         return QString();
     return QStringLiteral("The mail service must be reached over https.");
+}
+
+QString MailServiceConfig::notSetText()
+{
+    return QCoreApplication::translate("MailServiceConfig", "No mail service is set, so nothing can be sent.");
+}
+
+QString MailServiceConfig::settingsAdvice(const QString &settingsFile, const QString &group)
+{
+    return QCoreApplication::translate("MailServiceConfig",
+                                       "Set %1 and %2 of the mail service's account (and %3 when the service is not "
+                                       "at %4) in the group [%5] of the settings file %6.")
+        .arg(domainKey(), apiKeyKey(), hostKey(), defaultApiHost(), group, settingsFile);
 }
 
 MailServiceConfig MailServiceConfig::fromSettings(VersionedSettings &settings)

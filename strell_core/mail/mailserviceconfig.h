@@ -27,6 +27,13 @@ struct MailServiceConfig
     // (a domain holding anything but letters, digits, dots and hyphens is refused).
     QUrl endpoint() const;
 
+    // Whether an account is named at all: a sending domain and an API key.
+    bool isSet() const { return !domain.isEmpty() && !apiKey.isEmpty(); }
+    // For a user who finds no mail service set: that nothing can be sent, and which keys to set
+    // in which group of which settings file. Translated in the context "MailServiceConfig".
+    static QString notSetText();
+    static QString settingsAdvice(const QString &settingsFile, const QString &group);
+
     // Empty when a message may be sent; otherwise why not. The key is sent only over https,
     // or over plain http to a loopback address (a test server). Never mentions the key.
     QString problem() const;

@@ -186,3 +186,9 @@ void VersionedSettings::sync()
     std::lock_guard<std::mutex> locker(m_mutex);
     m_settings.sync();
 }
+
+QString VersionedSettings::fileName() const
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    return m_settings.fileName();
+}

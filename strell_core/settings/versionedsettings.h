@@ -62,6 +62,8 @@ public:
 
     // Writes pending changes to the store.
     void sync();
+    // Where the store lies on disk, for texts that tell a user what to edit.
+    QString fileName() const;
 
     static QString organisationName();
     static QString applicationName();

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 class tst_OrvikTabBar : public QObject
@@ -154,7 +155,8 @@ void tst_OrvikTabBar::widths()
     OrvikTabBar bar;
     bar.setModel(&model);
     const qreal measured = QFontMetricsF(bar.font()).horizontalAdvance(text);
-    const int expected = measured < 40 ? extra : int(measured + extra);
+    // Rounded up, so that no fraction of the text is cut.
+    const int expected = measured < 40 ? extra : int(std::ceil(measured)) + extra;
     if (measured >= 40)
         QVERIFY2(measured > 80 && measured < 130, qPrintable(QString::number(measured)));
     QCOMPARE(bar.tabRect(0).width(), expected);
@@ -185,7 +187,7 @@ void tst_OrvikTabBar::placeholder()
         QCOMPARE(image.pixel(inside), background);
         QCOMPARE(image.pixel(closeSpot), background);
     } else {
-        QCOMPARE(tab.width(), int(QFontMetricsF(fixture.bar.font()).horizontalAdvance(placeholder) + 28));
+        QCOMPARE(tab.width(), int(std::ceil(QFontMetricsF(fixture.bar.font()).horizontalAdvance(placeholder))) + 28);
         QCOMPARE(image.pixel(inside), tabFill);
         QCOMPARE(image.pixel(closeSpot), tabFill);
     }

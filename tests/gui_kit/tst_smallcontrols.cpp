@@ -28,6 +28,8 @@ private Q_SLOTS:
     void ensureOnAreas_data();
     void ensureOnAreas();
     void fitInArea();
+    void placeApart_data();
+    void placeApart();
 };
 
 void tst_SmallControls::steppedSpinBox_data()
@@ -181,6 +183,39 @@ void tst_SmallControls::fitInArea()
     QRect rect(-50, 40, 3000, 500);
     fitRectInArea(rect, QRect(0, 0, 1920, 1040));
     QCOMPARE(rect, QRect(0, 270, 1920, 500));
+}
+
+void tst_SmallControls::placeApart_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QVector<QPoint>>("taken");
+    QTest::addColumn<QRect>("expected");
+    const QVector<QPoint> centred{QPoint(171, 0)};
+    QTest::newRow("no window there") << QRect(500, 100, 800, 600) << centred << QRect(500, 100, 800, 600);
+    QTest::newRow("a step away already") << QRect(211, 40, 1024, 728) << centred << QRect(211, 40, 1024, 728);
+    QTest::newRow("on the same corner, shrunk to stay on") << QRect(171, 0, 1024, 768) << centred
+                                                           << QRect(211, 40, 1024, 728);
+    QTest::newRow("a few pixels off the corner") << QRect(180, 10, 1024, 700) << centred
+                                                 << QRect(220, 50, 1024, 700);
+    QTest::newRow("two windows in a cascade") << QRect(171, 0, 900, 600)
+                                              << QVector<QPoint>{QPoint(171, 0), QPoint(211, 40)}
+                                              << QRect(251, 80, 900, 600);
+    QTest::newRow("in the bottom right corner, at its minimum") << QRect(506, 248, 860, 520)
+                                                                << QVector<QPoint>{QPoint(506, 248)}
+                                                                << QRect(466, 208, 860, 520);
+    QTest::newRow("maximised under it") << QRect(0, 0, 1366, 768) << QVector<QPoint>{QPoint(0, 0)}
+                                        << QRect(40, 40, 1326, 728);
+}
+
+void tst_SmallControls::placeApart()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QVector<QPoint>, taken);
+    QFETCH(QRect, expected);
+    const QRect area(0, 0, 1366, 768);
+    const QRect placed = ::placeApart(rect, taken, area, 40, QSize(860, 520));
+    QCOMPARE(placed, expected);
+    QVERIFY(area.contains(placed));
 }
 
 QTEST_MAIN(tst_SmallControls)

@@ -237,6 +237,14 @@ void FeedbackWidget::send()
                                  .arg(Mailgun::AttachmentLimit >> 20));
         return;
     }
+    if (!m_mailConfig.isSet()) {
+        // Said before the message goes anywhere, with what to set, rather than as a failed send.
+        QMessageBox box(QMessageBox::Warning, tr("Feedback"), MailServiceConfig::notSetText(), QMessageBox::Ok, this);
+        VersionedSettings *settings = VersionedSettings::instance();
+        box.setInformativeText(MailServiceConfig::settingsAdvice(settings->fileName(), settings->group()));
+        box.exec();
+        return;
+    }
     if (!m_mailer) {
         m_mailer = new Mailgun(m_mailConfig, this);
         connect(m_mailer.data(), &Mailgun::mailStatus, this, &FeedbackWidget::onMailStatus);

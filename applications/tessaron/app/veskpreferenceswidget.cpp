@@ -4,6 +4,7 @@
 #include "gui_kit/actioncheckbox.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "utils/messageprompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,7 +190,13 @@ VeskPreferencesWidget::VeskPreferencesWidget(int accessLevel, QWidget *parent)
     retranslate();
 }
 
-VeskPreferencesWidget::~VeskPreferencesWidget() = default;
+VeskPreferencesWidget::~VeskPreferencesWidget()
+{
+    // An editor that has the focus loses it while the dialog's widgets go, and would finish
+    // its edit on a dialog that is no longer one.
+    for (QWidget *editor : findChildren<QWidget *>())
+        disconnect(editor, nullptr, this, nullptr);
+}
 
 bool VeskPreferencesWidget::isFullAccess(int accessLevel)
 {
@@ -258,15 +265,21 @@ void VeskPreferencesWidget::connectEditors()
 
 void VeskPreferencesWidget::onAddressEdited()
 {
+    // Focus leaving for the refusal's own box, or the dialog closing, finishes the edit again:
+    // only new typing is judged, so one refusal is said once.
+    if (!addressEdit->isModified())
+        return;
+    addressEdit->setModified(false);
     const QString address = addressEdit->text();
-    VeskPreferences *preferences = VeskPreferences::instance();
     if (!isValidServerAddress(address)) {
-        // Shows the stored address again rather than keep a text that was not taken.
-        const QSignalBlocker blocker(addressEdit);
-        addressEdit->setText(preferences->value(VeskPreferences::WebServerAddress).toString());
+        // The text stays, so that the user can mend it; the stored address stays in use.
+        MessagePrompt::show(this, MessagePrompt::Icon::Warning, tr("Preferences"),
+                            tr("The web server address \"%1\" is not used.").arg(address),
+                            tr("Web server address: enter a host name (letters, digits, inner hyphens and dots), an "
+                               "IPv4 address such as 192.168.1.20, an IPv6 address in brackets, or nothing."));
         return;
     }
-    preferences->setValue(VeskPreferences::WebServerAddress, address);
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerAddress, address);
 }
 
 void VeskPreferencesWidget::onLanguageChosen()

@@ -65,7 +65,8 @@ public:
 //
 // Values the sync server cannot use are not stored: a port outside 1 to 65535, fewer than one
 // simultaneous sync, and a web-server address that is not a host name, an IPv4 address or a
-// bracketed IPv6 address (it travels to the controllers inside their sync request).
+// bracketed IPv6 address (it travels to the controllers inside their sync request). Such an
+// address is refused with a message and stays in its editor to be mended.
 class VeskPreferencesWidget : public TranslatableWidget<QDialog, Ui::VeskPreferencesWidget>
 {
     Q_OBJECT

@@ -16,9 +16,11 @@ namespace {
 
 constexpr int DefaultWidth = 1024;
 constexpr int DefaultHeight = 768;
-// Narrower or lower windows cut the views' own minimum layouts.
-constexpr int MinimumColumnWidth = 860;
-constexpr int MinimumHeight = 670;
+// Narrower or lower windows cut the views' own minimum layouts (the Schedule view's calendar
+// and playlists are the widest, about 780 by 470 with the header row). Kept well inside a
+// 1366 x 768 screen, whose panels and title bar take a hundred pixels or more.
+constexpr int MinimumColumnWidth = 780;
+constexpr int MinimumHeight = 520;
 
 void takeOut(QWidget *widget)
 {

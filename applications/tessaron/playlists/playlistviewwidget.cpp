@@ -1,6 +1,7 @@
 #include "playlists/playlistviewwidget.h"
 
 #include "commands/objectcreatedevent.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/theme.h"
 #include "playlists/playlisteditorwidget.h"
 #include "playlists/playlistitemdelegate.h"
@@ -15,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The panel is narrower than its action's text in most fonts: the button takes the tool bar's
@@ -25,6 +28,14 @@ public:
     using QToolButton::QToolButton;
 
     QSize sizeHint() const override { return minimumSizeHint(); }
+
+    // The width at which the whole text shows, no ellipsis.
+    int wholeTextWidth() const
+    {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        return fontMetrics().horizontalAdvance(option.text) + 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    }
 
     QSize minimumSizeHint() const override
     {
@@ -44,6 +55,8 @@ protected:
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
 };
+
+constexpr int PanelWidth = 150;
 
 } // namespace
 
@@ -68,6 +81,7 @@ PlaylistViewWidget::PlaylistViewWidget(QAbstractItemModel *model, QWidget *paren
 
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto *newButton = new ElidingToolButton(m_toolBar);
+    m_newButton = newButton;
     newButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     newButton->setAutoRaise(true);
     newButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -94,6 +108,11 @@ void PlaylistViewWidget::retranslate()
     m_newPlaylist->setIconText(tr("New unscheduled playlist..."));
     m_newPlaylist->setToolTip(m_newPlaylist->iconText());
     m_view->resetEditor();
+    // The panel is as narrow as the Schedule tab allows, but wide enough for its button's text.
+    const int toolBarRoom = 2 * (m_toolBar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, m_toolBar)
+                                 + m_toolBar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, m_toolBar));
+    setFixedWidth(std::max(int(dpiScaled(PanelWidth)),
+                           static_cast<ElidingToolButton *>(m_newButton)->wholeTextWidth() + toolBarRoom));
 }
 
 void PlaylistViewWidget::setReadOnly(bool readOnly)

@@ -11,11 +11,13 @@ class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QToolBar;
+class QToolButton;
 
 // The "Playlists" panel at the side of the Schedule tab: a title, a tool bar whose action opens
 // the editor on a new playlist, and the list of playlists (PlaylistView) with its delegate and
-// delete buttons. The tab passes its access level through setReadOnly and its object-created
-// events through handleObjectCreated; everything else the list does itself. GUI thread only.
+// delete buttons. It is 150 pixels wide, scaled, or as wide as its button's text needs. The tab
+// passes its access level through setReadOnly and its object-created events through
+// handleObjectCreated; everything else the list does itself. GUI thread only.
 class PlaylistViewWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     PlaylistView *view() const { return m_view; }
     QLabel *titleLabel() const { return m_title; }
     QToolBar *toolBar() const { return m_toolBar; }
+    // The button of the new-playlist action.
+    QToolButton *newPlaylistButton() const { return m_newButton; }
     QAction *newPlaylistAction() const { return m_newPlaylist; }
     PlaylistItemDelegate *delegate() const { return m_delegate; }
 
@@ -40,6 +44,7 @@ private:
     QLabel *m_title;
     QToolBar *m_toolBar;
     QAction *m_newPlaylist;
+    QToolButton *m_newButton = nullptr;
     PlaylistView *m_view;
     PlaylistItemDelegate *m_delegate;
 };

@@ -37,6 +37,9 @@ void ScheduleGridView::layoutItems()
         const int lh = fm.height();
         const int ih = int(fm.height() * 2.5);
         const int bw = m_cellWidth - m_gap - m_dayLabelWidth;
+        // The link stands below the day's label and items, so it takes the cell's whole width.
+        const int linkLeft = m_gap - m_dayLabelWidth;
+        const int lw = m_cellWidth - 2 * m_gap;
         const int fitLimit = m_cellHeight - 2 * m_gap - ih;
         bool haveDay = false;
         int current = 0;
@@ -48,7 +51,7 @@ void ScheduleGridView::layoutItems()
             item.dayRects.clear();
             if (!haveDay || item.dayIndex != current) {
                 if (n > 0)
-                    m_moreLinks.push_back({n, QRect(cx, cy + m_cellHeight - lh, bw, lh)});
+                    m_moreLinks.push_back({n, QRect(cx + linkLeft, cy + m_cellHeight - lh, lw, lh)});
                 const int v = item.dayIndex;
                 if (v >= 0 && v <= m_daysShown) {
                     cx = (v % 7) * m_cellWidth + m_dayLabelWidth;
@@ -73,7 +76,7 @@ void ScheduleGridView::layoutItems()
             }
         }
         if (n > 0)
-            m_moreLinks.push_back({n, QRect(cx, cy + m_cellHeight - lh, bw, lh)});
+            m_moreLinks.push_back({n, QRect(cx + linkLeft, cy + m_cellHeight - lh, lw, lh)});
     }
     setMouseTracking(!m_moreLinks.empty());
     if (m_moreLinks.empty())

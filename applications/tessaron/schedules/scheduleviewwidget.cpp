@@ -6,7 +6,6 @@
 #include "commands/view/undodialog.h"
 #include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/popover.h"
-#include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/theme.h"
 #include "model/mediaclip.h"
@@ -84,7 +83,6 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     m_playlistSort->setDynamicSortFilter(true);
     m_playlistSort->sort(0, Qt::AscendingOrder);
     m_playlistList->setObjectName(QStringLiteral("playlistList"));
-    m_playlistList->setFixedWidth(int(dpiScaled(150)));
 
     m_pages->setObjectName(QStringLiteral("scheduleViews"));
     m_pages->addWidget(m_columnHeader);

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void sendInProgressShowsAndTheDialogCloses();
     void failures_data();
     void failures();
+    void mailServiceNotSet_data();
+    void mailServiceNotSet();
 
 private:
     QString makeDump();
@@ -521,6 +523,43 @@ void tst_CrashReporterApplication::failures()
     QCOMPARE(m_server->requests.size(), requests);
     QVERIFY(dialog->emailButton->isEnabled());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void tst_CrashReporterApplication::mailServiceNotSet_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("no API key") << QStringList{MailServiceConfig::apiKeyKey()};
+    QTest::newRow("no sending domain") << QStringList{MailServiceConfig::domainKey()};
+    QTest::newRow("neither") << QStringList{MailServiceConfig::apiKeyKey(), MailServiceConfig::domainKey()};
+}
+
+// Without an account the user is told so and what to set, and nothing is built or sent.
+void tst_CrashReporterApplication::mailServiceNotSet()
+{
+    QFETCH(QStringList, removed);
+    VersionedSettings *settings = VersionedSettings::instance();
+    QMap<QString, QVariant> kept;
+    for (const QString &key : removed) {
+        kept.insert(key, settings->value(key));
+        settings->remove(key, true);
+    }
+    CrashReportDialog *dialog = openDialog();
+    RecordingPrompt prompt;
+    dialog->emailButton->click();
+    QVERIFY(!app()->isSending());
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().icon, MessagePrompt::Icon::Warning);
+    QCOMPARE(prompt.shown.first().text, QStringLiteral("No mail service is set, so nothing can be sent."));
+    QCOMPARE(prompt.shown.first().informativeText,
+             QStringLiteral("Set Mail/SendingDomain and Mail/ApiKey of the mail service's account (and Mail/ApiHost "
+                            "when the service is not at api.mailgun.net) in the group [%1] of the settings file %2.")
+                 .arg(settings->group(), settings->fileName()));
+    QVERIFY(settings->fileName().endsWith(QStringLiteral("/Velmora Ruvudeva/Tessaron.conf")));
+    QVERIFY(m_server->requests.isEmpty());
+    QVERIFY(QDir(CrashHandover::dumpFolder()).entryList({QStringLiteral("*.cdp")}, QDir::Files).isEmpty());
+    QVERIFY(dialog->emailButton->isEnabled());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        settings->setValue(it.key(), it.value());
 }
 
 int main(int argc, char **argv)

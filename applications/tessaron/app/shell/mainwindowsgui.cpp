@@ -24,6 +24,7 @@
 #include "gui_kit/orvikpopoverwidgetdelegate.h"
 #include "gui_kit/popoverwidgetaction.h"
 #include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/screenplacement.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/splittergeometrymanager.h"
 #include "model/issuetracker.h"
@@ -60,6 +61,8 @@ constexpr int ViewCount = 4;
 constexpr unsigned AllViews = 0xF;
 constexpr int OverrideLevel = 2;
 constexpr int NoUserLevel = 255;
+// About a title bar: a popped-out window steps this far off the corner of one already open.
+constexpr int CascadeStep = 40;
 
 bool isView(int view)
 {
@@ -279,7 +282,36 @@ VeskWindow *MainWindowsGui::createWindow(int view, QWidget *anchor)
 
     m_windows.push_back({name, window, bar, NoView});
     showViewInWindow(view, window);
+    // With its view, so that the view's own minimum size counts.
+    if (m_primaryWindow)
+        placeApartFromOpenWindows(window);
     return window;
+}
+
+void MainWindowsGui::placeApartFromOpenWindows(VeskWindow *window)
+{
+    // A popped-out window exactly over the primary one (both centred by default, or one kept
+    // where it was put so) would look as if nothing had opened. Frames count as the primary's.
+    const QSize frame = m_primaryWindow->frameGeometry().size() - m_primaryWindow->size();
+    QVector<QPoint> taken;
+    for (const WindowEntry &entry : m_windows) {
+        if (entry.window != window)
+            taken.append(entry.window->pos());
+    }
+    const QRect outer(window->pos(), window->size() + frame);
+    const QScreen *screen = QGuiApplication::screenAt(outer.center());
+    if (!screen)
+        screen = m_primaryWindow->screen();
+    if (!screen)
+        return;
+    const int step = int(dpiScaled(CascadeStep));
+    // A window that hides no corner keeps its place and size exactly.
+    if (placeApart(outer, taken, screen->availableGeometry(), step, QSize()) == outer)
+        return;
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
+    const QRect placed = placeApart(outer, taken, screen->availableGeometry(), step, minimum);
+    window->move(placed.topLeft());
+    window->resize(placed.size() - frame);
 }
 
 TessaronViewTabBar *MainWindowsGui::createViewTabBar(int view)

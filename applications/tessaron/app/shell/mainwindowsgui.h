@@ -128,6 +128,7 @@ private:
     void createViewsAndMenu(ProgressReporter *startup);
     void buildMainMenu();
     TessaronViewTabBar *createViewTabBar(int view);
+    void placeApartFromOpenWindows(VeskWindow *window);
     QString takeWindowName();
     WindowEntry *entryOf(const QObject *window);
     const WindowEntry *entryOf(const QObject *window) const;

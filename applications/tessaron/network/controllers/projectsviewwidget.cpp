@@ -37,6 +37,8 @@
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+
+#include <utility>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,6 +184,7 @@ QWidget *ProjectsViewWidget::createTablePage()
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::onSortIndicatorChanged);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(int(dpiScaled(20)));
+    fitSectionsToTitles();
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectsViewWidget::updateSelection);
     // An automatic login changes what the selected rows still need.
@@ -289,6 +292,7 @@ void ProjectsViewWidget::retranslate()
     m_manage->setIconText(tr("Manage..."));
     setActionToolTip(m_manage, manageShortcut, tr("Find and edit the %1 projects").arg(Product::authoringToolName()));
     m_header->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
+    fitSectionsToTitles();
     if (m_locationOpen && Archive::defaultDatabase() >= 0) {
         m_projects->refreshNames();
         m_controllers->refreshNames();
@@ -431,6 +435,21 @@ void ProjectsViewWidget::onSortIndicatorChanged(int column, Qt::SortOrder order)
         edited.setSortColumn(quint16(key));
         edited.setSortAscending(ascending);
     });
+}
+
+void ProjectsViewWidget::fitSectionsToTitles()
+{
+    if (!m_table)
+        return;
+    // Only widened, and never stored: a width the user chose stays the location's.
+    QHeaderView *header = m_table->horizontalHeader();
+    const bool restoring = std::exchange(m_restoring, true);
+    for (int column = 0; column < header->count(); ++column) {
+        const int needed = header->sectionSizeHint(column);
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
+    m_restoring = restoring;
 }
 
 void ProjectsViewWidget::onSectionResized(int column, int, int newSize)

@@ -111,6 +111,8 @@ private:
     void onPasswordAccepted(const NodeKey &key, const QString &password);
     void onSortIndicatorChanged(int column, Qt::SortOrder order);
     void onSectionResized(int column, int oldSize, int newSize);
+    // Widens every column that is narrower than its title.
+    void fitSectionsToTitles();
     void writeViewState(const std::function<void(Vesk::ProjectViewState &)> &change);
     void restoreViewState();
     int dpi() const;

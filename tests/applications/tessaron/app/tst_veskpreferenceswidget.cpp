@@ -2,6 +2,7 @@
 #include "app/veskpreferenceswidget.h"
 #include "gui_kit/actioncheckbox.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/widgetmessageprompt.h"
 #include "settings/versionedsettings.h"
 
 #include "modaldialogs.h"
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -39,6 +41,52 @@ void typeInto(QSpinBox *box, const QString &text)
     box->selectAll();
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The message boxes the program's own prompt shows, answered with OK from inside their loop
+// while the object lives.
+class BoxCloser : public QObject
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QString informativeText;
+    };
+
+    BoxCloser()
+    {
+        MessagePrompt::setInstance(&m_prompt);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes.append({box->windowTitle(), box->text(), box->informativeText()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_timer.start();
+    }
+    ~BoxCloser() override { MessagePrompt::setInstance(nullptr); }
+
+    QList<Box> boxes;
+
+private:
+    WidgetMessagePrompt m_prompt;
+    QTimer m_timer;
+};
+
+// Types the whole text of a line edit anew, as a user would, and presses Return.
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 void answerRestore(QMessageBox::StandardButton button)
@@ -67,6 +115,7 @@ private Q_SLOTS:
     void outOfRangeNumbersAreNotStored();
     void serverAddress_data();
     void serverAddress();
+    void refusedAddressIsMendedInPlace();
     void unknownStoredLanguageShowsEnglish();
 };
 
@@ -240,7 +289,7 @@ void tst_VeskPreferencesWidget::serverAddress_data()
     QTest::newRow("bracketed ipv6") << "[fe80::1]" << true;
     QTest::newRow("empty") << "" << true;
     QTest::newRow("space") << "lights example" << false;
-    QTest::newRow("line break") << "lights\nexample" << false;
+    QTest::newRow("underscore") << "lights_example" << false;
     QTest::newRow("ipv4 out of range") << "192.168.1.300" << false;
     QTest::newRow("bare ipv6") << "fe80::1" << false;
     QTest::newRow("bracketed ipv4") << "[10.0.0.1]" << false;
@@ -249,19 +298,55 @@ void tst_VeskPreferencesWidget::serverAddress_data()
     QTest::newRow("leading hyphen") << "-host" << false;
 }
 
+// Typed and confirmed: a usable address is stored silently; any other is refused in a box that
+// names the field and what it takes, once, and stays in the editor while the stored one is kept.
 void tst_VeskPreferencesWidget::serverAddress()
 {
     QFETCH(QString, address);
     QFETCH(bool, taken);
     QCOMPARE(VeskPreferencesWidget::isValidServerAddress(address), taken);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerAddress, QStringLiteral("previous.local"));
+    BoxCloser closer;
     VeskPreferencesWidget dialog(0);
     dialog.show();
-    dialog.addressEdit->setText(address);
-    Q_EMIT dialog.addressEdit->editingFinished();
-    QCOMPARE(stored(VeskPreferences::WebServerAddress).toString(),
-             taken ? address : QStringLiteral("previous.local"));
-    QCOMPARE(dialog.addressEdit->text(), taken ? address : QStringLiteral("previous.local"));
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(dialog.addressEdit->text(), QStringLiteral("previous.local"));
+    retype(dialog.addressEdit, address);
+    QCOMPARE(dialog.addressEdit->text(), address);
+    QCOMPARE(stored(VeskPreferences::WebServerAddress).toString(), taken ? address : QStringLiteral("previous.local"));
+    // Leaving the field finishes the edit once more; nothing new was typed.
+    dialog.portEdit->setFocus();
+    QCOMPARE(dialog.addressEdit->text(), address);
+    QCOMPARE(closer.boxes.size(), taken ? 0 : 1);
+    if (taken)
+        return;
+    QCOMPARE(closer.boxes.first().title, QStringLiteral("Preferences"));
+    QCOMPARE(closer.boxes.first().text, QStringLiteral("The web server address \"%1\" is not used.").arg(address));
+    QCOMPARE(closer.boxes.first().informativeText,
+             QStringLiteral("Web server address: enter a host name (letters, digits, inner hyphens and dots), an IPv4 "
+                            "address such as 192.168.1.20, an IPv6 address in brackets, or nothing."));
+}
+
+// The refused text is the user's to mend: editing it into a usable address stores that.
+void tst_VeskPreferencesWidget::refusedAddressIsMendedInPlace()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerAddress, QStringLiteral("previous.local"));
+    BoxCloser closer;
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    retype(dialog.addressEdit, QStringLiteral("lights.local:8080"));
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(dialog.addressEdit->text(), QStringLiteral("lights.local:8080"));
+    dialog.addressEdit->setFocus();
+    dialog.addressEdit->end(false);
+    for (int n = 0; n < 5; ++n)
+        QTest::keyClick(dialog.addressEdit, Qt::Key_Backspace);
+    QTest::keyClick(dialog.addressEdit, Qt::Key_Return);
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(stored(VeskPreferences::WebServerAddress).toString(), QStringLiteral("lights.local"));
 }
 
 void tst_VeskPreferencesWidget::unknownStoredLanguageShowsEnglish()

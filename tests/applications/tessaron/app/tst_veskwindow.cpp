@@ -230,8 +230,8 @@ void tst_VeskWindow::minimumSize()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->resize(100, 100);
     QTRY_VERIFY(window->width() != 100 || window->height() != 100);
-    QVERIFY(window->width() >= bar->width() + int(dpiScaled(860)));
-    QVERIFY(window->height() >= int(dpiScaled(670)));
+    QVERIFY(window->width() >= bar->width() + int(dpiScaled(780)));
+    QVERIFY(window->height() >= int(dpiScaled(520)));
 }
 
 void tst_VeskWindow::viewsComeAndGo()

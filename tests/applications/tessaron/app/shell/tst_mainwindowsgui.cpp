@@ -622,7 +622,8 @@ void tst_MainWindowsGui::geometryIsStoredUnderTheName()
 {
     newLocation();
     VeskWindow *second = popOut(View::Panorama);
-    second->setGeometry(QRect(40, 50, 900, 700));
+    // Above the smallest window of either view, so that the place comes back as it was.
+    second->setGeometry(QRect(40, 50, 1000, 700));
     const QRect stored = second->geometry();
     // The frame's corner, where the window is moved back to.
     const QPoint corner = second->pos();

@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         VeskWindow *primary = openLocation();
         QVERIFY(primary);
-        // Above the window's minimum of the bar plus 860 by 670.
+        // Above the window's minimum of the bar plus 780 by 520.
         const QRect normal(30, 20, 1000, 690);
         primary->setGeometry(normal);
         QTRY_COMPARE(primary->geometry(), normal);

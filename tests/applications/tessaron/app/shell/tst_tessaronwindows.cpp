@@ -1,0 +1,383 @@
+// The main windows of the real program on real X screens (a small laptop's 1366 x 768 and a
+// desktop's 1920 x 1080, no window manager): a popped-out view opens apart from the windows
+// already open and on the screen; the smallest main window fits the small screen; at the default
+// window size the texts of the views, the controllers table's titles, the month view's links and
+// the sync dialog's tabs show whole. Screenshots of the whole screen are written into
+// WINDOWS_SCREENSHOT_DIR when it is set. One application object per process, in a private home.
+#include "applicationtestrun.h"
+#include "app/location/archiveproject.h"
+#include "app/shell/mainwindowsgui.h"
+#include "app/shell/tessaronapp.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "commands/importdraftelprojectscommand.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabbarmodel.h"
+#include "gui_kit/screenscaling.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "model/schedule.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
+#include "model/scheduleoperations.h"
+#include "network/controllers/projectsviewwidget.h"
+#include "network/syncview/controllersyncwidget.h"
+#include "playlists/playlistviewwidget.h"
+#include "schedules/schedulegridview.h"
+#include "schedules/scheduleviewwidget.h"
+#include "settings/versionedsettings.h"
+
+#include "recordingprompt.h"
+#include "scriptedfilechooser.h"
+#include "synctestsite.h"
+
+#include "archive/edittransaction.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionToolButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// A title bar and a desktop panel, which a window manager takes from the screen's height.
+int decorations()
+{
+    return int(dpiScaled(100));
+}
+
+void removeGeometry()
+{
+    VersionedSettings *settings = VersionedSettings::instance();
+    for (int name = 1; name <= 8; ++name) {
+        for (const char *key : {"Position", "Size", "Maximised"})
+            settings->remove(QStringLiteral("Geometry/%1/%2").arg(name).arg(QLatin1String(key)), true);
+    }
+}
+
+void shoot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("WINDOWS_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    const QString size = QStringLiteral("%1x%2").arg(available().width()).arg(available().height());
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("windows-%1-%2.png").arg(size, name))));
+}
+
+} // namespace
+
+class tst_TessaronWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void smallestWindowFitsTheSmallScreen_data();
+    void smallestWindowFitsTheSmallScreen();
+    void poppedOutWindowOpensApart_data();
+    void poppedOutWindowOpensApart();
+    void playlistButtonShowsItsText();
+    void controllersTitlesShowWhole();
+    void monthLinkShowsItsText();
+    void syncDialogTabsShowWhole();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
+    ScheduleViewWidget *schedule() const
+    {
+        return qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    }
+    // The primary window of a new location, exposed at its default place and size.
+    VeskWindow *open();
+    void importProject();
+
+    QTemporaryDir m_dir;
+    RecordingPrompt m_prompt;
+    bool m_imported = false;
+};
+
+void tst_TessaronWindows::initTestCase()
+{
+    QVERIFY(app());
+    QVERIFY(m_dir.isValid());
+    removeGeometry();
+}
+
+void tst_TessaronWindows::cleanupTestCase()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+void tst_TessaronWindows::cleanup()
+{
+    // Only the primary window stays, at the place a first start gives it.
+    for (VeskWindow *window : gui()->windows()) {
+        if (window != gui()->primaryWindow())
+            window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (VeskWindow *primary = gui()->primaryWindow()) {
+        primary->showNormal();
+        primary->setGeometry(VeskWindow::defaultGeometry(available()));
+    }
+    removeGeometry();
+}
+
+VeskWindow *tst_TessaronWindows::open()
+{
+    if (!app()->project() || app()->project()->databaseId() == -1) {
+        if (!app()->newProject())
+            return nullptr;
+    }
+    VeskWindow *primary = gui()->primaryWindow();
+    if (!primary || !QTest::qWaitForWindowExposed(primary))
+        return nullptr;
+    return primary;
+}
+
+void tst_TessaronWindows::importProject()
+{
+    if (m_imported)
+        return;
+    ScriptedFileChooser chooser;
+    SyncTestSite::Unit unit;
+    unit.serial = QStringLiteral("SN1001");
+    const QString file = SyncTestSite::writeProject(m_dir, QUuid::createUuid(), 3, {unit}, {QStringLiteral("Lobby")});
+    QVERIFY(!file.isEmpty());
+    chooser.answers = {{file}};
+    QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())));
+    QCoreApplication::sendPostedEvents();
+    m_imported = true;
+}
+
+void tst_TessaronWindows::smallestWindowFitsTheSmallScreen_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("Controllers") << int(TessaronViewTabBar::Controllers);
+    QTest::newRow("Panorama") << int(TessaronViewTabBar::Panorama);
+    QTest::newRow("Schedule") << int(TessaronViewTabBar::Schedule);
+    QTest::newRow("Override") << int(TessaronViewTabBar::Override);
+}
+
+// Made as small as it goes, the window with any view leaves a 1366 x 768 screen room for a title
+// bar and a panel; and it does get that small.
+void tst_TessaronWindows::smallestWindowFitsTheSmallScreen()
+{
+    QFETCH(int, view);
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    gui()->activateView(view);
+    QCOMPARE(gui()->viewOf(primary), view);
+    const QSize smallest = primary->minimumSizeHint().expandedTo(primary->minimumSize());
+    QVERIFY2(smallest.width() <= 1366 && smallest.height() <= 768 - decorations(),
+             qPrintable(QStringLiteral("%1 x %2").arg(smallest.width()).arg(smallest.height())));
+    primary->resize(100, 100);
+    QTRY_COMPARE(primary->size(), smallest);
+    shoot(QStringLiteral("smallest-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void tst_TessaronWindows::poppedOutWindowOpensApart_data()
+{
+    QTest::addColumn<QString>("primaryPlace");
+    QTest::addColumn<bool>("storedOverThePrimary");
+    QTest::newRow("first start") << "default" << false;
+    QTest::newRow("kept over the primary from before") << "default" << true;
+    QTest::newRow("both in the bottom right corner") << "corner" << true;
+    QTest::newRow("primary maximised") << "maximised" << false;
+}
+
+// A popped-out window whose place would hide the primary's corner opens a step off it, on the
+// screen, at least as large as its view needs (the Schedule view, the widest); the view moves
+// into it.
+void tst_TessaronWindows::poppedOutWindowOpensApart()
+{
+    QFETCH(QString, primaryPlace);
+    QFETCH(bool, storedOverThePrimary);
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    if (primaryPlace == QLatin1String("corner")) {
+        const QSize size = primary->minimumSizeHint();
+        primary->setGeometry(QRect(available().bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1), size));
+        QTRY_COMPARE(primary->geometry().bottomRight(), available().bottomRight());
+    } else if (primaryPlace == QLatin1String("maximised")) {
+        primary->showMaximized();
+        QTRY_VERIFY(primary->isMaximized());
+    }
+    if (storedOverThePrimary) {
+        VersionedSettings *settings = VersionedSettings::instance();
+        settings->setValue(QStringLiteral("Geometry/2/Position"), primary->pos());
+        settings->setValue(QStringLiteral("Geometry/2/Size"), primary->size());
+    }
+    Q_EMIT primary->viewTabBar()->popOutRequested(TessaronViewTabBar::Schedule);
+    QCOMPARE(gui()->windows().size(), 2);
+    VeskWindow *second = gui()->windows().last();
+    QCOMPARE(gui()->nameOf(second), QStringLiteral("2"));
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QCOMPARE(gui()->viewOf(second), int(TessaronViewTabBar::Schedule));
+    const QPoint apart = second->pos() - primary->pos();
+    QVERIFY2(std::abs(apart.x()) >= int(dpiScaled(40)) || std::abs(apart.y()) >= int(dpiScaled(40)),
+             qPrintable(QStringLiteral("%1, %2").arg(apart.x()).arg(apart.y())));
+    QVERIFY2(available().contains(second->frameGeometry()),
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(second->x())
+                            .arg(second->y())
+                            .arg(second->width())
+                            .arg(second->height())));
+    shoot(QStringLiteral("popped-out-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+}
+
+// The Schedule tab's "New unscheduled playlist..." at the default window size: the button has
+// the room its text needs, so it draws no ellipsis.
+void tst_TessaronWindows::playlistButtonShowsItsText()
+{
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    QCOMPARE(primary->size(), VeskWindow::defaultGeometry(available()).size());
+    QToolButton *button = schedule()->playlistList()->newPlaylistButton();
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("New unscheduled playlist..."));
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    const int room = button->width() - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= room,
+             qPrintable(QStringLiteral("%1 > %2").arg(button->fontMetrics().horizontalAdvance(button->text())).arg(room)));
+    shoot(QStringLiteral("schedule"));
+}
+
+// Every title of the controllers table is as wide as its section asks, "Location Data State"
+// included.
+void tst_TessaronWindows::controllersTitlesShowWhole()
+{
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    importProject();
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Controllers));
+    QVERIFY(view);
+    QTRY_VERIFY(view->tableView()->isVisible());
+    QHeaderView *header = view->tableView()->horizontalHeader();
+    QStringList titles;
+    for (int column = 0; column < header->count(); ++column) {
+        const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+        titles.append(title);
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                 qPrintable(QStringLiteral("%1: %2 < %3")
+                                .arg(title)
+                                .arg(header->sectionSize(column))
+                                .arg(header->sectionSizeHint(column))));
+    }
+    QVERIFY(titles.contains(QStringLiteral("Location Data State")));
+    QScrollBar *across = view->tableView()->horizontalScrollBar();
+    across->setValue(across->maximum());
+    shoot(QStringLiteral("controllers"));
+    across->setValue(0);
+}
+
+// The month view's "1 more items": a day with more schedules than fit shows the link whole.
+void tst_TessaronWindows::monthLinkShowsItsText()
+{
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    const QDate day = QDate::currentDate();
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
+        playlist->setNumber(41);
+        playlist->setName(QStringLiteral("Evening"));
+        VeskOperations::claimNumber(Vesk::ShowArray::Playlist, 41, false);
+        const Archive::ObjectId playlistId = VeskOperations::addPlaylist(playlist).first;
+        for (int hour = 8; hour < 20; ++hour) {
+            Archive::ObjectPtr<Vesk::Schedule> item = VeskOperations::newSchedule(QDateTime(day, QTime(hour, 0), Qt::UTC), 1800);
+            item->setPlaylistId(playlistId);
+            Archive::ObjectId id = Archive::NoObject;
+            VeskOperations::addSchedule(item, id);
+        }
+        transaction.commit();
+    }
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    QCOMPARE(primary->size(), VeskWindow::defaultGeometry(available()).size());
+    schedule()->setViewMode(2);
+    schedule()->showDate(day);
+    ScheduleGridView *month = schedule()->monthView();
+    QTRY_VERIFY(month->isVisible());
+    QTRY_VERIFY(!month->moreLinks().empty());
+    const QFontMetrics metrics(month->font());
+    for (const ScheduleGridView::MoreLink &link : month->moreLinks()) {
+        const QString text = ScheduleGridView::tr("%1 more items").arg(link.count);
+        QVERIFY2(metrics.horizontalAdvance(text) <= link.rect.width(),
+                 qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(link.rect.width())));
+    }
+    shoot(QStringLiteral("month"));
+    schedule()->setViewMode(0);
+}
+
+// Both tabs of the sync dialog, the current one and the other, have the room their text needs,
+// across and up and down, above the band the other tab stands on.
+void tst_TessaronWindows::syncDialogTabsShowWhole()
+{
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    importProject();
+    gui()->activateView(TessaronViewTabBar::Controllers);
+    QVERIFY(app()->syncAction()->isEnabled());
+    app()->syncAction()->trigger();
+    QPointer<ControllerSyncWidget> dialog;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<ControllerSyncWidget *>(widget))
+            dialog = found;
+    }
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto *bar = dialog->findChild<OrvikTabBar *>(QStringLiteral("tabBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->model()->count(), 2);
+    for (int tab = 0; tab < 2; ++tab) {
+        const QString text = bar->model()->tabText(tab);
+        const QRect room = bar->tabTextRect(tab);
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(text) <= room.width() && bar->fontMetrics().height() <= room.height()
+                     && bar->rect().contains(room) && room.bottom() < bar->height() - OrvikTabBar::baselineBandHeight(),
+                 qPrintable(QStringLiteral("%1: %2 x %3 in %4 x %5")
+                                .arg(text)
+                                .arg(bar->fontMetrics().horizontalAdvance(text))
+                                .arg(bar->fontMetrics().height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+    QCOMPARE(bar->model()->tabText(1), QStringLiteral("Issues"));
+    shoot(QStringLiteral("sync"));
+    dialog->close();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+}
+
+int main(int argc, char **argv)
+{
+    return runInProgram<tst_TessaronWindows>(argc, argv, [] {
+        QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    });
+}
+
+#include "tst_tessaronwindows.moc"
