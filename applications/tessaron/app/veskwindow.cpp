@@ -16,6 +16,7 @@ namespace {
 
 constexpr int DefaultWidth = 1024;
 constexpr int DefaultHeight = 768;
+constexpr int TitleBarRoom = 30;
 // Narrower or lower windows cut the views' own minimum layouts (the Schedule view's calendar
 // and playlists are the widest, about 780 by 470 with the header row). Kept well inside a
 // 1366 x 768 screen, whose panels and title bar take a hundred pixels or more.
@@ -54,11 +55,13 @@ VeskWindow::VeskWindow(QWidget *parent, const QList<QAction *> &windowActions)
 
 QRect VeskWindow::defaultGeometry(const QRect &availableGeometry)
 {
-    const int width = std::min(availableGeometry.width(), DefaultWidth);
-    const int height = std::min(availableGeometry.height(), DefaultHeight);
+    // The rectangle is the window's inside: a window manager puts its title bar above it, so room
+    // for one is kept, or a small screen would lose the window's bottom edge.
+    const QRect room = availableGeometry.adjusted(0, TitleBarRoom, 0, 0);
+    const int width = std::min(room.width(), DefaultWidth);
+    const int height = std::min(room.height(), DefaultHeight);
     // Centred on the screen's own area, which need not start at the desktop's origin.
-    return QRect(availableGeometry.left() + (availableGeometry.width() - width) / 2,
-                 availableGeometry.top() + (availableGeometry.height() - height) / 2, width, height);
+    return QRect(room.left() + (room.width() - width) / 2, room.top() + (room.height() - height) / 2, width, height);
 }
 
 void VeskWindow::setDimmed(bool dimmed)

@@ -90,14 +90,15 @@ void tst_VeskWindow::defaultGeometry_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QRect>("expected");
 
-    QTest::newRow("1920 x 1040") << QRect(0, 0, 1920, 1040) << QRect(448, 136, 1024, 768);
-    QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720) << QRect(128, 0, 1024, 720);
-    QTest::newRow("exactly 1024 x 768") << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768);
-    QTest::newRow("smaller both ways") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
-    QTest::newRow("odd room rounds down") << QRect(0, 0, 1027, 771) << QRect(1, 1, 1024, 768);
-    QTest::newRow("below a top panel") << QRect(0, 40, 1920, 1040) << QRect(448, 176, 1024, 768);
-    QTest::newRow("screen right of another") << QRect(1920, 0, 1280, 720) << QRect(2048, 0, 1024, 720);
-    QTest::newRow("screen left of the origin") << QRect(-1280, 0, 1280, 1024) << QRect(-1152, 128, 1024, 768);
+    QTest::newRow("1920 x 1040") << QRect(0, 0, 1920, 1040) << QRect(448, 151, 1024, 768);
+    QTest::newRow("1366 x 768, no panel") << QRect(0, 0, 1366, 768) << QRect(171, 30, 1024, 738);
+    QTest::newRow("1280 x 720") << QRect(0, 0, 1280, 720) << QRect(128, 30, 1024, 690);
+    QTest::newRow("exactly 1024 x 768 and a title bar") << QRect(0, 0, 1024, 798) << QRect(0, 30, 1024, 768);
+    QTest::newRow("smaller both ways") << QRect(0, 0, 800, 600) << QRect(0, 30, 800, 570);
+    QTest::newRow("odd room rounds down") << QRect(0, 0, 1027, 801) << QRect(1, 31, 1024, 768);
+    QTest::newRow("below a top panel") << QRect(0, 40, 1920, 1040) << QRect(448, 191, 1024, 768);
+    QTest::newRow("screen right of another") << QRect(1920, 0, 1280, 720) << QRect(2048, 30, 1024, 690);
+    QTest::newRow("screen left of the origin") << QRect(-1280, 0, 1280, 1024) << QRect(-1152, 143, 1024, 768);
 }
 
 void tst_VeskWindow::defaultGeometry()
