@@ -289,6 +289,7 @@ void ProjectsViewWidget::retranslate()
     m_manage->setIconText(tr("Manage..."));
     setActionToolTip(m_manage, manageShortcut, tr("Find and edit the %1 projects").arg(Product::authoringToolName()));
     m_header->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
+    m_table->setAccessibleName(tr("Controllers"));
     if (m_locationOpen && Archive::defaultDatabase() >= 0) {
         m_projects->refreshNames();
         m_controllers->refreshNames();
