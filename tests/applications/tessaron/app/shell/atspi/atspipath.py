@@ -245,6 +245,9 @@ def run(arguments):
         for other in range(rows.nRows):
             if other != row and rows.isRowSelected(other):
                 rows.removeRowSelection(other)
+        status = next(c for c in range(rows.nColumns) if rows.getColumnDescription(c) == "Status")
+        needs_login = lambda: rows.getAccessibleAt(row, status).name == "Login required"
+        program.wait("row %d reading \"Login required\" under Status" % row, needs_login, 30)
         if not rows.addRowSelection(row):
             raise PathFailed("row %d cannot be selected" % row)
         login = program.wait("enabled Login button", lambda: enabled(program.find("Login", BUTTON)), 30)
@@ -254,6 +257,7 @@ def run(arguments):
         box = program.wait_for("OK", BUTTON)
         press(box)
         program.wait("end of the login", lambda: program.find("Password", PASSWORD) is None, 30)
+        program.wait("row %d without \"Login required\"" % row, lambda: not needs_login(), 30)
 
     say("step: Sync")
     sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), 30)
