@@ -8,9 +8,12 @@ control by accessible name and role among the showing objects of the program (fo
 process id) and uses AT-SPI actions and editable text only: no pointer, no key, no coordinates.
 
 Every wait is bounded. On a failure it prints what the program's tree held, and exits 1.
+ATSPI_PATH_DUMP=1 prints the tree at the end as well, ATSPI_PATH_SCREENSHOT=file saves the screen.
 """
 
 import argparse
+import os
+import subprocess
 import sys
 import time
 import traceback
@@ -212,6 +215,9 @@ def run(arguments):
 
     say("step: the launch dialog's New")
     new = program.wait_for("New...", BUTTON, seconds=90)
+    # What the button says under its title, the reader says after its name.
+    if new.description != "Create a new location":
+        raise PathFailed("New... is described as %r" % new.description)
     press(new)
 
     say("step: the Controllers view")
@@ -263,8 +269,25 @@ def run(arguments):
     sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), 30)
     press(sync)
     done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
-    program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=150)
+    label = program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=150)
     say("the sync dialog says:", done)
+    dialog = label
+    while dialog is not None and safe(dialog.getRole) != pyatspi.ROLE_DIALOG:
+        dialog = safe(lambda: dialog.parent)
+    if dialog is None:
+        raise PathFailed("%r stands in no dialog" % done)
+    results = program.wait_for("Controllers", (pyatspi.ROLE_TABLE,), within=dialog)
+    rows = table_rows(results)
+    say("  rows:", rows)
+    status = next(c for c in range(results.queryTable().nColumns)
+                  if results.queryTable().getColumnDescription(c) == "Status")
+    if len(rows) != arguments.controllers or any(row[status] != "Sync complete" for row in rows):
+        raise PathFailed("the dialog's rows are not all \"Sync complete\"")
+    # For a person to look at: the tree and the screen as the walk left them.
+    if os.environ.get("ATSPI_PATH_DUMP"):
+        program.dump()
+    if os.environ.get("ATSPI_PATH_SCREENSHOT"):
+        subprocess.run(["import", "-window", "root", os.environ["ATSPI_PATH_SCREENSHOT"]], check=False, timeout=30)
 
 
 def enabled(accessible):
