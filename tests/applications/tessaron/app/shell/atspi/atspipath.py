@@ -244,6 +244,8 @@ def run(arguments):
         (t for t in walk_all(program, (pyatspi.ROLE_TABLE,)) if safe(lambda: t.name) == "Controllers"
          and safe(lambda: t.queryTable().nRows, 0) >= arguments.controllers), None), 30)
     say("  rows:", table_rows(table))
+    status_row = program.find(lambda name: "controllers" in name.lower(), (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL))
+    say("  the status line reads:", safe(lambda: status_row.name) if status_row is not None else "nothing")
 
     for row in range(arguments.controllers):
         say("step: log in to the controller of row %d" % row)
