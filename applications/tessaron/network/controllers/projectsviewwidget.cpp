@@ -276,6 +276,7 @@ void ProjectsViewWidget::setAccessLevel(int level)
 
 void ProjectsViewWidget::retranslate()
 {
+    m_table->setAccessibleName(tr("Controllers"));
     const QString extension = Product::projectExtension();
     m_load->setText(tr("Load %1...").arg(extension));
     m_load->setIconText(m_load->text());
@@ -289,7 +290,6 @@ void ProjectsViewWidget::retranslate()
     m_manage->setIconText(tr("Manage..."));
     setActionToolTip(m_manage, manageShortcut, tr("Find and edit the %1 projects").arg(Product::authoringToolName()));
     m_header->setText(m_readOnly ? tr("Project - Read Only") : tr("Project"));
-    m_table->setAccessibleName(tr("Controllers"));
     if (m_locationOpen && Archive::defaultDatabase() >= 0) {
         m_projects->refreshNames();
         m_controllers->refreshNames();

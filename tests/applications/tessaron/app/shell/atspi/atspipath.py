@@ -222,8 +222,9 @@ def run(arguments):
 
     say("step: the Controllers view")
     # A new location opens on it; its tab is pressed when the view bar is in the tree.
-    program.wait("main window", lambda: any(safe(lambda: w.name, "").endswith("[Primary Window]")
-                                           for w in program.windows()), 60)
+    program.wait("frame named ... [Primary Window]", lambda: any(
+        safe(w.getRole) == pyatspi.ROLE_FRAME and safe(lambda: w.name, "").endswith("[Primary Window]")
+        for w in program.windows()), 60)
     view = program.find("Controllers", TAB_OR_BUTTON)
     if view is not None:
         states = safe(view.getState)
@@ -244,8 +245,8 @@ def run(arguments):
         (t for t in walk_all(program, (pyatspi.ROLE_TABLE,)) if safe(lambda: t.name) == "Controllers"
          and safe(lambda: t.queryTable().nRows, 0) >= arguments.controllers), None), 30)
     say("  rows:", table_rows(table))
-    status_row = program.find(lambda name: "controllers" in name.lower(), (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL))
-    say("  the status line reads:", safe(lambda: status_row.name) if status_row is not None else "nothing")
+    # The line above the table, drawn cut short when the window is narrow, is read whole.
+    program.wait_for("All controllers are online", (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL), seconds=30)
 
     for row in range(arguments.controllers):
         say("step: log in to the controller of row %d" % row)
