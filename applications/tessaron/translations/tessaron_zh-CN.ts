@@ -4,31 +4,31 @@
     <name>AbstractScheduleView</name>
     <message>
         <source>Create schedule event (%1)</source>
-        <translation type="unfinished" />
+        <translation>新建日程事件（%1）</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Duplicate... (%1 Drag)</source>
-        <translation type="unfinished" />
+        <translation>复制...（%1+拖动）</translation>
     </message>
     <message>
         <source>Delete schedule event</source>
-        <translation type="unfinished" />
+        <translation>删除日程事件</translation>
     </message>
     <message>
         <source>Separate this instance</source>
-        <translation type="unfinished" />
+        <translation>分离此实例</translation>
     </message>
     <message>
         <source>Separate schedule instance</source>
-        <translation type="unfinished" />
+        <translation>分离日程实例</translation>
     </message>
     <message>
         <source>Delete this instance</source>
-        <translation type="unfinished" />
+        <translation>删除此实例</translation>
     </message>
 </context>
 <context>
@@ -42,183 +42,183 @@
     <name>AbstractViewTabBar</name>
     <message>
         <source>Open %1 in a new window</source>
-        <translation type="unfinished" />
+        <translation>在新窗口中打开 %1</translation>
     </message>
 </context>
 <context>
     <name>AddPlaylistSectionOp</name>
     <message>
         <source>Add playlist section</source>
-        <translation type="unfinished" />
+        <translation>添加播放列表段</translation>
     </message>
 </context>
 <context>
     <name>Archive</name>
     <message>
         <source>Internal error</source>
-        <translation type="unfinished" />
+        <translation>内部错误</translation>
     </message>
     <message>
         <source>Commit failure</source>
-        <translation type="unfinished" />
+        <translation>提交失败</translation>
     </message>
     <message>
         <source>Database already present</source>
-        <translation type="unfinished" />
+        <translation>数据库已存在</translation>
     </message>
     <message>
         <source>Database not present</source>
-        <translation type="unfinished" />
+        <translation>数据库不存在</translation>
     </message>
     <message>
         <source>Database not initialised</source>
-        <translation type="unfinished" />
+        <translation>数据库未初始化</translation>
     </message>
     <message>
         <source>File open error</source>
-        <translation type="unfinished" />
+        <translation>文件打开错误</translation>
     </message>
     <message>
         <source>Unknown array</source>
-        <translation type="unfinished" />
+        <translation>未知数组</translation>
     </message>
     <message>
         <source>File save error</source>
-        <translation type="unfinished" />
+        <translation>文件保存错误</translation>
     </message>
     <message>
         <source>Array not present</source>
-        <translation type="unfinished" />
+        <translation>数组不存在</translation>
     </message>
     <message>
         <source>Array load error</source>
-        <translation type="unfinished" />
+        <translation>数组加载错误</translation>
     </message>
     <message>
         <source>Recover ID failed</source>
-        <translation type="unfinished" />
+        <translation>恢复 ID 失败</translation>
     </message>
     <message>
         <source>Swap error</source>
-        <translation type="unfinished" />
+        <translation>交换错误</translation>
     </message>
     <message>
         <source>Find error</source>
-        <translation type="unfinished" />
+        <translation>查找错误</translation>
     </message>
     <message>
         <source>Edit transaction already started</source>
-        <translation type="unfinished" />
+        <translation>编辑事务已开始</translation>
     </message>
     <message>
         <source>Edit transaction not started</source>
-        <translation type="unfinished" />
+        <translation>编辑事务未开始</translation>
     </message>
     <message>
         <source>Edit transaction calling transponders</source>
-        <translation type="unfinished" />
+        <translation>编辑事务正在发送变更通知</translation>
     </message>
     <message>
         <source>ID allocation failed on add</source>
-        <translation type="unfinished" />
+        <translation>添加时分配 ID 失败</translation>
     </message>
     <message>
         <source>Added object already exists</source>
-        <translation type="unfinished" />
+        <translation>添加的对象已存在</translation>
     </message>
     <message>
         <source>Sequence number mismatch on add</source>
-        <translation type="unfinished" />
+        <translation>添加时序列号不匹配</translation>
     </message>
     <message>
         <source>Removed invalid object</source>
-        <translation type="unfinished" />
+        <translation>删除了无效对象</translation>
     </message>
     <message>
         <source>Sequence number mismatch on remove</source>
-        <translation type="unfinished" />
+        <translation>删除时序列号不匹配</translation>
     </message>
     <message>
         <source>Restored object has pending edits</source>
-        <translation type="unfinished" />
+        <translation>恢复的对象有未提交的编辑</translation>
     </message>
     <message>
         <source>Restored object already esixts</source>
-        <translation type="unfinished" />
+        <translation>恢复的对象已存在</translation>
     </message>
     <message>
         <source>Restored invalid object</source>
-        <translation type="unfinished" />
+        <translation>恢复了无效对象</translation>
     </message>
     <message>
         <source>ID allocation failed on restore</source>
-        <translation type="unfinished" />
+        <translation>恢复时分配 ID 失败</translation>
     </message>
     <message>
         <source>Replaced object has pending edits</source>
-        <translation type="unfinished" />
+        <translation>替换的对象有未提交的编辑</translation>
     </message>
     <message>
         <source>Replaced invalid object</source>
-        <translation type="unfinished" />
+        <translation>替换了无效对象</translation>
     </message>
     <message>
         <source>Sequence number mismatch on replace</source>
-        <translation type="unfinished" />
+        <translation>替换时序列号不匹配</translation>
     </message>
     <message>
         <source>Directory number already used</source>
-        <translation type="unfinished" />
+        <translation>目录编号已被使用</translation>
     </message>
     <message>
         <source>Directory number not used</source>
-        <translation type="unfinished" />
+        <translation>目录编号未被使用</translation>
     </message>
     <message>
         <source>Archive object not already present</source>
-        <translation type="unfinished" />
+        <translation>存档对象尚不存在</translation>
     </message>
 </context>
 <context>
     <name>ArchiveObjectModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>AstroTimeEdit</name>
     <message>
         <source>Nautical dawn</source>
-        <translation type="unfinished" />
+        <translation>航海晨光始</translation>
     </message>
     <message>
         <source>Civil dawn</source>
-        <translation type="unfinished" />
+        <translation>民用晨光始</translation>
     </message>
     <message>
         <source>Sunrise</source>
-        <translation type="unfinished" />
+        <translation>日出</translation>
     </message>
     <message>
         <source>Sunset</source>
-        <translation type="unfinished" />
+        <translation>日落</translation>
     </message>
     <message>
         <source>Civil dusk</source>
-        <translation type="unfinished" />
+        <translation>民用昏影终</translation>
     </message>
     <message>
         <source>Nautical dusk</source>
-        <translation type="unfinished" />
+        <translation>航海昏影终</translation>
     </message>
     <message>
         <source> min</source>
-        <translation type="unfinished" />
+        <translation> 分钟</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="unfinished" />
+        <translation>偏移</translation>
     </message>
     <message>
         <source>Astronomical event</source>
@@ -233,41 +233,42 @@
     <name>CalendarLocaleDialog</name>
     <message>
         <source>Calendar Locale</source>
-        <translation type="unfinished" />
+        <translation>日历地点</translation>
     </message>
     <message>
         <source>This locale is used to preview astronomical events in the Schedule view.
 This does not affect playback; controllers will use the locale specified by their project.</source>
-        <translation type="unfinished" />
+        <translation>此地点用于在日程视图中预览天文事件。
+它不影响播放；控制器使用其项目中指定的地点。</translation>
     </message>
 </context>
 <context>
     <name>ChangePasswordWidget</name>
     <message>
         <source>Enter old password</source>
-        <translation type="unfinished" />
+        <translation>输入旧密码</translation>
     </message>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished" />
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished" />
+        <translation>再次输入新密码</translation>
     </message>
 </context>
 <context>
     <name>ColourButton</name>
     <message>
         <source>rgb(%1,%2,%3)</source>
-        <translation type="unfinished" />
+        <translation>rgb(%1,%2,%3)</translation>
     </message>
 </context>
 <context>
     <name>ColourPaletteEditorWidget</name>
     <message>
         <source>rgb(%1,%2,%3)</source>
-        <translation type="unfinished" />
+        <translation>rgb(%1,%2,%3)</translation>
     </message>
 </context>
 <context>
@@ -275,12 +276,12 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>R</source>
         <comment>Red abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>R</translation>
     </message>
     <message>
         <source>G</source>
         <comment>Green abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>G</translation>
     </message>
     <message>
         <source>B</source>
@@ -290,22 +291,22 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>H</source>
         <comment>Hue abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>H</translation>
     </message>
     <message>
         <source>S</source>
         <comment>Saturation abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>S</translation>
     </message>
     <message>
         <source>I</source>
         <comment>Intensity abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>I</translation>
     </message>
     <message>
         <source>T</source>
         <comment>Temperature abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>T</translation>
     </message>
     <message>
         <source>A</source>
@@ -314,19 +315,19 @@ This does not affect playback; controllers will use the locale specified by thei
     </message>
     <message>
         <source>HSI</source>
-        <translation type="unfinished" />
+        <translation>HSI</translation>
     </message>
     <message>
         <source>RGB</source>
-        <translation type="unfinished" />
+        <translation>RGB</translation>
     </message>
     <message>
         <source>CMY</source>
-        <translation type="unfinished" />
+        <translation>CMY</translation>
     </message>
     <message>
         <source>Palette</source>
-        <translation type="unfinished" />
+        <translation>调色板</translation>
     </message>
     <message>
         <source>Save</source>
@@ -334,15 +335,15 @@ This does not affect playback; controllers will use the locale specified by thei
     </message>
     <message>
         <source>Save to palette</source>
-        <translation type="unfinished" />
+        <translation>保存到调色板</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished" />
+        <translation>编辑</translation>
     </message>
     <message>
         <source>Edit palette</source>
-        <translation type="unfinished" />
+        <translation>编辑调色板</translation>
     </message>
     <message>
         <source>C</source>
@@ -352,7 +353,7 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>M</source>
         <comment>Magenta abbreviation</comment>
-        <translation type="unfinished" />
+        <translation>M</translation>
     </message>
     <message>
         <source>Y</source>
@@ -364,171 +365,174 @@ This does not affect playback; controllers will use the locale specified by thei
     <name>Controller</name>
     <message>
         <source>Touch Device</source>
-        <translation type="unfinished" />
+        <translation>触摸设备</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
 </context>
 <context>
     <name>ControllerModel</name>
     <message>
         <source>Correct</source>
-        <translation type="unfinished" />
+        <translation>正确</translation>
     </message>
     <message>
         <source>Incorrect</source>
-        <translation type="unfinished" />
+        <translation>不正确</translation>
     </message>
     <message>
         <source>All controllers are online</source>
-        <translation type="unfinished" />
+        <translation>所有控制器均在线</translation>
     </message>
     <message>
         <source>%1 of %2 controllers are online</source>
-        <translation type="unfinished" />
+        <translation>%1/%2 个控制器在线</translation>
     </message>
     <message>
         <source>The controller's project is incorrect</source>
-        <translation type="unfinished" />
+        <translation>控制器的项目不正确</translation>
     </message>
     <message>
         <source>The controller's project is revision %1, but revision %2 was expected</source>
-        <translation type="unfinished" />
+        <translation>控制器的项目为修订版 %1，但应为修订版 %2</translation>
     </message>
     <message>
         <source>The controller's project revision is unknown</source>
-        <translation type="unfinished" />
+        <translation>控制器的项目修订版未知</translation>
     </message>
     <message>
         <source>Offline</source>
-        <translation type="unfinished" />
+        <translation>离线</translation>
     </message>
     <message>
         <source>Wrong Network</source>
-        <translation type="unfinished" />
+        <translation>网络不符</translation>
     </message>
     <message>
         <source>Wrong Firmware</source>
-        <translation type="unfinished" />
+        <translation>固件不符</translation>
     </message>
     <message>
         <source>Online</source>
-        <translation type="unfinished" />
+        <translation>在线</translation>
     </message>
     <message>
         <source>Not loaded</source>
-        <translation type="unfinished" />
+        <translation>未加载</translation>
     </message>
     <message>
         <source>Last load: %1</source>
-        <translation type="unfinished" />
+        <translation>上次加载：%1</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished" />
+        <translation>副本</translation>
     </message>
     <message>
         <source>Controller</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished" />
+        <translation>类型</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished" />
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished" />
+        <translation>地址</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished" />
+        <translation>状态</translation>
     </message>
     <message>
         <source>Firmware</source>
-        <translation type="unfinished" />
+        <translation>固件</translation>
     </message>
     <message>
         <source>Correct Project</source>
-        <translation type="unfinished" />
+        <translation>项目正确</translation>
     </message>
     <message>
         <source>Correct Revision</source>
-        <translation type="unfinished" />
+        <translation>修订版正确</translation>
     </message>
     <message>
         <source>Location Data State</source>
-        <translation type="unfinished" />
+        <translation>场所数据状态</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncManager</name>
     <message>
         <source>Preparing...</source>
-        <translation type="unfinished" />
+        <translation>正在准备...</translation>
     </message>
     <message>
         <source>Syncing...</source>
-        <translation type="unfinished" />
+        <translation>正在同步...</translation>
     </message>
     <message>
         <source>Failed to create required files.</source>
-        <translation type="unfinished" />
+        <translation>无法创建所需的文件。</translation>
     </message>
     <message>
         <source>If this message appears again, please restart %1 and retry.</source>
-        <translation type="unfinished" />
+        <translation>如果再次出现此消息，请重新启动 %1 后重试。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Invalid server address specified.
 
 Please enter a valid address or controllers on a routed network will fail to sync.
 Remove the address if no controller is routed.</source>
-        <translation type="unfinished" />
+        <translation>指定的服务器地址无效。
+
+请输入有效的地址，否则经路由网络连接的控制器将无法同步。
+如果没有控制器经路由连接，请删除该地址。</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
     <message>
         <source>Syncing file %1 of %2</source>
-        <translation type="unfinished" />
+        <translation>正在同步文件 %1/%2</translation>
     </message>
     <message>
         <source>This controller is offline</source>
-        <translation type="unfinished" />
+        <translation>此控制器离线</translation>
     </message>
     <message>
         <source>This controller is running the wrong firmware</source>
-        <translation type="unfinished" />
+        <translation>此控制器运行的固件不符</translation>
     </message>
     <message>
         <source>This controller is on a different network</source>
-        <translation type="unfinished" />
+        <translation>此控制器位于其他网络</translation>
     </message>
     <message>
         <source>This controller requires authentication</source>
-        <translation type="unfinished" />
+        <translation>此控制器需要身份验证</translation>
     </message>
     <message>
         <source>This controller is not running the correct project</source>
-        <translation type="unfinished" />
+        <translation>此控制器运行的项目不正确</translation>
     </message>
     <message>
         <source>Building media for controller</source>
-        <translation type="unfinished" />
+        <translation>正在为控制器生成媒体</translation>
     </message>
     <message>
         <source>Sync failed</source>
@@ -536,7 +540,7 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Sync timed out</source>
-        <translation type="unfinished" />
+        <translation>同步超时</translation>
     </message>
     <message>
         <source>Sync complete</source>
@@ -544,50 +548,50 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>These files could not be built:</source>
-        <translation type="unfinished" />
+        <translation>以下文件无法生成：</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
     <message>
         <source>Serial Number</source>
-        <translation type="unfinished" />
+        <translation>序列号</translation>
     </message>
     <message>
         <source>Address</source>
-        <translation type="unfinished" />
+        <translation>地址</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished" />
+        <translation>状态</translation>
     </message>
 </context>
 <context>
     <name>ControllerSyncWidget</name>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished" />
+        <translation>控制器同步</translation>
     </message>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Issues</source>
-        <translation type="unfinished" />
+        <translation>问题</translation>
     </message>
     <message>
         <source>Start new programming at</source>
-        <translation type="unfinished" />
+        <translation>在以下时间启用新节目</translation>
     </message>
     <message>
         <source>Start new programming</source>
-        <translation type="unfinished" />
+        <translation>启用新节目</translation>
     </message>
     <message>
         <source>Instruct controllers to load and run the new data.</source>
-        <translation type="unfinished" />
+        <translation>让控制器加载并运行新数据。</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -595,38 +599,38 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Stop syncing data to the controllers</source>
-        <translation type="unfinished" />
+        <translation>停止向控制器同步数据</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
     <message>
         <source>Close the dialog without loading the new data on the controllers.</source>
-        <translation type="unfinished" />
+        <translation>关闭对话框，不在控制器上加载新数据。</translation>
     </message>
     <message>
         <source>Start new programming as soon as all data has been sent</source>
-        <translation type="unfinished" />
+        <translation>所有数据发送完毕后立即启用新节目</translation>
     </message>
     <message>
         <source>Waiting for background tasks to finish...</source>
-        <translation type="unfinished" />
+        <translation>正在等待后台任务完成...</translation>
     </message>
     <message>
         <source>%1 of %2 controllers synced</source>
-        <translation type="unfinished" />
+        <translation>%1/%2 个控制器已同步</translation>
     </message>
 </context>
 <context>
     <name>CrashReportDialog</name>
     <message>
         <source>The application</source>
-        <translation type="unfinished" />
+        <translation>该应用程序</translation>
     </message>
     <message>
         <source>Enter information about the crash here...</source>
-        <translation type="unfinished" />
+        <translation>在此输入有关此次崩溃的信息...</translation>
     </message>
 </context>
 <context>
@@ -641,19 +645,19 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Exceptions</source>
-        <translation type="unfinished" />
+        <translation>例外日期</translation>
     </message>
     <message>
         <source>Add a new exception</source>
-        <translation type="unfinished" />
+        <translation>添加例外日期</translation>
     </message>
     <message>
         <source>Remove the selected exception</source>
-        <translation type="unfinished" />
+        <translation>删除所选例外日期</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Exception date</source>
@@ -664,65 +668,65 @@ Remove the address if no controller is routed.</source>
     <name>Dimmer curve name</name>
     <message>
         <source>Linear</source>
-        <translation type="unfinished" />
+        <translation>Linear</translation>
     </message>
     <message>
         <source>NonDim</source>
-        <translation type="unfinished" />
+        <translation>NonDim</translation>
     </message>
     <message>
         <source>5% Preheat</source>
-        <translation type="unfinished" />
+        <translation>5% Preheat</translation>
     </message>
     <message>
         <source>10% Preheat</source>
-        <translation type="unfinished" />
+        <translation>10% Preheat</translation>
     </message>
     <message>
         <source>Accelerate</source>
-        <translation type="unfinished" />
+        <translation>Accelerate</translation>
     </message>
     <message>
         <source>Brake</source>
-        <translation type="unfinished" />
+        <translation>Brake</translation>
     </message>
     <message>
         <source>Damped</source>
-        <translation type="unfinished" />
+        <translation>Damped</translation>
     </message>
     <message>
         <source>Square Law</source>
-        <translation type="unfinished" />
+        <translation>Square Law</translation>
     </message>
 </context>
 <context>
     <name>DraftelProjectStore</name>
     <message>
         <source>Failed to open %1</source>
-        <translation type="unfinished" />
+        <translation>无法打开 %1</translation>
     </message>
     <message>
         <source>The project %1 is already open</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 已打开</translation>
     </message>
     <message>
         <source>Failed to create the controller folder</source>
-        <translation type="unfinished" />
+        <translation>无法创建控制器文件夹</translation>
     </message>
     <message>
         <source>Failed to clean the common folder</source>
-        <translation type="unfinished" />
+        <translation>无法清理公共文件夹</translation>
     </message>
     <message>
         <source>Failed to create the common folder</source>
-        <translation type="unfinished" />
+        <translation>无法创建公共文件夹</translation>
     </message>
 </context>
 <context>
     <name>DraftelProjectStoreHolder</name>
     <message>
         <source>The location referred to the same project more than once: %1. The references were merged into one; save the location to keep the change.</source>
-        <translation type="unfinished" />
+        <translation>场所多次引用了同一项目：%1。这些引用已合并为一个；请保存场所以保留此更改。</translation>
     </message>
 </context>
 <context>
@@ -744,19 +748,19 @@ Remove the address if no controller is routed.</source>
     <name>EditUsersDialog</name>
     <message>
         <source>Edit Users</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Create and edit users for current project.</source>
-        <translation type="unfinished" />
+        <translation>为当前项目创建和编辑用户。</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Edit user</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>New...</source>
@@ -764,86 +768,88 @@ Remove the address if no controller is routed.</source>
     </message>
     <message>
         <source>Add new user</source>
-        <translation type="unfinished" />
+        <translation>添加新用户</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Delete selected user</source>
-        <translation type="unfinished" />
+        <translation>删除所选用户</translation>
     </message>
     <message>
         <source>No users available</source>
-        <translation type="unfinished" />
+        <translation>没有可用的用户</translation>
     </message>
     <message>
         <source>Location must have an admin user. Either add a new admin user or promote an existing user to admin.</source>
-        <translation type="unfinished" />
+        <translation>场所必须有一个管理员用户。请添加新的管理员用户，或将现有用户提升为管理员。</translation>
     </message>
     <message>
         <source>Create New</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Promote Existing</source>
-        <translation type="unfinished" />
+        <translation>提升现有用户</translation>
     </message>
 </context>
 <context>
     <name>Effect shape name</name>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>None</translation>
     </message>
     <message>
         <source>Square</source>
-        <translation type="unfinished" />
+        <translation>Square</translation>
     </message>
     <message>
         <source>Triangle</source>
-        <translation type="unfinished" />
+        <translation>Triangle</translation>
     </message>
     <message>
         <source>Sawtooth</source>
-        <translation type="unfinished" />
+        <translation>Sawtooth</translation>
     </message>
     <message>
         <source>Sine</source>
-        <translation type="unfinished" />
+        <translation>Sine</translation>
     </message>
     <message>
         <source>Cosine</source>
-        <translation type="unfinished" />
+        <translation>Cosine</translation>
     </message>
 </context>
 <context>
     <name>EnterPasswordWidget</name>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished" />
+        <translation>输入密码</translation>
     </message>
 </context>
 <context>
     <name>FeedbackWidget</name>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished" />
+        <translation>发送反馈</translation>
     </message>
     <message>
         <source>Thank you for sending feedback on %1. Please let us know your thoughts on the product.
 Please provide an email address so we can contact you about your feedback.
 If you don't want to use this built in form, please send email to %2</source>
-        <translation type="unfinished" />
+        <translation>感谢您对 %1 提供反馈。请告诉我们您对本产品的看法。
+请留下电子邮件地址，以便我们就您的反馈与您联系。
+如果您不想使用此内置表单，请发送电子邮件至 %2</translation>
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished" />
+        <translation>反馈</translation>
     </message>
     <message>
         <source>The attachments are too large to send: together they must stay below %1 MiB.</source>
-        <translation type="unfinished" />
+        <translation>附件太大，无法发送：总大小必须小于 %1 MiB。</translation>
     </message>
     <message>
         <source>Message sent ok</source>
@@ -858,119 +864,120 @@ If you don't want to use this built in form, please send email to %2</source>
     <name>FileUtils</name>
     <message>
         <source>No error occurred</source>
-        <translation type="unfinished" />
+        <translation>未发生错误</translation>
     </message>
     <message>
         <source>An error occurred when reading from the file</source>
-        <translation type="unfinished" />
+        <translation>读取文件时出错</translation>
     </message>
     <message>
         <source>An error occurred when writing to the file</source>
-        <translation type="unfinished" />
+        <translation>写入文件时出错</translation>
     </message>
     <message>
         <source>A fatal error occurred</source>
-        <translation type="unfinished" />
+        <translation>发生严重错误</translation>
     </message>
     <message>
         <source>Out of resources</source>
-        <translation type="unfinished" />
+        <translation>资源不足</translation>
     </message>
     <message>
         <source>The file could not be opened</source>
-        <translation type="unfinished" />
+        <translation>无法打开文件</translation>
     </message>
     <message>
         <source>The operation was aborted</source>
-        <translation type="unfinished" />
+        <translation>操作已中止</translation>
     </message>
     <message>
         <source>A timeout occurred</source>
-        <translation type="unfinished" />
+        <translation>操作超时</translation>
     </message>
     <message>
         <source>An unspecified error occurred</source>
-        <translation type="unfinished" />
+        <translation>发生未指明的错误</translation>
     </message>
     <message>
         <source>The file could not be removed</source>
-        <translation type="unfinished" />
+        <translation>无法删除文件</translation>
     </message>
     <message>
         <source>The file could not be renamed</source>
-        <translation type="unfinished" />
+        <translation>无法重命名文件</translation>
     </message>
     <message>
         <source>The position in the file could not be changed</source>
-        <translation type="unfinished" />
+        <translation>无法更改文件中的位置</translation>
     </message>
     <message>
         <source>The file could not be resized</source>
-        <translation type="unfinished" />
+        <translation>无法调整文件大小</translation>
     </message>
     <message>
         <source>The file could not be accessed</source>
-        <translation type="unfinished" />
+        <translation>无法访问文件</translation>
     </message>
     <message>
         <source>The file could not be copied</source>
-        <translation type="unfinished" />
+        <translation>无法复制文件</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished" />
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
     <name>ImportDraftelProjectsCommand</name>
     <message>
         <source>Import Project</source>
-        <translation type="unfinished" />
+        <translation>导入项目</translation>
     </message>
     <message>
         <source>Multiple revisions of the same project have been selected.
 You can only import one revision of a project.</source>
-        <translation type="unfinished" />
+        <translation>选择了同一项目的多个修订版。
+每个项目只能导入一个修订版。</translation>
     </message>
     <message>
         <source>Internal error - couldn't find existing project</source>
-        <translation type="unfinished" />
+        <translation>内部错误 - 找不到现有项目</translation>
     </message>
     <message>
         <source>The project is up to date.</source>
-        <translation type="unfinished" />
+        <translation>该项目已是最新。</translation>
     </message>
     <message>
         <source>The projects are up to date.</source>
-        <translation type="unfinished" />
+        <translation>这些项目已是最新。</translation>
     </message>
     <message>
         <source>It wasn't possible to import some of the selected project(s).</source>
-        <translation type="unfinished" />
+        <translation>部分所选项目无法导入。</translation>
     </message>
     <message>
         <source>It wasn't possible to import the selected project(s).</source>
-        <translation type="unfinished" />
+        <translation>所选项目无法导入。</translation>
     </message>
     <message>
         <source>Do you want to import the other projects?</source>
-        <translation type="unfinished" />
+        <translation>是否导入其他项目？</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished" />
+        <translation>继续</translation>
     </message>
     <message>
         <source>The project has changed since it was last imported.</source>
-        <translation type="unfinished" />
+        <translation>该项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished" />
+        <translation>部分项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished" />
+        <translation>更新项目无法撤销，撤销历史将被清除。</translation>
     </message>
     <message>
         <source>The project %1 is now closed. Import its file again once it is repaired.</source>
@@ -985,25 +992,25 @@ You can only import one revision of a project.</source>
     <name>InsertPlayActionOp</name>
     <message>
         <source>Insert play action</source>
-        <translation type="unfinished" />
+        <translation>插入播放动作</translation>
     </message>
 </context>
 <context>
     <name>IntensityPlaylistItemEditor</name>
     <message>
         <source>%</source>
-        <translation type="unfinished" />
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>IssuesWidgetBase</name>
     <message>
         <source>There are issues that may need resolving to ensure correct behaviour.</source>
-        <translation type="unfinished" />
+        <translation>存在可能需要解决的问题，以确保运行正确。</translation>
     </message>
     <message>
         <source>Double-click on an issue to navigate to the affected object.</source>
-        <translation type="unfinished" />
+        <translation>双击问题可跳转到受影响的对象。</translation>
     </message>
 </context>
 <context>
@@ -1014,31 +1021,31 @@ You can only import one revision of a project.</source>
     </message>
     <message>
         <source>Create a new file</source>
-        <translation type="unfinished" />
+        <translation>新建文件</translation>
     </message>
     <message>
         <source>Open...</source>
-        <translation type="unfinished" />
+        <translation>打开...</translation>
     </message>
     <message>
         <source>Browse for an existing file</source>
-        <translation type="unfinished" />
+        <translation>浏览现有文件</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>退出</translation>
     </message>
     <message>
         <source>Close the application</source>
-        <translation type="unfinished" />
+        <translation>关闭应用程序</translation>
     </message>
     <message>
         <source>Browse for an existing file...</source>
-        <translation type="unfinished" />
+        <translation>浏览现有文件...</translation>
     </message>
     <message>
         <source>Remove from list</source>
-        <translation type="unfinished" />
+        <translation>从列表中移除</translation>
     </message>
 </context>
 <context>
@@ -1046,99 +1053,99 @@ You can only import one revision of a project.</source>
     <message>
         <source>N</source>
         <comment>North</comment>
-        <translation type="unfinished" />
+        <translation>北</translation>
     </message>
     <message>
         <source>S</source>
         <comment>South</comment>
-        <translation type="unfinished" />
+        <translation>南</translation>
     </message>
     <message>
         <source>E</source>
         <comment>East</comment>
-        <translation type="unfinished" />
+        <translation>东</translation>
     </message>
     <message>
         <source>W</source>
         <comment>West</comment>
-        <translation type="unfinished" />
+        <translation>西</translation>
     </message>
 </context>
 <context>
     <name>LoginUsersDialog</name>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Login...</source>
-        <translation type="unfinished" />
+        <translation>登录...</translation>
     </message>
     <message>
         <source>Login as selected user</source>
-        <translation type="unfinished" />
+        <translation>以所选用户身份登录</translation>
     </message>
     <message>
         <source>Cancel and close location</source>
-        <translation type="unfinished" />
+        <translation>取消并关闭场所</translation>
     </message>
 </context>
 <context>
     <name>MainWindowsGui</name>
     <message>
         <source>Unsaved</source>
-        <translation type="unfinished" />
+        <translation>未保存</translation>
     </message>
     <message>
         <source>[Primary Window]</source>
-        <translation type="unfinished" />
+        <translation>[主窗口]</translation>
     </message>
     <message>
         <source>About %1</source>
-        <translation type="unfinished" />
+        <translation>关于 %1</translation>
     </message>
     <message>
         <source>Feedback on Tessaron</source>
-        <translation type="unfinished" />
+        <translation>关于 Tessaron 的反馈</translation>
     </message>
     <message>
         <source>Set Calendar Locale...</source>
-        <translation type="unfinished" />
+        <translation>设置日历地点...</translation>
     </message>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished" />
+        <translation>发送反馈</translation>
     </message>
     <message>
         <source>Security...</source>
-        <translation type="unfinished" />
+        <translation>安全性...</translation>
     </message>
 </context>
 <context>
     <name>MediaCommands</name>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Delete Folder</source>
-        <translation type="unfinished" />
+        <translation>删除文件夹</translation>
     </message>
     <message>
         <source>Items are in use</source>
-        <translation type="unfinished" />
+        <translation>条目正在使用中</translation>
     </message>
     <message>
         <source>Some of the selected items are used in this location.</source>
-        <translation type="unfinished" />
+        <translation>部分所选条目已在此场所中使用。</translation>
     </message>
     <message>
         <source>Do you wish to delete these items?</source>
-        <translation type="unfinished" />
+        <translation>是否删除这些条目？</translation>
     </message>
     <message>
         <source>Import Media Clip</source>
-        <translation type="unfinished" />
+        <translation>导入媒体剪辑</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -1162,40 +1169,41 @@ You can only import one revision of a project.</source>
     </message>
     <message>
         <source>Move Media Clip</source>
-        <translation type="unfinished" />
+        <translation>移动媒体剪辑</translation>
     </message>
     <message>
         <source>Paste Media Clip</source>
-        <translation type="unfinished" />
+        <translation>粘贴媒体剪辑</translation>
     </message>
     <message>
         <source>Set Media Clip Name</source>
-        <translation type="unfinished" />
+        <translation>设置媒体剪辑名称</translation>
     </message>
     <message>
         <source>Set Object Folder Name</source>
-        <translation type="unfinished" />
+        <translation>设置文件夹名称</translation>
     </message>
     <message>
         <source>Set Media Clip Path</source>
-        <translation type="unfinished" />
+        <translation>设置媒体剪辑路径</translation>
     </message>
     <message>
         <source>Other media clips are using this piece of media.
 Do you wish to continue?</source>
-        <translation type="unfinished" />
+        <translation>其他媒体剪辑也在使用此媒体。
+是否继续？</translation>
     </message>
     <message>
         <source>There are other missing media clips.</source>
-        <translation type="unfinished" />
+        <translation>还有其他缺失的媒体剪辑。</translation>
     </message>
     <message>
         <source>Do you want to search the same folder for other missing media clips?</source>
-        <translation type="unfinished" />
+        <translation>是否在同一文件夹中查找其他缺失的媒体剪辑？</translation>
     </message>
     <message>
         <source>Set Override View Background Image</source>
-        <translation type="unfinished" />
+        <translation>设置覆盖视图背景图像</translation>
     </message>
 </context>
 <context>
@@ -1221,11 +1229,11 @@ Do you wish to continue?</source>
     <name>MediaLibraryWidget</name>
     <message>
         <source>New</source>
-        <translation type="unfinished" />
+        <translation>新建</translation>
     </message>
     <message>
         <source>Import...</source>
-        <translation type="unfinished" />
+        <translation>导入...</translation>
     </message>
     <message>
         <source>New...</source>
@@ -1233,15 +1241,15 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source> Search in %1</source>
-        <translation type="unfinished" />
+        <translation> 在 %1 中搜索</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Rename...</source>
@@ -1249,67 +1257,67 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished" />
+        <translation>复制</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished" />
+        <translation>粘贴</translation>
     </message>
     <message>
         <source>Replace...</source>
-        <translation type="unfinished" />
+        <translation>替换...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
 </context>
 <context>
     <name>MediaWidgets::RuvudevaWidget</name>
     <message>
         <source>Jump forwards</source>
-        <translation type="unfinished" />
+        <translation>向前跳转</translation>
     </message>
     <message>
         <source>Jump backwards</source>
-        <translation type="unfinished" />
+        <translation>向后跳转</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation>停止</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished" />
+        <translation>暂停</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished" />
+        <translation>播放</translation>
     </message>
 </context>
 <context>
     <name>MoveObjectInDirectoryCommand</name>
     <message>
         <source>Move </source>
-        <translation type="unfinished" />
+        <translation>移动 </translation>
     </message>
 </context>
 <context>
     <name>NewPasswordWidget</name>
     <message>
         <source>Enter new password</source>
-        <translation type="unfinished" />
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Re-enter new password</source>
-        <translation type="unfinished" />
+        <translation>再次输入新密码</translation>
     </message>
 </context>
 <context>
     <name>NodeLoginWidget</name>
     <message>
         <source>Login required</source>
-        <translation type="unfinished" />
+        <translation>需要登录</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1321,22 +1329,22 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Please enter the password for %1 %2</source>
-        <translation type="unfinished" />
+        <translation>请输入 %1 %2 的密码</translation>
     </message>
 </context>
 <context>
     <name>ObjectManagementWidget</name>
     <message>
         <source>Open</source>
-        <translation type="unfinished" />
+        <translation>打开</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Duplicate</source>
-        <translation type="unfinished" />
+        <translation>复制</translation>
     </message>
 </context>
 <context>
@@ -1354,353 +1362,353 @@ Do you wish to continue?</source>
     <name>OrvikTabBar</name>
     <message>
         <source>Close Other Tabs</source>
-        <translation type="unfinished" />
+        <translation>关闭其他标签页</translation>
     </message>
     <message>
         <source>Close All</source>
-        <translation type="unfinished" />
+        <translation>全部关闭</translation>
     </message>
 </context>
 <context>
     <name>OverrideButtonPropertiesWidget</name>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished" />
+        <translation>浏览背景图像</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished" />
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished" />
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished" />
+        <translation>找不到图像</translation>
     </message>
 </context>
 <context>
     <name>OverrideForms</name>
     <message>
         <source>No background set</source>
-        <translation type="unfinished" />
+        <translation>未设置背景</translation>
     </message>
     <message>
         <source>Select an image</source>
-        <translation type="unfinished" />
+        <translation>选择图像</translation>
     </message>
     <message>
         <source>Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</source>
-        <translation type="unfinished" />
+        <translation>图像文件 (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</translation>
     </message>
 </context>
 <context>
     <name>OverridePropertiesWidget</name>
     <message>
         <source>Alphabetical</source>
-        <translation type="unfinished" />
+        <translation>按字母顺序</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>自定义</translation>
     </message>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished" />
+        <translation>浏览背景图像</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished" />
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished" />
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished" />
+        <translation>找不到图像</translation>
     </message>
 </context>
 <context>
     <name>OverrideViewWidget</name>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
     <message>
         <source>Override Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑覆盖...</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>Edit the properties of the override page</source>
-        <translation type="unfinished" />
+        <translation>编辑覆盖页的属性</translation>
     </message>
     <message>
         <source>Lock Button Positions</source>
-        <translation type="unfinished" />
+        <translation>锁定按钮位置</translation>
     </message>
     <message>
         <source>Move playlists with the mouse</source>
-        <translation type="unfinished" />
+        <translation>用鼠标移动播放列表</translation>
     </message>
     <message>
         <source>Override Properties</source>
-        <translation type="unfinished" />
+        <translation>覆盖属性</translation>
     </message>
     <message>
         <source>Playlist Properties</source>
-        <translation type="unfinished" />
+        <translation>播放列表属性</translation>
     </message>
 </context>
 <context>
     <name>PanoramaCommands</name>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished" />
+        <translation>新建全景</translation>
     </message>
     <message>
         <source>Delete Panoramas</source>
-        <translation type="unfinished" />
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished" />
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Duplicate Panorama</source>
-        <translation type="unfinished" />
+        <translation>复制全景</translation>
     </message>
     <message>
         <source>Set Panorama Name</source>
-        <translation type="unfinished" />
+        <translation>设置全景名称</translation>
     </message>
     <message>
         <source>Set Panorama Background Colour</source>
-        <translation type="unfinished" />
+        <translation>设置全景背景颜色</translation>
     </message>
     <message>
         <source>Set Panorama Grid Colour</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格颜色</translation>
     </message>
     <message>
         <source>Set Panorama Grid Spacing</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格间距</translation>
     </message>
     <message>
         <source>Set Panorama Grid Subdivisions</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格细分</translation>
     </message>
     <message>
         <source>Set Panorama Grid Visibility</source>
-        <translation type="unfinished" />
+        <translation>设置全景网格可见性</translation>
     </message>
     <message>
         <source>Set Panorama Background Image Scale Mode</source>
-        <translation type="unfinished" />
+        <translation>设置全景背景图像缩放模式</translation>
     </message>
     <message>
         <source>Set Panorama size to contents</source>
-        <translation type="unfinished" />
+        <translation>使全景尺寸适合内容</translation>
     </message>
     <message>
         <source>Set Panorama Background Image</source>
-        <translation type="unfinished" />
+        <translation>设置全景背景图像</translation>
     </message>
     <message>
         <source>Set Panorama Height</source>
-        <translation type="unfinished" />
+        <translation>设置全景高度</translation>
     </message>
     <message>
         <source>Set Panorama Size To Background Image</source>
-        <translation type="unfinished" />
+        <translation>使全景尺寸适合背景图像</translation>
     </message>
     <message>
         <source>Set Panorama Width</source>
-        <translation type="unfinished" />
+        <translation>设置全景宽度</translation>
     </message>
 </context>
 <context>
     <name>PanoramaContent</name>
     <message>
         <source>New Panorama Content</source>
-        <translation type="unfinished" />
+        <translation>新建全景内容</translation>
     </message>
     <message>
         <source>Delete Panorama Content Instances</source>
-        <translation type="unfinished" />
+        <translation>删除全景内容实例</translation>
     </message>
     <message>
         <source>Resize Panorama Content Instance</source>
-        <translation type="unfinished" />
+        <translation>调整全景内容实例大小</translation>
     </message>
     <message>
         <source>Move Panoram Content Instance</source>
-        <translation type="unfinished" />
+        <translation>移动全景内容实例</translation>
     </message>
     <message>
         <source>Move Content Targets</source>
-        <translation type="unfinished" />
+        <translation>移动内容目标</translation>
     </message>
     <message>
         <source>Send Fixtures To Back</source>
-        <translation type="unfinished" />
+        <translation>将灯具置于底层</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished" />
+        <translation>置于顶层</translation>
     </message>
 </context>
 <context>
     <name>PanoramaItemPropertiesWidget</name>
     <message>
         <source>Pixels</source>
-        <translation type="unfinished" />
+        <translation>像素</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished" />
+        <translation>%</translation>
     </message>
 </context>
 <context>
     <name>PanoramaManagementWidget</name>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaOperations</name>
     <message>
         <source>The new panorama dimensions are too large.</source>
-        <translation type="unfinished" />
+        <translation>新的全景尺寸过大。</translation>
     </message>
     <message>
         <source>The maximum panorama dimensions are %1 x %2</source>
-        <translation type="unfinished" />
+        <translation>全景的最大尺寸为 %1 x %2</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanView</name>
     <message>
         <source>Unable to preview media</source>
-        <translation type="unfinished" />
+        <translation>无法预览媒体</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPlanViewWidget</name>
     <message>
         <source>No panorama selected</source>
-        <translation type="unfinished" />
+        <translation>未选择全景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPreviewRuvudeva</name>
     <message>
         <source>Preview mode</source>
-        <translation type="unfinished" />
+        <translation>预览模式</translation>
     </message>
     <message>
         <source>Items Only</source>
-        <translation type="unfinished" />
+        <translation>仅元素</translation>
     </message>
     <message>
         <source>Preview clipped to panorama items</source>
-        <translation type="unfinished" />
+        <translation>预览限于全景元素范围内</translation>
     </message>
     <message>
         <source>Dual</source>
-        <translation type="unfinished" />
+        <translation>两者</translation>
     </message>
     <message>
         <source>Preview on canvas, showing items</source>
-        <translation type="unfinished" />
+        <translation>在画布上预览，并显示元素</translation>
     </message>
     <message>
         <source>Panorama Only</source>
-        <translation type="unfinished" />
+        <translation>仅全景</translation>
     </message>
     <message>
         <source>Preview on entire canvas with items hidden</source>
-        <translation type="unfinished" />
+        <translation>在整个画布上预览，隐藏元素</translation>
     </message>
 </context>
 <context>
     <name>PanoramaPropertiesWidget</name>
     <message>
         <source>Browse for background</source>
-        <translation type="unfinished" />
+        <translation>浏览背景图像</translation>
     </message>
     <message>
         <source>Clear background</source>
-        <translation type="unfinished" />
+        <translation>清除背景</translation>
     </message>
     <message>
         <source>Show on disk</source>
-        <translation type="unfinished" />
+        <translation>在磁盘上显示</translation>
     </message>
     <message>
         <source>Image is not found</source>
-        <translation type="unfinished" />
+        <translation>找不到图像</translation>
     </message>
     <message>
         <source>Actual Size</source>
-        <translation type="unfinished" />
+        <translation>实际大小</translation>
     </message>
     <message>
         <source>Fit</source>
-        <translation type="unfinished" />
+        <translation>适应</translation>
     </message>
     <message>
         <source>Fill</source>
-        <translation type="unfinished" />
+        <translation>填充</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished" />
+        <translation>拉伸</translation>
     </message>
     <message>
         <source>Crop Size To Image</source>
-        <translation type="unfinished" />
+        <translation>尺寸裁剪为图像</translation>
     </message>
     <message>
         <source>Crop Size to Contents</source>
-        <translation type="unfinished" />
+        <translation>尺寸裁剪为内容</translation>
     </message>
     <message>
         <source>Snap To Grid</source>
-        <translation type="unfinished" />
+        <translation>对齐网格</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>No background set</source>
-        <translation type="unfinished" />
+        <translation>未设置背景</translation>
     </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>
     <message>
         <source>No item selected</source>
-        <translation type="unfinished" />
+        <translation>未选择元素</translation>
     </message>
     <message>
         <source>Panorama - Read Only</source>
-        <translation type="unfinished" />
+        <translation>全景 - 只读</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>New Panorama</source>
-        <translation type="unfinished" />
+        <translation>新建全景</translation>
     </message>
     <message>
         <source>New...</source>
@@ -1708,141 +1716,141 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Delete Panorama</source>
-        <translation type="unfinished" />
+        <translation>删除全景</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Manage Panoramas...</source>
-        <translation type="unfinished" />
+        <translation>管理全景...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished" />
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Panorama Properties...</source>
-        <translation type="unfinished" />
+        <translation>全景属性...</translation>
     </message>
     <message>
         <source>Properties...</source>
-        <translation type="unfinished" />
+        <translation>属性...</translation>
     </message>
     <message>
         <source>Edit the properties of the current panorama</source>
-        <translation type="unfinished" />
+        <translation>编辑当前全景的属性</translation>
     </message>
     <message>
         <source>Project Contents</source>
-        <translation type="unfinished" />
+        <translation>项目内容</translation>
     </message>
     <message>
         <source>Item Properties</source>
-        <translation type="unfinished" />
+        <translation>元素属性</translation>
     </message>
     <message>
         <source>Preview Media</source>
-        <translation type="unfinished" />
+        <translation>预览媒体</translation>
     </message>
     <message>
         <source>Media Library</source>
-        <translation type="unfinished" />
+        <translation>媒体库</translation>
     </message>
     <message>
         <source>Snap To Content</source>
-        <translation type="unfinished" />
+        <translation>对齐内容</translation>
     </message>
 </context>
 <context>
     <name>PasswordDialog</name>
     <message>
         <source>&amp;Ok</source>
-        <translation type="unfinished" />
+        <translation>确定(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished" />
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>Enter New Password</source>
-        <translation type="unfinished" />
+        <translation>输入新密码</translation>
     </message>
     <message>
         <source>Enter Password</source>
-        <translation type="unfinished" />
+        <translation>输入密码</translation>
     </message>
 </context>
 <context>
     <name>PersistentRecentFiles</name>
     <message>
         <source>%1%2</source>
-        <translation type="unfinished" />
+        <translation>%1%2</translation>
     </message>
 </context>
 <context>
     <name>PixelMatrix</name>
     <message>
         <source>Pixel Matrix</source>
-        <translation type="unfinished" />
+        <translation>像素矩阵</translation>
     </message>
 </context>
 <context>
     <name>PlanMinimap</name>
     <message>
         <source>Zoom level</source>
-        <translation type="unfinished" />
+        <translation>缩放级别</translation>
     </message>
 </context>
 <context>
     <name>PlanTransformController</name>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished" />
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished" />
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Zoom Actual</source>
-        <translation type="unfinished" />
+        <translation>实际大小</translation>
     </message>
     <message>
         <source>Scroll Drag</source>
-        <translation type="unfinished" />
+        <translation>拖动平移</translation>
     </message>
 </context>
 <context>
     <name>PlanView</name>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished" />
+        <translation>缩放以适应</translation>
     </message>
     <message>
         <source>Show Minimap</source>
-        <translation type="unfinished" />
+        <translation>显示小地图</translation>
     </message>
     <message>
         <source>Top left</source>
-        <translation type="unfinished" />
+        <translation>左上</translation>
     </message>
     <message>
         <source>Top right</source>
-        <translation type="unfinished" />
+        <translation>右上</translation>
     </message>
     <message>
         <source>Bottom left</source>
-        <translation type="unfinished" />
+        <translation>左下</translation>
     </message>
     <message>
         <source>Bottom right</source>
-        <translation type="unfinished" />
+        <translation>右下</translation>
     </message>
 </context>
 <context>
@@ -1927,56 +1935,56 @@ Do you wish to continue?</source>
     <name>PlaylistCommands</name>
     <message>
         <source>Create new playlist</source>
-        <translation type="unfinished" />
+        <translation>新建播放列表</translation>
     </message>
     <message>
         <source>Delete playlist</source>
-        <translation type="unfinished" />
+        <translation>删除播放列表</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished" />
+        <translation>复制播放列表</translation>
     </message>
     <message>
         <source>Set Playlist Button Background Image</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表按钮背景图像</translation>
     </message>
     <message>
         <source>Set Playlist Panorama</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表全景</translation>
     </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
     <message>
         <source>Duplicate Action (%1 Drag)</source>
-        <translation type="unfinished" />
+        <translation>复制动作（%1+拖动）</translation>
     </message>
     <message>
         <source>Delete Action</source>
-        <translation type="unfinished" />
+        <translation>删除动作</translation>
     </message>
 </context>
 <context>
     <name>PlaylistOverrideItem</name>
     <message>
         <source>Next Page</source>
-        <translation type="unfinished" />
+        <translation>下一页</translation>
     </message>
     <message>
         <source>Previous Page</source>
-        <translation type="unfinished" />
+        <translation>上一页</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPickerWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>表单</translation>
     </message>
     <message>
         <source>Edit...</source>
-        <translation type="unfinished" />
+        <translation>编辑...</translation>
     </message>
     <message>
         <source>New...</source>
@@ -1988,75 +1996,75 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Playlist</source>
-        <translation type="unfinished" />
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>- Start - </source>
-        <translation type="unfinished" />
+        <translation>- 开始 - </translation>
     </message>
     <message>
         <source>- Main -</source>
-        <translation type="unfinished" />
+        <translation>- 主体 -</translation>
     </message>
     <message>
         <source>- End -</source>
-        <translation type="unfinished" />
+        <translation>- 结束 -</translation>
     </message>
 </context>
 <context>
     <name>PlaylistPropertiesWidget</name>
     <message>
         <source>Blue</source>
-        <translation type="unfinished" />
+        <translation>蓝色</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished" />
+        <translation>绿色</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished" />
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation type="unfinished" />
+        <translation>红色</translation>
     </message>
 </context>
 <context>
     <name>PlaylistView</name>
     <message>
         <source>New playlist</source>
-        <translation type="unfinished" />
+        <translation>新建播放列表</translation>
     </message>
     <message>
         <source>Edit playlist...</source>
-        <translation type="unfinished" />
+        <translation>编辑播放列表...</translation>
     </message>
     <message>
         <source>Duplicate playlist</source>
-        <translation type="unfinished" />
+        <translation>复制播放列表</translation>
     </message>
     <message>
         <source>Remove playlist</source>
-        <translation type="unfinished" />
+        <translation>移除播放列表</translation>
     </message>
 </context>
 <context>
     <name>PlaylistViewWidget</name>
     <message>
         <source>Playlists</source>
-        <translation type="unfinished" />
+        <translation>播放列表</translation>
     </message>
     <message>
         <source>New unscheduled playlist...</source>
-        <translation type="unfinished" />
+        <translation>新建无日程播放列表...</translation>
     </message>
 </context>
 <context>
     <name>ProgressOverlayWidget</name>
     <message>
         <source>Please wait...</source>
-        <translation type="unfinished" />
+        <translation>请稍候...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2067,42 +2075,42 @@ Do you wish to continue?</source>
     <name>ProjectCommands</name>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished" />
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete Projects</source>
-        <translation type="unfinished" />
+        <translation>删除这些项目</translation>
     </message>
     <message>
         <source>Set Controller Address</source>
-        <translation type="unfinished" />
+        <translation>设置控制器地址</translation>
     </message>
 </context>
 <context>
     <name>ProjectContentData</name>
     <message>
         <source>unknown content type %1</source>
-        <translation type="unfinished" />
+        <translation>未知的内容类型 %1</translation>
     </message>
     <message>
         <source>content size %1 x %2 is out of range</source>
-        <translation type="unfinished" />
+        <translation>内容尺寸 %1 x %2 超出范围</translation>
     </message>
     <message>
         <source>no location is open</source>
-        <translation type="unfinished" />
+        <translation>没有打开的场所</translation>
     </message>
     <message>
         <source>project %1 is not part of the location</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 不属于此场所</translation>
     </message>
     <message>
         <source>project %1 is not loaded</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 未加载</translation>
     </message>
     <message>
         <source>project %1 holds no content %2</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 中没有内容 %2</translation>
     </message>
 </context>
 <context>
@@ -2113,31 +2121,31 @@ Do you wish to continue?</source>
     </message>
     <message>
         <source>Remove from Panorama</source>
-        <translation type="unfinished" />
+        <translation>从全景中移除</translation>
     </message>
     <message>
         <source>Expand All</source>
-        <translation type="unfinished" />
+        <translation>全部展开</translation>
     </message>
     <message>
         <source>Expand Groups</source>
-        <translation type="unfinished" />
+        <translation>展开组</translation>
     </message>
     <message>
         <source>Collapse All</source>
-        <translation type="unfinished" />
+        <translation>全部折叠</translation>
     </message>
     <message>
         <source>Hide Unused Rows</source>
-        <translation type="unfinished" />
+        <translation>隐藏未使用的行</translation>
     </message>
     <message>
         <source>Send to Back</source>
-        <translation type="unfinished" />
+        <translation>置于底层</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation type="unfinished" />
+        <translation>置于顶层</translation>
     </message>
     <message>
         <source>The project "%1" is not loaded, so its content cannot be placed.</source>
@@ -2152,263 +2160,265 @@ Do you wish to continue?</source>
     <name>ProjectManagementWidget</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>ProjectReplication</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished" />
+        <translation>默认</translation>
     </message>
     <message>
         <source>Replication</source>
-        <translation type="unfinished" />
+        <translation>副本</translation>
     </message>
 </context>
 <context>
     <name>ProjectsViewWidget</name>
     <message>
         <source>IP/Hostname(:Port)</source>
-        <translation type="unfinished" />
+        <translation>IP/主机名(:端口)</translation>
     </message>
     <message>
         <source>Load %1...</source>
-        <translation type="unfinished" />
+        <translation>加载 %1...</translation>
     </message>
     <message>
         <source>Delete Project</source>
-        <translation type="unfinished" />
+        <translation>删除项目</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>删除</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Web Interface</source>
-        <translation type="unfinished" />
+        <translation>网页界面</translation>
     </message>
     <message>
         <source>Manage Projects...</source>
-        <translation type="unfinished" />
+        <translation>管理项目...</translation>
     </message>
     <message>
         <source>Manage...</source>
-        <translation type="unfinished" />
+        <translation>管理...</translation>
     </message>
     <message>
         <source>Find and edit the %1 projects</source>
-        <translation type="unfinished" />
+        <translation>查找并编辑 %1 项目</translation>
     </message>
     <message>
         <source>Project - Read Only</source>
-        <translation type="unfinished" />
+        <translation>项目 - 只读</translation>
     </message>
     <message>
         <source>Project</source>
-        <translation type="unfinished" />
+        <translation>项目</translation>
     </message>
 </context>
 <context>
     <name>PromoteUsersDialog</name>
     <message>
         <source>Promote User to Admin</source>
-        <translation type="unfinished" />
+        <translation>将用户提升为管理员</translation>
     </message>
     <message>
         <source>Promote</source>
-        <translation type="unfinished" />
+        <translation>提升</translation>
     </message>
     <message>
         <source>Promote user to admin</source>
-        <translation type="unfinished" />
+        <translation>将用户提升为管理员</translation>
     </message>
     <message>
         <source>Cancel and cancel delete</source>
-        <translation type="unfinished" />
+        <translation>取消，并取消删除</translation>
     </message>
 </context>
 <context>
     <name>QAbstractListModel</name>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished" />
+        <translation>分辨率</translation>
     </message>
     <message>
         <source>Frame rate</source>
-        <translation type="unfinished" />
+        <translation>帧率</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation>时长</translation>
     </message>
     <message>
         <source>Bitrate</source>
-        <translation type="unfinished" />
+        <translation>比特率</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished" />
+        <translation>格式</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Error parsing file header</source>
-        <translation type="unfinished" />
+        <translation>解析文件头时出错</translation>
     </message>
     <message>
         <source>Unrecognised file format</source>
-        <translation type="unfinished" />
+        <translation>无法识别的文件格式</translation>
     </message>
     <message>
         <source>File format is too new</source>
-        <translation type="unfinished" />
+        <translation>文件格式过新</translation>
     </message>
     <message>
         <source>First %1 on or after %2 %3 at %4</source>
-        <translation type="unfinished" />
+        <translation>%2 %3 日或之后的第一个%1 %4</translation>
     </message>
     <message>
         <source>Last %1 of %2 at %3</source>
-        <translation type="unfinished" />
+        <translation>%2的最后一个%1 %3</translation>
     </message>
     <message>
         <source> Local Standard Time</source>
-        <translation type="unfinished" />
+        <translation> 当地标准时间</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>An instance of this program is already running.
 Please close it and try again.</source>
-        <translation type="unfinished" />
+        <translation>此程序已有一个实例正在运行。
+请将其关闭后重试。</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished" />
+        <translation>未知错误</translation>
     </message>
     <message>
         <source>Primary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>主目标</translation>
     </message>
     <message>
         <source>Secondary</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>次目标</translation>
     </message>
     <message>
         <source>All Content Targets</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>所有内容目标</translation>
     </message>
     <message>
         <source>Target %1</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>目标 %1</translation>
     </message>
     <message>
         <source>Unknown</source>
         <comment>Content Target name</comment>
-        <translation type="unfinished" />
+        <translation>未知</translation>
     </message>
     <message>
         <source>Unsupported fixture types</source>
-        <translation type="unfinished" />
+        <translation>不支持的灯具类型</translation>
     </message>
     <message>
         <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
 Please contact support if you need to continue using this project.</source>
-        <translation type="unfinished" />
+        <translation>此项目包含在测试版期间更改过的灯具类型，现在可能无法正常工作。
+如需继续使用此项目，请联系技术支持。</translation>
     </message>
     <message>
         <source>Hue</source>
-        <translation type="unfinished" />
+        <translation>色相</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished" />
+        <translation>饱和度</translation>
     </message>
     <message>
         <source>Brightness</source>
-        <translation type="unfinished" />
+        <translation>明度</translation>
     </message>
     <message>
         <source>Warm White</source>
-        <translation type="unfinished" />
+        <translation>暖白</translation>
     </message>
     <message>
         <source>Cool White</source>
-        <translation type="unfinished" />
+        <translation>冷白</translation>
     </message>
     <message>
         <source>Unpatched DALI Fixtures</source>
-        <translation type="unfinished" />
+        <translation>未配接的 DALI 灯具</translation>
     </message>
     <message>
         <source>All Groups</source>
-        <translation type="unfinished" />
+        <translation>所有组</translation>
     </message>
     <message>
         <source>All Fixtures</source>
-        <translation type="unfinished" />
+        <translation>所有灯具</translation>
     </message>
     <message>
         <source>All Pixel Matrices</source>
-        <translation type="unfinished" />
+        <translation>所有像素矩阵</translation>
     </message>
 </context>
 <context>
     <name>QWidget</name>
     <message>
         <source>Below normal</source>
-        <translation type="unfinished" />
+        <translation>低于正常</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished" />
+        <translation>正常</translation>
     </message>
     <message>
         <source>Above normal</source>
-        <translation type="unfinished" />
+        <translation>高于正常</translation>
     </message>
 </context>
 <context>
     <name>RecurrenceWidget</name>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>无</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation type="unfinished" />
+        <translation>每天</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation type="unfinished" />
+        <translation>每周</translation>
     </message>
     <message>
         <source>Monthly: Day</source>
-        <translation type="unfinished" />
+        <translation>每月：星期</translation>
     </message>
     <message>
         <source>Monthly: Date</source>
-        <translation type="unfinished" />
+        <translation>每月：日期</translation>
     </message>
     <message>
         <source>Yearly</source>
-        <translation type="unfinished" />
+        <translation>每年</translation>
     </message>
     <message>
         <source>first</source>
@@ -2420,11 +2430,11 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>third</source>
-        <translation type="unfinished" />
+        <translation>第三个</translation>
     </message>
     <message>
         <source>fourth</source>
-        <translation type="unfinished" />
+        <translation>第四个</translation>
     </message>
     <message>
         <source>last</source>
@@ -2432,143 +2442,143 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>First</source>
-        <translation type="unfinished" />
+        <translation>第一</translation>
     </message>
     <message>
         <source>Second</source>
-        <translation type="unfinished" />
+        <translation>第二</translation>
     </message>
     <message>
         <source>Third</source>
-        <translation type="unfinished" />
+        <translation>第三</translation>
     </message>
     <message>
         <source>Fourth</source>
-        <translation type="unfinished" />
+        <translation>第四</translation>
     </message>
     <message>
         <source>Last</source>
-        <translation type="unfinished" />
+        <translation>最后</translation>
     </message>
     <message>
         <source>Every</source>
         <comment>Every %1 days</comment>
-        <translation type="unfinished" />
+        <translation>每</translation>
     </message>
     <message>
         <source>days</source>
         <comment>Every %1 days</comment>
-        <translation type="unfinished" />
+        <translation>天</translation>
     </message>
     <message>
         <source>Every week on:</source>
-        <translation type="unfinished" />
+        <translation>每周：</translation>
     </message>
     <message>
         <source>Weeks</source>
-        <translation type="unfinished" />
+        <translation>周</translation>
     </message>
     <message>
         <source>Days</source>
-        <translation>天数</translation>
+        <translation>星期</translation>
     </message>
     <message>
         <source>Day </source>
         <comment>Day %1 of every month</comment>
-        <translation type="unfinished" />
+        <translation>每月第 </translation>
     </message>
     <message>
         <source>of every month</source>
         <comment>Day %1 of every month</comment>
-        <translation type="unfinished" />
+        <translation>天</translation>
     </message>
 </context>
 <context>
     <name>ReferencePlaylistItemEditor</name>
     <message>
         <source>Number</source>
-        <translation type="unfinished" />
+        <translation>编号</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>名称</translation>
     </message>
 </context>
 <context>
     <name>RemovePlayActionsOp</name>
     <message>
         <source>Remove play action</source>
-        <translation type="unfinished" />
+        <translation>移除播放动作</translation>
     </message>
     <message>
         <source>Remove play actions</source>
-        <translation type="unfinished" />
+        <translation>移除多个播放动作</translation>
     </message>
 </context>
 <context>
     <name>RemovePlaylistSectionOp</name>
     <message>
         <source>Remove playlist section</source>
-        <translation type="unfinished" />
+        <translation>移除播放列表段</translation>
     </message>
 </context>
 <context>
     <name>RenamePlaylistDCommand</name>
     <message>
         <source>Rename playlist</source>
-        <translation type="unfinished" />
+        <translation>重命名播放列表</translation>
     </message>
 </context>
 <context>
     <name>ReplacePlayActionsOp</name>
     <message>
         <source>Replace play action</source>
-        <translation type="unfinished" />
+        <translation>替换播放动作</translation>
     </message>
     <message>
         <source>Replace play actions</source>
-        <translation type="unfinished" />
+        <translation>替换多个播放动作</translation>
     </message>
 </context>
 <context>
     <name>ScheduleColumnView</name>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished" />
+        <translation>缩小</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished" />
+        <translation>放大</translation>
     </message>
     <message>
         <source>Zoom To Fit</source>
-        <translation type="unfinished" />
+        <translation>缩放至适合大小</translation>
     </message>
 </context>
 <context>
     <name>ScheduleCommands</name>
     <message>
         <source>Add new schedule</source>
-        <translation type="unfinished" />
+        <translation>添加新日程</translation>
     </message>
     <message>
         <source>New Schedule Item</source>
-        <translation type="unfinished" />
+        <translation>新建日程项</translation>
     </message>
     <message>
         <source>Delete schedule item</source>
-        <translation type="unfinished" />
+        <translation>删除日程项</translation>
     </message>
     <message>
         <source>Set schedule playlist</source>
-        <translation type="unfinished" />
+        <translation>设置日程播放列表</translation>
     </message>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Start</source>
@@ -2580,67 +2590,67 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Recurrence</source>
-        <translation type="unfinished" />
+        <translation>重复</translation>
     </message>
     <message>
         <source>Recurrence description</source>
-        <translation type="unfinished" />
+        <translation>重复说明</translation>
     </message>
     <message>
         <source>Until</source>
-        <translation type="unfinished" />
+        <translation>截止</translation>
     </message>
     <message>
         <source>Invalid recurrence</source>
-        <translation type="unfinished" />
+        <translation>重复设置无效</translation>
     </message>
     <message>
         <source>Every day</source>
-        <translation type="unfinished" />
+        <translation>每天</translation>
     </message>
     <message>
         <source>Every %1 days</source>
-        <translation type="unfinished" />
+        <translation>每 %1 天</translation>
     </message>
     <message>
         <source>Every </source>
-        <translation type="unfinished" />
+        <translation>每 </translation>
     </message>
     <message>
         <source>On the %1 %2 of every month</source>
-        <translation type="unfinished" />
+        <translation>每月的%1%2</translation>
     </message>
     <message>
         <source>On day %1 of every month</source>
-        <translation type="unfinished" />
+        <translation>每月第 %1 天</translation>
     </message>
     <message>
         <source>Every year</source>
-        <translation type="unfinished" />
+        <translation>每年</translation>
     </message>
     <message>
         <source>No repeat</source>
-        <translation type="unfinished" />
+        <translation>不重复</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished" />
+        <translation>时间</translation>
     </message>
     <message>
         <source>Astro</source>
-        <translation type="unfinished" />
+        <translation>天文</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished" />
+        <translation>时长</translation>
     </message>
     <message>
         <source>Auto</source>
-        <translation type="unfinished" />
+        <translation>自动</translation>
     </message>
     <message>
         <source>Match playlist length</source>
-        <translation type="unfinished" />
+        <translation>与播放列表时长一致</translation>
     </message>
     <message>
         <source>Start date</source>
@@ -2659,7 +2669,7 @@ Please contact support if you need to continue using this project.</source>
     <name>ScheduleGridView</name>
     <message>
         <source>%1 more items</source>
-        <translation type="unfinished" />
+        <translation>还有 %1 项</translation>
     </message>
 </context>
 <context>
@@ -2678,89 +2688,89 @@ Please contact support if you need to continue using this project.</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished" />
+        <translation>确定要放弃更改吗？</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished" />
+        <translation>放弃</translation>
     </message>
 </context>
 <context>
     <name>ScheduleOperations</name>
     <message>
         <source>Switch schedule end to astro</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为天文时间</translation>
     </message>
     <message>
         <source>Switch schedule end to time</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为时间</translation>
     </message>
     <message>
         <source>Switch schedule end to duration</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为时长</translation>
     </message>
     <message>
         <source>Switch schedule end to auto</source>
-        <translation type="unfinished" />
+        <translation>将日程结束改为自动</translation>
     </message>
     <message>
         <source>%1 a schedule exception</source>
-        <translation type="unfinished" />
+        <translation>%1日程例外</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished" />
+        <translation>移除</translation>
     </message>
     <message>
         <source>Change schedule recurrence</source>
-        <translation type="unfinished" />
+        <translation>更改日程重复</translation>
     </message>
     <message>
         <source>Change schedule start date</source>
-        <translation type="unfinished" />
+        <translation>更改日程开始日期</translation>
     </message>
     <message>
         <source>Change schedule start</source>
-        <translation type="unfinished" />
+        <translation>更改日程开始</translation>
     </message>
     <message>
         <source>Switch schedule start to time</source>
-        <translation type="unfinished" />
+        <translation>将日程开始改为时间</translation>
     </message>
     <message>
         <source>Switch schedule start to astro</source>
-        <translation type="unfinished" />
+        <translation>将日程开始改为天文时间</translation>
     </message>
     <message>
         <source>Move Schedule</source>
-        <translation type="unfinished" />
+        <translation>移动日程</translation>
     </message>
 </context>
 <context>
     <name>ScheduleViewWidget</name>
     <message>
         <source>Today</source>
-        <translation type="unfinished" />
+        <translation>今天</translation>
     </message>
     <message>
         <source>7-day</source>
-        <translation type="unfinished" />
+        <translation>7 天</translation>
     </message>
     <message>
         <source>4-week</source>
-        <translation type="unfinished" />
+        <translation>4 周</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation type="unfinished" />
+        <translation>月</translation>
     </message>
     <message>
         <source>Schedule - Read Only</source>
-        <translation type="unfinished" />
+        <translation>日程 - 只读</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -2771,266 +2781,269 @@ Please contact support if you need to continue using this project.</source>
     <name>SearchField</name>
     <message>
         <source>Clear</source>
-        <translation type="unfinished" />
+        <translation>清除</translation>
     </message>
     <message>
         <source> Search</source>
-        <translation type="unfinished" />
+        <translation> 搜索</translation>
     </message>
 </context>
 <context>
     <name>SetPlayActionsTypeOp</name>
     <message>
         <source>Set type of play action</source>
-        <translation type="unfinished" />
+        <translation>设置播放动作类型</translation>
     </message>
     <message>
         <source>Set type of play actions</source>
-        <translation type="unfinished" />
+        <translation>设置多个播放动作的类型</translation>
     </message>
 </context>
 <context>
     <name>SetPlaylistPanoramaDCommand</name>
     <message>
         <source>Set playlist panorama</source>
-        <translation type="unfinished" />
+        <translation>设置播放列表的全景</translation>
     </message>
 </context>
 <context>
     <name>SetProperty</name>
     <message>
         <source>Set Folder Name</source>
-        <translation type="unfinished" />
+        <translation>设置文件夹名称</translation>
     </message>
 </context>
 <context>
     <name>StrellApp</name>
     <message>
         <source>Command error</source>
-        <translation type="unfinished" />
+        <translation>命令错误</translation>
     </message>
     <message>
         <source>The command could not be done: %1</source>
-        <translation type="unfinished" />
+        <translation>无法执行命令：%1</translation>
     </message>
     <message>
         <source>An unknown exception was thrown when doing the command:</source>
-        <translation type="unfinished" />
+        <translation>执行命令时发生未知异常：</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>退出</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished" />
+        <translation>首选项...</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished" />
+        <translation>帮助</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation>关于</translation>
     </message>
     <message>
         <source>New Project...</source>
-        <translation type="unfinished" />
+        <translation>新建项目...</translation>
     </message>
     <message>
         <source>Open Project...</source>
-        <translation type="unfinished" />
+        <translation>打开项目...</translation>
     </message>
     <message>
         <source>Save Project</source>
-        <translation type="unfinished" />
+        <translation>保存项目</translation>
     </message>
     <message>
         <source>Save Project As New...</source>
-        <translation type="unfinished" />
+        <translation>将项目另存为新文件...</translation>
     </message>
     <message>
         <source>Close Project</source>
-        <translation type="unfinished" />
+        <translation>关闭项目</translation>
     </message>
     <message>
         <source>Choose a project to open</source>
-        <translation type="unfinished" />
+        <translation>选择要打开的项目</translation>
     </message>
     <message>
         <source>New project</source>
-        <translation type="unfinished" />
+        <translation>新建项目</translation>
     </message>
     <message>
         <source>Open project</source>
-        <translation type="unfinished" />
+        <translation>打开项目</translation>
     </message>
     <message>
         <source>Failed to create the project</source>
-        <translation type="unfinished" />
+        <translation>无法创建项目</translation>
     </message>
     <message>
         <source>Failed to open the project</source>
-        <translation type="unfinished" />
+        <translation>无法打开项目</translation>
     </message>
     <message>
         <source>Cannot open the project</source>
-        <translation type="unfinished" />
+        <translation>不能打开项目</translation>
     </message>
     <message>
         <source>The project %2 was saved in a newer version of %1.</source>
-        <translation type="unfinished" />
+        <translation>项目 %2 是用较新版本的 %1 保存的。</translation>
     </message>
     <message>
         <source>There was an error detected while validating the project.</source>
-        <translation type="unfinished" />
+        <translation>校验项目时发现错误。</translation>
     </message>
     <message>
         <source>An error occurred while opening the project.</source>
-        <translation type="unfinished" />
+        <translation>打开项目时出错。</translation>
     </message>
     <message>
         <source>Closing previous project...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭先前的项目...</translation>
     </message>
     <message>
         <source>Choose a location for the project</source>
-        <translation type="unfinished" />
+        <translation>选择项目的保存位置</translation>
     </message>
     <message>
         <source>Failed to save project</source>
-        <translation type="unfinished" />
+        <translation>保存项目失败</translation>
     </message>
     <message>
         <source>There was an error when saving the project.</source>
-        <translation type="unfinished" />
+        <translation>保存项目时出错。</translation>
     </message>
     <message>
         <source>Project is modified</source>
-        <translation type="unfinished" />
+        <translation>项目已修改</translation>
     </message>
     <message>
         <source>The project is modified. Do you want to save changes?</source>
-        <translation type="unfinished" />
+        <translation>项目已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert project</source>
-        <translation type="unfinished" />
+        <translation>还原项目</translation>
     </message>
     <message>
         <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The project %1 was last saved in an old software version (%2).</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 上次是用旧版软件（%2）保存的。</translation>
     </message>
     <message>
         <source>Lose Changes</source>
-        <translation type="unfinished" />
+        <translation>放弃更改</translation>
     </message>
     <message>
         <source>Expanding file...</source>
-        <translation type="unfinished" />
+        <translation>正在展开文件...</translation>
     </message>
     <message>
         <source>Opening database...</source>
-        <translation type="unfinished" />
+        <translation>正在打开数据库...</translation>
     </message>
     <message>
         <source>You must use version %1 or later to open it.</source>
-        <translation type="unfinished" />
+        <translation>必须使用 %1 或更高版本才能打开它。</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Save a backup</source>
-        <translation type="unfinished" />
+        <translation>保存备份</translation>
     </message>
     <message>
         <source>Do you want to save a backup of the current file before making any changes?</source>
-        <translation type="unfinished" />
+        <translation>在进行任何更改之前，是否保存当前文件的备份？</translation>
     </message>
     <message>
         <source>An archive exception was thrown when doing the command: %1</source>
-        <translation type="unfinished" />
+        <translation>执行命令时发生存档异常：%1</translation>
     </message>
     <message>
         <source>%1
 %2</source>
-        <translation type="unfinished" />
+        <translation>%1
+%2</translation>
     </message>
     <message>
         <source>Database %1 Array %2 Object %3</source>
-        <translation type="unfinished" />
+        <translation>数据库 %1 数组 %2 对象 %3</translation>
     </message>
 </context>
 <context>
     <name>StrellSlider</name>
     <message>
         <source>Double-click handle for default value. Hold Alt to disable snapping to default value.</source>
-        <translation type="unfinished" />
+        <translation>双击滑块可恢复默认值。按住 Alt 键可停止吸附到默认值。</translation>
     </message>
 </context>
 <context>
     <name>SwapPlayActionsOp</name>
     <message>
         <source>Swap play action</source>
-        <translation type="unfinished" />
+        <translation>交换播放动作</translation>
     </message>
 </context>
 <context>
     <name>SyncServer</name>
     <message>
         <source>Error</source>
-        <translation type="unfinished" />
+        <translation>错误</translation>
     </message>
     <message>
         <source>Failed to start the sync server.
 Please check if any other applications are using port %1 or
 change the port configured for the sync server in Preferences.</source>
-        <translation type="unfinished" />
+        <translation>无法启动同步服务器。
+请检查是否有其他应用程序正在使用端口 %1，或
+在首选项中更改同步服务器的端口。</translation>
     </message>
 </context>
 <context>
     <name>TessaronApp</name>
     <message>
         <source>Enable developer mode</source>
-        <translation type="unfinished" />
+        <translation>启用开发者模式</translation>
     </message>
     <message>
         <source>Location file to open</source>
-        <translation type="unfinished" />
+        <translation>要打开的场所文件</translation>
     </message>
     <message>
         <source>Create a new location</source>
-        <translation type="unfinished" />
+        <translation>新建一个场所</translation>
     </message>
     <message>
         <source>Browse for an existing location</source>
-        <translation type="unfinished" />
+        <translation>浏览现有的场所</translation>
     </message>
     <message>
         <source>Sync</source>
-        <translation type="unfinished" />
+        <translation>同步</translation>
     </message>
     <message>
         <source>The project, %1, has changed since it was last imported.</source>
-        <translation type="unfinished" />
+        <translation>项目 %1 自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Some of the projects have changed since they were last imported.</source>
-        <translation type="unfinished" />
+        <translation>部分项目自上次导入后已更改。</translation>
     </message>
     <message>
         <source>Project modified</source>
-        <translation type="unfinished" />
+        <translation>项目已修改</translation>
     </message>
     <message>
         <source>Updating projects cannot be undone and the undo history will be cleared.</source>
-        <translation type="unfinished" />
+        <translation>更新项目后无法撤销，撤销历史将被清除。</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3038,114 +3051,114 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>New Location...</source>
-        <translation type="unfinished" />
+        <translation>新建场所...</translation>
     </message>
     <message>
         <source>Open Location...</source>
-        <translation type="unfinished" />
+        <translation>打开场所...</translation>
     </message>
     <message>
         <source>Save Location</source>
-        <translation type="unfinished" />
+        <translation>保存场所</translation>
     </message>
     <message>
         <source>Save Location As New...</source>
-        <translation type="unfinished" />
+        <translation>将场所另存为新文件...</translation>
     </message>
     <message>
         <source>Close Location</source>
-        <translation type="unfinished" />
+        <translation>关闭场所</translation>
     </message>
     <message>
         <source>Choose a location to open</source>
-        <translation type="unfinished" />
+        <translation>选择要打开的场所</translation>
     </message>
     <message>
         <source>New location</source>
-        <translation type="unfinished" />
+        <translation>新建场所</translation>
     </message>
     <message>
         <source>Open location</source>
-        <translation type="unfinished" />
+        <translation>打开场所</translation>
     </message>
     <message>
         <source>Failed to create the location</source>
-        <translation type="unfinished" />
+        <translation>无法创建场所</translation>
     </message>
     <message>
         <source>Failed to open the location</source>
-        <translation type="unfinished" />
+        <translation>无法打开场所</translation>
     </message>
     <message>
         <source>Cannot open the location</source>
-        <translation type="unfinished" />
+        <translation>不能打开场所</translation>
     </message>
     <message>
         <source>The location %2 was saved in a newer version of %1.</source>
-        <translation type="unfinished" />
+        <translation>场所 %2 是用较新版本的 %1 保存的。</translation>
     </message>
     <message>
         <source>There was an error detected while validating the location.</source>
-        <translation type="unfinished" />
+        <translation>校验场所时发现错误。</translation>
     </message>
     <message>
         <source>An error occurred while opening the location.</source>
-        <translation type="unfinished" />
+        <translation>打开场所时出错。</translation>
     </message>
     <message>
         <source>Closing previous location...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭先前的场所...</translation>
     </message>
     <message>
         <source>Choose a disk location for this file</source>
-        <translation type="unfinished" />
+        <translation>为此文件选择磁盘上的保存位置</translation>
     </message>
     <message>
         <source>Failed to save location</source>
-        <translation type="unfinished" />
+        <translation>保存场所失败</translation>
     </message>
     <message>
         <source>There was an error when saving the location.</source>
-        <translation type="unfinished" />
+        <translation>保存场所时出错。</translation>
     </message>
     <message>
         <source>Location is modified</source>
-        <translation type="unfinished" />
+        <translation>场所已修改</translation>
     </message>
     <message>
         <source>The location is modified. Do you want to save changes?</source>
-        <translation type="unfinished" />
+        <translation>场所已修改。是否保存更改？</translation>
     </message>
     <message>
         <source>Revert location</source>
-        <translation type="unfinished" />
+        <translation>还原场所</translation>
     </message>
     <message>
         <source>The location, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
-        <translation type="unfinished" />
+        <translation>场所 %1 已经打开。是否放弃所有更改并还原到已保存的版本？</translation>
     </message>
     <message>
         <source>The location %1 was last saved in an old software version (%2).</source>
-        <translation type="unfinished" />
+        <translation>场所 %1 上次是用旧版软件（%2）保存的。</translation>
     </message>
     <message>
         <source>%1 location (*.%2)</source>
-        <translation type="unfinished" />
+        <translation>%1 场所 (*.%2)</translation>
     </message>
     <message>
         <source>Other locations (*.%1)</source>
-        <translation type="unfinished" />
+        <translation>其他场所 (*.%1)</translation>
     </message>
 </context>
 <context>
     <name>TessaronGui</name>
     <message>
         <source>Controllers</source>
-        <translation type="unfinished" />
+        <translation>控制器</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3153,42 +3166,42 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
 </context>
 <context>
     <name>TessaronProject</name>
     <message>
         <source>Failed to remove old cached data</source>
-        <translation type="unfinished" />
+        <translation>无法删除旧的缓存数据</translation>
     </message>
     <message>
         <source>Location is locked</source>
-        <translation type="unfinished" />
+        <translation>场所已锁定</translation>
     </message>
     <message>
         <source>This location is open in another instance of %1. Do you want to break the lock?</source>
-        <translation type="unfinished" />
+        <translation>此场所已在另一个 %1 实例中打开。是否解除锁定？</translation>
     </message>
     <message>
         <source>Only break the lock if you are sure that the location is not in use. Otherwise, this could lead to corruption of the location if another application is editing it.</source>
-        <translation type="unfinished" />
+        <translation>请仅在确定此场所未被使用时才解除锁定。否则，如果另一个应用程序正在编辑它，可能会导致场所损坏。</translation>
     </message>
     <message>
         <source>Break Lock</source>
-        <translation type="unfinished" />
+        <translation>解除锁定</translation>
     </message>
     <message>
         <source>Saving location</source>
-        <translation type="unfinished" />
+        <translation>正在保存场所</translation>
     </message>
     <message>
         <source>Saving archive...</source>
-        <translation type="unfinished" />
+        <translation>正在保存存档...</translation>
     </message>
     <message>
         <source>The location could not be packed (%1).</source>
-        <translation type="unfinished" />
+        <translation>无法打包场所（%1）。</translation>
     </message>
 </context>
 <context>
@@ -3202,7 +3215,7 @@ change the port configured for the sync server in Preferences.</source>
     <name>Trigger</name>
     <message>
         <source>Trigger %1</source>
-        <translation type="unfinished" />
+        <translation>触发器 %1</translation>
     </message>
 </context>
 <context>
@@ -3247,36 +3260,37 @@ change the port configured for the sync server in Preferences.</source>
     </message>
     <message>
         <source>%1 had a problem and crashed.</source>
-        <translation type="unfinished" />
+        <translation>%1 遇到问题，已崩溃。</translation>
     </message>
     <message>
         <source>To help us diagnose and fix the problem, you can send us a crash report.
 This will contain information on where it went wrong and a copy of the project.</source>
-        <translation type="unfinished" />
+        <translation>为帮助我们诊断并修复此问题，您可以向我们发送崩溃报告。
+报告中包含出错位置的信息以及项目的副本。</translation>
     </message>
     <message>
         <source>Tell %1 about this crash so we can fix it</source>
-        <translation type="unfinished" />
+        <translation>将此次崩溃告知 %1，以便我们修复</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add a comments about what you were doing when the applications crashed, and it will be included in the crash report.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;请说明程序崩溃时您正在进行的操作，这些内容将包含在崩溃报告中。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Include a copy of the project file in the crash report</source>
-        <translation type="unfinished" />
+        <translation>在崩溃报告中附带项目文件的副本</translation>
     </message>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;The project file size exceeds 5MB. It may be helpful to share a copy with Support via a file-sharing service to enable us to reproduce your problem.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;项目文件大小超过 5MB。您可以通过文件共享服务将副本发送给技术支持，以便我们重现您的问题。&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Request %1 contact me about this report</source>
-        <translation type="unfinished" />
+        <translation>请 %1 就此报告与我联系</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished" />
+        <translation>电子邮件地址</translation>
     </message>
     <message>
         <source>Sending the crash report...</source>
@@ -3288,50 +3302,50 @@ This will contain information on where it went wrong and a copy of the project.<
     </message>
     <message>
         <source>Save Report</source>
-        <translation type="unfinished" />
+        <translation>保存报告</translation>
     </message>
     <message>
         <source>Email Report</source>
-        <translation type="unfinished" />
+        <translation>通过电子邮件发送报告</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
     <name>Ui::FeedbackWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Header text</source>
-        <translation type="unfinished" />
+        <translation>标题文本</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished" />
+        <translation>电子邮件地址</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation type="unfinished" />
+        <translation>主题</translation>
     </message>
     <message>
         <source>Attachments</source>
-        <translation type="unfinished" />
+        <translation>附件</translation>
     </message>
     <message>
         <source>Add Attachment...</source>
-        <translation type="unfinished" />
+        <translation>添加附件...</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished" />
+        <translation>消息</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished" />
+        <translation>发送</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3342,110 +3356,111 @@ This will contain information on where it went wrong and a copy of the project.<
     <name>Ui::LocationWidget</name>
     <message>
         <source>Project Properties</source>
-        <translation type="unfinished" />
+        <translation>项目属性</translation>
     </message>
     <message>
         <source>City</source>
-        <translation type="unfinished" />
+        <translation>城市</translation>
     </message>
     <message>
         <source>Latitude</source>
-        <translation type="unfinished" />
+        <translation>纬度</translation>
     </message>
     <message>
         <source>Degrees</source>
-        <translation type="unfinished" />
+        <translation>度</translation>
     </message>
     <message>
         <source>Minutes</source>
-        <translation type="unfinished" />
+        <translation>分</translation>
     </message>
     <message>
         <source>Seconds</source>
-        <translation type="unfinished" />
+        <translation>秒</translation>
     </message>
     <message>
         <source>Longitude</source>
-        <translation type="unfinished" />
+        <translation>经度</translation>
     </message>
     <message>
         <source>GMT offset</source>
-        <translation type="unfinished" />
+        <translation>GMT 偏移</translation>
     </message>
     <message>
         <source>DST enabled</source>
-        <translation type="unfinished" />
+        <translation>启用夏令时</translation>
     </message>
     <message>
         <source>DST on rule</source>
-        <translation type="unfinished" />
+        <translation>夏令时开始规则</translation>
     </message>
     <message>
         <source>DST off rule</source>
-        <translation type="unfinished" />
+        <translation>夏令时结束规则</translation>
     </message>
 </context>
 <context>
     <name>Ui::PlaylistPropertiesWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished" />
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished" />
+        <translation>优先级</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished" />
+        <translation>标签</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation type="unfinished" />
+        <translation>渐变</translation>
     </message>
     <message>
         <source>Hidden from override</source>
-        <translation type="unfinished" />
+        <translation>在覆盖页中隐藏</translation>
     </message>
     <message>
         <source>Allow start actions</source>
-        <translation type="unfinished" />
+        <translation>允许开始段动作</translation>
     </message>
     <message>
         <source>Allow end actions</source>
-        <translation type="unfinished" />
+        <translation>允许结束段动作</translation>
     </message>
 </context>
 <context>
     <name>Ui::VeskPreferencesWidget</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished" />
+        <translation>首选项</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished" />
+        <translation>常规</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished" />
+        <translation>语言</translation>
     </message>
     <message>
         <source>Number of backups to keep</source>
-        <translation type="unfinished" />
+        <translation>保留的备份数量</translation>
     </message>
     <message>
         <source>Web server address</source>
-        <translation type="unfinished" />
+        <translation>网页服务器地址</translation>
     </message>
     <message>
         <source>Web server port</source>
-        <translation type="unfinished" />
+        <translation>网页服务器端口</translation>
     </message>
     <message>
         <source>Number of controllers
 to sync simultaneously</source>
-        <translation type="unfinished" />
+        <translation>同时同步的
+控制器数量</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3453,27 +3468,27 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Week view start time</source>
-        <translation type="unfinished" />
+        <translation>周视图起始时间</translation>
     </message>
     <message>
         <source>Schedule creation method</source>
-        <translation type="unfinished" />
+        <translation>日程创建方式</translation>
     </message>
     <message>
         <source>Controller Sync</source>
-        <translation type="unfinished" />
+        <translation>控制器同步</translation>
     </message>
     <message>
         <source>Start new programming at specified time</source>
-        <translation type="unfinished" />
+        <translation>在指定时间启用新节目</translation>
     </message>
     <message>
         <source>Time to start new programming</source>
-        <translation type="unfinished" />
+        <translation>启用新节目的时间</translation>
     </message>
     <message>
         <source>Restore defaults</source>
-        <translation type="unfinished" />
+        <translation>恢复默认设置</translation>
     </message>
 </context>
 <context>
@@ -3492,7 +3507,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>关闭</translation>
     </message>
     <message>
         <source>New schedule: %1</source>
@@ -3504,29 +3519,29 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Are you sure you want to discard your changes?</source>
-        <translation type="unfinished" />
+        <translation>确定要放弃更改吗？</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished" />
+        <translation>放弃</translation>
     </message>
 </context>
 <context>
     <name>UndoToolTips</name>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished" />
+        <translation>撤销 %1</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished" />
+        <translation>重做 %1</translation>
     </message>
 </context>
 <context>
     <name>User</name>
     <message>
         <source>Admin</source>
-        <translation type="unfinished" />
+        <translation>管理员</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3534,60 +3549,60 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Override</source>
-        <translation type="unfinished" />
+        <translation>覆盖</translation>
     </message>
 </context>
 <context>
     <name>UserCommands</name>
     <message>
         <source>New User</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Delete Admin and Promote User</source>
-        <translation type="unfinished" />
+        <translation>删除管理员并提升用户</translation>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished" />
+        <translation>删除用户</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
 </context>
 <context>
     <name>UserModel</name>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>用户</translation>
     </message>
     <message>
         <source>Access Level</source>
-        <translation type="unfinished" />
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>UserSettingsDialog</name>
     <message>
         <source>Change password</source>
-        <translation type="unfinished" />
+        <translation>更改密码</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消(&amp;C)</translation>
     </message>
     <message>
         <source>New User</source>
-        <translation type="unfinished" />
+        <translation>新建用户</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished" />
+        <translation>添加</translation>
     </message>
     <message>
         <source>Edit User</source>
-        <translation type="unfinished" />
+        <translation>编辑用户</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3595,75 +3610,75 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Username</source>
-        <translation type="unfinished" />
+        <translation>用户名</translation>
     </message>
     <message>
         <source>Access level</source>
-        <translation type="unfinished" />
+        <translation>访问级别</translation>
     </message>
 </context>
 <context>
     <name>ValueOrTextWidget</name>
     <message>
         <source>Value</source>
-        <translation type="unfinished" />
+        <translation>数值</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="unfinished" />
+        <translation>文本</translation>
     </message>
     <message>
         <source>Press tab for suggestions...</source>
-        <translation type="unfinished" />
+        <translation>按 Tab 键获取建议...</translation>
     </message>
 </context>
 <context>
     <name>Vesk</name>
     <message>
         <source>Unnamed Folder</source>
-        <translation type="unfinished" />
+        <translation>未命名文件夹</translation>
     </message>
     <message>
         <source>Media %1</source>
-        <translation type="unfinished" />
+        <translation>媒体 %1</translation>
     </message>
     <message>
         <source>Panorama</source>
-        <translation type="unfinished" />
+        <translation>全景</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished" />
+        <translation>用户</translation>
     </message>
     <message>
         <source>Composition</source>
-        <translation type="unfinished" />
+        <translation>合成</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation type="unfinished" />
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Playlist %1</source>
-        <translation type="unfinished" />
+        <translation>播放列表 %1</translation>
     </message>
 </context>
 <context>
     <name>Vesk::AbstractIssueTracker</name>
     <message>
         <source>Show Issues...</source>
-        <translation type="unfinished" />
+        <translation>显示问题...</translation>
     </message>
     <message>
         <source>Open the list of outstanding issues</source>
-        <translation type="unfinished" />
+        <translation>打开未解决问题的列表</translation>
     </message>
 </context>
 <context>
     <name>Vesk::IssueTracker</name>
     <message>
         <source>Source media not found</source>
-        <translation type="unfinished" />
+        <translation>找不到源媒体</translation>
     </message>
     <message>
         <source>Not assigned to a panorama</source>
@@ -3675,15 +3690,15 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>A schedule item has no duration.</source>
-        <translation type="unfinished" />
+        <translation>日程项没有时长。</translation>
     </message>
     <message>
         <source>A schedule has invalid recurrence settings.</source>
-        <translation type="unfinished" />
+        <translation>日程的重复设置无效。</translation>
     </message>
     <message>
         <source>A schedule item has no playlist set.</source>
-        <translation type="unfinished" />
+        <translation>日程项未设置播放列表。</translation>
     </message>
     <message>
         <source>Schedule</source>
@@ -3694,118 +3709,118 @@ to sync simultaneously</source>
     <name>VeskMediaLibrary</name>
     <message>
         <source>Media</source>
-        <translation type="unfinished" />
+        <translation>媒体</translation>
     </message>
     <message>
         <source>Select media to import</source>
-        <translation type="unfinished" />
+        <translation>选择要导入的媒体</translation>
     </message>
     <message>
         <source>Select replacement media file</source>
-        <translation type="unfinished" />
+        <translation>选择用于替换的媒体文件</translation>
     </message>
     <message>
         <source>Media files (%1)</source>
-        <translation type="unfinished" />
+        <translation>媒体文件 (%1)</translation>
     </message>
     <message>
         <source>All files (*.*)</source>
-        <translation type="unfinished" />
+        <translation>所有文件 (*.*)</translation>
     </message>
 </context>
 <context>
     <name>VeskOperations</name>
     <message>
         <source>There is insufficient capacity to add this media.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法添加此媒体。</translation>
     </message>
     <message>
         <source>The limit has been reached.</source>
-        <translation type="unfinished" />
+        <translation>已达到上限。</translation>
     </message>
     <message>
         <source>You can only add %n more piece(s) of media in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再添加 %n 个媒体。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these folders.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些文件夹。</translation>
     </message>
     <message>
         <source>You can only create %n more folder(s) in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %n 个文件夹。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create panorama.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建全景。</translation>
     </message>
     <message>
         <source>You can only create %n more panorama(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个全景。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these panorama content instances.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些全景内容实例。</translation>
     </message>
     <message>
         <source>You can only create %n more panorama content instance(s) in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %n 个全景内容实例。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create these playlists.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建这些播放列表。</translation>
     </message>
     <message>
         <source>You can only create %1 more playlists in this location file.</source>
-        <translation type="unfinished" />
+        <translation>此场所文件中只能再创建 %1 个播放列表。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to create user.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法创建用户。</translation>
     </message>
     <message>
         <source>You can only create %n more user(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个用户。</translation>
     </message>
     <message>
         <source>There is insufficient capacity to import these projects.</source>
-        <translation type="unfinished" />
+        <translation>容量不足，无法导入这些项目。</translation>
     </message>
     <message>
         <source>You can only create %n more projects(s).</source>
-        <translation type="unfinished" />
+        <translation>只能再创建 %n 个项目。</translation>
     </message>
     <message>
         <source>Schedule limit reached. This schedule will not be created.</source>
-        <translation type="unfinished" />
+        <translation>已达到日程数量上限。不会创建此日程。</translation>
     </message>
     <message>
         <source>New Folder</source>
-        <translation type="unfinished" />
+        <translation>新建文件夹</translation>
     </message>
     <message>
         <source>Failed to open the project file: %1</source>
-        <translation type="unfinished" />
+        <translation>无法打开项目文件：%1</translation>
     </message>
     <message>
         <source>The project header is not valid: %1</source>
-        <translation type="unfinished" />
+        <translation>项目文件头无效：%1</translation>
     </message>
     <message>
         <source>The project is too old to be used with %1, it must be saved in %2 2.5 or later</source>
-        <translation type="unfinished" />
+        <translation>该项目版本过旧，无法在 %1 中使用，必须先用 %2 2.5 或更高版本保存</translation>
     </message>
     <message>
         <source>%1 project (*.%2)</source>
-        <translation type="unfinished" />
+        <translation>%1 项目 (*.%2)</translation>
     </message>
     <message>
         <source>Other projects (*.%1 *.%2)</source>
-        <translation type="unfinished" />
+        <translation>其他项目 (*.%1 *.%2)</translation>
     </message>
     <message>
         <source>Select a project to import</source>
-        <translation type="unfinished" />
+        <translation>选择要导入的项目</translation>
     </message>
     <message>
         <source>Locate Project</source>
@@ -3813,7 +3828,7 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>The project, %1, cannot be found. Do you want to locate it?</source>
-        <translation type="unfinished" />
+        <translation>找不到项目 %1。是否定位该项目？</translation>
     </message>
     <message>
         <source>OK</source>
@@ -3821,143 +3836,143 @@ to sync simultaneously</source>
     </message>
     <message>
         <source>Locate %1</source>
-        <translation type="unfinished" />
+        <translation>定位 %1</translation>
     </message>
     <message>
         <source>The selected project doesn't match the expected project</source>
-        <translation type="unfinished" />
+        <translation>所选项目与预期的项目不符</translation>
     </message>
     <message>
         <source>The usage tables of the location could not be built (%1). New media clips, panoramas, playlists and users cannot be numbered until the location is opened again.</source>
-        <translation type="unfinished" />
+        <translation>无法建立场所的使用表（%1）。在重新打开场所之前，新的媒体剪辑、全景、播放列表和用户无法编号。</translation>
     </message>
 </context>
 <context>
     <name>VeskPreferences</name>
     <message>
         <source>Start new programming when all data has been sent to the controllers</source>
-        <translation type="unfinished" />
+        <translation>所有数据发送到控制器后启用新节目</translation>
     </message>
 </context>
 <context>
     <name>VeskPreferencesWidget</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished" />
+        <translation>首选项</translation>
     </message>
     <message>
         <source>Single click</source>
-        <translation type="unfinished" />
+        <translation>单击</translation>
     </message>
     <message>
         <source>Double click</source>
-        <translation type="unfinished" />
+        <translation>双击</translation>
     </message>
     <message>
         <source>Restore defaults</source>
-        <translation type="unfinished" />
+        <translation>恢复默认设置</translation>
     </message>
     <message>
         <source>Restore accessible preferences to default settings?</source>
-        <translation type="unfinished" />
+        <translation>将此处可设置的首选项恢复为默认设置？</translation>
     </message>
     <message>
         <source>This action can not be undone.</source>
-        <translation type="unfinished" />
+        <translation>此操作无法撤销。</translation>
     </message>
 </context>
 <context>
     <name>WorkingFolder</name>
     <message>
         <source>Unable to create working folder - error %1 (%2)</source>
-        <translation type="unfinished" />
+        <translation>无法创建工作文件夹 - 错误 %1（%2）</translation>
     </message>
     <message>
         <source>Failed to lock the working folder - error %1</source>
-        <translation type="unfinished" />
+        <translation>无法锁定工作文件夹 - 错误 %1</translation>
     </message>
     <message>
         <source>The lock couldn't be broken.</source>
-        <translation type="unfinished" />
+        <translation>无法解除锁定。</translation>
     </message>
     <message>
         <source>File doesn't exist</source>
-        <translation type="unfinished" />
+        <translation>文件不存在</translation>
     </message>
     <message>
         <source>Error %1 (%2)</source>
-        <translation type="unfinished" />
+        <translation>错误 %1（%2）</translation>
     </message>
     <message>
         <source>The file is damaged.</source>
-        <translation type="unfinished" />
+        <translation>文件已损坏。</translation>
     </message>
     <message>
         <source>The file is damaged (%1).</source>
-        <translation type="unfinished" />
+        <translation>文件已损坏（%1）。</translation>
     </message>
     <message>
         <source>Failed to save file. If it already exists, it might not be writable.</source>
-        <translation type="unfinished" />
+        <translation>保存文件失败。如果文件已存在，它可能不可写。</translation>
     </message>
 </context>
 <context>
     <name>XFade Path</name>
     <message>
         <source>Default</source>
-        <translation type="unfinished" />
+        <translation>Default</translation>
     </message>
     <message>
         <source>Linear</source>
-        <translation type="unfinished" />
+        <translation>Linear</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation>开始</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>End</source>
-        <translation>结束</translation>
+        <translation>End</translation>
     </message>
     <message>
         <source>Braked</source>
-        <translation type="unfinished" />
+        <translation>Braked</translation>
     </message>
     <message>
         <source>Accelerated</source>
-        <translation type="unfinished" />
+        <translation>Accelerated</translation>
     </message>
     <message>
         <source>Damped</source>
-        <translation type="unfinished" />
+        <translation>Damped</translation>
     </message>
     <message>
         <source>Overshoot</source>
-        <translation type="unfinished" />
+        <translation>Overshoot</translation>
     </message>
     <message>
         <source>Col At Start</source>
-        <translation type="unfinished" />
+        <translation>Col At Start</translation>
     </message>
     <message>
         <source>Col At End</source>
-        <translation type="unfinished" />
+        <translation>Col At End</translation>
     </message>
     <message>
         <source>Int At Start</source>
-        <translation type="unfinished" />
+        <translation>Int At Start</translation>
     </message>
     <message>
         <source>Int At End</source>
-        <translation type="unfinished" />
+        <translation>Int At End</translation>
     </message>
     <message>
         <source>Colour First</source>
-        <translation type="unfinished" />
+        <translation>Colour First</translation>
     </message>
     <message>
         <source>Intensity First</source>
-        <translation type="unfinished" />
+        <translation>Intensity First</translation>
     </message>
 </context>
 </TS>

@@ -457,14 +457,17 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     const QString night = files.filePath(QStringLiteral("night.mp4"));
     MediaTest::makeClip(day, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
     MediaTest::makeClip(night, source);
+    // Made before the import: a process forked while the import's analysis threads run can hang
+    // before it starts ffmpeg under the thread checker.
+    const QString sound = files.filePath(QStringLiteral("sound.mp4"));
+    if (afterImport == AfterImport::SoundOnly)
+        MediaTest::makeClip(sound, QStringLiteral("sine=frequency=440:duration=1"));
     QVERIFY(push(new ImportMediaClipCommand({day, night}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
     const qint32 dayClip = clipOfFile(day);
     const qint32 nightClip = clipOfFile(night);
     QVERIFY(dayClip >= 0 && nightClip >= 0);
     if (afterImport == AfterImport::SoundOnly) {
         // As a file swapped under its name would bring one: the import itself may refuse sound.
-        const QString sound = files.filePath(QStringLiteral("sound.mp4"));
-        MediaTest::makeClip(sound, QStringLiteral("sine=frequency=440:duration=1"));
         QVERIFY(QFile::remove(night) && QFile::rename(sound, night));
     } else if (afterImport == AfterImport::Removed) {
         QVERIFY(QFile::remove(night));
