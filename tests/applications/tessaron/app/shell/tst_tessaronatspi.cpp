@@ -123,7 +123,7 @@ void tst_TessaronAtspi::pathThroughTheAccessibilityBus()
     QVERIFY2(driver.waitForStarted(), qPrintable(driver.errorString()));
     // The script bounds each of its own waits; this is the bound of them all. The event loop
     // runs meanwhile, so that the controllers' lines are read as they come.
-    const bool ended = QTest::qWaitFor([&driver] { return driver.state() == QProcess::NotRunning; }, 240000);
+    const bool ended = QTest::qWaitFor([&driver] { return driver.state() == QProcess::NotRunning; }, 480000);
     if (!ended)
         driver.kill();
     driver.waitForFinished(5000);

@@ -272,7 +272,8 @@ def run(arguments):
     sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), 30)
     press(sync)
     done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
-    label = program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=150)
+    # A sync alone takes seconds; beside the whole suite under the thread checker, minutes.
+    label = program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=300)
     say("the sync dialog says:", done)
     dialog = label
     while dialog is not None and safe(dialog.getRole) != pyatspi.ROLE_DIALOG:
