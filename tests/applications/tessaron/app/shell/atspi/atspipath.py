@@ -23,6 +23,8 @@ from gi.repository import GLib
 
 # A tree walk stops after this many objects: a file dialog listing a large folder stays cheap.
 WALK_LIMIT = 4000
+# Seconds a step may take: a few alone, far more beside the whole suite under a sanitizer.
+STEP = 60
 
 
 class PathFailed(Exception):
@@ -139,7 +141,7 @@ class Program:
             time.sleep(0.2)
             pump()
 
-    def wait_for(self, name, roles, seconds=20, within=None):
+    def wait_for(self, name, roles, seconds=STEP, within=None):
         label = "%s named %s" % ("/".join(role_name(r) for r in roles), name if isinstance(name, str) else "so")
         return self.wait(label, lambda: self.find(name, roles, within), seconds)
 
@@ -231,22 +233,22 @@ def run(arguments):
         if not (states and (states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED))):
             do_action(view, ["Press", "press", "click", "Toggle", "SetFocus"])
     program.wait("window showing the Controllers view", lambda: any(
-        safe(lambda: w.name, "").startswith("Controllers - ") for w in program.windows()), 20)
+        safe(lambda: w.name, "").startswith("Controllers - ") for w in program.windows()), STEP)
 
     say("step: import the project")
     load = program.wait_for(lambda name: name.startswith("Load ") and name.endswith("..."), BUTTON)
     press(load, blocking_ok=True)
     dialog = program.wait("file dialog", lambda: next(
         (w for w in program.windows() if safe(w.getRole) in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
-         and program.find("File name:", TEXT, within=w)), None), 20)
+         and program.find("File name:", TEXT, within=w)), None), STEP)
     type_text(program.find("File name:", TEXT, within=dialog), arguments.project)
     press(program.wait_for("Open", BUTTON, within=dialog))
     table = program.wait("table named Controllers with %d rows" % arguments.controllers, lambda: next(
         (t for t in walk_all(program, (pyatspi.ROLE_TABLE,)) if safe(lambda: t.name) == "Controllers"
-         and safe(lambda: t.queryTable().nRows, 0) >= arguments.controllers), None), 30)
+         and safe(lambda: t.queryTable().nRows, 0) >= arguments.controllers), None), STEP)
     say("  rows:", table_rows(table))
     # The line above the table, drawn cut short when the window is narrow, is read whole.
-    program.wait_for("All controllers are online", (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL), seconds=30)
+    program.wait_for("All controllers are online", (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL), seconds=STEP)
 
     for row in range(arguments.controllers):
         say("step: log in to the controller of row %d" % row)
@@ -256,20 +258,20 @@ def run(arguments):
                 rows.removeRowSelection(other)
         status = next(c for c in range(rows.nColumns) if rows.getColumnDescription(c) == "Status")
         needs_login = lambda: rows.getAccessibleAt(row, status).name == "Login required"
-        program.wait("row %d reading \"Login required\" under Status" % row, needs_login, 30)
+        program.wait("row %d reading \"Login required\" under Status" % row, needs_login, STEP)
         if not rows.addRowSelection(row):
             raise PathFailed("row %d cannot be selected" % row)
-        login = program.wait("enabled Login button", lambda: enabled(program.find("Login", BUTTON)), 30)
+        login = program.wait("enabled Login button", lambda: enabled(program.find("Login", BUTTON)), STEP)
         press(login)
         field = program.wait_for("Password", PASSWORD)
         type_text(field, arguments.password, shown="*" * len(arguments.password))
         box = program.wait_for("OK", BUTTON)
         press(box)
-        program.wait("end of the login", lambda: program.find("Password", PASSWORD) is None, 30)
-        program.wait("row %d without \"Login required\"" % row, lambda: not needs_login(), 30)
+        program.wait("end of the login", lambda: program.find("Password", PASSWORD) is None, STEP)
+        program.wait("row %d without \"Login required\"" % row, lambda: not needs_login(), STEP)
 
     say("step: Sync")
-    sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), 30)
+    sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), STEP)
     press(sync)
     done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
     # A sync alone takes seconds; beside the whole suite under the thread checker, minutes.
