@@ -142,9 +142,14 @@ void tst_TessaronAtspi::pathThroughTheAccessibilityBus()
         if (!QFile::exists(m_units.at(n).syncFolder + QStringLiteral("/archive.tolm/.vesk_project")))
             failures << QStringLiteral("no project fetched by ") + address;
     }
+    QFile log(programLog);
+    const QByteArray programOutput = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    // The program's own sanitizer, which reports on its output and not in its exit code here.
+    for (const char *report : {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:"}) {
+        if (programOutput.contains(report))
+            failures << QStringLiteral("the program printed ") + QLatin1String(report);
+    }
     if (!failures.isEmpty()) {
-        QFile log(programLog);
-        const QByteArray programOutput = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
         // Whole: QTest cuts a long message.
         std::fprintf(stderr, "--- the program printed%s:\n%s\n--- the controllers printed:\n%s\n",
                      program.state() == QProcess::NotRunning
