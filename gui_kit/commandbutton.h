@@ -10,8 +10,13 @@ public:
     explicit CommandButton(QWidget *parent = nullptr);
 
     QString description() const { return m_description; }
-    // Neither repaints nor updates the geometry: set it before the button is laid out.
-    void setDescription(const QString &description) { m_description = description; }
+    // Neither repaints nor updates the geometry: set it before the button is laid out. A screen
+    // reader reads it as the button's description.
+    void setDescription(const QString &description)
+    {
+        m_description = description;
+        setAccessibleDescription(description);
+    }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -8,6 +8,7 @@
 ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setAccessibleName(text);
     elide();
 }
 
@@ -18,6 +19,8 @@ ElidedLabel::ElidedLabel(QWidget *parent) : ElidedLabel(QString(), parent)
 void ElidedLabel::setText(const QString &text)
 {
     m_text = text;
+    // Whole, for a screen reader, however little of it is drawn.
+    setAccessibleName(text);
     elide();
     m_cachedSizeHint = QSize();
     updateGeometry();

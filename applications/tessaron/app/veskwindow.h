@@ -7,6 +7,7 @@
 
 class MainToolbar;
 class ProgressOverlayWidget;
+class QAccessibleInterface;
 class QAction;
 class QGridLayout;
 class QHBoxLayout;
@@ -57,6 +58,8 @@ public:
     QWidget *viewWidget() const { return m_viewWidget; }
 
 private:
+    static QAccessibleInterface *accessibleMainWindow(const QString &className, QObject *object);
+
     ProgressOverlayWidget *m_progressOverlay;
     QWidget *m_dimOverlay;
     TessaronViewTabBar *m_viewBar = nullptr;

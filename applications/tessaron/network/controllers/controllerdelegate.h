@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/model/controllermodel.h"
+
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -11,7 +13,7 @@ class ControllerDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    static constexpr int StatusColumn = 7;
+    static constexpr int StatusColumn = ControllerModel::StatusColumn;
 
     explicit ControllerDelegate(QObject *parent = nullptr);
     ~ControllerDelegate() override;

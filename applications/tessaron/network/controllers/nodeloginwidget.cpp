@@ -40,6 +40,7 @@ NodeLoginWidget::NodeLoginWidget(QWidget *parent)
     m_message->setAlignment(Qt::AlignCenter);
 
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(tr("Password"));
     connect(m_password, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_ok->setEnabled(!text.isEmpty()); });
     connect(m_password, &QLineEdit::returnPressed, this, &NodeLoginWidget::accept);

@@ -279,6 +279,7 @@ void ProjectsViewWidget::setAccessLevel(int level)
 
 void ProjectsViewWidget::retranslate()
 {
+    m_table->setAccessibleName(tr("Controllers"));
     const QString extension = Product::projectExtension();
     m_load->setText(tr("Load %1...").arg(extension));
     m_load->setIconText(m_load->text());

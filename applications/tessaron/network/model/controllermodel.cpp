@@ -592,6 +592,13 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
         return tr("The controller's project revision is unknown");
     }
 
+    // The drawn lock in words, for a screen reader; every other cell is read as it shows.
+    if (role == Qt::AccessibleTextRole) {
+        if (index.column() == StatusColumn && !data(index, LoginSatisfiedRole).toBool())
+            return tr("Login required");
+        return QVariant();
+    }
+
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     switch (index.column()) {

@@ -54,6 +54,8 @@ public:
     };
     static constexpr int ColumnCount = 12;
     static constexpr int AddressColumn = 5;
+    // Where the delegate draws a lock while a login is needed.
+    static constexpr int StatusColumn = 7;
     // The value the status notification carries in its last field.
     static constexpr int StatusNotificationValue = 5;
 

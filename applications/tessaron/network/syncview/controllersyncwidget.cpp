@@ -203,6 +203,9 @@ void ControllerSyncWidget::retranslate()
     m_tabModel->setTabText(ControllerPage, tr("Controllers"));
     m_tabModel->setTabText(IssuePage, tr("Issues"));
     scheduleTimeEdit->setText(tr("Start new programming at"));
+    // The check box stands for the time beside it as its label.
+    loadTimeEdit->setAccessibleName(scheduleTimeEdit->text());
+    controllerTable->setAccessibleName(tr("Controllers"));
     activateButton->setText(tr("Start new programming"));
     activateButton->setDescription(tr("Instruct controllers to load and run the new data."));
     cancelButton->setText(tr("Cancel"));

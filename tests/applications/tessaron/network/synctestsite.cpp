@@ -96,7 +96,8 @@ bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revisio
 }
 
 bool playUnits(SimulatedController &sim, const QUuid &project, const QList<Unit> &units, int firstPort,
-               const QString &password, uint32_t nonce, const Vesk::LoginSalts &salts, QString *error)
+               const QString &password, uint32_t nonce, const Vesk::LoginSalts &salts, QString *error,
+               const QStringList &arguments)
 {
     QList<SimulatedController::Node> played;
     for (int n = 0; n < units.size(); ++n) {
@@ -113,7 +114,7 @@ bool playUnits(SimulatedController &sim, const QUuid &project, const QList<Unit>
                                    {"password", password}, {"nonce", qint64(nonce)}, {"status", status},
                                    {"syncFolder", unit.syncFolder}}});
     }
-    return sim.start(played, error, SimulatedController::saltArguments(salts));
+    return sim.start(played, error, SimulatedController::saltArguments(salts) + arguments);
 }
 
 bool waitForUnits(NodeController &nodes, const QUuid &project, const QList<Unit> &units, uint32_t nonce,

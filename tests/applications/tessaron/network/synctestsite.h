@@ -45,9 +45,10 @@ bool loadProject(const QTemporaryDir &dir, const QUuid &project, quint32 revisio
                  const QStringList &names, QString *error);
 
 // Plays the units (node port firstPort + n, each asking for password with nonce), checking
-// logins against the salts given.
+// logins against the salts given; further arguments go to the simulation as they are.
 bool playUnits(SimulatedController &sim, const QUuid &project, const QList<Unit> &units, int firstPort,
-               const QString &password, uint32_t nonce, const Vesk::LoginSalts &salts, QString *error);
+               const QString &password, uint32_t nonce, const Vesk::LoginSalts &salts, QString *error,
+               const QStringList &arguments = {});
 
 // Waits until nodes has found each unit, its challenge and its project. False (error saying
 // which) when one stays missing.

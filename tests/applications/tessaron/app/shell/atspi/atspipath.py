@@ -1,0 +1,332 @@
+#!/usr/bin/python3
+"""Walks the user's first path through the running program by its accessibility tree alone.
+
+New location from the launch dialog, the Controllers view, a project imported through the file
+dialog (its path typed, its button pressed), a login to each controller (the password typed, OK
+pressed) and Sync, until the sync dialog says every controller synced. Each step finds its
+control by accessible name and role among the showing objects of the program (found by its
+process id) and uses AT-SPI actions and editable text only: no pointer, no key, no coordinates.
+
+Every wait is bounded. On a failure it prints what the program's tree held, and exits 1.
+ATSPI_PATH_DUMP=1 prints the tree at the end as well, ATSPI_PATH_SCREENSHOT=file saves the screen.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+import traceback
+
+import pyatspi
+from gi.repository import GLib
+
+# A tree walk stops after this many objects: a file dialog listing a large folder stays cheap.
+WALK_LIMIT = 4000
+# Seconds a step may take: a few alone, far more beside the whole suite under a sanitizer.
+STEP = 60
+
+
+class PathFailed(Exception):
+    pass
+
+
+def pump():
+    """Takes the bus's news (applications come and go, trees change) into the library's caches."""
+    context = GLib.MainContext.default()
+    for _ in range(1000):
+        if not context.iteration(False):
+            break
+
+
+def say(*words):
+    print(*words, flush=True)
+
+
+def safe(call, default=None):
+    try:
+        return call()
+    except Exception:  # an object gone between two calls
+        return default
+
+
+def showing(accessible):
+    states = safe(accessible.getState)
+    return states is not None and states.contains(pyatspi.STATE_SHOWING)
+
+
+def children(accessible):
+    count = safe(lambda: accessible.childCount, 0) or 0
+    for index in range(count):
+        child = safe(lambda: accessible.getChildAtIndex(index))
+        if child is not None:
+            yield child
+
+
+def walk(root, limit=WALK_LIMIT):
+    """The showing objects below root, breadth first."""
+    queue = [root]
+    seen = 0
+    while queue and seen < limit:
+        accessible = queue.pop(0)
+        seen += 1
+        yield accessible
+        for child in children(accessible):
+            if showing(child):
+                queue.append(child)
+
+
+def describe(accessible):
+    role = safe(accessible.getRoleName, "?")
+    name = safe(lambda: accessible.name, "?")
+    actions = ""
+    action = safe(accessible.queryAction)
+    if action is not None:
+        actions = " [%s]" % ", ".join(safe(lambda i=i: action.getName(i), "?") for i in range(action.nActions))
+    return "%s %r%s" % (role, name, actions)
+
+
+def dump(root, out=sys.stdout, limit=1500):
+    """The tree below root, indented, showing objects only."""
+    lines = 0
+
+    def visit(accessible, depth):
+        nonlocal lines
+        if lines >= limit:
+            return
+        lines += 1
+        out.write("  " * depth + describe(accessible) + "\n")
+        for child in children(accessible):
+            if showing(child):
+                visit(child, depth + 1)
+
+    visit(root, 0)
+    if lines >= limit:
+        out.write("... (cut after %d objects)\n" % limit)
+    out.flush()
+
+
+class Program:
+    def __init__(self, pid):
+        self.pid = pid
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if safe(app.get_process_id) == self.pid:
+                return app
+        return None
+
+    def windows(self):
+        app = self.application()
+        return [window for window in children(app) if showing(window)] if app is not None else []
+
+    def find(self, name, roles, within=None):
+        """The first showing object of one of the roles whose name is name (or matches it)."""
+        for window in [within] if within is not None else self.windows():
+            for accessible in walk(window):
+                if safe(accessible.getRole) in roles and matches(safe(lambda: accessible.name, ""), name):
+                    return accessible
+        return None
+
+    def wait(self, what, probe, seconds):
+        """probe()'s first true answer within seconds; PathFailed naming what otherwise."""
+        end = time.monotonic() + seconds
+        while True:
+            found = safe(probe)
+            if found:
+                return found
+            if time.monotonic() > end:
+                raise PathFailed("after %d s still no %s" % (seconds, what))
+            time.sleep(0.2)
+            pump()
+
+    def wait_for(self, name, roles, seconds=STEP, within=None):
+        label = "%s named %s" % ("/".join(role_name(r) for r in roles), name if isinstance(name, str) else "so")
+        return self.wait(label, lambda: self.find(name, roles, within), seconds)
+
+    def dump(self):
+        app = self.application()
+        if app is None:
+            say("no application of process %d is on the accessibility bus" % self.pid)
+            desktop = pyatspi.Registry.getDesktop(0)
+            for other in children(desktop):
+                say("  there is:", describe(other), safe(other.get_process_id))
+            return
+        say("the program's tree:")
+        dump(app)
+
+
+def role_name(role):
+    return str(role).replace("ROLE_", "").lower()
+
+
+def matches(name, wanted):
+    if callable(wanted):
+        return bool(name) and wanted(name)
+    return name == wanted
+
+
+def do_action(accessible, names, blocking_ok=False):
+    """Does the first of the actions named; True once asked. A press that opens a modal dialog
+    answers only when the dialog closes, so its call may time out while the dialog is up."""
+    action = accessible.queryAction()
+    offered = [action.getName(i) for i in range(action.nActions)]
+    for wanted in names:
+        if wanted in offered:
+            try:
+                action.doAction(offered.index(wanted))
+            except Exception as error:
+                if not blocking_ok:
+                    raise
+                say("  (no answer yet: %s)" % str(error).split("\n")[0])
+            return True
+    raise PathFailed("%s offers no %s action" % (describe(accessible), "/".join(names)))
+
+
+def press(accessible, blocking_ok=False):
+    say("press", describe(accessible))
+    return do_action(accessible, ["Press", "press", "click"], blocking_ok)
+
+
+def type_text(accessible, text, shown=None):
+    say("type %r into %s" % (shown if shown is not None else text, describe(accessible)))
+    editable = accessible.queryEditableText()
+    if not editable.setTextContents(text):
+        raise PathFailed("%s refused the text" % describe(accessible))
+
+
+BUTTON = (pyatspi.ROLE_PUSH_BUTTON,)
+TAB_OR_BUTTON = (pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON,
+                 pyatspi.ROLE_RADIO_BUTTON)
+TEXT = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+PASSWORD = (pyatspi.ROLE_PASSWORD_TEXT,)
+
+
+def table_rows(table):
+    """The table's rows as lists of their cells' names."""
+    cells = table.queryTable()
+    rows = []
+    for row in range(cells.nRows):
+        rows.append([safe(lambda c=c: cells.getAccessibleAt(row, c).name, "") for c in range(cells.nColumns)])
+    return rows
+
+
+def run(arguments):
+    program = Program(arguments.pid)
+
+    say("step: the launch dialog's New")
+    new = program.wait_for("New...", BUTTON, seconds=90)
+    # What the button says under its title, the reader says after its name.
+    if new.description != "Create a new location":
+        raise PathFailed("New... is described as %r" % new.description)
+    press(new)
+
+    say("step: the Controllers view")
+    # A new location opens on it; its tab is pressed when the view bar is in the tree.
+    program.wait("frame named ... [Primary Window]", lambda: any(
+        safe(w.getRole) == pyatspi.ROLE_FRAME and safe(lambda: w.name, "").endswith("[Primary Window]")
+        for w in program.windows()), 60)
+    view = program.find("Controllers", TAB_OR_BUTTON)
+    if view is not None:
+        states = safe(view.getState)
+        if not (states and (states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED))):
+            do_action(view, ["Press", "press", "click", "Toggle", "SetFocus"])
+    program.wait("window showing the Controllers view", lambda: any(
+        safe(lambda: w.name, "").startswith("Controllers - ") for w in program.windows()), STEP)
+
+    say("step: import the project")
+    load = program.wait_for(lambda name: name.startswith("Load ") and name.endswith("..."), BUTTON)
+    press(load, blocking_ok=True)
+    dialog = program.wait("file dialog", lambda: next(
+        (w for w in program.windows() if safe(w.getRole) in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
+         and program.find("File name:", TEXT, within=w)), None), STEP)
+    type_text(program.find("File name:", TEXT, within=dialog), arguments.project)
+    press(program.wait_for("Open", BUTTON, within=dialog))
+    table = program.wait("table named Controllers with %d rows" % arguments.controllers, lambda: next(
+        (t for t in walk_all(program, (pyatspi.ROLE_TABLE,)) if safe(lambda: t.name) == "Controllers"
+         and safe(lambda: t.queryTable().nRows, 0) >= arguments.controllers), None), STEP)
+    say("  rows:", table_rows(table))
+    # The line above the table, drawn cut short when the window is narrow, is read whole.
+    program.wait_for("All controllers are online", (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL), seconds=STEP)
+
+    for row in range(arguments.controllers):
+        say("step: log in to the controller of row %d" % row)
+        rows = table.queryTable()
+        for other in range(rows.nRows):
+            if other != row and rows.isRowSelected(other):
+                rows.removeRowSelection(other)
+        status = next(c for c in range(rows.nColumns) if rows.getColumnDescription(c) == "Status")
+        needs_login = lambda: rows.getAccessibleAt(row, status).name == "Login required"
+        program.wait("row %d reading \"Login required\" under Status" % row, needs_login, STEP)
+        if not rows.addRowSelection(row):
+            raise PathFailed("row %d cannot be selected" % row)
+        login = program.wait("enabled Login button", lambda: enabled(program.find("Login", BUTTON)), STEP)
+        press(login)
+        field = program.wait_for("Password", PASSWORD)
+        type_text(field, arguments.password, shown="*" * len(arguments.password))
+        box = program.wait_for("OK", BUTTON)
+        press(box)
+        program.wait("end of the login", lambda: program.find("Password", PASSWORD) is None, STEP)
+        program.wait("row %d without \"Login required\"" % row, lambda: not needs_login(), STEP)
+
+    say("step: Sync")
+    sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), STEP)
+    press(sync)
+    done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
+    # A sync alone takes seconds; beside the whole suite under the thread checker, minutes.
+    label = program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=300)
+    say("the sync dialog says:", done)
+    dialog = label
+    while dialog is not None and safe(dialog.getRole) != pyatspi.ROLE_DIALOG:
+        dialog = safe(lambda: dialog.parent)
+    if dialog is None:
+        raise PathFailed("%r stands in no dialog" % done)
+    results = program.wait_for("Controllers", (pyatspi.ROLE_TABLE,), within=dialog)
+    rows = table_rows(results)
+    say("  rows:", rows)
+    status = next(c for c in range(results.queryTable().nColumns)
+                  if results.queryTable().getColumnDescription(c) == "Status")
+    if len(rows) != arguments.controllers or any(row[status] != "Sync complete" for row in rows):
+        raise PathFailed("the dialog's rows are not all \"Sync complete\"")
+    # For a person to look at: the tree and the screen as the walk left them.
+    if os.environ.get("ATSPI_PATH_DUMP"):
+        program.dump()
+    if os.environ.get("ATSPI_PATH_SCREENSHOT"):
+        subprocess.run(["import", "-window", "root", os.environ["ATSPI_PATH_SCREENSHOT"]], check=False, timeout=30)
+
+
+def enabled(accessible):
+    if accessible is None:
+        return None
+    states = accessible.getState()
+    return accessible if states.contains(pyatspi.STATE_ENABLED) or states.contains(pyatspi.STATE_SENSITIVE) \
+        else None
+
+
+def walk_all(program, roles):
+    for window in program.windows():
+        for accessible in walk(window):
+            if safe(accessible.getRole) in roles:
+                yield accessible
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--project", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--controllers", type=int, required=True)
+    arguments = parser.parse_args()
+    program = Program(arguments.pid)
+    try:
+        run(arguments)
+    except Exception as error:
+        say("FAILED:", error if isinstance(error, PathFailed) else traceback.format_exc())
+        program.dump()
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
