@@ -47,6 +47,123 @@
     </message>
 </context>
 <context>
+    <name>AccessibleButton</name>
+    <message>
+        <source>More tools</source>
+        <translation>更多工具</translation>
+    </message>
+</context>
+<context>
+    <name>AccessibleColourSlider</name>
+    <message>
+        <source>Red</source>
+        <translation>红</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>绿</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>青</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>品红</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黄</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>色温</translation>
+    </message>
+</context>
+<context>
+    <name>AccessibleOrvikTabBar</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Tabs</source>
+        <translation>标签页</translation>
+    </message>
+</context>
+<context>
+    <name>AccessiblePanoramaPlanView</name>
+    <message>
+        <source>Panorama canvas</source>
+        <translation>全景画布</translation>
+    </message>
+    <message>
+        <source>Content item %1</source>
+        <translation>内容项 %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 at %3, %4</source>
+        <translation>%1 × %2，位于 %3, %4</translation>
+    </message>
+</context>
+<context>
+    <name>AccessiblePlaylistOverrideWidget</name>
+    <message>
+        <source>Playlist buttons</source>
+        <translation>播放列表按钮</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>正在运行</translation>
+    </message>
+    <message>
+        <source>Running, %1</source>
+        <translation>正在运行，%1</translation>
+    </message>
+</context>
+<context>
+    <name>AccessiblePopover</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>AccessibleViewTabBar</name>
+    <message>
+        <source>Views</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>Open in a new window</source>
+        <translation>在新窗口中打开</translation>
+    </message>
+    <message>
+        <source>Shown in another window</source>
+        <translation>已在另一个窗口中显示</translation>
+    </message>
+</context>
+<context>
     <name>AddPlaylistSectionOp</name>
     <message>
         <source>Add playlist section</source>
@@ -380,6 +497,10 @@ This does not affect playback; controllers will use the locale specified by thei
         <comment>Yellow abbreviation</comment>
         <translation>Y</translation>
     </message>
+    <message>
+        <source>Hue and saturation</source>
+        <translation>色调和饱和度</translation>
+    </message>
 </context>
 <context>
     <name>Controller</name>
@@ -489,6 +610,10 @@ This does not affect playback; controllers will use the locale specified by thei
     <message>
         <source>Location Data State</source>
         <translation>场所数据状态</translation>
+    </message>
+    <message>
+        <source>Login required</source>
+        <translation>需要登录</translation>
     </message>
 </context>
 <context>
@@ -1327,6 +1452,24 @@ You can only import one revision of a project.</source>
     </message>
 </context>
 <context>
+    <name>MailServiceConfig</name>
+    <message>
+        <source>No mail service is set, so nothing can be sent.</source>
+        <translation>未设置邮件服务，因此无法发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Set %1 and %2 of the mail service&apos;s account (and %3 when the service is not at %4) in the group [%5] of the settings file %6.</source>
+        <translation>请在设置文件 %6 的 [%5] 组中设置邮件服务账户的 %1 和 %2（当服务不在 %4 时还需设置 %3）。</translation>
+    </message>
+</context>
+<context>
+    <name>MainToolbar</name>
+    <message>
+        <source>Main menu</source>
+        <translation>主菜单</translation>
+    </message>
+</context>
+<context>
     <name>MainWindowsGui</name>
     <message>
         <source>Unsaved</source>
@@ -1523,6 +1666,18 @@ Do you wish to continue?</source>
         <source>Edit...</source>
         <translation>编辑...</translation>
     </message>
+    <message>
+        <source>View mode</source>
+        <translation>查看方式</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>网格</translation>
+    </message>
 </context>
 <context>
     <name>MediaWidgets::RuvudevaWidget</name>
@@ -1545,6 +1700,10 @@ Do you wish to continue?</source>
     <message>
         <source>Play</source>
         <translation>播放</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>
@@ -1605,6 +1764,10 @@ Do you wish to continue?</source>
     <message>
         <source>Please enter the password for %1 %2</source>
         <translation>请输入 %1 %2 的密码</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
     </message>
 </context>
 <context>
@@ -1940,6 +2103,14 @@ Do you wish to continue?</source>
         <source>Reset to Default</source>
         <translation>恢复默认</translation>
     </message>
+    <message>
+        <source>Width unit</source>
+        <translation>宽度单位</translation>
+    </message>
+    <message>
+        <source>Height unit</source>
+        <translation>高度单位</translation>
+    </message>
 </context>
 <context>
     <name>PanoramaManagementWidget</name>
@@ -2002,6 +2173,10 @@ Do you wish to continue?</source>
     <message>
         <source>Preview on entire canvas with items hidden</source>
         <translation>在整个画布上预览，隐藏元素</translation>
+    </message>
+    <message>
+        <source>Media clip</source>
+        <translation>媒体剪辑</translation>
     </message>
 </context>
 <context>
@@ -2298,6 +2473,13 @@ Do you wish to continue?</source>
     <message>
         <source>Bottom right</source>
         <translation>右下</translation>
+    </message>
+</context>
+<context>
+    <name>PlanZoomLevelAction</name>
+    <message>
+        <source>Zoom level</source>
+        <translation>缩放级别</translation>
     </message>
 </context>
 <context>
@@ -2698,6 +2880,10 @@ Do you wish to continue?</source>
     <message>
         <source>Project</source>
         <translation>项目</translation>
+    </message>
+    <message>
+        <source>Controllers</source>
+        <translation>控制器</translation>
     </message>
 </context>
 <context>
@@ -3276,6 +3462,34 @@ Please contact support if you need to continue using this project.</source>
         <source>Schedule</source>
         <translation>日程</translation>
     </message>
+    <message>
+        <source>Choose a date</source>
+        <translation>选择日期</translation>
+    </message>
+    <message>
+        <source>Calendar view</source>
+        <translation>日历视图</translation>
+    </message>
+    <message>
+        <source>Calendar navigation</source>
+        <translation>日历导航</translation>
+    </message>
+    <message>
+        <source>Back a page</source>
+        <translation>后退一页</translation>
+    </message>
+    <message>
+        <source>Back a day</source>
+        <translation>后退一天</translation>
+    </message>
+    <message>
+        <source>Forward a day</source>
+        <translation>前进一天</translation>
+    </message>
+    <message>
+        <source>Forward a page</source>
+        <translation>前进一页</translation>
+    </message>
 </context>
 <context>
     <name>SearchField</name>
@@ -3286,6 +3500,10 @@ Please contact support if you need to continue using this project.</source>
     <message>
         <source> Search</source>
         <translation> 搜索</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
     </message>
 </context>
 <context>
@@ -4190,6 +4408,14 @@ to sync simultaneously</source>
     <message>
         <source>Time to start new programming</source>
         <translation>启动新节目的时间</translation>
+    </message>
+    <message>
+        <source>The web server address &quot;%1&quot; is not used.</source>
+        <translation>未采用 Web 服务器地址“%1”。</translation>
+    </message>
+    <message>
+        <source>Web server address: enter a host name (letters, digits, inner hyphens and dots), an IPv4 address such as 192.168.1.20, an IPv6 address in brackets, or nothing.</source>
+        <translation>Web 服务器地址：请输入主机名（字母、数字、中间的连字符和点）、IPv4 地址（如 192.168.1.20）、方括号中的 IPv6 地址，或留空。</translation>
     </message>
 </context>
 <context>
