@@ -5,6 +5,11 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+QString ScheduleGridView::moreItemsText(int count)
+{
+    return count == 1 ? tr("1 more item") : tr("%1 more items").arg(count);
+}
+
 ScheduleGridView::ScheduleGridView(int weeks, ScheduleViewHost *host, QWidget *parent)
     : AbstractScheduleView(host, parent)
     , m_weeks(weeks)
@@ -292,7 +297,7 @@ void ScheduleGridView::paintEvent(QPaintEvent *)
     painter.setPen(m_dark);
     const QFontMetrics fm = painter.fontMetrics();
     for (const MoreLink &link : m_moreLinks) {
-        const QString text = fm.elidedText(tr("%1 more items").arg(link.count), Qt::ElideRight, link.rect.width());
+        const QString text = fm.elidedText(moreItemsText(link.count), Qt::ElideRight, link.rect.width());
         painter.drawText(link.rect, Qt::AlignRight | Qt::AlignBottom, text);
     }
 }

@@ -12,6 +12,9 @@ class ScheduleGridView : public AbstractScheduleView
     Q_OBJECT
 
 public:
+    // The link under a day's schedules when more than fit: "1 more item", "3 more items".
+    static QString moreItemsText(int count);
+
     struct MoreLink
     {
         quint32 count = 0;

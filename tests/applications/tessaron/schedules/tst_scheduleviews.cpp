@@ -829,6 +829,8 @@ void tst_ScheduleViews::gridMoreLink()
     QCOMPARE(shown, 3);
     QCOMPARE(s.view.moreLinks().size(), std::size_t(1));
     QCOMPARE(s.view.moreLinks().front().count, 2u);
+    QCOMPARE(ScheduleGridView::moreItemsText(2), QStringLiteral("2 more items"));
+    QCOMPARE(ScheduleGridView::moreItemsText(1), QStringLiteral("1 more item"));
     const QPoint link = s.view.moreLinks().front().rect.center();
     mouse(&s.view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
     QCOMPARE(s.view.cursor().shape(), Qt::PointingHandCursor);

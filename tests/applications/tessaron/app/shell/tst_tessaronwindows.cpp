@@ -296,7 +296,7 @@ void tst_TessaronWindows::controllersTitlesShowWhole()
     across->setValue(0);
 }
 
-// The month view's "1 more items": a day with more schedules than fit shows the link whole.
+// The month view's "1 more item": a day with more schedules than fit shows the link whole.
 void tst_TessaronWindows::monthLinkShowsItsText()
 {
     VeskWindow *primary = open();
@@ -326,7 +326,7 @@ void tst_TessaronWindows::monthLinkShowsItsText()
     QTRY_VERIFY(!month->moreLinks().empty());
     const QFontMetrics metrics(month->font());
     for (const ScheduleGridView::MoreLink &link : month->moreLinks()) {
-        const QString text = ScheduleGridView::tr("%1 more items").arg(link.count);
+        const QString text = ScheduleGridView::moreItemsText(link.count);
         QVERIFY2(metrics.horizontalAdvance(text) <= link.rect.width(),
                  qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(link.rect.width())));
     }
