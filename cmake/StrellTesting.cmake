@@ -77,3 +77,17 @@ function(strell_add_screen_test name)
             TIMEOUT ${limit} RESOURCE_LOCK xvfb)
     endforeach()
 endfunction()
+
+# strell_add_window_manager_run(<test>): runs the test <test>, made by strell_add_test, once more
+# as <test>_openbox on a display of its own with a window manager (Xvfb and openbox, see
+# tests/scripts/withwindowmanager.sh), as a desktop user's program runs: windows are activated
+# and focused by the window manager. The keymap library's reads trip the strict string checks
+# of AddressSanitizer, as in the screen tests.
+function(strell_add_window_manager_run test)
+    get_test_property(${test} TIMEOUT limit)
+    add_test(NAME ${test}_openbox
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/withwindowmanager.sh $<TARGET_FILE:${test}>)
+    set_tests_properties(${test}_openbox PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;STRELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+        TIMEOUT ${limit})
+endfunction()

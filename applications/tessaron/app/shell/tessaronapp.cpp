@@ -25,6 +25,7 @@
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/activationkeeper.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/themeinstallation.h"
 #include "gui_kit/widgetfilechooser.h"
@@ -204,6 +205,8 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     setQuitOnLastWindowClosed(false);
     // Resource search path, style, palette and font; also sets Qt::AA_UseHighDpiPixmaps.
     installTheme();
+    // Without a window manager nothing hands the activation back when a prompt closes.
+    new ActivationKeeper(this);
     NotificationController::setIcon(2, QIcon(QStringLiteral("vlmr:/icons/issue_warning.svg")));
     // Built while no translation is installed, so that file errors stay in English.
     UtilityConstants::installFileErrorTexts();
