@@ -16,7 +16,7 @@ packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   libarchive-dev zlib1g-dev libcivetweb-dev libboost-dev
   ffmpeg zsync curl nginx xvfb xauth fonts-dejavu-core python3 tar gzip
-  openbox xdotool x11-utils
+  openbox xdotool x11-utils libxcb1-dev
   gdb btrfs-progs
 )
 

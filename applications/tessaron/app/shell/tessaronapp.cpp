@@ -28,6 +28,7 @@
 #include "gui_kit/activationkeeper.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/themeinstallation.h"
+#include "gui_kit/vanishedwindowerrors.h"
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
 #include "media/mediacliplibrarymodel.h"
@@ -207,6 +208,10 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     installTheme();
     // Without a window manager nothing hands the activation back when a prompt closes.
     new ActivationKeeper(this);
+    if (platformName() == QLatin1String("xcb")) {
+        static VanishedWindowErrors vanishedWindowErrors;
+        installNativeEventFilter(&vanishedWindowErrors);
+    }
     NotificationController::setIcon(2, QIcon(QStringLiteral("vlmr:/icons/issue_warning.svg")));
     // Built while no translation is installed, so that file errors stay in English.
     UtilityConstants::installFileErrorTexts();

@@ -82,7 +82,7 @@ bool tst_TessaronShortcuts::type(Qt::Key key, Qt::KeyboardModifiers modifiers)
     // A window manager may hand the activation back a moment after a window closed.
     QTest::qWait(0);
     QWidget *active = QApplication::activeWindow();
-    for (int turn = 0; !active && turn < 50; ++turn) {
+    for (int turn = 0; !active && turn < 150; ++turn) {
         QTest::qWait(20);
         active = QApplication::activeWindow();
     }
