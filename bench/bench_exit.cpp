@@ -12,8 +12,9 @@
 //   before: unchanged 0.94 s (28x the reference, 1.9x the goal), after work 1.03 s (31x, 2.1x):
 //     the sync server's stop waited for civetweb's listener, and for every worker on a kept or
 //     half-read connection, to come out of a poll of up to 2 s and see the stop flag.
-//   now (its sockets shut down first): unchanged 0.08 s (2.2x, 0.16x the goal), after work
-//     0.09 s (2.5x, 0.18x).
+//   now (its sockets shut down first): unchanged 0.08 s (2.2-2.3x, 0.16x the goal), after work
+//     0.09 s (2.5-2.6x, 0.18x).
+// A run fails when the sync server cannot have its port (another program took it meanwhile).
 //
 //   bench_exit [--runs N]
 
