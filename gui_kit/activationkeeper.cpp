@@ -1,6 +1,7 @@
 #include "gui_kit/activationkeeper.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -28,12 +29,8 @@ ActivationKeeper::~ActivationKeeper()
 bool ActivationKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::Destroy) || !watched->isWidgetType())
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
         return false;
-    if (type == QEvent::Destroy) {
-        m_cameFrom.remove(watched);
-        return false;
-    }
     auto *widget = static_cast<QWidget *>(watched);
     if (!isDialog(widget))
         return false;
@@ -44,6 +41,9 @@ bool ActivationKeeper::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     QPointer<QWidget> target = m_cameFrom.take(widget);
+    // A dialog that closes while the user is in another program gives nothing back.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
     if (!target && widget->parentWidget())
         target = widget->parentWidget()->window();
     if (!target)
