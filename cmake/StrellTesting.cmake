@@ -82,3 +82,36 @@ function(strell_add_screen_test name)
             TIMEOUT ${limit} RESOURCE_LOCK xvfb)
     endforeach()
 endfunction()
+
+# Registers <name> as a run of <target> on a display of its own with a window manager (Xvfb and
+# openbox, see tests/scripts/withwindowmanager.sh), as a desktop user's program runs: windows are
+# activated and focused by the window manager. The keymap library's reads trip the strict string
+# checks of AddressSanitizer, as in the screen tests.
+function(strell_window_manager_test name target limit)
+    add_test(NAME ${name}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/withwindowmanager.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;STRELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+        TIMEOUT ${limit})
+endfunction()
+
+# strell_add_window_manager_run(<test>): runs the test <test>, made by strell_add_test, once more
+# as <test>_openbox under a window manager (strell_window_manager_test).
+function(strell_add_window_manager_run test)
+    get_test_property(${test} TIMEOUT limit)
+    strell_window_manager_test(${test}_openbox ${test} ${limit})
+endfunction()
+
+# strell_add_window_manager_test(<name> LIBS <libraries...> [TIMEOUT <seconds>]): builds <name>.cpp
+# like strell_add_test, but runs it under a window manager only (strell_window_manager_test).
+function(strell_add_window_manager_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${STRELL_TEST_TIMEOUT})
+    endif()
+    strell_scaled_seconds(limit ${ARG_TIMEOUT})
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
+    strell_window_manager_test(${name} ${name} ${limit})
+endfunction()

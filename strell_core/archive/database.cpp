@@ -19,6 +19,10 @@ namespace {
 
 std::atomic<quint64> g_nextSerial{1};
 
+// Deliveries slower than this are reported: a tenth of a second is where a user sees the
+// program stall, while one frame's time (16 ms) is what a view's ordinary refresh may take.
+constexpr uint64_t SlowDeliveryMicroseconds = 100000;
+
 // The open edit contexts of the calling thread, one per database at most, keyed by the
 // database's serial (never reused, so a context left behind by a deleted database cannot be
 // mistaken for one of a later database).
@@ -547,7 +551,7 @@ void Database::commitContext()
     if (hook)
         hook(m_databaseId);
     const uint64_t end = clock();
-    if (start != 0 && end - start > 5000)
+    if (start != 0 && end - start > SlowDeliveryMicroseconds)
         debugPrint("WARNING - Database::commitContext() transponders took %lldus\n", (long long)(end - start));
 }
 

@@ -403,9 +403,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<uint64_t>("listenerTakes");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("5000 us") << uint64_t(5000) << QString();
-        QTest::newRow("5001 us")
-            << uint64_t(5001) << QStringLiteral("WARNING - Database::commitContext() transponders took 5001us\n");
+        QTest::newRow("a frame's time") << uint64_t(16368) << QString();
+        QTest::newRow("100000 us") << uint64_t(100000) << QString();
+        QTest::newRow("100001 us")
+            << uint64_t(100001) << QStringLiteral("WARNING - Database::commitContext() transponders took 100001us\n");
     }
 
     void slowListenersAreReported()

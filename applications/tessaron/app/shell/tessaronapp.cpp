@@ -26,8 +26,10 @@
 #include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/accessiblefactory.h"
+#include "gui_kit/activationkeeper.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/themeinstallation.h"
+#include "gui_kit/vanishedwindowerrors.h"
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
 #include "media/mediacliplibrarymodel.h"
@@ -228,6 +230,12 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     // Resource search path, style, palette and font; also sets Qt::AA_UseHighDpiPixmaps.
     installTheme();
     installAccessibility();
+    // Without a window manager nothing hands the activation back when a prompt closes.
+    new ActivationKeeper(this);
+    if (platformName() == QLatin1String("xcb")) {
+        static VanishedWindowErrors vanishedWindowErrors;
+        installNativeEventFilter(&vanishedWindowErrors);
+    }
     NotificationController::setIcon(2, QIcon(QStringLiteral("vlmr:/icons/issue_warning.svg")));
     // Built while no translation is installed, so that file errors stay in English.
     UtilityConstants::installFileErrorTexts();

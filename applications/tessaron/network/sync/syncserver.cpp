@@ -3,6 +3,7 @@
 #include "network/sync/syncfilehandler.h"
 #include "network/sync/syncmanifesthandler.h"
 #include "network/sync/syncpreferences.h"
+#include "platform/portsockets.h"
 #include "utils/messageprompt.h"
 
 #include <CivetServer.h>
@@ -155,6 +156,12 @@ bool SyncServer::start(const QString &contentFolder)
 
 void SyncServer::stop()
 {
+    // Civetweb's listener and workers look at its stop flag only between polls of up to 2 s;
+    // with their sockets shut down, every poll returns at once.
+    if (m_server) {
+        for (const int port : m_server->getListeningPorts())
+            Platform::PortSockets::shutDown(port);
+    }
     // The server's threads end before the handlers they call are deleted.
     m_server.reset();
     m_handlers.clear();

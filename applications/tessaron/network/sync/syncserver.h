@@ -48,7 +48,8 @@ class SyncFileHandler;
 // One per program (instance(), never deleted), used from the GUI thread: start() when a
 // location has been opened or a sync run finds it stopped, stop() when the location closes,
 // both again when the port or worker preference changes. Civetweb serves on its own listener
-// and worker threads; stop() joins them before the handlers go.
+// and worker threads; stop() shuts their sockets down, so that none waits out its poll, and joins
+// them before the handlers go.
 class SyncServer
 {
     Q_DECLARE_TR_FUNCTIONS(SyncServer)

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void zsyncClientFetches_data();
     void zsyncClientFetches();
     void keepAliveBetweenRequests();
+    void stopEndsKeptAndHalfSentRequests();
     void zsyncScatteredEditsUseFewRequests();
     void idlePeersDoNotStall_data();
     void idlePeersDoNotStall();
@@ -954,6 +956,30 @@ void tst_SyncServer::keepAliveBetweenRequests()
     QVERIFY2(last.complete, last.describe());
     QCOMPARE(last.header("Connection"), QByteArray("close"));
     QVERIFY(connection.closedByPeer(5000));
+}
+
+// A stop while a controller keeps its connection, and while another has sent half a request,
+// ends both connections from the server's side; the port is free for the next start at once.
+void tst_SyncServer::stopEndsKeptAndHalfSentRequests()
+{
+    HttpTest::Connection kept(m_port);
+    const HttpTest::Reply first = kept.request("GET", "/common/three.bin");
+    QVERIFY2(first.complete, first.describe());
+    QTcpSocket halfSent;
+    halfSent.connectToHost(QHostAddress::LocalHost, m_port);
+    QVERIFY(halfSent.waitForConnected(5000));
+    halfSent.write("GET /common/three.bin HTTP/1.1\r\n");
+    QVERIFY(halfSent.waitForBytesWritten(5000));
+
+    SyncServer::instance()->stop();
+    QVERIFY(kept.closedByPeer(5000));
+    QVERIFY(halfSent.state() == QAbstractSocket::UnconnectedState || halfSent.waitForDisconnected(5000));
+    QVERIFY(halfSent.readAll().isEmpty());
+
+    QVERIFY(SyncServer::instance()->start(contentFolder()));
+    const HttpTest::Reply again = HttpTest::request(m_port, "GET", "/common/three.bin");
+    QVERIFY2(again.complete, again.describe());
+    QCOMPARE(again.body, m_threeThousand);
 }
 
 // zsync fetching 300 scattered changed blocks asks for up to 20 ranges a request and gets them

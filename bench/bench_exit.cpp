@@ -1,0 +1,199 @@
+// Quitting with Ctrl+Q and nothing to save: the time from the key to the end of the process.
+// velmora_tessaron runs over an unchanged location, once just opened and once after some work
+// (every view shown, and a controller's kept connection to the sync server still open); beside
+// it bench_exitreference, a Qt widgets window with nothing but a Quit action, quit the same way.
+// The ratio to that reference is what the program adds to what any Qt program pays here; the
+// goal is an absolute half second. Every program runs under Xvfb with openbox, as on a desktop
+// (this program starts itself again inside tests/scripts/withwindowmanager.sh), in a private
+// home; xdotool types the keys. The clock starts as xdotool is started for Ctrl+Q and stops when
+// the process has ended.
+//
+// Figures (Release, 32-core VM, median of 5 runs; the reference quits in 0.033-0.040 s):
+//   before: unchanged 0.94 s (28x the reference, 1.9x the goal), after work 1.03 s (31x, 2.1x):
+//     the sync server's stop waited for civetweb's listener, and for every worker on a kept or
+//     half-read connection, to come out of a poll of up to 2 s and see the stop flag.
+//   now (its sockets shut down first): unchanged 0.08 s (2.2-2.3x, 0.16x the goal), after work
+//     0.09 s (2.5-2.6x, 0.18x).
+// A run fails when the sync server cannot have its port (another program took it meanwhile).
+//
+//   bench_exit [--runs N]
+
+#include "locationfile.h"
+#include "programhome.h"
+#include "freeport.h"
+
+#include "app/veskpreferences.h"
+#include "settings/versionedsettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose name matches, waited for up to a minute.
+QString waitForWindow(const QString &name)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const QString found =
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), name});
+        if (!found.isEmpty())
+            return found.section(QLatin1Char('\n'), 0, 0);
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+void key(const QString &keys)
+{
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+struct Scenario
+{
+    const char *name;
+    bool tessaron;
+    bool work;
+};
+
+// Seconds from the quit key to the end of the process, or a negative value when a step failed.
+double quitOnce(const Scenario &scenario, const QString &location, quint16 port, const ProgramHome &home)
+{
+    QProcess program;
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    if (scenario.tessaron)
+        program.start(QStringLiteral(TESSARON_PROGRAM), {location});
+    else
+        program.start(QStringLiteral(REFERENCE_PROGRAM), QStringList());
+    if (!program.waitForStarted())
+        return -1;
+    const QString window = waitForWindow(scenario.tessaron ? QStringLiteral("walk.tsn") : QStringLiteral("Exit reference"));
+    if (window.isEmpty()) {
+        std::fprintf(stderr, "bench_exit: no window of %s\n", scenario.name);
+        program.kill();
+        program.waitForFinished();
+        return -1;
+    }
+    QTcpSocket controller;
+    if (scenario.work) {
+        for (const char *view : {"F2", "F3", "F4", "F1"}) {
+            key(QLatin1String(view));
+            QThread::msleep(700);
+        }
+        // A request answered on a connection the server keeps, as a controller's sync leaves it.
+        controller.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (controller.waitForConnected(5000)) {
+            controller.write("GET /sync_manifest HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            controller.waitForBytesWritten(5000);
+            controller.waitForReadyRead(5000);
+        }
+    }
+    // Settled, and the window active as a click would leave it.
+    QThread::msleep(1000);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QElapsedTimer clock;
+    clock.start();
+    key(QStringLiteral("ctrl+q"));
+    if (!program.waitForFinished(30000)) {
+        std::fprintf(stderr, "bench_exit: %s did not quit\n", scenario.name);
+        program.kill();
+        program.waitForFinished();
+        return -1;
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("STRELL_BENCH_INSIDE")) {
+        qputenv("STRELL_BENCH_INSIDE", "1");
+        QStringList arguments{QStringLiteral(WINDOW_MANAGER_SCRIPT), QString::fromLocal8Bit(argv[0])};
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return QProcess::execute(QStringLiteral("bash"), arguments);
+    }
+
+    ProgramHome home;
+    if (!home.prepare()) {
+        std::fprintf(stderr, "bench_exit: no home folder\n");
+        return 1;
+    }
+    home.enter();
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+    app.setApplicationName(QStringLiteral("Tessaron"));
+    int runs = 5;
+    const QStringList arguments = app.arguments();
+    const int runsAt = int(arguments.indexOf(QStringLiteral("--runs")));
+    if (runsAt > 0 && runsAt + 1 < arguments.size())
+        runs = std::max(1, arguments.at(runsAt + 1).toInt());
+
+    const quint16 port = freeLoopbackPort();
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
+    VersionedSettings::instance()->sync();
+    const QString location = writeLocationFile(home.filePath(QStringLiteral("walk.tsn")), nullptr, true);
+    if (location.isEmpty()) {
+        std::fprintf(stderr, "bench_exit: the location was not written\n");
+        return 1;
+    }
+
+    const Scenario scenarios[] = {
+        {"minimal Qt widgets program", false, false},
+        {"tessaron, unchanged location", true, false},
+        {"tessaron, after work", true, true},
+    };
+    std::vector<double> medians;
+    for (const Scenario &scenario : scenarios) {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            const double seconds = quitOnce(scenario, location, port, home);
+            if (seconds < 0) {
+                std::fprintf(stderr, "bench_exit: %s: a run failed\n", scenario.name);
+                return 1;
+            }
+            times.push_back(seconds);
+        }
+        medians.push_back(median(times));
+        const auto [least, most] = std::minmax_element(times.begin(), times.end());
+        std::printf("%-32s median %.3f s (%.3f-%.3f s over %d runs)\n", scenario.name, medians.back(), *least,
+                    *most, runs);
+    }
+    for (size_t i = 1; i < medians.size(); ++i)
+        std::printf("%-32s %.2fx the minimal Qt program, %.2fx the 0.5 s goal\n", scenarios[i].name,
+                    medians[i] / medians[0], medians[i] / 0.5);
+    return 0;
+}

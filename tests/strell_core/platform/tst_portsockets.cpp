@@ -1,0 +1,114 @@
+// The process's sockets on one local port, shut down so that whoever polls them wakes: the
+// listener and its accepted connections, and nothing on another port or of another kind.
+#include "platform/portsockets.h"
+
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A raw socket on 127.0.0.1, as civetweb makes them: bound, and listening when asked.
+int boundSocket(int type, quint16 port, bool listen)
+{
+    const int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || (listen && ::listen(fd, 4) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+quint16 portOf(int fd)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
+int connectTo(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether a poll for input on fd returns at once, as it does for a socket shut down.
+bool wakesAtOnce(int fd)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+} // namespace
+
+class tst_PortSockets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listenerAndItsConnections()
+    {
+        const int listener = boundSocket(SOCK_STREAM, 0, true);
+        QVERIFY(listener >= 0);
+        const quint16 port = portOf(listener);
+        const int client = connectTo(port);
+        QVERIFY(client >= 0);
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        QVERIFY(accepted >= 0);
+        // Another server, and a datagram socket, beside them.
+        const int other = boundSocket(SOCK_STREAM, 0, true);
+        const int datagram = boundSocket(SOCK_DGRAM, 0, false);
+        QVERIFY(other >= 0 && datagram >= 0);
+        QVERIFY(!wakesAtOnce(listener));
+        QVERIFY(!wakesAtOnce(accepted));
+
+        QCOMPARE(Platform::PortSockets::shutDown(port), 2);
+        QVERIFY(wakesAtOnce(listener));
+        QVERIFY(wakesAtOnce(accepted));
+        // The peer reads the end of the stream, and no new connection is taken.
+        char byte = 0;
+        QCOMPARE(::read(client, &byte, 1), ssize_t(0));
+        QCOMPARE(connectTo(port), -1);
+        QVERIFY(!wakesAtOnce(other));
+        QCOMPARE(Platform::PortSockets::shutDown(portOf(other)), 1);
+
+        for (const int fd : {listener, client, accepted, other, datagram})
+            ::close(fd);
+    }
+
+    void nothingOnThePort_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("no port") << 0;
+        QTest::newRow("negative") << -1;
+        QTest::newRow("unused") << int(9);
+    }
+
+    void nothingOnThePort()
+    {
+        QFETCH(int, port);
+        QCOMPARE(Platform::PortSockets::shutDown(port), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PortSockets)
+#include "tst_portsockets.moc"
