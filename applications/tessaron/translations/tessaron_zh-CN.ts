@@ -3357,6 +3357,10 @@ Please contact support if you need to continue using this project.</source>
         <source>%1 more items</source>
         <translation>还有 %1 项</translation>
     </message>
+    <message>
+        <source>1 more item</source>
+        <translation>还有 1 项</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleItemEditor</name>
