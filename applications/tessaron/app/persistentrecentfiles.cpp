@@ -2,7 +2,6 @@
 
 #include "settings/versionedsettings.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 PersistentRecentFiles::PersistentRecentFiles(const QString &settingsKey, int maximum, QObject *parent)
@@ -14,8 +13,9 @@ PersistentRecentFiles::~PersistentRecentFiles() = default;
 
 QString PersistentRecentFiles::keyFor(int number) const
 {
-    // One multi-argument call, so a "%" in the key is never taken for a placeholder.
-    return QCoreApplication::translate("PersistentRecentFiles", "%1%2").arg(m_settingsKey, QString::number(number));
+    // One multi-argument call, so a "%" in the key is never taken for a placeholder. A key is
+    // never translated: another language would read other settings.
+    return QStringLiteral("%1%2").arg(m_settingsKey, QString::number(number));
 }
 
 void PersistentRecentFiles::load()

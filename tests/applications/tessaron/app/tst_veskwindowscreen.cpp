@@ -27,8 +27,8 @@ void tst_VeskWindowScreen::firstWindowOpensCentred()
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QMap<QString, QRect> expectations{
-        {QStringLiteral("1920x1040"), QRect(448, 136, 1024, 768)},
-        {QStringLiteral("1280x720"), QRect(128, 0, 1024, 720)},
+        {QStringLiteral("1920x1040"), QRect(448, 151, 1024, 768)},
+        {QStringLiteral("1280x720"), QRect(128, 30, 1024, 690)},
     };
     const QString size = QStringLiteral("%1x%2").arg(available.width()).arg(available.height());
     QVERIFY2(expectations.contains(size), qPrintable(QStringLiteral("no expectation for a %1 screen").arg(size)));

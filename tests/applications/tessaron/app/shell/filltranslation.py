@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes a complete translation for tests: the given .ts with every text that has no finished
-translation given a stand-in, "译" before the English, so that each text shows whether it went
-through the translation.
+"""Writes a complete translation for tests: the given .ts with every text given a stand-in, "译"
+before the English, so that each text shows whether it went through the translation, whatever
+the real translation says.
 
     filltranslation.py <in.ts> <out.ts>
 """
@@ -23,16 +23,14 @@ def main():
         if translation.get("type") in ("vanished", "obsolete"):
             continue
         stand_in = MARK + (message.findtext("source") or "")
-        forms = translation.findall("numerusform")
-        if translation.get("type") == "unfinished" or not (translation.text or forms):
-            translation.attrib.pop("type", None)
-            if message.get("numerus") == "yes":
-                for form in forms:
-                    translation.remove(form)
-                ET.SubElement(translation, "numerusform").text = stand_in
-                translation.text = None
-            else:
-                translation.text = stand_in
+        translation.attrib.pop("type", None)
+        if message.get("numerus") == "yes":
+            for form in translation.findall("numerusform"):
+                translation.remove(form)
+            ET.SubElement(translation, "numerusform").text = stand_in
+            translation.text = None
+        else:
+            translation.text = stand_in
     tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 
 

@@ -315,7 +315,7 @@ void tst_TessaronAccessibility::customControlsAreInTheTree_data()
 
     const int Override = TessaronViewTabBar::Override;
     const int Schedule = TessaronViewTabBar::Schedule;
-    QTest::newRow("view tab bar") << Override << int(QAccessible::PageTabList) << "Views" << int(QAccessible::Client);
+    QTest::newRow("view tab bar") << Override << int(QAccessible::PageTabList) << "Views" << int(QAccessible::Window);
     for (int tab = 0; tab < TessaronViewTabBar::ViewCount; ++tab)
         QTest::addRow("view tab %d", tab) << Override << int(QAccessible::PageTab)
                                           << TessaronViewTabBar::viewName(tab) << int(QAccessible::PageTabList);

@@ -89,10 +89,14 @@ void tst_TessaronFeedback::sendNamesTheMissingMailService()
         QTest::keyClick(dialog->emailAddressEdit, Qt::Key_Tab);
         QTest::keyClicks(dialog->messageEdit, QStringLiteral("The month view reads well."));
         QVERIFY(dialog->sendButton->isEnabled());
-        ModalDialogs::onNextModal<QMessageBox>([&](QMessageBox *box) {
-            boxes.append({box->text(), box->informativeText()});
-            box->button(QMessageBox::Ok)->click();
-        });
+        // A send's answer comes over the network, many turns of the event loop later on a loaded
+        // machine; the refusal comes at once.
+        ModalDialogs::onNextModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                boxes.append({box->text(), box->informativeText()});
+                box->button(QMessageBox::Ok)->click();
+            },
+            set ? 5000000 : 2000);
         if (set) {
             QSignalSpy result(dialog, &FeedbackWidget::mailResult);
             dialog->sendButton->click();
