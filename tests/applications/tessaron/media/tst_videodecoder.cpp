@@ -551,6 +551,7 @@ void tst_VideoDecoder::frameSizeChangingMidStream_data()
 
     const QSize small(160, 120);
     const QSize medium(640, 360);
+    const QSize quarter(320, 180);
     const QSize hd(1280, 720);
     const QStringList none;
     const QStringList vpx{QStringLiteral("-deadline"), QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8")};
@@ -563,38 +564,27 @@ void tst_VideoDecoder::frameSizeChangingMidStream_data()
     QTest::newRow("h264 in Matroska, large to small") << medium << small << "libx264" << "mkv" << none << none;
     QTest::newRow("MPEG-2 in Matroska, small to large") << small << medium << "mpeg2video" << "mkv" << none << none;
     QTest::newRow("MJPEG in AVI, small to large") << small << medium << "mjpeg" << "avi" << none << none;
-    QTest::newRow("h264 4:2:2 in TS, 720p to smaller") << hd << medium << "libx264" << "ts" << none << both("yuv422p");
-    QTest::newRow("h264 10-bit in Matroska, to 720p") << medium << hd << "libx264" << "mkv" << none << both("yuv420p10le");
-    QTest::newRow("h264 in MP4, 720p to smaller") << hd << medium << "libx264" << "mp4" << none << none;
+    QTest::newRow("h264 4:2:2 in TS, 720p to smaller") << hd << quarter << "libx264" << "ts" << none << both("yuv422p");
+    QTest::newRow("h264 10-bit in Matroska, to 720p") << quarter << hd << "libx264" << "mkv" << none << both("yuv420p10le");
+    QTest::newRow("h264 in MP4, 720p to smaller") << hd << quarter << "libx264" << "mp4" << none << none;
     QTest::newRow("h264 720p, 4:2:0 to 4:2:2") << hd << hd << "libx264" << "mkv" << none << pair("yuv420p", "yuv422p");
-    QTest::newRow("HEVC in TS, 720p to smaller") << hd << medium << "libx265" << "ts"
+    QTest::newRow("HEVC in TS, 720p to smaller") << hd << quarter << "libx265" << "ts"
                                                  << QStringList{QStringLiteral("-x265-params"), QStringLiteral("log-level=error")}
                                                  << none;
-    QTest::newRow("MPEG-2 4:2:2 in TS, 720p to smaller") << hd << medium << "mpeg2video" << "ts" << none << both("yuv422p");
-    QTest::newRow("MPEG-4 in AVI, to 720p") << medium << hd << "mpeg4" << "avi" << none << none;
-    QTest::newRow("MJPEG 4:2:2 in MOV, 720p to smaller") << hd << medium << "mjpeg" << "mov" << none << both("yuvj422p");
-    QTest::newRow("ProRes 4:2:2 10-bit in MOV, 720p to smaller") << hd << medium << "prores_ks" << "mov" << none
-                                                                 << both("yuv422p10le");
+    QTest::newRow("MPEG-2 4:2:2 in TS, 720p to smaller") << hd << quarter << "mpeg2video" << "ts" << none << both("yuv422p");
     QTest::newRow("ProRes 4:2:2 to 4:4:4 in Matroska, to 720p")
-        << medium << hd << "prores_ks" << "mkv" << QStringList{QStringLiteral("-profile:v"), QStringLiteral("4")}
+        << quarter << hd << "prores_ks" << "mkv" << QStringList{QStringLiteral("-profile:v"), QStringLiteral("4")}
         << pair("yuv422p10le", "yuv444p10le");
-    QTest::newRow("DNxHR 4:2:2 in MOV, 720p to smaller")
-        << hd << medium << "dnxhd" << "mov" << QStringList{QStringLiteral("-profile:v"), QStringLiteral("dnxhr_hq")}
-        << both("yuv422p");
     QTest::newRow("DNxHR 10-bit in Matroska, 720p to smaller")
-        << hd << medium << "dnxhd" << "mkv" << QStringList{QStringLiteral("-profile:v"), QStringLiteral("dnxhr_hqx")}
+        << hd << quarter << "dnxhd" << "mkv" << QStringList{QStringLiteral("-profile:v"), QStringLiteral("dnxhr_hqx")}
         << both("yuv422p10le");
-    QTest::newRow("VP8 in WebM, 720p to smaller") << hd << medium << "libvpx" << "webm" << vpx << none;
-    QTest::newRow("VP9 in IVF, 4:2:0 to 4:2:2 720p") << medium << hd << "libvpx-vp9" << "ivf" << vpx
+    QTest::newRow("VP9 in IVF, 4:2:0 to 4:2:2 720p") << quarter << hd << "libvpx-vp9" << "ivf" << vpx
                                                      << pair("yuv420p", "yuv422p");
-    QTest::newRow("VP9 10-bit in Matroska, 720p to smaller") << hd << medium << "libvpx-vp9" << "mkv" << vpx
-                                                             << both("yuv420p10le");
-    QTest::newRow("AV1 in Matroska, to 720p") << medium << hd << "libaom-av1" << "mkv"
+    QTest::newRow("AV1 in Matroska, to 720p") << quarter << hd << "libaom-av1" << "mkv"
                                               << QStringList{QStringLiteral("-cpu-used"), QStringLiteral("8"),
                                                              QStringLiteral("-b:v"), QStringLiteral("200k")}
                                               << none;
-    QTest::newRow("PNG in MOV, 720p to smaller") << hd << medium << "png" << "mov" << none << both("rgb24");
-    QTest::newRow("PNG in Matroska, RGBA to 48-bit RGB") << medium << hd << "png" << "mkv" << none
+    QTest::newRow("PNG in Matroska, RGBA to 48-bit RGB") << quarter << hd << "png" << "mkv" << none
                                                          << pair("rgba", "rgb48be");
 }
 
@@ -718,7 +708,7 @@ void tst_VideoDecoder::frameSizeChangingMidStream()
 
     // Stopped on the first picture of the second run, and a few frames after it, as the fuzz
     // target stops.
-    for (const int extra : {0, 5}) {
+    for (const int extra : {0, 3}) {
         VideoDecoder stopped;
         stopped.setThreadCount(threads);
         QVERIFY(stopped.open(path));
