@@ -9,13 +9,19 @@
 #include "lx_objects/projectreplication.h"
 #include "model/draftelprojectstore.h"
 #include "model/loginsalts.h"
+#include "model/mediaclip.h"
+#include "model/resourcemanager.h"
+#include "model/showdatabaselayout.h"
 #include "network/sync/controllersyncmanager.h"
 #include "nodecontrollertesting.h"
 
 #include "freeport.h"
 #include "model/concatenatingmessagehandler.h"
 
+#include "archive/objectaccess.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,6 +188,19 @@ quint16 serveOnFreePort()
     preferences->setValue(VeskPreferences::SyncAtTime, false);
     preferences->setValue(VeskPreferences::SyncAtSend, false);
     return port;
+}
+
+qint32 clipOfFile(const QString &path)
+{
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    Archive::ObjectIterator clips = Archive::objectIterator(Vesk::ShowArray::MediaClip, 0);
+    while (store && clips.next()) {
+        const Archive::ObjectPtr<MediaClip> clip = clips.current();
+        if (QFileInfo(store->fileName(clip->resourceUuid())) == QFileInfo(path))
+            return qint32(clip->objectId());
+    }
+    return -1;
 }
 
 } // namespace SyncTestSite

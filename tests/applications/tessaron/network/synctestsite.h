@@ -72,4 +72,7 @@ QString syncTrouble(const SimulatedController &sim, int firstLine, const Control
 // activation left to the test; the port, or 0 when none was free.
 quint16 serveOnFreePort();
 
+// The id of the location's media clip imported from the file, or -1.
+qint32 clipOfFile(const QString &path);
+
 } // namespace SyncTestSite

@@ -126,19 +126,6 @@ bool push(ArchiveCommand *command)
     return UndoController::instance()->pushIfExecutable(command);
 }
 
-qint32 clipOfFile(const QString &path)
-{
-    const Archive::ObjectPtr<Vesk::ResourceManager> store =
-        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
-    Archive::ObjectIterator clips = Archive::objectIterator(Vesk::ShowArray::MediaClip, 0);
-    while (store && clips.next()) {
-        const Archive::ObjectPtr<MediaClip> clip = clips.current();
-        if (QFileInfo(store->fileName(clip->resourceUuid())) == QFileInfo(path))
-            return qint32(clip->objectId());
-    }
-    return -1;
-}
-
 Archive::ObjectId addPlaylist(const QString &name, quint8 colour, qint32 panorama, qint32 clip)
 {
     const Archive::ObjectPtr<Vesk::Playlist> playlist = VeskOperations::makePlaylist(false);
@@ -295,8 +282,8 @@ void HelpScreenshots::demoLocation()
     MediaTest::makeClip(waves, QStringLiteral("testsrc2=size=320x180:rate=25:duration=4"));
     MediaTest::makeClip(sunrise, QStringLiteral("gradients=size=320x180:rate=25:duration=4:speed=0.05"));
     QVERIFY(push(new ImportMediaClipCommand({waves, sunrise}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
-    const qint32 wavesClip = clipOfFile(waves);
-    const qint32 sunriseClip = clipOfFile(sunrise);
+    const qint32 wavesClip = SyncTestSite::clipOfFile(waves);
+    const qint32 sunriseClip = SyncTestSite::clipOfFile(sunrise);
     QVERIFY(wavesClip >= 0 && sunriseClip >= 0);
 
     const QSize size = SyncTestSite::compositionSize();

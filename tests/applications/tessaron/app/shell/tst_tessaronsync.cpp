@@ -172,20 +172,6 @@ bool push(ArchiveCommand *command)
     return UndoController::instance()->pushIfExecutable(command);
 }
 
-// The id of the clip imported from the file.
-qint32 clipOfFile(const QString &path)
-{
-    const Archive::ObjectPtr<Vesk::ResourceManager> store =
-        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
-    Archive::ObjectIterator clips = Archive::objectIterator(Vesk::ShowArray::MediaClip, 0);
-    while (store && clips.next()) {
-        const Archive::ObjectPtr<MediaClip> clip = clips.current();
-        if (QFileInfo(store->fileName(clip->resourceUuid())) == QFileInfo(path))
-            return qint32(clip->objectId());
-    }
-    return -1;
-}
-
 // A new playlist named name on the panorama, playing the clip, stored as the editor's Apply does.
 bool addPlaylist(const QString &name, qint32 panorama, qint32 clip)
 {
@@ -463,8 +449,8 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     if (afterImport == AfterImport::SoundOnly)
         MediaTest::makeClip(sound, QStringLiteral("sine=frequency=440:duration=1"));
     QVERIFY(push(new ImportMediaClipCommand({day, night}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
-    const qint32 dayClip = clipOfFile(day);
-    const qint32 nightClip = clipOfFile(night);
+    const qint32 dayClip = SyncTestSite::clipOfFile(day);
+    const qint32 nightClip = SyncTestSite::clipOfFile(night);
     QVERIFY(dayClip >= 0 && nightClip >= 0);
     if (afterImport == AfterImport::SoundOnly) {
         // As a file swapped under its name would bring one: the import itself may refuse sound.
