@@ -301,13 +301,8 @@ void SegmentedControl::click(int index)
 {
     if (!isValidIndex(index))
         return;
-    if (index != current && segments[index].enabled) {
-        const int before = current;
-        current = index;
-        update();
-        announceCurrent(before);
-        Q_EMIT currentIndexChanged(index);
-    }
+    if (segments[index].enabled)
+        setCurrentIndex(index);
     Q_EMIT clicked(index);
 }
 

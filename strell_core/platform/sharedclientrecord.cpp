@@ -29,11 +29,14 @@ void clear(unsigned char *record, const Field &field)
     std::memset(record + field.offset, 0, field.width);
 }
 
+// Every record's key starts so; its version and process follow.
+const char KeyPrefix[] = "VelmoraOrvikSMKey_v";
+
 } // namespace
 
 QString segmentKey(const SoftwareVersion &version, qint64 processId)
 {
-    return QStringLiteral("VelmoraOrvikSMKey_v%1.%2.%3.%4_%5")
+    return (QLatin1String(KeyPrefix) + QStringLiteral("%1.%2.%3.%4_%5"))
         .arg(version.majorNumber())
         .arg(version.minorNumber())
         .arg(version.patchNumber())
@@ -112,7 +115,16 @@ namespace {
 // Qt's names for a key's files: the prefix, the key's letters, the SHA-1 of the key in hex.
 const char SegmentFilePrefix[] = "qipc_sharedmemory_";
 const char LockFilePrefix[] = "qipc_systemsem_";
-const char KeyLetters[] = "VelmoraOrvikSMKeyv";
+// Qt keeps only a key's letters in its file names.
+QString keyLetters()
+{
+    QString letters;
+    for (const QChar c : QLatin1String(KeyPrefix)) {
+        if (c.isLetter())
+            letters.append(c);
+    }
+    return letters;
+}
 // A key file younger than this may belong to a start that has not made its segment yet.
 constexpr qint64 KeyFileGraceMs = 10000;
 
@@ -202,7 +214,7 @@ unsigned char *openLocked(Segment &seg, int size, const QString &key, bool creat
 void removeAbandonedRecords()
 {
     const QDir temp(QDir::tempPath());
-    const QString prefix = QLatin1String(SegmentFilePrefix) + QLatin1String(KeyLetters);
+    const QString prefix = QLatin1String(SegmentFilePrefix) + keyLetters();
     const QStringList names = temp.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
     for (const QString &name : names) {
         const QString keyFile = temp.filePath(name);

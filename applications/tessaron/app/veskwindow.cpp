@@ -52,19 +52,13 @@ VeskWindow::VeskWindow(QWidget *parent, const QList<QAction *> &windowActions)
     m_dimOverlay->setAutoFillBackground(true);
 
     addActions(windowActions);
-    // Before anything asks for the window's accessible interface.
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&accessibleMainWindow);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
 }
 
-QAccessibleInterface *VeskWindow::accessibleMainWindow(const QString &className, QObject *object)
+QAccessibleInterface *VeskWindow::accessibleMainWindow(QObject *object)
 {
     // A screen reader takes a main window for a window, and says its title, by this role alone;
     // Qt gives a plain top-level widget none.
-    if (className != QLatin1String("VeskWindow") || !object || !object->isWidgetType())
+    if (!object || !object->isWidgetType())
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
 }

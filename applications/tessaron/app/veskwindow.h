@@ -57,9 +57,10 @@ public:
     QWidget *headerBar() const { return m_headerBar; }
     QWidget *viewWidget() const { return m_viewWidget; }
 
-private:
-    static QAccessibleInterface *accessibleMainWindow(const QString &className, QObject *object);
+    // A main window's interface for a screen reader; the program registers it.
+    static QAccessibleInterface *accessibleMainWindow(QObject *object);
 
+private:
     ProgressOverlayWidget *m_progressOverlay;
     QWidget *m_dimOverlay;
     TessaronViewTabBar *m_viewBar = nullptr;

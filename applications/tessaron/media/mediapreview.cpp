@@ -154,13 +154,15 @@ void MediaPreview::stop()
     endThread();
     if (m_thread.joinable())
         return;
+    const bool wasOpen = isOpen();
     close();
     m_duration = 0;
     // Nothing plays any more; the next open starts paused anyway.
     m_paused = true;
     // The codec's threads freed their frames into allocator arenas of their own, which keep
     // them after the threads end: each clip played would otherwise leave tens of megabytes.
-    malloc_trim(0);
+    if (wasOpen)
+        malloc_trim(0);
 }
 
 void MediaPreview::endThread()

@@ -103,8 +103,7 @@ QDateTime ScheduleColumnView::timeAt(const QPoint &point) const
     if (point.y() <= 0 || x <= 0 || x >= m_columnWidth * m_daysShown || m_columnWidth <= 0 || m_hourHeight <= 0)
         return QDateTime();
     const int c = (x - 1) / m_columnWidth;
-    return QDateTime(baseDate().addDays(c), QTime(m_dayStart, 0), Qt::UTC)
-        .addSecs(qint64(point.y()) * 3600 / m_hourHeight);
+    return columnStart(c).addSecs(qint64(point.y()) * 3600 / m_hourHeight);
 }
 
 void ScheduleColumnView::updateModelRange(const QDate &date)
@@ -178,7 +177,7 @@ void ScheduleColumnView::updateIndicator(const QPoint &point)
 {
     if (!point.isNull()) {
         const QDateTime t = timeAt(point + m_dragHotSpot);
-        const QDateTime top(baseDate(), QTime(m_dayStart, 0), Qt::UTC);
+        const QDateTime top = columnStart(0);
         if (t.isValid() && !(t < top)) {
             m_hoverTime = t;
             m_indicatorLength = m_columnWidth - 1;

@@ -305,11 +305,11 @@ void MainWindowsGui::placeApartFromOpenWindows(VeskWindow *window)
     if (!screen)
         return;
     const int step = int(dpiScaled(CascadeStep));
-    // A window that hides no corner keeps its place and size exactly.
-    if (placeApart(outer, taken, screen->availableGeometry(), step, QSize()) == outer)
-        return;
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
     const QRect placed = placeApart(outer, taken, screen->availableGeometry(), step, minimum);
+    // A window that hides no corner keeps its place and size exactly.
+    if (placed == outer)
+        return;
     window->move(placed.topLeft());
     window->resize(placed.size() - frame);
 }

@@ -25,6 +25,7 @@
 #include "commands/mediacommandevent.h"
 #include "commands/objectcreatedevent.h"
 #include "commands/undocontroller.h"
+#include "app/veskwindow.h"
 #include "gui_kit/accessiblefactory.h"
 #include "gui_kit/activationkeeper.h"
 #include "gui_kit/popover.h"
@@ -208,6 +209,7 @@ void installAccessibility()
     AccessibleFactory::install();
     AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
     AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
+    AccessibleFactory::registerClass(QStringLiteral("VeskWindow"), &VeskWindow::accessibleMainWindow);
 }
 
 } // namespace

@@ -147,8 +147,8 @@ int processorsOfThisThread()
 // The pixels of a crop filter's picture.
 double cropArea(const QString &filter)
 {
-    const QStringList crop = filter.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
-    return crop.size() > 1 ? double(crop.at(0).toInt()) * double(crop.at(1).toInt()) : 0.0;
+    const QSize size = VideoTranscode::cropSize(filter);
+    return size.isValid() ? double(size.width()) * double(size.height()) : 0.0;
 }
 
 // A source pixel costs ffmpeg about half the time to decode that an output pixel costs it to
@@ -562,8 +562,7 @@ std::optional<PlaylistBuilder::VideoPlan> PlaylistBuilder::planVideo(const Taken
         return std::nullopt;
     VideoPlan plan{taken, {}, {}, cropFilter(*instance, panoramaSizeOf(*instance), source.frameSize, QSize())};
     // A size ffmpeg refuses would fail the run of every other; a position it moves inside.
-    const QStringList crop = plan.filter.mid(plan.filter.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(':'));
-    const QSize size = crop.size() == 4 ? QSize(crop[0].toInt(), crop[1].toInt()) : QSize();
+    const QSize size = VideoTranscode::cropSize(plan.filter);
     if (size.isEmpty() || size.width() > source.frameSize.width() || size.height() > source.frameSize.height())
         return std::nullopt;
     plan.folder = DraftelProjectStore::instance()->controllerPath(project.uuid, qint32(composition->compositionValue));

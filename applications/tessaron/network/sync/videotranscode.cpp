@@ -53,6 +53,14 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
             output};
 }
 
+QSize cropSize(const QString &cropFilter)
+{
+    if (!cropFilter.startsWith(QLatin1String("crop=")))
+        return QSize();
+    const QStringList crop = cropFilter.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+    return crop.size() == 4 ? QSize(crop.at(0).toInt(), crop.at(1).toInt()) : QSize();
+}
+
 int encoderSlices(int height, int processors)
 {
     // libavcodec's own pick: a thread per core and one more, at most 16, no more cores than
@@ -78,8 +86,7 @@ QStringList sharedArguments(const QString &source, const QStringList &cropFilter
         // "-vf" and its chain become the map of the chain's end.
         one.replace(4, QStringLiteral("-map"));
         one.replace(5, QStringLiteral("[o%1]").arg(i));
-        const QStringList crop = cropFilters.at(i).section(QLatin1Char('='), 1).split(QLatin1Char(':'));
-        const int height = crop.size() > 1 ? crop.at(1).toInt() : 0;
+        const int height = std::max(0, cropSize(cropFilters.at(i)).height());
         const QStringList encoder{QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-slices"),
                                   QString::number(encoderSlices(height, processors))};
         for (int k = 0; k < encoder.size(); ++k)

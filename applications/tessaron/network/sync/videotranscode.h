@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ QString muxerForSuffix(const QString &suffix);
 // settings, no audio, overwrite, the muxer, the output.
 QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
                       const QString &output);
+
+// The picture size a "crop=w:h:x:y" filter leaves; empty for any other text.
+QSize cropSize(const QString &cropFilter);
 
 // The slices ffmpeg's MPEG-2 encoder cuts a picture of height rows into when it picks its own
 // thread count on processors cores: the slices decide the bits it writes.
