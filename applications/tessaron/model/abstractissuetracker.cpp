@@ -108,6 +108,18 @@ void AbstractIssueTracker::onArrayChange(const Archive::ArrayChangeSignal &chang
         m_timerId = startTimer(CheckDelayMs, Qt::CoarseTimer);
 }
 
+void AbstractIssueTracker::retranslate()
+{
+    retranslateAction();
+    std::vector<Archive::ObjectTag> found;
+    found.reserve(m_entries.size());
+    for (const auto &entry : m_entries)
+        found.push_back(entry.first);
+    for (const Archive::ObjectTag &tag : found)
+        check(tag);
+    publish();
+}
+
 void AbstractIssueTracker::rescanAll()
 {
     rescanObjects();

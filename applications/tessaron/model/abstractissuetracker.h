@@ -54,6 +54,9 @@ public:
     void setAction(QObject *action);
     // The action's text and tool tip again, in the language of now.
     void retranslateAction();
+    // The action and every issue found so far in the language of now: an issue's text is
+    // worded when it is found.
+    void retranslate();
     QObject *action() const { return m_action; }
 
     void setIssues(quint32 arrayId, quint32 objectId, const IssueRecord &record);

@@ -862,6 +862,6 @@ void MainWindowsGui::retranslate()
     m_feedbackAction->setText(tr("Send Feedback"));
     m_securityAction->setText(tr("Security..."));
     if (m_issueTracker)
-        m_issueTracker->retranslateAction();
+        m_issueTracker->retranslate();
     m_playlists->refreshNames();
 }

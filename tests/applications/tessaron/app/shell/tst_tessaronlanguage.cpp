@@ -9,6 +9,7 @@
 #include "applicationtestrun.h"
 #include "app/location/archiveproject.h"
 #include "app/shell/mainwindowsgui.h"
+#include "model/issuetracker.h"
 #include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskpreferences.h"
@@ -371,6 +372,8 @@ void tst_TessaronLanguage::chineseAndBack()
             dialog->reject();
             return;
         }
+        // The issues the location's edits queued are found before the walk, not during it.
+        gui()->issueTracker()->flush();
         english = allTexts();
         dialog->languageEdit->setCurrentIndex(chosen);
         settle();
@@ -404,6 +407,15 @@ void tst_TessaronLanguage::chineseAndBack()
     QVERIFY2(chinesePage.contains(Mark + QStringLiteral("Next Page")), qPrintable(chinesePage.join(QLatin1Char('|'))));
     QVERIFY(chinesePage.contains(Mark + QStringLiteral("Previous Page")));
     QVERIFY(chinesePage.contains(Mark + QStringLiteral("All controllers are online")));
+    // The issues found in English are worded again: the location's playlists have no panorama.
+    int issueRows = 0;
+    for (auto entry = chinese.cbegin(); entry != chinese.cend(); ++entry) {
+        if (!entry.key().contains(QLatin1String("IssuesListView row")))
+            continue;
+        ++issueRows;
+        QVERIFY2(entry.value().join(QString()).startsWith(Mark), qPrintable(entry.key() + entry.value().join(QString())));
+    }
+    QVERIFY(issueRows > 0);
     QCOMPARE(chineseMenu.size(), englishMenu.size());
     for (int item = 0; item < englishMenu.size(); ++item)
         QVERIFY2(chineseMenu.at(item) != englishMenu.at(item), qPrintable(englishMenu.at(item)));
