@@ -82,7 +82,7 @@ bool tst_TessaronShortcuts::type(Qt::Key key, Qt::KeyboardModifiers modifiers)
     // A window manager may hand the activation back a moment after a window closed.
     QTest::qWait(0);
     QWidget *active = QApplication::activeWindow();
-    for (int turn = 0; !active && turn < 150; ++turn) {
+    for (int turn = 0; !active && turn < 500; ++turn) {
         QTest::qWait(20);
         active = QApplication::activeWindow();
     }
@@ -97,6 +97,8 @@ int tst_TessaronShortcuts::quitCancelled()
     int prompts = 0;
     ModalDialogs::onNextModal<QMessageBox>([&prompts](QMessageBox *box) {
         ++prompts;
+        // A user's Escape reaches a prompt once the window manager has given it the focus.
+        QTest::qWaitForWindowActive(box);
         QTest::keyClick(box, Qt::Key_Escape);
     });
     if (!type(Qt::Key_Q, Qt::ControlModifier))
