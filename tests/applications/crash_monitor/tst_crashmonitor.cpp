@@ -8,6 +8,7 @@
 #include "streams/productconstants.h"
 
 #include "forkedchild.h"
+#include "stoppedprocess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -599,9 +600,12 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
     } else {
         QVERIFY2(out.contains("client active"), out.constData());
         QVERIFY(monitorPid > 0);
-        QCOMPARE(::kill(pid_t(monitorPid), monitor == QLatin1String("killed") ? SIGKILL : SIGSTOP), 0);
-        if (monitor == QLatin1String("killed"))
+        if (monitor == QLatin1String("killed")) {
+            QCOMPARE(::kill(pid_t(monitorPid), SIGKILL), 0);
             QVERIFY(waitFor([monitorPid] { return !CrashHandover::isProcessAlive(monitorPid); }, LogBoundMs));
+        } else {
+            QVERIFY(StoppedProcess::stop(monitorPid));
+        }
     }
     program.write("crash\n");
     // The design bound is 5 s; this only catches a hang (the old 30 s wait, or none at all).

@@ -1,6 +1,7 @@
 // The built program's command line: help and wrong options end it before anything runs; the
 // user guide that its Help opens, beside it; and the dump its crash leaves, as gdb reads it.
 #include "programhome.h"
+#include "stoppedprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QVERIFY2(monitor > 0, errors.constData());
         QThread::msleep(500);
         auto reap = qScopeGuard([monitor] { ::kill(pid_t(monitor), SIGKILL); });
-        QCOMPARE(::kill(pid_t(monitor), SIGSTOP), 0);
+        QVERIFY(StoppedProcess::stop(monitor));
         QCOMPARE(::syscall(SYS_tgkill, pid_t(pid), pid_t(pid), SIGSEGV), 0L);
         if (!program.waitForFinished(60000)) {
             // Where each thread of the hung program and of its dump writer stands.
