@@ -112,7 +112,9 @@ Result run(const QString &program, const QStringList &arguments, const QString &
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     QByteArray text;
-    if (!program.isEmpty()) {
+    // A program that cannot be run fails here, without a fork from this busy, threaded process.
+    const bool runnable = !program.isEmpty() && (!QFileInfo(program).isAbsolute() || QFileInfo(program).isExecutable());
+    if (runnable) {
         process.start(program, arguments, QIODevice::ReadOnly);
         if (process.waitForStarted()) {
             while (!process.waitForFinished(sliceMs)) {
@@ -128,13 +130,13 @@ Result run(const QString &program, const QStringList &arguments, const QString &
                 }
             }
         }
+        text += process.readAll();
     }
-    text += process.readAll();
     const QString tail = QString::fromLocal8Bit(text.right(OutputTail)).trimmed();
 
     if (program.isEmpty())
         result.failure = QStringLiteral("ffmpeg not found");
-    else if (process.error() == QProcess::FailedToStart)
+    else if (!runnable || process.error() == QProcess::FailedToStart)
         result.failure = QStringLiteral("ffmpeg did not start");
     else if (result.interrupted)
         result.failure = QStringLiteral("interrupted");
