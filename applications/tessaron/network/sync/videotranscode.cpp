@@ -113,7 +113,8 @@ Result run(const QString &program, const QStringList &arguments, const QString &
     process.setStandardInputFile(QProcess::nullDevice());
     QByteArray text;
     // A program that cannot be run fails here, without a fork from this busy, threaded process.
-    const bool runnable = !program.isEmpty() && (!QFileInfo(program).isAbsolute() || QFileInfo(program).isExecutable());
+    const QFileInfo programFile(program);
+    const bool runnable = !program.isEmpty() && (!programFile.isAbsolute() || programFile.isExecutable());
     if (runnable) {
         process.start(program, arguments, QIODevice::ReadOnly);
         if (process.waitForStarted()) {
