@@ -693,11 +693,15 @@ void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
     for (const QString &file : files(abandonedKey) + files(heldKey))
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     QVERIFY(segmentExists(abandonedKey));
-    const key_t abandonedIpcKey = ::ftok(QFile::encodeName(files(abandonedKey).first()).constData(), 'Q');
+    // By the segment's id: once its key file is gone, another test's file may take its inode,
+    // and so its key.
+    const int abandonedId = ::shmget(::ftok(QFile::encodeName(files(abandonedKey).first()).constData(), 'Q'), 0, 0);
+    QVERIFY(abandonedId != -1);
 
     QCOMPARE(runProgram(m_withReporter, QStringLiteral("exit")).code, 0);
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
-    QCOMPARE(::shmget(abandonedIpcKey, 0, 0), -1);
+    shmid_ds segment;
+    QCOMPARE(::shmctl(abandonedId, IPC_STAT, &segment), -1);
     QVERIFY(segmentExists(heldKey));
     for (const QString &file : files(abandonedKey))
         QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
@@ -950,7 +954,15 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
         QSharedMemory record(key);
         QVERIFY2(record.attach(QSharedMemory::ReadOnly), qPrintable(record.errorString()));
     }
-    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    if (!waitForLogLine(QStringLiteral("Exited"))) {
+        // Whether the monitor is gone or where each of its threads stands.
+        const QString monitor = QRegularExpression(QStringLiteral("monitor (\\d+)")).match(QString::fromLatin1(run.out)).captured(1);
+        QProcess ps;
+        ps.start(QStringLiteral("ps"), {QStringLiteral("-Lo"), QStringLiteral("pid,tid,stat,wchan:32,etimes,comm"), QStringLiteral("-p"), monitor});
+        ps.waitForFinished(10000);
+        QFAIL(qPrintable(QStringLiteral("the monitor %1 did not exit; log: %2\n%3")
+                             .arg(monitor, logLines().join(QLatin1Char('|')), QString::fromLocal8Bit(ps.readAllStandardOutput()))));
+    }
     const QStringList lines = logLines();
     QVERIFY(!lines.contains(QStringLiteral("Reporter connected")));
     QVERIFY(lines.contains(QStringLiteral("Gave up waiting for the reporter")));
