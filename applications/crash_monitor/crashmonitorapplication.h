@@ -11,7 +11,7 @@
 class CrashMonitor;
 
 // The monitor program: watches one running main program, takes its crash dump and hands it to
-// the reporter. Every step is one line of crash_monitor.log, rewritten at each start.
+// the reporter. Every step is one line of crash_monitor.log, appended to at each start.
 class CrashMonitorApplication : public QCoreApplication
 {
     Q_OBJECT
