@@ -587,7 +587,8 @@ void PlaylistBuilder::transcodeTogether(const std::vector<std::vector<VideoPlan>
         }
     }
     const QStringList arguments =
-        files.size() == 1 ? VideoTranscode::arguments(source.canonical, filters.front(), source.matrix, files.front())
+        files.size() == 1 ? VideoTranscode::arguments(source.canonical, filters.front(), source.matrix, files.front(),
+                                                      processorsOfThisThread())
                           : VideoTranscode::sharedArguments(source.canonical, filters, source.matrix, files,
                                                             processorsOfThisThread());
     // Stopped only for all of them: the others still want their outputs.
@@ -702,9 +703,9 @@ bool PlaylistBuilder::buildVideo(BuildJob &job, const Vesk::PanoramaContentInsta
     removeNamedFiles(folder, job.currentOutput);
     job.currentOutput = request.output;
     const QString output = folder + request.output.toString() + QLatin1Char('.') + Vesk::MediaResource::suffixOf(source);
+    const QStringList arguments = VideoTranscode::arguments(canonical, filter, matrix, output, processorsOfThisThread());
     const VideoTranscode::Result result =
-        VideoTranscode::run(ffmpegProgram(), VideoTranscode::arguments(canonical, filter, matrix, output), output,
-                            job.interrupt, TranscodeWaitSliceMs);
+        VideoTranscode::run(ffmpegProgram(), arguments, output, job.interrupt, TranscodeWaitSliceMs);
     if (!result.ok && !result.interrupted) {
         qDebug().noquote() << QStringLiteral("PlaylistBuilder: transcoding %1 failed: %2").arg(source, oneLine(result.failure));
         const QString line = ffmpegReason(result.output);

@@ -33,24 +33,37 @@ QString muxerForSuffix(const QString &suffix)
     return ownContainers.value(suffix.toLower(), QStringLiteral("mpeg"));
 }
 
-QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
-                      const QString &output)
+namespace {
+
+// Output pixels that keep one more encoder thread busy: below that its waits cost more than it
+// saves. Far fewer than libavcodec's thread a core, which made small regions several times slower.
+constexpr qint64 PixelsPerEncoderThread = 500000;
+
+QStringList encoderArguments(const QString &cropFilter, int matrixCoefficients, const QString &output, int threads,
+                             int slices)
 {
-    return {QStringLiteral("-i"),
-            source,
-            QStringLiteral("-c:v"),
-            QStringLiteral("mpeg2video"),
-            QStringLiteral("-qscale:v"),
-            QStringLiteral("4"),
-            QStringLiteral("-vf"),
-            cropFilter,
-            QStringLiteral("-bsf"),
-            QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrixCoefficients),
-            QStringLiteral("-an"),
-            QStringLiteral("-y"),
-            QStringLiteral("-f"),
-            muxerForSuffix(QFileInfo(output).suffix()),
-            output};
+    QStringList list{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-qscale:v"),
+                     QStringLiteral("4"),    QStringLiteral("-vf"),        cropFilter};
+    if (threads > 0)
+        list << QStringLiteral("-threads") << QString::number(threads) << QStringLiteral("-slices")
+             << QString::number(slices);
+    list << QStringLiteral("-bsf") << QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrixCoefficients)
+         << QStringLiteral("-an") << QStringLiteral("-y") << QStringLiteral("-f")
+         << muxerForSuffix(QFileInfo(output).suffix()) << output;
+    return list;
+}
+
+} // namespace
+
+QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
+                      const QString &output, int processors)
+{
+    // Without a crop's size the encoder keeps its own pick.
+    const QSize size = cropSize(cropFilter);
+    const int threads = size.isEmpty() ? 0 : encoderThreads(size, processors);
+    return QStringList{QStringLiteral("-i"), source}
+        + encoderArguments(cropFilter, matrixCoefficients, output, threads,
+                           encoderSlices(size.height(), processors));
 }
 
 QSize cropSize(const QString &cropFilter)
@@ -71,6 +84,13 @@ int encoderSlices(int height, int processors)
     return rows > 0 ? std::min(threads, rows) : threads;
 }
 
+int encoderThreads(const QSize &picture, int processors)
+{
+    const qint64 pixels = qint64(std::max(0, picture.width())) * std::max(0, picture.height());
+    const qint64 wanted = (pixels + PixelsPerEncoderThread / 2) / PixelsPerEncoderThread;
+    return int(std::clamp<qint64>(wanted, 1, encoderSlices(picture.height(), processors)));
+}
+
 QStringList sharedArguments(const QString &source, const QStringList &cropFilters, int matrixCoefficients,
                             const QStringList &outputs, int processors)
 {
@@ -82,15 +102,11 @@ QStringList sharedArguments(const QString &source, const QStringList &cropFilter
         graph += QStringLiteral(";[s%1]%2[o%1]").arg(i).arg(cropFilters.at(i));
     QStringList list{QStringLiteral("-i"), source, QStringLiteral("-filter_complex"), graph};
     for (int i = 0; i < outputs.size(); ++i) {
-        QStringList one = arguments(source, cropFilters.at(i), matrixCoefficients, outputs.at(i)).mid(2);
+        QStringList one = encoderArguments(cropFilters.at(i), matrixCoefficients, outputs.at(i), 1,
+                                           encoderSlices(std::max(0, cropSize(cropFilters.at(i)).height()), processors));
         // "-vf" and its chain become the map of the chain's end.
         one.replace(4, QStringLiteral("-map"));
         one.replace(5, QStringLiteral("[o%1]").arg(i));
-        const int height = std::max(0, cropSize(cropFilters.at(i)).height());
-        const QStringList encoder{QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-slices"),
-                                  QString::number(encoderSlices(height, processors))};
-        for (int k = 0; k < encoder.size(); ++k)
-            one.insert(one.size() - 1, encoder.at(k));
         list += one;
     }
     return list;

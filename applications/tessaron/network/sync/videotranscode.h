@@ -18,10 +18,11 @@ namespace VideoTranscode {
 // The container ffmpeg writes for an output suffix (compared without case).
 QString muxerForSuffix(const QString &suffix);
 
-// The ffmpeg arguments, in order: the input, the codec, quantiser, filter and colour-matrix
-// settings, no audio, overwrite, the muxer, the output.
+// The ffmpeg arguments, in order: the input, the codec, quantiser and filter, for a crop its
+// encoder's threads (encoderThreads()) and slices (encoderSlices()) on processors cores, the
+// colour-matrix setting, no audio, overwrite, the muxer, the output.
 QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
-                      const QString &output);
+                      const QString &output, int processors);
 
 // The picture size a "crop=w:h:x:y" filter leaves; empty for any other text.
 QSize cropSize(const QString &cropFilter);
@@ -29,6 +30,11 @@ QSize cropSize(const QString &cropFilter);
 // The slices ffmpeg's MPEG-2 encoder cuts a picture of height rows into when it picks its own
 // thread count on processors cores: the slices decide the bits it writes.
 int encoderSlices(int height, int processors);
+
+// The threads one MPEG-2 encoder of a picture of that size is given: one for each half a million
+// pixels, at least one and at most its slices. The slices stay libavcodec's own pick, so the bits
+// are those it writes with its own thread count.
+int encoderThreads(const QSize &picture, int processors);
 
 // One decode for several outputs of the same source: the best video stream split into one
 // chain per crop filter, each output with the settings arguments() gives it. ffmpeg runs one

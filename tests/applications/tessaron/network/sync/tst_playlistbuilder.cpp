@@ -44,11 +44,20 @@
 
 #include <optional>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 using namespace Vesk;
 
 namespace {
+
+// The cores this process may run on, as the builder's workers count them.
+int processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : QThread::idealThreadCount();
+}
 
 const QUuid ProjectUuid(QStringLiteral("{5b0c6a4e-2f1d-4c3b-9a8e-7d6c5b4a3f21}"));
 // Controllers of the imported project: 0 drives the pixel matrix, 1 one patched element, 2 is a
@@ -155,8 +164,8 @@ private Q_SLOTS:
     void removedResourceLosesItsOutput();
     void oneRunForManyRegions_data();
     void oneRunForManyRegions();
-    void sharedEncoderWritesTheBitsOfItsOwnRun_data();
-    void sharedEncoderWritesTheBitsOfItsOwnRun();
+    void encodersWriteTheBitsOfTheirOwnPick_data();
+    void encodersWriteTheBitsOfTheirOwnPick();
     void badRegionDoesNotHideAnother_data();
     void badRegionDoesNotHideAnother();
     void cancelStopsASharedRunOnlyForAll();
@@ -510,6 +519,8 @@ void tst_PlaylistBuilder::ffmpegGetsItsArguments()
     waitIdle();
 
     const QString output = videoOutput(id, QStringLiteral("mpg"));
+    const int cores = processors();
+    const QSize picture = VideoTranscode::cropSize(filter);
     const QStringList expected{QStringLiteral("-i"),
                                QFileInfo(clipFile).canonicalFilePath(),
                                QStringLiteral("-c:v"),
@@ -518,6 +529,10 @@ void tst_PlaylistBuilder::ffmpegGetsItsArguments()
                                QStringLiteral("4"),
                                QStringLiteral("-vf"),
                                filter,
+                               QStringLiteral("-threads"),
+                               QString::number(VideoTranscode::encoderThreads(picture, cores)),
+                               QStringLiteral("-slices"),
+                               QString::number(VideoTranscode::encoderSlices(picture.height(), cores)),
                                QStringLiteral("-bsf"),
                                QStringLiteral("mpeg2_metadata=matrix_coefficients=%1").arg(matrix),
                                QStringLiteral("-an"),
@@ -1033,48 +1048,52 @@ void tst_PlaylistBuilder::oneRunForManyRegions()
     }
 }
 
-void tst_PlaylistBuilder::sharedEncoderWritesTheBitsOfItsOwnRun_data()
+void tst_PlaylistBuilder::encodersWriteTheBitsOfTheirOwnPick_data()
 {
-    QTest::addColumn<int>("height");
+    QTest::addColumn<QSize>("picture");
     QTest::addColumn<int>("cores");
 
-    QTest::newRow("one row") << 16 << 4;
-    QTest::newRow("fewer rows than cores") << 40 << 8;
-    QTest::newRow("more rows than cores") << 120 << 3;
-    QTest::newRow("more cores than threads") << 544 << 32;
-    QTest::newRow("one core") << 120 << 1;
+    QTest::newRow("one row") << QSize(96, 16) << 4;
+    QTest::newRow("fewer rows than cores") << QSize(96, 40) << 8;
+    QTest::newRow("more rows than cores") << QSize(96, 120) << 3;
+    QTest::newRow("more cores than threads") << QSize(96, 544) << 32;
+    QTest::newRow("one core") << QSize(96, 120) << 1;
+    QTest::newRow("threads of its own") << QSize(1280, 720) << 4;
 }
 
-// An output of a shared run encodes on one thread in the slices ffmpeg picks for a run of its own
-// on the same cores, and so writes the same bits.
-void tst_PlaylistBuilder::sharedEncoderWritesTheBitsOfItsOwnRun()
+// Whatever threads an encoder is given, alone or in a shared run, it cuts the slices libavcodec
+// picks for its own thread count on the same cores, and so writes the same bits.
+void tst_PlaylistBuilder::encodersWriteTheBitsOfTheirOwnPick()
 {
-    QFETCH(int, height);
+    QFETCH(QSize, picture);
     QFETCH(int, cores);
-    cores = qMin(cores, QThread::idealThreadCount());
-    const QString clipFile = m_media.filePath(QStringLiteral("tall.mp4"));
+    cores = qMin(cores, processors());
+    const QString clipFile = m_media.filePath(QStringLiteral("bits.mp4"));
     if (!QFile::exists(clipFile))
-        MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=96x544:rate=25:duration=0.6"));
-    const QString filter = QStringLiteral("crop=96:%1:0:0").arg(height);
+        MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=1280x720:rate=25:duration=0.6"));
+    const QString filter = QStringLiteral("crop=%1:%2:0:0").arg(picture.width()).arg(picture.height());
+    const QString own = m_media.filePath(QStringLiteral("own.mpg"));
     const QString alone = m_media.filePath(QStringLiteral("alone.mpg"));
     const QString shared = m_media.filePath(QStringLiteral("shared.mpg"));
-    const QString cpus = QStringLiteral("0-%1").arg(cores - 1);
-    QStringList own = VideoTranscode::arguments(clipFile, filter, 1, alone);
-    own.prepend(QStringLiteral("ffmpeg"));
-    own.prepend(cpus);
-    own.prepend(QStringLiteral("-c"));
-    QStringList together =
-        VideoTranscode::sharedArguments(clipFile, {filter, filter}, 1, {shared, shared + QStringLiteral("2")}, cores);
-    together.prepend(QStringLiteral("ffmpeg"));
-    together.prepend(cpus);
-    together.prepend(QStringLiteral("-c"));
+    const QStringList cpus{QStringLiteral("-c"), QStringLiteral("0-%1").arg(cores - 1), QStringLiteral("ffmpeg")};
+    QStringList ownPick = VideoTranscode::arguments(clipFile, filter, 1, own, cores);
+    const int threads = int(ownPick.indexOf(QStringLiteral("-threads")));
+    QVERIFY(threads > 0);
+    ownPick.erase(ownPick.begin() + threads, ownPick.begin() + threads + 4);
     bool ok = false;
-    MediaTest::runTool(QStringLiteral("taskset"), own, &ok);
+    MediaTest::runTool(QStringLiteral("taskset"), cpus + ownPick, &ok);
     QVERIFY(ok);
-    MediaTest::runTool(QStringLiteral("taskset"), together, &ok);
+    MediaTest::runTool(QStringLiteral("taskset"), cpus + VideoTranscode::arguments(clipFile, filter, 1, alone, cores),
+                       &ok);
     QVERIFY(ok);
-    QVERIFY(QFileInfo(alone).size() > 0);
-    QCOMPARE(FileTest::readFile(shared), FileTest::readFile(alone));
+    MediaTest::runTool(QStringLiteral("taskset"),
+                       cpus + VideoTranscode::sharedArguments(clipFile, {filter, filter}, 1,
+                                                              {shared, shared + QStringLiteral("2")}, cores),
+                       &ok);
+    QVERIFY(ok);
+    QVERIFY(QFileInfo(own).size() > 0);
+    QCOMPARE(FileTest::readFile(alone), FileTest::readFile(own));
+    QCOMPARE(FileTest::readFile(shared), FileTest::readFile(own));
 }
 
 void tst_PlaylistBuilder::badRegionDoesNotHideAnother_data()
