@@ -39,7 +39,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -132,16 +131,6 @@ QString ffmpegReason(const QString &output)
             return line.mid(end + 2).trimmed();
     }
     return lines.isEmpty() ? QString() : lines.last().trimmed();
-}
-
-// The cores ffmpeg counts when started from this thread: those it may run on.
-int processorsOfThisThread()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return QThread::idealThreadCount();
-    return std::max(1, CPU_COUNT(&set));
 }
 
 // The pixels of a crop filter's picture.
@@ -586,11 +575,11 @@ void PlaylistBuilder::transcodeTogether(const std::vector<std::vector<VideoPlan>
             jobs.push_back(plan.taken.job.get());
         }
     }
+    const int cores = VideoTranscode::processorsOfThisThread();
     const QStringList arguments =
-        files.size() == 1 ? VideoTranscode::arguments(source.canonical, filters.front(), source.matrix, files.front(),
-                                                      processorsOfThisThread())
-                          : VideoTranscode::sharedArguments(source.canonical, filters, source.matrix, files,
-                                                            processorsOfThisThread());
+        files.size() == 1
+            ? VideoTranscode::arguments(source.canonical, filters.front(), source.matrix, files.front(), cores)
+            : VideoTranscode::sharedArguments(source.canonical, filters, source.matrix, files, cores);
     // Stopped only for all of them: the others still want their outputs.
     const auto allStopped = [&jobs] {
         return std::all_of(jobs.begin(), jobs.end(), [](const BuildJob *job) { return job->interrupt.load() != 0; });
@@ -703,7 +692,8 @@ bool PlaylistBuilder::buildVideo(BuildJob &job, const Vesk::PanoramaContentInsta
     removeNamedFiles(folder, job.currentOutput);
     job.currentOutput = request.output;
     const QString output = folder + request.output.toString() + QLatin1Char('.') + Vesk::MediaResource::suffixOf(source);
-    const QStringList arguments = VideoTranscode::arguments(canonical, filter, matrix, output, processorsOfThisThread());
+    const QStringList arguments =
+        VideoTranscode::arguments(canonical, filter, matrix, output, VideoTranscode::processorsOfThisThread());
     const VideoTranscode::Result result =
         VideoTranscode::run(ffmpegProgram(), arguments, output, job.interrupt, TranscodeWaitSliceMs);
     if (!result.ok && !result.interrupted) {

@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
+
+#include <sched.h>
 
 namespace VideoTranscode {
 
@@ -72,6 +75,15 @@ QSize cropSize(const QString &cropFilter)
         return QSize();
     const QStringList crop = cropFilter.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
     return crop.size() == 4 ? QSize(crop.at(0).toInt(), crop.at(1).toInt()) : QSize();
+}
+
+int processorsOfThisThread()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return QThread::idealThreadCount();
+    return std::max(1, CPU_COUNT(&set));
 }
 
 int encoderSlices(int height, int processors)

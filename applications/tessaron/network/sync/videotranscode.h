@@ -27,6 +27,9 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
 // The picture size a "crop=w:h:x:y" filter leaves; empty for any other text.
 QSize cropSize(const QString &cropFilter);
 
+// The cores ffmpeg counts when started from this thread: those it may run on.
+int processorsOfThisThread();
+
 // The slices ffmpeg's MPEG-2 encoder cuts a picture of height rows into when it picks its own
 // thread count on processors cores: the slices decide the bits it writes.
 int encoderSlices(int height, int processors);

@@ -44,20 +44,11 @@
 
 #include <optional>
 
-#include <sched.h>
 #include <sys/stat.h>
 
 using namespace Vesk;
 
 namespace {
-
-// The cores this process may run on, as the builder's workers count them.
-int processors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : QThread::idealThreadCount();
-}
 
 const QUuid ProjectUuid(QStringLiteral("{5b0c6a4e-2f1d-4c3b-9a8e-7d6c5b4a3f21}"));
 // Controllers of the imported project: 0 drives the pixel matrix, 1 one patched element, 2 is a
@@ -519,7 +510,7 @@ void tst_PlaylistBuilder::ffmpegGetsItsArguments()
     waitIdle();
 
     const QString output = videoOutput(id, QStringLiteral("mpg"));
-    const int cores = processors();
+    const int cores = VideoTranscode::processorsOfThisThread();
     const QSize picture = VideoTranscode::cropSize(filter);
     const QStringList expected{QStringLiteral("-i"),
                                QFileInfo(clipFile).canonicalFilePath(),
@@ -1067,7 +1058,7 @@ void tst_PlaylistBuilder::encodersWriteTheBitsOfTheirOwnPick()
 {
     QFETCH(QSize, picture);
     QFETCH(int, cores);
-    cores = qMin(cores, processors());
+    cores = qMin(cores, VideoTranscode::processorsOfThisThread());
     const QString clipFile = m_media.filePath(QStringLiteral("bits.mp4"));
     if (!QFile::exists(clipFile))
         MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=1280x720:rate=25:duration=0.6"));
