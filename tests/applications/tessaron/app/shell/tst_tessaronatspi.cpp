@@ -110,8 +110,20 @@ void tst_TessaronAtspi::pathThroughTheAccessibilityBus()
     // joins an accessibility bus that comes up after it, but one that is there already only when
     // the bus's address is on the X root window as well, which Debian's launcher leaves out (its
     // registry is told "Not connected to D-Bus server").
-    QVERIFY2(QTest::qWaitFor([] { return windowTitles().contains(QStringLiteral("Tessaron - ")); }, 90000),
-             qPrintable(QStringLiteral("no launch dialog on the screen; the windows:\n") + windowTitles()));
+    // A program that ended is said at once, with what it printed.
+    const bool shown = QTest::qWaitFor(
+                           [&program] {
+                               return program.state() == QProcess::NotRunning
+                                      || windowTitles().contains(QStringLiteral("Tessaron - "));
+                           },
+                           90000)
+                       && program.state() != QProcess::NotRunning;
+    if (!shown) {
+        QFile log(programLog);
+        const QString printed = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(4000)) : QString();
+        QFAIL(qPrintable(QStringLiteral("no launch dialog on the screen; the windows:\n%1\nthe program's output:\n%2")
+                             .arg(windowTitles(), printed)));
+    }
 
     QProcess driver;
     driver.setProcessChannelMode(QProcess::MergedChannels);
