@@ -4,12 +4,12 @@
 #include "fuzzsupport.h"
 
 #include "commands/panoramaoperations.h"
-#include "model/panorama.h"
 #include "model/resourcemanager.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
 
 #include "archive/archive.h"
+#include "files/boundedimagereader.h"
 #include "files/loadparameters.h"
 
 #include <QDir>
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::writeFile(imagePath, data, size);
     const QSize read = PanoramaOperations::backgroundImageSize(image);
-    if (read.isValid() && (read.isEmpty() || read.width() > Vesk::Panorama::MaximumImageSide
-                           || read.height() > Vesk::Panorama::MaximumImageSide))
+    if (read.isValid() && (read.isEmpty() || read.width() > BoundedImageReader::MaximumImageSide
+                           || read.height() > BoundedImageReader::MaximumImageSide))
         std::abort();
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "playlists/playlistimageprovider.h"
 
+#include "files/boundedimagereader.h"
+
 #include <QDir>
 
 #include <cstdlib>
@@ -20,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzSupport::writeFile(path, data, size);
     const QImage image = PlaylistImageProvider::readImage(path);
     if (!image.isNull()
-        && (image.width() > PlaylistImageProvider::MaximumImageSide
-            || image.height() > PlaylistImageProvider::MaximumImageSide))
+        && (image.width() > BoundedImageReader::MaximumImageSide
+            || image.height() > BoundedImageReader::MaximumImageSide))
         abort();
     return 0;
 }

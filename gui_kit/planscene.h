@@ -42,10 +42,9 @@ public:
     enum GridStyle { NoGrid = 0, GridLines = 1, GridDots = 2 };
     enum BackgroundPlacement { AsIs = 0, Fit = 1, Fill = 2, Stretch = 3 };
 
-    // The largest stored background image side, and the largest side an image may report to be
-    // read at all.
+    // The largest stored background image side. An image that reports a side over
+    // BoundedImageReader::MaximumImageSide is not read at all.
     static constexpr int MaximumStoredSide = 4096;
-    static constexpr int MaximumImageSide = 32768;
 
     static constexpr double Unit = 1.0;
     static constexpr int CommitInterval = 250;

@@ -15,10 +15,13 @@ class QImageReader;
 // refused when the header gives no size or an empty one, more than MaximumPixels, or more than
 // MaximumBytes at the depth it decodes to (at least 4 bytes a pixel). Qt 5 reports the first
 // frame of a GIF but decodes into its logical screen, so that size is read from the GIF header
-// too. A decoded image larger than the checked size is refused as well.
+// too. A decoded image larger than the checked size is refused as well. MaximumImageSide is the
+// largest side the program takes for a plan or panorama background or a playlist button: those
+// callers refuse a larger size() before reading; the reader itself bounds pixels and bytes only.
 class BoundedImageReader
 {
 public:
+    static constexpr int MaximumImageSide = 32768;
     static constexpr qint64 MaximumPixels = 64'000'000;
     static constexpr qint64 MaximumBytes = 256'000'000;
 

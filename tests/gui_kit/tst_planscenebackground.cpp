@@ -1,6 +1,8 @@
 #include "gui_kit/backgroundimagecache.h"
 #include "gui_kit/planscene.h"
 
+#include "files/boundedimagereader.h"
+
 #include "filetesthelpers.h"
 #include "hostileimages.h"
 
@@ -136,9 +138,9 @@ void tst_PlanSceneBackground::imageReportingAHugeSideIsNotRead()
     QCOMPARE(BackgroundImageCache::useCount(BackgroundImageCache::key(path, false, QColor())), 0);
 
     // A readable image over the limit is refused too; one at the limit is read (and reduced).
-    scene.setBackgroundImage(image(QStringLiteral("over.png"), 32769, 16));
+    scene.setBackgroundImage(image(QStringLiteral("over.png"), BoundedImageReader::MaximumImageSide + 1, 16));
     QVERIFY(scene.backgroundPixmap().isNull());
-    scene.setBackgroundImage(image(QStringLiteral("at.png"), 32768, 16));
+    scene.setBackgroundImage(image(QStringLiteral("at.png"), BoundedImageReader::MaximumImageSide, 16));
     QCOMPARE(scene.backgroundPixmap().size(), QSize(4096, 2));
     QCOMPARE(scene.backgroundImageScale(), 8);
 

@@ -28,7 +28,6 @@ namespace {
 constexpr int FindError = 12;
 // Enough pixels to prove that an image decodes; its size comes from the reader.
 constexpr int ProbeSide = 64;
-constexpr int MaximumImageSide = Vesk::Panorama::MaximumImageSide;
 
 Archive::ObjectPtr<Vesk::PanoramaViewState> tabState()
 {
@@ -147,7 +146,8 @@ QSize backgroundImageSize(const QUuid &uuid)
         return QSize();
     BoundedImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
+    if (!size.isValid() || size.width() > BoundedImageReader::MaximumImageSide
+        || size.height() > BoundedImageReader::MaximumImageSide)
         return QSize();
     return reader.read(size.scaled(ProbeSide, ProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))).isNull() ? QSize()
                                                                                                             : size;

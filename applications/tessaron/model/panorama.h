@@ -15,9 +15,6 @@ class Panorama : public Archive::ObjectBase
 {
 public:
     static constexpr quint32 TypeCode = 351;
-    // The largest background image side a panorama takes: larger images are refused before
-    // they are read.
-    static constexpr int MaximumImageSide = 32768;
 
     Panorama();
     ~Panorama() override;

@@ -11,7 +11,6 @@
 #include "gui_kit/actiontooltip.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabtitle.h"
-#include "gui_kit/planscene.h"
 #include "gui_kit/plantransformcontroller.h"
 #include "gui_kit/planview.h"
 #include "gui_kit/planzoomlevelaction.h"
@@ -58,10 +57,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-// The commands refuse background images the canvas could not read.
-static_assert(Vesk::Panorama::MaximumImageSide == PlanScene::MaximumImageSide,
-              "a panorama's largest background image side must match the canvas'");
 
 QPointer<PopoverWidgetAction> PanoramaViewWidget::s_newPanoramaAction;
 QPointer<QAction> PanoramaViewWidget::s_deletePanoramaAction;

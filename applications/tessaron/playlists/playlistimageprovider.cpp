@@ -18,7 +18,8 @@ QImage PlaylistImageProvider::readImage(const QString &path)
 {
     BoundedImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaximumImageSide || size.height() > MaximumImageSide)
+    if (!size.isValid() || size.width() > BoundedImageReader::MaximumImageSide
+        || size.height() > BoundedImageReader::MaximumImageSide)
         return QImage();
     return reader.read();
 }

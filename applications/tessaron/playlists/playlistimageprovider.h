@@ -5,14 +5,12 @@
 
 // The button images of the override page, "image://playlist_button/checked<path>" or
 // ".../not_checked<path>": the image file, with a half-transparent checkerboard over its opaque
-// parts while the button is selected. An image larger than MaximumImageSide on a side, one the
-// bounded reader refuses, or one that cannot be read, gives the empty pixmap; its size is read
-// before anything is decoded.
+// parts while the button is selected. An image larger than BoundedImageReader::MaximumImageSide
+// on a side, one the bounded reader refuses, or one that cannot be read, gives the empty pixmap;
+// its size is read before anything is decoded.
 class PlaylistImageProvider : public QQuickImageProvider
 {
 public:
-    static constexpr int MaximumImageSide = 32768;
-
     PlaylistImageProvider();
     ~PlaylistImageProvider() override;
 

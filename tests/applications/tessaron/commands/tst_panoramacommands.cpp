@@ -24,6 +24,7 @@
 #include "hostileimages.h"
 
 #include "archive/typediterator.h"
+#include "files/boundedimagereader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -819,11 +820,12 @@ void tst_PanoramaCommands::backgroundSize_data()
     };
     QTest::newRow("a file of the store") << Image([](const Files &files, const QString &) { return files.small; })
                                          << QSize(640, 480) << false;
-    QTest::newRow("a side of 32768") << Image([=](const Files &, const QString &resources) {
-        return stored(resources, png(QSize(32768, 2)), QStringLiteral(".png"));
+    constexpr int side = BoundedImageReader::MaximumImageSide;
+    QTest::newRow("a side at the limit") << Image([=](const Files &, const QString &resources) {
+        return stored(resources, png(QSize(side, 2)), QStringLiteral(".png"));
     }) << QSize() << true;
-    QTest::newRow("a side above 32768") << Image([=](const Files &, const QString &resources) {
-        return stored(resources, png(QSize(2, 32769)), QStringLiteral(".png"));
+    QTest::newRow("a side above the limit") << Image([=](const Files &, const QString &resources) {
+        return stored(resources, png(QSize(2, side + 1)), QStringLiteral(".png"));
     }) << QSize() << false;
     // A few bytes that claim gigabytes, each side within the limit: refused from the header.
     QTest::newRow("a 29-byte GIF of a 32768 x 8000 screen") << Image([=](const Files &, const QString &resources) {

@@ -13,6 +13,8 @@
 #include "playlists/playlistpagefiltermodel.h"
 #include "playlists/playlistsortmodel.h"
 
+#include "files/boundedimagereader.h"
+
 #include <QDataStream>
 #include <QImage>
 #include <QMimeData>
@@ -343,7 +345,8 @@ void tst_PlaylistModels::buttonImage()
     } else if (kind == QLatin1String("wide") || kind == QLatin1String("tall")) {
         path = dir.filePath(kind + QStringLiteral(".png"));
         const bool wide = kind == QLatin1String("wide");
-        QImage image(wide ? 32769 : 1, wide ? 1 : 32769, QImage::Format_Mono);
+        const int over = BoundedImageReader::MaximumImageSide + 1;
+        QImage image(wide ? over : 1, wide ? 1 : over, QImage::Format_Mono);
         image.fill(0);
         QVERIFY(image.save(path));
     } else if (kind == QLatin1String("garbage")) {
