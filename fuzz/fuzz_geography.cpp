@@ -4,8 +4,8 @@
 // transition minutes within a day.
 #include "fuzzsupport.h"
 
-#include "app/citymodel.h"
-#include "app/timezonemodel.h"
+#include "model/citymodel.h"
+#include "model/timezonemodel.h"
 
 #include <QBuffer>
 

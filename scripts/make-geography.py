@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the program's built-in geography tables (applications/tessaron/app/resources/geo/).
+"""Writes the program's built-in geography tables (applications/tessaron/model/resources/geo/).
 
 Source: Debian's tzdata (public domain): zone.tab for each zone's principal city, its
 coordinates and country code, iso3166.tab for the country names, and the zone rules (through
@@ -20,7 +20,7 @@ import sys
 import zoneinfo
 
 ZONEINFO = "/usr/share/zoneinfo"
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "applications", "tessaron", "app",
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "applications", "tessaron", "model",
                    "resources", "geo")
 
 RULES = [

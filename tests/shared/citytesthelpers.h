@@ -2,7 +2,7 @@
 
 // The row of a city in the program's city list, by the text the list shows; -1 when absent.
 
-#include "app/citymodel.h"
+#include "model/citymodel.h"
 
 #include <QString>
 

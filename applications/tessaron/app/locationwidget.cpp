@@ -1,8 +1,8 @@
 #include "app/locationwidget.h"
 
-#include "app/citymodel.h"
-#include "app/timezonemodel.h"
 #include "gui_kit/searchablecombobox.h"
+#include "model/citymodel.h"
+#include "model/timezonemodel.h"
 
 #include <QApplication>
 #include <QCheckBox>

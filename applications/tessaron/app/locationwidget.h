@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/geography.h"
 #include "gui_kit/translatablewidget.h"
+#include "model/geography.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "app/citymodel.h"
 #include "app/locationwidget.h"
-#include "app/timezonemodel.h"
 #include "gui_kit/searchablecombobox.h"
+#include "model/citymodel.h"
+#include "model/timezonemodel.h"
 
 #include "citytesthelpers.h"
 

@@ -20,14 +20,14 @@
 #include "mouseevents.h"
 #include "recordingprompt.h"
 
-#include "app/citymodel.h"
 #include "app/locationwidget.h"
-#include "app/timezonemodel.h"
 #include "commands/undocontroller.h"
 #include "files/progressreporter.h"
 #include "gui_kit/searchablecombobox.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "model/citymodel.h"
 #include "model/scheduleviewstate.h"
+#include "model/timezonemodel.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditorwidget.h"
 

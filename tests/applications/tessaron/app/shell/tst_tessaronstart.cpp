@@ -3,7 +3,6 @@
 // killed, the command-line location against the launch dialog, the scripted New / Save / Exit and
 // reopening, and the start-up tables under a translation.
 #include "app/aboutwidget.h"
-#include "app/citymodel.h"
 #include "app/feedbackwidget.h"
 #include "app/fileopenedevent.h"
 #include "app/issueslistview.h"
@@ -18,7 +17,6 @@
 #include "app/shell/tessaronapp.h"
 #include "app/shell/tessaronmain.h"
 #include "app/strellapp.h"
-#include "app/timezonemodel.h"
 #include "app/veskpreferences.h"
 #include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
@@ -26,7 +24,9 @@
 #include "applicationtestrun.h"
 #include "issuetesthelpers.h"
 #include "modaldialogs.h"
+#include "model/citymodel.h"
 #include "model/draftelprojectchangeevent.h"
+#include "model/timezonemodel.h"
 #include "programhome.h"
 #include "schedules/scheduleviewwidget.h"
 #include "recordingprompt.h"

@@ -1,4 +1,4 @@
-#include "app/citymodel.h"
+#include "model/citymodel.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "app/timezonemodel.h"
+#include "model/timezonemodel.h"
 
-#include "app/geography.h"
+#include "model/geography.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -28,7 +28,8 @@ Q_DECLARE_METATYPE(DstRules)
 
 namespace Geography {
 
-// Makes the built-in tables available under ":/geo".
+// Makes the built-in tables available under ":/geo". They are written by
+// scripts/make-geography.py from Debian's public-domain tzdata, not by hand.
 void initResources();
 
 // Registers GeoCoord and DstRules with the meta-type system under their names; idempotent.

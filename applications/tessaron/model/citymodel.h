@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/geography.h"
+#include "model/geography.h"
 
 #include <QAbstractListModel>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "app/citymodel.h"
-#include "app/geography.h"
-#include "app/timezonemodel.h"
+#include "model/citymodel.h"
+#include "model/geography.h"
+#include "model/timezonemodel.h"
 
 #include <QBuffer>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/geography.h"
+#include "model/geography.h"
 
 #include <QDebug>
 #include <QDir>
