@@ -1,47 +1,119 @@
 #!/usr/bin/env python3
-"""Checks the link graph of a configured build folder.
+"""Checks the link graph of a configured build folder against the layers of the program.
 
     python3 scripts/check-link-graph.py <build folder>
+    python3 scripts/check-link-graph.py --layers <build folder>
+    python3 scripts/check-link-graph.py --check-doc <build folder> <markdown file>
 
-Fails (exit 1) when targets link each other in a circle, printing each circle as
-`a -> b -> c -> a`, or when a library below gui_kit links Qt Widgets, printing the path. Exit 2
-when the folder is not a configured build folder or CMake fails.
+The first form fails (exit 1) on each rule of RULES that the graph breaks, printing the rule in
+words and the links that break it:
+  - libraries link one way: no circle, printed as `a -> b -> c -> a`;
+  - a library links only libraries of its own layer (LAYERS) or a lower one;
+  - an engine library links no Qt Widgets, directly or through another library (the path is
+    printed); tessaron_commands alone may, for QUndoCommand;
+  - the shell and the executables' support libraries are linked by executables only;
+  - every project library has a layer: one that is in no layer is printed with its links and
+    users, and the layers with their rules.
+Resource libraries (`*_resources`, tessaron_languages), the executables' support libraries
+(EXECUTABLE_SUPPORT) and executables need no layer.
+
+--layers prints, as a Markdown table, every project library layer by layer (bottom first) with
+the project libraries it links directly, resource libraries left out: the table that
+docs/architecture.md holds between the lines MARKER_BEGIN and MARKER_END. --check-doc fails
+(exit 1) when the text between those lines, blank lines around it aside, is not that table,
+printing a unified diff and the command that regenerates it.
+
+Exit 2 when the folder is not a configured build folder, CMake fails or the file is missing.
 
 The graph is CMake's own: `cmake --graphviz` re-run on the build folder (it only rewrites
 what changed, so nothing is rebuilt afterwards). It holds every link item a target names,
 PUBLIC, PRIVATE and INTERFACE, with generator expressions evaluated; the file API's codemodel
 does not: its "dependencies" are build-order ones, and a shared library's INTERFACE-only link
 (a library that leaves symbols for its users to resolve) is in neither those nor its link line.
+A node's shape tells its kind: an egg is an executable, an octagon of one to three lines or a
+pentagon or hexagon a library. A library whose name holds "::" is imported (CMake allows "::"
+only in imported and alias names), and the other shapes are link items that are no target:
+neither is a project library.
 """
 
 import collections
+import difflib
 import os
 import re
 import subprocess
 import sys
 import tempfile
 
-# Libraries below gui_kit: the engine, which runs without widgets. A new engine library goes here
-# too. Names missing from the build are skipped.
-BELOW_GUI_KIT = [
-    "strell_core",
-    "lx_objects",
-    "lx_interface",
-    "tessaron_model",
-    "tessaron_location",
-    "tessaron_media",
-    "tessaron_network",
-    "tessaron_sync",
+# The layers, bottom first: (name, rule in words, libraries). A library links only libraries of
+# its own layer or a lower one. Within a layer a library comes after those it links, as in the
+# table of --layers. A new library goes into the layer its links and its users fit; names missing
+# from the build are skipped.
+LAYERS = [
+    ("engine",
+     "the program without widgets: Qt Core only, no Qt Widgets directly or through another "
+     "library (tessaron_commands alone links it, for QUndoCommand)",
+     ["strell_core", "lx_objects", "lx_interface", "tessaron_model", "tessaron_location",
+      "tessaron_media", "tessaron_network", "tessaron_sync", "tessaron_commands"]),
+    ("widget toolkit",
+     "widgets, painters and the theme that the views share, over the engine; the crash "
+     "reporter's window",
+     ["gui_kit", "tessaron_commands_view", "tessaron_media_view", "crash_reporter"]),
+    ("shell widgets",
+     "the shell's widgets: the application object StrellApp, the main windows and the dialogs, "
+     "which the views link",
+     ["tessaron_app"]),
+    ("views",
+     "one part of the main window each; a view may link another view",
+     ["tessaron_network_model", "tessaron_controllers", "tessaron_panorama", "tessaron_playlists",
+      "tessaron_schedules", "tessaron_syncview"]),
+    ("shell",
+     "TessaronApp, where the program is put together: linked by executables only, by no library",
+     ["tessaron_shell"]),
 ]
 
+# The layers whose libraries no library links, only executables.
+EXECUTABLES_ONLY_LAYERS = {"shell"}
+
+# Libraries that only executables link, in no layer: the fuzz targets' shared code and a test's
+# compile check.
+EXECUTABLE_SUPPORT = {"strell_fuzz_support", "streams_without_gui"}
+
+# Compiled resource files: every library may link them, and they link Qt Core only.
+RESOURCE_LIBRARIES = {"tessaron_languages"}
+RESOURCE_SUFFIX = "_resources"
+
+ENGINE_LAYER = "engine"
 # Qt 5 keeps QUndoCommand in QtWidgets, so the commands may link it; what links the commands is
 # still checked.
 WIDGETS_ALLOWED = {"tessaron_commands"}
 
 WIDGETS_TARGETS = {"Qt5::Widgets", "Qt::Widgets"}
 
-NODE = re.compile(r'^\s*"(node\d+)" \[ label = "((?:[^"\\]|\\.)*)"')
+RULES = {
+    "circle": "libraries link one way: no two link each other, directly or through others",
+    "layers": "a library links only libraries of its own layer or a lower one",
+    "widgets": "an engine library links no Qt Widgets, directly or through another library "
+               "(tessaron_commands alone may, for QUndoCommand)",
+    "executables": "the shell (" + ", ".join(
+        name for layer, _, names in LAYERS if layer in EXECUTABLES_ONLY_LAYERS for name in names)
+        + ") and the executables' support libraries (" + ", ".join(sorted(EXECUTABLE_SUPPORT))
+        + ") are linked by executables only, by no library",
+    "placed": "every project library has a layer of LAYERS in scripts/check-link-graph.py",
+}
+
+# What to do about a broken rule, where the rule alone does not say.
+HINTS = {
+    "placed": "place each in the layer that its links and its users fit",
+}
+
+MARKER_BEGIN = "<!-- link-graph begin -->"
+MARKER_END = "<!-- link-graph end -->"
+
+NODE = re.compile(r'^\s*"(node\d+)" \[ label = "((?:[^"\\]|\\.)*)", shape = (\w+)')
 EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
+
+EXECUTABLE_SHAPE = "egg"
+LIBRARY_SHAPES = {"octagon", "doubleoctagon", "tripleoctagon", "pentagon", "hexagon"}
 
 
 def fail_usage(message):
@@ -62,7 +134,7 @@ def cmake_of(build):
 
 
 def read_graph(build):
-    """Maps each target or library to the set of those it links."""
+    """Maps each target or link item to the set of those it links, and each to its node shape."""
     with tempfile.TemporaryDirectory() as scratch:
         dot = os.path.join(scratch, "links.dot")
         run = subprocess.run([cmake_of(build), f"--graphviz={dot}", build],
@@ -71,12 +143,15 @@ def read_graph(build):
             print(run.stdout, file=sys.stderr)
             fail_usage(f"cmake could not write the link graph of {build}")
         labels = {}
+        shapes = {}
         links = collections.defaultdict(set)
         with open(dot, encoding="utf-8") as lines:
             for line in lines:
                 node = NODE.match(line)
                 if node:
-                    labels[node.group(1)] = re.sub(r"\\(.)", r"\1", node.group(2))
+                    label = re.sub(r"\\(.)", r"\1", node.group(2))
+                    labels[node.group(1)] = label
+                    shapes[label] = node.group(3)
                     continue
                 edge = EDGE.match(line)
                 if edge:
@@ -84,7 +159,7 @@ def read_graph(build):
     graph = {label: set() for label in labels.values()}
     for source, targets in links.items():
         graph[labels[source]].update(labels[target] for target in targets)
-    return graph
+    return graph, shapes
 
 
 def shortest_path(graph, start, is_end):
@@ -125,36 +200,175 @@ def links_widgets(name):
     return name in WIDGETS_TARGETS or os.path.basename(name).startswith("libQt5Widgets.")
 
 
-def main(argv):
-    if len(argv) != 2 or argv[1].startswith("-"):
-        fail_usage("usage: check-link-graph.py <build folder>")
-    build = os.path.abspath(argv[1])
-    graph = read_graph(build)
+def is_project_library(name, shapes):
+    return shapes.get(name) in LIBRARY_SHAPES and "::" not in name
 
-    status = 0
+
+def is_resource_library(name):
+    return name.endswith(RESOURCE_SUFFIX) or name in RESOURCE_LIBRARIES
+
+
+def layer_of():
+    """Maps each library of LAYERS to its layer's index."""
+    return {name: index for index, (_, _, names) in enumerate(LAYERS) for name in names}
+
+
+def order_key(name):
+    """Libraries in the order of LAYERS, the others after them by name."""
+    order = {name: position for position, name in
+             enumerate(name for _, _, names in LAYERS for name in names)}
+    return (order.get(name, len(order)), name)
+
+
+def project_links(graph, shapes, name):
+    """The project libraries that name links directly, resource libraries left out."""
+    return sorted((other for other in graph.get(name, ())
+                   if is_project_library(other, shapes) and not is_resource_library(other)),
+                  key=order_key)
+
+
+def unplaced_libraries(graph, shapes):
+    layers = layer_of()
+    return sorted(name for name in graph
+                  if is_project_library(name, shapes) and name not in layers
+                  and not is_resource_library(name) and name not in EXECUTABLE_SUPPORT)
+
+
+def check(build):
+    graph, shapes = read_graph(build)
+    layers = layer_of()
+    linked_by = collections.defaultdict(set)
+    for source, targets in graph.items():
+        for target in targets:
+            linked_by[target].add(source)
+    executables_only = set(EXECUTABLE_SUPPORT)
+    for layer, _, names in LAYERS:
+        if layer in EXECUTABLES_ONLY_LAYERS:
+            executables_only.update(names)
+
+    broken = []
+
     circles = cycles(graph)
     if circles:
-        status = 1
-        print("check-link-graph: libraries that link each other in a circle:")
-        for ring in circles:
-            print("  " + " -> ".join(ring))
+        broken.append(("circle", [" -> ".join(ring) for ring in circles]))
+
+    upward = []
+    for source in sorted(graph, key=order_key):
+        if source not in layers:
+            continue
+        for target in sorted(graph[source], key=order_key):
+            # A link to a library that no library may link is that rule's, not this one's.
+            if target in layers and target not in executables_only and layers[target] > layers[source]:
+                upward.append(f"{source} ({LAYERS[layers[source]][0]}) -> "
+                              f"{target} ({LAYERS[layers[target]][0]})")
+    if upward:
+        broken.append(("layers", upward))
 
     widgets = []
-    for name in BELOW_GUI_KIT:
+    engine = next(names for layer, _, names in LAYERS if layer == ENGINE_LAYER)
+    for name in engine:
         if name in graph and name not in WIDGETS_ALLOWED:
             path = shortest_path(graph, name, links_widgets)
             if path:
-                widgets.append(path)
+                widgets.append(f"{path[0]}: " + " -> ".join(path))
     if widgets:
-        status = 1
-        print("check-link-graph: libraries below gui_kit that link Qt Widgets:")
-        for path in widgets:
-            print(f"  {path[0]}: " + " -> ".join(path))
+        broken.append(("widgets", widgets))
 
-    if status == 0:
-        print(f"check-link-graph: {len(graph)} targets and libraries, no circle, "
-              "no Qt Widgets below gui_kit")
-    return status
+    by_library = []
+    for target in sorted(executables_only & set(graph), key=order_key):
+        for source in sorted(linked_by[target], key=order_key):
+            if shapes.get(source) != EXECUTABLE_SHAPE:
+                by_library.append(f"{source} -> {target}")
+    if by_library:
+        broken.append(("executables", by_library))
+
+    unplaced = []
+    for name in unplaced_libraries(graph, shapes):
+        links = ", ".join(project_links(graph, shapes, name)) or "no project library"
+        users = ", ".join(sorted(linked_by[name], key=order_key)) or "nothing"
+        unplaced.append(f"{name} (links {links}; linked by {users})")
+    if unplaced:
+        unplaced.append("the layers, bottom first:")
+        unplaced += [f"  {layer}: {rule}" for layer, rule, _ in LAYERS]
+        broken.append(("placed", unplaced))
+
+    for rule, lines in broken:
+        hint = f" ({HINTS[rule]})" if rule in HINTS else ""
+        print(f"check-link-graph: broken rule: {RULES[rule]}{hint}:")
+        for line in lines:
+            print(f"  {line}")
+    if broken:
+        return 1
+    print(f"check-link-graph: {len(graph)} targets and libraries; rules held: "
+          + "; ".join(RULES[rule] for rule in RULES))
+    return 0
+
+
+def layers_table(build):
+    """The Markdown table of --layers, as a list of lines."""
+    graph, shapes = read_graph(build)
+    rows = [(layer, name) for layer, _, names in LAYERS for name in names if name in graph]
+    rows += [("(no layer)", name) for name in unplaced_libraries(graph, shapes)]
+    lines = ["| Layer | Library | Links directly |", "| --- | --- | --- |"]
+    for layer, name in rows:
+        lines.append(f"| {layer} | {name} | {', '.join(project_links(graph, shapes, name))} |")
+    return lines
+
+
+def between_markers(path):
+    """The lines between the markers, blank lines around them dropped; None without markers."""
+    try:
+        with open(path, encoding="utf-8") as text:
+            lines = text.read().splitlines()
+    except OSError as error:
+        fail_usage(f"cannot read {path}: {error.strerror}")
+    stripped = [line.strip() for line in lines]
+    if MARKER_BEGIN not in stripped:
+        return None
+    begin = stripped.index(MARKER_BEGIN)
+    if MARKER_END not in stripped[begin + 1:]:
+        return None
+    end = stripped.index(MARKER_END, begin + 1)
+    inside = lines[begin + 1:end]
+    while inside and not inside[0].strip():
+        inside.pop(0)
+    while inside and not inside[-1].strip():
+        inside.pop()
+    return inside
+
+
+def check_doc(build, path):
+    expected = layers_table(build)
+    found = between_markers(path)
+    regenerate = f"python3 {sys.argv[0]} --layers {build}"
+    if found is None:
+        print(f"check-link-graph: {path} has no line {MARKER_BEGIN} followed by a line "
+              f"{MARKER_END}; put the output of `{regenerate}` between two such lines")
+        return 1
+    if found == expected:
+        print(f"check-link-graph: {path} holds the link graph of {build}")
+        return 0
+    print(f"check-link-graph: the link graph in {path} is out of date:")
+    for line in difflib.unified_diff(found, expected, fromfile=f"{path} (between the markers)",
+                                     tofile="check-link-graph.py --layers", lineterm=""):
+        print(line)
+    print(f"check-link-graph: regenerate it with `{regenerate}` and put the output between "
+          f"{MARKER_BEGIN} and {MARKER_END}")
+    return 1
+
+
+def main(argv):
+    usage = ("usage: check-link-graph.py <build folder> | --layers <build folder> | "
+             "--check-doc <build folder> <markdown file>")
+    if len(argv) == 2 and not argv[1].startswith("-"):
+        return check(os.path.abspath(argv[1]))
+    if len(argv) == 3 and argv[1] == "--layers":
+        print("\n".join(layers_table(os.path.abspath(argv[2]))))
+        return 0
+    if len(argv) == 4 and argv[1] == "--check-doc":
+        return check_doc(os.path.abspath(argv[2]), argv[3])
+    fail_usage(usage)
+    return 2
 
 
 if __name__ == "__main__":

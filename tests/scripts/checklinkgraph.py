@@ -13,52 +13,150 @@ import unittest
 SCRIPT = None
 CMAKE = None
 
-# Qt Widgets stands in as an imported target, as find_package(Qt5) makes it. The libraries are
-# shared, built from an empty file: a shared library's INTERFACE-only link is the hardest edge to
-# see.
+# Qt Widgets stands in as an imported target, as find_package(Qt5) makes it, and so does a Qt
+# module that links it. The libraries are shared, built from an empty file: a shared library's
+# INTERFACE-only link is the hardest edge to see. Each layer has a library, the shell's resources
+# and a compile check need none, and the program links the shell.
 PROLOGUE = """
 cmake_minimum_required(VERSION 3.16)
 project(linkgraph LANGUAGES CXX)
 file(WRITE ${CMAKE_BINARY_DIR}/empty.cpp "")
 add_library(Qt5::Widgets INTERFACE IMPORTED)
+add_library(Qt5::QuickWidgets INTERFACE IMPORTED)
+target_link_libraries(Qt5::QuickWidgets INTERFACE Qt5::Widgets)
 foreach(name IN ITEMS strell_core tessaron_model tessaron_media tessaron_network tessaron_sync
-                      tessaron_commands tessaron_app gui_kit)
+                      tessaron_commands gui_kit tessaron_commands_view tessaron_app tessaron_panorama
+                      tessaron_playlists tessaron_shell)
     add_library(${name} SHARED ${CMAKE_BINARY_DIR}/empty.cpp)
 endforeach()
+add_library(tessaron_shell_resources STATIC ${CMAKE_BINARY_DIR}/empty.cpp)
+add_library(streams_without_gui OBJECT ${CMAKE_BINARY_DIR}/empty.cpp)
+add_executable(velmora_tessaron ${CMAKE_BINARY_DIR}/empty.cpp)
 target_link_libraries(gui_kit PUBLIC strell_core Qt5::Widgets)
+target_link_libraries(tessaron_shell PRIVATE tessaron_shell_resources tessaron_app)
+target_link_libraries(velmora_tessaron PRIVATE tessaron_shell)
 """
 
-# name, links, expected exit status, expected lines of output
+# The layers of the graph that every case starts from, as --layers prints them.
+LAYERS_OF_PROLOGUE = [
+    "| Layer | Library | Links directly |",
+    "| --- | --- | --- |",
+    "| engine | strell_core |  |",
+    "| engine | tessaron_model |  |",
+    "| engine | tessaron_media |  |",
+    "| engine | tessaron_network |  |",
+    "| engine | tessaron_sync |  |",
+    "| engine | tessaron_commands |  |",
+    "| widget toolkit | gui_kit | strell_core |",
+    "| widget toolkit | tessaron_commands_view |  |",
+    "| shell widgets | tessaron_app |  |",
+    "| views | tessaron_panorama |  |",
+    "| views | tessaron_playlists |  |",
+    "| shell | tessaron_shell | tessaron_app |",
+]
+
+LAYERS_RULE = ("check-link-graph: broken rule: a library links only libraries of its own layer or "
+               "a lower one:")
+SHELL_RULE = ("check-link-graph: broken rule: the shell (tessaron_shell) and the executables' "
+              "support libraries (streams_without_gui, strell_fuzz_support) are linked by "
+              "executables only, by no library:")
+PLACED_RULE = ("check-link-graph: broken rule: every project library has a layer of LAYERS in "
+               "scripts/check-link-graph.py (place each in the layer that its links and its "
+               "users fit):")
+BROKEN_RULE = "check-link-graph: broken rule:"
+
+
+def doc(table):
+    return "# Architecture\n\nText.\n\n<!-- link-graph begin -->\n\n" + "\n".join(table) \
+        + "\n\n<!-- link-graph end -->\n\nMore text.\n"
+
+
+# name, links, mode (None: the check), document (the Markdown file that --check-doc reads),
+# expected exit status, expected lines of output ({build} and {script}: the case's build folder
+# and the script). A failing case breaks one rule only, and prints that one rule alone.
 CASES = [
     ("one way",
      """target_link_libraries(tessaron_model PUBLIC strell_core)
         target_link_libraries(tessaron_media PUBLIC tessaron_model)
         target_link_libraries(tessaron_network PUBLIC tessaron_model)
         target_link_libraries(tessaron_sync PRIVATE tessaron_media tessaron_network)
-        target_link_libraries(tessaron_app PUBLIC gui_kit tessaron_sync)""",
-     0, []),
+        target_link_libraries(tessaron_app PUBLIC gui_kit tessaron_sync)
+        target_link_libraries(tessaron_panorama PUBLIC tessaron_app)
+        target_link_libraries(tessaron_playlists PUBLIC tessaron_panorama)""",
+     None, None, 0, []),
     ("circle through an INTERFACE link",
      """target_link_libraries(tessaron_model PUBLIC strell_core tessaron_media)
         target_link_libraries(tessaron_media INTERFACE tessaron_network)
         target_link_libraries(tessaron_network INTERFACE tessaron_model)""",
-     1, ["  tessaron_media -> tessaron_network -> tessaron_model -> tessaron_media"]),
+     None, None, 1,
+     ["check-link-graph: broken rule: libraries link one way: no two link each other, directly "
+      "or through others:",
+      "  tessaron_media -> tessaron_network -> tessaron_model -> tessaron_media"]),
     ("engine library links Widgets through another",
-     """target_link_libraries(tessaron_app PUBLIC gui_kit)
-        target_link_libraries(tessaron_sync PRIVATE tessaron_model tessaron_app)""",
-     1, ["  tessaron_sync: tessaron_sync -> tessaron_app -> gui_kit -> Qt5::Widgets"]),
+     """target_link_libraries(tessaron_sync PRIVATE tessaron_model Qt5::QuickWidgets)""",
+     None, None, 1,
+     ["check-link-graph: broken rule: an engine library links no Qt Widgets, directly or through "
+      "another library (tessaron_commands alone may, for QUndoCommand):",
+      "  tessaron_sync: tessaron_sync -> Qt5::QuickWidgets -> Qt5::Widgets"]),
     ("engine library links Widgets through the commands",
      """target_link_libraries(tessaron_commands PUBLIC Qt5::Widgets)
         target_link_libraries(tessaron_media INTERFACE tessaron_commands)""",
-     1, ["  tessaron_media: tessaron_media -> tessaron_commands -> Qt5::Widgets"]),
+     None, None, 1, ["  tessaron_media: tessaron_media -> tessaron_commands -> Qt5::Widgets"]),
     ("commands link Widgets",
      """target_link_libraries(tessaron_commands PUBLIC Qt5::Widgets tessaron_model)""",
-     0, []),
+     None, None, 0, []),
+    ("a view links a view of its layer",
+     """target_link_libraries(tessaron_playlists PRIVATE tessaron_panorama)""",
+     None, None, 0, []),
+    ("a view links the shell",
+     """target_link_libraries(tessaron_panorama PRIVATE tessaron_app)
+        target_link_libraries(tessaron_playlists PRIVATE tessaron_panorama tessaron_shell)""",
+     None, None, 1, [SHELL_RULE, "  tessaron_playlists -> tessaron_shell"]),
+    ("the widget toolkit links a view",
+     """target_link_libraries(tessaron_commands_view PUBLIC tessaron_commands gui_kit)
+        target_link_libraries(tessaron_panorama PRIVATE tessaron_commands)
+        target_link_libraries(tessaron_commands_view INTERFACE tessaron_panorama)""",
+     None, None, 1,
+     [LAYERS_RULE, "  tessaron_commands_view (widget toolkit) -> tessaron_panorama (views)"]),
+    ("the shell's widgets link a view",
+     """target_link_libraries(tessaron_app PRIVATE gui_kit tessaron_playlists)""",
+     None, None, 1, [LAYERS_RULE, "  tessaron_app (shell widgets) -> tessaron_playlists (views)"]),
+    ("a library in no layer",
+     """add_library(tessaron_lighting SHARED ${CMAKE_BINARY_DIR}/empty.cpp)
+        target_link_libraries(tessaron_lighting PUBLIC tessaron_model tessaron_shell_resources)
+        target_link_libraries(tessaron_app PRIVATE tessaron_lighting)""",
+     None, None, 1,
+     [PLACED_RULE, "  tessaron_lighting (links tessaron_model; linked by tessaron_app)"]),
+    ("the layers as a table",
+     """target_link_libraries(tessaron_model PUBLIC strell_core)
+        target_link_libraries(tessaron_media PRIVATE tessaron_model strell_core)""",
+     "--layers", None, 0,
+     LAYERS_OF_PROLOGUE[:3]
+     + ["| engine | tessaron_model | strell_core |",
+        "| engine | tessaron_media | strell_core, tessaron_model |"]
+     + LAYERS_OF_PROLOGUE[5:]),
+    ("a document that holds the table",
+     "", "--check-doc", doc(LAYERS_OF_PROLOGUE), 0,
+     ["check-link-graph: doc.md holds the link graph of {build}"]),
+    ("a document out of date",
+     """target_link_libraries(tessaron_media PRIVATE tessaron_model)""",
+     "--check-doc", doc(LAYERS_OF_PROLOGUE), 1,
+     ["check-link-graph: the link graph in doc.md is out of date:",
+      "-| engine | tessaron_media |  |",
+      "+| engine | tessaron_media | tessaron_model |",
+      "check-link-graph: regenerate it with `python3 {script} --layers {build}` and put the "
+      "output between <!-- link-graph begin --> and <!-- link-graph end -->"]),
+    ("a document without the markers",
+     "", "--check-doc", "# Architecture\n\n" + "\n".join(LAYERS_OF_PROLOGUE) + "\n", 1,
+     ["check-link-graph: doc.md has no line <!-- link-graph begin --> followed by a line "
+      "<!-- link-graph end -->; put the output of `python3 {script} --layers {build}` between two "
+      "such lines"]),
 ]
 
 
 class CheckLinkGraph(unittest.TestCase):
     def test_cases(self):
-        for name, links, status, lines in CASES:
+        for name, links, mode, document, status, lines in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
                 source = os.path.join(scratch, "source")
                 build = os.path.join(scratch, "build")
@@ -69,15 +167,31 @@ class CheckLinkGraph(unittest.TestCase):
                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                            text=True)
                 self.assertEqual(configure.returncode, 0, configure.stdout)
-                run = subprocess.run([sys.executable, SCRIPT, build], stdout=subprocess.PIPE,
+                if document is not None:
+                    with open(os.path.join(scratch, "doc.md"), "w", encoding="utf-8") as out:
+                        out.write(document)
+                command = [sys.executable, SCRIPT] + ([mode] if mode else []) + [build]
+                if mode == "--check-doc":
+                    command.append("doc.md")
+                run = subprocess.run(command, cwd=scratch, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
                 self.assertEqual(run.returncode, status, run.stdout)
-                for line in lines:
-                    self.assertIn(line, run.stdout.splitlines(), run.stdout)
+                output = run.stdout.splitlines()
+                expected = [line.format(build=build, script=SCRIPT) for line in lines]
+                for line in expected:
+                    self.assertIn(line, output, run.stdout)
+                if mode == "--layers":
+                    self.assertEqual(output, expected)
+                if mode is None:
+                    # One rule broken, one rule printed; none broken, all of them named.
+                    broken = [line for line in output if line.startswith(BROKEN_RULE)]
+                    self.assertEqual(len(broken), status, run.stdout)
+                    if status == 0:
+                        self.assertIn("rules held: libraries link one way", run.stdout)
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    SCRIPT, CMAKE = sys.argv[1], sys.argv[2]
+    SCRIPT, CMAKE = os.path.abspath(sys.argv[1]), sys.argv[2]
     unittest.main(argv=sys.argv[:1], verbosity=2)
