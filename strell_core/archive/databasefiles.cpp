@@ -556,6 +556,10 @@ struct SaveTarget
 void writeDatabase(Database &database, const SaveTarget &target)
 {
     const qint32 databaseId = database.databaseId();
+    // A database never saved has no place to write to; an empty path would name the current
+    // folder's files.
+    if (target.path.isEmpty())
+        throw archive_exception(7, -1, -1, databaseId);
     ProgressReporter *progress = SaveProgressScope::current();
     ProgressStage stage(progress, qint64(database.arrayOrder().size()));
     StagedFiles files;

@@ -21,6 +21,12 @@ void collectLog(int level, int64_t, const char *text, void *)
     g_log << QStringLiteral("%1 %2").arg(level).arg(QString::fromLatin1(text));
 }
 
+QStringList g_qtMessages;
+void collectQtMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_qtMessages << message;
+}
+
 } // namespace
 
 class tst_Database : public QObject
@@ -282,14 +288,19 @@ private Q_SLOTS:
         const int timer = maximumFires ? db->maximumTimerId() : db->delayTimerId();
         QVERIFY(timer != 0);
 
-        // The database has no file yet, so the save fails; the failure is logged, not thrown.
+        // The database has no file yet, so the save fails before it touches any folder; the
+        // failure is logged, not thrown, and Qt is asked for no nameless folder.
         g_log.clear();
+        g_qtMessages.clear();
         addLogListener(collectLog, nullptr);
+        const QtMessageHandler previous = qInstallMessageHandler(collectQtMessage);
         QTimerEvent event(timer);
         QCoreApplication::sendEvent(db.operator->(), &event);
+        qInstallMessageHandler(previous);
         removeLogListener(collectLog);
 
         QCOMPARE(g_log, QStringList{QStringLiteral("114 Error autosaving database\n")});
+        QCOMPARE(g_qtMessages, QStringList());
         QCOMPARE(db->delayTimerId(), 0);
         QCOMPARE(db->maximumTimerId(), 0);
         QVERIFY(db->isModified());
