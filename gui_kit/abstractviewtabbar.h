@@ -14,7 +14,7 @@ class ViewTabBarPopupButton;
 // tab, one of them current. A tab may be unavailable here (its view is open in another window):
 // choosing it asks the owner to bring that view up instead. Resting on a tab fades in a pop-out
 // button beside it; the button, or dragging the tab out to the right, asks for the view in a new
-// window.
+// window. The tab pictures, light and dark, are drawn by resources/tools/draw_pictures.py.
 //
 // A subclass fills the tab records in initTabs and calls finishTabs once; the owner then sets
 // availability, visibility and pop-out. Every tab starts hidden and unavailable. The pop-out button

@@ -26,7 +26,8 @@ class QToolButton;
 // state; every edit changes some levels, commits the defined ones into `colour` (never clearing a
 // mask bit), and refreshes a chosen set of controls, leaving out the one being used. Alpha and
 // temperature are options the caller switches on. Views change only through the four mode
-// actions. GUI thread only.
+// actions, whose wheel and slider pictures are drawn by resources/tools/draw_colour_picker.py.
+// GUI thread only.
 class ColourPicker : public QWidget
 {
     Q_OBJECT

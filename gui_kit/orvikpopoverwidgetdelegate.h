@@ -9,7 +9,8 @@
 // The themed popover frame: a nine-part border picture, an arrow picture on the side toward the
 // anchor and an optional close button in the top-right corner. One instance is shared by all
 // popovers; it keeps only the margins of the side set last, so a popover sets its side before
-// every other call. Load it after the theme is installed: the pictures are read once.
+// every other call. Load it after the theme is installed: the pictures are read once. They are
+// drawn, light and dark, by resources/tools/draw_pictures.py.
 class OrvikPopoverWidgetDelegate : public Popover::WidgetDelegate
 {
 public:

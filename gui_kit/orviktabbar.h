@@ -12,7 +12,8 @@ class QPainter;
 
 // The program's horizontal tab strip, drawn from theme pictures. It shows an OrvikTabBarModel and
 // turns clicks, drags, the wheel and the context menu into model operations; tabs that do not fit
-// scroll behind two arrows.
+// scroll behind two arrows. The tab pictures, light and dark, are drawn by
+// resources/tools/draw_pictures.py.
 class OrvikTabBar : public QWidget
 {
     Q_OBJECT

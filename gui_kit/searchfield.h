@@ -8,7 +8,8 @@ class QAction;
 // The toolkit's filter box: a magnifier inside the left edge, a clear button inside the right
 // edge while there is something to clear, and keys that suit a filter: Escape clears (and in an
 // empty field goes on to the window, to a dialog's Cancel), Up and Down are reported to the
-// owner, and the application's undo and redo keep working while the field has focus.
+// owner, and the application's undo and redo keep working while the field has focus. The
+// magnifier and clear pictures are drawn by resources/tools/draw_pictures.py.
 class SearchField : public QLineEdit
 {
     Q_OBJECT

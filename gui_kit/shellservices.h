@@ -12,7 +12,8 @@ class QWidget;
 // choice of files to open. The shell installs its own services at start; until then the plain
 // services dim nothing, keep the geometry in the settings of the running version under
 // "Geometry/<name>/" ("Position", "Size", "Maximised"), follow the application's clipboard and
-// have no working folder. GUI thread only.
+// have no working folder. Restored geometry is moved onto a screen still attached, since a
+// monitor that showed the window may be gone. GUI thread only.
 class ShellServices
 {
 public:

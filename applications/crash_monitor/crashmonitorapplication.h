@@ -12,6 +12,10 @@ class CrashMonitor;
 
 // The monitor program: watches one running main program, takes its crash dump and hands it to
 // the reporter. Every step is one line of crash_monitor.log, appended to at each start.
+//
+// It keeps the watched program's shared record attached, and after a crash waits up to 30 s for
+// the reporter's "connected" line, which the reporter prints once it has attached the record
+// itself: the record thus outlives the crashed program, and the reporter never makes one up.
 class CrashMonitorApplication : public QCoreApplication
 {
     Q_OBJECT

@@ -20,6 +20,10 @@ class QTemporaryFile;
 // the report dialog, whose Save Report and Email Report it handles. When the dialog closes the
 // program ends and removes the dump, the copy and any mail report it made.
 //
+// A report that cannot be built is never mailed. The mail goes from the sending domain's fixed
+// address, with the user's address only as Reply-To and only when it validates; the report it
+// carries lies in the private dump folder until the sender answers, and is removed then.
+//
 // GUI thread only. The mail sender's answer comes through the event loop while the dialog runs
 // modally; one mail is in flight at a time.
 class OrvikCrashReporterApplication : public QApplication

@@ -9,6 +9,8 @@ class ProgressReporter;
 // Brings a loaded imported project into the shape of the current format version. Everything
 // runs in the calling thread's open edit context on the database, so the whole upgrade is
 // committed or dropped as one change set. Store failures leave as Archive::archive_exception.
+// A project saved after its upgrade opens again without a change: every step has its version
+// gate, and derived data (the pixel matrices' cell maps) is built at load, not by an edit.
 namespace ImportedProjectUpgrade {
 
 // Receives the one notice the upgrade has for the user (title, text); the caller shows it.

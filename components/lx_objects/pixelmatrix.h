@@ -20,8 +20,10 @@ class bitvector;
 //
 // Besides the stored placements the matrix keeps a cell map (not stored): which (fixture,
 // element) pairs fall on which cell, apart for cells inside the grid and outside it. The map is
-// built by rebuildMap() from the project's fixtures and types; a loaded matrix has an empty map
-// until the upgrade rebuilds it. Only the elements on inside cells are output.
+// built by rebuildMap() from the project's fixtures and types; a matrix just read has an empty
+// map until the project's load builds it (buildLoadedPixelMatrixMaps), outside any edit, so that
+// a project saved after its upgrade opens again without a change. Only the elements on inside
+// cells are output.
 class PixelMatrix : public Archive::ObjectBase
 {
 public:

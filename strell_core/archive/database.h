@@ -37,6 +37,14 @@ struct LoadParameters;
 // committed slots; readers hold it for one slot copy, listeners among them). A commit releases
 // the data lock before it takes the notification lock.
 //
+// On disk a database is one archive stream file or, in the folder form, an index file and per
+// array one stream file or a folder of part files, each binary or text. An ordinary save
+// rewrites only the arrays and part files whose objects changed. Every file of a save is written
+// under a hidden name (".<name>.saving") beside the one it replaces and renamed in place, the
+// index last, only once all are written, so a save that fails or is cancelled leaves the last
+// saved database as it was. Loads report progress through LoadParameters::progress, saves
+// through the thread's SaveProgressScope.
+//
 // Callers reach databases through the registry functions (databases.h) by id; 0 names the
 // default database.
 class Database : public QObject

@@ -12,9 +12,9 @@ struct archive;
 // Packs folders and files into one archive stream and unpacks such a stream into a folder.
 //
 // It works on any open QIODevice it does not own, so an archive can follow a header that the
-// caller wrote or read on the same device. Writing always uses the formats below with an unpadded
-// last block; entries are folders (0755) and regular files (0644) named by UTF-8 paths relative
-// to the archive root.
+// caller wrote or read on the same device. Writing always uses the formats below (tar in its GNU
+// form) with an unpadded last block; entries are folders (0755) and regular files (0644) named by
+// UTF-8 paths relative to the archive root.
 //
 // Extraction trusts nothing in the archive: only regular files and folders are accepted, every
 // name must stay inside the target folder without "..", absolute names or links, and existing

@@ -25,6 +25,12 @@ void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings);
 // it kills after 2 s, so every crash ends within 5 s. It must be made before any window and
 // destroyed after the application object and all its windows; the destructor tells the monitor
 // the program ends cleanly.
+//
+// The socket is taken only in the private runtime folder (checked as preparePrivateFolder does),
+// only as a socket of this user, and only when SO_PEERCRED names the monitor this client started,
+// so a crash is handed to no other process. The handlers cover SEGV, BUS, ILL, FPE, ABRT, TRAP
+// and SYS on a signal stack of their own, send the one fixed request, and then end the program
+// by its own signal with the default action, as the crash alone would have ended it.
 class CrashClient
 {
 public:

@@ -11,7 +11,8 @@ namespace Platform {
 // A lock shared by every process of the user under one name: a lock file in the runtime
 // folder (the temporary folder when there is none). A lock left behind by a process that
 // has died is taken over, whether its file names that process, is empty or is damaged, so a
-// crash never blocks later starts. Within one process, two
+// crash never blocks later starts: the holder keeps an flock on the file while it runs, and a
+// file no running process has flocked is abandoned, whatever it says. Within one process, two
 // NamedLocks of the same name exclude each other as well.
 class NamedLock
 {

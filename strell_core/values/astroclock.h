@@ -13,6 +13,10 @@
 // the position; the getters take a local date and return the event's local date-time, unset when
 // the event does not occur that day (polar day or night). Results are cached for the last date
 // asked for.
+//
+// The open location is the clock's one writer: the program sets the position from the
+// location's schedule view state when a location opens and when that place changes, and clears
+// it when the location closes, so every astronomical time shown is for the open location.
 class AstroClock
 {
 public:

@@ -53,8 +53,10 @@ public:
 //
 // The mail goes from a fixed address of the sending domain; the user's address, checked against
 // the e-mail pattern, travels only in a Reply-To header. Attachments that together reach the
-// sender's limit are refused with a message before anything is sent. The sender is a child of
-// the dialog: closing the dialog while a mail is in flight drops the answer with it.
+// sender's limit are refused with a message before anything is sent, and so is a mail while the
+// settings hold no sending domain and key: the box names the settings to set and their file, as
+// the crash reporter's Email Report does. The sender is a child of the dialog: closing the
+// dialog while a mail is in flight drops the answer with it.
 class FeedbackWidget : public TranslatableWidget<QDialog, Ui::FeedbackWidget>
 {
     Q_OBJECT

@@ -34,6 +34,14 @@ struct LoadParameters;
 // What depends on what a location contains (its database layout, root objects, default content,
 // checks, views) is asked of the concrete application through the virtual operations below.
 // GUI thread only, except onDatabaseEdited.
+//
+// A save goes through the working folder's safe-save file: a failed save leaves the file as it
+// was and shows one message naming the file and the system's reason. With N backups to keep, a
+// save first copies the file to "name_bak_yyyy-MM-dd_hh-mm-ss.suffix" with the file's own mode
+// (a reflink where the file system shares extents, never a second link, so a backup never
+// changes with the file), and deletes all but the N newest backups only once the new file is in
+// place: a save that fails or is cancelled costs no backup, and a killed one may leave more than
+// N until the next save finishes.
 class StrellApp : public QApplication
 {
     Q_OBJECT

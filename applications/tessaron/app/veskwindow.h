@@ -16,7 +16,9 @@ class TessaronViewTabBar;
 // A main window: the view bar down the left; to its right a header row (the current view's
 // header bar, then the toolbar at the right end) above the content area holding the view. Two
 // overlays lie over everything, hidden until used: the progress of long operations, and a dimming
-// shown while a modal editor runs.
+// shown while a modal editor runs. The column right of the view bar is never narrower than 780
+// nor lower than 520 (scaled) pixels, the views' own minimum layouts, so that the smallest window
+// still fits a 1366 x 768 screen.
 //
 // The GUI manager builds, names, places and closes windows (its event filter handles closing, so
 // this class overrides nothing of QWidget). It makes the window, hands it the bar and toolbar with

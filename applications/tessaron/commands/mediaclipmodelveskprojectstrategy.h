@@ -4,7 +4,7 @@
 
 // The show location behind the media clip model: answers from the location's objects, and
 // turns the model's edits into media clip and folder commands on the main undo stack. The
-// clipboard and the working folder come through the shell services.
+// clipboard generation and the working folder come from the installed LocationServices.
 class MediaClipModelVeskProjectStrategy : public AbstractMediaClipModelProjectStrategy
 {
 public:

@@ -8,7 +8,8 @@
 
 // The clip-info cache of the media library: per media resource, in "media_images" below the
 // location's data folder, a JSON file of the analysis result and a 100 x 100 PNG thumbnail, both
-// named by the resource uuid alone. Safe on any thread.
+// named by the resource uuid alone ("{uuid}_clipinfo.json", "{uuid}_thumbnail.png"). Safe on any
+// thread.
 namespace MediaClipAnalysis {
 
 // A clip-info file larger than this is not read.

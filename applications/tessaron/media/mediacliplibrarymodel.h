@@ -21,7 +21,8 @@
 // of a selection, and drops of files and payloads onto folders. Clips are analysed on a thread
 // pool and the results cached per media resource in the location's data folder, so a later
 // opening reads two small files instead of decoding again. Everything location-specific goes
-// through the strategy.
+// through the strategy. Dropped files are taken only from absolute "file:" URLs: a relative one
+// would name a file of the working folder.
 //
 // At most analysisLimit() analyses run at once, each decoding on one thread: a location of many
 // new 1080p clips would otherwise take every core and gigabytes. The others wait in the model's

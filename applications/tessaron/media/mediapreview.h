@@ -28,14 +28,17 @@ public:
 
 // Plays one clip for a live preview: a thread of its own decodes the frame at the playback
 // position, hands it to the frame callback, advances the position in real time while playing,
-// and waits on a condition while paused.
+// and waits on a condition while paused. Each pass moves on by the frame duration, or by the time
+// the pass took when that was longer, so a slow decoder skips frames instead of falling behind.
+// The thread is never detached: stop joins it.
 //
 // Threads: every operation belongs to the owner's thread; the callback runs on the playback
 // thread, which alone uses the decoder while it runs (open and stop touch it only with no thread
 // running). m_mutex guards the position, the last position, the sizes and the size flag, and
 // every change that must wake the thread; paused and stopping are atomics, tested under m_mutex
-// with the wake-up request right before the thread waits, so no wake-up is lost. The end of a clip is reported with
-// m_mutex held: a callback must not call the operations that take it (pause and stop do not).
+// with the wake-up request right before the thread waits, so no wake-up is lost. The end of a
+// clip is reported with m_mutex held: a callback must not call the operations that take it
+// (pause and stop do not).
 class MediaPreview : public VideoDecoder
 {
 public:

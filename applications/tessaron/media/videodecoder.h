@@ -17,12 +17,18 @@ struct SwsContext;
 
 // Opens only local files by absolute path, through the "file" protocol alone, and refuses the
 // demuxers that would open further inputs named inside the file (playlists, concat lists,
-// session descriptions). Leaves *format null on refusal.
+// session descriptions), so that no file makes the program open another input or a network
+// connection. Leaves *format null on refusal.
 bool openLocalMediaInput(AVFormatContext **format, const QString &path);
 
 // One media file opened through the FFmpeg libraries: the properties of its first real video
 // stream, the frame that covers a time (seeking only when a position jumps back or more than
-// three seconds ahead), and every frame of it pushed through a caller-given filter chain.
+// three seconds ahead), and every frame of it pushed through a caller-given filter chain. A
+// single picture opens as a clip of one frame.
+//
+// Once the first decoder exists, the FFmpeg libraries refuse any single allocation beyond
+// MaximumAllocation for the rest of the process: a damaged picture found by fuzzing had the
+// demuxer ask for 1.9 GB at once.
 //
 // A decoder belongs to one thread at a time; several may run at once on different threads.
 // Only the stop flag of decodeFiltered() may be set from another thread.

@@ -36,13 +36,14 @@ class QSocketNotifier;
 // refreshes a row of the node table (NodeKey -> NodeEntry); a controller that can be talked to
 // gets a TCP connection. Everything is reported through the signals below; slots may call back in.
 //
-// Each interface also has a node-protocol UDP socket (the first free port of 38008 to 38047);
-// datagrams are routed to the nodes whose address and port they come from. Controllers
-// configured by address (setDirectConnections) are connected over TCP and retried with a growing
-// pause of one to five minutes. login() runs the salted challenge over TCP, or over UDP with the
-// discovery reply's multicast key, and waits for the node's answer in a local event loop for at
-// most 2000 ms. Only the login hash of an accepted password is kept (never its text), and it is
-// used again by itself only for the same node on the interface or address it was accepted on.
+// Each interface also has a node-protocol UDP socket (the first free port of 38008 to 38047), which
+// hears the node group 239.192.38.8 on that interface, the group that UDP login answers go to;
+// datagrams are routed to the nodes whose address and port they come from. Controllers configured
+// by address (setDirectConnections) are connected over TCP and retried with a growing pause of one
+// to five minutes. login() runs the salted challenge over TCP, or over UDP with the discovery
+// reply's multicast key, and waits for the node's answer in a local event loop for at most 2000 ms.
+// Only the login hash of an accepted password is kept (never its text), and it is used again by
+// itself only for the same node on the interface or address it was accepted on.
 //
 // Entry points: createInstance/instance/destroyInstance, start/stop, nodeInfo/nodeKeys,
 // setDirectConnections, login/isAuthenticated and the send operations. Replies, interface

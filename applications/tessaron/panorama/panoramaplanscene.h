@@ -26,6 +26,12 @@ class PanoramaContentInstance;
 // pushed on the main undo stack (the commits of one gesture merge into one step), and the items
 // follow the stored data through the change sets the scene manager passes in. Its selection is
 // announced with sceneSelectionChanged. Owned by PanoramaSceneManager; GUI thread only.
+//
+// A click selects one item and Ctrl adds or removes it; Shift over overlapping items offers a
+// menu of them; a rubber band takes the items it contains (with Alt, those it touches). Moves
+// snap to the grid and, with content snapping on, to the other items. An edge resizes freely; a
+// corner keeps the content's proportions, in whole steps of its reduced ratio, unless Shift is
+// held. No resize leaves the panorama.
 class PanoramaPlanScene : public PlanScene
 {
     Q_OBJECT

@@ -17,7 +17,9 @@ class PanoramaContentInstance;
 // The plan view of the panorama tab: the current panorama's scene, a minimap of its content,
 // and the live media preview painted as the canvas background. It owns the preview's renderer
 // (five frame slots, itself the target), which a preview controller feeds from its decoding
-// thread; all painting and every operation here belong to the GUI thread.
+// thread; all painting and every operation here belong to the GUI thread. The frame lies over
+// the canvas as the preview mode says (PanoramaPreviewMode); a clip the player cannot decode
+// leaves the canvas grey with "Unable to preview media".
 class PanoramaPlanView : public PlanView
 {
     Q_OBJECT

@@ -65,7 +65,10 @@ class ObjectChangeSignal;
 //
 // Entry points are the main window's hooks (open, close, access level, the typed array changes,
 // object created, view state), each recorded for the windows' tests (calls()); they forward to
-// the parts in a fixed order. Levels 1 and 2 make the page read-only, 2 also the media library.
+// the parts in a fixed order, and closing the location stops the preview player before the
+// canvases it paints on are cleared. Levels 1 and 2 make the page read-only, 2 also the media
+// library (read-only and browse-only); the media library's drags run only while the page is
+// editable.
 // The class-wide actions are reached by the canvas, its scene manager and the dock; the editor's
 // shared snapping action is panoramaEditorActions()'. GUI thread only.
 class PanoramaViewWidget : public TranslatableWidget<QWidget, Ui::NoForm>

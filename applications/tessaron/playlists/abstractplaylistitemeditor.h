@@ -13,7 +13,10 @@ class DialogUndoController;
 // kind combo. It holds the row's action (shared with the row) and never changes it: an edit
 // copies the action, changes one field and places the copy in the playlist (commitAction). The
 // row reloads the editor from the playlist when the change comes back, with the editing
-// widget's signals blocked, so reloading never makes an edit.
+// widget's signals blocked, so reloading never makes an edit. Both stacks take the edit as a
+// replacement of the whole action (CommitEditedPlayActionsDCommand in a dialog,
+// ReplacePlayActionOperation on the main stack), so an edit outside a dialog can change all that
+// one inside can.
 class AbstractPlaylistItemEditor : public QWidget
 {
 public:

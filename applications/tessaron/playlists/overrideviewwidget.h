@@ -30,8 +30,9 @@ class ObjectChangeSignal;
 // The Override view: the page of playlist buttons over the whole tab and, in edit mode, a side
 // panel with the page's settings and the selected buttons' properties. Its tool bar holds the
 // title, Edit and the lock that lets buttons be dragged (only in the user's order). A user at the
-// Override level only operates: Edit and the lock are hidden and edits are refused. GUI thread
-// only.
+// Override level only operates: Edit and the lock are hidden and edits are refused. Its hooks
+// keep no calls of their own but go to a test's HookRecorder journal, so that the order in which
+// the main window calls the views can be tested. GUI thread only.
 class OverrideViewWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT

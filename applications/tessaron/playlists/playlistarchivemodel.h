@@ -20,8 +20,11 @@ class Playlist;
 
 // The list of the location's playlists that the Schedule and Override views share: one row per
 // playlist, with whether it is hidden from the override page, its key in the user's playlist
-// order, its button colours and image, and, while polled, whether a controller runs it and
-// where. One row drags as a playlist payload. GUI thread only.
+// order, its button colours and image, and, while polled (once a second), whether a controller
+// runs it and where. One row drags as a playlist payload of 20 bytes: the clipboard generation and
+// the playlist id, as QDataStream writes a QUuid and a qint32. Its hooks (reload, clear, the
+// change lists) keep no calls of their own but go to a test's HookRecorder journal, so that the
+// order in which the main window calls it and the views can be tested. GUI thread only.
 class PlaylistArchiveModel : public ArchiveObjectModel
 {
     Q_OBJECT

@@ -28,7 +28,8 @@ class Playlist;
 // edits the playlist: reordering, dropping and removing rows become playlist operations placed
 // on an editor dialog's stack or on the main stack, and the rows are rebuilt from the playlist
 // whenever it changes (the dialog controller's playlistChanged, or the playlist array changes
-// handed in by the playlist editor through playlistsChanged).
+// handed in by the playlist editor through playlistsChanged). A rebuild reloads the row widgets
+// it has, in order, and only adds or deletes rows at the end.
 //
 // Drops: a play action of any section, a main-only action in the main section, media clips from
 // the media library in the main section, and a Ctrl-drag of a row of this editor while the

@@ -20,6 +20,8 @@ class QStackedWidget;
 // place of the layout. The row edits nothing itself: a new kind, a duplicate, a removal or a
 // kind editor's edit becomes a command for its position (on the dialog's stack inside an editor
 // dialog, otherwise on the main stack), and the editor rebuilds the rows from the playlist.
+// The kind combo lists the palette's entries: another mode of a timeline action keeps its
+// timeline's number and name, any other choice makes the new kind's default action.
 //
 // The handle and the remove button's place let the mouse through to the row, so that the
 // editor's event filter decides what a press on them does (drag, duplicate or remove).

@@ -14,9 +14,10 @@ class QMenu;
 // it to a modal UndoDialog with the dialog's own undo, and takes it back when the dialog ends.
 // Every other change is one command on the main stack, pushed only when it can execute: the
 // context menu creates, duplicates and removes playlists, and a drop of a playlist of this run
-// moves it in the user's playlist order (drops are offered only while the list is sorted by that
-// order). Read only, the list offers no menu, no editing and takes no drops. Hosts pass the
-// location's hooks and array changes to editor(), which resetEditor may replace. GUI thread only.
+// moves it before or after the row it lands on in the user's playlist order (drops are offered
+// only while the list is sorted by that order). Read only, the list offers no menu, no editing
+// and takes no drops. Hosts pass the location's hooks and array changes to editor(), which
+// resetEditor may replace. GUI thread only.
 class PlaylistView : public QListView
 {
     Q_OBJECT

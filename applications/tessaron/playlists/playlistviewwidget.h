@@ -17,7 +17,8 @@ class QToolButton;
 // the editor on a new playlist, and the list of playlists (PlaylistView) with its delegate and
 // delete buttons. It is 150 pixels wide, scaled, or as wide as its button's text needs. The tab
 // passes its access level through setReadOnly and its object-created events through
-// handleObjectCreated; everything else the list does itself. GUI thread only.
+// handleObjectCreated; everything else the list does itself. Read only, nothing in the list can
+// be selected and the new-playlist action and the delete buttons are disabled. GUI thread only.
 class PlaylistViewWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT

@@ -35,7 +35,10 @@ public:
 // The base of the calendar views: the mouse and keyboard, creating a schedule by click, the
 // context menu, dragging a schedule to move or copy it, dropping a playlist to schedule or assign
 // it, the drop-time indicator, item painting and the range title. Subclasses give the geometry.
-// Every change goes through a command on the main undo stack, one step each. GUI thread only.
+// Preference 5 says whether a click (0) or a double-click (1) on empty time creates a schedule,
+// starting on the quarter hour. A schedule dropped with Ctrl held adds a copy of its whole
+// series; without Ctrl the series moves. Every change goes through a command on the main undo
+// stack, one step each. GUI thread only.
 class AbstractScheduleView : public QWidget
 {
     Q_OBJECT

@@ -9,7 +9,8 @@ class QComboBox;
 class QLabel;
 class OffsetSpinBox;
 
-// Picks an astronomical event of the day and an offset in minutes from it.
+// Picks an astronomical event of the day and an offset in minutes from it. The offset stays
+// within -240 to 240 minutes: four hours either side keeps an offset event on its event's day.
 class AstroTimeEdit : public QWidget
 {
     Q_OBJECT

@@ -6,6 +6,7 @@ class QSpinBox;
 class TypedTimeEdit;
 
 // Edits a length of time as whole days and a time of day, from one minute to 31 days 23:59:59.
+// The one-minute minimum holds only below one day, so a length of whole days keeps its 0:00.
 class DurationWidget : public QWidget
 {
     Q_OBJECT

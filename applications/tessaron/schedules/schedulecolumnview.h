@@ -11,9 +11,10 @@
 class QScrollArea;
 class ScheduleColumnHeader;
 
-// The seven-day view: day columns from the day start hour, a zoomable time axis, overlapping
-// items side by side, items running past midnight continued in the next column, and edges that
-// drag to change a start or an end. GUI thread only.
+// The seven-day view: day columns from the day start hour (Preference/Schedule/ColumnStart, id
+// 4; 4:00 without one, followed as it changes), a zoomable time axis, overlapping items side by
+// side, items running past midnight continued in the next column, and edges that drag to change
+// a start or an end. GUI thread only.
 class ScheduleColumnView : public TranslatableWidget<AbstractScheduleView, Ui::NoForm>
 {
     Q_OBJECT

@@ -40,7 +40,9 @@ class MediaCommandEvent;
 // and only the dialog's Save or Apply writes them into the location. One editor serves every
 // schedule dialog in turn: attachToDialog binds it to a dialog's controller and adds "< Back"
 // to its buttons, setSchedule loads the schedule, and after the dialog setUndoController(nullptr)
-// detaches it. The location's hooks and array changes are passed on to the playlist editor and
+// detaches it. "< Back" drops the dialog's playlist copy and with it the dialog's whole undo
+// history, whose playlist steps edited that copy; the schedule's edits stay in its working copy
+// until Save. The location's hooks and array changes are passed on to the playlist editor and
 // the picker. GUI thread only.
 class ScheduleItemEditor : public QWidget
 {

@@ -26,7 +26,10 @@ class Schedule;
 // The occurrence table behind the calendar views: one item for every occurrence of every
 // schedule of the open location that meets a date-time range, in a fixed time order, with the
 // overlap counts the column view lays out by and the rectangles the attached view computes.
-// It reads schedules and playlists and never edits them. GUI thread only.
+// An automatic end lasts its playlist's main section, at least a minute; that length is cached
+// per playlist until the playlist changes or goes. It reads schedules and playlists and never
+// edits them. The schedule array changes the main window forwards are recorded (calls(),
+// HookRecorder), so that their order can be tested. GUI thread only.
 class ScheduleModel : public QObject
 {
     Q_OBJECT

@@ -58,13 +58,15 @@ class MediaCommandEvent;
 // one place where schedule dialogs run: the views call back through ScheduleViewHost, and edit
 // requests of the issues list come through handleObjectEditRequest. Every dialog shows the one
 // ScheduleItemEditor, lent to a modal UndoDialog and taken back when it ends; a language change
-// replaces it. Beside the calendar sits the "Playlists" panel, whose list owns the playlist
-// editor of the tab.
+// replaces it. A new schedule in a full location shows the capacity box and opens no dialog.
+// Beside the calendar sits the "Playlists" panel, whose list owns the playlist editor of the tab.
 //
-// Every change of the shown first date ends in updateTitle, which also keeps "Today" selected
-// exactly while the view shows today, so that the arrow segments work as push buttons. The main
-// window drives the rest: the location's hooks, the access level (Override users browse only)
-// and the change lists it forwards. Each hook is also recorded (calls(), HookRecorder) so that
+// "<<" and ">>" step a page, "<" and ">" a day; the month view disables the day steps. A new view
+// mode shows the first date the old one showed. Every change of the shown first date ends in
+// updateTitle, which also keeps "Today" selected exactly while the view shows today, so that the
+// arrow segments work as push buttons. The main window drives the rest: the location's hooks,
+// the access level (Override users browse only, under the caption "Schedule - Read Only") and
+// the change lists it forwards. Each hook is also recorded (calls(), HookRecorder) so that
 // the order in which the main window calls the views can be tested. GUI thread only.
 class ScheduleViewWidget : public TranslatableWidget<QWidget, Ui::NoForm>, public ScheduleViewHost
 {

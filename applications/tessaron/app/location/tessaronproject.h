@@ -8,8 +8,8 @@ class BreakLockPrompt;
 
 // The show location's project: a location file is the 22-byte show header followed by a
 // gzip-compressed GNU tar of the folder "archive.suld", which holds the location database in
-// its folder form. Working folders lie below the application data folder's "locations"; six
-// unlocked ones stay as a cache.
+// its folder form (so `tail -c +23 show.tsn | tar -tzv` lists it). Working folders lie below the
+// application data folder's "locations"; six unlocked ones stay as a cache.
 //
 // Whether another instance's lock may be broken is asked through the installed
 // BreakLockPrompt; without one the lock is never broken.

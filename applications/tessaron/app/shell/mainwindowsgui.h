@@ -32,7 +32,10 @@ class IssueTracker;
 // popped out of its view bar and closed freely. Closing the primary window closes the location
 // (after the unsaved-changes question). A window leaves the table as soon as it closes and is
 // deleted later, never inside its own close event. Names of closed secondary windows are reused
-// last-in first-out; windows deleted with their location give their names up.
+// last-in first-out; windows deleted with their location give their names up. Each name keeps
+// its window's place under "Geometry/<name>/" in the settings. A popped-out window that would
+// hide an open window's corner opens a step off it, on the screen, so that a pop-out never looks
+// as if nothing had opened; one that hides no corner keeps its stored place and size.
 //
 // Entry points: the TessaronGui interface, which the application calls; the view bars' signals;
 // the event filter on every window (Close, LanguageChange). GUI thread only.

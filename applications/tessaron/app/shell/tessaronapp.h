@@ -42,6 +42,11 @@ class SingleInstance;
 // change lists to the GUI manager and the models. GUI thread only; commits on other threads
 // reach the slots queued.
 //
+// Who logs in to a location being opened is held apart and taken over only once it has opened:
+// closing the previous location resets the user and must not undo the new login. The sync server
+// runs while a location is open and restarts when the port or the worker-count preference
+// changes. The crash record goes into the crash client's shared segment, nowhere without one.
+//
 // This is where the program is put together: the constructor installs every service the engine
 // asks the shell for (the prompts and file chooser unless a caller installed its own first, the
 // shell and location services, the login, the playlist builder, the sync dialog's factory, the

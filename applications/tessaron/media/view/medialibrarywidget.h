@@ -38,8 +38,13 @@ class SegmentedControl;
 // folder walks into it, and so does a drag that rests on it for a second; a drag resting on a
 // crumb walks back up. Its edits (import, new folder, rename, paste, replace, delete) go through
 // the media type, the folder strategy and the model, which push the commands; the widget itself
-// pushes none. Read-only: nothing is edited; browse-only: nothing is dropped, renamed or
-// deleted and one item at a time is selected. GUI thread only.
+// pushes none. "Replace..." is offered for one clip of media type 0, "Edit..." for one item of
+// type 1. A search disables what would add to the folder shown (import, new folder, paste), since
+// the search hides it. The folder being dragged neither opens under its own drag nor takes a drop
+// into itself, and nothing is dropped onto a clip. The host runs the drags (dragStarted); while
+// nobody listens, their data is deleted. Read-only: nothing is edited, selected or dropped and
+// there is no context menu; browse-only: nothing is dropped, renamed or deleted and one item at a
+// time is selected. GUI thread only.
 class MediaLibraryWidget : public QWidget
 {
     Q_OBJECT

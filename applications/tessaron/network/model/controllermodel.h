@@ -40,7 +40,11 @@ int applicationNotificationId();
 //
 // Automatic logins with stored passwords never run inside a reset or a row update: they are
 // queued, and run one at a time from the event loop after the rows were announced. clear() drops
-// the queue and ends a run that is waiting for a node's answer. GUI thread only.
+// the queue and ends a run that is waiting for a node's answer.
+//
+// An address edit is one SetControllerAddressCommand on the main undo stack; for that and for
+// ModelHelper the model links the commands and the toolkit, so it is not widget-free. GUI
+// thread only.
 class ControllerModel : public QAbstractTableModel, public ModelHelper
 {
     Q_OBJECT

@@ -32,11 +32,17 @@ class PanoramaContentInstance;
 // video cut to the controller's part of the panorama and transcoded by ffmpeg, or for a pixel
 // matrix a frame-array master and its per-controller copies.
 //
+// Videos and copies go into the controller's folder R/content/{uuid}/<n>/, a master into
+// R/content/{uuid}/. A failed video leaves no file (VideoTranscode removes it, also one without
+// a frame), and a master is kept only when frames were decoded into it: a source that decodes no
+// frame gets no frame array rather than a master of blank frames.
+//
 // Owns one BuildJob per resource key (never dropped while the builder lives), the queue of jobs
 // waiting or running, and a pool of max(1, ideal threads - 1) workers that run at the lowest
-// priority until shutdown(). m_mutex guards the queue, the job table, every job's running,
-// queued and pending fields, the masks, the probed sources and the failure table; builds run outside it, and a
-// worker waits only on m_semaphore, which counts the queued jobs. Nothing else is locked.
+// priority (nice 19) until shutdown(). m_mutex guards the queue, the job table, every job's
+// running, queued and pending fields, the masks, the probed sources and the failure table; builds
+// run outside it, and a worker waits only on m_semaphore, which counts the queued jobs. Nothing
+// else is locked.
 //
 // A worker takes with its job every waiting job for the same clip: the videos among them that
 // it keeps are cut from one ffmpeg run, and identical ones are made once and linked. With idle

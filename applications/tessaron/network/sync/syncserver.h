@@ -44,6 +44,9 @@ class SyncFileHandler;
 // Answers keep the connection open (HTTP/1.1 keep-alive): a zsync run fetches its ranges over
 // one connection, and as zsync asks for up to 20 ranges a request and gets them in one
 // multipart answer, about as many requests as nginx answers it in.
+// Known cost: civetweb's thread per connection in one process, whose open() and close() of every
+// request share one descriptor table, takes about three times nginx's CPU for a small range
+// request (bench_syncserver); whole files it serves faster than nginx.
 //
 // One per program (instance(), never deleted), used from the GUI thread: start() when a
 // location has been opened or a sync run finds it stopped, stop() when the location closes,

@@ -37,7 +37,8 @@ class AbstractIssueTracker;
 //
 // While a run is in progress it cannot be closed (no close button, Escape ignored); once the
 // manager shows the finished run, Escape acts as "Close", which deletes the dialog.
-// GUI thread only.
+// The scheduled-time field writes the schedule preference through a GatedEditor, once per
+// 2000 ms burst of edits, so that stepping the time does not write every step. GUI thread only.
 class ControllerSyncWidget : public TranslatableWidget<QDialog, Ui::NoForm>, public ControllerSyncDialog
 {
     Q_OBJECT
