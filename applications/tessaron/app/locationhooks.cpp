@@ -28,16 +28,13 @@ constexpr int FindError = 12;
 const char *const ObjectChange = "1onObjectChange(const Archive::ObjectChangeSignal &)";
 const char *const UiStateChange = "1onUiStateChange(const Archive::ObjectChangeSignal &)";
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("TessaronApp", source);
-}
-
 QString chooseImage(QWidget *parent, const QString &key)
 {
     const FileDialogSetting setting{key, QStandardPaths::PicturesLocation, QString()};
-    const QString filter = caseInsensitiveFilter(text("Image Files (*.png *.jpg *.jpeg *.bmp)"));
-    return getOpenFileNameRemembered(parent, setting, QString(), text("Select an image"), {filter}, filter);
+    const QString filter = caseInsensitiveFilter(
+        QCoreApplication::translate("TessaronApp", "Image Files (*.png *.jpg *.jpeg *.bmp)"));
+    return getOpenFileNameRemembered(parent, setting, QString(),
+                                     QCoreApplication::translate("TessaronApp", "Select an image"), {filter}, filter);
 }
 
 void initialiseResourceStore(const QString &workingFolder, int databaseId)

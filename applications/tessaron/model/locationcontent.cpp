@@ -52,11 +52,6 @@ Archive::ObjectPtr<T> editRequired(Archive::ArrayId array, Archive::ObjectId id,
     return copy;
 }
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("TessaronApp", source);
-}
-
 } // namespace
 
 Archive::ObjectId createDefaultContent(int databaseId)
@@ -121,8 +116,10 @@ bool cleanInvalidContent(int databaseId, QObject *parent, bool *removed)
     if (invalid.none())
         return true;
     const int answer = MessagePrompt::question(
-        parent, text("Clean Panorama"), text("Remove invalid Panorama Contents"),
-        text("Invalid Panorama content detected. Remove invalid content and open file?"),
+        parent, QCoreApplication::translate("TessaronApp", "Clean Panorama"),
+        QCoreApplication::translate("TessaronApp", "Remove invalid Panorama Contents"),
+        QCoreApplication::translate("TessaronApp",
+                                    "Invalid Panorama content detected. Remove invalid content and open file?"),
         MessagePrompt::Ok | MessagePrompt::Cancel, MessagePrompt::Ok);
     if (answer != MessagePrompt::Ok)
         return false;

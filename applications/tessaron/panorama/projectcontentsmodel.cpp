@@ -32,6 +32,10 @@ constexpr quint8 VideoControllerKinds[] = {4, 5};
 // The model suffix of controller names is left out.
 constexpr quint8 NoModelSuffix = 3;
 
+// The group rows read as the dock names them, so they are the dock's texts.
+const char *const PixelMatricesText = QT_TRANSLATE_NOOP("ProjectContentsWidget", "Pixel Matrices");
+const char *const ControllersText = QT_TRANSLATE_NOOP("ProjectContentsWidget", "Controllers");
+
 QString dockText(const char *text)
 {
     return QCoreApplication::translate("ProjectContentsWidget", text);
@@ -165,7 +169,7 @@ bool ProjectContentsItemModel::addProjectContents(const Vesk::Project &project, 
         while (matrices.next()) {
             const PixelMatrix &matrix = *matrices.current();
             if (!matrixGroup) {
-                matrixGroup = makeGroup(dockText("Pixel Matrices"), PixelMatrixGroupKind, absentIcon);
+                matrixGroup = makeGroup(dockText(PixelMatricesText), PixelMatrixGroupKind, absentIcon);
                 projectRow->appendRow(matrixGroup);
             }
             const quint32 id = quint32(matrix.objectId());
@@ -185,7 +189,7 @@ bool ProjectContentsItemModel::addProjectContents(const Vesk::Project &project, 
             const Controller &controller = *controllers.current();
             if (!controllerGroup) {
                 anyController = true;
-                controllerGroup = makeGroup(dockText("Controllers"), ControllerGroupKind, absentIcon);
+                controllerGroup = makeGroup(dockText(ControllersText), ControllerGroupKind, absentIcon);
                 projectRow->appendRow(controllerGroup);
             }
             if (!isVideoController(controller))
@@ -258,9 +262,9 @@ void ProjectContentsItemModel::relabel()
             QStandardItem *group = project->child(g);
             const int groupKind = group->data(KindRole).toInt();
             if (groupKind == PixelMatrixGroupKind)
-                group->setText(dockText("Pixel Matrices"));
+                group->setText(dockText(PixelMatricesText));
             else if (groupKind == ControllerGroupKind)
-                group->setText(dockText("Controllers"));
+                group->setText(dockText(ControllersText));
             if (database < 0)
                 continue;
             for (int r = 0; r < group->rowCount(); ++r) {

@@ -55,11 +55,6 @@
 
 namespace {
 
-QString editorText(const char *text)
-{
-    return QCoreApplication::translate("PlaylistEditorWidget", text);
-}
-
 constexpr int ObjectIdRole = Qt::UserRole + 1;
 
 // The stored playlist of id; none while no location is open.
@@ -174,12 +169,14 @@ void PlaylistEditorWidget::buildForm()
     m_panoramaEdit->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_panoramaEdit, QOverload<int>::of(&QComboBox::activated), this, &PlaylistEditorWidget::choosePanorama);
 
-    m_leftLayout->insertWidget(0, new OrvikTabTitle(editorText("Playlist Editor"), left));
+    m_title = new OrvikTabTitle(left);
+    m_leftLayout->insertWidget(0, m_title);
 
     m_sectionTabs = new OrvikTabBarModel(this);
-    m_sectionTabs->addTab(editorText("Start"), 1);
-    m_sectionTabs->addTab(editorText("Main"), 0);
-    m_sectionTabs->addTab(editorText("End"), 2);
+    // Named in retranslate.
+    m_sectionTabs->addTab(QString(), 1);
+    m_sectionTabs->addTab(QString(), 0);
+    m_sectionTabs->addTab(QString(), 2);
     m_sectionTabs->setCurrentIndex(1);
     connect(m_sectionTabs, &OrvikTabBarModel::currentChanged, this, &PlaylistEditorWidget::onSectionTab);
     m_sectionTabBar = new OrvikTabBar(left);
@@ -190,14 +187,14 @@ void PlaylistEditorWidget::buildForm()
     m_rows = new PlaylistEditor(m_palette.get(), left);
     m_leftLayout->addWidget(m_rows, 1);
 
-    m_hint = new QLabel(editorText("Drag actions or media above to create a playlist"), left);
+    m_hint = new QLabel(left);
     m_hint->setObjectName(QStringLiteral("hint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_leftLayout->addWidget(m_hint);
 
     m_browserTabs = new OrvikTabBarModel(this);
-    m_browserTabs->addTab(editorText("Actions"));
-    m_browserTabs->addTab(editorText("Media"));
+    m_browserTabs->addTab(QString());
+    m_browserTabs->addTab(QString());
     m_browserTabs->setCurrentIndex(0);
     auto *browserBar = new OrvikTabBar(right);
     browserBar->setObjectName(QStringLiteral("browserTabBar"));
@@ -226,10 +223,17 @@ void PlaylistEditorWidget::buildForm()
 
 void PlaylistEditorWidget::retranslate()
 {
-    m_nameLabel->setText(editorText("Name"));
-    m_panoramaLabel->setText(editorText("Panorama"));
-    m_propertiesButton->setToolTip(editorText("Playlist properties"));
-    m_loopButton->setToolTip(editorText("Loop main playlist"));
+    m_title->setText(tr("Playlist Editor"));
+    m_sectionTabs->setTabText(0, tr("Start"));
+    m_sectionTabs->setTabText(1, tr("Main"));
+    m_sectionTabs->setTabText(2, tr("End"));
+    m_hint->setText(tr("Drag actions or media above to create a playlist"));
+    m_browserTabs->setTabText(0, tr("Actions"));
+    m_browserTabs->setTabText(1, tr("Media"));
+    m_nameLabel->setText(tr("Name"));
+    m_panoramaLabel->setText(tr("Panorama"));
+    m_propertiesButton->setToolTip(tr("Playlist properties"));
+    m_loopButton->setToolTip(tr("Loop main playlist"));
 }
 
 void PlaylistEditorWidget::setUndoController(DialogUndoController *controller)

@@ -13,6 +13,7 @@ class DialogUndoController;
 class MediaLibraryWidget;
 class OrvikTabBar;
 class OrvikTabBarModel;
+class OrvikTabTitle;
 class PanoramaModel;
 class PlayActionTypeModel;
 class PlaylistEditor;
@@ -55,6 +56,8 @@ class ArchiveObjectEvent;
 // call setPlaylist. GUI thread only.
 class PlaylistEditorWidget : public TranslatableWidget<QWidget, Ui::NoForm>
 {
+    Q_OBJECT
+
 public:
     explicit PlaylistEditorWidget(QWidget *parent = nullptr);
     ~PlaylistEditorWidget() override;
@@ -122,6 +125,7 @@ private:
     OrvikTabBarModel *m_sectionTabs = nullptr;
     PlaylistEditor *m_rows = nullptr;
     QLabel *m_hint = nullptr;
+    OrvikTabTitle *m_title = nullptr;
     ShrinkWrappedListView *m_actionList = nullptr;
     std::unique_ptr<PlayActionTypeModel> m_palette;
     MediaLibraryWidget *m_mediaBrowser = nullptr;

@@ -2409,13 +2409,6 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
-    <name>PersistentRecentFiles</name>
-    <message>
-        <source>%1%2</source>
-        <translation>%1%2</translation>
-    </message>
-</context>
-<context>
     <name>PixelMatrix</name>
     <message>
         <source>Pixel Matrix</source>
@@ -2585,6 +2578,53 @@ Do you wish to continue?</source>
     <message>
         <source>Rename playlist</source>
         <translation>重命名播放列表</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistEditorWidget</name>
+    <message>
+        <source>Playlist Editor</source>
+        <translation>播放列表编辑器</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>主体</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>Drag actions or media above to create a playlist</source>
+        <translation>将上方的动作或媒体拖到此处以创建播放列表</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>动作</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>媒体</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Panorama</source>
+        <translation>全景</translation>
+    </message>
+    <message>
+        <source>Playlist properties</source>
+        <translation>播放列表属性</translation>
+    </message>
+    <message>
+        <source>Loop main playlist</source>
+        <translation>循环播放主体部分</translation>
     </message>
 </context>
 <context>
@@ -2815,6 +2855,14 @@ Do you wish to continue?</source>
     <message>
         <source>&quot;%1&quot; is no longer in the project &quot;%2&quot;.</source>
         <translation>“%1”已不在项目“%2”中。</translation>
+    </message>
+    <message>
+        <source>Pixel Matrices</source>
+        <translation>像素矩阵</translation>
+    </message>
+    <message>
+        <source>Controllers</source>
+        <translation>控制器</translation>
     </message>
 </context>
 <context>
@@ -3736,8 +3784,8 @@ change the port configured for the sync server in Preferences.</source>
         <translation>启用开发者模式</translation>
     </message>
     <message>
-        <source>Location file to open</source>
-        <translation>要打开的场所文件</translation>
+        <source>Location file (.tsn) to open</source>
+        <translation>要打开的场所文件（.tsn）</translation>
     </message>
     <message>
         <source>Create a new location</source>
@@ -3870,6 +3918,26 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Other locations (*.%1)</source>
         <translation>其他场所 (*.%1)</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.jpeg *.bmp)</source>
+        <translation>图像文件 (*.png *.jpg *.jpeg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Select an image</source>
+        <translation>选择图像</translation>
+    </message>
+    <message>
+        <source>Clean Panorama</source>
+        <translation>清理全景</translation>
+    </message>
+    <message>
+        <source>Remove invalid Panorama Contents</source>
+        <translation>删除无效的全景内容</translation>
+    </message>
+    <message>
+        <source>Invalid Panorama content detected. Remove invalid content and open file?</source>
+        <translation>检测到无效的全景内容。删除无效内容并打开文件？</translation>
     </message>
 </context>
 <context>

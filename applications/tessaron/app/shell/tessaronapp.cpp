@@ -396,7 +396,8 @@ bool TessaronApp::parseCommandLine()
                                        tr("Enable developer mode"));
     parser.addOption(developer);
     const QCommandLineOption help = parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("location"), tr("Location file to open"));
+    parser.addPositionalArgument(QStringLiteral("location"), tr("Location file (.tsn) to open"),
+                                 QStringLiteral("[location]"));
 
     if (!parser.parse(arguments())) {
         printTo(stderr, parser.errorText() + QLatin1Char('\n'));

@@ -3,8 +3,9 @@
 // unfinished text given a stand-in ("译" before the English, filltranslation.py), put in place
 // of the built-in one, so that every text shows whether it went through the translation. In
 // Chinese the widgets, the Override page, the main menu, a tool tip and Qt's own buttons read
-// differently and the dimmer curves keep their names; back in English every text, tool tip and
-// accessible name of every widget, action and page item reads as before, and nothing is printed.
+// differently, no text with words but the user's own stays English, and the dimmer curves keep
+// their names; back in English every text, tool tip and accessible name of every widget, action
+// and page item reads as before, and nothing is printed.
 // One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/location/archiveproject.h"
@@ -16,6 +17,8 @@
 #include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/orviktabbarmodel.h"
 #include "lx_objects/curvetables.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
@@ -45,6 +48,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -57,6 +61,8 @@
 namespace {
 
 const QString Mark = QStringLiteral("\u8bd1");
+// The one text the user typed, which no translation changes.
+const QString PlaylistName = QStringLiteral("Evening");
 
 QStringList &printed()
 {
@@ -187,6 +193,9 @@ Texts allTexts()
         } else if (const auto *bar = qobject_cast<const AbstractViewTabBar *>(widget)) {
             for (int tab = 0; tab < bar->count(); ++tab)
                 add(texts, bar, QStringLiteral("tab %1").arg(tab), bar->tab(tab)->text);
+        } else if (const auto *bar = qobject_cast<const OrvikTabBar *>(widget)) {
+            for (int tab = 0; bar->model() && tab < bar->model()->count(); ++tab)
+                add(texts, bar, QStringLiteral("tab %1").arg(tab), bar->model()->tabText(tab));
         } else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
             addModel(texts, view, view->model());
         } else if (const auto *page = qobject_cast<const QQuickWidget *>(widget)) {
@@ -287,7 +296,7 @@ void tst_TessaronLanguage::initTestCase()
         for (quint32 n = 0; n < 40; ++n) {
             auto *playlist = new Vesk::Playlist;
             playlist->setNumber(n + 1);
-            playlist->setName(n == 0 ? QStringLiteral("Evening") : QString());
+            playlist->setName(n == 0 ? PlaylistName : QString());
             Archive::ObjectId id = n;
             Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
             directory->insertEntry(n + 1, id);
@@ -427,6 +436,20 @@ void tst_TessaronLanguage::chineseAndBack()
                                         QStringLiteral("10% Preheat"), QStringLiteral("Accelerate"),
                                         QStringLiteral("Brake"), QStringLiteral("Damped"),
                                         QStringLiteral("Square Law")}));
+    // No text with words stays English, but for what the user typed (the playlist's name), the
+    // languages' own names and the date formats: a text lupdate cannot see never reaches the
+    // translation.
+    QStringList stayedEnglish;
+    static const QRegularExpression words(QStringLiteral("[A-Za-z]{2}"));
+    for (auto entry = english.cbegin(); entry != english.cend(); ++entry) {
+        const QString text = entry.value().join(QLatin1Char('|'));
+        if (chinese.value(entry.key()) != entry.value() || !text.contains(words)
+            || entry.key().endsWith(QLatin1String(" displayFormat")) || entry.key().contains(QLatin1String("/languageEdit"))
+            || text == PlaylistName)
+            continue;
+        stayedEnglish.append(entry.key() + QStringLiteral(": ") + text);
+    }
+    QVERIFY2(stayedEnglish.isEmpty(), qPrintable(stayedEnglish.join(QLatin1Char('\n'))));
     if (qEnvironmentVariableIsSet("LANGUAGE_TEST_UNCHANGED")) {
         // The texts that stayed English: where a text misses the translation.
         for (auto entry = english.cbegin(); entry != english.cend(); ++entry) {

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         const QStringList help{QStringLiteral("  -d, --developer  Enable developer mode"),
-                               QStringLiteral("  location         Location file to open")};
+                               QStringLiteral("  location         Location file (.tsn) to open")};
         QTest::newRow("long help") << QStringList{QStringLiteral("--help")} << 0 << help << QString();
         QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << 0 << help << QString();
         QTest::newRow("help with a location")
