@@ -1,6 +1,7 @@
 #include "values/astroclock.h"
 #include "values/astroclocktables.h"
 
+#include "geocoordtesthelpers.h"
 #include "testzone.h"
 
 #include <QtTest>
@@ -16,11 +17,6 @@ namespace {
 void setZone(const char *posixZone)
 {
     TestZone::set(posixZone);
-}
-
-GeoCoord coord(quint8 flag, quint8 degrees, quint8 minutes, quint8 seconds = 0)
-{
-    return GeoCoord{flag, degrees, minutes, seconds};
 }
 
 // 12:00 local time of a date, as the schedules ask.

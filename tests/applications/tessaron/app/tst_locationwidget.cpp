@@ -4,6 +4,7 @@
 #include "model/timezonemodel.h"
 
 #include "citytesthelpers.h"
+#include "geocoordtesthelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,16 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-GeoCoord coord(quint8 flag, quint8 degrees, quint8 minutes, quint8 seconds)
-{
-    GeoCoord value;
-    value.flag = flag;
-    value.degrees = degrees;
-    value.minutes = minutes;
-    value.seconds = seconds;
-    return value;
-}
 
 // Types a value into a spin box and leaves it, as a user does.
 void typeInto(QSpinBox *box, int value)

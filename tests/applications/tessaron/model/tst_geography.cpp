@@ -2,6 +2,8 @@
 #include "model/geography.h"
 #include "model/timezonemodel.h"
 
+#include "geocoordtesthelpers.h"
+
 #include <QBuffer>
 #include <QtTest>
 
@@ -17,16 +19,6 @@ TimeZoneModel *zones()
 {
     TimeZoneModel::initialise(QStringLiteral(":/geo"));
     return TimeZoneModel::instance();
-}
-
-GeoCoord coord(quint8 flag, quint8 degrees, quint8 minutes, quint8 seconds)
-{
-    GeoCoord value;
-    value.flag = flag;
-    value.degrees = degrees;
-    value.minutes = minutes;
-    value.seconds = seconds;
-    return value;
 }
 
 QByteArray lines(const QList<QByteArray> &rows)
