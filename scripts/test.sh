@@ -6,7 +6,9 @@
 # build's link graph checked first: scripts/check-link-graph.py); then every fuzz target over its
 # seeds (scripts/fuzz.sh --check). Exits non-zero on a failure, on any
 # sanitizer report, or when no test ran. Each test has its own time limit (cmake/StrellTesting.cmake);
-# STRELL_TEST_TIMEOUT_SCALE=2 doubles them all on a slower machine.
+# STRELL_TEST_TIMEOUT_SCALE=2 doubles them all on a slower machine. Arguments go to ctest and
+# choose tests (scripts/test.sh -R tst_tessaronapp): only those then run, in both builds, and the
+# fuzz targets are left out.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -72,4 +74,6 @@ build_in "$tsan_build" -DSTRELL_SANITIZE_THREAD=ON -DSTRELL_BUILD_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$root/tests/tsan.supp"
 run_tests "$tsan_build" "$@"
 
-bash scripts/fuzz.sh --check
+if [ $# -eq 0 ]; then
+  bash scripts/fuzz.sh --check
+fi
