@@ -556,8 +556,7 @@ struct SaveTarget
 void writeDatabase(Database &database, const SaveTarget &target)
 {
     const qint32 databaseId = database.databaseId();
-    // A database never saved has no place to write to; an empty path would name the current
-    // folder's files.
+    // A database never saved has no place to write to: fail before any file or folder is named.
     if (target.path.isEmpty())
         throw archive_exception(7, -1, -1, databaseId);
     ProgressReporter *progress = SaveProgressScope::current();
