@@ -174,8 +174,7 @@ void PlanScene::loadBackgroundImage()
     BoundedImageReader reader(m_image.path);
     QSize size = reader.size();
     // No size, or a side beyond any real plan image, is a damaged or hostile file: not decoded.
-    if (!size.isValid() || size.width() > BoundedImageReader::MaximumImageSide
-        || size.height() > BoundedImageReader::MaximumImageSide)
+    if (!BoundedImageReader::fitsImageSide(size))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int scale = 1;

@@ -11,7 +11,7 @@ Fails (exit 1), printing each finding as `file:line: ...`, when
   section for one it no longer builds;
 - a name the README's "Using Tessaron" steps write in bold (a button, menu item, view or panel)
   is none of the program's texts, those of applications/tessaron/translations/*.ts ("%1" stands
-  for any word, "&" marks are dropped): the README must call things what the program calls
+  for one word, "&" marks are dropped): the README must call things what the program calls
   them. A bold text that ends in one full stop is a step's title and is not checked.
 """
 
@@ -56,7 +56,7 @@ def check_paths(root, document, findings):
                     continue
                 if word.startswith(TOP):
                     candidate = os.path.join(root, word)
-                elif word.endswith(".md") and "/" not in word.rstrip("/"):
+                elif word.endswith(".md") and "/" not in word:
                     candidate = os.path.join(root, folder, word)
                 elif word.startswith("../") or word.startswith("./"):
                     candidate = os.path.normpath(os.path.join(root, folder, word))

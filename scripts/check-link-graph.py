@@ -208,16 +208,14 @@ def is_resource_library(name):
     return name.endswith(RESOURCE_SUFFIX) or name in RESOURCE_LIBRARIES
 
 
-def layer_of():
-    """Maps each library of LAYERS to its layer's index."""
-    return {name: index for index, (_, _, names) in enumerate(LAYERS) for name in names}
+# Each library of LAYERS with its layer's index, and with its place in the table.
+LAYER_OF = {name: index for index, (_, _, names) in enumerate(LAYERS) for name in names}
+PLACE_OF = {name: place for place, name in enumerate(name for _, _, names in LAYERS for name in names)}
 
 
 def order_key(name):
     """Libraries in the order of LAYERS, the others after them by name."""
-    order = {name: position for position, name in
-             enumerate(name for _, _, names in LAYERS for name in names)}
-    return (order.get(name, len(order)), name)
+    return (PLACE_OF.get(name, len(PLACE_OF)), name)
 
 
 def project_links(graph, shapes, name):
@@ -228,15 +226,14 @@ def project_links(graph, shapes, name):
 
 
 def unplaced_libraries(graph, shapes):
-    layers = layer_of()
     return sorted(name for name in graph
-                  if is_project_library(name, shapes) and name not in layers
+                  if is_project_library(name, shapes) and name not in LAYER_OF
                   and not is_resource_library(name) and name not in EXECUTABLE_SUPPORT)
 
 
 def check(build):
     graph, shapes = read_graph(build)
-    layers = layer_of()
+    layers = LAYER_OF
     linked_by = collections.defaultdict(set)
     for source, targets in graph.items():
         for target in targets:

@@ -17,13 +17,20 @@ class QImageReader;
 // frame of a GIF but decodes into its logical screen, so that size is read from the GIF header
 // too. A decoded image larger than the checked size is refused as well. MaximumImageSide is the
 // largest side the program takes for a plan or panorama background or a playlist button: those
-// callers refuse a larger size() before reading; the reader itself bounds pixels and bytes only.
+// callers refuse a size() that fails fitsImageSide before reading; the reader itself bounds
+// pixels and bytes only.
 class BoundedImageReader
 {
 public:
     static constexpr int MaximumImageSide = 32768;
     static constexpr qint64 MaximumPixels = 64'000'000;
     static constexpr qint64 MaximumBytes = 256'000'000;
+
+    // Whether size is a size at all and no side of it exceeds MaximumImageSide.
+    static bool fitsImageSide(const QSize &size)
+    {
+        return size.isValid() && size.width() <= MaximumImageSide && size.height() <= MaximumImageSide;
+    }
 
     explicit BoundedImageReader(const QString &path);
     explicit BoundedImageReader(const QByteArray &encoded);

@@ -146,8 +146,7 @@ QSize backgroundImageSize(const QUuid &uuid)
         return QSize();
     BoundedImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > BoundedImageReader::MaximumImageSide
-        || size.height() > BoundedImageReader::MaximumImageSide)
+    if (!BoundedImageReader::fitsImageSide(size))
         return QSize();
     return reader.read(size.scaled(ProbeSide, ProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))).isNull() ? QSize()
                                                                                                             : size;

@@ -18,8 +18,7 @@ QImage PlaylistImageProvider::readImage(const QString &path)
 {
     BoundedImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > BoundedImageReader::MaximumImageSide
-        || size.height() > BoundedImageReader::MaximumImageSide)
+    if (!BoundedImageReader::fitsImageSide(size))
         return QImage();
     return reader.read();
 }

@@ -20,24 +20,6 @@ constexpr int OutputTail = 1000;
 // at most a container's headers.
 const char NothingEncoded[] = "Output file is empty, nothing was encoded";
 
-} // namespace
-
-QString muxerForSuffix(const QString &suffix)
-{
-    // Containers that carry MPEG-2 video under the names ffmpeg gives their muxers.
-    static const QHash<QString, QString> ownContainers{
-        {QStringLiteral("mpg"), QStringLiteral("mpeg")},     {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
-        {QStringLiteral("vob"), QStringLiteral("vob")},      {QStringLiteral("m2v"), QStringLiteral("mpeg2video")},
-        {QStringLiteral("ts"), QStringLiteral("mpegts")},    {QStringLiteral("m2ts"), QStringLiteral("mpegts")},
-        {QStringLiteral("mts"), QStringLiteral("mpegts")},   {QStringLiteral("mkv"), QStringLiteral("matroska")},
-        {QStringLiteral("mov"), QStringLiteral("mov")},      {QStringLiteral("mp4"), QStringLiteral("mp4")},
-        {QStringLiteral("avi"), QStringLiteral("avi")},      {QStringLiteral("nut"), QStringLiteral("nut")},
-    };
-    return ownContainers.value(suffix.toLower(), QStringLiteral("mpeg"));
-}
-
-namespace {
-
 // Output pixels that keep one more encoder thread busy: below that its waits cost more than it
 // saves. Far fewer than libavcodec's thread a core, which made small regions several times slower.
 constexpr qint64 PixelsPerEncoderThread = 500000;
@@ -57,6 +39,20 @@ QStringList encoderArguments(const QString &cropFilter, int matrixCoefficients, 
 }
 
 } // namespace
+
+QString muxerForSuffix(const QString &suffix)
+{
+    // Containers that carry MPEG-2 video under the names ffmpeg gives their muxers.
+    static const QHash<QString, QString> ownContainers{
+        {QStringLiteral("mpg"), QStringLiteral("mpeg")},     {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
+        {QStringLiteral("vob"), QStringLiteral("vob")},      {QStringLiteral("m2v"), QStringLiteral("mpeg2video")},
+        {QStringLiteral("ts"), QStringLiteral("mpegts")},    {QStringLiteral("m2ts"), QStringLiteral("mpegts")},
+        {QStringLiteral("mts"), QStringLiteral("mpegts")},   {QStringLiteral("mkv"), QStringLiteral("matroska")},
+        {QStringLiteral("mov"), QStringLiteral("mov")},      {QStringLiteral("mp4"), QStringLiteral("mp4")},
+        {QStringLiteral("avi"), QStringLiteral("avi")},      {QStringLiteral("nut"), QStringLiteral("nut")},
+    };
+    return ownContainers.value(suffix.toLower(), QStringLiteral("mpeg"));
+}
 
 QStringList arguments(const QString &source, const QString &cropFilter, int matrixCoefficients,
                       const QString &output, int processors)
