@@ -37,6 +37,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -621,9 +622,14 @@ void tst_MainWindowsGui::progressAndDimmingOnEveryWindow()
 void tst_MainWindowsGui::geometryIsStoredUnderTheName()
 {
     newLocation();
+    // Where the primary window opens hangs on the fonts' sizes; put where no stored corner below
+    // comes near its own, a window that hides none of its corners comes back exactly.
+    VeskWindow *primary = gui()->primaryWindow();
+    const QRect area = primary->screen()->availableGeometry();
+    primary->move(area.center());
     VeskWindow *second = popOut(View::Panorama);
     // Above the smallest window of either view, so that the place comes back as it was.
-    second->setGeometry(QRect(40, 50, 1000, 700));
+    second->setGeometry(QRect(area.topLeft() + QPoint(40, 50), QSize(1000, 700)));
     const QRect stored = second->geometry();
     // The frame's corner, where the window is moved back to.
     const QPoint corner = second->pos();
@@ -638,6 +644,7 @@ void tst_MainWindowsGui::geometryIsStoredUnderTheName()
 
     VeskWindow *again = popOut(View::Schedule);
     QCOMPARE(gui()->nameOf(again), name);
+    QCOMPARE(primary->pos(), area.center());
     QCOMPARE(again->geometry(), stored);
 }
 
