@@ -183,13 +183,16 @@ void CrashMonitorApplication::launched()
     CrashHandover::Names names;
     if (CrashHandover::names(m_key, m_processId, names)) {
         const QByteArray name = names.semaphoreName.toLatin1();
-        sem_t *ready = ::sem_open(name.constData(), O_CREAT, 0600, 0);
+        // The client made it before starting this monitor; never one of its own, which nobody
+        // would wait on.
+        sem_t *ready = ::sem_open(name.constData(), 0);
         if (ready != SEM_FAILED) {
             ::sem_post(ready);
             ::sem_close(ready);
         }
         // A client that waits holds it open; one that gave up left nobody to remove it.
-        ::sem_unlink(name.constData());
+        if (ready != SEM_FAILED)
+            ::sem_unlink(name.constData());
     }
 }
 

@@ -15,12 +15,21 @@
 #include "utils/messageprompt.h"
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTranslator>
 
 #include <cstdio>
+
+// Q_INIT_RESOURCE declares a function and so cannot sit in a namespace.
+static void initLanguageResources()
+{
+    Q_INIT_RESOURCE(languages);
+}
 
 namespace {
 
@@ -40,9 +49,10 @@ bool isPlainApplicationName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-QString translated(const char *text)
+// The main program's interface language preference: a language code, empty for English.
+QString languageKey()
 {
-    return QCoreApplication::translate("OrvikCrashReporterApplication", text);
+    return QStringLiteral("Preference/Language");
 }
 
 } // namespace
@@ -60,10 +70,33 @@ OrvikCrashReporterApplication::OrvikCrashReporterApplication(int &argc, char **a
     if (m_identity.present && isPlainApplicationName(m_identity.shortName))
         setApplicationName(m_identity.shortName);
     installTheme();
+    installLanguage();
     // The monitor may exit after this line: the record is attached by now.
     std::fputs("connected\n", stdout);
     std::fflush(stdout);
     postEvent(this, new QEvent(StartUpEventType));
+}
+
+void OrvikCrashReporterApplication::installLanguage()
+{
+    // The main program's own choice, from its settings store (named after the record): its
+    // texts are this program's too.
+    initLanguageResources();
+    const QString language = VersionedSettings::instance()->value(languageKey(), QString()).toString();
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?")));
+    if (language.isEmpty() || !code.match(language).hasMatch())
+        return;
+    if (language == QLatin1String("zh-CN"))
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::AnyCountry));
+    m_qtTranslator = std::make_unique<QTranslator>();
+    if (m_qtTranslator->load(QStringLiteral("qtbase_") + QLocale(language).name(),
+                             QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        installTranslator(m_qtTranslator.get());
+    m_translator = std::make_unique<QTranslator>();
+    if (m_translator->load(QStringLiteral(":/languages/tessaron_%1.qm").arg(language)))
+        installTranslator(m_translator.get());
+    else
+        qDebug("No translation for the language \"%s\"", qPrintable(language));
 }
 
 OrvikCrashReporterApplication::~OrvikCrashReporterApplication()
@@ -85,7 +118,7 @@ QString OrvikCrashReporterApplication::senderAddress(const QString &domain)
 
 QString OrvikCrashReporterApplication::reportFailedText()
 {
-    return translated("Failed to save the crash report.");
+    return tr("Failed to save the crash report.");
 }
 
 bool OrvikCrashReporterApplication::event(QEvent *event)
@@ -228,14 +261,14 @@ void OrvikCrashReporterApplication::saveCrashReport()
 {
     int result = SaveFileCancelled;
     const QString path = getSaveFileNameRemembered(
-        activeWindow(), translated("Choose a location for the crash report"), translated("Crash report"),
+        activeWindow(), tr("Choose a location for the crash report"), tr("Crash report"),
         QStringLiteral("cdp"), crashReportFileName(),
         FileDialogSetting{QStringLiteral("File/LastCrashReport"), QStandardPaths::DocumentsLocation, QString()},
         AskBeforeOverwriting | CheckReplaceable, &result);
     if (result == SaveFileCancelled || result == SaveFileDeclined)
         return;
     if (result != SaveFileUsable || path.isEmpty() || !buildCrashReportFile(path))
-        MessagePrompt::show(activeWindow(), translated("Crash Reporter"), reportFailedText(), QString());
+        MessagePrompt::show(activeWindow(), tr("Crash Reporter"), reportFailedText(), QString());
 }
 
 void OrvikCrashReporterApplication::emailCrashReport()
@@ -246,7 +279,7 @@ void OrvikCrashReporterApplication::emailCrashReport()
     const MailServiceConfig config = MailServiceConfig::fromSettings(*settings);
     if (!config.isSet()) {
         // Nothing is built or sent; the user learns what to set instead of a failed send.
-        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, translated("Crash Reporter"),
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, tr("Crash Reporter"),
                             MailServiceConfig::notSetText(),
                             MailServiceConfig::settingsAdvice(settings->fileName(), settings->group()));
         return;
@@ -290,11 +323,11 @@ void OrvikCrashReporterApplication::onCrashMailStatus(bool ok)
     if (m_dialog)
         m_dialog->setSending(false);
     if (ok)
-        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Information, translated("Crash Reporter"),
-                            translated("Message sent ok"), QString());
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Information, tr("Crash Reporter"),
+                            tr("Message sent ok"), QString());
     else
-        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, translated("Crash Reporter"),
-                            translated("Message send failed"), QString());
+        MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, tr("Crash Reporter"),
+                            tr("Message send failed"), QString());
 }
 
 void OrvikCrashReporterApplication::removeMailReport()

@@ -13,6 +13,7 @@
 class CrashReportDialog;
 class Mailgun;
 class QTemporaryFile;
+class QTranslator;
 
 // velmora_reporter: started by the monitor with [pid, hand-over file] after the main program
 // crashed. It attaches the crashed program's shared record, says "connected", reads the
@@ -74,6 +75,8 @@ public:
 private:
     void startUp();
     void removeMailReport();
+    // Loads the translation the main program uses for its language setting.
+    void installLanguage();
 
     qint64 m_processId = 0;
     unsigned char *m_record = nullptr;
@@ -87,4 +90,6 @@ private:
     QPointer<Mailgun> m_mailer;
     QString m_mailReport;
     int m_transferTimeoutMs = 60000;
+    std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };

@@ -27,7 +27,10 @@ bool buildFile(const FileParts &parts, const QString &destination, QString *erro
         return fail(error, QStringLiteral("Error: dump file not found"));
 
     // The description lies beside the dumps, in the private folder, until it is packed.
-    QTemporaryDir scratch(CrashHandover::dumpFolder() + QStringLiteral("/report-XXXXXX"));
+    const QString folder = CrashHandover::dumpFolder();
+    if (folder.isEmpty())
+        return fail(error, QStringLiteral("Error: cannot create temporary file: no private folder"));
+    QTemporaryDir scratch(folder + QStringLiteral("/report-XXXXXX"));
     if (!scratch.isValid())
         return fail(error, QStringLiteral("Error: cannot create temporary file: %1").arg(scratch.errorString()));
     const QString description = scratch.filePath(QStringLiteral("report.xml"));

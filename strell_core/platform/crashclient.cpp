@@ -336,25 +336,50 @@ void CrashClient::start()
     if (!named)
         qDebug("Crash client: %s", qPrintable(error));
 
+    // From here on a crash leaves a dump: the handler writes it itself until the monitor is
+    // connected.
+    const bool ownDumps = armOwnDumps(CrashHandover::dumpFolder());
+    if (ownDumps) {
+        installHandlers();
+        m_handlersInstalled = true;
+        prepareThread();
+    }
+
+    // Made before the monitor starts, so that its post cannot come before the wait; one left
+    // by a process that had this id before goes first. Under another user's name it is not
+    // ours to wait on.
+    const QByteArray semaphoreName = names.semaphoreName.toLatin1();
+    sem_t *ready = SEM_FAILED;
+    if (named) {
+        ::sem_unlink(semaphoreName.constData());
+        ready = ::sem_open(semaphoreName.constData(), O_CREAT | O_EXCL, 0600, 0);
+    }
     const QString program = m_settings.monitorFolder + QLatin1Char('/') + m_settings.monitorExecutable;
     if (named && QFileInfo(program).isExecutable()) {
         if (!QProcess::startDetached(program, {QString::number(pid), m_settings.serviceName}, m_settings.monitorFolder,
                                      &m_monitorPid))
             m_monitorPid = 0;
     }
+    // Admits the monitor where the system limits who may examine this process, before a
+    // crash can reach it.
+    if (m_monitorPid > 0)
+        ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(m_monitorPid), 0, 0, 0);
 
-    if (m_monitorPid > 0) {
-        const QByteArray semaphoreName = names.semaphoreName.toLatin1();
-        sem_t *ready = ::sem_open(semaphoreName.constData(), O_CREAT, 0600, 0);
-        if (ready != SEM_FAILED) {
-            timespec deadline;
-            ::clock_gettime(CLOCK_REALTIME, &deadline);
-            deadline.tv_sec += ReadyTimeoutMs / 1000;
-            while (::sem_timedwait(ready, &deadline) != 0 && errno == EINTR) {
-            }
-            ::sem_close(ready);
-            ::sem_unlink(semaphoreName.constData());
+    if (m_monitorPid > 0 && ready != SEM_FAILED) {
+        timespec deadline;
+        ::clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += ReadyTimeoutMs / 1000;
+        int waited = 0;
+        while ((waited = ::sem_timedwait(ready, &deadline)) != 0 && errno == EINTR) {
         }
+        if (waited != 0)
+            qDebug("Crash client: the crash monitor was not ready within %d ms", ReadyTimeoutMs);
+    }
+    if (ready != SEM_FAILED) {
+        ::sem_close(ready);
+        ::sem_unlink(semaphoreName.constData());
+    }
+    if (m_monitorPid > 0) {
         QString folderError;
         if (!CrashHandover::preparePrivateFolder(names.runtimeFolder, &folderError))
             qDebug("Crash client: %s", qPrintable(folderError));
@@ -362,14 +387,14 @@ void CrashClient::start()
             m_active = true;
     }
 
-    const bool ownDumps = armOwnDumps(CrashHandover::dumpFolder());
-    if (m_active)
-        // Admits the monitor where the system limits who may examine this process.
-        ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(m_monitorPid), 0, 0, 0);
-    if (m_active || ownDumps) {
-        installHandlers();
-        m_handlersInstalled = true;
-        prepareThread();
+    if (!m_active && m_monitorPid > 0)
+        ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
+    if (m_active) {
+        if (!m_handlersInstalled) {
+            installHandlers();
+            m_handlersInstalled = true;
+            prepareThread();
+        }
     }
     if (m_active)
         writeDebuggerOutput("Registered with crash dump server\n");

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 
@@ -34,14 +35,15 @@ bool names(const QString &key, qint64 processId, Names &out, QString *error)
             *error = QStringLiteral("the process id %1 names no process").arg(processId);
         return false;
     }
-    const QString uid = QString::number(::geteuid());
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    out.runtimeFolder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
-        ? QDir::cleanPath(runtime)
-        : QDir::tempPath() + QStringLiteral("/velmora-runtime-") + uid;
+    out.runtimeFolder = privateFolder();
+    if (out.runtimeFolder.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no private folder of this user can be made");
+        return false;
+    }
     out.socketPath = out.runtimeFolder + QStringLiteral("/velmora-crash-%1-%2.sock").arg(key).arg(processId);
     out.semaphoreName = QStringLiteral("/semaphore_%1_%2").arg(key).arg(processId);
-    out.dumpFolder = dumpFolder();
+    out.dumpFolder = out.runtimeFolder + QStringLiteral("/crash-dumps");
     if (QFile::encodeName(out.socketPath).size() >= int(sizeof(sockaddr_un::sun_path))) {
         if (error)
             *error = QStringLiteral("the socket path %1 is too long").arg(out.socketPath);
@@ -50,14 +52,71 @@ bool names(const QString &key, qint64 processId, Names &out, QString *error)
     return true;
 }
 
+namespace {
+
+// Nobody but this user (or root) can rename, remove or replace what lies in it.
+bool isSafeParent(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return false;
+    return (info.st_mode & 022) == 0 || (info.st_mode & S_ISVTX) != 0;
+}
+
+QString absoluteFromEnvironment(const char *name)
+{
+    const QString value = QFile::decodeName(qgetenv(name));
+    return !value.isEmpty() && QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+// The cache folder, made (0700) when it is missing.
+QString cacheFolder()
+{
+    QString folder = absoluteFromEnvironment("XDG_CACHE_HOME");
+    if (folder.isEmpty()) {
+        const QString home = absoluteFromEnvironment("HOME");
+        if (home.isEmpty())
+            return QString();
+        folder = home + QStringLiteral("/.cache");
+    }
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+} // namespace
+
+QString privateFolder()
+{
+    QStringList candidates;
+    const QString runtime = absoluteFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        candidates << runtime + QStringLiteral("/velmora");
+    const QString cache = cacheFolder();
+    if (!cache.isEmpty())
+        candidates << cache + QStringLiteral("/velmora-crash");
+    const QString temporary = QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::geteuid());
+    candidates << temporary;
+    for (int i = 1; i <= 9; ++i)
+        candidates << temporary + QStringLiteral("-%1").arg(i);
+    for (const QString &candidate : qAsConst(candidates)) {
+        if (isSafeParent(QFileInfo(candidate).path()) && preparePrivateFolder(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
 QString dumpFolder()
 {
-    return QDir::tempPath() + QStringLiteral("/velmora-crash-dumps-") + QString::number(::geteuid());
+    const QString folder = privateFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/crash-dumps");
 }
 
 QString handoverFileTemplate()
 {
-    return dumpFolder() + QStringLiteral("/velmora_crash_XXXXXX");
+    const QString folder = dumpFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/velmora_crash_XXXXXX");
 }
 
 bool isHandoverFileName(const QString &name)

@@ -17,16 +17,23 @@ namespace CrashHandover {
 // A service key may only name things: letters, digits and "_".
 bool isValidKey(const QString &key);
 
+// This user's private folder (0700) for everything of the crash path: the monitor's socket, the
+// shared record's key files, the single-instance locks and the dump folder. The first that is a
+// real folder of this user open to nobody else, made when missing: "velmora" in XDG_RUNTIME_DIR,
+// "velmora-crash" in the cache folder (XDG_CACHE_HOME, else ~/.cache), then "velmora-<uid>" and
+// "velmora-<uid>-1" to "-9" in the temporary folder. A folder another user made first is passed
+// over, as is one whose parent another user could change. Empty when none is usable.
+QString privateFolder();
+
 struct Names
 {
-    // Private to the user (0700): XDG_RUNTIME_DIR, else a folder of the user's own in the
-    // temporary folder.
+    // privateFolder().
     QString runtimeFolder;
     // The monitor's socket for the key and the watched process, in the runtime folder.
     QString socketPath;
     // The start-up semaphore "semaphore_<key>_<pid>", as sem_open takes it (leading "/").
     QString semaphoreName;
-    // Private to the user (0700), in the temporary folder: where dumps are written.
+    // dumpFolder(): where dumps are written.
     QString dumpFolder;
 };
 
@@ -34,8 +41,8 @@ struct Names
 // socket path too long for a socket address.
 bool names(const QString &key, qint64 processId, Names &out, QString *error = nullptr);
 
-// This user's private dump folder, the one names() gives: dumps ("GUID.dmp") and the files
-// handed to the reporter lie there.
+// This user's private dump folder, "crash-dumps" in privateFolder(): dumps ("GUID.dmp") and the
+// files handed to the reporter lie there. Empty when there is no private folder.
 QString dumpFolder();
 // Where the monitor makes a hand-over file: "velmora_crash_" and six letters or digits, in the
 // dump folder (a QTemporaryFile template).

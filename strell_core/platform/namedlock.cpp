@@ -1,5 +1,7 @@
 #include "platform/namedlock.h"
 
+#include "platform/crashhandover.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -95,14 +97,9 @@ bool NamedLock::isHeldElsewhere() const
 
 QString NamedLock::defaultFolder()
 {
-    // Without XDG_RUNTIME_DIR Qt would invent a folder of its own; the temporary folder is
-    // the documented fallback.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return QDir::tempPath();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::tempPath();
-    return folder;
+    // Never a folder other users may write to, where one of them could take the name first.
+    const QString folder = CrashHandover::privateFolder();
+    return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
 QString NamedLock::fileNameFor(const QString &name)

@@ -1,12 +1,16 @@
 #include "platform/sharedclientrecord.h"
 
+#include "platform/crashhandover.h"
 #include "streams/productconstants.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSharedMemory>
+#include <QTemporaryFile>
 #include <QtGlobal>
 
 #include <memory>
@@ -16,7 +20,6 @@
 #include <csignal>
 #include <cstring>
 #include <sys/ipc.h>
-#include <sys/sem.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -112,55 +115,62 @@ QUuid readUuid(const unsigned char *record)
 
 namespace {
 
-// Qt's names for a key's files: the prefix, the key's letters, the SHA-1 of the key in hex.
+// Qt's name for a key's file: the prefix, the key's letters, the SHA-1 of the key in hex.
 const char SegmentFilePrefix[] = "qipc_sharedmemory_";
-const char LockFilePrefix[] = "qipc_systemsem_";
 // Qt keeps only a key's letters in its file names.
-QString keyLetters()
+QString keyLetters(const QString &key)
 {
     QString letters;
-    for (const QChar c : QLatin1String(KeyPrefix)) {
-        if (c.isLetter())
+    for (const QChar c : key) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
             letters.append(c);
     }
     return letters;
 }
 // A key file younger than this may belong to a start that has not made its segment yet.
 constexpr qint64 KeyFileGraceMs = 10000;
+// How often a start makes a new key file while other users' segments hold its IPC key.
+constexpr int KeyRenewals = 8;
 
 bool isRunning(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
+int segmentId(const QString &keyFile)
+{
+    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+    return key == -1 ? -1 : ::shmget(key, 0, 0);
+}
+
 // Whether the segment behind a key file is gone or nobody's; removes such a segment.
 bool removeAbandonedSegment(const QString &keyFile)
 {
-    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
-    if (key == -1)
-        return false;
-    const int id = ::shmget(key, 0, 0);
+    const int id = segmentId(keyFile);
     if (id == -1) {
         const QDateTime changed = QFileInfo(keyFile).lastModified();
         return errno == ENOENT && changed.isValid()
             && changed.msecsTo(QDateTime::currentDateTime()) > KeyFileGraceMs;
     }
     shmid_ds info;
-    if (::shmctl(id, IPC_STAT, &info) != 0 || info.shm_nattch != 0 || isRunning(info.shm_cpid)
-        || isRunning(info.shm_lpid))
+    if (::shmctl(id, IPC_STAT, &info) != 0 || info.shm_perm.uid != ::geteuid() || info.shm_nattch != 0
+        || isRunning(info.shm_cpid) || isRunning(info.shm_lpid))
         return false;
     return ::shmctl(id, IPC_RMID, nullptr) == 0;
 }
 
-void removeLockFile(const QString &lockFile)
+// Replaces the key file by a new one: made before the old one goes, it cannot take its inode,
+// and so neither its IPC key.
+bool renewKeyFile(const QString &keyFile)
 {
-    const key_t key = ::ftok(QFile::encodeName(lockFile).constData(), 'Q');
-    if (key != -1) {
-        const int id = ::semget(key, 0, 0);
-        if (id != -1)
-            ::semctl(id, 0, IPC_RMID);
-    }
-    QFile::remove(lockFile);
+    QTemporaryFile next(keyFile + QStringLiteral(".XXXXXX"));
+    if (!next.open())
+        return false;
+    next.close();
+    if (::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(keyFile).constData()) != 0)
+        return false;
+    next.setAutoRemove(false);
+    return true;
 }
 
 struct Segment
@@ -179,49 +189,105 @@ Segment &segment()
     return instance;
 }
 
+std::unique_ptr<QSharedMemory> memoryFor(const QString &key)
+{
+    auto memory = std::make_unique<QSharedMemory>();
+    // By its file alone: Qt's own key would put the file, and a lock of its own, in the
+    // temporary folder, where anybody may make them first.
+    memory->setNativeKey(segmentFile(key));
+    return memory;
+}
+
+// Attaches the segment that exists under the key, only when it is this user's own. Checked
+// before attaching: nobody else can remove or change a segment of this user, and Qt's detach
+// would try to remove one it finds without attachments.
+unsigned char *attachOwn(QSharedMemory &memory, int size, bool &foreign)
+{
+    foreign = segmentId(memory.nativeKey()) != -1 && !isOwnSegment(memory.nativeKey());
+    if (foreign || !memory.attach(QSharedMemory::ReadWrite))
+        return nullptr;
+    if (memory.size() >= size)
+        return static_cast<unsigned char *>(memory.data());
+    memory.detach();
+    return nullptr;
+}
+
 unsigned char *openLocked(Segment &seg, int size, const QString &key, bool create = true)
 {
     if (!seg.memory)
-        seg.memory = std::make_unique<QSharedMemory>(key);
-    QSharedMemory &memory = *seg.memory;
-    if (memory.isAttached())
-        return static_cast<unsigned char *>(memory.data());
+        seg.memory = memoryFor(key);
+    if (seg.memory->isAttached())
+        return static_cast<unsigned char *>(seg.memory->data());
+    if (seg.memory->nativeKey().isEmpty()) {
+        qDebug("Failed to create SharedClientInfo shared memory: %d", int(QSharedMemory::KeyError));
+        return nullptr;
+    }
+    bool foreign = false;
     if (!create) {
-        if (memory.attach(QSharedMemory::ReadWrite) && memory.size() >= size)
+        unsigned char *memory = attachOwn(*seg.memory, size, foreign);
+        if (foreign)
+            qDebug("Refused SharedClientInfo shared memory of another user");
+        return memory;
+    }
+    // Only the program whose record it is may give the key a new file.
+    const bool ownRecord = key == segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid());
+    for (int renewal = 0;; ++renewal) {
+        QSharedMemory &memory = *seg.memory;
+        if (memory.create(size, QSharedMemory::ReadWrite)) {
+            std::memset(memory.data(), 0, std::size_t(memory.size()));
             return static_cast<unsigned char *>(memory.data());
-        if (memory.isAttached())
-            memory.detach();
-        return nullptr;
+        }
+        if (memory.error() != QSharedMemory::AlreadyExists) {
+            qDebug("Failed to create SharedClientInfo shared memory: %d", int(memory.error()));
+            return nullptr;
+        }
+        // A fresh object: Qt's lock of this one keeps the failed creation's error.
+        seg.memory = memoryFor(key);
+        if (unsigned char *own = attachOwn(*seg.memory, size, foreign))
+            return own;
+        if (!foreign) {
+            qDebug("Failed to attach SharedClientInfo shared memory: %d", int(seg.memory->error()));
+            return nullptr;
+        }
+        qDebug("Refused SharedClientInfo shared memory of another user");
+        if (!ownRecord || renewal == KeyRenewals || !renewKeyFile(seg.memory->nativeKey()))
+            return nullptr;
+        seg.memory = memoryFor(key);
     }
-    if (memory.create(size, QSharedMemory::ReadWrite)) {
-        std::memset(memory.data(), 0, std::size_t(memory.size()));
-        return static_cast<unsigned char *>(memory.data());
-    }
-    if (memory.error() == QSharedMemory::AlreadyExists) {
-        if (memory.attach(QSharedMemory::ReadWrite) && memory.size() >= size)
-            return static_cast<unsigned char *>(memory.data());
-        qDebug("Failed to attach SharedClientInfo shared memory: %d", int(memory.error()));
-        if (memory.isAttached())
-            memory.detach();
-        return nullptr;
-    }
-    qDebug("Failed to create SharedClientInfo shared memory: %d", int(memory.error()));
-    return nullptr;
 }
 
 } // namespace
 
+QString segmentFile(const QString &key)
+{
+    const QString folder = CrashHandover::privateFolder();
+    if (folder.isEmpty() || key.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + QLatin1String(SegmentFilePrefix) + keyLetters(key)
+        + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+bool isOwnSegment(const QString &segmentFile)
+{
+    const int id = segmentId(segmentFile);
+    shmid_ds info;
+    if (id == -1 || ::shmctl(id, IPC_STAT, &info) != 0)
+        return false;
+    return info.shm_perm.uid == ::geteuid() && info.shm_perm.cuid == ::geteuid() && (info.shm_perm.mode & 0777) == 0600;
+}
+
 void removeAbandonedRecords()
 {
-    const QDir temp(QDir::tempPath());
-    const QString prefix = QLatin1String(SegmentFilePrefix) + keyLetters();
-    const QStringList names = temp.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    const QString folder = CrashHandover::privateFolder();
+    if (folder.isEmpty())
+        return;
+    const QDir place(folder);
+    const QString prefix = QLatin1String(SegmentFilePrefix) + keyLetters(QLatin1String(KeyPrefix));
+    const QStringList names = place.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
     for (const QString &name : names) {
-        const QString keyFile = temp.filePath(name);
-        if (!removeAbandonedSegment(keyFile))
-            continue;
-        QFile::remove(keyFile);
-        removeLockFile(temp.filePath(QLatin1String(LockFilePrefix) + name.mid(int(sizeof SegmentFilePrefix) - 1)));
+        const QString keyFile = place.filePath(name);
+        if (removeAbandonedSegment(keyFile))
+            QFile::remove(keyFile);
     }
 }
 

@@ -71,6 +71,14 @@ struct Identity
 // the version's four numbers joined by dots, "_" and the process id.
 QString segmentKey(const SoftwareVersion &version, qint64 processId);
 
+// The file the segment of the key is found by: Qt's name for it ("qipc_sharedmemory_", the key's
+// letters and its SHA-1 in hex), in this user's private folder (CrashHandover::privateFolder), so
+// that no other user can make or replace it. Empty without a private folder.
+QString segmentFile(const QString &key);
+// Whether the segment under the key file was made by this user and is open to nobody else
+// (0600); another user may have made one under the same IPC key.
+bool isOwnSegment(const QString &segmentFile);
+
 // Stores text in field by the text rule; false (field unchanged) when it does not fit.
 bool writeText(unsigned char *record, const Field &field, const QString &text);
 // The field's text up to its first zero byte.
@@ -87,7 +95,7 @@ quint32 readTag(const unsigned char *record);
 SoftwareVersion readVersion(const unsigned char *record);
 QUuid readUuid(const unsigned char *record);
 
-// Removes the segments (and their key and lock files in the temporary folder) of records that
+// Removes the segments (and their key files in the private folder) of records that
 // nobody holds and whose programs no longer run: left when a program and its monitor both died
 // abnormally. The first setSharedClientInfoKey of a process does this before it opens its own.
 void removeAbandonedRecords();
@@ -101,7 +109,9 @@ unsigned char *attachSharedClientInfo(qint64 processId);
 // The segment's memory when a key has been set (opening it when needed), else null.
 unsigned char *sharedClientInfo();
 // The segment's memory: created zero-filled, or attached without clearing when it exists under
-// the key already; null (with a debug line) when neither works. The first call fixes the key
+// the key already and is this user's own (isOwnSegment); null (with a debug line) when neither
+// works. The program whose process the key names makes a new key file when another user's
+// segment holds the IPC key, so that it gets one of its own. The first call fixes the key
 // of the process's one shared-memory object; later calls return the same memory.
 unsigned char *openSharedClientInfo(int size, const QString &key);
 // Detaches the process's segment before its end (which does so anyway); the last process to

@@ -1797,6 +1797,33 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>OrvikCrashReporterApplication</name>
+    <message>
+        <source>Failed to save the crash report.</source>
+        <translation>无法保存崩溃报告。</translation>
+    </message>
+    <message>
+        <source>Choose a location for the crash report</source>
+        <translation>选择崩溃报告的保存位置</translation>
+    </message>
+    <message>
+        <source>Crash report</source>
+        <translation>崩溃报告</translation>
+    </message>
+    <message>
+        <source>Crash Reporter</source>
+        <translation>崩溃报告程序</translation>
+    </message>
+    <message>
+        <source>Message sent ok</source>
+        <translation>消息已发送</translation>
+    </message>
+    <message>
+        <source>Message send failed</source>
+        <translation>消息发送失败</translation>
+    </message>
+</context>
+<context>
     <name>OrvikTabBar</name>
     <message>
         <source>Close Other Tabs</source>

@@ -144,7 +144,7 @@ private:
     QString logPath() const { return m_dir.filePath(QStringLiteral("data/Velmora Ruvudeva/DraftelSystem/crash_monitor.log")); }
     QStringList logLines() const;
     bool waitForLogLine(const QString &line, int boundMs = LogBoundMs) const;
-    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("tmp/velmora-crash-dumps-%1").arg(::geteuid())); }
+    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
     QStringList dumps() const { return QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
     QStringList reporterNotes() const;
     // What gdb prints for the dump with the program, its warnings included.
@@ -162,12 +162,13 @@ void tst_CrashMonitor::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty());
     // Everything the programs write stays in the test's folder; they inherit this environment.
-    for (const char *folder : {"data", "tmp", "run", "with-reporter", "without-reporter"})
+    for (const char *folder : {"data", "tmp", "run", "cache", "with-reporter", "without-reporter"})
         QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
     QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
     qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
     qputenv("STUB_REPORTER_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("reporter-notes"))));
     // The copied monitor finds the build's libraries here instead of beside itself.
     qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_CORE_LIBRARY_DIR) + ':' + qgetenv("LD_LIBRARY_PATH"));
@@ -562,7 +563,7 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer_data()
     QTest::addColumn<QString>("monitor");
     QTest::newRow("monitor killed first") << QStringLiteral("killed");
     QTest::newRow("monitor stopped") << QStringLiteral("stopped");
-    QTest::newRow("monitor never started") << QStringLiteral("refused");
+    QTest::newRow("monitor not executable") << QStringLiteral("refused");
 }
 
 // Without a monitor's answer the handler writes the dump itself, into the same private folder,
@@ -570,17 +571,16 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer_data()
 void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
 {
     QFETCH(QString, monitor);
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    auto restore = qScopeGuard([&savedRuntime] { qputenv("XDG_RUNTIME_DIR", savedRuntime); });
     QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
+    QString folder = m_withReporter;
     if (monitor == QLatin1String("refused")) {
-        // A runtime folder open to others: the monitor refuses to serve from it.
-        QVERIFY(QDir().mkpath(place.filePath(QStringLiteral("run"))));
-        QCOMPARE(::chmod(QFile::encodeName(place.filePath(QStringLiteral("run"))).constData(), 0755), 0);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(place.filePath(QStringLiteral("run"))));
+        // The monitor's file is there but may not be run: the program never starts it.
+        folder = place.path();
+        QVERIFY(QFile::copy(m_withReporter + QStringLiteral("/velmora_monitor"), folder + QStringLiteral("/velmora_monitor")));
+        QVERIFY(QFile::setPermissions(folder + QStringLiteral("/velmora_monitor"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
     QProcess program;
-    program.start(m_program, {m_withReporter, Key, QStringLiteral("null-on-input")});
+    program.start(m_program, {folder, Key, QStringLiteral("null-on-input")});
     QVERIFY(program.waitForStarted());
     QByteArray out;
     QVERIFY(waitFor([&] {
@@ -596,7 +596,6 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
     });
     if (monitor == QLatin1String("refused")) {
         QVERIFY2(out.contains("client inactive"), out.constData());
-        QVERIFY(waitFor([&] { return logLines().contains(QStringLiteral("Exited")); }, LogBoundMs));
     } else {
         QVERIFY2(out.contains("client active"), out.constData());
         QVERIFY(monitorPid > 0);
@@ -650,18 +649,20 @@ void tst_CrashMonitor::unusableDumpFolderArmsNothing()
 }
 
 // A record whose program died with its monitor (nobody holds it) goes at the next start, with its
-// key and lock files; a record still held stays.
+// key file; a record still held stays.
 void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
 {
     const QString heldKey = SharedClientRecord::segmentKey(Product::softwareVersion(), 999999);
-    QSharedMemory held(heldKey);
+    QSharedMemory held;
+    held.setNativeKey(SharedClientRecord::segmentFile(heldKey));
     QVERIFY2(held.create(int(SharedClientRecord::Size)), qPrintable(held.errorString()));
     int pipeEnds[2];
     QVERIFY(::pipe(pipeEnds) == 0);
     const int status = ForkedChild::status([&pipeEnds] {
         // Made and left as a killed program leaves it: no detach, no removal.
         const qint64 self = ::getpid();
-        auto *record = new QSharedMemory(SharedClientRecord::segmentKey(Product::softwareVersion(), self));
+        auto *record = new QSharedMemory;
+        record->setNativeKey(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), self)));
         if (!record->create(int(SharedClientRecord::Size)))
             ::_exit(1);
         if (::write(pipeEnds[1], &self, sizeof self) != ssize_t(sizeof self))
@@ -674,17 +675,7 @@ void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     const QString abandonedKey = SharedClientRecord::segmentKey(Product::softwareVersion(), dead);
-    // Qt's names of a key's files: a prefix, the key's letters and the key's SHA-1.
-    auto files = [](const QString &key) {
-        QString letters;
-        for (const QChar c : key) {
-            if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
-                letters += c;
-        }
-        letters += QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
-        return QStringList{QDir::tempPath() + QStringLiteral("/qipc_sharedmemory_") + letters,
-                           QDir::tempPath() + QStringLiteral("/qipc_systemsem_") + letters};
-    };
+    auto files = [](const QString &key) { return QStringList{SharedClientRecord::segmentFile(key)}; };
     // Looked at without attaching: Qt removes a segment its last user detaches from.
     auto segmentExists = [&files](const QString &key) {
         const key_t ipcKey = ::ftok(QFile::encodeName(files(key).first()).constData(), 'Q');
@@ -729,7 +720,7 @@ void tst_CrashMonitor::fullDiskLeavesNoPartialDump()
 // here a child of the test that speaks the client's side by hand, is still served afterwards.
 void tst_CrashMonitor::foreignPeerIsRefused()
 {
-    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run")));
+    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run/velmora")));
     const QByteArray key = Key.toLatin1();
     int go[2];
     QVERIFY(::pipe(go) == 0);
@@ -805,7 +796,7 @@ void tst_CrashMonitor::foreignPeerIsRefused()
 // same user): refused, nobody is dumped, and the monitor ends with the watched process.
 void tst_CrashMonitor::requestForAnotherProcessIsRefused()
 {
-    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run")));
+    const QByteArray runtime = QFile::encodeName(m_dir.filePath(QStringLiteral("run/velmora")));
     int go[2];
     QVERIFY(::pipe(go) == 0);
     const pid_t watched = ::fork();
@@ -894,36 +885,66 @@ void tst_CrashMonitor::unsafeRuntimeFolderIsRefused_data()
     QTest::newRow("socket path is a link") << QStringLiteral("socket-link");
 }
 
-// Refused before use: the monitor does not start its server, and the program runs on without it.
+// A runtime folder that is a link, open to others or another user's is never used: the
+// programs pass it over for the user's cache folder and the crash is handed over there. A link
+// at the socket's path is refused before use: the monitor does not start its server, and the
+// program runs on without it.
 void tst_CrashMonitor::unsafeRuntimeFolderIsRefused()
 {
     QFETCH(QString, setup);
     QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
     QVERIFY(place.isValid());
     const QString runtime = place.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    const QString taken = runtime + QStringLiteral("/velmora");
     const QString target = place.filePath(QStringLiteral("target"));
     QVERIFY(QDir().mkpath(target));
     QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     if (setup == QLatin1String("folder-link")) {
-        QVERIFY(QFile::link(target, runtime));
-    } else {
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), setup == QLatin1String("folder-open") ? 0755 : 0700) == 0);
+        QVERIFY(QFile::link(target, taken));
+    } else if (setup != QLatin1String("socket-link")) {
+        QVERIFY(QDir().mkpath(taken));
+        QVERIFY(::chmod(QFile::encodeName(taken).constData(), setup == QLatin1String("folder-open") ? 0755 : 0700) == 0);
         if (setup == QLatin1String("folder-foreign")) {
             if (::geteuid() != 0)
                 QSKIP("only root can give a folder away");
-            QCOMPARE(::chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
         }
     }
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    // Short enough for the socket's address below it.
+    QTemporaryDir cache(QStringLiteral("/tmp/vc-XXXXXX"));
+    QVERIFY(cache.isValid());
+    const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME")};
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    auto restore = qScopeGuard([&saved] { qputenv("XDG_RUNTIME_DIR", saved); });
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    auto restore = qScopeGuard([&saved] {
+        qputenv("XDG_RUNTIME_DIR", saved[0]);
+        qputenv("XDG_CACHE_HOME", saved[1]);
+    });
+
+    if (setup != QLatin1String("socket-link")) {
+        const QString fallback = cache.filePath(QStringLiteral("velmora-crash"));
+        QCOMPARE(CrashHandover::privateFolder(), fallback);
+        const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+        QVERIFY(run.crashed);
+        QVERIFY2(run.err.contains("Registered with crash dump server"), run.err.constData());
+        QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+        QCOMPARE(logLines().mid(1), CrashLines);
+        const QString dump = reporterNotes().value(1);
+        QCOMPARE(QFileInfo(dump).path(), fallback + QStringLiteral("/crash-dumps"));
+        QFile::remove(dump);
+        QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        if (setup != QLatin1String("folder-link"))
+            QVERIFY(QDir(taken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        return;
+    }
 
     // The monitor watches this test process, whose socket path is known beforehand.
     CrashHandover::Names names;
     QVERIFY(CrashHandover::names(Key, QCoreApplication::applicationPid(), names));
-    if (setup == QLatin1String("socket-link"))
-        QVERIFY(QFile::link(target + QStringLiteral("/elsewhere"), names.socketPath));
+    QCOMPARE(names.runtimeFolder, taken);
+    QVERIFY(QFile::link(target + QStringLiteral("/elsewhere"), names.socketPath));
     QProcess monitor;
     monitor.start(m_withReporter + QStringLiteral("/velmora_monitor"),
                   {QString::number(QCoreApplication::applicationPid()), Key});
@@ -931,14 +952,6 @@ void tst_CrashMonitor::unsafeRuntimeFolderIsRefused()
     QCOMPARE(monitor.exitCode(), 255);
     QCOMPARE(logLines().mid(1), (QStringList{QStringLiteral("Failed to initialise crash monitor"), QStringLiteral("Exited")}));
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/elsewhere")));
-    QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-
-    if (setup == QLatin1String("socket-link"))
-        return;
-    // The program starts its own monitor in the same place and goes on without it.
-    const Run run = runProgram(m_withReporter, QStringLiteral("exit"));
-    QCOMPARE(run.code, 0);
-    QVERIFY(run.out.contains("client inactive"));
     QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -951,7 +964,8 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
     QVERIFY(waitForLogLine(QStringLiteral("Started reporter")));
     const QString key = SharedClientRecord::segmentKey(Product::softwareVersion(), run.pid);
     {
-        QSharedMemory record(key);
+        QSharedMemory record;
+        record.setNativeKey(SharedClientRecord::segmentFile(key));
         QVERIFY2(record.attach(QSharedMemory::ReadOnly), qPrintable(record.errorString()));
     }
     if (!waitForLogLine(QStringLiteral("Exited"))) {
@@ -967,7 +981,11 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
     QVERIFY(!lines.contains(QStringLiteral("Reporter connected")));
     QVERIFY(lines.contains(QStringLiteral("Gave up waiting for the reporter")));
     QCOMPARE(lines.last(), QStringLiteral("Exited"));
-    QVERIFY(waitFor([&key] { return !QSharedMemory(key).attach(QSharedMemory::ReadOnly); }, LogBoundMs));
+    QVERIFY(waitFor([&key] {
+        QSharedMemory record;
+        record.setNativeKey(SharedClientRecord::segmentFile(key));
+        return !record.attach(QSharedMemory::ReadOnly);
+    }, LogBoundMs));
     // The dump was handed over: the reporter, not the monitor, owns it now.
     QCOMPARE(dumps().size(), 1);
     QFile::remove(reporterNotes().value(1));

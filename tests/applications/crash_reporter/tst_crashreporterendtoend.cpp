@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QCryptographicHash>
 #include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,7 +70,7 @@ private Q_SLOTS:
 
 private:
     QStringList notes() const;
-    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("tmp/velmora-crash-dumps-%1").arg(::geteuid())); }
+    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
 
     QTemporaryDir m_dir;
     QString m_programs;
@@ -225,7 +226,11 @@ void tst_CrashReporterEndToEnd::crashReported()
     QVERIFY(!QFileInfo::exists(dump));
     QVERIFY(!QFileInfo::exists(copy));
     QCOMPARE(QDir(dumpFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QSharedMemory segment(QStringLiteral("VelmoraOrvikSMKey_v2.7.7.0_%1").arg(pid));
+    QSharedMemory segment;
+    segment.setNativeKey(m_dir.filePath(QStringLiteral("run/velmora/qipc_sharedmemory_VelmoraOrvikSMKeyv"))
+                         + QString::fromLatin1(QCryptographicHash::hash(QStringLiteral("VelmoraOrvikSMKey_v2.7.7.0_%1").arg(pid).toUtf8(),
+                                                                        QCryptographicHash::Sha1)
+                                                   .toHex()));
     QVERIFY(!segment.attach(QSharedMemory::ReadOnly));
 }
 

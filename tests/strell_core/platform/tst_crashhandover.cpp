@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
@@ -15,6 +16,11 @@
 #include <unistd.h>
 
 using CrashHandover::Request;
+
+namespace {
+// nobody
+constexpr uid_t OtherUser = 65534;
+}
 
 Q_DECLARE_METATYPE(Request)
 
@@ -27,6 +33,8 @@ private Q_SLOTS:
     void keys();
     void namesOfKeyAndProcess();
     void runtimeFolderFallsBackToTheUsersOwn();
+    void takenFolderIsPassedOver_data();
+    void takenFolderIsPassedOver();
     void privateFolderIsMadePrivate();
     void unsafeFolderIsRefused_data();
     void unsafeFolderIsRefused();
@@ -87,10 +95,12 @@ void tst_CrashHandover::namesOfKeyAndProcess()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     CrashHandover::Names names;
     QVERIFY(CrashHandover::names(QStringLiteral("Key_1"), 42, names));
-    QCOMPARE(names.runtimeFolder, runtime.path());
-    QCOMPARE(names.socketPath, runtime.path() + QStringLiteral("/velmora-crash-Key_1-42.sock"));
+    const QString folder = runtime.path() + QStringLiteral("/velmora");
+    QCOMPARE(names.runtimeFolder, folder);
+    QCOMPARE(names.socketPath, folder + QStringLiteral("/velmora-crash-Key_1-42.sock"));
     QCOMPARE(names.semaphoreName, QStringLiteral("/semaphore_Key_1_42"));
-    QCOMPARE(names.dumpFolder, QDir::tempPath() + QStringLiteral("/velmora-crash-dumps-%1").arg(::geteuid()));
+    QCOMPARE(names.dumpFolder, folder + QStringLiteral("/crash-dumps"));
+    QCOMPARE(CrashHandover::dumpFolder(), names.dumpFolder);
     QVERIFY(!CrashHandover::names(QStringLiteral("Key_1"), 0, names));
     QVERIFY(!CrashHandover::names(QStringLiteral("Key_1"), -1, names));
     // Beyond what a socket address holds.
@@ -98,9 +108,19 @@ void tst_CrashHandover::namesOfKeyAndProcess()
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
+// Without a runtime folder, or with a relative one, the user's cache folder holds it, whatever
+// the temporary folder is.
 void tst_CrashHandover::runtimeFolderFallsBackToTheUsersOwn()
 {
-    const QString expected = QDir::tempPath() + QStringLiteral("/velmora-runtime-%1").arg(::geteuid());
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    auto restore = qScopeGuard([&savedCache] {
+        qputenv("XDG_CACHE_HOME", savedCache);
+        qunsetenv("XDG_RUNTIME_DIR");
+    });
+    const QString expected = cache.path() + QStringLiteral("/velmora-crash");
     for (const QByteArray &value : {QByteArray(), QByteArray("relative/run")}) {
         if (value.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
@@ -109,8 +129,103 @@ void tst_CrashHandover::runtimeFolderFallsBackToTheUsersOwn()
         CrashHandover::Names names;
         QVERIFY(CrashHandover::names(QStringLiteral("K"), 42, names));
         QCOMPARE(names.runtimeFolder, expected);
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(expected).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
     }
-    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// What another local user can do first: make the folder the program would take, in the shared
+// temporary folder, or own a folder or parent the user was given. The program passes such a
+// folder over for the next private place, never goes without one, and leaves the taken one as
+// it is. "-" in the runtime column: XDG_RUNTIME_DIR unset.
+void tst_CrashHandover::takenFolderIsPassedOver_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("openOwn");
+    QTest::addColumn<QString>("expected");
+    const QString uid = QString::number(::geteuid());
+    const QString temporary = QStringLiteral("tmp/velmora-") + uid;
+    QTest::newRow("runtime folder of another user") << true << QStringList{QStringLiteral("run/velmora")} << QString()
+                                                    << QStringLiteral("cache/velmora-crash");
+    QTest::newRow("own runtime folder open to all") << true << QStringList() << QStringLiteral("run/velmora")
+                                                    << QStringLiteral("cache/velmora-crash");
+    QTest::newRow("runtime parent of another user") << true << QStringList{QStringLiteral("run")} << QString()
+                                                    << QStringLiteral("cache/velmora-crash");
+    QTest::newRow("no runtime folder, temporary one taken first")
+        << false << QStringList{temporary} << QString() << QStringLiteral("cache/velmora-crash");
+    QTest::newRow("no runtime folder, cache folder of another user")
+        << false << QStringList{QStringLiteral("cache/velmora-crash")} << QString() << temporary;
+    QTest::newRow("no runtime folder, cache and temporary ones taken")
+        << false << QStringList{QStringLiteral("cache/velmora-crash"), temporary} << QString() << temporary + QStringLiteral("-1");
+}
+
+void tst_CrashHandover::takenFolderIsPassedOver()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as another user");
+    QFETCH(bool, runtime);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, openOwn);
+    QFETCH(QString, expected);
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0755) == 0);
+    for (const char *sub : {"run", "cache", "tmp"})
+        QVERIFY(::mkdir(QFile::encodeName(place.filePath(QLatin1String(sub))).constData(), 0700) == 0);
+    // Shared, as /tmp is.
+    QVERIFY(::chmod(QFile::encodeName(place.filePath(QStringLiteral("tmp"))).constData(), 01777) == 0);
+    for (const QString &name : qAsConst(taken)) {
+        const QByteArray path = QFile::encodeName(place.filePath(name));
+        const bool shared = name.startsWith(QLatin1String("tmp/"));
+        QCOMPARE(ForkedChild::exitCode([&path, shared] {
+                     // In the shared folder the other user makes it itself; elsewhere it owns
+                     // what the user was given.
+                     if (!shared)
+                         return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST ? ::chown(path.constData(), OtherUser, OtherUser) : 1;
+                     if (::setgid(OtherUser) != 0 || ::setuid(OtherUser) != 0)
+                         return 2;
+                     return ::mkdir(path.constData(), 0700);
+                 }),
+                 0);
+    }
+    if (!openOwn.isEmpty()) {
+        const QByteArray path = QFile::encodeName(place.filePath(openOwn));
+        QVERIFY(::mkdir(path.constData(), 0700) == 0);
+        QVERIFY(::chmod(path.constData(), 0777) == 0);
+    }
+
+    const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME"), qgetenv("TMPDIR")};
+    if (runtime)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(place.filePath(QStringLiteral("run"))));
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(place.filePath(QStringLiteral("cache"))));
+    qputenv("TMPDIR", QFile::encodeName(place.filePath(QStringLiteral("tmp"))));
+    auto restore = qScopeGuard([&saved] {
+        qputenv("XDG_RUNTIME_DIR", saved[0]);
+        qputenv("XDG_CACHE_HOME", saved[1]);
+        qputenv("TMPDIR", saved[2]);
+    });
+
+    const QString folder = CrashHandover::privateFolder();
+    QCOMPARE(folder, place.filePath(expected));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(QStringLiteral("K"), 42, names));
+    QCOMPARE(names.runtimeFolder, folder);
+    QCOMPARE(names.dumpFolder, folder + QStringLiteral("/crash-dumps"));
+    for (const QString &name : qAsConst(taken)) {
+        QCOMPARE(::lstat(QFile::encodeName(place.filePath(name)).constData(), &info), 0);
+        QCOMPARE(info.st_uid, uid_t(OtherUser));
+        QCOMPARE(info.st_mode & 0777, 0700u);
+    }
+    if (!openOwn.isEmpty())
+        QVERIFY(QDir(place.filePath(openOwn)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 void tst_CrashHandover::privateFolderIsMadePrivate()

@@ -1,14 +1,20 @@
 #include "platform/sharedclientrecord.h"
 
+#include "platform/crashhandover.h"
 #include "streams/productconstants.h"
 
 #include "forkedchild.h"
 
+#include <QCryptographicHash>
 #include <QSharedMemory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
 #include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 using Record = std::array<unsigned char, SharedClientRecord::Size>;
 
@@ -29,8 +35,15 @@ private Q_SLOTS:
     void noKeyNoRecord();
     void createdZeroFilledAndSeenByAnotherProcess();
     void existingSegmentIsAttachedNotCleared();
+    void keyFileLiesInThePrivateFolder();
+    void foreignSegmentIsRefused_data();
+    void foreignSegmentIsRefused();
+
+    void initTestCase();
 
 private:
+    QTemporaryDir m_runtime;
+
     static SharedClientRecord::Identity identity()
     {
         SharedClientRecord::Identity id;
@@ -191,7 +204,8 @@ void tst_SharedClientRecord::createdZeroFilledAndSeenByAnotherProcess()
         SharedClientRecord::writeText(record, SharedClientRecord::ShortName, QStringLiteral("Tessaron"));
         // The reader: a process of its own, attaching by the key alone.
         const int reader = ForkedChild::exitCode([pid, &seen] {
-            QSharedMemory other(SharedClientRecord::segmentKey(Product::softwareVersion(), pid));
+            QSharedMemory other;
+            other.setNativeKey(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid)));
             if (!other.attach(QSharedMemory::ReadOnly))
                 return 1;
             QFile out(seen);
@@ -215,7 +229,8 @@ void tst_SharedClientRecord::createdZeroFilledAndSeenByAnotherProcess()
 void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
 {
     const QString key = QStringLiteral("VelmoraOrvikSMKey_test_%1").arg(QCoreApplication::applicationPid());
-    QSharedMemory earlier(key);
+    QSharedMemory earlier;
+    earlier.setNativeKey(SharedClientRecord::segmentFile(key));
     // The key is made from the key file's inode: a segment a killed process left under a reused
     // inode already stands there, and is just such a segment.
     QVERIFY2(earlier.create(int(SharedClientRecord::Size))
@@ -234,6 +249,117 @@ void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
         const bool same = SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), key) == record;
         SharedClientRecord::closeSharedClientInfo();
         return same ? 0 : 3;
+    });
+    QCOMPARE(code, 0);
+}
+
+void tst_SharedClientRecord::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
+
+// Where no other user can make it first, nor learn the segment's key from it.
+void tst_SharedClientRecord::keyFileLiesInThePrivateFolder()
+{
+    const QString key = SharedClientRecord::segmentKey(SoftwareVersion(2, 7, 7, 0), 4312);
+    const QString file = SharedClientRecord::segmentFile(key);
+    QCOMPARE(QFileInfo(file).path(), CrashHandover::privateFolder());
+    QCOMPARE(QFileInfo(file).fileName(),
+             QStringLiteral("qipc_sharedmemory_VelmoraOrvikSMKeyv")
+                 + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
+    QVERIFY(!file.startsWith(QDir::tempPath() + QStringLiteral("/qipc")));
+}
+
+// Another user who guessed the segment's IPC key (it is the key file's inode, device and 'Q')
+// makes a segment under it first, 0666 with words of its own; or the user's own segment is open
+// to all. The program never attaches it: it makes a new key file and a segment of its own, and a
+// reader (the monitor, the reporter) refuses the other one.
+void tst_SharedClientRecord::foreignSegmentIsRefused_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("another user's, open to all") << true << 0666;
+    QTest::newRow("another user's, private") << true << 0600;
+    QTest::newRow("own, open to all") << false << 0666;
+}
+
+void tst_SharedClientRecord::foreignSegmentIsRefused()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(int, mode);
+    if (otherUser && ::geteuid() != 0)
+        QSKIP("only root can act as another user");
+    constexpr uid_t Nobody = 65534;
+    int channel[2];
+    QVERIFY(::pipe(channel) == 0);
+    auto closeChannel = qScopeGuard([&channel] {
+        ::close(channel[0]);
+        ::close(channel[1]);
+    });
+    // The program: its key file exists before its segment, as Qt makes it.
+    const int code = ForkedChild::exitCode([&] {
+        const qint64 pid = QCoreApplication::applicationPid();
+        const QString file = SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid));
+        QFile keyFile(file);
+        if (!keyFile.open(QIODevice::WriteOnly))
+            return 1;
+        keyFile.close();
+        const key_t ipcKey = ::ftok(QFile::encodeName(file).constData(), 'Q');
+        const int planted = ForkedChild::exitCode([&] {
+            if (otherUser && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+                return 1;
+            const int id = ::shmget(ipcKey, SharedClientRecord::Size, IPC_CREAT | IPC_EXCL | mode);
+            void *memory = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, 0);
+            if (memory == reinterpret_cast<void *>(-1))
+                return 2;
+            std::memcpy(memory, "Call 0100 555", 14);
+            ::shmdt(memory);
+            return ::write(channel[1], &id, sizeof id) == ssize_t(sizeof id) ? 0 : 3;
+        });
+        if (planted != 0)
+            return 10 + planted;
+        int plantedId = -1;
+        if (::read(channel[0], &plantedId, sizeof plantedId) != ssize_t(sizeof plantedId))
+            return 2;
+        auto removePlanted = qScopeGuard([plantedId] { ::shmctl(plantedId, IPC_RMID, nullptr); });
+        // The user's own is held by a program of the user's that still runs, else it would be
+        // removed as abandoned.
+        const int holders = otherUser ? 0 : 1;
+        if (!otherUser && ::shmat(plantedId, nullptr, SHM_RDONLY) == reinterpret_cast<void *>(-1))
+            return 9;
+
+        // A reader of the record refuses it.
+        const int reader = ForkedChild::exitCode([pid] { return SharedClientRecord::attachSharedClientInfo(pid) ? 1 : 0; });
+        if (reader != 0)
+            return 20 + reader;
+        unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
+        if (!record)
+            return 3;
+        if (record[0] != 0)
+            return 4;
+        const int id = ::shmget(::ftok(QFile::encodeName(file).constData(), 'Q'), 0, 0);
+        shmid_ds info;
+        if (id == -1 || id == plantedId || ::shmctl(id, IPC_STAT, &info) != 0)
+            return 5;
+        if (info.shm_perm.uid != ::geteuid() || (info.shm_perm.mode & 0777) != 0600)
+            return 6;
+        if (::shmctl(plantedId, IPC_STAT, &info) != 0)
+            return 7;
+        if (info.shm_nattch != shmatt_t(holders))
+            return 8;
+        // The monitor and the reporter find the program's own.
+        const int second = ForkedChild::exitCode([pid] {
+            unsigned char *seen = SharedClientRecord::attachSharedClientInfo(pid);
+            return seen && seen[0] == 'T' ? 0 : 1;
+        });
+        SharedClientRecord::writeText(record, SharedClientRecord::ShortName, QStringLiteral("Tessaron"));
+        const int third = ForkedChild::exitCode([pid] {
+            unsigned char *seen = SharedClientRecord::attachSharedClientInfo(pid);
+            return seen && seen[0] == 'T' ? 0 : 1;
+        });
+        SharedClientRecord::closeSharedClientInfo();
+        return second == 1 && third == 0 ? 0 : 30 + second * 2 + third;
     });
     QCOMPARE(code, 0);
 }

@@ -1830,8 +1830,7 @@ int main(int argc, char **argv)
         return 2;
     std::memset(s_record, 0xee, SharedClientRecord::Size);
     s_segmentFile = QFile::encodeName(
-        QSharedMemory(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()))
-            .nativeKey());
+        SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid())));
 
     // Installed before the application, which then keeps its own message boxes and file
     // dialogs out: nothing of this run may wait for a user.

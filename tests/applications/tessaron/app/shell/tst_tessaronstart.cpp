@@ -64,6 +64,7 @@
 #include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -132,7 +133,8 @@ int dieAfterCreatingTheLock()
 // and tag, and how many attachments it has (the program, the monitor and this one).
 void printCrashRecord()
 {
-    QSharedMemory reader(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid()));
+    QSharedMemory reader;
+    reader.setNativeKey(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid())));
     if (!reader.attach(QSharedMemory::ReadOnly)) {
         printLine(QStringLiteral("record:none"));
         return;
@@ -621,8 +623,10 @@ private Q_SLOTS:
     void abandonedLockFileNeverBlocksAStart()
     {
         QFETCH(QString, kind);
-        const QString lockPath = QDir(m_home.filePath(QStringLiteral("run")))
+        const QString lockPath = QDir(m_home.filePath(QStringLiteral("run/velmora")))
                                      .filePath(Platform::NamedLock::fileNameFor(ProgramConstants::singleInstanceKey()));
+        // The programs' private folder, as they make it.
+        ::mkdir(QFile::encodeName(QFileInfo(lockPath).path()).constData(), 0700);
         QFile::remove(lockPath);
         if (kind == QLatin1String("killed")) {
             QProcess dying;

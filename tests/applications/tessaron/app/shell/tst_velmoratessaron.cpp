@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(program.exitStatus(), QProcess::CrashExit);
         QCOMPARE(program.exitCode(), int(SIGSEGV));
 
-        const QDir dumps(temporary + QStringLiteral("/velmora-crash-dumps-") + QString::number(::geteuid()));
+        const QDir dumps(environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/velmora/crash-dumps"));
         const QStringList found = dumps.entryList({QStringLiteral("*.dmp")}, QDir::Files);
         QCOMPARE(found.size(), 1);
         QProcess gdb;
