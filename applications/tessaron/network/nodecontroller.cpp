@@ -528,6 +528,15 @@ void NodeController::handleMessage(const QByteArray &message, NodeEntry &entry)
     }
 }
 
+void NodeController::onConnectionLost(const NodeEntry &entry)
+{
+    assertOwnThread();
+    if (const NodeKey *key = keyOf(entry)) {
+        const NodeKey copy = *key;
+        Q_EMIT nodeConfigChanged(copy);
+    }
+}
+
 void NodeController::handleSyncStatus(const QByteArray &message, const NodeKey *key)
 {
     SyncStatusMessage status;

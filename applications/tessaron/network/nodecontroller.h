@@ -105,6 +105,7 @@ public:
 Q_SIGNALS:
     void nodeFound(const NodeKey &key);
     void nodeLost(const NodeKey &key);
+    // Also when the node's TCP connection breaks.
     void nodeConfigChanged(const NodeKey &key);
     void nodeClockChanged(const NodeKey &key, const QDateTime &clock);
     void nodeAuthenticated(const NodeKey &key);
@@ -136,6 +137,8 @@ private:
     void handleNodeInfoReply(const QByteArray &message, NodeEntry &entry);
     void handleNodeStatus(const QByteArray &message, NodeEntry &entry);
     void handleSyncStatus(const QByteArray &message, const NodeKey *key);
+    // An open TCP connection of the entry broke: its node's record changed.
+    void onConnectionLost(const NodeEntry &entry);
     void updateDirectNode(const NodeKey &key, const DiscoveredNodeInfo &info, NodeEntry &entry);
     void onUdpReadable(int interfaceIndex);
     void routeDatagram(const QByteArray &message, const QHostAddress &source, uint16_t sourcePort);

@@ -95,5 +95,11 @@ void NodeEntry::onReadyRead()
 
 void NodeEntry::onError(QAbstractSocket::SocketError)
 {
+    const bool wasConnected = info.flags & NodeInfo::flagConnected;
     info.flags &= ~(NodeInfo::flagConnecting | NodeInfo::flagConnected);
+    // Whoever waits for an answer over this connection must hear that none can come.
+    if (wasConnected) {
+        if (auto *controller = qobject_cast<NodeController *>(parent()))
+            controller->onConnectionLost(*this);
+    }
 }

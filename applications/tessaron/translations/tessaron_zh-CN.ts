@@ -648,6 +648,10 @@ Remove the address if no controller is routed.</source>
 请输入有效的地址，否则经路由网络连接的控制器将无法同步。
 如果没有控制器经路由连接，请删除该地址。</translation>
     </message>
+    <message>
+        <source>The controller went offline during the sync.</source>
+        <translation>控制器在同步期间离线。</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
@@ -4231,10 +4235,6 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>Composition</source>
         <translation>合成</translation>
-    </message>
-    <message>
-        <source>Media</source>
-        <translation>媒体</translation>
     </message>
     <message>
         <source>Playlist %1</source>

@@ -37,8 +37,13 @@ public:
     virtual void setNodeState(const NodeKey &node, int state) = 0;
     // The files whose build failed, shown in the controller's row beside "Sync failed".
     virtual void setNodeFailedFiles(const NodeKey &node, const QStringList &files) = 0;
+    // "Sync failed" for a controller the run lost, with the reason the Issues tab lists under
+    // its name; the reason goes when the controller syncs again.
+    virtual void setNodeFailed(const NodeKey &node, const QString &reason) = 0;
     // "%1 of %2 controllers synced", and the buttons of a finished run.
     virtual void showSyncFinished(unsigned synced) = 0;
+    // The buttons of a run in progress again: a lost controller came back.
+    virtual void showSyncRunning() = 0;
     // Whether "activate as soon as everything has been sent" is on (preference 8).
     virtual bool activatesAtSend() const = 0;
 };

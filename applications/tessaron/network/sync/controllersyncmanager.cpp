@@ -55,8 +55,13 @@ ControllerSyncManager::ControllerSyncManager(NodeController *nodes, QObject *par
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
     registerNodeKeyType();
-    if (NodeController *controller = this->nodes())
+    if (NodeController *controller = this->nodes()) {
         connect(controller, &NodeController::nodeTessaronSyncComplete, this, &ControllerSyncManager::onSyncComplete);
+        connect(controller, &NodeController::nodeLost, this, &ControllerSyncManager::onNodeGone);
+        connect(controller, &NodeController::nodeFound, this, &ControllerSyncManager::onNodeChanged);
+        connect(controller, &NodeController::nodeConfigChanged, this, &ControllerSyncManager::onNodeChanged);
+        connect(controller, &NodeController::nodeAuthenticated, this, &ControllerSyncManager::onNodeChanged);
+    }
     connect(SyncPreferences::instance(), &SyncPreferences::serverAddressChanged, this,
             [] { checkServerAddress(); });
     connect(SyncPreferences::instance(), &SyncPreferences::activationTimeChanged, this,
@@ -113,6 +118,7 @@ void ControllerSyncManager::startSync()
     m_inProgress.clear();
     m_synced.clear();
     m_buildFailed.clear();
+    m_lost.clear();
 
     const std::optional<QUrl> base = checkServerAddress();
     if (!base)
@@ -147,10 +153,7 @@ void ControllerSyncManager::startSync()
     if (!m_queue.isEmpty()) {
         if (ControllerSyncDialog *d = dialog())
             d->setStatusText(tr("Syncing..."));
-        // At least one, as the server has at least one worker: none would leave the queue waiting for ever.
-        const uint n = uint(std::max(1, SyncPreferences::instance()->simultaneousSyncs()));
-        while (uint(m_inProgress.size()) < n && !m_queue.isEmpty())
-            sendNextRequest();
+        fillSlots();
     } else {
         m_inProgress.clear();
         m_synced.clear();
@@ -214,12 +217,13 @@ void ControllerSyncManager::prepareFolders()
             const NodeKey node(entry.controller->kind(), it.value());
             if (!nodeMatches(node, entry.project, entry.revision))
                 continue;
+            const SyncRequest request{node, manifestUrl, entry.project, entry.revision};
             if (failed.isEmpty()) {
-                m_queue.append({node, manifestUrl});
+                m_queue.append(request);
                 continue;
             }
             // Its data would be incomplete: it is not sent, and counts as a failed sync.
-            m_buildFailed.append({node, manifestUrl});
+            m_buildFailed.append(request);
             if (ControllerSyncDialog *d = dialog()) {
                 d->setNodeState(node, ControllerSyncDialog::SyncFailed);
                 d->setNodeFailedFiles(node, failed);
@@ -288,14 +292,40 @@ void ControllerSyncManager::sendNextRequest()
         }
         // A start that never left is a failed sync: no report will come for it, so its slot
         // goes to the next controller at once.
-        if (ControllerSyncDialog *d = dialog())
-            d->setNodeState(request.node, ControllerSyncDialog::SyncFailed);
+        loseRequest(m_inProgress.size() - 1);
     }
+}
+
+void ControllerSyncManager::fillSlots()
+{
+    // At least one, as the server has at least one worker: none would leave the queue waiting for ever.
+    const int n = std::max(1, SyncPreferences::instance()->simultaneousSyncs());
+    const auto busy = [this] {
+        return int(std::count_if(m_inProgress.cbegin(), m_inProgress.cend(),
+                                 [](const SyncRequest &request) { return !request.reportedFailure; }));
+    };
+    while (busy() < n && !m_queue.isEmpty())
+        sendNextRequest();
+    if (runFinished())
+        finishRun();
 }
 
 bool ControllerSyncManager::runFinished() const
 {
     return m_queue.isEmpty() && m_inProgress.isEmpty();
+}
+
+void ControllerSyncManager::finishRun()
+{
+    ControllerSyncDialog *d = dialog();
+    if (!d)
+        return;
+    // A run with failures waits for the user: activating at once would close the dialog that
+    // shows them.
+    if (d->activatesAtSend() && m_buildFailed.isEmpty() && m_lost.isEmpty())
+        activateAll();
+    else
+        d->showSyncFinished(unsigned(m_synced.size()));
 }
 
 void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, int total)
@@ -309,24 +339,72 @@ void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, in
         m_inProgress.erase(found);
         if (ControllerSyncDialog *d = dialog())
             d->setNodeState(node, ControllerSyncDialog::SyncComplete);
-    } else if (ControllerSyncDialog *d = dialog()) {
-        d->setNodeState(node, ControllerSyncDialog::SyncFailed);
+    } else {
+        found->reportedFailure = true;
+        if (ControllerSyncDialog *d = dialog())
+            d->setNodeState(node, ControllerSyncDialog::SyncFailed);
     }
+    fillSlots();
+}
 
-    if (!m_queue.isEmpty()) {
-        sendNextRequest();
+void ControllerSyncManager::loseRequest(int inProgressIndex)
+{
+    const SyncRequest request = m_inProgress.takeAt(inProgressIndex);
+    m_lost.append(request);
+    if (ControllerSyncDialog *d = dialog())
+        d->setNodeFailed(request.node, tr("The controller went offline during the sync."));
+}
+
+bool ControllerSyncManager::nodeCanSync(const SyncRequest &request) const
+{
+    NodeController *controller = nodes();
+    return controller && nodeMatches(request.node, request.project, request.revision)
+        && (controller->nodeInfo(request.node).flags & NodeInfo::flagConnected);
+}
+
+void ControllerSyncManager::onNodeGone(const NodeKey &node)
+{
+    bool lostOne = false;
+    for (int i = m_inProgress.size() - 1; i >= 0; --i) {
+        if (m_inProgress.at(i).node == node) {
+            loseRequest(i);
+            lostOne = true;
+        }
+    }
+    if (lostOne)
+        fillSlots();
+}
+
+void ControllerSyncManager::onNodeChanged(const NodeKey &node)
+{
+    NodeController *controller = nodes();
+    if (!controller)
+        return;
+    const bool connected = controller->nodeInfo(node).flags & NodeInfo::flagConnected;
+    if (!connected && std::any_of(m_inProgress.cbegin(), m_inProgress.cend(),
+                                  [&](const SyncRequest &request) { return request.node == node; })) {
+        // Its reports came over that connection: none will come now.
+        onNodeGone(node);
         return;
     }
-    if (!runFinished())
+    // Only while the run can still be activated; a new run starts from empty lists anyway.
+    ControllerSyncDialog *d = dialog();
+    if (!d)
         return;
-    if (ControllerSyncDialog *d = dialog()) {
-        // A run with failed builds waits for the user: activating at once would close the dialog
-        // that shows the failures.
-        if (d->activatesAtSend() && m_buildFailed.isEmpty())
-            activateAll();
-        else
-            d->showSyncFinished(unsigned(m_synced.size()));
+    bool queued = false;
+    for (int i = 0; i < m_lost.size();) {
+        if (m_lost.at(i).node == node && nodeCanSync(m_lost.at(i))) {
+            m_queue.append(m_lost.takeAt(i));
+            queued = true;
+        } else {
+            ++i;
+        }
     }
+    if (!queued)
+        return;
+    d->showSyncRunning();
+    d->setStatusText(tr("Syncing..."));
+    fillSlots();
 }
 
 void ControllerSyncManager::activateAll()

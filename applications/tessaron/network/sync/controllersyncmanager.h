@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTime>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -28,12 +29,17 @@ class QTimerEvent;
 // port), and one more for each completion report. A controller whose media could not all be
 // built is not sent and shows "Sync failed" at once; the run finishes without it. A controller
 // that reports failure keeps the run open: it cannot be activated and ends only when cancelled.
-// A finished run activates at once when the dialog's "activate at send" is on and every build
-// succeeded, else on the dialog's button or at the scheduled time (preferences 6 and 7), checked
-// by a one-second poll timer that fires when that time of day was crossed since the previous tick.
+// A controller that goes offline, or whose connection breaks, before it reported is lost: its row
+// fails with the reason, its slot goes to the next, and the run finishes without it. While the
+// dialog is open a lost controller that is back (online, logged in, running the revision) is
+// queued again, also after the run had finished.
+// A finished run activates at once when the dialog's "activate at send" is on and every
+// controller synced, else on the dialog's button or at the scheduled time (preferences 6 and 7),
+// checked by a one-second poll timer that fires when that time of day was crossed since the
+// previous tick.
 //
 // A request is in exactly one of: queue (not sent), in progress (sent, not completed with
-// success), synced, or build failed (never sent). All four are emptied when a run starts.
+// success), synced, build failed (never sent) or lost. All five are emptied when a run starts.
 //
 // One per program, GUI thread only; the node controller's reports, the preferences' changes and
 // the timer all arrive there. Entry points: startSync, startPollTimer/stopPollTimer, and the
@@ -47,6 +53,9 @@ public:
     {
         NodeKey node;
         QUrl manifestUrl;
+        QUuid project;
+        quint32 revision = 0;
+        bool reportedFailure = false; // in progress, but holds no sending slot any more
     };
     using DialogFactory = std::function<ControllerSyncDialog *()>;
     using Clock = std::function<QDateTime()>;
@@ -87,6 +96,7 @@ public:
     const QList<SyncRequest> &inProgress() const { return m_inProgress; }
     const QList<SyncRequest> &synced() const { return m_synced; }
     const QList<SyncRequest> &buildFailed() const { return m_buildFailed; }
+    const QList<SyncRequest> &lost() const { return m_lost; }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -102,7 +112,17 @@ private:
     bool zsyncFolder(const QString &folder, const QStringList &nameFilters, const QString &targetPrefix);
     bool nodeMatches(const NodeKey &node, const QUuid &project, quint32 revision) const;
     void sendNextRequest();
+    // Sends while there are free slots, and finishes the run once nothing is left to wait for.
+    void fillSlots();
     bool runFinished() const;
+    void finishRun();
+    // The node went offline or lost its connection: its request in progress is lost.
+    void onNodeGone(const NodeKey &node);
+    // The node's state changed: a request in progress whose connection broke is lost, and a lost
+    // one whose node is back is queued again.
+    void onNodeChanged(const NodeKey &node);
+    void loseRequest(int inProgressIndex);
+    bool nodeCanSync(const SyncRequest &request) const;
     static void showFilesFailed();
 
     NodeController *m_nodes;
@@ -112,6 +132,7 @@ private:
     QList<SyncRequest> m_inProgress;
     QList<SyncRequest> m_synced;
     QList<SyncRequest> m_buildFailed;
+    QList<SyncRequest> m_lost;
     int m_pollTimer = noTimer;
     QDateTime m_lastTick;
     QTime m_scheduledTime;

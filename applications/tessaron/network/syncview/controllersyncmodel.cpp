@@ -107,6 +107,12 @@ void ControllerSyncModel::setState(const NodeKey &key, int state)
     statusChanged(row);
 }
 
+QString ControllerSyncModel::nameOf(const NodeKey &key) const
+{
+    const int row = firstRowOf(key);
+    return row < 0 ? QString() : m_rows.at(row).name;
+}
+
 void ControllerSyncModel::setFailedFiles(const NodeKey &key, const QStringList &files)
 {
     const int row = firstRowOf(key);
@@ -210,7 +216,9 @@ QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (index.column()) {
     case NameColumn:
-        return row.name;
+        // The location's order, as the Controllers view lists them: by text "10: Gate" would
+        // come before "1: Foyer".
+        return role == SortRole ? QVariant(index.row()) : QVariant(row.name);
     case SerialColumn:
         return row.key.serial;
     case AddressColumn:

@@ -63,6 +63,8 @@ public:
     void setFailedFiles(const NodeKey &key, const QStringList &files);
     void setProgress(const NodeKey &key, int progress, int total, int fileProgress, int fileTotal);
     const QVector<Row> &rows() const { return m_rows; }
+    // The name of the first row with the key; empty when none has it.
+    QString nameOf(const NodeKey &key) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

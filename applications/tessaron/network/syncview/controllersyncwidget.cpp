@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QConcatenateTablesProxyModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -137,8 +139,13 @@ void ControllerSyncWidget::buildForm()
     tabBar->setModel(m_tabModel);
     connect(m_tabModel, &OrvikTabBarModel::currentChanged, stackedWidget, &QStackedWidget::setCurrentIndex);
 
+    // One column from the start: the concatenation shows only the columns all its models have.
+    m_runIssues = new QStandardItemModel(0, 1, this);
+    auto *issues = new QConcatenateTablesProxyModel(this);
+    issues->addSourceModel(m_runIssues);
     if (m_tracker)
-        issuesList->setModel(m_tracker->model());
+        issues->addSourceModel(m_tracker->model());
+    issuesList->setModel(issues);
     issuesList->setItemDelegate(new IssuesDelegate(issuesList));
     issuesList->setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -308,6 +315,25 @@ void ControllerSyncWidget::updateOverlay()
 void ControllerSyncWidget::setNodeState(const NodeKey &node, int state)
 {
     m_model->setState(node, state);
+    if (state != SyncFailed) {
+        const QString name = m_model->nameOf(node);
+        for (int row = m_runIssues->rowCount() - 1; row >= 0; --row) {
+            if (m_runIssues->item(row)->data(Vesk::IssuesModel::NameRole).toString() == name)
+                m_runIssues->removeRow(row);
+        }
+    }
+}
+
+void ControllerSyncWidget::setNodeFailed(const NodeKey &node, const QString &reason)
+{
+    setNodeState(node, SyncFailed);
+    const QString name = m_model->nameOf(node);
+    if (name.isEmpty())
+        return;
+    auto *item = new QStandardItem(reason);
+    item->setData(name, Vesk::IssuesModel::NameRole);
+    item->setEditable(false);
+    m_runIssues->appendRow(item);
 }
 
 void ControllerSyncWidget::setNodeFailedFiles(const NodeKey &node, const QStringList &files)
@@ -324,6 +350,15 @@ void ControllerSyncWidget::showSyncFinished(unsigned synced)
     closeButton->show();
     autoLoadEdit->hide();
     cancelButton->hide();
+}
+
+void ControllerSyncWidget::showSyncRunning()
+{
+    m_finished = false;
+    activateButton->hide();
+    closeButton->hide();
+    autoLoadEdit->show();
+    cancelButton->show();
 }
 
 bool ControllerSyncWidget::activatesAtSend() const

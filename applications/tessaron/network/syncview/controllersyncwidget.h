@@ -23,6 +23,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QListView;
+class QStandardItemModel;
 class QStackedWidget;
 class QTableView;
 class QTimeEdit;
@@ -59,7 +60,9 @@ public:
     bool waitForBackgroundTasks() override;
     void setNodeState(const NodeKey &node, int state) override;
     void setNodeFailedFiles(const NodeKey &node, const QStringList &files) override;
+    void setNodeFailed(const NodeKey &node, const QString &reason) override;
     void showSyncFinished(unsigned synced) override;
+    void showSyncRunning() override;
     bool activatesAtSend() const override;
 
     ControllerSyncModel *model() const { return m_model; }
@@ -94,6 +97,8 @@ private:
     std::shared_ptr<std::atomic_bool> m_cancelWait = std::make_shared<std::atomic_bool>(false);
     bool m_finished = false;
     Vesk::AbstractIssueTracker *m_tracker;
+    // The controllers this run lost, listed on the Issues tab before the location's issues.
+    QStandardItemModel *m_runIssues = nullptr;
     QAction *m_atSendAction = nullptr;
 
     OrvikTabBar *tabBar = nullptr;

@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 QJsonArray pairsToJson(const SimulatedController::Pairs &pairs)
@@ -31,6 +34,7 @@ SimulatedController::~SimulatedController()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    resume();
     m_process.write("quit\n");
     m_process.closeWriteChannel();
     if (!m_process.waitForFinished(5000)) {
@@ -120,4 +124,31 @@ int SimulatedController::count(const QString &prefix) const
     for (const QString &line : m_lines)
         n += line.startsWith(prefix) ? 1 : 0;
     return n;
+}
+
+void SimulatedController::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    m_paused = false;
+}
+
+bool SimulatedController::pause()
+{
+    if (m_process.state() != QProcess::Running || ::kill(pid_t(m_process.processId()), SIGSTOP) != 0)
+        return false;
+    m_paused = true;
+    return true;
+}
+
+bool SimulatedController::resume()
+{
+    if (!m_paused)
+        return true;
+    if (m_process.state() != QProcess::Running || ::kill(pid_t(m_process.processId()), SIGCONT) != 0)
+        return false;
+    m_paused = false;
+    return true;
 }

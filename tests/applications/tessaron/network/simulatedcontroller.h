@@ -49,11 +49,19 @@ public:
 
     QStringList lines() const { return m_lines; }
 
+    // Ends the program at once (SIGKILL): its connections close, it answers nothing more.
+    void kill();
+    // Stops (SIGSTOP) and continues (SIGCONT) it: while stopped it answers nothing, and its
+    // connections stay open.
+    bool pause();
+    bool resume();
+
 private:
     void readOutput();
 
     QProcess m_process;
     QStringList m_lines;
     int m_taken = 0;
+    bool m_paused = false;
     QByteArray m_partial;
 };

@@ -146,6 +146,9 @@ NodeKey nodeOf(const QString &serial)
 // What becomes of a clip's file after its import.
 enum class AfterImport { Kept, SoundOnly, Removed };
 
+// What a controller does while its sync runs.
+enum class Fault { Killed, StopsAnswering, DropsConnection };
+
 // The window of the sync run now open.
 QPointer<ControllerSyncWidget> openSyncDialog()
 {
@@ -197,6 +200,7 @@ Q_DECLARE_METATYPE(Uninstall)
 Q_DECLARE_METATYPE(Ask)
 Q_DECLARE_METATYPE(Vesk::LoginSalts)
 Q_DECLARE_METATYPE(AfterImport)
+Q_DECLARE_METATYPE(Fault)
 
 class tst_TessaronSync : public QObject
 {
@@ -210,6 +214,8 @@ private Q_SLOTS:
     void syncFromControllersView();
     void unbuildableMediaEndsItsControllersSync_data();
     void unbuildableMediaEndsItsControllersSync();
+    void controllerLostDuringSync_data();
+    void controllerLostDuringSync();
     void missingServiceReported_data();
     void missingServiceReported();
     void cleanupTestCase();
@@ -527,6 +533,148 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     }
     close->click();
     QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(prompt.shown.size(), 0);
+}
+
+void tst_TessaronSync::controllerLostDuringSync_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("killed during its sync") << Fault::Killed << false;
+    QTest::newRow("stops answering") << Fault::StopsAnswering << false;
+    QTest::newRow("drops its connection and comes back") << Fault::DropsConnection << true;
+}
+
+// Three controllers, the third ("Gate") played by a simulation of its own that holds its sync.
+// While it holds, it is killed, stops answering, or drops its connection. Its row ends with
+// "Sync failed", the Issues tab says why under its name, and the dialog reads "2 of 3
+// controllers synced" with Start new programming, which reaches the other two. One that comes
+// back is synced again, and the others go on unharmed.
+void tst_TessaronSync::controllerLostDuringSync()
+{
+    QFETCH(Fault, fault);
+    QFETCH(bool, comesBack);
+    static int played = 0;
+    const int n = played++;
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const SyncTestSite::Unit gate{QStringLiteral("GT-%1").arg(n), revision, files.filePath(QStringLiteral("gate")),
+                                  QString(), QStringLiteral("127.0.0.%1").arg(20 + n)};
+    SimulatedController gateSim;
+    QString error;
+    QVERIFY2(SyncTestSite::playUnits(gateSim, projectUuid, {gate}, TestPorts::port(470) + n, password, nonce,
+                                     siteSalts(), &error),
+             qPrintable(error));
+    const QList<SyncTestSite::Unit> units = m_units + QList<SyncTestSite::Unit>{gate};
+    const QString projectFile = SyncTestSite::writeProject(
+        files, projectUuid, revision, units, {QStringLiteral("Foyer"), QStringLiteral("Garden"), QStringLiteral("Gate")});
+    QVERIFY(!projectFile.isEmpty());
+    chooser.answers = {{projectFile}};
+    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
+
+    NodeController *nodes = NodeController::instance();
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : units) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    QVERIFY(gateSim.run(QStringLiteral("synchold 0")));
+    int completes[2];
+    int activations[2];
+    for (int u = 0; u < 2; ++u) {
+        completes[u] = m_sim.count(QStringLiteral("synced 127.0.0.%1 complete").arg(u + 2));
+        activations[u] = m_sim.count(QStringLiteral("syncactivate 127.0.0.%1").arg(u + 2));
+    }
+    const int cancels = m_sim.count(QStringLiteral("synccancel "));
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    QVERIFY(view);
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QVERIFY(gateSim.waitForLine(QStringLiteral("syncstart "), nullptr, 60000));
+
+    switch (fault) {
+    case Fault::Killed:
+        gateSim.kill();
+        break;
+    case Fault::StopsAnswering:
+        QVERIFY(gateSim.pause());
+        break;
+    case Fault::DropsConnection:
+        QVERIFY(gateSim.run(QStringLiteral("drop 0")));
+        break;
+    }
+    // The node controller forgets a silent unit after 10 s and looks every 2.5 s: the row fails
+    // by then, not only once the others are done.
+    QTRY_COMPARE_WITH_TIMEOUT(rowStatus(*dialog, gate.serial), QStringLiteral("Sync failed"), 30000);
+
+    const QAbstractItemModel *rows = dialog->findChild<QTableView *>(QStringLiteral("controllerTable"))->model();
+    QString gateName;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 1).data().toString() == gate.serial)
+            gateName = rows->index(row, 0).data().toString();
+    }
+    QVERIFY2(gateName.startsWith(QLatin1String("3: Gate")), qPrintable(gateName));
+    const auto listedIssues = [&dialog] {
+        const QAbstractItemModel *issues = dialog->findChild<QListView *>(QStringLiteral("issuesList"))->model();
+        QStringList listed;
+        for (int row = 0; row < issues->rowCount(); ++row) {
+            const QModelIndex index = issues->index(row, 0);
+            listed << index.data(Vesk::IssuesModel::NameRole).toString() + QStringLiteral(" | ") + index.data().toString();
+        }
+        return listed;
+    };
+    const QString lostIssue = gateName + QStringLiteral(" | The controller went offline during the sync.");
+    QVERIFY2(listedIssues().contains(lostIssue), qPrintable(listedIssues().join(QLatin1Char('\n'))));
+
+    auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
+    if (comesBack) {
+        // Found again, logged in with its stored login, and sent its sync once more.
+        QVERIFY(gateSim.waitForLine(QStringLiteral("syncstart "), nullptr, 30000));
+        QVERIFY(gateSim.run(QStringLiteral("release 0")));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("3 of 3 controllers synced"), 60000);
+        QCOMPARE(rowStatus(*dialog, gate.serial), QStringLiteral("Sync complete"));
+        QVERIFY2(!listedIssues().contains(lostIssue), qPrintable(listedIssues().join(QLatin1Char('\n'))));
+        QCOMPARE(gateSim.count(QStringLiteral("syncstart ")), 2);
+        QCOMPARE(gateSim.count(QStringLiteral("syncabandoned ")), 1);
+        QCOMPARE(gateSim.count(QStringLiteral("synced %1 complete").arg(gate.address)), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 3 controllers synced"), 60000);
+        const QString screenshot = qEnvironmentVariable("SYNC_LOST_SCREENSHOT");
+        if (!screenshot.isEmpty() && fault == Fault::StopsAnswering) {
+            auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+            pages->setCurrentIndex(0);
+            QVERIFY(dialog->grab().save(screenshot + QStringLiteral("-controllers.png")));
+            pages->setCurrentIndex(1);
+            QVERIFY(dialog->grab().save(screenshot + QStringLiteral("-issues.png")));
+            pages->setCurrentIndex(0);
+        }
+    }
+    for (int u = 0; u < 2; ++u)
+        QCOMPARE(m_sim.count(QStringLiteral("synced 127.0.0.%1 complete").arg(u + 2)), completes[u] + 1);
+    QCOMPARE(m_sim.count(QStringLiteral("synccancel ")), cancels);
+
+    QVERIFY(activate && activate->isVisible() && activate->isEnabled());
+    activate->click();
+    for (int u = 0; u < 2; ++u)
+        QTRY_COMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.%1").arg(u + 2)), activations[u] + 1);
+    QTRY_VERIFY(dialog.isNull());
+    if (comesBack)
+        QTRY_COMPARE(gateSim.count(QStringLiteral("syncactivate ")), 1);
     QCOMPARE(prompt.shown.size(), 0);
 }
 

@@ -40,6 +40,7 @@ multicast to 239.192.38.8 at a node's port reach the node they name. It prints o
   login <node address> ok|bad
   syncstart <node address> <base URL> <manifest URL> <port>
   synced <node address> complete|failed [reason]
+  syncabandoned <node address>   a held sync whose connection closed before "release"
   syncactivate <node address>
   synccancel <node address>
 Commands on standard input, one per line, each answered by "ok" once done:
@@ -316,6 +317,11 @@ class Node:
         """Fetches like a controller: the manifest, each control file, then zsync per file."""
         if self.tcp.get("syncHold"):
             self.sync_gate.wait()
+            # A controller whose connection broke meanwhile gives that sync up: no report could
+            # reach the program over it.
+            if connection.fileno() == -1:
+                post(None, None, "syncabandoned", self.address)
+                return
         try:
             folder = self.tcp["syncFolder"]
             lines = [line for line in fetch(root + manifest).decode("utf-8").split("\n") if line]

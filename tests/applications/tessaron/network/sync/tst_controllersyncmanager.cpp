@@ -111,7 +111,13 @@ public:
         sequence.append({node, state});
     }
     void setNodeFailedFiles(const NodeKey &node, const QStringList &files) override { failedFiles[node] = files; }
+    void setNodeFailed(const NodeKey &node, const QString &reason) override
+    {
+        setNodeState(node, SyncFailed);
+        failures[node] = reason;
+    }
     void showSyncFinished(unsigned synced) override { finished = int(synced); }
+    void showSyncRunning() override { finished = -1; }
     bool activatesAtSend() const override { return atSend; }
 
     std::function<void()> activateClicked;
@@ -124,6 +130,7 @@ public:
     std::map<NodeKey, QList<int>> states;
     QList<QPair<NodeKey, int>> sequence; // every state set, in order
     std::map<NodeKey, QStringList> failedFiles;
+    std::map<NodeKey, QString> failures; // why the run lost the controller
     int finished = -1;
 
 private:
@@ -591,10 +598,13 @@ void tst_ControllerSyncManager::startThatCannotLeaveIsAFailedSync()
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
     FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
     QCOMPARE(m_dialog->states[nodeOf(1)], QList<int>{9});
-    QCOMPARE(m_manager->inProgress().size(), 1);
+    QCOMPARE(m_dialog->failures[nodeOf(1)], QStringLiteral("The controller went offline during the sync."));
+    QCOMPARE(m_manager->lost().size(), 1);
+    QVERIFY(m_manager->inProgress().isEmpty());
     QVERIFY(m_manager->queue().isEmpty());
-    QVERIFY(m_dialog); // neither finished nor activated
-    QCOMPARE(m_dialog->finished, -1);
+    // The run ends without it, and waits for the user although it would activate at send.
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, 1);
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
 }
 

@@ -1,5 +1,6 @@
 #include "app/veskpreferences.h"
 #include "model/abstractissuetracker.h"
+#include "model/issuesmodel.h"
 #include "model/playlistbuilderinterface.h"
 #include "network/nodeinfo.h"
 #include "network/syncview/controllersyncmodel.h"
@@ -10,6 +11,8 @@
 #include "gui_kit/progressoverlaywidget.h"
 
 #include <QLabel>
+#include <QListView>
+#include <QTableView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void destructionWritesTheRunningBurst();
     void issuesTabFirst_data();
     void issuesTabFirst();
+    void rowsKeepTheLocationsOrder();
+    void lostControllerIsListedUntilItSyncs();
 };
 
 void tst_ControllerSyncWidget::initTestCase()
@@ -342,3 +347,70 @@ void tst_ControllerSyncWidget::issuesTabFirst()
 
 QTEST_MAIN(tst_ControllerSyncWidget)
 #include "tst_controllersyncwidget.moc"
+
+// Numbered as the Controllers view lists them, in the location's order: compared as text,
+// "10: Gate" would come before "2: Hall".
+void tst_ControllerSyncWidget::rowsKeepTheLocationsOrder()
+{
+    QVector<ControllerSyncModel::Row> rows;
+    for (int n = 1; n <= 11; ++n) {
+        ControllerSyncModel::Row row;
+        row.key = NodeKey(4, QStringLiteral("SO-%1").arg(n));
+        row.name = QStringLiteral("%1: Unit").arg(n);
+        rows.append(row);
+    }
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(rows), nullptr, nullptr);
+    const QAbstractItemModel *shown = dialog.findChild<QTableView *>(QStringLiteral("controllerTable"))->model();
+    QStringList names;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        names << shown->index(row, 0).data().toString();
+    QStringList expected;
+    for (const ControllerSyncModel::Row &row : rows)
+        expected << row.name;
+    QCOMPARE(names, expected);
+}
+
+// A controller the run lost shows "Sync failed", and the Issues tab lists why under its name
+// before the location's own issues; once it syncs again the entry goes, and a finished run
+// shows the buttons of a running one again.
+void tst_ControllerSyncWidget::lostControllerIsListedUntilItSyncs()
+{
+    StubTracker tracker;
+    tracker.setIssues(5, 1, {QString(), {QStringLiteral("No playlist")}, {}});
+    tracker.model()->refresh();
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(twoRows()), nullptr, &tracker);
+    dialog.showModal();
+    const auto listed = [&dialog] {
+        const QAbstractItemModel *issues = dialog.findChild<QListView *>(QStringLiteral("issuesList"))->model();
+        QStringList texts;
+        for (int row = 0; row < issues->rowCount(); ++row) {
+            const QModelIndex index = issues->index(row, 0);
+            texts << index.data(Vesk::IssuesModel::NameRole).toString() + QStringLiteral(" | ") + index.data().toString();
+        }
+        return texts;
+    };
+    const QStringList before = listed();
+    QCOMPARE(before.size(), 1);
+
+    dialog.setNodeState(second, ControllerSyncDialog::Syncing);
+    dialog.setNodeFailed(second, QStringLiteral("It went away."));
+    QCOMPARE(statusOf(*dialog.model(), 1), QStringLiteral("Sync failed"));
+    QCOMPARE(listed(), QStringList{QStringLiteral("2: Back | It went away.")} + before);
+    dialog.showSyncFinished(0);
+
+    auto *activate = dialog.findChild<QPushButton *>(QStringLiteral("activateButton"));
+    auto *cancel = dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    auto *close = dialog.findChild<QPushButton *>(QStringLiteral("closeButton"));
+    QVERIFY(!activate->isHidden() && !close->isHidden() && cancel->isHidden());
+    dialog.showSyncRunning();
+    // Hidden or not on the page: the Issues tab is the one shown.
+    QVERIFY(activate->isHidden());
+    QVERIFY(close->isHidden());
+    QVERIFY(!cancel->isHidden());
+    dialog.setNodeState(second, ControllerSyncDialog::Syncing);
+    QCOMPARE(listed(), before);
+    // Escape belongs to a finished run only.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isVisible());
+}
