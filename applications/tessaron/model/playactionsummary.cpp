@@ -1,6 +1,7 @@
 #include "model/playactionsummary.h"
 
 #include "model/delayplayaction.h"
+#include "model/displaynames.h"
 #include "model/intensityplayaction.h"
 #include "model/mediaclip.h"
 #include "model/mediaplayaction.h"
@@ -26,13 +27,9 @@ QString numberOrName(quint32 number, const QString &name)
 
 QString mediaText(const Vesk::MediaPlayAction &action)
 {
-    const Archive::ObjectPtr<MediaClip> clip =
-        Archive::findObject(Vesk::ShowArray::MediaClip, action.mediaClipId(), 0);
-    if (!clip.isValid())
-        return QString();
-    if (!clip->name().isEmpty())
-        return clip->name();
-    return QCoreApplication::translate("Vesk", "Media") + QLatin1Char(' ') + QString::number(clip->number());
+    // As the media library and the playlist editor name it: a summary that numbered a clip the
+    // library shows by its file would name no clip the user can find.
+    return Vesk::mediaClipName(qint32(action.mediaClipId()));
 }
 
 QString delayText(const Vesk::DelayPlayAction &action)

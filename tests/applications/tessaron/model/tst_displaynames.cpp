@@ -136,9 +136,9 @@ void tst_DisplayNames::mediaClipNames_data()
     QTest::addColumn<bool>("defaultUsed");
     QTest::addColumn<QString>("summary");
     QTest::newRow("named") << 0 << "Sunrise" << false << "Sunrise";
-    QTest::newRow("file name") << 1 << "intro.mp4" << false << "Media 2";
+    QTest::newRow("file name") << 1 << "intro.mp4" << false << "intro.mp4";
     QTest::newRow("number") << 2 << "Media 7" << true << "Media 7";
-    QTest::newRow("path with backslashes") << 3 << "outro.mov" << false << "Media 8";
+    QTest::newRow("path with backslashes") << 3 << "outro.mov" << false << "outro.mov";
 }
 
 void tst_DisplayNames::mediaClipNames()
