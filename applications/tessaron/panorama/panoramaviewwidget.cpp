@@ -317,7 +317,8 @@ QAction *PanoramaViewWidget::snapToContentAction()
 
 void PanoramaViewWidget::deletePanorama()
 {
-    if (m_currentPanorama >= 0)
+    // Triggered while disabled (from code, or an action list that outlived the level change).
+    if (m_currentPanorama >= 0 && !m_readOnly)
         UndoController::instance()->pushIfExecutable(new DeletePanoramasCommand(quint32(m_currentPanorama)));
 }
 

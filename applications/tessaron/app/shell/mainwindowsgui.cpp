@@ -197,7 +197,11 @@ void MainWindowsGui::createActions()
     connect(m_feedbackAction, &QAction::triggered, this, &MainWindowsGui::showFeedback);
     // The Schedule view's preview place, over the geography tables.
     m_calendarLocaleAction = new QAction(this);
-    connect(m_calendarLocaleAction, &QAction::triggered, this, [] { showCalendarLocaleDialog(); });
+    // A disabled action still triggers when code or a stale menu asks; the level decides here too.
+    connect(m_calendarLocaleAction, &QAction::triggered, this, [this] {
+        if (m_accessLevel != OverrideLevel)
+            showCalendarLocaleDialog();
+    });
     CityModel::initialise(QStringLiteral(":/geo"));
     TimeZoneModel::initialise(QStringLiteral(":/geo"));
 }
