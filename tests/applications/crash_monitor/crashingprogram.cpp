@@ -4,7 +4,9 @@
 // two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
 // (until killed), null-on-input (a null write once a line comes on standard input), layout (a
 // thread on a stack given inside a larger mapping with a marker above it; the maps, as the crash
-// finds them, into the file CRASHING_PROGRAM_MAPS; a null write).
+// finds them, into the file CRASHING_PROGRAM_MAPS; a null write), crash-in-start:<µs> (a null
+// write on another thread that many microseconds after the client's handlers are installed),
+// crash-at-ready-wait (the same once the client's start-up semaphore exists).
 // CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
 // active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
 // crash.
@@ -18,11 +20,14 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -167,6 +172,32 @@ int main(int argc, char **argv)
     }
     writeHeapMarker();
 
+    // crash-in-start:<µs>: a fault that many microseconds after the crash handlers go in, while
+    // the client may still be starting the monitor or waiting for it.
+    if (mode.startsWith(QLatin1String("crash-in-start:"))) {
+        const long delay = mode.mid(15).toLong();
+        struct sigaction initial;
+        ::sigaction(SIGSEGV, nullptr, &initial);
+        std::thread([delay, initial] {
+            struct sigaction current;
+            do {
+                ::sigaction(SIGSEGV, nullptr, &current);
+            } while (current.sa_sigaction == initial.sa_sigaction);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            crashByNullWrite();
+        }).detach();
+    }
+    // crash-at-ready-wait: a fault as soon as the start-up semaphore exists, the moment the
+    // client is about to start the monitor and wait for it.
+    if (mode == QLatin1String("crash-at-ready-wait")) {
+        const std::string semaphore = "/dev/shm/sem.semaphore_" + std::string(argv[2]) + "_" + std::to_string(::getpid());
+        std::thread([semaphore] {
+            while (::access(semaphore.c_str(), F_OK) != 0) {
+            }
+            crashByNullWrite();
+        }).detach();
+    }
+
     unsigned char *record = SharedClientRecord::setSharedClientInfoKey(QCoreApplication::applicationPid());
     // With CRASHING_PROGRAM_LOCATION set, the record names the program and that open location, as
     // the main program's does.
@@ -228,7 +259,8 @@ int main(int argc, char **argv)
         crashWithStackMarker();
         for (std::thread &thread : idle)
             thread.detach();
-    } else if (mode == QLatin1String("wait")) {
+    } else if (mode == QLatin1String("wait") || mode.startsWith(QLatin1String("crash-in-start:"))
+               || mode == QLatin1String("crash-at-ready-wait")) {
         for (;;)
             ::pause();
     } else if (mode != QLatin1String("exit")) {
