@@ -2,6 +2,7 @@
 
 #include "app/veskpreferences.h"
 #include "gui_kit/actioncheckbox.h"
+#include "gui_kit/typedtimeedit.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "utils/messageprompt.h"
@@ -62,10 +63,10 @@ QLabel *sectionLabel(QDialog *form, QGridLayout *grid, int row, const char *name
 }
 
 // The editor followed by a spacer, in column 1.
-template <class Editor>
-Editor *gridEditor(QDialog *form, QGridLayout *grid, int row, const char *name)
+template <class Editor, class... Args>
+Editor *gridEditor(QDialog *form, QGridLayout *grid, int row, const char *name, Args... args)
 {
-    auto *editor = new Editor(form);
+    auto *editor = new Editor(args..., form);
     editor->setObjectName(QLatin1String(name));
     auto *layout = new QHBoxLayout;
     layout->addWidget(editor);
@@ -116,7 +117,7 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
 
     scheduleSectionLabel = sectionLabel(form, gridLayout, 6, "scheduleSectionLabel", true);
     weekStartLabel = gridLabel(form, gridLayout, 7, "weekStartLabel");
-    scheduleStartTimeEdit = gridEditor<QTimeEdit>(form, gridLayout, 7, "scheduleStartTimeEdit");
+    scheduleStartTimeEdit = gridEditor<TypedTimeEdit>(form, gridLayout, 7, "scheduleStartTimeEdit", TypedTimeEdit::Mode::Clock);
     scheduleCreationLabel = gridLabel(form, gridLayout, 8, "scheduleCreationLabel");
     scheduleCreationEdit = gridEditor<SegmentedControl>(form, gridLayout, 8, "scheduleCreationEdit");
 
@@ -125,7 +126,7 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
     syncAtTimeEdit->setObjectName(QStringLiteral("syncAtTimeEdit"));
     gridLayout->addWidget(syncAtTimeEdit, 10, 0, 1, 2);
     syncTimeLabel = gridLabel(form, gridLayout, 11, "syncTimeLabel");
-    syncTimeEdit = gridEditor<QTimeEdit>(form, gridLayout, 11, "syncTimeEdit");
+    syncTimeEdit = gridEditor<TypedTimeEdit>(form, gridLayout, 11, "syncTimeEdit", TypedTimeEdit::Mode::Clock);
     syncAtSendEdit = new ActionCheckBox(form);
     syncAtSendEdit->setObjectName(QStringLiteral("syncAtSendEdit"));
     gridLayout->addWidget(syncAtSendEdit, 12, 0, 1, 2);

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTimeEdit;
+class TypedTimeEdit;
 class QVBoxLayout;
 class SegmentedControl;
 
@@ -43,13 +44,13 @@ public:
     QSpinBox *simultaneousSyncEdit = nullptr;
     QLabel *scheduleSectionLabel = nullptr;
     QLabel *weekStartLabel = nullptr;
-    QTimeEdit *scheduleStartTimeEdit = nullptr;
+    TypedTimeEdit *scheduleStartTimeEdit = nullptr;
     QLabel *scheduleCreationLabel = nullptr;
     SegmentedControl *scheduleCreationEdit = nullptr;
     QLabel *syncSectionLabel = nullptr;
     QCheckBox *syncAtTimeEdit = nullptr;
     QLabel *syncTimeLabel = nullptr;
-    QTimeEdit *syncTimeEdit = nullptr;
+    TypedTimeEdit *syncTimeEdit = nullptr;
     ActionCheckBox *syncAtSendEdit = nullptr;
     QFrame *line = nullptr;
     QHBoxLayout *defaultsLayout = nullptr;

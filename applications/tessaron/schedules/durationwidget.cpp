@@ -1,6 +1,6 @@
 #include "schedules/durationwidget.h"
 
-#include "schedules/typedtimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedules/typingsession.h"
+#include "gui_kit/typingsession.h"
 
 #include <QSpinBox>
 

@@ -5,7 +5,8 @@
 #include "schedules/durationwidget.h"
 #include "schedules/recurrencewidget.h"
 #include "schedules/typeddateedit.h"
-#include "schedules/typedtimeedit.h"
+#include "schedules/typeddatetimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 
 #include "commands/changescheduleendtypeop.h"
 #include "commands/changescheduleexceptionop.h"
@@ -104,11 +105,10 @@ QDate firstOccurrenceFromToday(const Schedule &schedule)
 
 ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
     : TranslatableWidget(parent), m_startTimeEdit(new TypedTimeEdit(TypedTimeEdit::Mode::Clock)), m_startAstroEdit(new AstroTimeEdit),
-      m_endDateTimeEdit(new QDateTimeEdit), m_durationEdit(new DurationWidget), m_endAstroEdit(new AstroTimeEdit),
+      m_endDateTimeEdit(new TypedDateTimeEdit), m_durationEdit(new DurationWidget), m_endAstroEdit(new AstroTimeEdit),
       m_exceptionList(new DateListWidget(this))
 {
     m_endDateTimeEdit->setDisplayFormat("hh:mm:ss  dd/MM/yyyy");
-    m_endDateTimeEdit->setTimeSpec(Qt::UTC);
     for (QWidget *editor : {static_cast<QWidget *>(m_startTimeEdit), static_cast<QWidget *>(m_endDateTimeEdit),
                             static_cast<QWidget *>(m_durationEdit)})
         setFixedWidthPolicy(editor);
@@ -156,6 +156,7 @@ ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
     for (TypedDateEdit *date : {startDateEdit, recurrenceEndEdit})
         connect(date, &TypedDateEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
     connect(m_startTimeEdit, &TypedTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    connect(m_endDateTimeEdit, &TypedDateTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
     connect(m_durationEdit, &DurationWidget::typingStarted, this, &ScheduleEditWidget::typingStarted);
     for (AstroTimeEdit *astro : {m_startAstroEdit, m_endAstroEdit})
         connect(astro, &AstroTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
@@ -170,6 +171,7 @@ bool ScheduleEditWidget::takeTypedText()
     taken = m_startTimeEdit->takeTypedText() && taken;
     taken = m_startAstroEdit->takeTypedText() && taken;
     taken = m_durationEdit->takeTypedText() && taken;
+    taken = m_endDateTimeEdit->takeTypedText() && taken;
     taken = m_endAstroEdit->takeTypedText() && taken;
     taken = recurrenceEndEdit->takeTypedText() && taken;
     return taken;
@@ -316,6 +318,7 @@ void ScheduleEditWidget::retranslate()
     endWidgets->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
     startDateEdit->setAccessibleName(tr("Start date"));
     m_startTimeEdit->setAccessibleName(tr("Start time"));
+    m_endDateTimeEdit->setAccessibleName(tr("End time"));
     recurrenceEndEdit->setAccessibleName(tr("Until date"));
     if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
         recurrenceDescription->setText(describeRecurrence(shown->recurrence()));

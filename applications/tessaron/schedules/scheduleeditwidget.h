@@ -16,8 +16,8 @@
 class AstroTimeEdit;
 class DateListWidget;
 class DurationWidget;
-class QDateTimeEdit;
 class QTimeEdit;
+class TypedDateTimeEdit;
 class TypedTimeEdit;
 
 // Edits one schedule's start, end, recurrence, until date and exception dates, either the
@@ -57,7 +57,7 @@ public:
 
     TypedTimeEdit *startTimeEdit() const { return m_startTimeEdit; }
     AstroTimeEdit *startAstroEdit() const { return m_startAstroEdit; }
-    QDateTimeEdit *endDateTimeEdit() const { return m_endDateTimeEdit; }
+    TypedDateTimeEdit *endDateTimeEdit() const { return m_endDateTimeEdit; }
     DurationWidget *durationEdit() const { return m_durationEdit; }
     AstroTimeEdit *endAstroEdit() const { return m_endAstroEdit; }
     DateListWidget *exceptionList() const { return m_exceptionList; }
@@ -97,7 +97,7 @@ private:
 
     TypedTimeEdit *m_startTimeEdit;
     AstroTimeEdit *m_startAstroEdit;
-    QDateTimeEdit *m_endDateTimeEdit;
+    TypedDateTimeEdit *m_endDateTimeEdit;
     DurationWidget *m_durationEdit;
     AstroTimeEdit *m_endAstroEdit;
     DateListWidget *m_exceptionList;

@@ -15,9 +15,8 @@ struct FieldOrder
     int year = 2;
 };
 
-FieldOrder orderOf(const QLocale &locale)
+FieldOrder orderOf(const QString &format)
 {
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
     const int d = format.indexOf(QLatin1Char('d'));
     const int m = format.indexOf(QLatin1Char('M'));
     const int y = format.indexOf(QLatin1Char('y'));
@@ -77,6 +76,11 @@ void TypedDateEdit::useLocaleFormat()
 
 QDate TypedDateEdit::parse(const QString &text, const QLocale &locale)
 {
+    return parse(text, locale, locale.dateFormat(QLocale::ShortFormat));
+}
+
+QDate TypedDateEdit::parse(const QString &text, const QLocale &locale, const QString &format)
+{
     const QString trimmed = text.simplified();
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     const QRegularExpressionMatch isoMatch = iso.match(trimmed);
@@ -96,7 +100,7 @@ QDate TypedDateEdit::parse(const QString &text, const QLocale &locale)
         named = i;
     }
     if (named < 0) {
-        const FieldOrder order = orderOf(locale);
+        const FieldOrder order = orderOf(format);
         if (parts.at(order.day).size() > 2 || parts.at(order.month).size() > 2)
             return QDate();
         return QDate(yearOf(parts.at(order.year)), parts.at(order.month).toInt(), parts.at(order.day).toInt());
@@ -121,9 +125,14 @@ bool TypedDateEdit::takeTypedText()
 {
     if (!m_typing.active())
         return true;
-    const QString text = lineEdit()->text();
+    const QStringList texts = m_typing.candidates(lineEdit());
     m_typing.end();
-    const QDate typed = parse(text, locale());
+    QDate typed;
+    for (const QString &candidate : texts) {
+        if ((typed = parse(candidate, locale())).isValid())
+            break;
+    }
+    const QString text = texts.last();
     QString refusal;
     if (!typed.isValid())
         refusal = tr("\"%1\" is not a date.").arg(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedules/typingsession.h"
+#include "gui_kit/typingsession.h"
 
 #include <QDateEdit>
 #include <QLocale>
@@ -24,6 +24,8 @@ public:
     QString refusal() const { return m_refusal; }
     // An invalid date for a text that names none.
     static QDate parse(const QString &text, const QLocale &locale = QLocale());
+    // The same, with day, month and year in the order of format ("dd/MM/yyyy") for numbers.
+    static QDate parse(const QString &text, const QLocale &locale, const QString &format);
 
 Q_SIGNALS:
     void typingRefused(const QString &message);

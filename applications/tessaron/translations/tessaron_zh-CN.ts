@@ -3429,6 +3429,10 @@ Please contact support if you need to continue using this project.</source>
         <source>Every %1</source>
         <translation>每%1</translation>
     </message>
+    <message>
+        <source>End time</source>
+        <translation>结束时间</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleGridView</name>
@@ -4055,6 +4059,21 @@ change the port configured for the sync server in Preferences.</source>
     </message>
 </context>
 <context>
+    <name>TypedDateTimeEdit</name>
+    <message>
+        <source>&quot;%1&quot; is not a date and time.</source>
+        <translation>“%1”不是日期和时间。</translation>
+    </message>
+    <message>
+        <source>%1 is before %2.</source>
+        <translation>%1 早于 %2。</translation>
+    </message>
+    <message>
+        <source>%1 is after %2.</source>
+        <translation>%1 晚于 %2。</translation>
+    </message>
+</context>
+<context>
     <name>TypedTimeEdit</name>
     <message>
         <source>&quot;%1&quot; is not a time of day.</source>
@@ -4071,6 +4090,10 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>%1 is later than %2.</source>
         <translation>%1 晚于 %2。</translation>
+    </message>
+    <message>
+        <source>%1 is earlier than %2.</source>
+        <translation>%1 早于 %2。</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "app/location/utilityconstants.h"
 #include "app/veskpreferences.h"
 #include "gui_kit/actioncheckbox.h"
+#include "gui_kit/typedtimeedit.h"
 #include "gui_kit/commandbutton.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QLocale>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -100,7 +102,9 @@ void ControllerSyncWidget::buildForm()
     scheduleTimeEdit = new QCheckBox(controllerPage);
     scheduleTimeEdit->setObjectName(QStringLiteral("scheduleTimeEdit"));
     horizontalLayout->addWidget(scheduleTimeEdit);
-    loadTimeEdit = new QTimeEdit(controllerPage);
+    loadTimeEdit = new TypedTimeEdit(TypedTimeEdit::Mode::Clock, controllerPage);
+    // A plain time edit's format, the locale's short time.
+    loadTimeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
     loadTimeEdit->setObjectName(QStringLiteral("loadTimeEdit"));
     horizontalLayout->addWidget(loadTimeEdit);
     horizontalLayout->addSpacerItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -27,6 +27,7 @@ class QStandardItemModel;
 class QStackedWidget;
 class QTableView;
 class QTimeEdit;
+class TypedTimeEdit;
 
 namespace Vesk {
 class AbstractIssueTracker;
@@ -106,7 +107,7 @@ private:
     QLabel *statusLabel = nullptr;
     QTableView *controllerTable = nullptr;
     QCheckBox *scheduleTimeEdit = nullptr;
-    QTimeEdit *loadTimeEdit = nullptr;
+    TypedTimeEdit *loadTimeEdit = nullptr;
     ActionCheckBox *autoLoadEdit = nullptr;
     CommandButton *activateButton = nullptr;
     CommandButton *cancelButton = nullptr;

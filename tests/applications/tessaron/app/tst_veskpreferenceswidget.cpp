@@ -2,6 +2,7 @@
 #include "app/veskpreferenceswidget.h"
 #include "gui_kit/actioncheckbox.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/typedtimeedit.h"
 #include "gui_kit/widgetmessageprompt.h"
 #include "settings/versionedsettings.h"
 
@@ -32,6 +33,18 @@ void resetAll()
 QVariant stored(quint32 id)
 {
     return VeskPreferences::instance()->value(id);
+}
+
+// Key by key, as a keyboard sends them; characters beyond ASCII (上午) come as text only, as
+// an input method gives them.
+void keyClicksAnyText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // Types into a spin box's line as a user would, then leaves it.
@@ -107,6 +120,9 @@ private Q_SLOTS:
     void editorsFollowTheAccessLevel();
     void scheduleUserRestoresOnlyTheSchedulePreferences();
     void weekStartIsStoredAsTheHour();
+    void typedTimes_data();
+    void typedTimes();
+    void weekStartStepsByTheHour();
     void sameLanguageWritesNothing();
     void otherLanguageIsStoredAndAnnounced();
     void adminRestoreShowsTheDefaults();
@@ -356,6 +372,104 @@ void tst_VeskPreferencesWidget::unknownStoredLanguageShowsEnglish()
     dialog.show();
     QCOMPARE(dialog.languageEdit->currentIndex(), 0);
     QCOMPARE(stored(VeskPreferences::Language).toString(), QStringLiteral("xx"));
+}
+
+// Both time fields take a time typed key by key, in their own format and the locale's short
+// forms; a text they cannot read keeps the stored value and says why.
+void tst_VeskPreferencesWidget::typedTimes_data()
+{
+    QTest::addColumn<bool>("weekStart");
+    QTest::addColumn<QString>("locale");
+    // -1: no select-all first, the text typed over the field's first section.
+    QTest::addColumn<bool>("overSection");
+    QTest::addColumn<QString>("text");
+    // Invalid: refused.
+    QTest::addColumn<QTime>("time");
+    const struct
+    {
+        bool weekStart;
+        const char *name;
+        const char *locale;
+        bool overSection;
+        const char *text;
+        QTime time;
+    } rows[] = {
+        {true, "6 am", "en_GB", false, "6 am", QTime(6, 0)},
+        {true, "6am", "en_GB", false, "6am", QTime(6, 0)},
+        {true, "a bare hour", "en_GB", false, "7", QTime(7, 0)},
+        {true, "a bare hour over the hour", "en_GB", true, "6", QTime(6, 0)},
+        {true, "12-hour afternoon", "en_GB", false, "7 pm", QTime(19, 0)},
+        {true, "24-hour clock", "en_GB", false, "19:00", QTime(19, 0)},
+        {true, "midnight", "en_GB", false, "12am", QTime(0, 0)},
+        {true, "the locale's morning first", "zh_CN", false, "上午7", QTime(7, 0)},
+        {true, "the locale's afternoon after", "zh_CN", false, "7 下午", QTime(19, 0)},
+        {true, "no hour 24", "en_GB", false, "24", QTime()},
+        {true, "no 13 pm", "en_GB", false, "13 pm", QTime()},
+        {true, "a word", "en_GB", false, "dawn", QTime()},
+        {false, "with seconds", "en_GB", false, "03:00:00", QTime(3, 0)},
+        {false, "a bare hour", "en_GB", false, "04", QTime(4, 0)},
+        {false, "the field's format", "en_GB", false, "03:45", QTime(3, 45)},
+        {false, "over the hour", "en_GB", true, "5", QTime(5, 0)},
+        {false, "12-hour form", "en_GB", false, "3:30pm", QTime(15, 30)},
+        {false, "the US format", "en_US", false, "3:30 AM", QTime(3, 30)},
+        {false, "no 24:00", "en_GB", false, "24:00", QTime()},
+        {false, "no minute 60", "en_GB", false, "3:60", QTime()},
+        {false, "three digits", "en_GB", false, "300", QTime()},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s: %s", row.weekStart ? "week start" : "programming start", row.name)
+            << row.weekStart << QString::fromLatin1(row.locale) << row.overSection << QString::fromUtf8(row.text) << row.time;
+}
+
+void tst_VeskPreferencesWidget::typedTimes()
+{
+    QFETCH(bool, weekStart);
+    QFETCH(QString, locale);
+    QFETCH(bool, overSection);
+    QFETCH(QString, text);
+    QFETCH(QTime, time);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TypedTimeEdit *edit = weekStart ? dialog.scheduleStartTimeEdit : dialog.syncTimeEdit;
+    const quint32 id = weekStart ? VeskPreferences::ScheduleColumnStart : VeskPreferences::SyncScheduleTime;
+    const QVariant old = stored(id);
+    QSignalSpy refused(edit, &TypedTimeEdit::typingRefused);
+    edit->setFocus();
+    if (overSection)
+        edit->setSelectedSection(QDateTimeEdit::HourSection);
+    else
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    keyClicksAnyText(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QLocale::setDefault(before);
+    if (time.isValid()) {
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(stored(id), weekStart ? QVariant(uint(time.hour())) : QVariant(time));
+        QCOMPARE(edit->time(), time);
+    } else {
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(!edit->refusal().isEmpty());
+        QCOMPARE(stored(id), old);
+        QCOMPARE(edit->time(), weekStart ? QTime(int(old.toUInt()), 0) : old.toTime());
+    }
+}
+
+// The arrows step the hour, also while the cursor stands in "am".
+void tst_VeskPreferencesWidget::weekStartStepsByTheHour()
+{
+    VeskPreferencesWidget dialog(0);
+    dialog.show();
+    TypedTimeEdit *edit = dialog.scheduleStartTimeEdit;
+    QCOMPARE(edit->time(), QTime(4, 0));
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::AmPmSection);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->time(), QTime(5, 0));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(stored(VeskPreferences::ScheduleColumnStart), QVariant(5u));
 }
 
 QTEST_MAIN(tst_VeskPreferencesWidget)

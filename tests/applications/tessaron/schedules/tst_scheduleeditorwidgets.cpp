@@ -1,5 +1,5 @@
 #include "schedules/typeddateedit.h"
-#include "schedules/typedtimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 #include "schedules/astrotimeedit.h"
 #include "schedules/datelistwidget.h"
 #include "schedules/durationwidget.h"

@@ -2,7 +2,7 @@
 // attached, set as the dialog's content, the schedule loaded, then execModal, with the steps
 // taken inside the dialog's event loop.
 #include "schedules/typeddateedit.h"
-#include "schedules/typedtimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
 

@@ -7,7 +7,8 @@
 #include "schedules/offsetspinbox.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/typeddateedit.h"
-#include "schedules/typedtimeedit.h"
+#include "schedules/typeddatetimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 
 #include "../commands/showfixture.h"
 
@@ -28,17 +29,36 @@ using namespace Vesk;
 
 namespace {
 
+// Berlin's clock, so that a field that turned typed times into local ones would move the
+// hours that daylight saving skips or repeats.
+const bool InBerlin = [] {
+    qputenv("TZ", "Europe/Berlin");
+    return true;
+}();
+
 // The fixture's schedule, made daily from 1 March to 30 June 2026, starting at 9:00.
 const QDate Start(2026, 3, 1);
 const QDate Until(2026, 6, 30);
 
 enum class Field { StartDate, UntilDate, Exception, ClockTime, Duration, Offset };
 
+// Key by key, as a keyboard sends them; characters beyond ASCII (上午) come as text only, as
+// an input method gives them.
+void keyClicksAnyText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // Types text into field as a user does: the field's text selected, then key by key.
 void type(QAbstractSpinBox *field, const QString &text, bool pressReturn = true)
 {
     field->selectAll();
-    QTest::keyClicks(field, text);
+    keyClicksAnyText(field, text);
     if (pressReturn)
         QTest::keyClick(field, Qt::Key_Return);
 }
@@ -62,9 +82,15 @@ private Q_SLOTS:
     void typedTextIsTakenWithoutReturn_data();
     void typedTextIsTakenWithoutReturn();
     void exceptionPopupOpensOnTheNextOccurrence();
+    void typedEndTimes_data();
+    void typedEndTimes();
+    void endTimeTypedOverOneSection_data();
+    void endTimeTypedOverOneSection();
 
 private:
     void open(bool astronomical);
+    // The schedule as the end field's reproductions have it: 26 Dec 2026 17:00 to 20:00.
+    void openFixedEnd();
     const Schedule &shown() const { return *m_form->schedule(); }
 
     ShowFixture m_show;
@@ -142,6 +168,10 @@ void tst_TypedFields::typedDates_data()
         {"two fields", "en_GB", "31/01", QDate()},
         {"a word", "en_GB", "tomorrow", QDate()},
         {"three-digit year", "en_GB", "31/01/202", QDate()},
+        {"leap day", "en_GB", "29/02/2028", QDate(2028, 2, 29)},
+        {"no leap day in 2027", "en_GB", "29/02/2027", QDate()},
+        {"the night the clocks go forward", "en_GB", "28/03/2027", QDate(2027, 3, 28)},
+        {"the night the clocks go back", "en_GB", "31/10/2027", QDate(2027, 10, 31)},
     };
     for (const Field field : {Field::StartDate, Field::UntilDate, Field::Exception}) {
         const char *fieldName = field == Field::StartDate ? "start" : field == Field::UntilDate ? "until" : "exception";
@@ -385,6 +415,116 @@ void tst_TypedFields::exceptionPopupOpensOnTheNextOccurrence()
     list->confirmButton()->click();
     QCOMPARE(requested.count(), 0);
     QVERIFY(list->messageLabel()->text().contains(QLocale().toString(today.addDays(10), list->dateEdit()->displayFormat())));
+}
+
+void tst_TypedFields::openFixedEnd()
+{
+    open(false);
+    ShowTest::edit([&] {
+        Archive::ObjectPtr<Schedule> s = Archive::editObject(ShowArray::Schedule, m_show.schedule, 0);
+        s->setStartDate(QDate(2026, 12, 26));
+        s->setStartTime(QTime(17, 0));
+        s->setRecurrence(ScheduleRecurrence());
+        s->setEndMode(Schedule::FixedEnd);
+        s->setFixedEnd(QDateTime(QDate(2026, 12, 26), QTime(20, 0), Qt::UTC));
+    });
+    m_form->setScheduleId(qint32(m_show.schedule));
+    QCOMPARE(m_form->endDateTimeEdit()->text(), QStringLiteral("20:00:00  26/12/2026"));
+}
+
+void tst_TypedFields::typedEndTimes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    // Invalid: refused.
+    QTest::addColumn<QDateTime>("end");
+    const auto at = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); };
+    QTest::newRow("the field's own format") << "en_GB" << "23:15:00  26/12/2026" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("own format, one space") << "en_GB" << "22:00:00 26/12/2026" << at(2026, 12, 26, 22, 0);
+    QTest::newRow("no seconds") << "en_GB" << "23:15 26/12/2026" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("date first") << "en_GB" << "27/12/2026 01:30" << at(2026, 12, 27, 1, 30);
+    QTest::newRow("two-digit year") << "en_GB" << "23:15 26/12/26" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("12-hour time") << "en_GB" << "11:15pm 26/12/2026" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("12-hour time with a space") << "en_GB" << "11:15 pm 26 Dec 2026" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("month name") << "en_GB" << "23:15 26 December 2026" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("the locale's month-first date") << "en_US" << "12/27/2026 8:00 AM" << at(2026, 12, 27, 8, 0);
+    QTest::newRow("ISO") << "en_GB" << "2026-12-27T08:00" << at(2026, 12, 27, 8, 0);
+    QTest::newRow("a time alone keeps the date") << "en_GB" << "23:15" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("a date alone keeps the time") << "en_GB" << "27/12/2026" << at(2026, 12, 27, 20, 0);
+    QTest::newRow("leap day") << "en_GB" << "12:00:00  29/02/2028" << at(2028, 2, 29, 12, 0);
+    QTest::newRow("skipped hour, spring") << "en_GB" << "02:30:00  28/03/2027" << at(2027, 3, 28, 2, 30);
+    QTest::newRow("repeated hour, autumn") << "en_GB" << "02:30:00  31/10/2027" << at(2027, 10, 31, 2, 30);
+    QTest::newRow("the Chinese afternoon") << "zh_CN" << "2026/12/26 下午11:15" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("before the start") << "en_GB" << "16:00:00  26/12/2026" << QDateTime();
+    QTest::newRow("a minute after the start at least") << "en_GB" << "17:00:30  26/12/2026" << QDateTime();
+    QTest::newRow("no 29 February 2027") << "en_GB" << "12:00 29/02/2027" << QDateTime();
+    QTest::newRow("no hour 25") << "en_GB" << "25:00 26/12/2026" << QDateTime();
+    QTest::newRow("no 32 December") << "en_GB" << "23:15 32/12/2026" << QDateTime();
+    QTest::newRow("two times") << "en_GB" << "23:15 23:30 26/12/2026" << QDateTime();
+    QTest::newRow("a word") << "en_GB" << "tomorrow" << QDateTime();
+    QTest::newRow("three-digit year") << "en_GB" << "23:15 26/12/202" << QDateTime();
+}
+
+void tst_TypedFields::typedEndTimes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, end);
+    openFixedEnd();
+    TypedDateTimeEdit *edit = m_form->endDateTimeEdit();
+    edit->setLocale(QLocale(locale));
+    QVERIFY(edit->isVisible());
+    const QDateTime before = shown().fixedEnd();
+    QSignalSpy refused(edit, &TypedDateTimeEdit::typingRefused);
+    type(edit, text);
+    if (end.isValid()) {
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(shown().fixedEnd(), end);
+        QCOMPARE(shown().endMode(), quint8(Schedule::FixedEnd));
+    } else {
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(!edit->refusal().isEmpty());
+        QCOMPARE(shown().fixedEnd(), before);
+    }
+    // The field shows what the schedule holds, never a value it does not.
+    QCOMPARE(edit->dateTime(), shown().fixedEnd());
+    QCOMPARE(edit->text(), QLocale(locale).toString(shown().fixedEnd(), edit->displayFormat()));
+    // One edit for the whole text, or none.
+    QCOMPARE(m_controller->stack()->count(), end.isValid() ? 1 : 0);
+}
+
+// Digits typed over one selected section change that section and keep the rest.
+void tst_TypedFields::endTimeTypedOverOneSection_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("end");
+    QTest::newRow("hour") << int(QDateTimeEdit::HourSection) << "23" << QDateTime(QDate(2026, 12, 26), QTime(23, 0), Qt::UTC);
+    QTest::newRow("minute") << int(QDateTimeEdit::MinuteSection) << "45" << QDateTime(QDate(2026, 12, 26), QTime(20, 45), Qt::UTC);
+    QTest::newRow("year") << int(QDateTimeEdit::YearSection) << "2027" << QDateTime(QDate(2027, 12, 26), QTime(20, 0), Qt::UTC);
+    QTest::newRow("a whole text over the hour") << int(QDateTimeEdit::HourSection) << "23:15:00  26/12/2026"
+                                                << QDateTime(QDate(2026, 12, 26), QTime(23, 15), Qt::UTC);
+    QTest::newRow("an hour before the start") << int(QDateTimeEdit::HourSection) << "16" << QDateTime();
+}
+
+void tst_TypedFields::endTimeTypedOverOneSection()
+{
+    QFETCH(int, section);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, end);
+    openFixedEnd();
+    TypedDateTimeEdit *edit = m_form->endDateTimeEdit();
+    edit->setSelectedSection(QDateTimeEdit::Section(section));
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(shown().fixedEnd(), end.isValid() ? end : QDateTime(QDate(2026, 12, 26), QTime(20, 0), Qt::UTC));
+
+    QCOMPARE(edit->refusal().isEmpty(), end.isValid());
+    // The field goes on taking typing afterwards.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("21:00:00  26/12/2026"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(shown().fixedEnd(), QDateTime(QDate(2026, 12, 26), QTime(21, 0), Qt::UTC));
 }
 
 QTEST_MAIN(tst_TypedFields)

@@ -53,7 +53,7 @@
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
-#include "schedules/typedtimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 #include "schedules/durationwidget.h"
 #include "playlists/playlistpickerwidget.h"
 #include "gui_kit/orviktabtitle.h"

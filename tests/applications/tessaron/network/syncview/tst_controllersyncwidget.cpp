@@ -9,6 +9,7 @@
 
 #include "files/progressvariant.h"
 #include "gui_kit/progressoverlaywidget.h"
+#include "gui_kit/typedtimeedit.h"
 
 #include <QLabel>
 #include <QListView>
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void cancelledWait_data();
     void cancelledWait();
     void timeBurstWritesOnce();
+    void typedLoadTime_data();
+    void typedLoadTime();
     void otherKeyWritesThePendingOneFirst();
     void destructionWritesTheRunningBurst();
     void issuesTabFirst_data();
@@ -297,6 +300,40 @@ void tst_ControllerSyncWidget::timeBurstWritesOnce()
     QCOMPARE(written.count(), 1);
     QCOMPARE(written.at(0).at(0).toUInt(), uint(VeskPreferences::SyncScheduleTime));
     QCOMPARE(preferences->value(VeskPreferences::SyncScheduleTime).toTime(), QTime(7, 15));
+}
+
+// The load time takes a time typed key by key; a text it cannot read keeps the old time.
+void tst_ControllerSyncWidget::typedLoadTime_data()
+{
+    QTest::addColumn<QString>("text");
+    // Invalid: refused.
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("hours and minutes") << "03:00" << QTime(3, 0);
+    QTest::newRow("with seconds") << "03:00:00" << QTime(3, 0);
+    QTest::newRow("a bare hour") << "04" << QTime(4, 0);
+    QTest::newRow("12-hour form") << "7:30pm" << QTime(19, 30);
+    QTest::newRow("no 24:00") << "24:00" << QTime();
+    QTest::newRow("a word") << "soon" << QTime();
+}
+
+void tst_ControllerSyncWidget::typedLoadTime()
+{
+    QFETCH(QString, text);
+    QFETCH(QTime, time);
+    VeskPreferences::instance()->setValue(VeskPreferences::SyncAtTime, true);
+    VeskPreferences::instance()->setValue(VeskPreferences::SyncScheduleTime, QTime(2, 0));
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(twoRows()), nullptr, nullptr);
+    auto *edit = dialog.findChild<TypedTimeEdit *>(QStringLiteral("loadTimeEdit"));
+    QVERIFY(edit && edit->isEnabled());
+    QCOMPARE(edit->time(), QTime(2, 0));
+    QSignalSpy refused(edit, &TypedTimeEdit::typingRefused);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(refused.count(), time.isValid() ? 0 : 1);
+    QCOMPARE(edit->time(), time.isValid() ? time : QTime(2, 0));
+    dialog.timeEditor().commit();
+    QCOMPARE(VeskPreferences::instance()->value(VeskPreferences::SyncScheduleTime).toTime(), time.isValid() ? time : QTime(2, 0));
 }
 
 void tst_ControllerSyncWidget::otherKeyWritesThePendingOneFirst()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,7 +14,9 @@ class QWidget;
 // key as an edit of the section under the cursor and bound each step's value, so "31 Jan 2027"
 // or "1:30:00" come out as something else. While a session runs, keys go to the line edit as
 // plain text (the field's validate() lets any text stand), and the field reads the whole text
-// once typing ends: Return, leaving the field, or a Save that takes it first.
+// once typing ends: Return, leaving the field, or a Save that takes it first. Typing over one
+// selected section (the hour, the day) keeps the rest of the text, so "23" over the hour of
+// "20:00:00" reads "23:00:00"; a whole value typed over a section is read on its own too.
 class TypingSession
 {
 public:
@@ -29,9 +32,15 @@ public:
     // the box, which reports the editing finished), Cancel calls restore.
     bool handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<void()> &take,
                 const std::function<void()> &restore);
+    // The texts to read, best first: the field's whole text, then what was typed over a section
+    // when the rest is still as it was.
+    QStringList candidates(const QLineEdit *edit) const;
     // Shows why a typed text was refused under the field; true for no refusal.
     static bool report(QWidget *field, const QString &refusal);
 
 private:
     bool m_active = false;
+    // The text before and after the part the session began to replace.
+    QString m_before;
+    QString m_after;
 };

@@ -1,4 +1,4 @@
-#include "schedules/typedtimeedit.h"
+#include "gui_kit/typedtimeedit.h"
 
 #include "gui_kit/naturaltimevalidator.h"
 
@@ -27,10 +27,28 @@ TypedTimeEdit::TypedTimeEdit(Mode mode, QWidget *parent) : QTimeEdit(parent), m_
 
 TypedTimeEdit::~TypedTimeEdit() = default;
 
-int TypedTimeEdit::parse(const QString &text, Mode mode)
+int TypedTimeEdit::parse(const QString &text, Mode mode, const QLocale &locale)
 {
-    QString t = text.simplified().toLower();
+    QString t = text.simplified().toCaseFolded();
     t.remove(QLatin1Char(' '));
+    if (mode == Mode::Clock) {
+        // The locale's words for am and pm, before or after the time ("上午6", "6 上午").
+        for (const auto &[word, english] : {std::pair{locale.amText(), QStringLiteral("am")}, {locale.pmText(), QStringLiteral("pm")}}) {
+            QString folded = word.toCaseFolded();
+            folded.remove(QLatin1Char(' '));
+            if (folded.isEmpty() || folded == english)
+                continue;
+            if (t.startsWith(folded))
+                t = t.mid(folded.size()) + english;
+            else if (t.endsWith(folded))
+                t = t.left(t.size() - folded.size()) + english;
+        }
+        if (t.size() > 2 && (t.startsWith(QLatin1String("am")) || t.startsWith(QLatin1String("pm"))))
+            t = t.mid(2) + t.left(2);
+        static const QRegularExpression hour(QStringLiteral("^\\d{1,2}$"));
+        if (hour.match(t).hasMatch())
+            return t.toInt() < 24 ? t.toInt() * 3600000 : -1;
+    }
     qint64 ms = -1;
     static const QRegularExpression colon(QStringLiteral("^(\\d{1,2}):(\\d\\d)(?::(\\d\\d))?$"));
     static const QRegularExpression units(
@@ -67,18 +85,25 @@ bool TypedTimeEdit::takeTypedText()
 {
     if (!m_typing.active())
         return true;
-    const QString text = lineEdit()->text();
+    const QStringList texts = m_typing.candidates(lineEdit());
     m_typing.end();
-    const int ms = parse(text, m_mode);
+    int ms = -1;
+    for (const QString &candidate : texts) {
+        if ((ms = parse(candidate, m_mode, locale())) >= 0)
+            break;
+    }
     const QTime typed = ms < 0 ? QTime() : QTime(0, 0).addMSecs(ms);
+    const QString text = texts.last();
+    const QLocale shown = locale();
     QString refusal;
     if (!typed.isValid())
         refusal = m_mode == Mode::Clock ? tr("\"%1\" is not a time of day.").arg(text)
                                         : tr("\"%1\" is not a length under a day.").arg(text);
     else if (typed < minimumTime())
-        refusal = tr("%1 is shorter than %2.").arg(typed.toString(displayFormat()), minimumTime().toString(displayFormat()));
+        refusal = (m_mode == Mode::Clock ? tr("%1 is earlier than %2.") : tr("%1 is shorter than %2."))
+                      .arg(shown.toString(typed, displayFormat()), shown.toString(minimumTime(), displayFormat()));
     else if (typed > maximumTime())
-        refusal = tr("%1 is later than %2.").arg(typed.toString(displayFormat()), maximumTime().toString(displayFormat()));
+        refusal = tr("%1 is later than %2.").arg(shown.toString(typed, displayFormat()), shown.toString(maximumTime(), displayFormat()));
     m_refusal = refusal;
     setTime(refusal.isEmpty() ? typed : time());
     if (TypingSession::report(this, refusal))
@@ -94,6 +119,14 @@ void TypedTimeEdit::keyPressEvent(QKeyEvent *event)
         QTimeEdit::keyPressEvent(event);
     if (!wasTyping && m_typing.active())
         Q_EMIT typingStarted();
+}
+
+void TypedTimeEdit::stepBy(int steps)
+{
+    // Up on "4 am" means 5 am, not 4 pm.
+    if (currentSection() == AmPmSection && !(displayedSections() & MinuteSection))
+        setCurrentSection(HourSection);
+    QTimeEdit::stepBy(steps);
 }
 
 void TypedTimeEdit::focusOutEvent(QFocusEvent *event)

@@ -1,9 +1,10 @@
-#include "schedules/typingsession.h"
+#include "gui_kit/typingsession.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 namespace {
@@ -30,11 +31,24 @@ TypingSession::Key TypingSession::keyPress(QAbstractSpinBox *box, QLineEdit *edi
     const bool erase = modifiers == Qt::NoModifier && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
     if (!printable && !erase && !(m_active && isMoveKey(key) && modifiers == Qt::NoModifier))
         return m_active && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab) ? Key::Finish : Key::Other;
-    // The first key over a selected section starts a new text: the field is typed afresh.
-    if (!m_active && printable && edit->hasSelectedText())
-        edit->selectAll();
+    if (!m_active) {
+        const QString text = edit->text();
+        const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int to = edit->hasSelectedText() ? from + edit->selectedText().size() : from;
+        m_before = text.left(from);
+        m_after = text.mid(to);
+        // The line edit's own selection, so that its cursor stays where the typing goes.
+        if (edit->hasSelectedText())
+            edit->setSelection(from, to - from);
+    }
     m_active = true;
-    QCoreApplication::sendEvent(edit, event);
+    {
+        // The box would read its text again whenever the cursor crosses into another section
+        // and, finding no value in it, put its old value back: the text is read when typing
+        // ends, not before.
+        const QSignalBlocker quiet(edit);
+        QCoreApplication::sendEvent(edit, event);
+    }
     event->accept();
     return Key::Typed;
 }
@@ -56,6 +70,19 @@ bool TypingSession::handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *ev
         return false;
     }
     return false;
+}
+
+QStringList TypingSession::candidates(const QLineEdit *edit) const
+{
+    const QString text = edit->text();
+    QStringList texts{text};
+    if ((m_before.isEmpty() && m_after.isEmpty()) || text.size() < m_before.size() + m_after.size()
+        || !text.startsWith(m_before) || !text.endsWith(m_after))
+        return texts;
+    const QString typed = text.mid(m_before.size(), text.size() - m_before.size() - m_after.size()).trimmed();
+    if (!typed.isEmpty() && typed != text)
+        texts.append(typed);
+    return texts;
 }
 
 bool TypingSession::report(QWidget *field, const QString &refusal)
