@@ -31,6 +31,11 @@ ChangeScheduleRecurrenceOp::ChangeScheduleRecurrenceOp(const Vesk::ScheduleRecur
 {
 }
 
+ChangeScheduleRecurrenceOp::ChangeScheduleRecurrenceOp(const Vesk::ScheduleRecurrence &recurrence, const QDate &until)
+    : m_defaultUntil(false), m_givenUntil(until), m_recurrence(recurrence)
+{
+}
+
 QString ChangeScheduleRecurrenceOp::text() const
 {
     return QCoreApplication::translate("ScheduleOperations", "Change schedule recurrence");
@@ -38,6 +43,13 @@ QString ChangeScheduleRecurrenceOp::text() const
 
 bool ChangeScheduleRecurrenceOp::canApply(const Vesk::Schedule *schedule) const
 {
+    if (m_givenUntil.isValid()) {
+        if (schedule->recurrence() == m_recurrence && schedule->untilDate() == m_givenUntil)
+            return false;
+        if (!m_until.isValid())
+            m_until = m_givenUntil;
+        return true;
+    }
     if (schedule->recurrence() == m_recurrence)
         return false;
     if (m_defaultUntil && schedule->recurrence().kind == Vesk::ScheduleRecurrence::None)

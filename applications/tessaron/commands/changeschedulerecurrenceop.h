@@ -15,6 +15,8 @@ class ChangeScheduleRecurrenceOp : public AbstractOperation<Vesk::Schedule>
 {
 public:
     ChangeScheduleRecurrenceOp(const Vesk::ScheduleRecurrence &recurrence, bool defaultUntil);
+    // Sets the until date too: a recurrence the user had set before comes back with its own.
+    ChangeScheduleRecurrenceOp(const Vesk::ScheduleRecurrence &recurrence, const QDate &until);
 
     QString text() const override;
     // Refuses the recurrence the schedule has; otherwise chooses the default until date.
@@ -23,6 +25,7 @@ public:
 
 private:
     bool m_defaultUntil;
+    QDate m_givenUntil;
     Vesk::ScheduleRecurrence m_recurrence;
     // Chosen by canApply, which the pushing rule asks once before the push.
     mutable QDate m_until;

@@ -180,6 +180,7 @@ bool ScheduleEditWidget::takeTypedText()
 void ScheduleEditWidget::setScheduleId(qint32 id)
 {
     m_scheduleId = id;
+    m_remembered = Remembered();
     if (m_controller)
         m_controller->setEditedObject(Archive::ObjectTag(0, Vesk::ShowArray::Schedule, Archive::ObjectId(id)));
     refresh();
@@ -328,25 +329,60 @@ void ScheduleEditWidget::startKindChanged(int index)
 {
     if (m_updating || m_scheduleId == NoSchedule)
         return;
+    if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
+        rememberStart(*shown);
     if (index == 1)
-        place(new ChangeScheduleStartTypeOp(Schedule::AstroTime{Schedule::Sunrise, 0}));
+        place(new ChangeScheduleStartTypeOp(m_remembered.startAstro.value_or(Schedule::AstroTime{Schedule::Sunrise, 0})));
     else
-        place(new ChangeScheduleStartTypeOp(QTime(12, 0, 0)));
+        place(new ChangeScheduleStartTypeOp(m_remembered.startTime.isValid() ? m_remembered.startTime : QTime(12, 0, 0)));
+}
+
+void ScheduleEditWidget::rememberStart(const Schedule &schedule)
+{
+    if (schedule.start().event == Schedule::ClockTime)
+        m_remembered.startTime = schedule.startTime();
+    else
+        m_remembered.startAstro = schedule.start();
+}
+
+void ScheduleEditWidget::rememberEnd(const Schedule &schedule)
+{
+    switch (schedule.endMode()) {
+    case Schedule::Duration:
+        m_remembered.duration = schedule.durationSeconds();
+        break;
+    case Schedule::FixedEnd:
+        m_remembered.fixedEnd = schedule.fixedEnd();
+        break;
+    case Schedule::AstronomicalEnd:
+        m_remembered.endAstro = schedule.end();
+        break;
+    default:
+        break;
+    }
 }
 
 void ScheduleEditWidget::endKindChanged(int index)
 {
     if (m_updating || m_scheduleId == NoSchedule)
         return;
+    if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
+        rememberEnd(*shown);
     switch (index) {
     case 0:
-        place(new ChangeScheduleEndTypeOp(quint32(std::max(0, currentDurationSecs()))));
+        place(new ChangeScheduleEndTypeOp(m_remembered.duration.value_or(quint32(std::max(0, currentDurationSecs())))));
         break;
-    case 1:
-        place(new ChangeScheduleEndTypeOp(shownStart().addSecs(currentDurationSecs())));
+    case 1: {
+        // An end set before that still follows the start comes back.
+        const QDateTime start = shownStart();
+        const QDateTime end = m_remembered.fixedEnd.isValid() && start.secsTo(m_remembered.fixedEnd) >= 60
+                                  ? m_remembered.fixedEnd
+                                  : start.addSecs(currentDurationSecs());
+        place(new ChangeScheduleEndTypeOp(end));
         break;
+    }
     case 2:
-        place(new ChangeScheduleEndTypeOp(Schedule::AstroTime{Schedule::Sunset, 0}));
+        place(new ChangeScheduleEndTypeOp(m_remembered.endAstro.value_or(Schedule::AstroTime{Schedule::Sunset, 0})));
         break;
     case 3:
         place(new ChangeScheduleEndTypeOp());
@@ -360,7 +396,23 @@ void ScheduleEditWidget::recurrenceChanged(const ScheduleRecurrence &recurrence)
 {
     if (m_updating)
         return;
-    place(new ChangeScheduleRecurrenceOp(recurrence, true));
+    const Archive::ConstObjectPtr<Schedule> shown = schedule();
+    const quint8 oldKind = shown ? shown->recurrence().kind : quint8(ScheduleRecurrence::None);
+    if (!shown || recurrence.kind == oldKind) {
+        place(new ChangeScheduleRecurrenceOp(recurrence, true));
+    } else {
+        // A kind chosen again brings back what it was set to, and so does its until date.
+        m_remembered.recurrences[oldKind] = shown->recurrence();
+        if (oldKind != ScheduleRecurrence::None)
+            m_remembered.until = shown->untilDate();
+        const auto earlier = m_remembered.recurrences.find(recurrence.kind);
+        const ScheduleRecurrence chosen = earlier != m_remembered.recurrences.end() ? earlier->second : recurrence;
+        if (oldKind == ScheduleRecurrence::None && chosen.kind != ScheduleRecurrence::None
+            && m_remembered.until.isValid() && m_remembered.until >= shown->startDate())
+            place(new ChangeScheduleRecurrenceOp(chosen, m_remembered.until));
+        else
+            place(new ChangeScheduleRecurrenceOp(chosen, true));
+    }
     // The editor reads its next value from the controls, so they must show the stored one at
     // once, also on the main stack, where no controller announces the change.
     refresh();

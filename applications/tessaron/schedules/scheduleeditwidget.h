@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
+#include <optional>
+
 class AstroTimeEdit;
 class DateListWidget;
 class DurationWidget;
@@ -95,6 +98,21 @@ private:
     QDateTime shownStart() const;
     void setRepeatingPartsVisible(bool visible);
 
+    // What each side of a choice held when the user switched away from it, so that switching
+    // back brings it again; kept while one schedule is edited.
+    struct Remembered
+    {
+        QTime startTime;
+        std::optional<Vesk::Schedule::AstroTime> startAstro;
+        std::optional<quint32> duration;
+        QDateTime fixedEnd;
+        std::optional<Vesk::Schedule::AstroTime> endAstro;
+        std::map<quint8, Vesk::ScheduleRecurrence> recurrences;
+        QDate until;
+    };
+    void rememberStart(const Vesk::Schedule &schedule);
+    void rememberEnd(const Vesk::Schedule &schedule);
+
     TypedTimeEdit *m_startTimeEdit;
     AstroTimeEdit *m_startAstroEdit;
     TypedDateTimeEdit *m_endDateTimeEdit;
@@ -104,4 +122,5 @@ private:
     qint32 m_scheduleId = NoSchedule;
     QPointer<DialogUndoController> m_controller;
     bool m_updating = false;
+    Remembered m_remembered;
 };

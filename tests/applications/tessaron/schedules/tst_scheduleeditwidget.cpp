@@ -5,6 +5,7 @@
 #include "schedules/datelistwidget.h"
 #include "schedules/durationwidget.h"
 #include "schedules/recurrencewidget.h"
+#include "schedules/flagcheckboxes.h"
 #include "schedules/scheduleeditwidget.h"
 
 #include "../commands/showfixture.h"
@@ -58,6 +59,20 @@ void setDuration(ScheduleEditWidget &form, int seconds)
     form.durationEdit()->timeEdit()->setTime(QTime(0, 0).addSecs(seconds));
 }
 
+// A click on a segment, as the user makes it.
+void click(SegmentedControl *control, int segment)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(segment).center());
+    QCOMPARE(control->currentIndex(), segment);
+}
+
+void typeInto(QAbstractSpinBox *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 void setAstro(AstroTimeEdit *edit, quint8 event, int offset)
 {
     edit->findChild<QComboBox *>()->setCurrentIndex(event);
@@ -95,6 +110,9 @@ private Q_SLOTS:
     void chosenRecurrenceGetsDefaultEnd_data();
     void chosenRecurrenceGetsDefaultEnd();
     void dialogUndoShowsStartDate();
+    void switchingTheStartBackRestoresIt();
+    void switchingTheEndBackRestoresIt();
+    void choosingARecurrenceAgainRestoresIt();
 
 private:
     // The form on the fixture's schedule, bound to a dialog controller when dialog is set.
@@ -554,6 +572,82 @@ void tst_ScheduleEditWidget::dialogUndoShowsStartDate()
     m_controller->stack()->undo();
 
     QCOMPARE(m_form->startDateEdit->date(), Day);
+}
+
+// Within one dialog, each side of the start's choice keeps what the user set on it.
+void tst_ScheduleEditWidget::switchingTheStartBackRestoresIt()
+{
+    open(true);
+    m_form->show();
+    typeInto(m_form->startTimeEdit(), QStringLiteral("17:00"));
+    QCOMPARE(shown()->startTime(), QTime(17, 0));
+    click(m_form->startTypeEdit, 1);
+    // The first visit to Astro starts at sunrise.
+    QCOMPARE(shown()->start().event, quint8(Schedule::Sunrise));
+    setAstro(m_form->startAstroEdit(), Schedule::CivilDusk, 10);
+    click(m_form->startTypeEdit, 0);
+    QCOMPARE(shown()->start().event, quint8(Schedule::ClockTime));
+    QCOMPARE(shown()->startTime(), QTime(17, 0));
+    QCOMPARE(m_form->startTimeEdit()->time(), QTime(17, 0));
+    click(m_form->startTypeEdit, 1);
+    QCOMPARE(shown()->start().event, quint8(Schedule::CivilDusk));
+    QCOMPARE(shown()->start().offsetMinutes, 10);
+    QCOMPARE(m_form->startAstroEdit()->time().event, quint8(Schedule::CivilDusk));
+}
+
+void tst_ScheduleEditWidget::switchingTheEndBackRestoresIt()
+{
+    open(true);
+    m_form->show();
+    setDuration(*m_form, 5400);
+    click(m_form->endTypeEdit, 1);
+    QCOMPARE(shown()->fixedEnd(), at(Day, 10, 30));
+    typeInto(m_form->endDateTimeEdit(), QStringLiteral("22:00:00  01/03/2026"));
+    QCOMPARE(shown()->fixedEnd(), at(Day, 22, 0));
+    click(m_form->endTypeEdit, 3);
+    QCOMPARE(shown()->endMode(), quint8(Schedule::Automatic));
+    click(m_form->endTypeEdit, 1);
+    QCOMPARE(shown()->fixedEnd(), at(Day, 22, 0));
+    click(m_form->endTypeEdit, 0);
+    QCOMPARE(shown()->durationSeconds(), 5400u);
+    click(m_form->endTypeEdit, 2);
+    QCOMPARE(shown()->end().event, quint8(Schedule::Sunset));
+    setAstro(m_form->endAstroEdit(), Schedule::CivilDusk, 5);
+    click(m_form->endTypeEdit, 0);
+    QCOMPARE(shown()->endMode(), quint8(Schedule::Duration));
+    QCOMPARE(shown()->durationSeconds(), 5400u);
+    click(m_form->endTypeEdit, 2);
+    QCOMPARE(shown()->end().event, quint8(Schedule::CivilDusk));
+    QCOMPARE(shown()->end().offsetMinutes, 5);
+    // Another dialog starts afresh.
+    m_form->setScheduleId(qint32(m_show.schedule));
+    click(m_form->endTypeEdit, 2);
+    QCOMPARE(shown()->end().event, quint8(Schedule::Sunset));
+}
+
+void tst_ScheduleEditWidget::choosingARecurrenceAgainRestoresIt()
+{
+    open(true);
+    m_form->show();
+    auto *kind = m_form->recurrenceWidget->findChild<QComboBox *>("recurrenceTypeEdit");
+    kind->setCurrentText("Daily");
+    m_form->recurrenceWidget->findChild<QSpinBox *>("daysEdit")->setValue(3);
+    typeInto(m_form->recurrenceEndEdit, QStringLiteral("20/03/2026"));
+    QCOMPARE(shown()->recurrence(), ScheduleRecurrence::everyNDays(3));
+    kind->setCurrentText("Weekly");
+    QCOMPARE(shown()->recurrence(), ScheduleRecurrence::weekly(0x01));
+    m_form->recurrenceWidget->findChild<FlagCheckboxes *>("weeklyPicker")->setFlags(0x05);
+    QCOMPARE(shown()->recurrence(), ScheduleRecurrence::weekly(0x05));
+    kind->setCurrentText("Daily");
+    QCOMPARE(shown()->recurrence(), ScheduleRecurrence::everyNDays(3));
+    kind->setCurrentText("Weekly");
+    QCOMPARE(shown()->recurrence(), ScheduleRecurrence::weekly(0x05));
+    kind->setCurrentText("None");
+    QCOMPARE(shown()->recurrence().kind, quint8(ScheduleRecurrence::None));
+    kind->setCurrentText("Daily");
+    QCOMPARE(shown()->recurrence(), ScheduleRecurrence::everyNDays(3));
+    QCOMPARE(shown()->untilDate(), QDate(2026, 3, 20));
+    QCOMPARE(m_form->recurrenceEndEdit->date(), QDate(2026, 3, 20));
 }
 
 QTEST_MAIN(tst_ScheduleEditWidget)
