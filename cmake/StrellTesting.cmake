@@ -28,6 +28,31 @@ function(strell_test_timeout test seconds)
     set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
 endfunction()
 
+# Programs a test starts write their sanitizer reports here (tests/shared/childsanitizerreports.cpp);
+# child_sanitizer_reports (tests/CMakeLists.txt), which every test needs as a fixture, fails on any.
+set(STRELL_CHILD_SANITIZER_DIR "${CMAKE_BINARY_DIR}/child-sanitizer-reports")
+
+# strell_test_program(<target>): what every test program has: the shared folder and the redirect of
+# its children's sanitizer reports; every test of the calling folder then needs their check.
+function(strell_test_program target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared/childsanitizerreports.cpp)
+    target_compile_definitions(${target} PRIVATE STRELL_CHILD_SANITIZER_DIR="${STRELL_CHILD_SANITIZER_DIR}")
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
+    # At the folder's end, so that tests added by plain add_test count too.
+    get_property(deferred DIRECTORY PROPERTY STRELL_CHILD_REPORTS_CHECKED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY STRELL_CHILD_REPORTS_CHECKED TRUE)
+        cmake_language(DEFER CALL strell_check_child_reports_of_folder)
+    endif()
+endfunction()
+
+function(strell_check_child_reports_of_folder)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED child_sanitizer_reports)
+    endforeach()
+endfunction()
+
 # strell_add_test(<name> LIBS <libraries...> [SOURCES <extra sources...>] [UNPRIVILEGED] [TIMEOUT <seconds>])
 # Builds <name>.cpp in the calling folder as a Qt Test executable and registers it with ctest,
 # with the default limit unless TIMEOUT names a longer one.
@@ -41,12 +66,12 @@ function(strell_add_test name)
     strell_scaled_seconds(limit ${ARG_TIMEOUT})
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
+    strell_test_program(${name})
     target_compile_definitions(${name} PRIVATE STRELL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     set(environment "QT_QPA_PLATFORM=offscreen;STRELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(ARG_UNPRIVILEGED)
         add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-unprivileged.sh $<TARGET_FILE:${name}>)
-        list(APPEND environment "STRELL_UNPRIVILEGED_RUN=1")
+        list(APPEND environment "STRELL_UNPRIVILEGED_RUN=1" "STRELL_CHILD_SANITIZER_DIR=${STRELL_CHILD_SANITIZER_DIR}")
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
@@ -73,7 +98,7 @@ function(strell_add_screen_test name)
     strell_scaled_seconds(limit ${ARG_TIMEOUT})
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
+    strell_test_program(${name})
     foreach(screen ${ARG_SCREENS})
         add_test(NAME ${name}_${screen}
                  COMMAND xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" $<TARGET_FILE:${name}>)
@@ -112,6 +137,6 @@ function(strell_add_window_manager_test name)
     strell_scaled_seconds(limit ${ARG_TIMEOUT})
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
+    strell_test_program(${name})
     strell_window_manager_test(${name} ${name} ${limit})
 endfunction()

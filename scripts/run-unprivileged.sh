@@ -48,10 +48,23 @@ lsan=$(copy_suppressions "${LSAN_OPTIONS:-}" lsan.supp)
 ubsan=$(copy_suppressions "${UBSAN_OPTIONS:-}" ubsan.supp)
 tsan=$(copy_suppressions "${TSAN_OPTIONS:-}" tsan.supp)
 
+# The sanitizer reports of the programs the test starts (tests/shared/childsanitizerreports.cpp)
+# go to a folder of the user's first, then where the suite checks them.
+reports=${STRELL_CHILD_SANITIZER_DIR:-}
+mkdir "$home/child-reports"
+
 chown -R "$user:" "$home"
 chmod 700 "$home"
 cd "$home"
+set +e
 setpriv --reuid="$user" --regid="$user" --init-groups \
   env HOME="$home" TMPDIR="$home" XDG_RUNTIME_DIR="$home" USER="$user" LOGNAME="$user" \
-  LD_LIBRARY_PATH="$libraries${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+  LD_LIBRARY_PATH="$libraries${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" STRELL_CHILD_SANITIZER_DIR="$home/child-reports" \
   LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="$ubsan" TSAN_OPTIONS="$tsan" "$program" "$@"
+status=$?
+set -e
+if [ -n "$reports" ] && [ -n "$(ls -A "$home/child-reports")" ]; then
+  mkdir -p "$reports"
+  cp "$home/child-reports"/* "$reports"/
+fi
+exit "$status"

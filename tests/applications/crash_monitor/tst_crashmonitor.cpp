@@ -640,7 +640,17 @@ void tst_CrashMonitor::unusableDumpFolderArmsNothing()
     auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(dumpFolder()).constData(), 0700); });
     const QString empty = m_dir.filePath(QStringLiteral("empty"));
     QVERIFY(QDir().mkpath(empty));
-    // Ended by the system's (or a sanitizer's) own handling of the fault.
+    // Ended by the system's own handling of the fault: a sanitizer's report of it would be of a
+    // fault made on purpose.
+    QList<QPair<const char *, QByteArray>> saved;
+    for (const char *name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        saved.append({name, qgetenv(name)});
+        qputenv(name, qgetenv(name) + ":handle_segv=0");
+    }
+    auto restoreOptions = qScopeGuard([&saved] {
+        for (const auto &[name, value] : saved)
+            qputenv(name, value);
+    });
     const Run run = runProgram(empty, QStringLiteral("null"));
     QVERIFY(run.out.contains("crashing"));
     QVERIFY2(!run.err.contains("Internal crash dump generation"), run.err.constData());
