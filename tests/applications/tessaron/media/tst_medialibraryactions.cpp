@@ -556,7 +556,7 @@ void tst_MediaLibraryActions::screenshot()
 {
     const QString shots = QString::fromLocal8Bit(qgetenv("STRELL_SHOT_DIR"));
     if (shots.isEmpty())
-        return;
+        QSKIP("The guide's picture is taken only when STRELL_SHOT_DIR names its folder");
     m_model->waitForAnalyses();
     QCoreApplication::sendPostedEvents();
     m_widget->setViewMode(MediaLibraryWidget::GridMode);

@@ -367,7 +367,11 @@ void tst_DiscoveryController::callbackMayStopDiscovery()
     });
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
     QVERIFY(!discovery.hasInterface(loopbackIndex()));
-    QTest::qWait(200); // the second reply has arrived by now; nothing reads it
+    // Both replies sent; loopback hands a datagram over within the send, so the second lies
+    // unread, or refused, once the events queued by then are handled.
+    QVERIFY(sim.waitForLine(QStringLiteral("answered 127.0.0.1 ")));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(calls, 1);
 }
 

@@ -214,7 +214,8 @@ void tst_PanoramaMediaLibrary::importRefusalsNameTheFileAndWhy_data()
         << QStringList{"cut.mp4", "good.mp4", "pipe.mp4"} << QStringList{damaged, QString(), notLocal} << true << 1;
 }
 
-// The Part's message stays the text; the details name each refused file and why, in order.
+// The box's text says whether some clips or none were imported; its details name each refused
+// file and why, in order.
 void tst_PanoramaMediaLibrary::importRefusalsNameTheFileAndWhy()
 {
     QFETCH(QStringList, files);
@@ -285,7 +286,7 @@ void tst_PanoramaMediaLibrary::screenshots()
 {
     const QString shots = qEnvironmentVariable("STRELL_SHOT_DIR");
     if (shots.isEmpty())
-        return;
+        QSKIP("The guide's pictures are taken only when STRELL_SHOT_DIR names their folder");
     MediaLibraryWidget *lib = library();
     VeskWindow *window = gui()->primaryWindow();
     // A named folder beside the clips.

@@ -238,20 +238,25 @@ void tst_PlaylistPropertiesWidget::hiddenIsWhatTheListsReport()
 {
     PlaylistPropertiesWidget form;
     showA(form, nullptr);
+    PlaylistArchiveModel list;
+    // What the list says of the playlist's row, after a reload.
+    const auto reported = [&] {
+        list.reload();
+        QVariantList values;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QModelIndex index = list.index(row, 0);
+            if (index.data(ArchiveObjectModel::ObjectIdRole).toUInt() == m_show.playlistA)
+                values << index.data(PlaylistArchiveModel::HiddenFromOverrideRole);
+        }
+        return values;
+    };
+    QCOMPARE(reported(), QVariantList{false});
     form.hiddenEdit->click();
     QCOMPARE(stored(m_show.playlistA)->flags() & 0x8, 0x8u);
-    PlaylistArchiveModel list;
-    list.reload();
-    bool found = false;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        const QModelIndex index = list.index(row, 0);
-        if (index.data(ArchiveObjectModel::ObjectIdRole).toUInt() != m_show.playlistA)
-            continue;
-        found = true;
-        QCOMPARE(PlaylistArchiveModel::HiddenFromOverrideRole, 258);
-        QVERIFY(index.data(258).toBool());
-    }
-    QVERIFY(found);
+    QCOMPARE(reported(), QVariantList{true});
+    form.hiddenEdit->click();
+    QCOMPARE(stored(m_show.playlistA)->flags() & 0x8, 0u);
+    QCOMPARE(reported(), QVariantList{false});
 }
 
 // A control reporting the value the playlist has already, or a refill, leaves no undo step in

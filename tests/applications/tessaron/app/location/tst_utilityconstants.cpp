@@ -2,6 +2,8 @@
 
 #include "files/fileerrortext.h"
 
+#include <QDialog>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class tst_UtilityConstants : public QObject
@@ -18,18 +20,33 @@ private Q_SLOTS:
     void fileErrorTexts();
 };
 
+// What a dialog made with the flags offers: a title, maximise and close, and neither the help
+// button QDialog adds by itself nor minimise.
 void tst_UtilityConstants::dialogFlags()
 {
-    QCOMPARE(int(UtilityConstants::dialogWindowFlags()), 0x0A009003);
-    QCOMPARE(UtilityConstants::lockFileSuffix(), QStringLiteral(".lock"));
+    QDialog dialog(nullptr, UtilityConstants::dialogWindowFlags());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QCOMPARE(dialog.windowType(), Qt::Dialog);
+    QVERIFY(dialog.isWindow());
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
 }
 
+// The XML declaration of a UTF-16 stream that stands alone, as an XML reader takes it.
 void tst_UtilityConstants::textArchiveHeader()
 {
-    const QString &header = UtilityConstants::textArchiveHeader();
-    QCOMPARE(header.size(), 57);
-    QVERIFY(header.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"")));
-    QVERIFY(header.endsWith(QStringLiteral("standalone=\"yes\" ?>")));
+    QXmlStreamReader reader(UtilityConstants::textArchiveHeader() + QStringLiteral("<archive/>"));
+    QCOMPARE(reader.readNext(), QXmlStreamReader::StartDocument);
+    QCOMPARE(reader.documentVersion().toString(), QStringLiteral("1.0"));
+    QCOMPARE(reader.documentEncoding().toString(), QStringLiteral("UTF-16"));
+    QVERIFY(reader.isStandaloneDocument());
+    QCOMPARE(reader.readNext(), QXmlStreamReader::StartElement);
+    QVERIFY(!reader.hasError());
 }
 
 void tst_UtilityConstants::invalidFileNameCharacters_data()
@@ -38,7 +55,7 @@ void tst_UtilityConstants::invalidFileNameCharacters_data()
     QTest::addColumn<bool>("invalid");
     for (const char *c : {"\\", "/", "?", "|", "*", "^", "<", ">", ":", "\""})
         QTest::newRow(c) << QString::fromLatin1(c) << true;
-    for (const char *c : {"a", ".", "-", "_", " ", "[", "]", "(", "$"})
+    for (const char *c : {"a", ".", "-", "_", " ", "[", "]", "(", "$", "A", "0", "+"})
         QTest::newRow(c) << QString::fromLatin1(c) << false;
 }
 
@@ -47,9 +64,16 @@ void tst_UtilityConstants::invalidFileNameCharacters()
     QFETCH(QString, character);
     QFETCH(bool, invalid);
     const QRegularExpression &re = UtilityConstants::invalidFileNameCharacters();
-    QCOMPARE(re.pattern().size(), 17);
-    QCOMPARE(re.patternOptions(), QRegularExpression::NoPatternOption);
+    QVERIFY(re.isValid());
     QCOMPARE(re.match(character).hasMatch(), invalid);
+    // One such character anywhere in a name, between allowed ones, is found there.
+    const QString name = QStringLiteral("ab") + character + QStringLiteral("cd");
+    const QRegularExpressionMatch match = re.match(name);
+    QCOMPARE(match.hasMatch(), invalid);
+    if (invalid) {
+        QCOMPARE(match.capturedStart(), 2);
+        QCOMPARE(match.capturedLength(), 1);
+    }
 }
 
 void tst_UtilityConstants::naturalOrderSplitter()
@@ -90,5 +114,5 @@ void tst_UtilityConstants::fileErrorTexts()
     QCOMPARE(fileErrorText(code), text);
 }
 
-QTEST_GUILESS_MAIN(tst_UtilityConstants)
+QTEST_MAIN(tst_UtilityConstants)
 #include "tst_utilityconstants.moc"

@@ -67,6 +67,31 @@ private:
         return result;
     }
 
+    // The system call the main thread of pid is in, as /proc gives it: its number, then its
+    // arguments.
+    static QString mainThreadCall(qint64 pid)
+    {
+        QFile file(QStringLiteral("/proc/%1/task/%1/syscall").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            return file.errorString();
+        return QString::fromLatin1(file.readAll()).trimmed();
+    }
+
+    // Whether the main thread of pid comes to wait in poll or ppoll, where an idle Qt event loop
+    // sleeps, within ms milliseconds.
+    static bool waitForEventLoop(qint64 pid, int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const QString call = mainThreadCall(pid).section(QLatin1Char(' '), 0, 0);
+            if (call == QString::number(SYS_poll) || call == QString::number(SYS_ppoll))
+                return true;
+            QThread::msleep(20);
+        } while (waited.elapsed() < ms);
+        return false;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_home.prepare()); }
 
@@ -138,7 +163,10 @@ private Q_SLOTS:
             errors += program.readAllStandardError();
         }
         QVERIFY2(monitor > 0, errors.constData());
-        QThread::msleep(500);
+        // The crash is to land in the event loop, whose frames the trace must show: the main
+        // thread waits in poll there.
+        QVERIFY2(waitForEventLoop(pid, 60000), qPrintable(QStringLiteral("the main thread never waited in its event loop: ")
+                                                           + mainThreadCall(pid)));
         auto reap = qScopeGuard([monitor] { ::kill(pid_t(monitor), SIGKILL); });
         QVERIFY(StoppedProcess::stop(monitor));
         QCOMPARE(::syscall(SYS_tgkill, pid_t(pid), pid_t(pid), SIGSEGV), 0L);

@@ -621,7 +621,7 @@ void tst_ProjectsViewWidget::screenshots()
 {
     const QString prefix = qEnvironmentVariable("STRELL_PROJECTS_VIEW_SCREENSHOTS");
     if (prefix.isEmpty())
-        return;
+        QSKIP("The pictures are taken only when STRELL_PROJECTS_VIEW_SCREENSHOTS names their path's start");
     SimulatedController wrongFirmware;
     QString error;
     const SimulatedController::Pairs pairs{{"type", "GVJ"},     {"serial", S3},   {"port", TestPorts::text(184)},

@@ -32,6 +32,7 @@ reader who takes the reply's source port for the node's port is caught. Node-pro
 multicast to 239.192.38.8 at a node's port reach the node they name. It prints one line per event on standard output:
   ready
   request <source address> <source port> <hex of the request>
+  answered <source address> <source port> <replies>   (after every reply to that request is sent)
   badrequest <source address> <source port> <hex>
   connected <node address>
   closed <node address>
@@ -494,6 +495,8 @@ def main():
                     say("request", source[0], source[1], data.hex())
                     for n in nodes:
                         n.answer(source)
+                    # Every reply to it is on its way, for tests that wait until none is left.
+                    say("answered", source[0], source[1], len(nodes))
                 else:
                     say("badrequest", source[0], source[1], data.hex())
             elif kind == "accept":
