@@ -4,7 +4,8 @@
 # ThreadSanitizer (data races, lock-order inversions), each in its own build folder through
 # ccache, the project's libraries shared so that the test programs stay small on disk (the first
 # build's link graph checked first: scripts/check-link-graph.py); then every fuzz target over its
-# seeds (scripts/fuzz.sh --check). Exits non-zero on a failure, on any
+# seeds (scripts/fuzz.sh --check), and the record loaders no seed reaches (scripts/fuzz.sh
+# --coverage). Exits non-zero on a failure, on any
 # sanitizer report, or when no test ran. Each test has its own time limit (cmake/StrellTesting.cmake);
 # STRELL_TEST_TIMEOUT_SCALE=2 doubles them all on a slower machine. Arguments go to ctest and
 # choose tests (scripts/test.sh -R tst_tessaronapp): only those then run, in both builds, and the
@@ -76,4 +77,5 @@ run_tests "$tsan_build" "$@"
 
 if [ $# -eq 0 ]; then
   bash scripts/fuzz.sh --check
+  bash scripts/fuzz.sh --coverage
 fi
