@@ -111,6 +111,10 @@ private Q_SLOTS:
     void hidingPauses_data();
     void hidingPauses();
     void clearStopsAndChoosesNothing();
+    void clipSortedAboveKeepsPlaying();
+    void pickAfterRowsArrivedIsMadeOnce();
+    void activatingThePickedClipChoosesItAgain();
+    void moveWithoutActivationLeavesNoMark();
     void realPlayerPlaysIntoTheRendererAndStops();
 
 private:
@@ -452,6 +456,78 @@ void tst_PanoramaPreviewRuvudeva::clearStopsAndChoosesNothing()
     QCOMPARE(m_controls->currentClip(), -1);
     QVERIFY(m_controls->player()->path().isEmpty());
     QVERIFY(!m_controls->transport()->isEnabled());
+}
+
+// A clip that sorts above the playing one moves its row, not the choice.
+void tst_PanoramaPreviewRuvudeva::clipSortedAboveKeepsPlaying()
+{
+    makeControls();
+    m_controls->selectClip(quint32(m_beta));
+    QVERIFY(m_controls->isOpen());
+    m_log.clear();
+    const int before = pickerRowOf(m_beta);
+    addClip(QStringLiteral("Aardvark"), QStringLiteral("/media/aardvark.mov"));
+    QCOMPARE(pickerRowOf(m_beta), before + 1);
+    QCOMPARE(m_controls->clipPicker()->currentIndex(), before + 1);
+    QCOMPARE(m_log, QStringList());
+    QCOMPARE(m_controls->currentClip(), m_beta);
+    QVERIFY(m_controls->isOpen());
+    QCOMPARE(m_controls->transport()->state, RuvudevaWidget::Playing);
+}
+
+// Rows that came and went leave the picker's own moves the user's: a pick is still made once.
+void tst_PanoramaPreviewRuvudeva::pickAfterRowsArrivedIsMadeOnce()
+{
+    makeControls();
+    const qint32 gamma = addClip(QStringLiteral("Gamma"), QStringLiteral("/media/gamma.mov"));
+    ShowTest::edit([&] {
+        Archive::removeObject(Vesk::ShowArray::MediaClip,
+                              Archive::findObject(Vesk::ShowArray::MediaClip, Archive::ObjectId(gamma), 0), 0);
+    });
+    m_model->reload();
+    pick(m_alpha);
+    m_controls->transport()->playPauseButton()->click();
+    m_log.clear();
+    pick(m_beta);
+    QCOMPARE(m_log, (QStringList{"close", "mode 3"}));
+    QCOMPARE(m_controls->currentClip(), m_beta);
+    // And an edit of the clip left before is no reason to drop the new one.
+    editClip(m_alpha, [](MediaClip &clip) { clip.setName(QStringLiteral("Alpha 2")); });
+    QCOMPARE(m_controls->currentClip(), m_beta);
+}
+
+// Only the activation that ends a move is the move's; the next one, on the same clip, chooses it
+// again from the start.
+void tst_PanoramaPreviewRuvudeva::activatingThePickedClipChoosesItAgain()
+{
+    makeControls();
+    pick(m_alpha);
+    m_controls->transport()->playPauseButton()->click();
+    QVERIFY(m_controls->isOpen());
+    m_log.clear();
+    Q_EMIT m_controls->clipPicker()->activated(pickerRowOf(m_alpha));
+    QCOMPARE(m_log, (QStringList{"close", "mode 3"}));
+    QVERIFY(!m_controls->isOpen());
+    QCOMPARE(m_controls->currentClip(), m_alpha);
+    m_log.clear();
+    Q_EMIT m_controls->clipPicker()->activated(pickerRowOf(m_alpha));
+    QCOMPARE(m_log, (QStringList{"close", "mode 3"}));
+    QCOMPARE(m_controls->currentClip(), m_alpha);
+}
+
+// A move that no activation followed, then a choice made from outside: the next activation is
+// the user's, not the old move's.
+void tst_PanoramaPreviewRuvudeva::moveWithoutActivationLeavesNoMark()
+{
+    makeControls();
+    m_controls->clipPicker()->setCurrentIndex(pickerRowOf(m_alpha));
+    QCOMPARE(m_controls->currentClip(), m_alpha);
+    m_controls->selectClip(quint32(m_beta));
+    QVERIFY(m_controls->isOpen());
+    m_log.clear();
+    Q_EMIT m_controls->clipPicker()->activated(pickerRowOf(m_beta));
+    QCOMPARE(m_log, (QStringList{"close", "mode 3"}));
+    QVERIFY(!m_controls->isOpen());
 }
 
 void tst_PanoramaPreviewRuvudeva::realPlayerPlaysIntoTheRendererAndStops()
