@@ -120,6 +120,7 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         const VeskOperations::ChangeMap changes = VeskOperations::compareProjectSnapshots(edited->snapshot(), snapshot);
         if (!changes.empty())
             VeskOperations::removeStaleReferences(qint32(projectId), database, changes, opening.showDatabase);
+        VeskOperations::followContentSizes(qint32(projectId), database, opening.showDatabase);
         Archive::ObjectPtr<Vesk::Project>(Archive::editObject(Vesk::ShowArray::Project, projectId,
                                                               opening.showDatabase))
             ->setSnapshot(snapshot);

@@ -2,6 +2,7 @@
 
 #include "lx_objects/composition.h"
 #include "lx_objects/draftellayout.h"
+#include "lx_objects/pixelmatrix.h"
 #include "lx_objects/projectproperties.h"
 #include "model/lastmessagehandler.h"
 #include "model/mediaresource.h"
@@ -265,6 +266,73 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
     removeResourcesOfInstances(marked, nullptr, showDatabase);
     for (const Archive::ObjectPtr<> &instance : stale)
         Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, showDatabase);
+}
+
+void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
+{
+    const Archive::ObjectId id = Archive::ObjectId(projectId);
+    struct Resize
+    {
+        Archive::ObjectId instance;
+        QSize size;
+    };
+    std::vector<Resize> resizes;
+    Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
+        Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, showDatabase));
+    while (it.next()) {
+        const Vesk::PanoramaContentInstance &instance = *it.current();
+        if (instance.projectId() != id)
+            continue;
+        QSize size;
+        if (instance.contentKind() < ContentTargetKinds) {
+            const Archive::ObjectPtr<Composition> composition =
+                Archive::findObject(DraftelArray::Composition, instance.compositionId(), database);
+            const ContentTarget *target = composition ? composition->contentTarget(instance.contentKind()) : nullptr;
+            if (target)
+                size = target->size;
+        } else if (instance.contentKind() == Vesk::PanoramaContentInstance::PixelMatrixKind) {
+            const Archive::ObjectPtr<PixelMatrix> matrix =
+                Archive::findObject(DraftelArray::PixelMatrix, instance.pixelMatrixId(), database);
+            if (matrix)
+                size = matrix->size;
+        }
+        // A size that does not fit the stored widths is no size the panorama could show.
+        if (size.isEmpty() || size.width() > 0xffff || size.height() > 0xffff)
+            continue;
+        if (size != QSize(instance.sourceWidth(), instance.sourceHeight()))
+            resizes.push_back({instance.objectId(), size});
+    }
+    if (resizes.empty())
+        return;
+
+    bitvector resized(ContentInstanceCapacity);
+    for (const Resize &resize : resizes) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> copy =
+            Archive::editObject(Vesk::ShowArray::PanoramaContent, resize.instance, showDatabase);
+        const quint16 width = quint16(resize.size.width());
+        const quint16 height = quint16(resize.size.height());
+        if (copy->width() == copy->sourceWidth() && copy->height() == copy->sourceHeight()
+            && (copy->width() != width || copy->height() != height)) {
+            copy->setSize(width, height);
+            if (resize.instance < ContentInstanceCapacity)
+                resized.set(resize.instance);
+        }
+        copy->setSourceSize(width, height);
+    }
+    if (resized.none())
+        return;
+    std::vector<Archive::ObjectId> renamed;
+    Archive::TypedIterator<Vesk::MediaResource> resources(
+        Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, showDatabase));
+    while (resources.next()) {
+        if (resized.test(resources.current()->key().contentInstanceId))
+            renamed.push_back(resources.current()->objectId());
+    }
+    for (const Archive::ObjectId resource : renamed) {
+        const Archive::ObjectPtr<Vesk::MediaResource> copy =
+            Archive::editObject(Vesk::ShowArray::MediaResources, resource, showDatabase);
+        copy->renewUuid();
+    }
 }
 
 void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept, int showDatabase)

@@ -64,6 +64,12 @@ ChangeMap compareProjectSnapshots(const Vesk::Project::Snapshot &before, const V
 // another while a location is being opened).
 void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &changes, int showDatabase = 0);
 
+// Gives the content instances of the project the size their content target or pixel matrix now
+// has in database: the new size becomes the instance's default size, and its size too where it
+// still had the old default (an instance the user resized keeps its size). The media resources
+// of a resized instance get new names, so that the next sync builds the new size.
+void followContentSizes(qint32 projectId, qint32 database, int showDatabase = 0);
+
 // Removes every media resource made for one of the content instances set in instances, with
 // its entry in the media resource usage table, and appends it to kept when given. Found by
 // walking the resources, so that it also holds while the usage tables are still empty (a

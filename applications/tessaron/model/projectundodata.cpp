@@ -149,6 +149,7 @@ void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageH
     const ChangeMap changes = compareProjectSnapshots(project.snapshot(), snapshot);
     if (!changes.empty())
         removeStaleReferences(record.projectId, record.databaseNumber, changes);
+    followContentSizes(record.projectId, record.databaseNumber);
     // The stale pass may have replaced the copy's address map: the same copy, edited again.
     Vesk::Project &updated = Internal::editProject(record.projectId);
     updated.setSnapshot(snapshot);

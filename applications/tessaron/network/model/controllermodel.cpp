@@ -397,6 +397,10 @@ void ControllerModel::updateProjectRows(quint32 projectId, const Vesk::Project &
         if (entry.projectId != projectId)
             continue;
         entry.projectName = Vesk::projectName(qint32(projectId));
+        // An updated project may have renamed its controllers without adding or removing one.
+        const qint32 database = databaseOf(entry.projectUuid);
+        entry.replicationName = replicationName(entry.replicationId, database);
+        entry.controllerName = controllerName(entry.controllerId, database);
         entry.expectedRevision = int32_t(project.revision());
         entry.setFlag(ControllerEntry::RevisionCorrect, entry.has(ControllerEntry::ProjectCorrect)
                                                             && entry.expectedRevision == entry.reportedRevision);

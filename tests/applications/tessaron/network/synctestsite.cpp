@@ -39,7 +39,7 @@ QSize compositionSize()
 }
 
 QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
-                     const QStringList &names, bool compositions)
+                     const QStringList &names, bool compositions, const QList<QSize> &targetSizes)
 {
     const QString projectFile = dir.filePath(QStringLiteral("site.wq2"));
     const bool written = DraftelProjectFiles::writeProjectWith(
@@ -64,7 +64,7 @@ QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 rev
                     continue;
                 auto *composition = new Composition;
                 composition->compositionValue = quint32(n);
-                composition->contentTargets[0].size = compositionSize();
+                composition->contentTargets[0].size = targetSizes.value(n, compositionSize());
                 Archive::ObjectId compositionId = Archive::ObjectId(n);
                 Archive::addObject(DraftelArray::Composition, compositionId, Archive::ObjectPtr<>(composition), db);
             }

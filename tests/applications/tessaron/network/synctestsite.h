@@ -35,8 +35,9 @@ QString secondReplicationName();
 // Writes the project file (controller n: serial, number n + 1 and name names[n] when given)
 // under dir; its path, or empty when it could not be written. With compositions, composition n
 // plays on controller n through its primary target of compositionSize().
+// targetSizes[n], when given, replaces compositionSize() for composition n.
 QString writeProject(const QTemporaryDir &dir, const QUuid &project, quint32 revision, const QList<Unit> &units,
-                     const QStringList &names, bool compositions = false);
+                     const QStringList &names, bool compositions = false, const QList<QSize> &targetSizes = {});
 QSize compositionSize();
 
 // Writes the project and loads it into a fresh project store under dir. Needs an open location

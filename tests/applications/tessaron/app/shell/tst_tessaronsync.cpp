@@ -16,6 +16,10 @@
 #include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/importmediaclipcommand.h"
+#include "commands/moveandresizepanoramacontentcommand.h"
+#include "model/mediaresource.h"
+#include "model/panoramacontentinstance.h"
+#include "model/project.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/shellservices.h"
 #include "gui_kit/widgetfilechooser.h"
@@ -48,6 +52,8 @@
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
+#include "archive/typediterator.h"
+#include "utils/bitvector.h"
 #include "net/networksettings.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
@@ -216,6 +222,7 @@ private Q_SLOTS:
     void unbuildableMediaEndsItsControllersSync();
     void controllerLostDuringSync_data();
     void controllerLostDuringSync();
+    void updateFollowsTheChangedProject();
     void missingServiceReported_data();
     void missingServiceReported();
     void cleanupTestCase();
@@ -676,6 +683,148 @@ void tst_TessaronSync::controllerLostDuringSync()
     if (comesBack)
         QTRY_COMPARE(gateSim.count(QStringLiteral("syncactivate ")), 1);
     QCOMPARE(prompt.shown.size(), 0);
+}
+
+// The media file a unit fetched for the content instance: the name of the instance's resource.
+QString fetchedMedia(const SyncTestSite::Unit &unit, Archive::ObjectId instance)
+{
+    Archive::TypedIterator<Vesk::MediaResource> resources(Archive::objectIterator(Vesk::ShowArray::MediaResources, 0));
+    while (resources.next()) {
+        if (resources.current()->key().contentInstanceId != instance)
+            continue;
+        const QDir media(unit.syncFolder + QStringLiteral("/media"));
+        const QStringList files =
+            media.entryList({resources.current()->resourceUuid().toString() + QStringLiteral(".*")}, QDir::Files);
+        for (const QString &file : files) {
+            if (!file.endsWith(QLatin1String(".zsync")))
+                return media.filePath(file);
+        }
+    }
+    return QString();
+}
+
+// A project imported and its two content targets placed on a panorama, the first then resized
+// by the user; the project file is replaced by a newer revision that renames the second
+// controller and resizes both targets. The program offers Update; after it the item the user
+// had not resized has the new size, the resized one keeps its size, both have the new default
+// size, the Controllers view shows the new name, and the next Sync builds the new size.
+void tst_TessaronSync::updateFollowsTheChangedProject()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    const auto runRevision = [this](quint32 running) {
+        for (int u = 0; u < m_units.size(); ++u) {
+            if (!m_sim.run(QStringLiteral("status %1 {\"projectRevision\": %2}").arg(u).arg(running)))
+                return false;
+        }
+        return true;
+    };
+    const auto runsOld = qScopeGuard([&] { runRevision(revision); });
+
+    QTemporaryDir files;
+    const QStringList oldNames{QStringLiteral("Foyer"), QStringLiteral("Gate")};
+    const QList<QSize> oldSizes{QSize(160, 120), QSize(64, 48)};
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, oldNames, true, oldSizes);
+    QVERIFY(!projectFile.isEmpty());
+    chooser.answers = {{projectFile}};
+    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
+    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
+    QVERIFY(references.next());
+    const qint32 projectId = qint32(references.current()->objectId());
+
+    const QString clipFile = files.filePath(QStringLiteral("hall.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
+    QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+    const qint32 clip = SyncTestSite::clipOfFile(clipFile);
+    QVERIFY(clip >= 0);
+    auto *create = new CreatePanoramaCommand(SyncTestSite::compositionSize());
+    QVERIFY(push(create));
+    const qint32 panorama = create->panoramaId();
+    Archive::ObjectId placed[2];
+    for (int n = 0; n < 2; ++n) {
+        auto *place = new CreatePanoramaContentInstanceCommand(panorama, projectId, n, QPoint(0, 0), oldSizes.at(n), 0);
+        QVERIFY(push(place));
+        placed[n] = place->instanceId();
+    }
+    bitvector first(placed[0] + 1);
+    first.set(placed[0]);
+    QVERIFY(push(new MoveAndResizePanoramaContentCommand(first, {QRectF(0, 0, 100, 80)}, panorama)));
+    QVERIFY(addPlaylist(QStringLiteral("Hall"), panorama, clip));
+
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    QVERIFY(view);
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton);
+    const auto syncAll = [&] {
+        syncButton->click();
+        const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+        QVERIFY(dialog);
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 90000);
+        dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QTRY_VERIFY(dialog.isNull());
+    };
+    syncAll();
+    QCOMPARE(MediaTest::probeStreams(fetchedMedia(m_units.at(1), placed[1])).value(0).section(QLatin1Char(','), 2),
+             QStringLiteral("64,48"));
+
+    // The newer revision, written over the imported file as the authoring tool saves it.
+    const QList<QSize> newSizes{QSize(120, 90), QSize(72, 48)};
+    QVERIFY(!SyncTestSite::writeProject(files, projectUuid, revision + 1, m_units,
+                                        {QStringLiteral("Foyer"), QStringLiteral("Gate West")}, true, newSizes)
+                 .isEmpty());
+    prompt.answers = {true};
+    QTRY_VERIFY_WITH_TIMEOUT(([this, &prompt] {
+                                 QEvent activate(QEvent::ApplicationActivate);
+                                 QCoreApplication::sendEvent(app(), &activate);
+                                 return !prompt.detailed.isEmpty();
+                             }()),
+                             20000);
+    QCOMPARE(prompt.detailed.first().acceptText, QStringLiteral("Update"));
+    QTRY_COMPARE(Archive::ObjectPtr<Vesk::Project>(Archive::findObject(Vesk::ShowArray::Project, projectId, 0))->revision(),
+                 revision + 1);
+
+    const auto sizesOf = [](Archive::ObjectId id) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+            Archive::findObject(Vesk::ShowArray::PanoramaContent, id, 0);
+        return instance ? QStringLiteral("%1x%2 default %3x%4")
+                              .arg(instance->width())
+                              .arg(instance->height())
+                              .arg(instance->sourceWidth())
+                              .arg(instance->sourceHeight())
+                        : QStringLiteral("gone");
+    };
+    QCOMPARE(sizesOf(placed[0]), QStringLiteral("100x80 default 120x90"));
+    QCOMPARE(sizesOf(placed[1]), QStringLiteral("72x48 default 72x48"));
+
+    QStringList controllerNames;
+    const QAbstractItemModel *rows = view->findChild<QTableView *>()->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        controllerNames << rows->index(row, 2).data().toString();
+    QVERIFY2(controllerNames.filter(QStringLiteral("Gate West")).size() == 1, qPrintable(controllerNames.join(QLatin1Char('|'))));
+
+    QVERIFY(runRevision(revision + 1));
+    QTRY_VERIFY(nodes->nodeInfo(nodeOf(m_units.at(1).serial)).status.projectRevision == revision + 1);
+    syncAll();
+    QCOMPARE(MediaTest::probeStreams(fetchedMedia(m_units.at(1), placed[1])).value(0).section(QLatin1Char(','), 2),
+             QStringLiteral("72,48"));
+    QCOMPARE(MediaTest::probeStreams(fetchedMedia(m_units.at(0), placed[0])).value(0).section(QLatin1Char(','), 2),
+             QStringLiteral("100,80"));
 }
 
 void tst_TessaronSync::missingServiceReported_data()
