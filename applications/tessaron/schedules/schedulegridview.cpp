@@ -311,6 +311,7 @@ ScheduleMonthView::~ScheduleMonthView() = default;
 
 void ScheduleMonthView::setDate(const QDate &date)
 {
+    m_chosenDate = date;
     m_currentMonth = date.month();
     m_monthDate = QDate(date.year(), date.month(), 1);
     ScheduleGridView::setDate(m_monthDate.addDays(1 - m_monthDate.dayOfWeek()));

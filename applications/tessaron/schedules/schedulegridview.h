@@ -76,6 +76,9 @@ public:
     ~ScheduleMonthView() override;
 
     QDate monthDate() const { return m_monthDate; }
+    // The day the month was chosen by (today after Today, the first after a step), which the
+    // other views show when the user switches to them.
+    QDate chosenDate() const { return m_chosenDate; }
     void setDate(const QDate &date) override;
     QString title() const override;
     void stepPage(bool forward) override;
@@ -83,4 +86,5 @@ public:
 
 private:
     QDate m_monthDate;
+    QDate m_chosenDate;
 };

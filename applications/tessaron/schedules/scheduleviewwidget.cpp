@@ -311,7 +311,9 @@ void ScheduleViewWidget::setViewMode(int mode)
     // Choosing the shown mode again keeps the date: the month view would read its own first
     // date as the month before.
     if (mode != m_mode) {
-        const QDate date = m_currentView->date();
+        // The month view begins in the month before; the day the user chose its month by is
+        // the one to go on from.
+        const QDate date = m_currentView == m_monthView ? m_monthView->chosenDate() : m_currentView->date();
         m_currentView->setModel(nullptr);
         m_mode = mode;
         m_currentView = views()[std::size_t(mode)];

@@ -156,6 +156,8 @@ private Q_SLOTS:
     void todayWhileTodayFiresNothing();
     void switchingModesKeepsTheFirstDate_data();
     void switchingModesKeepsTheFirstDate();
+    void switchingBackReturnsToTheUsersWeek_data();
+    void switchingBackReturnsToTheUsersWeek();
     void datePickerMovesTheView();
     void readOnlyCaption_data();
     void readOnlyCaption();
@@ -315,8 +317,9 @@ void tst_ScheduleViewWidget::switchingModesKeepsTheFirstDate_data()
     QTest::newRow("4-week to 7-day") << 1 << Wednesday << 0 << Wednesday;
     // The month view shows the month of the date, from the Monday on or before its first.
     QTest::newRow("7-day to month") << 0 << Wednesday << 2 << QDate(2024, 5, 27);
-    QTest::newRow("month to 7-day") << 2 << Wednesday << 0 << QDate(2024, 5, 27);
-    QTest::newRow("month to 4-week") << 2 << Wednesday << 1 << QDate(2024, 5, 27);
+    // Back from the month view, the day its month was chosen by.
+    QTest::newRow("month to 7-day") << 2 << Wednesday << 0 << Wednesday;
+    QTest::newRow("month to 4-week") << 2 << Wednesday << 1 << Wednesday;
     QTest::newRow("month chosen again keeps its month") << 2 << Wednesday << 2 << QDate(2024, 5, 27);
 }
 
@@ -345,6 +348,48 @@ void tst_ScheduleViewWidget::switchingModesKeepsTheFirstDate()
     for (QAction *zoom : {v.view.columnView()->zoomInAction(), v.view.columnView()->zoomOutAction(),
                           v.view.columnView()->zoomToFitAction()})
         QCOMPARE(zoom->isVisible(), to == 0);
+    QCOMPARE(v.view.title(), v.view.currentView()->title());
+}
+
+// Any round of the view bar's modes comes back to the first day the user looked at, and a step
+// in the month view to the month's first day.
+void tst_ScheduleViewWidget::switchingBackReturnsToTheUsersWeek_data()
+{
+    QTest::addColumn<bool>("todayFirst");
+    // Mode segments clicked in turn; -1 is "<<" and -2 ">>" of the navigation.
+    QTest::addColumn<QList<int>>("clicks");
+    // Null: today.
+    QTest::addColumn<QDate>("first");
+    QTest::newRow("Today, 4-week, Month, 7-day") << true << QList<int>{1, 2, 0} << QDate();
+    QTest::newRow("fresh start: Month, 4-week, 7-day") << false << QList<int>{2, 1, 0} << QDate();
+    QTest::newRow("fresh start: Month, 7-day") << false << QList<int>{2, 0} << QDate();
+    QTest::newRow("Today, Month, 4-week, Month, 7-day") << true << QList<int>{2, 1, 2, 0} << QDate();
+    QTest::newRow("Today, 4-week, 7-day") << true << QList<int>{1, 0} << QDate();
+    const QDate today = QDate::currentDate();
+    QTest::newRow("a month on, then 7-day") << true << QList<int>{2, -2, 0}
+                                           << QDate(today.year(), today.month(), 1).addMonths(1);
+    QTest::newRow("a month on and back, then 4-week") << true << QList<int>{2, -2, -1, 1}
+                                                      << QDate(today.year(), today.month(), 1);
+}
+
+void tst_ScheduleViewWidget::switchingBackReturnsToTheUsersWeek()
+{
+    QFETCH(bool, todayFirst);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QDate, first);
+    ShownView v;
+    QVERIFY(v.exposed());
+    if (todayFirst)
+        v.click(v.view.navigationControl(), ScheduleViewWidget::Today);
+    for (const int segment : clicks) {
+        if (segment == -1)
+            v.click(v.view.navigationControl(), ScheduleViewWidget::PageBack);
+        else if (segment == -2)
+            v.click(v.view.navigationControl(), ScheduleViewWidget::PageForward);
+        else
+            v.click(v.view.modeControl(), segment);
+    }
+    QCOMPARE(v.view.currentView()->date(), first.isValid() ? first : today());
     QCOMPARE(v.view.title(), v.view.currentView()->title());
 }
 
