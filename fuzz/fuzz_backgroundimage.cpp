@@ -12,6 +12,7 @@
 #include "files/boundedimagereader.h"
 #include "files/loadparameters.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QUuid>
 
@@ -47,7 +48,11 @@ void openLocation()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::initialise(argc, argv);
+    // The application object the program has: without it Qt's font and platform code that a
+    // decoder reaches is missing, and the run would stop where the program goes on.
+    FuzzSupport::initialise(argc, argv, [](int &count, char **values) -> QCoreApplication * {
+        return new QApplication(count, values);
+    });
     openLocation();
     return 0;
 }

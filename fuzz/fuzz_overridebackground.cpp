@@ -6,6 +6,7 @@
 
 #include "files/boundedimagereader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QUrl>
@@ -20,7 +21,11 @@ QString imageId;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::initialise(argc, argv);
+    // The application object the program has: without it Qt's font and platform code that a
+    // decoder reaches is missing, and the run would stop where the program goes on.
+    FuzzSupport::initialise(argc, argv, [](int &count, char **values) -> QCoreApplication * {
+        return new QApplication(count, values);
+    });
     const QString path = QDir(FuzzSupport::temporaryRoot()).filePath(QStringLiteral("back ground%.png"));
     // As the QML engine takes the id from the page's source.
     imageId = QUrl(OverrideBackgroundImageProvider::source(path)).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);

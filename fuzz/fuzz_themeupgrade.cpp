@@ -10,6 +10,7 @@
 #include "archive/archive.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImageReader>
 
 #include <cstdlib>
@@ -23,7 +24,11 @@ constexpr quint32 ImageKey = 7;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::initialise(argc, argv);
+    // The application object the program has: without it Qt's font and platform code that a
+    // decoder reaches is missing, and the run would stop where the program goes on.
+    FuzzSupport::initialise(argc, argv, [](int &count, char **values) -> QCoreApplication * {
+        return new QGuiApplication(count, values);
+    });
     return 0;
 }
 

@@ -1488,6 +1488,24 @@ void imageSeeds()
         {"gif-frame-9000x9000", gif(QSize(1, 1), QSize(9000, 9000))},
         {"png-20000x20000", pngHeader(QSize(20000, 20000))},
         {"png-16bit-6000x6000", pngHeader(QSize(6000, 6000), 16)},
+        // Formats the program does not read, which Qt's plugins would: an ICO decodes the PNG
+        // inside at its own size or reads what its directory claims, an SVG draws another file,
+        // an SVGZ inflates into millions of shapes, a 35-byte GIF and a 74-byte XBM claim
+        // 8000 x 8000, and TIFF and WebP headers claim more.
+        {"ico-holding-png-30000x30000", icoWithPng(QSize(30000, 30000))},
+        {"ico-claiming-4-gb", icoClaiming(0xffffffffu)},
+        {"svg-drawing-another-file", svgNaming(QStringLiteral("named.png"))},
+        {"svgz-200000-rectangles", svgzBomb(200'000)},
+        {"gif-screen-0x0-frame-8000x8000", gif(QSize(0, 0), QSize(8000, 8000))},
+        {"xbm-8000x8000", xbm(QSize(8000, 8000))},
+        {"tiff-30000x30000", tiff(QSize(30000, 30000))},
+        {"webp-16000x16000", webp(QSize(16000, 16000))},
+        // Read formats past the bounds: libjpeg's coefficients of a progressive image, text
+        // chunks that inflate a thousandfold, a profile, and a side beyond any picture.
+        {"jpeg-progressive-8000x8000", progressiveJpeg(QSize(8000, 8000))},
+        {"png-ztxt-6-of-7900000", pngWithText(6, 7'900'000)},
+        {"png-iccp-7900000", pngWithProfile(7'900'000)},
+        {"png-40000x2", pngHeader(QSize(40000, 2))},
     };
     for (const auto &[name, bytes] : hostile) {
         for (const char *target :

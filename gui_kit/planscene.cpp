@@ -171,7 +171,7 @@ void PlanScene::loadBackgroundImage()
         return;
     }
     releaseOld();
-    BoundedImageReader reader(m_image.path);
+    BoundedImageReader reader(m_image.path, BoundedImageReader::Pictures);
     QSize size = reader.size();
     // No size, or a side beyond any real plan image, is a damaged or hostile file: not decoded.
     if (!BoundedImageReader::fitsImageSide(size))

@@ -9,7 +9,8 @@
 #
 # New corpus entries go to build-fuzz/corpus/TARGET (not tracked), crash inputs to
 # build-fuzz/crashes/TARGET/; the seeds in fuzz/corpus are only read, scratch files go to
-# /dev/shm unless TMPDIR is set. Limits: 1 s per input, 256 MB per allocation, 2048 MB in all.
+# /dev/shm unless TMPDIR is set. Limits: 1 s per input (10 s in --check), 256 MB per allocation,
+# 2048 MB in all.
 # STRELL_FUZZ_BUILD_DIR and STRELL_JOBS override the build folder and the job count.
 set -euo pipefail
 
@@ -20,6 +21,9 @@ build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
 targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange syncrequest playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover crashreportinput clipinfo importedproject nodehandling videodecoder audiodecoder settings backgroundimage scheduledrag planbackground overridebackground themeupgrade mediaclipdrop)
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
+# --check runs beside the test builds on a loaded machine, where seeds of 10-200 ms alone passed
+# the second; a real hang still reaches ten.
+check_limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256)
 check_runs=1000
 # The targets of --long, and of --coverage (those that load record classes from their input).
 long_targets=(binarystream textstream importedproject location)
@@ -121,7 +125,7 @@ run_target() {
     local scratch
     scratch=$(mktemp -d)
     set +e
-    "${runner[@]}" "$binary" "${limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
+    "${runner[@]}" "$binary" "${check_limits[@]}" "${dictionary_option[@]}" -seed=1 -runs="$check_runs" \
       -artifact_prefix="$crashes/" -print_final_stats=0 "$scratch" "$seeds" >"$scratch.log" 2>&1
     local status=$?
     set -e

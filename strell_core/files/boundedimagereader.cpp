@@ -1,61 +1,353 @@
 #include "files/boundedimagereader.h"
 
-#include <QFile>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QStringList>
+#include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-// "GIF87a" or "GIF89a", then the logical screen's width and height, little-endian.
-constexpr int GifHeaderSize = 10;
+// Enough of the start to tell every format below apart, an SVG's opening tag included.
+constexpr int SniffSize = 512;
 
-QSize gifScreen(const QByteArray &start)
+struct Signature
 {
-    if (start.size() < GifHeaderSize || !(start.startsWith("GIF87a") || start.startsWith("GIF89a")))
-        return QSize();
-    const auto *bytes = reinterpret_cast<const uchar *>(start.constData());
-    return QSize(qFromLittleEndian<quint16>(bytes + 6), qFromLittleEndian<quint16>(bytes + 8));
+    const char *name;
+    QByteArray magic;
+    int offset;
+};
+
+// Formats that are never read, by their content, so that a refusal can name what the file is.
+const std::array<Signature, 13> OtherFormats{{
+    {"GIF", QByteArrayLiteral("GIF8"), 0},
+    {"ICO", QByteArray("\0\0\1\0", 4), 0},
+    {"CUR", QByteArray("\0\0\2\0", 4), 0},
+    {"TIFF", QByteArrayLiteral("II*\0"), 0},
+    {"TIFF", QByteArray("MM\0*", 4), 0},
+    {"WebP", QByteArrayLiteral("WEBP"), 8},
+    {"gzip (SVGZ)", QByteArrayLiteral("\x1f\x8b"), 0},
+    {"XBM", QByteArrayLiteral("#define"), 0},
+    {"XPM", QByteArrayLiteral("/* XPM */"), 0},
+    {"ICNS", QByteArrayLiteral("icns"), 0},
+    {"JPEG 2000", QByteArray("\0\0\0\x0cjP  ", 8), 0},
+    {"DDS", QByteArrayLiteral("DDS "), 0},
+    {"PSD", QByteArrayLiteral("8BPS"), 0},
+}};
+
+QString otherFormat(const QByteArray &start)
+{
+    for (const Signature &signature : OtherFormats) {
+        if (start.mid(signature.offset, signature.magic.size()) == signature.magic)
+            return QString::fromLatin1(signature.name);
+    }
+    const QByteArray text = start.trimmed().toLower();
+    if (text.startsWith('<'))
+        return text.contains("<svg") ? QStringLiteral("SVG") : QStringLiteral("XML");
+    if (text.size() > 2 && text.at(0) == 'p' && text.at(1) >= '1' && text.at(1) <= '6')
+        return QStringLiteral("PBM/PGM/PPM");
+    return QString();
+}
+
+struct Known
+{
+    BoundedImageReader::Format format;
+    const char *name; // Qt's
+    const char *shown;
+    QByteArray magic;
+};
+
+const std::array<Known, 3> ReadFormats{{
+    {BoundedImageReader::Format::Png, "png", "PNG", QByteArrayLiteral("\x89PNG\r\n\x1a\n")},
+    {BoundedImageReader::Format::Jpeg, "jpeg", "JPEG", QByteArrayLiteral("\xff\xd8\xff")},
+    {BoundedImageReader::Format::Bmp, "bmp", "BMP", QByteArrayLiteral("BM")},
+}};
+
+QString formatList(BoundedImageReader::Formats formats)
+{
+    QStringList names;
+    for (const Known &known : ReadFormats)
+        if (formats.testFlag(known.format))
+            names << QString::fromLatin1(known.shown);
+    return names.join(QStringLiteral(", "));
+}
+
+quint32 big32(const QByteArray &bytes, int at)
+{
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData()) + at);
+}
+
+// Passes a PNG through with only the chunks libpng needs for the pixels: text (tEXt, zTXt,
+// iTXt), suggested palettes, Exif and unknown chunks are skipped unread. CRCs stay whole, as
+// each chunk goes whole or not at all.
+class PngChunkFilter final : public QIODevice
+{
+public:
+    explicit PngChunkFilter(QIODevice *source) : m_source(source) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maximum) override
+    {
+        qint64 done = 0;
+        while (done < maximum) {
+            if (m_pending.isEmpty() && m_left == 0 && !nextChunk())
+                break;
+            if (!m_pending.isEmpty()) {
+                const qint64 n = std::min<qint64>(maximum - done, m_pending.size());
+                std::copy_n(m_pending.constData(), n, data + done);
+                m_pending.remove(0, int(n));
+                done += n;
+                continue;
+            }
+            const qint64 n = m_source->read(data + done, std::min(maximum - done, m_left));
+            if (n <= 0) {
+                m_left = 0;
+                m_ended = true;
+                break;
+            }
+            m_left -= n;
+            done += n;
+        }
+        return done == 0 && m_ended ? -1 : done;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    static bool kept(const QByteArray &type)
+    {
+        static const QByteArrayList Kept{"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA",
+                                         "cHRM", "sRGB", "iCCP", "sBIT", "pHYs", "bKGD"};
+        return Kept.contains(type);
+    }
+
+    // Queues the signature or the next kept chunk's header; false at the end.
+    bool nextChunk()
+    {
+        if (m_ended)
+            return false;
+        if (!m_signed) {
+            m_signed = true;
+            m_pending = m_source->read(8);
+            m_ended = m_pending.isEmpty();
+            return !m_ended;
+        }
+        for (;;) {
+            const QByteArray header = m_source->read(8);
+            if (header.size() < 8) {
+                m_ended = true;
+                m_pending = header;
+                return !header.isEmpty();
+            }
+            // The length and the CRC after the data.
+            const qint64 rest = qint64(big32(header, 0)) + 4;
+            if (kept(header.mid(4))) {
+                m_pending = header;
+                m_left = rest;
+                return true;
+            }
+            if (m_source->skip(rest) < rest || m_source->atEnd()) {
+                m_ended = true;
+                return false;
+            }
+        }
+    }
+
+    QIODevice *m_source;
+    QByteArray m_pending;
+    qint64 m_left = 0;
+    bool m_signed = false;
+    bool m_ended = false;
+};
+
+struct JpegFrame
+{
+    bool found = false;
+    bool progressive = false;
+    int firstScanComponents = 0;
+    QSize size;
+    // Per component: horizontal and vertical sampling factors.
+    QVector<QPair<int, int>> sampling;
+};
+
+// Walks a JPEG's segments from the start to its first scan, seeking past each segment's body.
+JpegFrame readJpegFrame(QIODevice &device)
+{
+    JpegFrame frame;
+    if (!device.seek(2))
+        return frame;
+    // A file of nothing but empty segments ends the walk after this many.
+    for (int segments = 0; segments < 100'000; ++segments) {
+        QByteArray marker = device.read(2);
+        while (marker.size() == 2 && uchar(marker.at(0)) == 0xff && uchar(marker.at(1)) == 0xff)
+            marker = marker.mid(1) + device.read(1);
+        if (marker.size() < 2 || uchar(marker.at(0)) != 0xff)
+            return frame;
+        const uchar code = uchar(marker.at(1));
+        if (code == 0x01 || (code >= 0xd0 && code <= 0xd8))
+            continue;
+        const QByteArray lengthBytes = device.read(2);
+        if (lengthBytes.size() < 2)
+            return frame;
+        const int length = qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(lengthBytes.constData()));
+        if (length < 2)
+            return frame;
+        const bool sof = code >= 0xc0 && code <= 0xcf && code != 0xc4 && code != 0xc8 && code != 0xcc;
+        if (sof || code == 0xda) {
+            const QByteArray body = device.read(length - 2);
+            if (body.size() < length - 2)
+                return frame;
+            if (code == 0xda) {
+                frame.firstScanComponents = body.isEmpty() ? 0 : uchar(body.at(0));
+                return frame;
+            }
+            if (frame.found || body.size() < 6)
+                return frame;
+            const auto *bytes = reinterpret_cast<const uchar *>(body.constData());
+            frame.found = true;
+            frame.progressive = code == 0xc2 || code == 0xc6 || code == 0xca || code == 0xce;
+            frame.size = QSize(qFromBigEndian<quint16>(bytes + 3), qFromBigEndian<quint16>(bytes + 1));
+            const int components = bytes[5];
+            for (int c = 0; c < components && 6 + 3 * c + 1 < body.size(); ++c)
+                frame.sampling.append({bytes[6 + 3 * c + 1] >> 4, bytes[6 + 3 * c + 1] & 15});
+        } else if (!device.seek(device.pos() + length - 2)) {
+            return frame;
+        }
+    }
+    return frame;
+}
+
+// What libjpeg keeps of the whole image when it cannot decode in one pass: 64 coefficients of
+// 2 bytes for every block of every component, rows and columns of blocks rounded up to the
+// component's sampling factors.
+qint64 jpegCoefficientBytes(const JpegFrame &frame)
+{
+    if (!frame.progressive && frame.firstScanComponents >= frame.sampling.size())
+        return 0;
+    int maxH = 1;
+    int maxV = 1;
+    for (const auto &[h, v] : frame.sampling) {
+        maxH = std::max(maxH, h);
+        maxV = std::max(maxV, v);
+    }
+    const auto blocks = [](qint64 side, int factor, int maximum) {
+        const qint64 samples = (side * std::max(factor, 1) + maximum - 1) / maximum;
+        const qint64 count = (samples + 7) / 8;
+        return (count + factor - 1) / std::max(factor, 1) * std::max(factor, 1);
+    };
+    qint64 bytes = 0;
+    for (const auto &[h, v] : frame.sampling)
+        bytes += blocks(frame.size.width(), h, maxH) * blocks(frame.size.height(), v, maxV) * 64 * 2;
+    return bytes;
 }
 
 } // namespace
 
-BoundedImageReader::BoundedImageReader(const QString &path) : m_reader(std::make_unique<QImageReader>(path))
+BoundedImageReader::BoundedImageReader(const QString &path, Formats allowed)
+    : m_name(QFileInfo(path).fileName()), m_file(path)
 {
-    QFile file(path);
-    check(file.open(QIODevice::ReadOnly) ? file.read(GifHeaderSize) : QByteArray());
+    m_source = &m_file;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be opened: %2.").arg(m_name, m_file.errorString()));
+        return;
+    }
+    check(allowed);
 }
 
-BoundedImageReader::BoundedImageReader(const QByteArray &encoded)
-    : m_encoded(encoded), m_reader(std::make_unique<QImageReader>())
+BoundedImageReader::BoundedImageReader(const QByteArray &encoded, Formats allowed)
+    : m_name(QCoreApplication::translate("BoundedImageReader", "(in memory)")), m_encoded(encoded)
 {
     m_buffer.setBuffer(&m_encoded);
     m_buffer.open(QIODevice::ReadOnly);
-    m_reader->setDevice(&m_buffer);
-    check(m_encoded.left(GifHeaderSize));
+    m_source = &m_buffer;
+    check(allowed);
 }
 
 BoundedImageReader::~BoundedImageReader() = default;
 
-void BoundedImageReader::check(const QByteArray &start)
+void BoundedImageReader::refuse(const QString &reason)
 {
-    if (!m_reader->canRead() || !m_reader->supportsOption(QImageIOHandler::Size))
-        return;
-    QSize size = m_reader->size();
-    const QSize screen = gifScreen(start);
-    if (screen.isValid())
-        size = size.expandedTo(screen);
-    if (size.isEmpty())
-        return;
-    const qint64 pixels = qint64(size.width()) * size.height();
+    m_size = QSize();
+    m_format.clear();
+    m_error = reason;
+}
+
+bool BoundedImageReader::checkFormat(const QByteArray &start, Formats allowed)
+{
+    for (const Known &known : ReadFormats) {
+        if (!start.startsWith(known.magic))
+            continue;
+        if (!allowed.testFlag(known.format))
+            break;
+        m_kind = known.format;
+        m_format = known.name;
+        return true;
+    }
+    const QString other = otherFormat(start);
+    const Known *read = std::find_if(ReadFormats.begin(), ReadFormats.end(),
+                                     [&](const Known &known) { return start.startsWith(known.magic); });
+    const QString name = read != ReadFormats.end() ? QString::fromLatin1(read->shown) : other;
+    if (name.isEmpty())
+        refuse(QCoreApplication::translate("BoundedImageReader", "The file %1 is not an image in a format that is read here (%2).").arg(m_name, formatList(allowed)));
+    else
+        refuse(QCoreApplication::translate("BoundedImageReader", "The image %1 is in the %2 format, which is not read here (%3 only).")
+                   .arg(m_name, name, formatList(allowed)));
+    return false;
+}
+
+qint64 BoundedImageReader::decoderBytes(const QSize &size)
+{
     const QImage::Format format = m_reader->imageFormat();
     const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    if (pixels > MaximumPixels || pixels * std::max(depth / 8, 4) > MaximumBytes)
+    qint64 bytes = qint64(size.width()) * size.height() * std::max(depth / 8, 4);
+    if (m_kind == Format::Jpeg) {
+        const JpegFrame frame = readJpegFrame(*m_source);
+        // libjpeg refuses what has no frame header before its first scan; counted as the worst.
+        bytes += frame.found ? jpegCoefficientBytes(frame) : MaximumBytes;
+    }
+    return bytes;
+}
+
+void BoundedImageReader::check(Formats allowed)
+{
+    const QByteArray start = m_source->peek(SniffSize);
+    if (!checkFormat(start, allowed))
         return;
+    m_size = QSize();
+    if (m_kind == Format::Png)
+        m_filter = std::make_unique<PngChunkFilter>(m_source);
+    m_reader = std::make_unique<QImageReader>(m_filter ? m_filter.get() : m_source, m_format);
+    m_reader->setAutoDetectImageFormat(false);
+    m_reader->setAutoTransform(false);
+    const QSize size = m_reader->canRead() ? m_reader->size() : QSize();
+    if (!size.isValid() || size.isEmpty()) {
+        refuse(QCoreApplication::translate("BoundedImageReader", "The image %1 is damaged: its %2 header gives no size.")
+                   .arg(m_name, QString::fromLatin1(m_format.toUpper())));
+        return;
+    }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // The JPEG walk seeks; the reader goes on from where its header ended.
+    const qint64 position = m_source->pos();
+    const qint64 bytes = decoderBytes(size);
+    if (!m_source->seek(position)) {
+        refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be read.").arg(m_name));
+        return;
+    }
+    if (!fitsImageSide(size) || pixels > MaximumPixels || bytes > MaximumBytes) {
+        refuse(QCoreApplication::translate("BoundedImageReader", "The image %1 (%2 x %3 pixels) is larger than the images that are read here.")
+                   .arg(m_name)
+                   .arg(size.width())
+                   .arg(size.height()));
+        return;
+    }
     m_size = size;
-    m_format = m_reader->format();
 }
 
 QImage BoundedImageReader::read(const QSize &scaledSize)

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QFlags>
 #include <QSize>
 #include <QString>
 
@@ -9,19 +11,33 @@
 
 class QImage;
 class QImageReader;
+class QIODevice;
 
-// Reads an image that comes from outside within fixed bounds, taken from its header before
-// anything is decoded: Qt 5.15's QImageReader has no allocation limit of its own. An image is
-// refused when the header gives no size or an empty one, more than MaximumPixels, or more than
-// MaximumBytes at the depth it decodes to (at least 4 bytes a pixel). Qt 5 reports the first
-// frame of a GIF but decodes into its logical screen, so that size is read from the GIF header
-// too. A decoded image larger than the checked size is refused as well. MaximumImageSide is the
-// largest side the program takes for a plan or panorama background or a playlist button: those
-// callers refuse a size() that fails fitsImageSide before reading; the reader itself bounds
-// pixels and bytes only.
+// Reads an image that comes from outside within fixed bounds, checked before anything is decoded:
+// Qt 5.15's QImageReader has no allocation limit of its own, and its plugins read far more than the
+// program needs. The rules, in the order they are checked:
+// - Only the formats the caller allows are read, told by the content, never by the file name. Every
+//   other format is refused before any of Qt's handlers sees the file, so no SVG, ICO, GIF or XBM
+//   decoder runs, and no image can name another file to be read.
+// - The header must give a size, no side beyond MaximumImageSide, at most MaximumPixels, and at
+//   most MaximumBytes for all the decoder holds at once: the image at the depth it decodes to (at
+//   least 4 bytes a pixel) and, for a progressive or multi-scan JPEG, the coefficients libjpeg keeps
+//   for the whole image.
+// - A PNG reaches libpng without its text chunks and the other chunks that change no pixel: a few
+//   kilobytes of zTXt inflate to megabytes, a thousand times over in one file.
+// - A decoded image larger than the checked size is refused as well.
+// A refused image has an invalid size(), a null read() and an errorString() that names the file
+// and why. Decoding is straight into the image of the checked size, so one read peaks at about
+// MaximumBytes.
 class BoundedImageReader
 {
 public:
+    enum class Format { Png = 0x1, Jpeg = 0x2, Bmp = 0x4 };
+    Q_DECLARE_FLAGS(Formats, Format)
+
+    // What the user chooses as a panorama, plan or override page background or a button image.
+    static constexpr Formats Pictures = Formats(int(Format::Png) | int(Format::Jpeg) | int(Format::Bmp));
+
     static constexpr int MaximumImageSide = 32768;
     static constexpr qint64 MaximumPixels = 64'000'000;
     static constexpr qint64 MaximumBytes = 256'000'000;
@@ -32,26 +48,41 @@ public:
         return size.isValid() && size.width() <= MaximumImageSide && size.height() <= MaximumImageSide;
     }
 
-    explicit BoundedImageReader(const QString &path);
-    explicit BoundedImageReader(const QByteArray &encoded);
+    BoundedImageReader(const QString &path, Formats allowed);
+    BoundedImageReader(const QByteArray &encoded, Formats allowed);
     ~BoundedImageReader();
     BoundedImageReader(const BoundedImageReader &) = delete;
     BoundedImageReader &operator=(const BoundedImageReader &) = delete;
 
-    // The largest size the image decodes to; invalid when the image is refused.
+    // The size the image decodes to; invalid when the image is refused.
     QSize size() const { return m_size; }
+    // Qt's name of the format read ("png", "jpeg", "bmp"); empty when refused.
     QByteArray format() const { return m_format; }
+    // Why the image is refused, naming the file and its format; empty when it is taken.
+    QString errorString() const { return m_error; }
     // The image, decoded at scaledSize when that is valid and not empty; null when the image is
     // refused or cannot be read.
     QImage read(const QSize &scaledSize = QSize());
 
 private:
-    void check(const QByteArray &start);
+    void check(Formats allowed);
+    bool checkFormat(const QByteArray &start, Formats allowed);
+    qint64 decoderBytes(const QSize &size);
+    void refuse(const QString &reason);
 
+    QString m_name;
     QByteArray m_encoded;
     QBuffer m_buffer;
+    QFile m_file;
+    QIODevice *m_source = nullptr;
+    // Between the source and the reader for a PNG.
+    std::unique_ptr<QIODevice> m_filter;
     // Held apart so that this header needs no Qt GUI header.
     std::unique_ptr<QImageReader> m_reader;
+    Format m_kind = Format::Png;
     QSize m_size;
     QByteArray m_format;
+    QString m_error;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(BoundedImageReader::Formats)

@@ -387,13 +387,17 @@ InStream &TextInStream::operator>>(QSize &value)
 InStream &TextInStream::operator>>(QRect &value)
 {
     readValue(TextStreamNames::QRectCode, [&] {
-        qint32 parts[4];
+        qint64 parts[4];
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 nextChar();
-            parts[i] = qint32(readSigned());
+            parts[i] = readSigned();
         }
-        value = QRect(parts[0], parts[1], parts[2], parts[3]);
+        // The far corner wraps as the 32-bit corners it was written from did; QRect's own
+        // constructor would overflow.
+        const auto corner = [](qint64 start, qint64 length) { return qint32(quint32(quint64(start) + quint64(length) - 1)); };
+        value = QRect(QPoint(qint32(parts[0]), qint32(parts[1])),
+                      QPoint(corner(qint32(parts[0]), parts[2]), corner(qint32(parts[1]), parts[3])));
     });
     return *this;
 }

@@ -164,7 +164,9 @@ OutStream &TextOutStream::operator<<(const QSize &value)
 OutStream &TextOutStream::operator<<(const QRect &value)
 {
     return writeValue(TextStreamNames::QRectCode, [&] {
-        m_text << value.x() << ',' << value.y() << ',' << value.width() << ',' << value.height();
+        // QRect's own width() and height() overflow for corners that a binary stream may hold.
+        m_text << value.left() << ',' << value.top() << ',' << qint64(value.right()) - value.left() + 1 << ','
+               << qint64(value.bottom()) - value.top() + 1;
     });
 }
 

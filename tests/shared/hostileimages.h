@@ -1,10 +1,15 @@
 #pragma once
 
 // Image files made by hand that claim a size their few bytes do not hold: the headers that made
-// the image readers allocate gigabytes. Tests and fuzz seeds share them (link ZLIB::ZLIB).
+// the image readers allocate gigabytes, and files that make a decoder read another file or
+// inflate a little into a lot. Tests and fuzz seeds share them (link ZLIB::ZLIB and Qt Gui).
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
 #include <QSize>
+#include <QString>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -58,6 +63,134 @@ inline QByteArray bareGif(const QSize &screen, const QSize &frame)
     return QByteArray("GIF89a") + little16(quint16(screen.width())) + little16(quint16(screen.height()))
         + QByteArray::fromHex("000000") + ',' + little16(0) + little16(0) + little16(quint16(frame.width()))
         + little16(quint16(frame.height())) + QByteArray::fromHex("00" "02024401" "00") + ';';
+}
+
+inline QByteArray little32(quint32 value)
+{
+    uchar word[4];
+    qToLittleEndian<quint32>(value, word);
+    return QByteArray(reinterpret_cast<const char *>(word), 4);
+}
+
+// A 16 x 16 RGBA PNG with extra chunks between its header and its pixels.
+inline QByteArray pngWith(const QByteArray &chunks)
+{
+    const QByteArray ihdr = big32(16) + big32(16) + char(8) + char(6) + QByteArray(3, '\0');
+    const QByteArray rows(16 * (1 + 16 * 4), '\0');
+    const QByteArray idat = qCompress(rows).mid(4); // a zlib stream after Qt's 4-byte length
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr) + chunks + pngChunk("IDAT", idat)
+        + pngChunk("IEND", QByteArray());
+}
+
+// count zTXt chunks that each inflate to inflated bytes: 999 of 7,900,000 fit in 8 MB and made
+// libpng and Qt hold 12 GB.
+inline QByteArray pngWithText(int count, int inflated)
+{
+    const QByteArray text = qCompress(QByteArray(inflated, 'a'), 9).mid(4);
+    QByteArray chunks;
+    for (int i = 0; i < count; ++i)
+        chunks += pngChunk("zTXt", "Comment" + QByteArray::number(i) + QByteArray(2, '\0') + text);
+    return pngWith(chunks);
+}
+
+// An ICC profile that inflates to inflated bytes.
+inline QByteArray pngWithProfile(int inflated)
+{
+    return pngWith(pngChunk("iCCP", QByteArray("icc\0\0", 5) + qCompress(QByteArray(inflated, 'a'), 9).mid(4)));
+}
+
+// An ICO whose one 16 x 16 entry holds a PNG of inner's size.
+inline QByteArray icoWithPng(const QSize &inner)
+{
+    const QByteArray png = pngHeader(inner);
+    return QByteArray("\0\0\1\0\1\0", 6) + QByteArray::fromHex("10100000" "0100" "2000") + little32(quint32(png.size()))
+        + little32(22) + png;
+}
+
+// An ICO whose entry claims bytes it does not hold.
+inline QByteArray icoClaiming(quint32 bytes)
+{
+    return QByteArray("\0\0\1\0\1\0", 6) + QByteArray::fromHex("10100000" "0100" "2000") + little32(bytes)
+        + little32(22) + QByteArray(8, '\0');
+}
+
+// A 64 x 64 SVG that draws the file at path.
+inline QByteArray svgNaming(const QString &path)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" "
+           "height=\"64\"><image xlink:href=\""
+        + path.toUtf8() + "\" width=\"64\" height=\"64\"/></svg>";
+}
+
+// A gzip file of a 64 x 64 SVG of count rectangles.
+inline QByteArray svgzBomb(int count)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">";
+    for (int i = 0; i < count; ++i)
+        svg += "<rect x=\"1\" y=\"1\" width=\"60\" height=\"60\" fill=\"red\"/>";
+    svg += "</svg>";
+    QByteArray gzip(int(compressBound(uLong(svg.size()))) + 32, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef *>(svg.data());
+    stream.avail_in = uInt(svg.size());
+    stream.next_out = reinterpret_cast<Bytef *>(gzip.data());
+    stream.avail_out = uInt(gzip.size());
+    deflate(&stream, Z_FINISH);
+    gzip.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return gzip;
+}
+
+// 74 bytes that Qt's XBM reader takes for a bitmap of the size.
+inline QByteArray xbm(const QSize &size)
+{
+    return "#define x_width " + QByteArray::number(size.width()) + "\n#define x_height "
+        + QByteArray::number(size.height()) + "\nstatic char x_bits[] = {0x00};\n";
+}
+
+// A small progressive JPEG whose frame header is made to claim size: libjpeg keeps the
+// coefficients of every block of a progressive image.
+inline QByteArray progressiveJpeg(const QSize &size)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const int sof = bytes.indexOf("\xff\xc2");
+    if (sof < 0)
+        return QByteArray();
+    qToBigEndian<quint16>(quint16(size.height()), reinterpret_cast<uchar *>(bytes.data()) + sof + 5);
+    qToBigEndian<quint16>(quint16(size.width()), reinterpret_cast<uchar *>(bytes.data()) + sof + 7);
+    return bytes;
+}
+
+// A little-endian TIFF header whose one IFD gives the size.
+inline QByteArray tiff(const QSize &size)
+{
+    const auto entry = [](quint16 tag, quint32 value) {
+        uchar bytes[12];
+        qToLittleEndian<quint16>(tag, bytes);
+        qToLittleEndian<quint16>(4, bytes + 2); // LONG
+        qToLittleEndian<quint32>(1, bytes + 4);
+        qToLittleEndian<quint32>(value, bytes + 8);
+        return QByteArray(reinterpret_cast<const char *>(bytes), 12);
+    };
+    return QByteArray("II*\0", 4) + little32(8) + little16(2) + entry(256, quint32(size.width()))
+        + entry(257, quint32(size.height())) + little32(0);
+}
+
+// A WebP of the extended form whose canvas is the size.
+inline QByteArray webp(const QSize &size)
+{
+    const auto side = [](int value) { return little32(quint32(value - 1)).left(3); };
+    const QByteArray vp8x = QByteArray("VP8X") + little32(10) + QByteArray(4, '\0') + side(size.width())
+        + side(size.height());
+    return QByteArray("RIFF") + little32(quint32(4 + vp8x.size())) + "WEBP" + vp8x;
 }
 
 } // namespace HostileImages

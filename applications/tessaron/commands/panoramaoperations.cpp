@@ -142,9 +142,12 @@ bool checkPanoramaSize(const QSize &size, const QString &title)
 QSize backgroundImageSize(const QUuid &uuid)
 {
     const QString path = storedImagePath(uuid);
-    if (path.isEmpty())
-        return QSize();
-    BoundedImageReader reader(path);
+    return path.isEmpty() ? QSize() : backgroundImageSize(path);
+}
+
+QSize backgroundImageSize(const QString &path)
+{
+    BoundedImageReader reader(path, BoundedImageReader::Pictures);
     const QSize size = reader.size();
     if (!BoundedImageReader::fitsImageSide(size))
         return QSize();

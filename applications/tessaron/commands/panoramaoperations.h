@@ -48,6 +48,8 @@ bool checkPanoramaSize(const QSize &size, const QString &title);
 // opened, and an image the bounded reader refuses, or reporting a side above the plan scene's
 // image limit, is not decoded.
 QSize backgroundImageSize(const QUuid &uuid);
+// The same for an image file at path.
+QSize backgroundImageSize(const QString &path);
 
 // A writable copy of a stored panorama; store error 12 when it is missing.
 Vesk::Panorama &editPanorama(Archive::ObjectId panoramaId);

@@ -204,7 +204,7 @@ QVariant MediaClipLibraryModel::data(const QModelIndex &index, int role) const
         if (entry->thumbnailStale) {
             // The cache folder's file may have been replaced: decoded within bounds, not lazily.
             auto *writable = const_cast<Entry *>(entry);
-            const QImage image = BoundedImageReader(entry->thumbnailPath).read();
+            const QImage image = readThumbnail(entry->thumbnailPath);
             writable->thumbnail = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
             writable->thumbnailStale = false;
         }
@@ -219,6 +219,12 @@ QVariant MediaClipLibraryModel::data(const QModelIndex &index, int role) const
         lock.unlock();
         return ObjectFolderModel::data(index, role);
     }
+}
+
+QImage MediaClipLibraryModel::readThumbnail(const QString &path)
+{
+    // The program writes its thumbnails as PNG; anything else in the cache folder is not its own.
+    return BoundedImageReader(path, BoundedImageReader::Format::Png).read();
 }
 
 QVariant MediaClipLibraryModel::headerData(int section, Qt::Orientation orientation, int role) const

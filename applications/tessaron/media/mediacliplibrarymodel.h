@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+class QImage;
+
 // The media library's model of the open location: its folders and clips below the library root
 // (folder 0), six columns of clip details, a thumbnail or state icon per clip, the drag payload
 // of a selection, and drops of files and payloads onto folders. Clips are analysed on a thread
@@ -41,6 +43,9 @@ public:
     ~MediaClipLibraryModel() override;
 
     AbstractMediaClipModelProjectStrategy *strategy() const { return m_strategy.get(); }
+
+    // The cached thumbnail at path, within the bounded reader's bounds; null when refused.
+    static QImage readThumbnail(const QString &path);
 
     // The longest clipInfo() waits for an analysis.
     static constexpr int ClipInfoWaitMs = 2000;

@@ -12,7 +12,7 @@ QImage OverrideBackgroundImageProvider::requestImage(const QString &id, QSize *s
 {
     // The engine may have decoded some of the escapes already; a '%' of the path stays "%25".
     const QString path = QUrl::fromPercentEncoding(id.toUtf8());
-    const QImage image = path.isEmpty() ? QImage() : BoundedImageReader(path).read(requestedSize);
+    const QImage image = path.isEmpty() ? QImage() : BoundedImageReader(path, BoundedImageReader::Pictures).read(requestedSize);
     if (size)
         *size = image.size();
     return image;

@@ -16,7 +16,7 @@ const QString NotChecked = QStringLiteral("not_checked");
 
 QImage PlaylistImageProvider::readImage(const QString &path)
 {
-    BoundedImageReader reader(path);
+    BoundedImageReader reader(path, BoundedImageReader::Pictures);
     const QSize size = reader.size();
     if (!BoundedImageReader::fitsImageSide(size))
         return QImage();

@@ -367,6 +367,37 @@
     </message>
 </context>
 <context>
+    <name>BoundedImageReader</name>
+    <message>
+        <source>The image file %1 cannot be opened: %2.</source>
+        <translation>无法打开图像文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>(in memory)</source>
+        <translation>（内存中）</translation>
+    </message>
+    <message>
+        <source>The file %1 is not an image in a format that is read here (%2).</source>
+        <translation>文件 %1 不是此处可读取格式的图像（%2）。</translation>
+    </message>
+    <message>
+        <source>The image %1 is in the %2 format, which is not read here (%3 only).</source>
+        <translation>图像 %1 为 %2 格式，此处不读取该格式（仅限 %3）。</translation>
+    </message>
+    <message>
+        <source>The image %1 is damaged: its %2 header gives no size.</source>
+        <translation>图像 %1 已损坏：其 %2 文件头未给出尺寸。</translation>
+    </message>
+    <message>
+        <source>The image file %1 cannot be read.</source>
+        <translation>无法读取图像文件 %1。</translation>
+    </message>
+    <message>
+        <source>The image %1 (%2 x %3 pixels) is larger than the images that are read here.</source>
+        <translation>图像 %1（%2 x %3 像素）超出此处可读取的图像大小。</translation>
+    </message>
+</context>
+<context>
     <name>CalendarLocaleDialog</name>
     <message>
         <source>Calendar Locale</source>

@@ -58,7 +58,7 @@ void nameColours(const InterfaceTheme &theme, LazyEdit<InterfaceTheme> &edit)
 // its size is unknown or beyond what is decoded from outside, or it is no larger than the panel.
 QByteArray scaledToPanel(const QByteArray &encoded)
 {
-    BoundedImageReader reader(encoded);
+    BoundedImageReader reader(encoded, BoundedImageReader::Pictures);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
         return {};

@@ -44,7 +44,8 @@ void tst_BoundedImageReader::bounds_data()
 
     QTest::newRow("small PNG") << encoded(QSize(24, 16), "PNG") << QSize(24, 16) << QSize(24, 16);
     QTest::newRow("small BMP") << encoded(QSize(3, 5), "BMP") << QSize(3, 5) << QSize(3, 5);
-    QTest::newRow("GIF decoded into its screen") << gif(QSize(3, 2), QSize(1, 1)) << QSize(3, 2) << QSize(3, 2);
+    QTest::newRow("small JPEG") << encoded(QSize(24, 16), "JPEG") << QSize(24, 16) << QSize(24, 16);
+    QTest::newRow("small GIF: not a format read") << gif(QSize(3, 2), QSize(1, 1)) << none << none;
     // 64,000,000 pixels; 4 bytes each at most is 256,000,000.
     QTest::newRow("PNG at the pixel limit") << pngHeader(QSize(8000, 8000), 8, 0) << QSize(8000, 8000) << none;
     QTest::newRow("PNG one row over the pixel limit") << pngHeader(QSize(8000, 8001), 8, 0) << none << none;
@@ -57,8 +58,8 @@ void tst_BoundedImageReader::bounds_data()
     QTest::newRow("GIF screen of 32768 x 8000 in 29 bytes") << bareGif(QSize(32768, 8000), QSize(1, 1)) << none << none;
     QTest::newRow("GIF screen of 65535 x 65535") << gif(QSize(65535, 65535), QSize(1, 1)) << none << none;
     QTest::newRow("GIF of 328 x 0") << gif(QSize(328, 0), QSize(328, 0)) << none << none;
-    // Qt clips the frame to the screen.
-    QTest::newRow("GIF frame larger than its screen") << gif(QSize(1, 1), QSize(9000, 9000)) << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("GIF frame larger than its screen") << gif(QSize(1, 1), QSize(9000, 9000)) << none << none;
+    QTest::newRow("PNG of 40000 x 2: a side beyond any picture") << pngHeader(QSize(40000, 2)) << none << none;
     QTest::newRow("not an image") << QByteArray(100, 'x') << none << none;
     QTest::newRow("empty") << QByteArray() << none << none;
 }
@@ -72,11 +73,14 @@ void tst_BoundedImageReader::bounds()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("image"));
     FileTest::writeFile(path, bytes);
-    BoundedImageReader fromFile(path);
-    BoundedImageReader fromBytes(bytes);
+    BoundedImageReader fromFile(path, BoundedImageReader::Pictures);
+    BoundedImageReader fromBytes(bytes, BoundedImageReader::Pictures);
     QCOMPARE(fromFile.size(), size);
     QCOMPARE(fromBytes.size(), size);
+    QCOMPARE(fromFile.errorString().isEmpty(), size.isValid());
+    QCOMPARE(fromBytes.errorString().isEmpty(), size.isValid());
     if (!size.isValid()) {
+        QVERIFY2(fromFile.errorString().contains(QStringLiteral("image")), qPrintable(fromFile.errorString()));
         QVERIFY(fromFile.read().isNull());
         QVERIFY(fromBytes.read().isNull());
     } else if (decoded.isValid()) {
@@ -87,7 +91,7 @@ void tst_BoundedImageReader::bounds()
 
 void tst_BoundedImageReader::scaledReadKeepsTheAskedSize()
 {
-    BoundedImageReader reader(encoded(QSize(40, 20), "PNG"));
+    BoundedImageReader reader(encoded(QSize(40, 20), "PNG"), BoundedImageReader::Pictures);
     QCOMPARE(reader.format(), QByteArray("png"));
     QCOMPARE(reader.read(QSize(10, 5)).size(), QSize(10, 5));
 }

@@ -155,6 +155,10 @@ void buildValueCases()
     addCase("size f", QSizeF(1.5, 2e-3));
     addCase("rect", QRect(10, -20, 300, 400));
     addCase("rect null", QRect());
+    constexpr int Least = std::numeric_limits<int>::min();
+    constexpr int Most = std::numeric_limits<int>::max();
+    addCase("rect of the extreme corners", QRect(QPoint(Least, Least), QPoint(Most, Most)));
+    addCase("rect whose right lies far left of its left", QRect(QPoint(Most, 5), QPoint(Least, -5)));
 
     addCase("string list empty", QStringList());
     addCase("string list", QStringList{QStringLiteral("one"), QString(), QStringLiteral("<&>")});

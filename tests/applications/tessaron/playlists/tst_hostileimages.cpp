@@ -1,0 +1,230 @@
+// Hostile image files through every reader of outside images the program has: the panorama
+// background's size, the plan scene, the override page's background, the playlist button image
+// and the clip thumbnail. Each file runs in a forked child whose address space is capped a little
+// above the bounded reader's byte bound, so a decoder that allocates past it kills the child and
+// fails the row; an inotify watch shows that no reader opens the file an image names.
+
+#include "commands/panoramaoperations.h"
+#include "files/boundedimagereader.h"
+#include "gui_kit/planscene.h"
+#include "media/mediacliplibrarymodel.h"
+#include "playlists/overridebackgroundimageprovider.h"
+#include "playlists/playlistimageprovider.h"
+
+#include "filetesthelpers.h"
+#include "forkedchild.h"
+#include "hostileimages.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace HostileImages;
+
+class tst_HostileImages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void watchSeesAnOpen();
+    void everyReader_data();
+    void everyReader();
+
+private:
+    QString namedPath() const { return m_dir->filePath(QStringLiteral("named.png")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+// Room above the byte bound for the readers' own small copies and the libraries they load.
+constexpr qint64 Headroom = 64'000'000;
+
+const QStringList Readers{QStringLiteral("background"), QStringLiteral("plan"), QStringLiteral("override background"),
+                          QStringLiteral("button image"), QStringLiteral("thumbnail")};
+
+QByteArray encoded(const QSize &size, const char *format, bool progressive = false)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qRgb(30, 160, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+qint64 addressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+QString sizeText(const QSize &size)
+{
+    return size.isValid() && !size.isEmpty() ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+                                             : QStringLiteral("none");
+}
+
+// One line per reader, then the bounded reader's refusal; run inside the capped child.
+QByteArray readEverywhere(const QString &path)
+{
+    QStringList lines;
+    lines << sizeText(PanoramaOperations::backgroundImageSize(path));
+    {
+        PlanScene scene;
+        scene.setSceneRect(0, 0, 100, 100);
+        scene.setBackgroundImage(path);
+        lines << sizeText(scene.backgroundPixmap().size());
+    }
+    {
+        OverrideBackgroundImageProvider provider;
+        QSize size;
+        const QString id = QString::fromLatin1(QUrl::toPercentEncoding(path));
+        lines << sizeText(provider.requestImage(id, &size, QSize()).size());
+    }
+    {
+        PlaylistImageProvider provider;
+        QSize size;
+        lines << sizeText(provider.requestPixmap(QStringLiteral("not_checked") + path, &size, QSize()).size());
+    }
+    lines << sizeText(MediaClipLibraryModel::readThumbnail(path).size());
+    lines << BoundedImageReader(path, BoundedImageReader::Pictures).errorString();
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+} // namespace
+
+void tst_HostileImages::initTestCase()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // What an image names: a picture any reader that follows the name would open.
+    QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(namedPath(), "PNG"));
+}
+
+// The inotify watch the table relies on reports a plain open of the file.
+void tst_HostileImages::watchSeesAnOpen()
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(namedPath()).constData(), IN_OPEN | IN_ACCESS) >= 0);
+    QFile file(namedPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    char event[4096];
+    QVERIFY(::read(watch, event, sizeof event) > 0);
+    ::close(watch);
+}
+
+void tst_HostileImages::everyReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal"); // a part of the refusal; empty when every reader decodes it
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<bool>("png"); // the thumbnail reader takes only PNG
+    const QSize none;
+
+    QTest::newRow("PNG") << encoded(QSize(40, 30), "PNG") << QString() << QSize(40, 30) << true;
+    QTest::newRow("JPEG") << encoded(QSize(40, 30), "JPEG") << QString() << QSize(40, 30) << false;
+    QTest::newRow("progressive JPEG") << encoded(QSize(600, 400), "JPEG", true) << QString() << QSize(600, 400)
+                                      << false;
+    QTest::newRow("BMP") << encoded(QSize(40, 30), "BMP") << QString() << QSize(40, 30) << false;
+    QTest::newRow("ICO holding a PNG of 30000 x 30000") << icoWithPng(QSize(30000, 30000)) << "ICO" << none << false;
+    QTest::newRow("ICO entry claiming 0xFFFFFFFF bytes") << icoClaiming(0xffffffffu) << "ICO" << none << false;
+    QTest::newRow("SVG drawing another file") << svgNaming(namedPath()) << "SVG" << none << false;
+    QTest::newRow("SVG drawing another file by URL")
+        << svgNaming(QUrl::fromLocalFile(namedPath()).toString()) << "SVG" << none << false;
+    QTest::newRow("SVGZ of 200000 rectangles") << svgzBomb(200'000) << "gzip" << none << false;
+    QTest::newRow("GIF of a 0 x 0 screen and an 8000 x 8000 frame") << gif(QSize(0, 0), QSize(8000, 8000)) << "GIF"
+                                                                    << none << false;
+    QTest::newRow("XBM of 8000 x 8000") << xbm(QSize(8000, 8000)) << "XBM" << none << false;
+    QTest::newRow("progressive JPEG of 8000 x 8000") << progressiveJpeg(QSize(8000, 8000)) << "8000 x 8000" << none
+                                                     << false;
+    QTest::newRow("PNG of 40000 x 2") << pngHeader(QSize(40000, 2)) << "40000 x 2" << none << false;
+    QTest::newRow("PNG with 999 zTXt chunks of 7.9 MB inflated") << pngWithText(999, 7'900'000) << QString()
+                                                                 << QSize(16, 16) << true;
+    QTest::newRow("PNG with an iCCP of 7.9 MB inflated") << pngWithProfile(7'900'000) << QString() << QSize(16, 16)
+                                                         << true;
+    QTest::newRow("TIFF of 30000 x 30000") << tiff(QSize(30000, 30000)) << "TIFF" << none << false;
+    QTest::newRow("WebP of 16000 x 16000") << webp(QSize(16000, 16000)) << "WebP" << none << false;
+}
+
+void tst_HostileImages::everyReader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QFETCH(QSize, decoded);
+    QFETCH(bool, png);
+    QVERIFY(!bytes.isEmpty());
+    // Named as a picture the user would choose: the format must come from the content.
+    const QString path = m_dir->filePath(QStringLiteral("picture.png"));
+    FileTest::writeFile(path, bytes);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(namedPath()).constData(), IN_OPEN | IN_ACCESS) >= 0);
+    int pipe[2];
+    QCOMPARE(::pipe(pipe), 0);
+    const int status = ForkedChild::status([&] {
+        ::close(pipe[0]);
+        const qint64 now = addressSpace();
+        const rlimit cap{rlim_t(now + BoundedImageReader::MaximumBytes + Headroom),
+                         rlim_t(now + BoundedImageReader::MaximumBytes + Headroom)};
+        if (now < 0 || ::setrlimit(RLIMIT_AS, &cap) != 0)
+            ::_exit(3);
+        // A decoder that never ends fails the row instead of the whole run.
+        ::alarm(60);
+        const QByteArray result = readEverywhere(path);
+        if (::write(pipe[1], result.constData(), size_t(result.size())) != result.size())
+            ::_exit(4);
+        ::_exit(0);
+    });
+    ::close(pipe[1]);
+    QByteArray output;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
+        output.append(chunk, int(n));
+    ::close(pipe[0]);
+    char event[4096];
+    const bool namedWasRead = ::read(watch, event, sizeof event) > 0;
+    ::close(watch);
+
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+             qPrintable(QStringLiteral("the capped reader died (status %1)").arg(status)));
+    QVERIFY(!namedWasRead);
+    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), Readers.size() + 1);
+    for (int i = 0; i < Readers.size(); ++i) {
+        const bool reads = refusal.isEmpty() && (png || Readers.at(i) != QStringLiteral("thumbnail"));
+        QVERIFY2(lines.at(i) == sizeText(reads ? decoded : QSize()),
+                 qPrintable(QStringLiteral("%1: %2").arg(Readers.at(i), lines.at(i))));
+    }
+    const QString error = lines.last();
+    if (refusal.isEmpty()) {
+        QCOMPARE(error, QString());
+    } else {
+        QVERIFY2(error.contains(refusal) && error.contains(QStringLiteral("picture.png")), qPrintable(error));
+    }
+}
+
+QTEST_MAIN(tst_HostileImages)
+#include "tst_hostileimages.moc"
