@@ -8,6 +8,7 @@
 #include "commands/setpanoramawidthcommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/actioncheckbox.h"
+#include "gui_kit/chosenimage.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/colourpickerwidget.h"
 #include "gui_kit/steppedspinbox.h"
@@ -544,7 +545,8 @@ void PanoramaPropertiesWidget::browseBackground()
     // The dialog runs an event loop in which the selection may change.
     const bitvector selection = m_selection;
     const QString path = LocationHooks::getPanoramaBackgroundImage(this);
-    if (!path.isEmpty())
+    if (!path.isEmpty()
+        && ChosenImage::usable(this, path, QCoreApplication::translate("TessaronApp", "Select an image")))
         push(new SetPanoramaBackgroundImagePathCommand(selection, path));
 }
 

@@ -1,5 +1,6 @@
 #include "playlists/overrideforms.h"
 
+#include "gui_kit/chosenimage.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/shellservices.h"
@@ -257,7 +258,10 @@ QString chooseBackgroundImage(QWidget *parent)
         parent, QCoreApplication::translate("OverrideForms", "Select an image"),
         QCoreApplication::translate("OverrideForms", "Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)"),
         QStringLiteral("File/LastOverrideBackground"), false);
-    return chosen.isEmpty() ? QString() : chosen.first();
+    if (chosen.isEmpty()
+        || !ChosenImage::usable(parent, chosen.first(), QCoreApplication::translate("OverrideForms", "Select an image")))
+        return QString();
+    return chosen.first();
 }
 
 } // namespace OverrideForms

@@ -426,6 +426,13 @@ This does not affect playback; controllers will use the locale specified by thei
     </message>
 </context>
 <context>
+    <name>ChosenImage</name>
+    <message>
+        <source>The image cannot be used.</source>
+        <translation>无法使用该图像。</translation>
+    </message>
+</context>
+<context>
     <name>ColourButton</name>
     <message>
         <source>rgb(%1,%2,%3)</source>

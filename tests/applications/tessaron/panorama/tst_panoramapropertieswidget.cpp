@@ -20,6 +20,8 @@
 #include "settings/versionedsettings.h"
 
 #include "commandroundtrip.h"
+#include "filetesthelpers.h"
+#include "hostileimages.h"
 #include "mouseevents.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -153,6 +155,7 @@ private Q_SLOTS:
     void colourDragIsOneStep();
     void formGoesWithItsEditsOpen();
     void sizeLimitIsRefused();
+    void refusedPictureIsNotTaken();
     void showInFolder_data();
     void showInFolder();
     void roundTrip_data();
@@ -747,6 +750,31 @@ void tst_PanoramaPropertiesWidget::sizeLimitIsRefused()
     QCOMPARE(stack()->count(), 0);
     QCOMPARE(ShowSnapshot::take().content(), before.content());
     QCOMPARE(m_form->widthEdit->text(), QStringLiteral("1920"));
+}
+
+// A chosen picture the plan scene would not draw is not made the background: the user is told
+// why, and nothing is recorded.
+void tst_PanoramaPropertiesWidget::refusedPictureIsNotTaken()
+{
+    const QString wide = m_dir->filePath(QStringLiteral("wide.png"));
+    FileTest::writeFile(wide, HostileImages::pngHeader(QSize(40000, 2)));
+    showForm(panoramas({m_first}));
+    ScriptedFileChooser chooser;
+    chooser.answers = {{wide}};
+    RecordingPrompt prompt;
+    const ShowSnapshot::Snapshot before = ShowSnapshot::take();
+
+    QTest::mouseClick(m_form->backgroundImageBrowseButton, Qt::LeftButton);
+
+    QCOMPARE(chooser.shown.size(), 1);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].title, QStringLiteral("Select an image"));
+    QCOMPARE(prompt.shown[0].text, QStringLiteral("The image cannot be used."));
+    QCOMPARE(prompt.shown[0].informativeText,
+             QStringLiteral("The image wide.png (40000 x 2 pixels) is larger than the images that are read here."));
+    QCOMPARE(stack()->count(), 0);
+    QCOMPARE(ShowSnapshot::take().content(), before.content());
+    QCOMPARE(m_form->backgroundImageLabel->text(), QStringLiteral("No background set"));
 }
 
 void tst_PanoramaPropertiesWidget::showInFolder_data()

@@ -19,11 +19,13 @@
 #include "lx_objects/guifeatures.h"
 #include "lx_objects/projectproperties.h"
 #include "model/draftelprojectstore.h"
+#include "model/overrideproperties.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
 #include "model/showdatabaselayout.h"
 #include "network/nodecontroller.h"
 #include "nodecontrollertesting.h"
+#include "playlists/overridepropertieswidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlistoverridewidget.h"
@@ -36,6 +38,7 @@
 #include "hostileimages.h"
 #include "programhome.h"
 #include "recordingprompt.h"
+#include "scriptedfilechooser.h"
 
 #include "archive/databases.h"
 #include "archive/editing.h"
@@ -50,11 +53,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -95,6 +100,8 @@ private Q_SLOTS:
     void accessLevelReachesTab();
     void backgroundImage_data();
     void backgroundImage();
+    void chosenBackgroundIsReadFirst_data();
+    void chosenBackgroundIsReadFirst();
     void clickOnTheSelectedButtonKeepsIt();
     void screenshots();
     void cleanupTestCase();
@@ -433,6 +440,65 @@ void tst_TessaronOverride::backgroundImage()
     }
     UndoController::instance()->stack()->undo();
     QCOMPARE(background->property("source").toUrl(), QUrl());
+}
+
+// A background chosen with Browse is read by the bounded reader before it is taken: a picture
+// that the page's reader would refuse is not set, and a message names the file and why.
+void tst_TessaronOverride::chosenBackgroundIsReadFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why"); // empty: taken
+
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(QColor(20, 90, 160));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&png, "PNG"));
+    QTest::newRow("picture") << png.data() << QString();
+    QTest::newRow("PNG of 40000 x 2") << HostileImages::pngHeader(QSize(40000, 2)) << QStringLiteral("40000 x 2");
+    QTest::newRow("SVG drawing another file") << HostileImages::svgNaming(QStringLiteral("/etc/hostname"))
+                                              << QStringLiteral("SVG format");
+    QTest::newRow("ICO") << HostileImages::icoClaiming(0xffffffffu) << QStringLiteral("ICO format");
+}
+
+void tst_TessaronOverride::chosenBackgroundIsReadFirst()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    openWithPlaylists();
+    const QString path = m_dir.filePath(QStringLiteral("chosen.png"));
+    FileTest::writeFile(path, bytes);
+    view()->editAction()->setChecked(true);
+    OverridePropertiesWidget *form = view()->propertiesForm();
+    QVERIFY(form);
+    QTRY_VERIFY(form->backgroundImageBrowseButton->isVisible());
+
+    ScriptedFileChooser chooser;
+    chooser.answers = {{path}};
+    RecordingPrompt prompt;
+    QTest::mouseClick(form->backgroundImageBrowseButton, Qt::LeftButton);
+    QCOMPARE(chooser.shown.size(), 1);
+    const Archive::ObjectPtr<Vesk::OverrideProperties> stored =
+        Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
+    QVERIFY(stored);
+    if (why.isEmpty()) {
+        QCOMPARE(prompt.shown.size(), 0);
+        QCOMPARE(stored->backgroundImagePath(), path);
+        QCOMPARE(form->backgroundImageNameDisplay->text(), QStringLiteral("chosen.png"));
+        UndoController::instance()->stack()->undo();
+    } else {
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].title, QStringLiteral("Select an image"));
+        QCOMPARE(prompt.shown[0].text, QStringLiteral("The image cannot be used."));
+        QVERIFY2(prompt.shown[0].informativeText.contains(QStringLiteral("chosen.png"))
+                     && prompt.shown[0].informativeText.contains(why),
+                 qPrintable(prompt.shown[0].informativeText));
+        QCOMPARE(stored->backgroundImagePath(), QString());
+        QCOMPARE(UndoController::instance()->stack()->count(), 0);
+        QCOMPARE(form->backgroundImageNameDisplay->text(), QStringLiteral("No background set"));
+    }
+    UndoController::instance()->clear();
+    view()->editAction()->setChecked(false);
 }
 
 // In Edit mode a click makes its button the only selected one and the button form is told; a
