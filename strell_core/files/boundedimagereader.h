@@ -28,7 +28,7 @@ class QIODevice;
 // - A decoded image larger than the checked size is refused as well.
 // A refused image has an invalid size(), a null read() and an errorString() that names the file
 // and why. Decoding is straight into the image of the checked size, so one read peaks at about
-// MaximumBytes.
+// MaximumBytes (bench/bench_imagedecode measures it).
 class BoundedImageReader
 {
 public:
