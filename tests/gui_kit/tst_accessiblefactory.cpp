@@ -4,6 +4,7 @@
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblefactory.h"
 #include "gui_kit/accessibleorviktabbar.h"
+#include "gui_kit/accessibleviewtabbar.h"
 #include "gui_kit/colourpicker.h"
 #include "gui_kit/colourslider.h"
 #include "gui_kit/hspicker.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void actionIsAClick();
     void menuEntriesAreChildren();
     void viewTabsAreChosen();
+    void viewTabsOfferPopOutForOtherViews();
     void segmentsAreClicked();
     void stripTabsAreChosenAndClosed();
     void colourSliderTakesAValue();
@@ -203,6 +205,33 @@ void tst_AccessibleFactory::viewTabsAreChosen()
     QCOMPARE(activated.count(), 1);
     QVERIFY(third->state().selected);
     QCOMPARE(iface->childAt(third->rect().center().x(), third->rect().center().y()), third);
+}
+
+// As through the mouse, a view pops out of a window that shows another: the current view's tab
+// offers only to be pressed, and none pops out while the bar has pop-out off.
+void tst_AccessibleFactory::viewTabsOfferPopOutForOtherViews()
+{
+    TwoTabs bar;
+    bar.setCurrentIndex(0);
+    bar.setPopOutEnabled(true);
+    bar.show();
+    QSignalSpy popOut(&bar, &AbstractViewTabBar::popOutRequested);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(iface->childCount(), 2);
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString open = AccessibleViewTabBar::popOutAction();
+    const auto actions = [iface] {
+        return QList<QStringList>{iface->child(0)->actionInterface()->actionNames(),
+                                  iface->child(1)->actionInterface()->actionNames()};
+    };
+    QCOMPARE(actions(), (QList<QStringList>{{press}, {press, open}}));
+    iface->child(1)->actionInterface()->doAction(open);
+    QCOMPARE(popOut.count(), 1);
+    QCOMPARE(popOut.at(0).at(0).toInt(), 2);
+    bar.setCurrentIndex(2);
+    QCOMPARE(actions(), (QList<QStringList>{{press, open}, {press}}));
+    bar.setPopOutEnabled(false);
+    QCOMPARE(actions(), (QList<QStringList>{{press}, {press}}));
 }
 
 void tst_AccessibleFactory::stripTabsAreChosenAndClosed()
