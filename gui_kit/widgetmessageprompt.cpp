@@ -1,6 +1,7 @@
 #include "gui_kit/widgetmessageprompt.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,7 +15,9 @@ namespace {
 
 void fill(QMessageBox &box, const QString &title, const QString &text, const QString &informativeText)
 {
-    box.setWindowTitle(title);
+    // A screen reader names an alert by its title; without one the window manager shows the
+    // program's name, and so does the reader.
+    box.setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
     box.setText(text);
     box.setInformativeText(informativeText);
 }

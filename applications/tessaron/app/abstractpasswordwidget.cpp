@@ -13,8 +13,10 @@ AbstractPasswordWidget::~AbstractPasswordWidget() = default;
 
 QLineEdit *AbstractPasswordWidget::addEntry(const QString &label, const QString &objectName)
 {
-    m_layout->addWidget(new QLabel(label, this));
+    auto *caption = new QLabel(label, this);
+    m_layout->addWidget(caption);
     auto *entry = new QLineEdit(this);
+    caption->setBuddy(entry);
     entry->setObjectName(objectName);
     entry->setEchoMode(QLineEdit::Password);
     m_layout->addWidget(entry);

@@ -97,6 +97,11 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
     horizontalLayout->addWidget(cancelButton);
     verticalLayout->addLayout(horizontalLayout);
 
+    emailAddressLabel->setBuddy(emailAddressEdit);
+    subjectLabel->setBuddy(subjectEdit);
+    messageLabel->setBuddy(messageEdit);
+    attachmentLabel->setBuddy(attachmentsListView);
+
     QWidget::setTabOrder(emailAddressEdit, subjectEdit);
     QWidget::setTabOrder(subjectEdit, attachmentsListView);
     QWidget::setTabOrder(attachmentsListView, messageEdit);

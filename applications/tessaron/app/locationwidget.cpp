@@ -140,6 +140,12 @@ void Ui::LocationWidget::setupUi(QWidget *form)
     dstOffRuleLabel = rowLabel(form, gridLayout, 9, "dstOffRuleLabel");
     dstOffLayout = rowLayout(gridLayout, 9, "dstOffLayout");
     dstOffRuleEdit = ruleEdit(form, dstOffLayout, "dstOffRuleEdit");
+    // A row's label names its one field; the coordinate fields are named in retranslateUi.
+    cityLabel->setBuddy(cityNameEdit);
+    gmtOffsetLabel->setBuddy(timeZoneEdit);
+    dstEnabledLabel->setBuddy(dstEnableEdit);
+    dstOnRuleLabel->setBuddy(dstOnRuleEdit);
+    dstOffRuleLabel->setBuddy(dstOffRuleEdit);
     retranslateUi(form);
 }
 
@@ -160,6 +166,17 @@ void Ui::LocationWidget::retranslateUi(QWidget *form)
     dstEnabledLabel->setText(QApplication::translate("LocationWidget", "DST enabled"));
     dstOnRuleLabel->setText(QApplication::translate("LocationWidget", "DST on rule"));
     dstOffRuleLabel->setText(QApplication::translate("LocationWidget", "DST off rule"));
+    // A combo box reads its current item, which says nothing while none is chosen.
+    cityNameEdit->setAccessibleName(QApplication::translate("LocationWidget", "City"));
+    timeZoneEdit->setAccessibleName(QApplication::translate("LocationWidget", "GMT offset"));
+    latitudeDegreesEdit->setAccessibleName(QApplication::translate("LocationWidget", "Latitude degrees"));
+    latitudeMinutesEdit->setAccessibleName(QApplication::translate("LocationWidget", "Latitude minutes"));
+    latitudeSecondsEdit->setAccessibleName(QApplication::translate("LocationWidget", "Latitude seconds"));
+    headingFromEquatorEdit->setAccessibleName(QApplication::translate("LocationWidget", "North or south"));
+    longitudeDegreesEdit->setAccessibleName(QApplication::translate("LocationWidget", "Longitude degrees"));
+    longitudeMinutesEdit->setAccessibleName(QApplication::translate("LocationWidget", "Longitude minutes"));
+    longitudeSecondsEdit->setAccessibleName(QApplication::translate("LocationWidget", "Longitude seconds"));
+    headingFromPrimeMeridianEdit->setAccessibleName(QApplication::translate("LocationWidget", "East or west"));
 }
 
 LocationWidget::LocationWidget(QWidget *parent) : TranslatableWidget(parent)

@@ -95,9 +95,13 @@ UserSettingsDialog::UserSettingsDialog(int userId, bool forceAdmin, int loggedIn
     });
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(tr("Username"), this), 0, 0);
+    auto *nameLabel = new QLabel(tr("Username"), this);
+    nameLabel->setBuddy(m_nameEdit);
+    grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_nameEdit, 0, 1);
-    grid->addWidget(new QLabel(tr("Access level"), this), 1, 0);
+    auto *levelLabel = new QLabel(tr("Access level"), this);
+    levelLabel->setBuddy(m_accessLevel);
+    grid->addWidget(levelLabel, 1, 0);
     grid->addWidget(m_accessLevel, 1, 1);
     grid->setRowStretch(3, 1);
     auto *password = new QVBoxLayout;

@@ -150,6 +150,16 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
     defaultsLayout->addStretch(1);
     verticalLayout->addLayout(defaultsLayout);
 
+    // Each row's label names its field for a screen reader, as it does on the screen.
+    languageLabel->setBuddy(languageEdit);
+    backupLabel->setBuddy(backupEdit);
+    label->setBuddy(addressEdit);
+    portLabel->setBuddy(portEdit);
+    controllerNumberLabel->setBuddy(simultaneousSyncEdit);
+    weekStartLabel->setBuddy(scheduleStartTimeEdit);
+    scheduleCreationLabel->setBuddy(scheduleCreationEdit);
+    syncTimeLabel->setBuddy(syncTimeEdit);
+
     QWidget::setTabOrder(backupEdit, portEdit);
     QWidget::setTabOrder(portEdit, restoreDefaultsButton);
     retranslateUi(form);

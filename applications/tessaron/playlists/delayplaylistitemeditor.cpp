@@ -3,6 +3,7 @@
 #include "gui_kit/naturaltimeeditwidget.h"
 #include "model/delayplayaction.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
@@ -18,6 +19,7 @@ DelayPlaylistItemEditor::DelayPlaylistItemEditor(QWidget *parent)
     hboxLayout->addWidget(m_delayEdit);
     hboxLayout->addStretch(1);
     setFocusProxy(m_delayEdit);
+    retranslate();
     connect(m_delayEdit, &QLineEdit::textChanged, this, &DelayPlaylistItemEditor::onTextChanged);
 }
 
@@ -55,4 +57,10 @@ void DelayPlaylistItemEditor::onTextChanged()
     const millisecs time = typedTime();
     edited->setDelay(time == noTime ? 0 : time);
     commitAction(*edited, false);
+}
+
+void DelayPlaylistItemEditor::retranslate()
+{
+    // The row shows its action's kind beside the field; a screen reader hears it from the field.
+    m_delayEdit->setAccessibleName(QCoreApplication::translate("DelayPlaylistItemEditor", "Delay time"));
 }

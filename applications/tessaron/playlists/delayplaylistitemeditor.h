@@ -16,6 +16,7 @@ public:
     Vesk::PlayAction::Kind kind() const override { return Vesk::PlayAction::Delay; }
     void focusEditor() override;
     void refresh() override;
+    void retranslate() override;
 
     NaturalTimeEditWidget *delayEdit() const { return m_delayEdit; }
 

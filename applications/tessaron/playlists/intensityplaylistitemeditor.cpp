@@ -27,6 +27,7 @@ IntensityPlaylistItemEditor::IntensityPlaylistItemEditor(QWidget *parent)
 void IntensityPlaylistItemEditor::retranslate()
 {
     m_intensityEdit->setSuffix(QCoreApplication::translate("IntensityPlaylistItemEditor", "%"));
+    m_intensityEdit->setAccessibleName(QCoreApplication::translate("IntensityPlaylistItemEditor", "Intensity"));
 }
 
 void IntensityPlaylistItemEditor::focusEditor()

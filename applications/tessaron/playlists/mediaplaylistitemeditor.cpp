@@ -4,6 +4,7 @@
 #include "model/mediaclipmodel.h"
 #include "model/mediaplayaction.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
@@ -25,6 +26,7 @@ MediaPlaylistItemEditor::MediaPlaylistItemEditor(QAbstractItemModel *clips, QWid
     hboxLayout->addWidget(m_mediaClipEdit);
     hboxLayout->addStretch(1);
     setFocusProxy(m_mediaClipEdit);
+    retranslate();
     connect(m_mediaClipEdit, QOverload<int>::of(&QComboBox::activated), this, &MediaPlaylistItemEditor::onActivated);
     if (clips) {
         // Filled from empty (a location opening after the row was made): show the clip now.
@@ -56,4 +58,10 @@ void MediaPlaylistItemEditor::onActivated(int index)
         return;
     edited->setMediaClipId(Archive::ObjectId(m_mediaClipEdit->itemData(index, MediaClipModel::ObjectIdRole).toUInt()));
     commitAction(*edited, false);
+}
+
+void MediaPlaylistItemEditor::retranslate()
+{
+    // The row shows its action's kind beside the field; a screen reader hears it from the field.
+    m_mediaClipEdit->setAccessibleName(QCoreApplication::translate("MediaPlaylistItemEditor", "Media clip"));
 }

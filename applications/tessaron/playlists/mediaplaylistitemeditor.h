@@ -16,6 +16,7 @@ public:
     Vesk::PlayAction::Kind kind() const override { return Vesk::PlayAction::Media; }
     void focusEditor() override;
     void refresh() override;
+    void retranslate() override;
 
     SearchableComboBox *mediaClipEdit() const { return m_mediaClipEdit; }
 

@@ -136,6 +136,8 @@ void PlaylistEditorWidget::buildForm()
     m_propertyLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
     m_propertyLayout->addWidget(m_loopButton, 1, 3);
     m_propertyLayout->addWidget(m_propertiesButton, 1, 4);
+    m_nameLabel->setBuddy(m_nameEdit);
+    m_panoramaLabel->setBuddy(m_panoramaEdit);
     setTabOrder(m_nameEdit, m_panoramaEdit);
     setTabOrder(m_panoramaEdit, m_loopButton);
     setTabOrder(m_loopButton, m_propertiesButton);
@@ -234,6 +236,10 @@ void PlaylistEditorWidget::retranslate()
     m_panoramaLabel->setText(tr("Panorama"));
     m_propertiesButton->setToolTip(tr("Playlist properties"));
     m_loopButton->setToolTip(tr("Loop main playlist"));
+    // Their text is an ellipsis; a screen reader says what the tool tip says.
+    m_propertiesButton->setAccessibleName(m_propertiesButton->toolTip());
+    m_loopButton->setAccessibleName(m_loopButton->toolTip());
+    m_panoramaEdit->setAccessibleName(m_panoramaLabel->text());
 }
 
 void PlaylistEditorWidget::setUndoController(DialogUndoController *controller)

@@ -152,4 +152,9 @@ void DateListWidget::retranslate()
     m_remove->setToolTip(tr("Remove the selected exception"));
     m_confirm->setText(tr("Add"));
     m_date->setAccessibleName(tr("Exception date"));
+    // Icons only: a screen reader says what the tool tips say, and the popover what it is for.
+    m_add->setAccessibleName(m_add->toolTip());
+    m_remove->setAccessibleName(m_remove->toolTip());
+    m_addPopup->setAccessibleName(m_add->toolTip());
+    m_list->setAccessibleName(m_title->text());
 }

@@ -274,4 +274,8 @@ void RecurrenceWidget::retranslate()
     m_weekly->setTexts(weekdayNames());
     m_monthlyDays->setTexts(weekdayNames());
     m_monthlyWeeks->setTexts(weekBoxNames());
+    // The labels around a number read as one phrase on the screen, not to a screen reader.
+    m_kind->setAccessibleName(tr("Repeat"));
+    m_days->setAccessibleName(tr("Every how many days"));
+    m_monthlyDate->setAccessibleName(tr("Day of every month"));
 }

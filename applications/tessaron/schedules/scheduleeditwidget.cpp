@@ -321,6 +321,7 @@ void ScheduleEditWidget::retranslate()
     m_startTimeEdit->setAccessibleName(tr("Start time"));
     m_endDateTimeEdit->setAccessibleName(tr("End time"));
     recurrenceEndEdit->setAccessibleName(tr("Until date"));
+    m_endDateTimeEdit->setAccessibleName(tr("End time"));
     if (const Archive::ConstObjectPtr<Schedule> shown = schedule())
         recurrenceDescription->setText(describeRecurrence(shown->recurrence()));
 }

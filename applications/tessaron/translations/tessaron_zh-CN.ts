@@ -910,6 +910,13 @@ This will contain information on where it went wrong and a copy of the project.<
     </message>
 </context>
 <context>
+    <name>DelayPlaylistItemEditor</name>
+    <message>
+        <source>Delay time</source>
+        <translation>延迟时间</translation>
+    </message>
+</context>
+<context>
     <name>Dimmer curve name</name>
     <message>
         <source>Linear</source>
@@ -1360,6 +1367,10 @@ You can only import one revision of a project.</source>
         <source>%</source>
         <translation>%</translation>
     </message>
+    <message>
+        <source>Intensity</source>
+        <translation>亮度</translation>
+    </message>
 </context>
 <context>
     <name>IssuesWidgetBase</name>
@@ -1472,6 +1483,38 @@ You can only import one revision of a project.</source>
     <message>
         <source>DST off rule</source>
         <translation>夏令时结束规则</translation>
+    </message>
+    <message>
+        <source>Latitude degrees</source>
+        <translation>纬度（度）</translation>
+    </message>
+    <message>
+        <source>Latitude minutes</source>
+        <translation>纬度（分）</translation>
+    </message>
+    <message>
+        <source>Latitude seconds</source>
+        <translation>纬度（秒）</translation>
+    </message>
+    <message>
+        <source>North or south</source>
+        <translation>北纬或南纬</translation>
+    </message>
+    <message>
+        <source>Longitude degrees</source>
+        <translation>经度（度）</translation>
+    </message>
+    <message>
+        <source>Longitude minutes</source>
+        <translation>经度（分）</translation>
+    </message>
+    <message>
+        <source>Longitude seconds</source>
+        <translation>经度（秒）</translation>
+    </message>
+    <message>
+        <source>East or west</source>
+        <translation>东经或西经</translation>
     </message>
 </context>
 <context>
@@ -1719,6 +1762,13 @@ Do you wish to continue?</source>
     <message>
         <source>Grid</source>
         <translation>网格</translation>
+    </message>
+</context>
+<context>
+    <name>MediaPlaylistItemEditor</name>
+    <message>
+        <source>Media clip</source>
+        <translation>媒体剪辑</translation>
     </message>
 </context>
 <context>
@@ -3294,6 +3344,18 @@ Please contact support if you need to continue using this project.</source>
         <source>of every month</source>
         <comment>Day %1 of every month</comment>
         <translation>天</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Every how many days</source>
+        <translation>每隔几天</translation>
+    </message>
+    <message>
+        <source>Day of every month</source>
+        <translation>每月的第几天</translation>
     </message>
 </context>
 <context>

@@ -4,12 +4,16 @@
 // accessible action does what a click does. One application object per process, in a private
 // home, so main() makes it.
 #include "applicationtestrun.h"
+#include "app/editusersdialog.h"
 #include "app/location/tessaronproject.h"
 #include "app/shell/mainwindowsgui.h"
 #include "app/shell/tessaronapp.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
+#include "app/usersettingsdialog.h"
 #include "app/veskwindow.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/view/undodialog.h"
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblepopover.h"
 #include "gui_kit/orviktabbar.h"
@@ -22,8 +26,12 @@
 #include "gui_kit/segmentedcontrol.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/delayplayaction.h"
+#include "model/intensityplayaction.h"
+#include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
+#include "model/user.h"
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramaplanview.h"
@@ -32,8 +40,14 @@
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlistoverridewidget.h"
 #include "playlists/playlistpagefiltermodel.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
 #include "schedules/abstractscheduleview.h"
+#include "schedules/datelistwidget.h"
+#include "schedules/scheduleeditwidget.h"
+#include "schedules/scheduleitemeditor.h"
 #include "schedules/scheduleviewwidget.h"
+#include "utils/messageprompt.h"
 
 #include "modaldialogs.h"
 #include "programhome.h"
@@ -51,6 +65,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -161,6 +178,38 @@ QAccessibleInterface *find(QAccessibleInterface *root, QAccessible::Role role, c
     return nullptr;
 }
 
+// The faults of the shown tree below root: controls without a name or with a role that does
+// not fit their kind, and parts that forget their parent. controls counts the controls judged.
+QStringList namingFaults(QAccessibleInterface *root, int *controls = nullptr)
+{
+    QStringList faults;
+    for (QAccessibleInterface *iface : shownTree(root, &faults)) {
+        const QSet<QAccessible::Role> fitting = fittingRoles(iface);
+        if (!isInteractive(iface->role()) && fitting.isEmpty())
+            continue;
+        if (controls)
+            ++*controls;
+        // "..." on a button says nothing either.
+        if (!iface->text(QAccessible::Name).contains(QRegularExpression(QStringLiteral("[\\w]"))))
+            faults << QStringLiteral("no name: ") + describe(iface);
+        if (!fitting.isEmpty() && !fitting.contains(iface->role()))
+            faults << QStringLiteral("role does not fit: ") + describe(iface);
+    }
+    return faults;
+}
+
+// A dialog's own faults: a window, alert or popover without a name, then its controls'.
+QStringList dialogFaults(QWidget *dialog, int *controls)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(dialog);
+    if (!iface)
+        return {QStringLiteral("not accessible: ") + QString::fromLatin1(dialog->metaObject()->className())};
+    QStringList faults;
+    if (iface->text(QAccessible::Name).trimmed().isEmpty())
+        faults << QStringLiteral("dialog without a name: ") + describe(iface);
+    return faults + namingFaults(iface, controls);
+}
+
 QString withoutMnemonic(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
@@ -189,6 +238,8 @@ private Q_SLOTS:
     void initTestCase();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void everyDialogControlIsNamed_data();
+    void everyDialogControlIsNamed();
     void customControlsAreInTheTree_data();
     void customControlsAreInTheTree();
     void actionsDoWhatAClickDoes_data();
@@ -220,6 +271,12 @@ void tst_TessaronAccessibility::initTestCase()
             auto *playlist = new Vesk::Playlist;
             playlist->setNumber(n + 1);
             playlist->setName(n == NamedPlaylist ? QStringLiteral("Evening") : QString());
+            // Rows of the kinds whose fields a user fills in, for the playlist editor.
+            if (n == NamedPlaylist) {
+                playlist->insertAction(Vesk::DelayPlayAction(), Vesk::Playlist::Main, 0);
+                playlist->insertAction(Vesk::MediaPlayAction(), Vesk::Playlist::Main, 1);
+                playlist->insertAction(Vesk::IntensityPlayAction(), Vesk::Playlist::Main, 2);
+            }
             Archive::ObjectId id = n;
             Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
             directory->insertEntry(n + 1, id);
@@ -289,21 +346,155 @@ void tst_TessaronAccessibility::everyControlIsNamed()
     overrideView->editAction()->setChecked(editing);
     QCoreApplication::processEvents();
 
-    QStringList faults;
     int controls = 0;
-    for (QAccessibleInterface *iface : shownTree(windowInterface(), &faults)) {
-        const QSet<QAccessible::Role> fitting = fittingRoles(iface);
-        if (!isInteractive(iface->role()) && fitting.isEmpty())
-            continue;
-        ++controls;
-        if (iface->text(QAccessible::Name).trimmed().isEmpty())
-            faults << QStringLiteral("no name: ") + describe(iface);
-        if (!fitting.isEmpty() && !fitting.contains(iface->role()))
-            faults << QStringLiteral("role does not fit: ") + describe(iface);
-    }
+    const QStringList faults = namingFaults(windowInterface(), &controls);
     overrideView->editAction()->setChecked(false);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QVERIFY2(controls >= 10, qPrintable(QString::number(controls)));
+}
+
+using DialogCheck = std::function<QWidget *()>;
+
+void tst_TessaronAccessibility::everyDialogControlIsNamed_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("variant");
+    QTest::newRow("Calendar Locale") << "Calendar Locale" << 0;
+    QTest::newRow("Preferences") << "Preferences" << 0;
+    QTest::newRow("Send Feedback") << "Send Feedback" << 0;
+    QTest::newRow("Edit Users") << "Edit Users" << 0;
+    QTest::newRow("New User") << "New User" << 0;
+    QTest::newRow("Edit User") << "Edit User" << 0;
+    QTest::newRow("playlist editor") << "playlist editor" << 0;
+    const char *const ends[] = {"Duration", "Time", "Astro", "Auto"};
+    for (int end = 0; end < 4; ++end)
+        QTest::addRow("schedule dialog, end %s", ends[end]) << "schedule end" << end;
+    for (int kind = 0; kind < 6; ++kind)
+        QTest::addRow("schedule dialog, recurrence %d", kind) << "schedule recurrence" << kind;
+    QTest::newRow("schedule dialog, playlist editor") << "schedule playlist editor" << 0;
+    QTest::newRow("exception popover") << "exception popover" << 0;
+    QTest::newRow("message box, choice") << "message choice" << 0;
+    QTest::newRow("message box, question") << "message question" << 0;
+    QTest::newRow("message box, warning") << "message warning" << 0;
+}
+
+// Each dialog opened as the user opens it: every control it shows has a name and a fitting
+// role, and the dialog itself a name.
+void tst_TessaronAccessibility::everyDialogControlIsNamed()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, variant);
+    show(TessaronViewTabBar::Schedule);
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    QStringList faults;
+    int controls = 0;
+    bool walked = false;
+    const auto walk = [&](QWidget *shown) {
+        QCoreApplication::processEvents();
+        faults << dialogFaults(shown, &controls);
+        walked = true;
+    };
+    const auto walkAndReject = [&](QDialog *shown) {
+        walk(shown);
+        // Its edits are dropped without the question whether to.
+        if (auto *undoDialog = qobject_cast<UndoDialog *>(shown))
+            undoDialog->controller()->discard();
+        shown->reject();
+    };
+    // A user to edit, taken away again at the end.
+    Archive::ObjectId userId = Archive::NoObject;
+    if (dialog == QLatin1String("Edit User")) {
+        Archive::EditTransaction transaction(0);
+        auto *user = new Vesk::User;
+        user->setName(QStringLiteral("sam"));
+        user->setAccessLevel(Vesk::User::Schedule);
+        Archive::addObject(Vesk::ShowArray::User, userId, Archive::ObjectPtr<>(user), 0);
+        transaction.commit();
+    }
+
+    if (dialog == QLatin1String("Calendar Locale")) {
+        ModalDialogs::onNextModal<QDialog>(walkAndReject);
+        gui()->calendarLocaleAction()->trigger();
+    } else if (dialog == QLatin1String("Preferences")) {
+        ModalDialogs::onNextModal<QDialog>(walkAndReject);
+        StrellApp::preferencesAction()->trigger();
+    } else if (dialog == QLatin1String("Send Feedback")) {
+        ModalDialogs::onNextModal<QDialog>(walkAndReject);
+        gui()->feedbackAction()->trigger();
+    } else if (dialog.endsWith(QLatin1String("User")) || dialog == QLatin1String("Edit Users")) {
+        ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *users) {
+            if (dialog == QLatin1String("Edit Users")) {
+                walkAndReject(users);
+                return;
+            }
+            ModalDialogs::onNextModal<UserSettingsDialog>([&, users](UserSettingsDialog *settings) {
+                walkAndReject(settings);
+                users->reject();
+            });
+            if (dialog == QLatin1String("New User")) {
+                users->newButton()->click();
+            } else {
+                users->table()->setCurrentIndex(users->table()->model()->index(0, 0));
+                users->editButton()->click();
+            }
+        });
+        gui()->securityAction()->trigger();
+    } else if (dialog == QLatin1String("playlist editor")) {
+        ModalDialogs::onNextModal<QDialog>(walkAndReject);
+        schedule->playlistList()->view()->editPlaylist(int(NamedPlaylist));
+    } else if (dialog.startsWith(QLatin1String("schedule")) || dialog == QLatin1String("exception popover")) {
+        ModalDialogs::onNextModal<QDialog>([&](QDialog *shown) {
+            ScheduleItemEditor *editor = schedule->itemEditor();
+            ScheduleEditWidget *form = editor->editWidget();
+            auto *kinds = form->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit"));
+            if (dialog == QLatin1String("schedule end")) {
+                form->endTypeEdit->setCurrentIndex(variant);
+            } else if (dialog == QLatin1String("schedule recurrence")) {
+                QVERIFY(variant < kinds->count());
+                kinds->setCurrentIndex(variant);
+            } else if (dialog == QLatin1String("exception popover")) {
+                kinds->setCurrentIndex(1);
+                QCoreApplication::processEvents();
+                auto *exceptions = form->findChild<DateListWidget *>();
+                QVERIFY(exceptions);
+                QAccessibleInterface *add = find(QAccessible::queryAccessibleInterface(exceptions),
+                                                 QAccessible::Button, DateListWidget::tr("Add a new exception"));
+                if (!add)
+                    faults << QStringLiteral("no named button adds an exception");
+                else
+                    add->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                QTRY_COMPARE(Popover::openPopovers().size(), 1);
+                walk(Popover::openPopovers().first());
+                Popover::closeAllPopovers();
+                qobject_cast<UndoDialog *>(shown)->controller()->discard();
+                shown->reject();
+                return;
+            } else if (dialog == QLatin1String("schedule playlist editor")) {
+                editor->pages()->setCurrentIndex(1);
+            }
+            walkAndReject(shown);
+        });
+        schedule->createSchedule(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), 3600, false);
+    } else if (dialog.startsWith(QLatin1String("message"))) {
+        ModalDialogs::onNextModal<QMessageBox>(walkAndReject);
+        if (dialog == QLatin1String("message choice"))
+            MessagePrompt::choice(nullptr, QString(), QStringLiteral("Choose one"), {QStringLiteral("One"), QStringLiteral("Two")});
+        else if (dialog == QLatin1String("message question"))
+            MessagePrompt::question(nullptr, QString(), QStringLiteral("Go on?"), QString(),
+                                    MessagePrompt::Yes | MessagePrompt::No, MessagePrompt::No);
+        else
+            MessagePrompt::ask(nullptr, QString(), QStringLiteral("Careful"), QStringLiteral("Go"));
+    }
+    QCOMPARE(ModalDialogs::missed(), 0);
+    if (userId != Archive::NoObject) {
+        Archive::EditTransaction transaction(0);
+        Archive::removeObject(Vesk::ShowArray::User, Archive::findObjectInContext(Vesk::ShowArray::User, userId, 0), 0);
+        transaction.commit();
+    }
+    QVERIFY2(walked, qPrintable(dialog));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY2(controls >= 1, qPrintable(QString::number(controls)));
 }
 
 void tst_TessaronAccessibility::customControlsAreInTheTree_data()
