@@ -70,10 +70,12 @@
 #include <cstdio>
 #include <cstring>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -96,11 +98,24 @@ quint16 freePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-int connectTo(quint16 port)
+// From source (host order), a loopback address: each client is a controller of its own address,
+// as on a site network.
+int connectTo(quint16 port, quint32 source = INADDR_LOOPBACK, int receiveBuffer = 0)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return -1;
+    if (receiveBuffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (source != INADDR_LOOPBACK) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(source);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -112,6 +127,11 @@ int connectTo(quint16 port)
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
+}
+
+quint32 clientAddress(int index)
+{
+    return 0x7f000100u + quint32(1 + index % 250); // 127.0.1.x
 }
 
 // One client: its requests one after the other, on one connection while the server keeps it.
@@ -131,7 +151,7 @@ struct Client
         const int requests = ranges ? rangeRequestsPerClient : wholeRequestsPerClient;
         QRandomGenerator generator{quint32(index)};
         for (int r = 0; r < requests; ++r) {
-            if (fd < 0 && (fd = connectTo(port)) < 0) {
+            if (fd < 0 && (fd = connectTo(port, clientAddress(index))) < 0) {
                 ++failures;
                 continue;
             }
@@ -286,7 +306,7 @@ bool waitForPort(quint16 port)
 // nginx as a child of ours in the foreground, serving folder on port; false when it does not run.
 // accessLog: a file nginx writes each request's connection number to (none: no log).
 bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, quint16 port, const QString &workers,
-                const QString &accessLog = QString())
+                const QString &accessLog = QString(), const QString &cores = QString())
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("nginx"), {"/usr/sbin", "/usr/bin"});
     if (program.isEmpty())
@@ -316,8 +336,15 @@ bool startNginx(QProcess &nginx, const QString &prefix, const QString &folder, q
                    .toUtf8());
     file.close();
     nginx.setProcessChannelMode(QProcess::ForwardedChannels);
-    nginx.start(program, {QStringLiteral("-e"), prefix + QStringLiteral("/error.log"), QStringLiteral("-p"), prefix,
-                          QStringLiteral("-c"), config});
+    QStringList arguments = {QStringLiteral("-e"), prefix + QStringLiteral("/error.log"), QStringLiteral("-p"), prefix,
+                             QStringLiteral("-c"), config};
+    if (cores.isEmpty()) {
+        nginx.start(program, arguments);
+    } else {
+        // taskset runs nginx in its own process: the pid is nginx's master.
+        arguments = QStringList{QStringLiteral("-c"), cores, program} + arguments;
+        nginx.start(QStringLiteral("taskset"), arguments);
+    }
     return nginx.waitForStarted() && waitForPort(port);
 }
 
@@ -501,6 +528,169 @@ int compareZsync(const QString &rootFolder, int runs)
     return ok ? 0 : 1;
 }
 
+
+int cpuCount()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// "28-31" or "0,2,4-6".
+std::vector<int> parseCores(const QString &text)
+{
+    std::vector<int> cores;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = ends.at(0).toInt(&firstOk);
+        const int last = ends.size() == 2 ? ends.at(1).toInt(&lastOk) : first;
+        if (!firstOk || (ends.size() == 2 && !lastOk) || ends.size() > 2 || first < 0 || last < first || last >= CPU_SETSIZE)
+            return {};
+        for (int core = first; core <= last; ++core)
+            cores.push_back(core);
+    }
+    return cores;
+}
+
+// This thread and those it starts run on cores only.
+bool pinTo(const std::vector<int> &cores)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int core : cores)
+        CPU_SET(core, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+
+// wrk's script for a load: a random file of the 32, and with ranges a random aligned 2048 bytes
+// of it.
+QString writeWrkScript(const QString &folder, bool ranges)
+{
+    const QString path = folder + (ranges ? QStringLiteral("/ranges.lua") : QStringLiteral("/whole.lua"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("math.randomseed(%1)\n"
+                              "request = function()\n"
+                              "  local path = \"/common/file\" .. math.random(0, %2) .. \".bin\"\n")
+                   .arg(ranges ? 11 : 7)
+                   .arg(fileCount - 1)
+                   .toUtf8());
+    if (ranges) {
+        file.write(QStringLiteral("  local at = math.random(0, %1) * %2\n"
+                                  "  return wrk.format(\"GET\", path, {[\"Range\"] = \"bytes=\" .. at .. \"-\" .. (at + %3)})\n")
+                       .arg(fileSize / rangeSize - 1)
+                       .arg(rangeSize)
+                       .arg(rangeSize - 1)
+                       .toUtf8());
+    } else {
+        file.write("  return wrk.format(\"GET\", path)\n");
+    }
+    file.write("end\n");
+    return path;
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One load by wrk on the client cores: its threads, connections and seconds.
+Load runWrk(quint16 port, qint64 serverPid, int clients, bool ranges, const QString &script, const QString &cores)
+{
+    constexpr int seconds = 4;
+    const int threads = std::max(1, int(parseCores(cores).size()) / 2);
+    QProcess wrk;
+    const double clientCpu = childrenCpuSeconds();
+    const double serverCpu = cpuSeconds(serverPid);
+    wrk.start(QStringLiteral("taskset"),
+              {QStringLiteral("-c"), cores, QStringLiteral("wrk"), QStringLiteral("-t%1").arg(threads),
+               QStringLiteral("-c%1").arg(clients), QStringLiteral("-d%1s").arg(seconds), QStringLiteral("-s"), script,
+               QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+    Load load;
+    if (!wrk.waitForFinished((seconds + 30) * 1000) || wrk.exitCode() != 0) {
+        load.failures = 1;
+        return load;
+    }
+    load.serverCpuSeconds = (cpuSeconds(serverPid) - serverCpu) / seconds;
+    load.clientCpuSeconds = (childrenCpuSeconds() - clientCpu) / seconds;
+    const QString output = QString::fromUtf8(wrk.readAllStandardOutput());
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("Requests/sec:")))
+            load.requestsPerSecond = trimmed.mid(13).trimmed().toDouble();
+        else if (trimmed.startsWith(QLatin1String("Non-2xx or 3xx responses:")) || trimmed.startsWith(QLatin1String("Socket errors:")))
+            load.failures += 1;
+    }
+    load.bytesPerSecond = load.requestsPerSecond * (ranges ? rangeSize : fileSize);
+    if (load.requestsPerSecond <= 0)
+        load.failures += 1;
+    return load;
+}
+
+// Peers that are no controller, held open while a load runs: connections from one address that
+// send nothing, and from another clients that ask for a 5 MB file and never read it.
+class HostilePeers
+{
+public:
+    static constexpr int idle = 1000;
+    static constexpr int notReading = 300;
+
+    explicit HostilePeers(quint16 port)
+    {
+        const std::string request = "GET /common/five.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < idle + notReading; ++i) {
+            const bool reads = i < idle;
+            const int fd = connectTo(port, reads ? 0x7f000201u : 0x7f000202u, reads ? 0 : 4096);
+            if (fd < 0)
+                continue;
+            if (!reads)
+                send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            m_fds.push_back(fd);
+        }
+    }
+    ~HostilePeers()
+    {
+        for (const int fd : m_fds)
+            close(fd);
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+// The seconds one controller of an address of its own takes to GET a whole 1 MB file on a new
+// connection; 99 when it fails.
+double controllerGet(quint16 port)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = connectTo(port, 0x7f000301u);
+    if (fd < 0)
+        return 99;
+    timeval bound{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    Client client{port, 0, false};
+    std::vector<char> buffer(256 * 1024);
+    bool keep = false;
+    const bool ok = client.exchange(fd, "GET /common/file0.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", buffer, keep);
+    close(fd);
+    return ok ? double(timer.nsecsElapsed()) / 1e9 : 99;
+}
+
 } // namespace
 
 // The server process: serves folder on port with the worker count of syncs simultaneous syncs
@@ -559,6 +749,44 @@ int main(int argc, char **argv)
         }
     }
 
+    // The servers on cores of their own, the clients on others.
+    QString serverCores = QStringLiteral("%1-%2").arg(std::max(0, cpuCount() - 4)).arg(cpuCount() - 1);
+    QString clientCores = QStringLiteral("%1-%2").arg(std::max(0, cpuCount() - 12)).arg(std::max(0, cpuCount() - 5));
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments.at(i) == QLatin1String("--server-cores"))
+            serverCores = arguments.at(i + 1);
+        else if (arguments.at(i) == QLatin1String("--client-cores"))
+            clientCores = arguments.at(i + 1);
+    }
+    const std::vector<int> serverSet = parseCores(serverCores);
+    const std::vector<int> clientSet = parseCores(clientCores);
+    if (serverSet.empty() || clientSet.empty() || !pinTo(clientSet)) {
+        fprintf(stderr, "bench_syncserver: cannot use the cores %s and %s\n", qPrintable(serverCores),
+                qPrintable(clientCores));
+        return 1;
+    }
+    if (nginxWorkers == QLatin1String("auto"))
+        nginxWorkers = QString::number(serverSet.size());
+    // wrk where it is installed, else the bench's own blocking clients (--load own chooses them).
+    bool useWrk = !QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty();
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments.at(i) == QLatin1String("--load"))
+            useWrk = useWrk && arguments.at(i + 1) != QLatin1String("own");
+    }
+    const QString rangeScript = writeWrkScript(root.path(), true);
+    const QString wholeScript = writeWrkScript(root.path(), false);
+    raiseDescriptorLimit();
+    {
+        // What the hostile peers that never read ask for.
+        QByteArray five(5 * fileSize, Qt::Uninitialized);
+        generator.fillRange(reinterpret_cast<quint32 *>(five.data()), five.size() / 4);
+        QFile file(content + QStringLiteral("/common/five.bin"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(five) != five.size()) {
+            fprintf(stderr, "bench_syncserver: cannot write the content\n");
+            return 1;
+        }
+    }
+
     const quint16 ourPort = freePort();
     // One sync per concurrent controller, as the preference would be set for 100 controllers.
     benchPreferences.syncs = clients;
@@ -566,7 +794,8 @@ int main(int argc, char **argv)
     const int workers = SyncServer::workerCount();
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedChannels);
-    server.start(app.applicationFilePath(), {QStringLiteral("--serve"), QString::number(ourPort),
+    server.start(QStringLiteral("taskset"), {QStringLiteral("-c"), serverCores, app.applicationFilePath(),
+                                             QStringLiteral("--serve"), QString::number(ourPort),
                                              QString::number(clients), content});
     if (!server.waitForStarted() || !waitForPort(ourPort)) {
         fprintf(stderr, "bench_syncserver: the sync server did not start\n");
@@ -574,41 +803,70 @@ int main(int argc, char **argv)
     }
     const quint16 nginxPort = freePort();
     QProcess nginx;
-    const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort, nginxWorkers);
+    const bool withNginx = startNginx(nginx, root.filePath(QStringLiteral("nginx")), content, nginxPort, nginxWorkers,
+                                      QString(), serverCores);
     if (!withNginx)
         printf("nginx is not installed (or did not start): only the sync server is measured\n");
 
-    // Both serve every client's connection at once: civetweb with a thread per connection, nginx
-    // with connections multiplexed in each worker process.
-    printf("%d concurrent clients, median of %d runs; sync server with %d worker threads (one a connection)", clients,
-           runs, workers);
-    if (withNginx)
-        printf(", nginx with worker_processes %s (%u cores) of %d connections each", qPrintable(nginxWorkers),
-               std::thread::hardware_concurrency(), nginxConnections);
-    printf("\n");
-    for (const bool ranges : {false, true}) {
-        if (!only.isEmpty() && only != QLatin1String(ranges ? "ranges" : "whole"))
+    printf("%d concurrent connections (%s) on cores %s; servers on cores %s; %d pairs, alternated\n"
+           "sync server with %d worker threads, nginx with %s worker processes\n",
+           clients, useWrk ? "wrk, from 127.0.0.1" : "the bench's clients, each from an address of its own",
+           qPrintable(clientCores), qPrintable(serverCores), runs, workers, qPrintable(nginxWorkers));
+    enum Kind { Whole, Ranges, Hostile };
+    for (const Kind kind : {Whole, Ranges, Hostile}) {
+        const char *name = kind == Whole ? "whole" : kind == Ranges ? "ranges" : "hostile";
+        if (!only.isEmpty() && only != QLatin1String(name))
             continue;
         std::vector<Load> ours;
         std::vector<Load> theirs;
+        std::vector<double> ratios;
+        std::vector<double> ourGets;
+        std::vector<double> theirGets;
         int failures = 0;
-        for (int run = 0; run < runs; ++run) {
-            ours.push_back(runLoad(ourPort, server.processId(), clients, ranges));
-            failures += ours.back().failures;
-            if (withNginx) {
-                theirs.push_back(runLoad(nginxPort, nginx.processId(), clients, ranges));
-                failures += theirs.back().failures;
+        const auto measure = [&](quint16 port, qint64 pid, std::vector<Load> &loads, std::vector<double> &gets) {
+            std::unique_ptr<HostilePeers> hostile;
+            if (kind == Hostile) {
+                hostile = std::make_unique<HostilePeers>(port);
+                gets.push_back(controllerGet(port));
             }
+            loads.push_back(useWrk ? runWrk(port, pid, clients, kind == Ranges, kind == Ranges ? rangeScript : wholeScript,
+                                            clientCores)
+                                   : runLoad(port, pid, clients, kind == Ranges));
+            failures += loads.back().failures;
+        };
+        for (int run = 0; run < runs; ++run) {
+            // Alternated, so that neither server always runs on a machine the other warmed.
+            if (withNginx && run % 2 == 1)
+                measure(nginxPort, nginx.processId(), theirs, theirGets);
+            measure(ourPort, server.processId(), ours, ourGets);
+            if (withNginx && run % 2 == 0)
+                measure(nginxPort, nginx.processId(), theirs, theirGets);
+            if (withNginx)
+                ratios.push_back(ours.back().requestsPerSecond / std::max(1.0, theirs.back().requestsPerSecond));
         }
-        const char *what = ranges ? "2048-byte ranges" : "whole 1 MB files";
-        const double ourRate = median(ours, &Load::bytesPerSecond);
-        printf("  %-17s sync server %9.1f MB/s", what, ourRate / 1e6);
-        if (withNginx)
-            printf("   nginx %9.1f MB/s   ratio %.2fx (goal at least 0.8x)", median(theirs, &Load::bytesPerSecond) / 1e6,
-                   ourRate / median(theirs, &Load::bytesPerSecond));
+        const char *what = kind == Whole ? "whole 1 MB files" : kind == Ranges ? "2048-byte ranges" : "whole, hostile peers";
+        const double ourRate = median(ours, &Load::requestsPerSecond);
+        printf("  %-20s sync server %9.0f requests/s (%.0f MB/s)", what, ourRate,
+               median(ours, &Load::bytesPerSecond) / 1e6);
+        if (withNginx) {
+            std::sort(ratios.begin(), ratios.end());
+            printf("   nginx %9.0f requests/s   ratio %.2fx (%.2f-%.2f; goal at least 1.0x)",
+                   median(theirs, &Load::requestsPerSecond), ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        }
         printf("%s\n", failures ? "   (some requests failed)" : "");
-        // Busy cores of each side, and server CPU time per request: whether the clients or the
-        // server limit a run, and how much each server spends on a request.
+        if (kind == Hostile) {
+            const auto middle = [](std::vector<double> values) {
+                std::sort(values.begin(), values.end());
+                return values.empty() ? -1.0 : values[values.size() / 2];
+            };
+            printf("    with %d idle connections and %d not reading: a controller's GET of 1 MB took %.3f s "
+                   "(worst %.3f; goal at most 1 s)", HostilePeers::idle, HostilePeers::notReading, middle(ourGets),
+                   *std::max_element(ourGets.begin(), ourGets.end()));
+            if (withNginx)
+                printf(", from nginx %.3f s", middle(theirGets));
+            printf("\n");
+        }
+        // Busy cores of each side, and server CPU time per request.
         const auto cpu = [&](const char *name, const std::vector<Load> &loads) {
             printf("%s %.1f cores, %.1f us/request (clients %.1f cores)", name, median(loads, &Load::serverCpuSeconds),
                    median(loads, &Load::serverCpuSeconds) / median(loads, &Load::requestsPerSecond) * 1e6,

@@ -60,14 +60,27 @@ struct Reply
 };
 
 // A blocking socket to 127.0.0.1:port, connected within a bound; reads are bounded by poll.
+// From source, a loopback address (host order), as another machine on the network would be;
+// receiveBuffer, when given, is the socket's receive buffer, for a peer that does not read.
 class Connection
 {
 public:
-    explicit Connection(quint16 port, int timeoutMs = 5000)
+    explicit Connection(quint16 port, int timeoutMs = 5000, quint32 source = INADDR_LOOPBACK, int receiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (m_fd < 0)
             return;
+        if (receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (source != INADDR_LOOPBACK) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(source);
+            if (::bind(m_fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+                close();
+                return;
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -90,6 +103,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     bool isConnected() const { return m_fd >= 0; }
+    // Sends no more; the peer reads the end of the stream.
+    bool shutDownWrite() { return m_fd >= 0 && ::shutdown(m_fd, SHUT_WR) == 0; }
     void close()
     {
         if (m_fd >= 0)
@@ -241,9 +256,9 @@ private:
 
 // One request on a connection of its own.
 inline Reply request(quint16 port, const QByteArray &method, const QByteArray &path,
-                     const Headers &headers = Headers(), int timeoutMs = 5000)
+                     const Headers &headers = Headers(), int timeoutMs = 5000, quint32 source = INADDR_LOOPBACK)
 {
-    Connection connection(port, timeoutMs);
+    Connection connection(port, timeoutMs, source);
     if (!connection.isConnected()) {
         Reply reply;
         reply.error = QStringLiteral("could not connect to port %1").arg(port);
@@ -253,15 +268,17 @@ inline Reply request(quint16 port, const QByteArray &method, const QByteArray &p
 }
 
 // Connections that stay open doing nothing after sending first (possibly nothing), as idle or
-// hostile peers do; closed with the object.
+// hostile peers do, from source, reading nothing into a receive buffer of receiveBuffer bytes
+// (when given) and, with halfClose, sending no more; closed with the object.
 class IdlePeers
 {
 public:
-    IdlePeers(quint16 port, int count, const QByteArray &first = QByteArray())
+    IdlePeers(quint16 port, int count, const QByteArray &first = QByteArray(), quint32 source = INADDR_LOOPBACK,
+              int receiveBuffer = 0, bool halfClose = false)
     {
         for (int i = 0; i < count; ++i) {
-            auto peer = std::make_unique<Connection>(port);
-            if (!peer->isConnected() || (!first.isEmpty() && !peer->send(first)))
+            auto peer = std::make_unique<Connection>(port, 5000, source, receiveBuffer);
+            if (!peer->isConnected() || (!first.isEmpty() && !peer->send(first)) || (halfClose && !peer->shutDownWrite()))
                 break;
             m_peers.push_back(std::move(peer));
         }

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -92,6 +94,70 @@ private Q_SLOTS:
         QCOMPARE(Platform::PortSockets::shutDown(portOf(other)), 1);
 
         for (const int fd : {listener, client, accepted, other, datagram})
+            ::close(fd);
+    }
+
+    // The accepted connections are listed with their peers; one is shut down only while its
+    // descriptor still is that connection, never another one given the same number.
+    void connectionsAndTheirPeers()
+    {
+        const int listener = boundSocket(SOCK_STREAM, 0, true);
+        QVERIFY(listener >= 0);
+        const quint16 port = portOf(listener);
+        const int first = connectTo(port);
+        const int second = connectTo(port);
+        QVERIFY(first >= 0 && second >= 0);
+        const int firstAccepted = ::accept(listener, nullptr, nullptr);
+        const int secondAccepted = ::accept(listener, nullptr, nullptr);
+        QVERIFY(firstAccepted >= 0 && secondAccepted >= 0);
+        QCOMPARE(::write(first, "abc", 3), ssize_t(3));
+
+        std::vector<Platform::PortSockets::Connection> listed = Platform::PortSockets::connections(port);
+        QCOMPARE(int(listed.size()), 2);
+        QVERIFY(Platform::PortSockets::sameAddress(listed.at(0), listed.at(1)));
+        const auto entry = std::find_if(listed.begin(), listed.end(),
+                                        [&](const auto &connection) { return connection.fd == firstAccepted; });
+        QVERIFY(entry != listed.end());
+        QVERIFY(entry->bytesReceived == 3 || entry->bytesReceived == 0); // 0 on kernels without the count
+
+        // The same number now naming another peer's connection is left alone.
+        Platform::PortSockets::Connection stale = *entry;
+        stale.fd = secondAccepted;
+        QVERIFY(!Platform::PortSockets::shutDown(stale, port));
+        QVERIFY(!wakesAtOnce(secondAccepted));
+        QVERIFY(!Platform::PortSockets::shutDown(*entry, port + 1));
+        QVERIFY(Platform::PortSockets::shutDown(*entry, port));
+        char byte = 0;
+        QCOMPARE(::read(first, &byte, 1), ssize_t(0));
+        QVERIFY(!wakesAtOnce(secondAccepted));
+
+        for (const int fd : {listener, first, second, firstAccepted, secondAccepted})
+            ::close(fd);
+    }
+
+    // A connection whose peer sends nothing is not handed out; one that sends is.
+    void deferredAccept()
+    {
+        const int listener = boundSocket(SOCK_STREAM, 0, true);
+        QVERIFY(listener >= 0);
+        const quint16 port = portOf(listener);
+        QCOMPARE(Platform::PortSockets::deferAccept(port, 30), 1);
+        const int silent = connectTo(port);
+        QVERIFY(silent >= 0);
+        const int speaking = connectTo(port);
+        QVERIFY(speaking >= 0);
+        QCOMPARE(::write(speaking, "x", 1), ssize_t(1));
+        pollfd entry{listener, POLLIN, 0};
+        QCOMPARE(::poll(&entry, 1, 5000), 1);
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        QVERIFY(accepted >= 0);
+        pollfd data{accepted, POLLIN, 0};
+        QCOMPARE(::poll(&data, 1, 5000), 1);
+        char byte = 0;
+        QCOMPARE(::read(accepted, &byte, 1), ssize_t(1));
+        QCOMPARE(byte, 'x');
+        QCOMPARE(::poll(&entry, 1, 200), 0);
+        for (const int fd : {listener, silent, speaking, accepted})
             ::close(fd);
     }
 

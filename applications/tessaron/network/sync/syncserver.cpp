@@ -1,5 +1,6 @@
 #include "network/sync/syncserver.h"
 
+#include "network/sync/peerguard.h"
 #include "network/sync/syncfilehandler.h"
 #include "network/sync/syncmanifesthandler.h"
 #include "network/sync/syncpreferences.h"
@@ -48,20 +49,44 @@ bool libraryKnows(const char *name)
     return false;
 }
 
-int countConnection(const mg_connection *, void **)
+} // namespace
+
+// What civetweb's callbacks reach through the server's user context.
+struct SyncServer::Context
+{
+    SyncFileHandler *files = nullptr;
+    PeerGuard *guard = nullptr;
+};
+
+namespace {
+
+const SyncServer::Context *contextOf(const mg_connection *connection)
+{
+    const auto *server = static_cast<const CivetServer *>(mg_get_user_data(mg_get_context(connection)));
+    return server ? static_cast<const SyncServer::Context *>(server->getUserContext()) : nullptr;
+}
+
+// A worker has taken a connection, until connectionClosed.
+int connectionTaken(const mg_connection *connection, void **)
 {
     accepted.fetch_add(1, std::memory_order_relaxed);
+    if (const SyncServer::Context *context = contextOf(connection))
+        context->guard->connectionTaken();
     return 0;
 }
 
-// The file handler answers before civetweb looks for a handler; the server was started with it as
-// its user context.
+void connectionClosed(const mg_connection *connection)
+{
+    if (const SyncServer::Context *context = contextOf(connection))
+        context->guard->connectionGiven();
+}
+
+// The file handler answers before civetweb looks for a handler.
 int answerFirst(mg_connection *connection)
 {
     received.fetch_add(1, std::memory_order_relaxed);
-    const auto *server = static_cast<const CivetServer *>(mg_get_user_data(mg_get_context(connection)));
-    return SyncFileHandler::handleFirst(connection,
-                                        server ? static_cast<const SyncFileHandler *>(server->getUserContext()) : nullptr);
+    const SyncServer::Context *context = contextOf(connection);
+    return SyncFileHandler::handleFirst(connection, context ? context->files : nullptr);
 }
 
 // Every connection holds a descriptor; the usual soft limit of 1024 is below what idle peers
@@ -94,7 +119,7 @@ int SyncServer::workerCount()
 {
     const int syncs = SyncPreferences::instance()->simultaneousSyncs();
     // Civetweb refuses zero workers and more than it can make.
-    return std::clamp(syncs, 1, maxSimultaneousSyncs) + idleWorkers;
+    return std::clamp(syncs, 1, maxSimultaneousSyncs) + spareWorkers;
 }
 
 std::vector<std::string> SyncServer::options(const QString &contentFolder)
@@ -129,13 +154,18 @@ bool SyncServer::start(const QString &contentFolder)
 {
     raiseDescriptorLimit();
     CivetCallbacks callbacks;
-    callbacks.init_connection = countConnection;
+    callbacks.init_connection = connectionTaken;
+    callbacks.connection_closed = connectionClosed;
     callbacks.begin_request = answerFirst;
     auto fileHandler = std::make_unique<SyncFileHandler>(contentFolder);
     // Manifest paths are never answered as files, not even before the manifest handler is added.
     fileHandler->leaveTo(manifestPattern);
+    const int port = SyncPreferences::instance()->serverPort();
+    // The syncs and half the spare workers may be taken before the guard cuts any peer down.
+    auto guard = std::make_unique<PeerGuard>(port, workerCount(), spareWorkers / 2);
+    auto context = std::make_unique<Context>(Context{fileHandler.get(), guard.get()});
     try {
-        auto server = std::make_unique<CivetServer>(options(contentFolder), &callbacks, fileHandler.get());
+        auto server = std::make_unique<CivetServer>(options(contentFolder), &callbacks, context.get());
         stop();
         m_server = std::move(server);
     } catch (const CivetException &) {
@@ -149,6 +179,10 @@ bool SyncServer::start(const QString &contentFolder)
         return false;
     }
     m_fileHandler = std::move(fileHandler);
+    m_guard = std::move(guard);
+    m_context = std::move(context);
+    for (const int listening : m_server->getListeningPorts())
+        Platform::PortSockets::deferAccept(listening, deferAcceptSeconds);
     registerFileHandler(true);
     addHandler(manifestPattern, std::make_unique<SyncManifestHandler>(contentFolder));
     return true;
@@ -166,6 +200,8 @@ void SyncServer::stop()
     m_server.reset();
     m_handlers.clear();
     m_fileHandler.reset();
+    m_context.reset();
+    m_guard.reset();
 }
 
 void SyncServer::addHandler(const std::string &uriPattern, std::unique_ptr<CivetHandler> handler)
@@ -205,6 +241,11 @@ std::string SyncServer::option(const char *name) const
 quint64 SyncServer::acceptedConnections()
 {
     return accepted.load(std::memory_order_relaxed);
+}
+
+quint64 SyncServer::cutConnections() const
+{
+    return m_guard ? m_guard->shutDownCount() : 0;
 }
 
 quint64 SyncServer::receivedRequests()

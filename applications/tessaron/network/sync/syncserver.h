@@ -9,6 +9,7 @@
 
 class CivetHandler;
 class CivetServer;
+class PeerGuard;
 class SyncFileHandler;
 
 // The embedded HTTP server from which the controllers fetch their sync data. Its document root
@@ -26,19 +27,23 @@ class SyncFileHandler;
 // is bytes like any other file, so a media output keeps working whatever suffix its source had.
 //
 // Idle and slow peers: civetweb gives each connection a worker thread from the time a worker
-// takes it until it closes, so a peer that connects and sends nothing holds a worker. Hence:
-// - workers: the simultaneous syncs of preference 3 (1 to 1000) plus idleWorkers more, so the
-//   controllers being synced, the keep-alive connections of those just done and a few hundred
-//   idle or hostile connections each have a worker at once; threads that wait cost little.
+// takes it until it closes, and makes all its workers at the start. Hence:
+// - workers: the simultaneous syncs of preference 3 (1 to 1000) plus spareWorkers more, for
+//   the keep-alive connections of the controllers just done, manifest requests and peers that
+//   are no controller; with the listener and the guard, an open location adds 36 threads.
+// - idle peers: the listener hands out a connection only once its peer has sent something
+//   (deferAcceptSeconds, TCP_DEFER_ACCEPT): a peer that connects and sends nothing waits in the
+//   kernel, holding no descriptor and no worker; after that time it is handed out like any.
+// - slow peers, and peers that do not read their answer: while fewer than half the spare
+//   workers are free, PeerGuard cuts every peer address down to its 8 most recently active
+//   connections, so one address cannot hold more than 8 workers for long.
 // - requestTimeoutMs: a request must arrive whole, and every piece of an answer must leave,
-//   within 3 s. A controller on the local network sends its request in one packet; a peer that
-//   sends nothing or half a line gives its worker back after 3 s. With more idle peers than
-//   workers, later connections wait at most a few such rounds.
+//   within 3 s. A controller on the local network sends its request in one packet.
 // - keepAliveTimeoutMs: a kept connection waits 1 s for its next request. zsync sends the next
 //   range request at once, so its connection stays; an idle kept one frees its worker soon.
 // - connection queue and listen backlog: accepted connections wait in civetweb's queue (one
-//   place per worker) and then in the kernel's backlog (1024), so a thousand idle peers are
-//   held there instead of having new connections refused or timed out.
+//   place per worker) and then in the kernel's backlog (listenBacklog), which also bounds the
+//   peers held back by the listener.
 // - descriptors: each connection holds one, so start() raises the process's soft limit to its
 //   hard limit.
 // Answers keep the connection open (HTTP/1.1 keep-alive): a zsync run fetches its ranges over
@@ -58,11 +63,12 @@ class SyncServer
     Q_DECLARE_TR_FUNCTIONS(SyncServer)
 
 public:
-    static constexpr int idleWorkers = 256;
+    static constexpr int spareWorkers = 30;
     static constexpr int maxSimultaneousSyncs = 1000;
     static constexpr int requestTimeoutMs = 3000;
     static constexpr int keepAliveTimeoutMs = 1000;
-    static constexpr int listenBacklog = 1024;
+    static constexpr int listenBacklog = 4096;
+    static constexpr int deferAcceptSeconds = 30;
 
     static SyncServer *instance();
 
@@ -88,6 +94,10 @@ public:
     static quint64 acceptedConnections();
     // Requests read by every server of this program so far, each whole request once (any thread).
     static quint64 receivedRequests();
+    // Connections the running server's PeerGuard cut so far.
+    quint64 cutConnections() const;
+
+    struct Context;
 
 private:
     SyncServer();
@@ -99,6 +109,8 @@ private:
     std::unique_ptr<CivetServer> m_server;
     std::vector<std::unique_ptr<CivetHandler>> m_handlers;
     std::unique_ptr<SyncFileHandler> m_fileHandler;
+    std::unique_ptr<PeerGuard> m_guard;
+    std::unique_ptr<Context> m_context;
 
     void registerFileHandler(bool on);
 };

@@ -154,6 +154,9 @@ private Q_SLOTS:
     void idlePeersDoNotStall_data();
     void idlePeersDoNotStall();
     void thousandIdlePeersDoNotStopServing();
+    void hostilePeersLeaveAControllerServed_data();
+    void hostilePeersLeaveAControllerServed();
+    void threadsOnDemand();
     void workerCount_data();
     void workerCount();
     void portInUse();
@@ -1065,19 +1068,105 @@ void tst_SyncServer::thousandIdlePeersDoNotStopServing()
     QVERIFY(reply.body == m_megabyte);
 }
 
+void tst_SyncServer::hostilePeersLeaveAControllerServed_data()
+{
+    QTest::addColumn<int>("idle");
+    QTest::addColumn<int>("slow");
+    QTest::addColumn<int>("notReading");
+    QTest::addColumn<int>("halfClosed");
+
+    QTest::newRow("1000 connected, nothing sent") << 1000 << 0 << 0 << 0;
+    QTest::newRow("300 with half a request") << 0 << 300 << 0 << 0;
+    QTest::newRow("300 not reading their answer") << 0 << 0 << 300 << 0;
+    QTest::newRow("300 half-closed, not reading") << 0 << 0 << 0 << 300;
+    QTest::newRow("1000 idle and 300 not reading") << 1000 << 0 << 300 << 0;
+}
+
+// Peers on other addresses of the network hold hundreds of connections: sending nothing,
+// half a request, or a whole request whose 5 MB answer they never read (some of them with their
+// sending side closed). Each kind comes from one address of its own. A controller on yet another
+// address still gets its 1 MB file while they hold on: the peers that send nothing never reach a
+// worker, and the others are cut down to a few connections each.
+void tst_SyncServer::hostilePeersLeaveAControllerServed()
+{
+    QFETCH(int, idle);
+    QFETCH(int, slow);
+    QFETCH(int, notReading);
+    QFETCH(int, halfClosed);
+
+    const QString five = contentFolder() + QStringLiteral("/common/five.bin");
+    if (!QFileInfo::exists(five))
+        FileTest::writeFile(five, FileTest::randomBytes(5 * 1000 * 1000, 11));
+    const QByteArray fetchFive = "GET /common/five.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const quint32 network = 0x7f000000; // 127.0.0.0
+    // Peers of an earlier row that closed while the listener held them back are handed out as
+    // they close; they are not this row's.
+    quint64 acceptedBefore = SyncServer::acceptedConnections();
+    QElapsedTimer quiet;
+    quiet.start();
+    for (QElapsedTimer bound; !bound.isValid() || (quiet.elapsed() < 200 && bound.elapsed() < 10000);) {
+        if (!bound.isValid())
+            bound.start();
+        QTest::qWait(20);
+        if (SyncServer::acceptedConnections() != acceptedBefore) {
+            acceptedBefore = SyncServer::acceptedConnections();
+            quiet.restart();
+        }
+    }
+    const quint64 cutBefore = SyncServer::instance()->cutConnections();
+
+    HttpTest::IdlePeers idlePeers(m_port, idle, QByteArray(), network + 2);
+    QCOMPARE(idlePeers.size(), idle);
+    HttpTest::IdlePeers slowPeers(m_port, slow, "GET /common/big.bin HT", network + 3);
+    QCOMPARE(slowPeers.size(), slow);
+    HttpTest::IdlePeers readNothing(m_port, notReading, fetchFive, network + 4, 4096);
+    QCOMPARE(readNothing.size(), notReading);
+    HttpTest::IdlePeers halfClosedPeers(m_port, halfClosed, fetchFive, network + 5, 4096, true);
+    QCOMPARE(halfClosedPeers.size(), halfClosed);
+
+    // The bound is generous: the figure for this (within 1 s) is bench_syncserver's.
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/big.bin", {}, 15000, network + 9);
+    QVERIFY2(reply.complete, reply.describe());
+    QVERIFY(reply.body == m_megabyte);
+
+    const quint64 accepted = SyncServer::acceptedConnections() - acceptedBefore;
+    // Only the peers that sent something took a worker, and the controller.
+    QVERIFY2(accepted <= quint64(slow + notReading + halfClosed + 1), qPrintable(QString::number(accepted)));
+    if (slow + notReading + halfClosed > 0)
+        QVERIFY(SyncServer::instance()->cutConnections() > cutBefore);
+}
+
+static int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// With no controller syncing, the running server holds a few dozen threads, not hundreds.
+void tst_SyncServer::threadsOnDemand()
+{
+    SyncServer::instance()->stop();
+    const int before = threadCount();
+    QVERIFY(SyncServer::instance()->start(contentFolder()));
+    const int added = threadCount() - before;
+    QVERIFY2(added <= 40, qPrintable(QString::number(added)));
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/three.bin");
+    QVERIFY2(reply.complete, reply.describe());
+    QCOMPARE(reply.body, m_threeThousand);
+}
+
 void tst_SyncServer::workerCount_data()
 {
     QTest::addColumn<int>("syncs");
     QTest::addColumn<int>("workers");
 
-    const int idle = SyncServer::idleWorkers;
+    const int idle = SyncServer::spareWorkers;
     QTest::newRow("zero syncs") << 0 << 1 + idle;
     QTest::newRow("negative syncs") << -3 << 1 + idle;
     QTest::newRow("default") << 4 << 4 + idle;
     QTest::newRow("more than the library makes") << 100000 << SyncServer::maxSimultaneousSyncs + idle;
 }
 
-// The library gets the simultaneous syncs (at least one) plus the workers for idle peers, and
+// The library gets the simultaneous syncs (at least one) plus the spare workers, and
 // the server answers.
 void tst_SyncServer::workerCount()
 {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Keeps the sync server's workers for the controllers when peers hold connections open without
+// finishing a request or without reading the answer. Civetweb gives each connection a worker from
+// the time a worker takes it until it closes, so such peers, reconnecting as they are dropped,
+// could hold every worker. While fewer than freeWorkers() workers are free, the guard
+// lists the server's connections and, of every peer address that holds more than
+// connectionsPerPeer, shuts down all but the connectionsPerPeer that sent data most recently: the
+// workers on them wake and close at once. A controller fetches over one connection from its own
+// address and is never cut; a peer that keeps sending requests keeps its newest connections.
+//
+// Peers that connect and send nothing never reach a worker (PortSockets::deferAccept).
+//
+// Threads: connectionTaken() and connectionGiven() are called on civetweb's workers; the guard's
+// own thread lists and shuts down connections only while the workers are short, at most every
+// sweepIntervalMs. The destructor stops and joins it.
+class PeerGuard
+{
+public:
+    static constexpr int connectionsPerPeer = 8;
+    static constexpr int sweepIntervalMs = 50;
+
+    // freeWorkers: how many of the workers the guard keeps free, at least one and fewer than all.
+    PeerGuard(int port, int workers, int freeWorkers);
+    ~PeerGuard();
+    PeerGuard(const PeerGuard &) = delete;
+    PeerGuard &operator=(const PeerGuard &) = delete;
+
+    void connectionTaken();
+    void connectionGiven();
+
+    int freeWorkers() const { return m_freeWorkers; }
+    // Connections the guard shut down so far (any thread).
+    quint64 shutDownCount() const { return m_shutDown.load(std::memory_order_relaxed); }
+
+private:
+    bool short_() const { return m_taken.load(std::memory_order_relaxed) > m_workers - m_freeWorkers; }
+    void run();
+    void sweep();
+
+    const int m_port;
+    const int m_workers;
+    const int m_freeWorkers;
+    std::atomic<int> m_taken{0};
+    std::atomic<quint64> m_shutDown{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
