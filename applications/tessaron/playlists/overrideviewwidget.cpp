@@ -71,10 +71,12 @@ OverrideViewWidget::OverrideViewWidget(PlaylistArchiveModel *playlists, QWidget 
 
     m_editAction->setCheckable(true);
     m_lockAction->setCheckable(true);
+    // Checked is locked, as the action's name says: the buttons stay where they are.
+    m_lockAction->setChecked(true);
     QIcon lock;
-    lock.addFile(QStringLiteral("vlmr:/icons/locked.svg"), QSize(), QIcon::Normal, QIcon::Off);
-    lock.addFile(QStringLiteral("vlmr:/icons/unlocked.svg"), QSize(), QIcon::Normal, QIcon::On);
-    lock.addFile(QStringLiteral("vlmr:/icons/unlocked.svg"), QSize(), QIcon::Active, QIcon::On);
+    lock.addFile(QStringLiteral("vlmr:/icons/unlocked.svg"), QSize(), QIcon::Normal, QIcon::Off);
+    lock.addFile(QStringLiteral("vlmr:/icons/locked.svg"), QSize(), QIcon::Normal, QIcon::On);
+    lock.addFile(QStringLiteral("vlmr:/icons/locked.svg"), QSize(), QIcon::Active, QIcon::On);
     m_lockAction->setIcon(lock);
     m_lockAction->setVisible(false);
 
@@ -101,7 +103,7 @@ void OverrideViewWidget::retranslate()
     m_editAction->setIconText(tr("Edit..."));
     m_editAction->setToolTip(tr("Edit the properties of the override page"));
     m_lockAction->setText(tr("Lock Button Positions"));
-    m_lockAction->setToolTip(tr("Move playlists with the mouse"));
+    m_lockAction->setToolTip(tr("Uncheck to move playlists with the mouse"));
     m_propertiesHeader->setText(tr("Override Properties"));
     m_buttonHeader->setText(tr("Playlist Properties"));
     m_page->retranslate();
@@ -120,7 +122,7 @@ void OverrideViewWidget::updateEditState()
 {
     const bool unlockable = isUserSort() && m_editAction->isChecked();
     m_lockAction->setVisible(unlockable && m_editAllowed);
-    const bool dragging = unlockable && m_lockAction->isChecked();
+    const bool dragging = unlockable && !m_lockAction->isChecked();
     m_sidePanel->setEnabled(!dragging);
     m_page->setDragAllowed(dragging);
     m_page->setEditMode(m_editAction->isChecked());
@@ -136,14 +138,13 @@ void OverrideViewWidget::onEditToggled(bool checked)
     }
     m_lockAction->setVisible(checked);
     if (!checked)
-        m_lockAction->setChecked(false);
+        m_lockAction->setChecked(true);
     updateEditState();
 }
 
-void OverrideViewWidget::onLockToggled(bool checked)
+void OverrideViewWidget::onLockToggled(bool)
 {
-    m_sidePanel->setEnabled(!checked);
-    m_page->setDragAllowed(checked);
+    updateEditState();
 }
 
 void OverrideViewWidget::onEditButtonProperties(const bitvector &playlists)

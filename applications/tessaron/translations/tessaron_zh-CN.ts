@@ -2070,8 +2070,8 @@ Do you wish to continue?</source>
         <translation>锁定按钮位置</translation>
     </message>
     <message>
-        <source>Move playlists with the mouse</source>
-        <translation>用鼠标移动播放列表</translation>
+        <source>Uncheck to move playlists with the mouse</source>
+        <translation>取消勾选即可用鼠标移动播放列表</translation>
     </message>
     <message>
         <source>Override Properties</source>

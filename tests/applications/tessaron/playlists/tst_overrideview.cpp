@@ -303,36 +303,37 @@ void tst_OverrideView::tabStates_data()
     QTest::addColumn<Step>("steps");
     QTest::addColumn<State>("expected");
     const Step edit = [](OverrideViewWidget &v) { v.editAction()->setChecked(true); };
-    const Step unlock = [](OverrideViewWidget &v) { v.lockAction()->setChecked(true); };
+    const Step unlock = [](OverrideViewWidget &v) { v.lockAction()->setChecked(false); };
     const int user = Vesk::OverrideProperties::User;
     const int alphabetical = Vesk::OverrideProperties::Alphabetical;
     // lock shown, lock checked, panel shown, panel enabled, edit mode, dragging
-    QTest::newRow("operate") << user << Step([](OverrideViewWidget &) {}) << State{false, false, false, true, false, false};
-    QTest::newRow("edit") << user << edit << State{true, false, true, true, true, false};
+    // Checked is locked.
+    QTest::newRow("operate") << user << Step([](OverrideViewWidget &) {}) << State{false, true, false, true, false, false};
+    QTest::newRow("edit") << user << edit << State{true, true, true, true, true, false};
     QTest::newRow("move") << user << Step([=](OverrideViewWidget &v) { edit(v); unlock(v); })
-                          << State{true, true, true, false, true, true};
-    QTest::newRow("edit, alphabetical: no lock") << alphabetical << edit << State{false, false, true, true, true, false};
-    QTest::newRow("alphabetical: a lock set anyway moves nothing") << alphabetical << Step([=](OverrideViewWidget &v) {
+                          << State{true, false, true, false, true, true};
+    QTest::newRow("edit, alphabetical: no lock") << alphabetical << edit << State{false, true, true, true, true, false};
+    QTest::newRow("alphabetical: an unlock set anyway moves nothing") << alphabetical << Step([=](OverrideViewWidget &v) {
         edit(v);
-        v.lockAction()->setChecked(true);
+        v.lockAction()->setChecked(false);
         v.onOverridePropertiesChange(Archive::ObjectChangeSignal(0, 0, 2, Archive::ObjectPtr<>(), Archive::ObjectPtr<>()));
-    }) << State{false, true, true, true, true, false};
+    }) << State{false, false, true, true, true, false};
     QTest::newRow("unchecking edit relocks") << user << Step([=](OverrideViewWidget &v) {
         edit(v);
         unlock(v);
         v.editAction()->setChecked(false);
-    }) << State{false, false, false, true, false, false};
+    }) << State{false, true, false, true, false, false};
     QTest::newRow("edit again after relock") << user << Step([=](OverrideViewWidget &v) {
         edit(v);
         unlock(v);
         v.editAction()->setChecked(false);
         edit(v);
-    }) << State{true, false, true, true, true, false};
+    }) << State{true, true, true, true, true, false};
     QTest::newRow("another location opened") << user << Step([=](OverrideViewWidget &v) {
         edit(v);
         unlock(v);
         v.projectOpened();
-    }) << State{false, false, false, true, false, false};
+    }) << State{false, true, false, true, false, false};
 }
 
 void tst_OverrideView::tabStates()
@@ -365,7 +366,7 @@ void tst_OverrideView::accessLevels()
     addThree();
     view().show();
     view().editAction()->setChecked(true);
-    view().lockAction()->setChecked(true);
+    view().lockAction()->setChecked(false);
     view().setAccessLevel(level);
     QCOMPARE(view().editAction()->isVisible(), edits);
     QCOMPARE(view().lockAction()->isVisible(), edits);

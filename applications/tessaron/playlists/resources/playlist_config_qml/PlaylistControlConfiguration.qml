@@ -166,8 +166,13 @@ Rectangle {
                         if (drag.source && drag.source.visualIndex !== undefined)
                             visualModel.items.move(drag.source.visualIndex, playlistDelegate.visualIndex)
                     }
-                    onDropped: playlistControlConfiguration.moveButton(playlistDelegate.initialIndex,
-                                                                       playlistDelegate.visualIndex)
+                    // The drop lands on the button the dragged one was moved past: where it came
+                    // from and where it is now are the dragged delegate's.
+                    onDropped: {
+                        if (drag.source && drag.source.initialIndex !== undefined)
+                            playlistControlConfiguration.moveButton(drag.source.initialIndex,
+                                                                    drag.source.visualIndex)
+                    }
                 }
             }
         }

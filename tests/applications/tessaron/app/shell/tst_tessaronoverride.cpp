@@ -55,6 +55,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QQuickWidget>
+#include <QToolButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -103,6 +108,8 @@ private Q_SLOTS:
     void chosenBackgroundIsReadFirst_data();
     void chosenBackgroundIsReadFirst();
     void clickOnTheSelectedButtonKeepsIt();
+    void dragMovesAButtonOnlyWhenUnlocked_data();
+    void dragMovesAButtonOnlyWhenUnlocked();
     void screenshots();
     void cleanupTestCase();
 
@@ -529,6 +536,69 @@ void tst_TessaronOverride::clickOnTheSelectedButtonKeepsIt()
     QCOMPARE(selectedRows(), chosenRow);
     view()->editAction()->setChecked(false);
     QVERIFY(!page->selectionModel()->hasSelection());
+}
+
+void tst_TessaronOverride::dragMovesAButtonOnlyWhenUnlocked_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("locked: the button stays") << true;
+    QTest::newRow("unlocked: the button moves") << false;
+}
+
+// In the User order, "Lock Button Positions" checked keeps the buttons where they are; unchecked,
+// a button dragged with the mouse onto another takes its place. The tool button says which.
+void tst_TessaronOverride::dragMovesAButtonOnlyWhenUnlocked()
+{
+    QFETCH(bool, locked);
+    openWithPlaylists();
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::OverrideProperties> properties =
+            Archive::editObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
+        properties->setPlaylistSort(Vesk::OverrideProperties::User);
+        transaction.commit();
+    }
+    view()->editAction()->trigger();
+    QAction *lock = view()->lockAction();
+    QVERIFY(lock->isVisible());
+    QVERIFY(lock->isChecked());
+    if (!locked)
+        lock->trigger();
+    QCOMPARE(lock->isChecked(), locked);
+    QToolButton *lockButton = nullptr;
+    for (QToolButton *button : view()->toolBar()->findChildren<QToolButton *>())
+        lockButton = button->defaultAction() == lock ? button : lockButton;
+    QVERIFY(lockButton);
+    QAccessibleInterface *lockAccessible = QAccessible::queryAccessibleInterface(lockButton);
+    QVERIFY(lockAccessible);
+    QCOMPARE(lockAccessible->text(QAccessible::Name), QStringLiteral("Lock Button Positions"));
+    QCOMPARE(bool(lockAccessible->state().checked), locked);
+
+    QQuickWidget *page = view()->page();
+    QQuickItem *first = button(0);
+    QQuickItem *third = button(2);
+    QVERIFY(first && third);
+    const QPoint from = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+    const QPoint to = third->mapToScene(QPointF(third->width() / 2, third->height() / 2)).toPoint();
+    const int steps = 20;
+    const int before = UndoController::instance()->stack()->index();
+    // The page's own scene takes the mouse as the widget hands it on.
+    QQuickWindow *scene = page->quickWindow();
+    QTest::mousePress(scene, Qt::LeftButton, Qt::NoModifier, from);
+    for (int n = 1; n <= steps; ++n)
+        QTest::mouseMove(scene, from + (to - from) * n / steps, 10);
+    QTest::mouseRelease(scene, Qt::LeftButton, Qt::NoModifier, to, 10);
+    QCoreApplication::processEvents();
+    QUndoStack *stack = UndoController::instance()->stack();
+    if (locked) {
+        QCOMPARE(stack->index(), before);
+    } else {
+        QCOMPARE(stack->index(), before + 1);
+        QCOMPARE(stack->undoText(), QStringLiteral("Move playlist"));
+        stack->undo();
+    }
+    view()->editAction()->trigger();
+    QVERIFY(lock->isChecked());
 }
 
 void tst_TessaronOverride::screenshots()
