@@ -6,6 +6,7 @@
 #include "platform/sharedclientrecord.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -47,6 +49,16 @@ std::atomic<bool> g_handlersInstalled{false};
 // The private dump folder, for a dump the handler writes itself; empty when it cannot.
 char g_ownDumpFolder[4096];
 std::atomic<bool> g_ownDumpArmed{false};
+// For a dump the handler wrote itself, the reporter it starts as the monitor would: its file,
+// this process's id as text, and the dump folder with "/" in UTF-16 big-endian (the hand-over
+// file's form); empty when there is no reporter. The local time's offset from UTC, as it was at
+// the start.
+char g_reporterPath[4096];
+char g_processIdText[24];
+unsigned char g_dumpFolderUtf16[2 * sizeof g_ownDumpFolder + 2];
+std::size_t g_dumpFolderUtf16Size = 0;
+long g_utcOffsetSeconds = 0;
+std::atomic<bool> g_reporterArmed{false};
 struct sigaction g_previous[sizeof(HandledSignals) / sizeof(HandledSignals[0])];
 
 long currentThreadId()
@@ -142,6 +154,100 @@ bool ownDumpPath(char *path, std::size_t capacity)
     return true;
 }
 
+// Big-endian, as the data stream writes numbers.
+unsigned char *putBigEndian(unsigned char *at, std::uint64_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        *at++ = static_cast<unsigned char>(value >> (8 * i));
+    return at;
+}
+
+// The hand-over file for the dump, as the monitor writes it: the dump's path, the local crash
+// time and no log lines, in "velmora_crash_" and six random letters beside the dump. Its path
+// goes to handover; false when it could not be written (and nothing is left).
+bool writeOwnHandover(const char *dumpPath, char *handover, std::size_t capacity)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::size_t folder = std::strlen(g_ownDumpFolder);
+    if (folder + 22 > capacity)
+        return false;
+    std::memcpy(handover, g_ownDumpFolder, folder);
+    std::memcpy(handover + folder, "/velmora_crash_", 15);
+    unsigned char random[6] = {};
+    if (::syscall(SYS_getrandom, random, sizeof random, 0) != long(sizeof random))
+        return false;
+    for (std::size_t i = 0; i < sizeof random; ++i)
+        handover[folder + 15 + i] = letters[random[i] % (sizeof letters - 1)];
+    handover[folder + 21] = 0;
+
+    // The dump's name after its folder is plain ASCII.
+    const char *name = dumpPath + folder;
+    const std::size_t nameLength = std::strlen(name);
+    unsigned char content[sizeof g_dumpFolderUtf16 + 2 * 64 + 32];
+    const std::size_t pathBytes = g_dumpFolderUtf16Size + 2 * (nameLength - 1);
+    if (pathBytes + 4 + 17 + 4 > sizeof content || nameLength < 1)
+        return false;
+    unsigned char *at = putBigEndian(content, pathBytes, 4);
+    std::memcpy(at, g_dumpFolderUtf16, g_dumpFolderUtf16Size);
+    at += g_dumpFolderUtf16Size;
+    for (std::size_t i = 1; i < nameLength; ++i) {
+        *at++ = 0;
+        *at++ = static_cast<unsigned char>(name[i]);
+    }
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t local = std::int64_t(now.tv_sec) + g_utcOffsetSeconds;
+    const std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const std::int64_t milliseconds = (local - days * 86400) * 1000 + now.tv_nsec / 1000000;
+    at = putBigEndian(at, std::uint64_t(days + 2440588), 8); // the Julian day of 1970-01-01
+    at = putBigEndian(at, std::uint64_t(milliseconds), 4);
+    *at++ = 0; // local time
+    at = putBigEndian(at, 0, 4); // no log lines
+
+    const int fd = ::open(handover, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::size_t size = std::size_t(at - content);
+    const bool written = ::write(fd, content, size) == ssize_t(size);
+    ::close(fd);
+    if (!written)
+        ::unlink(handover);
+    return written;
+}
+
+// Starts the reporter for the dump, detached (a grandchild the system adopts), with its input
+// and output on /dev/null, as the monitor starts it.
+void startOwnReporter(const char *dumpPath)
+{
+    char handover[sizeof g_ownDumpFolder + 32];
+    if (!g_reporterArmed.load() || !writeOwnHandover(dumpPath, handover, sizeof handover))
+        return;
+    // Copies without the fork handlers, which would take locks that stopped threads may hold.
+    const long child = ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+    if (child == 0) {
+        ::setsid();
+        const long grandchild = ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+        if (grandchild == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                ::dup2(null, 0);
+                ::dup2(null, 1);
+            }
+            // Back to the default: the reporter is a program of its own.
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            char *arguments[] = {g_reporterPath, g_processIdText, handover, nullptr};
+            ::execve(g_reporterPath, arguments, environ);
+            ::_exit(127);
+        }
+        ::_exit(grandchild > 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(pid_t(child), &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ::unlink(handover);
+}
+
 void writeOwnDump(int signal, const siginfo_t *info, std::uint64_t stackPointer, long thread)
 {
     char path[sizeof g_ownDumpFolder + 64];
@@ -154,7 +260,8 @@ void writeOwnDump(int signal, const siginfo_t *info, std::uint64_t stackPointer,
     crash.code = info ? info->si_code : 0;
     crash.address = info ? std::uint64_t(reinterpret_cast<std::uintptr_t>(info->si_addr)) : 0;
     crash.stackPointer = stackPointer;
-    CoreDump::writeOwn(crash, path, OwnDumpBoundMs);
+    if (CoreDump::writeOwn(crash, path, OwnDumpBoundMs) == CoreDump::Failure::None)
+        startOwnReporter(path);
 }
 
 // Async-signal-safe throughout: only system calls and atomics.
@@ -289,6 +396,7 @@ CrashClient::~CrashClient()
     if (!m_handlersInstalled)
         return;
     g_ownDumpArmed.store(false);
+    g_reporterArmed.store(false);
     const int fd = g_socket.exchange(-1);
     removeHandlers();
     if (fd >= 0) {
@@ -339,6 +447,18 @@ void CrashClient::start()
     // From here on a crash leaves a dump: the handler writes it itself until the monitor is
     // connected.
     const bool ownDumps = armOwnDumps(CrashHandover::dumpFolder());
+    if (ownDumps) {
+        QString reporter = m_settings.monitorFolder + QStringLiteral("/velmora_reporter");
+#ifdef STRELL_REPORTER_BUILD_DIR
+        // As the monitor finds it: the build tree's reporter only for the build tree's monitor.
+        const QString built = QStringLiteral(STRELL_REPORTER_BUILD_DIR) + QStringLiteral("/velmora_reporter");
+        if (!QFileInfo(reporter).isFile() && QFileInfo(built).isFile()
+            && QFileInfo(m_settings.monitorFolder).canonicalFilePath()
+                == QFileInfo(QStringLiteral(STRELL_MONITOR_BUILD_DIR)).canonicalFilePath())
+            reporter = built;
+#endif
+        armOwnReporter(reporter);
+    }
     if (ownDumps) {
         installHandlers();
         m_handlersInstalled = true;
@@ -402,6 +522,26 @@ void CrashClient::start()
         writeDebuggerOutput("Internal crash dump generation\n");
     else
         writeDebuggerOutput("No crash dump generation\n");
+}
+
+void CrashClient::armOwnReporter(const QString &reporter)
+{
+    const QByteArray path = QFile::encodeName(reporter);
+    if (!QFileInfo(reporter).isExecutable() || std::size_t(path.size()) >= sizeof g_reporterPath)
+        return;
+    const QString folder = QFile::decodeName(g_ownDumpFolder) + QLatin1Char('/');
+    if (std::size_t(folder.size()) * 2 > sizeof g_dumpFolderUtf16)
+        return;
+    std::memcpy(g_reporterPath, path.constData(), std::size_t(path.size()) + 1);
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    std::memcpy(g_processIdText, pid.constData(), std::size_t(pid.size()) + 1);
+    for (int i = 0; i < folder.size(); ++i) {
+        g_dumpFolderUtf16[2 * i] = static_cast<unsigned char>(folder.at(i).unicode() >> 8);
+        g_dumpFolderUtf16[2 * i + 1] = static_cast<unsigned char>(folder.at(i).unicode());
+    }
+    g_dumpFolderUtf16Size = std::size_t(folder.size()) * 2;
+    g_utcOffsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
+    g_reporterArmed.store(true);
 }
 
 bool CrashClient::armOwnDumps(const QString &dumpFolder)

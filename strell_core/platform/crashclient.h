@@ -22,7 +22,8 @@ void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings);
 // waits at most 2 s for it to be ready, connects to its socket and installs the crash signal
 // handlers. When the monitor is missing, gone, stopped (no answer within 2.5 s) or fails, the
 // handler writes the dump itself into the same private folder, from a copy of the process that
-// it kills after 2 s, so every crash ends within 5 s. It must be made before any window and
+// it kills after 2 s, so every crash ends within 5 s, and starts velmora_reporter beside the
+// monitor for it with a hand-over file, as the monitor would. It must be made before any window and
 // destroyed after the application object and all its windows; the destructor tells the monitor
 // the program ends cleanly.
 //
@@ -56,6 +57,8 @@ private:
     bool connectToMonitor(const QString &socketPath);
     // Whether the handler can write dumps itself into the folder.
     static bool armOwnDumps(const QString &dumpFolder);
+    // The reporter the handler starts for a dump it wrote itself, when that file can be run.
+    static void armOwnReporter(const QString &reporter);
 
     CrashClientSettings m_settings;
     bool m_active = false;

@@ -582,6 +582,7 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
     QProcess program;
     program.start(m_program, {folder, Key, QStringLiteral("null-on-input")});
     QVERIFY(program.waitForStarted());
+    const qint64 pid = program.processId();
     QByteArray out;
     QVERIFY(waitFor([&] {
         program.waitForReadyRead(50);
@@ -629,6 +630,12 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
     QVERIFY2(trace.indexOf(QStringLiteral("crashByNullWrite"), first) > first, qPrintable(trace));
     QVERIFY2(trace.contains(QStringLiteral("<signal handler called>")), qPrintable(trace));
     QFile::remove(dump);
+    // The handler started the reporter beside the monitor for its dump, as the monitor would.
+    if (monitor != QLatin1String("refused")) {
+        QVERIFY(waitFor([this] { return reporterNotes().size() >= 2; }, LogBoundMs));
+        QCOMPARE(reporterNotes().value(0), QString::number(pid));
+        QFile::remove(reporterNotes().value(1));
+    }
 }
 
 // The handler can write no dump of its own where the private dump folder is unusable, and the

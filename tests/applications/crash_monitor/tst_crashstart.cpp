@@ -3,12 +3,18 @@
 
 #include "platform/crashhandover.h"
 
+#include "stoppedprocess.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <memory>
 #include <vector>
 
@@ -29,10 +35,14 @@ private Q_SLOTS:
     void everyStartFindsTheMonitorReady();
     void crashDuringTheStartLeavesADump_data();
     void crashDuringTheStartLeavesADump();
+    void ownDumpIsHandedToTheReporter_data();
+    void ownDumpIsHandedToTheReporter();
 
 private:
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
     QStringList dumps() const { return QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files); }
+
+    QStringList reporterNotes() const;
 
     QTemporaryDir m_dir;
     QString m_program;
@@ -49,7 +59,6 @@ void tst_CrashStart::initTestCase()
     qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
-    qputenv("STUB_REPORTER_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("reporter-notes"))));
     qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_CORE_LIBRARY_DIR) + ':' + qgetenv("LD_LIBRARY_PATH"));
     m_program = QStringLiteral(CRASHING_PROGRAM_PATH);
     m_monitorFolder = m_dir.filePath(QStringLiteral("programs"));
@@ -59,8 +68,19 @@ void tst_CrashStart::initTestCase()
     QVERIFY(QFile::setPermissions(reporter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
+QStringList tst_CrashStart::reporterNotes() const
+{
+    QFile notes(QFile::decodeName(qgetenv("STUB_REPORTER_NOTES")));
+    if (!notes.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(notes.readAll()).trimmed().split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+}
+
 void tst_CrashStart::init()
 {
+    // A file of each check's own: a reporter of an earlier check may still come.
+    static int check = 0;
+    qputenv("STUB_REPORTER_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("reporter-notes-%1").arg(++check))));
     for (const QString &dump : dumps())
         QFile::remove(dumpFolder() + QLatin1Char('/') + dump);
 }
@@ -112,6 +132,96 @@ void tst_CrashStart::crashDuringTheStartLeavesADump()
     const QStringList found = dumps();
     QVERIFY2(found.size() == 1, qPrintable(found.join(QLatin1Char(' ')) + QLatin1Char('\n') + QString::fromLocal8Bit(program.readAllStandardError())));
     QVERIFY(CrashHandover::isDumpFileName(found.first()));
+}
+
+void tst_CrashStart::ownDumpIsHandedToTheReporter_data()
+{
+    QTest::addColumn<QString>("monitor");
+    QTest::newRow("monitor killed") << QStringLiteral("killed");
+    QTest::newRow("monitor crashed") << QStringLiteral("crashed");
+    QTest::newRow("monitor stopped") << QStringLiteral("stopped");
+    QTest::newRow("monitor not executable") << QStringLiteral("not executable");
+    QTest::newRow("monitor missing") << QStringLiteral("missing");
+}
+
+// Whatever keeps the monitor from writing the dump, the program's own handler writes it and
+// starts the reporter beside the monitor for it, with a hand-over file as the monitor's.
+void tst_CrashStart::ownDumpIsHandedToTheReporter()
+{
+    QFETCH(QString, monitor);
+    QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
+    QVERIFY(place.isValid());
+    QString folder = m_monitorFolder;
+    if (monitor == QLatin1String("not executable") || monitor == QLatin1String("missing")) {
+        folder = place.path();
+        QVERIFY(QFile::copy(m_monitorFolder + QStringLiteral("/velmora_reporter"), folder + QStringLiteral("/velmora_reporter")));
+        if (monitor == QLatin1String("not executable")) {
+            QVERIFY(QFile::copy(m_monitorFolder + QStringLiteral("/velmora_monitor"), folder + QStringLiteral("/velmora_monitor")));
+            QVERIFY(QFile::setPermissions(folder + QStringLiteral("/velmora_monitor"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+    }
+    QProcess program;
+    program.start(m_program, {folder, Key, QStringLiteral("null-on-input")});
+    QVERIFY(program.waitForStarted());
+    const qint64 pid = program.processId();
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains("monitor ") && waited.elapsed() < ProgramBoundMs) {
+        program.waitForReadyRead(100);
+        out += program.readAllStandardOutput();
+    }
+    const qint64 monitorPid = QRegularExpression(QStringLiteral("monitor (\\d+)")).match(QString::fromLatin1(out)).captured(1).toLongLong();
+    auto reap = qScopeGuard([monitorPid] {
+        if (monitorPid > 0)
+            ::kill(pid_t(monitorPid), SIGKILL);
+    });
+    if (folder == m_monitorFolder) {
+        QVERIFY2(out.contains("client active"), out.constData());
+        if (monitor == QLatin1String("stopped")) {
+            QVERIFY(StoppedProcess::stop(monitorPid));
+        } else {
+            // An abort: the sanitizers would take a fault signal for a fault of their own to report.
+            QCOMPARE(::kill(pid_t(monitorPid), monitor == QLatin1String("crashed") ? SIGABRT : SIGKILL), 0);
+            waited.restart();
+            while (CrashHandover::isProcessAlive(monitorPid) && waited.elapsed() < ProgramBoundMs)
+                QTest::qWait(20);
+            QVERIFY(!CrashHandover::isProcessAlive(monitorPid));
+        }
+    } else {
+        QVERIFY2(out.contains("client inactive"), out.constData());
+    }
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    program.write("crash\n");
+    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), int(SIGSEGV));
+    const QStringList found = dumps();
+    QCOMPARE(found.size(), 1);
+
+    // The reporter is a grandchild of the crashed program: it may come a little later.
+    waited.restart();
+    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
+        QTest::qWait(20);
+    const QStringList notes = reporterNotes();
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0), QString::number(pid));
+    const QFileInfo handover(notes.at(1));
+    QCOMPARE(handover.path(), dumpFolder());
+    QVERIFY2(CrashHandover::isHandoverFileName(handover.fileName()), qPrintable(handover.fileName()));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(handover.filePath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QFile file(handover.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile read;
+    QString error;
+    QVERIFY2(CrashHandover::readHandoverFile(file, read, &error), qPrintable(error));
+    QCOMPARE(read.dumpPath, dumpFolder() + QLatin1Char('/') + found.first());
+    QVERIFY2(read.crashTime >= before && read.crashTime <= QDateTime::currentDateTime().addSecs(1),
+             qPrintable(read.crashTime.toString(Qt::ISODateWithMs)));
+    QVERIFY(read.logLines.isEmpty());
+    file.remove();
 }
 
 QTEST_GUILESS_MAIN(tst_CrashStart)

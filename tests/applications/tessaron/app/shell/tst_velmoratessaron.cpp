@@ -20,7 +20,8 @@
 namespace {
 
 // The monitor the program started for itself: "velmora_monitor <pid> ...".
-qint64 monitorOf(qint64 program)
+// The crash program (velmora_monitor or velmora_reporter) started for the program.
+qint64 crashProgramOf(const QByteArray &name, qint64 program)
 {
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -28,10 +29,15 @@ qint64 monitorOf(qint64 program)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (arguments.size() >= 2 && arguments.at(0).endsWith("velmora_monitor") && arguments.at(1) == QByteArray::number(program))
+        if (arguments.size() >= 2 && arguments.at(0).endsWith(name) && arguments.at(1) == QByteArray::number(program))
             return entry.toLongLong();
     }
     return 0;
+}
+
+qint64 monitorOf(qint64 program)
+{
+    return crashProgramOf("velmora_monitor", program);
 }
 
 } // namespace
@@ -183,6 +189,13 @@ private Q_SLOTS:
         }
         QCOMPARE(program.exitStatus(), QProcess::CrashExit);
         QCOMPARE(program.exitCode(), int(SIGSEGV));
+        // The handler started the real reporter for its dump, as the monitor would have.
+        qint64 reporter = 0;
+        waited.restart();
+        while ((reporter = crashProgramOf("velmora_reporter", pid)) == 0 && waited.elapsed() < 60000)
+            QThread::msleep(20);
+        QVERIFY(reporter > 0);
+        auto endReporter = qScopeGuard([reporter] { ::kill(pid_t(reporter), SIGKILL); });
 
         const QDir dumps(environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/velmora/crash-dumps"));
         const QStringList found = dumps.entryList({QStringLiteral("*.dmp")}, QDir::Files);
