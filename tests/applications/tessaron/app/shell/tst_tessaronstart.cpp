@@ -397,6 +397,8 @@ int reportUnderTranslation(ChildArguments &arguments, const QString &resourceFil
     printLine(QStringLiteral("dimmer:") + CurveTables::dimmerCurveName(0));
     app->setLanguage(QStringLiteral("zh-CN"));
     printLine(QStringLiteral("zh-CN locale: ") + QLocale::languageToString(QLocale().language()));
+    // A text Qt's translation words otherwise: the program's own wins.
+    printLine(QStringLiteral("zh-CN undo: ") + QCoreApplication::translate("QUndoStack", "Undo %1"));
     app->setLanguage(QString());
     printLine(QStringLiteral("system locale: %1").arg(QLocale() == QLocale::system()));
     printLine(QStringLiteral("new:") + app->text(0));
@@ -728,7 +730,9 @@ private Q_SLOTS:
                                          QStringLiteral("file-error:The file could not be opened"),
                                          QStringLiteral("file-error-table:The file could not be opened"),
                                          QStringLiteral("dimmer:Linear"),
-                                         QStringLiteral("zh-CN locale: Chinese"), QStringLiteral("system locale: 1"),
+                                         QStringLiteral("zh-CN locale: Chinese"),
+                                         QStringLiteral("zh-CN undo: ") + QString::fromUtf8("\u64a4\u9500 %1"),
+                                         QStringLiteral("system locale: 1"),
                                          QStringLiteral("new:New Location...")}));
     }
 
