@@ -46,6 +46,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# Qt reads and writes file names in the locale's encoding, and the tests' names are not all
+# ASCII: without a UTF-8 locale (a bare machine's "C", as under cron or in a container) they run
+# in the one every Debian system has.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
