@@ -66,9 +66,14 @@ PlanView::PlanView(QWidget *parent)
     m_showMinimap = new QAction(QIcon(QStringLiteral(":/icons/minimap.svg")), QString(), this);
     m_showMinimap->setCheckable(true);
     connect(m_showMinimap, &QAction::toggled, this, [this](bool on) {
+        const QRect was = m_minimap && m_minimap->isVisible() ? m_minimap->geometry() : QRect();
         if (m_minimap)
             m_minimap->setVisible(on);
         positionMinimap();
+        // The canvas repaints what the minimap covered, edge lines included, whichever way it
+        // was hidden.
+        if (!was.isEmpty())
+            viewport()->update(QRect(viewport()->mapFrom(this, was.topLeft()), was.size()).adjusted(-1, -1, 1, 1));
     });
     for (QAction *action : findChildren<QAction *>())
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

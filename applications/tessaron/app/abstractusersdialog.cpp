@@ -1,6 +1,8 @@
 #include "app/abstractusersdialog.h"
 
+#include "app/enterpasswordwidget.h"
 #include "app/location/utilityconstants.h"
+#include "app/passworddialog.h"
 #include "app/logintarget.h"
 #include "app/usermodel.h"
 #include "commands/undocontroller.h"
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 AbstractUsersDialog::AbstractUsersDialog(QAbstractItemModel *model, QWidget *parent)
     : QDialog(parent, UtilityConstants::dialogWindowFlags()), m_context(LoginTarget::NoUser), m_table(new QTableView(this))
@@ -81,6 +85,22 @@ QPushButton *AbstractUsersDialog::layOutWithActionRow(const QString &actionText,
     layout->addWidget(m_table);
     layout->addLayout(buttons);
     return action;
+}
+
+QString AbstractUsersDialog::currentUserName() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? current.sibling(current.row(), 0).data().toString() : QString();
+}
+
+bool AbstractUsersDialog::askCurrentUserPassword(const QByteArray &digest)
+{
+    QByteArray expected = digest;
+    const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&expected, EnterPasswordKind, this));
+    // A wrong row chosen by one key too many must not look like a wrong password.
+    if (auto *entry = qobject_cast<EnterPasswordWidget *>(password->passwordWidget()))
+        entry->setUserName(currentUserName());
+    return password->exec() == QDialog::Accepted;
 }
 
 int AbstractUsersDialog::currentUserId() const

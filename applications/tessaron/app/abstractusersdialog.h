@@ -39,6 +39,10 @@ protected:
     QPushButton *layOutWithActionRow(const QString &actionText, const QString &actionTip, const QString &cancelTip);
     // The current row's user id, -1 when no row is current.
     int currentUserId() const;
+    // The current row's user as the table shows it; empty without one.
+    QString currentUserName() const;
+    // Asks for the password of the current row's user, naming that user; true when it was given.
+    bool askCurrentUserPassword(const QByteArray &digest);
     bool hasCurrentRow() const;
 
     int m_context;

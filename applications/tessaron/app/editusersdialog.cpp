@@ -114,9 +114,7 @@ void EditUsersDialog::deleteUser()
         return;
     const Archive::ObjectPtr<Vesk::User> user = Archive::findObject(Vesk::ShowArray::User, Archive::ObjectId(id), 0);
     if (user && !user->passwordHash().isEmpty()) {
-        QByteArray digest = user->passwordHash();
-        const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&digest, EnterPasswordKind, this));
-        if (password->exec() != QDialog::Accepted || m_locationGone)
+        if (!askCurrentUserPassword(user->passwordHash()) || m_locationGone)
             return;
     }
     if (user && user->accessLevel() == Vesk::User::Admin && userCount() > 1

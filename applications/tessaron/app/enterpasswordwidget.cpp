@@ -14,6 +14,13 @@ EnterPasswordWidget::EnterPasswordWidget(QWidget *parent) : AbstractPasswordWidg
 
 EnterPasswordWidget::~EnterPasswordWidget() = default;
 
+void EnterPasswordWidget::setUserName(const QString &name)
+{
+    for (QLabel *caption : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (caption->buddy() == m_entry)
+            caption->setText(tr("Enter the password of %1").arg(name));
+}
+
 bool EnterPasswordWidget::validate(QByteArray &digest)
 {
     if (Vesk::digestsEqual(Vesk::hashPassword(m_entry->text()), digest))

@@ -13,6 +13,8 @@ public:
 
     // True when the entry's digest equals digest; otherwise "Incorrect password entered".
     bool validate(QByteArray &digest) override;
+    // The entry's caption names whose password it asks for.
+    void setUserName(const QString &name);
 
 private:
     QLineEdit *m_entry;

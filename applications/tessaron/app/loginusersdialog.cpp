@@ -46,9 +46,7 @@ void LoginUsersDialog::loginUser()
     if (!user)
         return;
     if (!user->passwordHash().isEmpty()) {
-        QByteArray digest = user->passwordHash();
-        const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&digest, EnterPasswordKind, this));
-        if (password->exec() != QDialog::Accepted)
+        if (!askCurrentUserPassword(user->passwordHash()))
             return;
     }
     // A level no program writes (a spoilt file) restricts as much as the weakest one.

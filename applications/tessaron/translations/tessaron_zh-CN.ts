@@ -1127,6 +1127,10 @@ This will contain information on where it went wrong and a copy of the project.<
         <source>Enter password</source>
         <translation>输入密码</translation>
     </message>
+    <message>
+        <source>Enter the password of %1</source>
+        <translation>输入 %1 的密码</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackWidget</name>

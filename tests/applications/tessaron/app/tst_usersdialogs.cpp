@@ -110,6 +110,7 @@ private Q_SLOTS:
     void loginWithoutUsersAsksNothing();
     void loginWaitsForARow();
     void wrongPasswordKeepsTheDialog();
+    void passwordPromptNamesTheUser();
     void cancelledLoginDeclines();
     void settingsMistakes_data();
     void settingsMistakes();
@@ -408,6 +409,47 @@ void tst_UsersDialogs::wrongPasswordKeepsTheDialog()
     QVERIFY(LoginUsersDialog::login(0, target, nullptr));
     QVERIFY(stayed);
     QCOMPARE(target.calls, (QList<QPair<int, int>>{{int(ada), 0}}));
+}
+
+// The password entry says whose password it asks for, at the login and before a delete: one key
+// too many in the table shows as the wrong name, not as a wrong password.
+void tst_UsersDialogs::passwordPromptNamesTheUser()
+{
+    addUser(QStringLiteral("alice"), User::Admin, Vesk::hashPassword(Secret));
+    const Archive::ObjectId sam = addUser(QStringLiteral("sam"), User::Schedule, Vesk::hashPassword(Secret));
+    const auto caption = [](PasswordDialog *password) {
+        auto *entry = password->findChild<QLineEdit *>(QStringLiteral("passwordEntry"));
+        for (QLabel *label : password->findChildren<QLabel *>())
+            if (label->buddy() == entry)
+                return label->text();
+        return QString();
+    };
+    RecordingTarget target;
+    QString atLogin;
+    onNextModal<LoginUsersDialog>([&](LoginUsersDialog *login) {
+        selectUser(login->table(), sam);
+        onNextModal<PasswordDialog>([&, login](PasswordDialog *password) {
+            atLogin = caption(password);
+            button(password, "cancelButton")->click();
+            login->reject();
+        });
+        button(login, "loginButton")->click();
+    });
+    QVERIFY(!LoginUsersDialog::login(0, target, nullptr));
+    QCOMPARE(atLogin, QStringLiteral("Enter the password of sam"));
+
+    UsersTest::FollowingUserModel following;
+    EditUsersDialog users(&following.model, LoginTarget::NoUser, nullptr);
+    selectUser(users.table(), sam);
+    QString atDelete;
+    onNextModal<PasswordDialog>([&](PasswordDialog *password) {
+        atDelete = caption(password);
+        button(password, "cancelButton")->click();
+    });
+    users.deleteButton()->click();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(atDelete, QStringLiteral("Enter the password of sam"));
+    QVERIFY(user(sam));
 }
 
 // Cancelling the password keeps the login open; cancelling the login declines it.

@@ -67,6 +67,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -245,6 +246,9 @@ private Q_SLOTS:
     void actionsDoWhatAClickDoes_data();
     void actionsDoWhatAClickDoes();
     void popoverIsADialogThatCloses();
+    void editUserUpdatesByPress();
+    void hiddenMinimapLeavesNothing_data();
+    void hiddenMinimapLeavesNothing();
     void cleanupTestCase();
 
 private:
@@ -651,6 +655,107 @@ void tst_TessaronAccessibility::popoverIsADialogThatCloses()
     QVERIFY(popover->actionInterface()->actionNames().contains(AccessiblePopover::closeAction()));
     popover->actionInterface()->doAction(AccessiblePopover::closeAction());
     QTRY_VERIFY(Popover::openPopovers().isEmpty());
+}
+
+// Edit User's Update pressed through its accessible action stores the edit, as a click does.
+void tst_TessaronAccessibility::editUserUpdatesByPress()
+{
+    show(TessaronViewTabBar::Controllers);
+    QApplication::setActiveWindow(window());
+    Archive::ObjectId userId = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(0);
+        auto *user = new Vesk::User;
+        user->setName(QStringLiteral("sam"));
+        user->setAccessLevel(Vesk::User::Schedule);
+        Archive::addObject(Vesk::ShowArray::User, userId, Archive::ObjectPtr<>(user), 0);
+        transaction.commit();
+    }
+    bool pressed = false;
+    ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *users) {
+        ModalDialogs::onNextModal<UserSettingsDialog>([&, users](UserSettingsDialog *settings) {
+            auto *name = settings->findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("samuel"));
+            QAccessibleInterface *update = QAccessible::queryAccessibleInterface(settings->confirmButton());
+            QCOMPARE(update->text(QAccessible::Name), QStringLiteral("Update"));
+            update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            pressed = true;
+            // The press lands as a click a moment later; a dialog still open after it refused it.
+            QTRY_VERIFY(!settings->isVisible());
+            users->reject();
+        });
+        users->table()->setCurrentIndex(users->table()->model()->index(0, 0));
+        users->editButton()->click();
+    });
+    gui()->securityAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(pressed);
+    const Archive::ObjectPtr<Vesk::User> stored = Archive::findObject(Vesk::ShowArray::User, userId, 0);
+    const QString storedName = stored ? stored->name() : QString();
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::removeObject(Vesk::ShowArray::User, Archive::findObjectInContext(Vesk::ShowArray::User, userId, 0), 0);
+        transaction.commit();
+    }
+    QCOMPARE(storedName, QStringLiteral("samuel"));
+}
+
+void tst_TessaronAccessibility::hiddenMinimapLeavesNothing_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("accessible toggle") << false;
+    QTest::newRow("mouse") << true;
+}
+
+// The canvas as the window shows it is the same after the minimap was shown and hidden again.
+void tst_TessaronAccessibility::hiddenMinimapLeavesNothing()
+{
+    QFETCH(bool, byMouse);
+    show(TessaronViewTabBar::Panorama);
+    auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    PlanView *plan = panorama->planView();
+    QAction *minimap = plan->showMinimapAction();
+    minimap->setChecked(false);
+    // What is on the screen, not a fresh rendering: a stale strip lives in the window's buffer.
+    const auto shown = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QRect area(plan->mapTo(window(), QPoint(0, 0)), plan->size());
+        return window()->screen()->grabWindow(window()->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage();
+    };
+    const QImage before = shown();
+    QVERIFY(!before.isNull());
+    const auto flip = [&] {
+        if (byMouse) {
+            QToolButton *button = nullptr;
+            for (QToolButton *candidate : window()->findChildren<QToolButton *>())
+                if (candidate->defaultAction() == minimap && candidate->isVisible())
+                    button = candidate;
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QAccessibleInterface *toggle = find(windowInterface(), QAccessible::CheckBox, minimap->text());
+            QVERIFY(toggle);
+            toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+    };
+    flip();
+    QTRY_VERIFY(minimap->isChecked() && plan->minimap() && plan->minimap()->isVisible());
+    QVERIFY(shown() != before);
+    flip();
+    QTRY_VERIFY(!minimap->isChecked());
+    const QImage after = shown();
+    QRect changed;
+    for (int y = 0; y < qMin(after.height(), before.height()); ++y)
+        for (int x = 0; x < qMin(after.width(), before.width()); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    QVERIFY2(changed.isEmpty() && after.size() == before.size(),
+             qPrintable(QStringLiteral("left drawn: %1,%2 %3x%4").arg(changed.x()).arg(changed.y())
+                            .arg(changed.width()).arg(changed.height())));
 }
 
 // The effect of a click on the control named in each row of actionsDoWhatAClickDoes.
