@@ -255,7 +255,8 @@ BoundedImageReader::BoundedImageReader(const QString &path, Formats allowed)
 {
     m_source = &m_file;
     if (!m_file.open(QIODevice::ReadOnly)) {
-        refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be opened: %2.").arg(m_name, m_file.errorString()));
+        refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be opened: %2.")
+                   .arg(m_name, m_file.errorString()));
         return;
     }
     check(allowed);
@@ -295,9 +296,12 @@ bool BoundedImageReader::checkFormat(const QByteArray &start, Formats allowed)
                                      [&](const Known &known) { return start.startsWith(known.magic); });
     const QString name = read != ReadFormats.end() ? QString::fromLatin1(read->shown) : other;
     if (name.isEmpty())
-        refuse(QCoreApplication::translate("BoundedImageReader", "The file %1 is not an image in a format that is read here (%2).").arg(m_name, formatList(allowed)));
+        refuse(QCoreApplication::translate("BoundedImageReader",
+                                           "The file %1 is not an image in a format that is read here (%2).")
+                   .arg(m_name, formatList(allowed)));
     else
-        refuse(QCoreApplication::translate("BoundedImageReader", "The image %1 is in the %2 format, which is not read here (%3 only).")
+        refuse(QCoreApplication::translate("BoundedImageReader",
+                                           "The image %1 is in the %2 format, which is not read here (%3 only).")
                    .arg(m_name, name, formatList(allowed)));
     return false;
 }
@@ -328,7 +332,8 @@ void BoundedImageReader::check(Formats allowed)
     m_reader->setAutoTransform(false);
     const QSize size = m_reader->canRead() ? m_reader->size() : QSize();
     if (!size.isValid() || size.isEmpty()) {
-        refuse(QCoreApplication::translate("BoundedImageReader", "The image %1 is damaged: its %2 header gives no size.")
+        refuse(QCoreApplication::translate("BoundedImageReader",
+                                           "The image %1 is damaged: its %2 header gives no size.")
                    .arg(m_name, QString::fromLatin1(m_format.toUpper())));
         return;
     }
@@ -341,7 +346,8 @@ void BoundedImageReader::check(Formats allowed)
         return;
     }
     if (!fitsImageSide(size) || pixels > MaximumPixels || bytes > MaximumBytes) {
-        refuse(QCoreApplication::translate("BoundedImageReader", "The image %1 (%2 x %3 pixels) is larger than the images that are read here.")
+        refuse(QCoreApplication::translate("BoundedImageReader",
+                                           "The image %1 (%2 x %3 pixels) is larger than the images that are read here.")
                    .arg(m_name)
                    .arg(size.width())
                    .arg(size.height()));

@@ -395,7 +395,9 @@ InStream &TextInStream::operator>>(QRect &value)
         }
         // The far corner wraps as the 32-bit corners it was written from did; QRect's own
         // constructor would overflow.
-        const auto corner = [](qint64 start, qint64 length) { return qint32(quint32(quint64(start) + quint64(length) - 1)); };
+        const auto corner = [](qint64 start, qint64 length) {
+            return qint32(quint32(quint64(start) + quint64(length) - 1));
+        };
         value = QRect(QPoint(qint32(parts[0]), qint32(parts[1])),
                       QPoint(corner(qint32(parts[0]), parts[2]), corner(qint32(parts[1]), parts[3])));
     });

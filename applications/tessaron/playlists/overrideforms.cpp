@@ -259,7 +259,8 @@ QString chooseBackgroundImage(QWidget *parent)
         QCoreApplication::translate("OverrideForms", "Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)"),
         QStringLiteral("File/LastOverrideBackground"), false);
     if (chosen.isEmpty()
-        || !ChosenImage::usable(parent, chosen.first(), QCoreApplication::translate("OverrideForms", "Select an image")))
+        || !ChosenImage::usable(parent, chosen.first(),
+                                QCoreApplication::translate("OverrideForms", "Select an image")))
         return QString();
     return chosen.first();
 }
