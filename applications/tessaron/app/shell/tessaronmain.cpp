@@ -6,7 +6,24 @@
 #include "platform/crashclient.h"
 #include "platform/namedlock.h"
 
+#include <cstring>
 #include <optional>
+
+namespace {
+
+// A run that only prints its help needs no crash monitor, whose start-up would print first.
+bool asksForHelp(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"-h", "--help", "-help", "--help-all", "-?"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int runTessaron(int &argc, char **argv)
 {
@@ -18,7 +35,7 @@ int runTessaron(int &argc, char **argv)
 
     // A start the running instance refuses only says so: it starts no monitor of its own.
     std::optional<Platform::CrashClient> crashClient;
-    if (!Platform::NamedLock(ProgramConstants::singleInstanceKey()).isHeldElsewhere()) {
+    if (!asksForHelp(argc, argv) && !Platform::NamedLock(ProgramConstants::singleInstanceKey()).isHeldElsewhere()) {
         Platform::CrashClientSettings crashSettings;
         Platform::locateCrashMonitor(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), crashSettings);
         crashSettings.serviceName = ProgramConstants::crashServiceName();

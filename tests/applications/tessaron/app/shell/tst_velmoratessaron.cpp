@@ -136,6 +136,11 @@ private Q_SLOTS:
             QVERIFY2(result.output.isEmpty(), qPrintable(result.output));
         if (!error.isEmpty())
             QVERIFY2(result.errors.contains(error), qPrintable(result.errors));
+        // Help is all a help run prints: no crash monitor is started for it.
+        if (!outputLines.isEmpty()) {
+            for (const char *diagnostic : {"Got processId", "crash dump server"})
+                QVERIFY2(!result.errors.contains(QLatin1String(diagnostic)), qPrintable(result.errors));
+        }
     }
 
     // With its monitor stopped, a crash of the real program is dumped by its own handler, and
