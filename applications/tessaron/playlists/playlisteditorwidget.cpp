@@ -229,7 +229,7 @@ void PlaylistEditorWidget::retranslate()
     m_sectionTabs->setTabText(0, tr("Start"));
     m_sectionTabs->setTabText(1, tr("Main"));
     m_sectionTabs->setTabText(2, tr("End"));
-    m_hint->setText(tr("Drag actions or media above to create a playlist"));
+    m_hint->setText(tr("Drag actions or media from the tabs on the right to create a playlist"));
     m_browserTabs->setTabText(0, tr("Actions"));
     m_browserTabs->setTabText(1, tr("Media"));
     m_nameLabel->setText(tr("Name"));

@@ -2722,8 +2722,8 @@ Do you wish to continue?</source>
         <translation>结束</translation>
     </message>
     <message>
-        <source>Drag actions or media above to create a playlist</source>
-        <translation>将上方的动作或媒体拖到此处以创建播放列表</translation>
+        <source>Drag actions or media from the tabs on the right to create a playlist</source>
+        <translation>从右侧的标签页将动作或媒体拖到此处以创建播放列表</translation>
     </message>
     <message>
         <source>Actions</source>
