@@ -44,13 +44,15 @@ QString AccessibleSegmentedControl::itemText(int index, QAccessible::Text text) 
 
 QAccessible::Role AccessibleSegmentedControl::itemRole(int) const
 {
-    return QAccessible::RadioButton;
+    return control()->hasPushSegments() ? QAccessible::Button : QAccessible::RadioButton;
 }
 
 QAccessible::State AccessibleSegmentedControl::itemState(int index) const
 {
     QAccessible::State state = AccessibleItemContainer::itemState(index);
     state.disabled = state.disabled || !control()->isSegmentEnabled(index);
+    if (control()->hasPushSegments())
+        return state;
     state.checkable = true;
     state.checked = index == control()->currentIndex();
     return state;
@@ -65,6 +67,8 @@ QStringList AccessibleSegmentedControl::itemActionNames(int index) const
 {
     if (!control()->isEnabled() || !control()->isSegmentEnabled(index))
         return {};
+    if (control()->hasPushSegments())
+        return {pressAction()};
     return {toggleAction(), pressAction()};
 }
 

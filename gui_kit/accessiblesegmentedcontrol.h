@@ -6,8 +6,8 @@
 
 class SegmentedControl;
 
-// A segmented control as a group of radio buttons, one per segment, the current one checked;
-// pressing or toggling a segment is a click on it. A segment is named by its text, or by its tool
+// A segmented control as a group of radio buttons, one per segment, the current one checked, or
+// of push buttons when its segments push; pressing or toggling a segment is a click on it. A segment is named by its text, or by its tool
 // tip when it shows an icon or a sign (such as "<<") only.
 class AccessibleSegmentedControl : public AccessibleItemContainer
 {

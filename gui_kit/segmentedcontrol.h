@@ -32,6 +32,10 @@ public:
     QSize iconSize() const { return icons; }
 
     int currentIndex() const { return current; }
+    // Segments that act at once and stay nothing a user chose (the current one only marks a
+    // state) read as push buttons to a screen reader, not as radio buttons.
+    void setPushSegments(bool push) { pushSegments = push; }
+    bool hasPushSegments() const { return pushSegments; }
     QVariant currentData() const;
     // The index of the segment at x, -1 for none; a segment owns the separator on its right.
     int segmentAt(int x) const;
@@ -85,4 +89,5 @@ private:
     mutable QSize cachedSizeHint;
     int current = -1;
     int hover = -1;
+    bool pushSegments = false;
 };

@@ -94,6 +94,7 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
         m_modes->addSegment(QString(), segment);
     m_modes->setCurrentIndex(0);
     m_navigation->setObjectName(QStringLiteral("navigationControl"));
+    m_navigation->setPushSegments(true);
     for (const char *text : {"<<", "<", "", ">", ">>"})
         m_navigation->addSegment(QString::fromLatin1(text));
 

@@ -103,7 +103,8 @@ QSet<QAccessible::Role> fittingRoles(const QAccessibleInterface *iface)
     if (!object && (qobject_cast<const AbstractViewTabBar *>(owner) || qobject_cast<const OrvikTabBar *>(owner)))
         return {QAccessible::PageTab};
     if (!object && qobject_cast<const SegmentedControl *>(owner))
-        return {QAccessible::RadioButton};
+        return {static_cast<const SegmentedControl *>(owner)->hasPushSegments() ? QAccessible::Button
+                                                                                : QAccessible::RadioButton};
     if (!object && qobject_cast<const PlaylistOverrideWidget *>(owner))
         return {QAccessible::Button};
     if (!object && qobject_cast<const PanoramaPlanView *>(owner))
@@ -517,7 +518,9 @@ void tst_TessaronAccessibility::customControlsAreInTheTree_data()
     QTest::newRow("schedule modes") << Schedule << int(QAccessible::Grouping) << "Calendar view" << int(QAccessible::Client);
     QTest::newRow("schedule mode 7-day") << Schedule << int(QAccessible::RadioButton) << "7-day" << int(QAccessible::Grouping);
     QTest::newRow("schedule mode Month") << Schedule << int(QAccessible::RadioButton) << "Month" << int(QAccessible::Grouping);
-    QTest::newRow("schedule step by its tool tip") << Schedule << int(QAccessible::RadioButton) << "Back a page"
+    QTest::newRow("schedule Today, a push button") << Schedule << int(QAccessible::Button) << "Today"
+                                                   << int(QAccessible::Grouping);
+    QTest::newRow("schedule step by its tool tip") << Schedule << int(QAccessible::Button) << "Back a page"
                                                    << int(QAccessible::Grouping);
     QTest::newRow("named override button") << Override << int(QAccessible::Button) << "Evening" << int(QAccessible::Grouping);
     QTest::newRow("unnamed override button") << Override << int(QAccessible::Button) << "Playlist 1"
@@ -580,7 +583,7 @@ void tst_TessaronAccessibility::actionsDoWhatAClickDoes_data()
             << TessaronViewTabBar::viewName(tab) << press << ViewShown;
     QTest::newRow("mode Month toggled") << Schedule << int(QAccessible::RadioButton) << "Month" << toggle << ModeChosen;
     QTest::newRow("mode 4-week pressed") << Schedule << int(QAccessible::RadioButton) << "4-week" << press << ModeChosen;
-    QTest::newRow("Forward a page pressed") << Schedule << int(QAccessible::RadioButton) << "Forward a page" << press
+    QTest::newRow("Forward a page pressed") << Schedule << int(QAccessible::Button) << "Forward a page" << press
                                             << NavigationStepped;
     QTest::newRow("Override Edit toggled") << Override << int(QAccessible::CheckBox) << "Edit..." << toggle
                                            << OverridePanelOpen;
