@@ -1503,6 +1503,7 @@ void imageSeeds()
         // Read formats past the bounds: libjpeg's coefficients of a progressive image, text
         // chunks that inflate a thousandfold, a profile, and a side beyond any picture.
         {"jpeg-progressive-8000x8000", progressiveJpeg(QSize(8000, 8000))},
+        {"jpeg-first-scan-one-component-8000x8000", baselineJpeg(QSize(8000, 8000), false)},
         {"png-ztxt-6-of-7900000", pngWithText(6, 7'900'000)},
         {"png-iccp-7900000", pngWithProfile(7'900'000)},
         {"png-40000x2", pngHeader(QSize(40000, 2))},

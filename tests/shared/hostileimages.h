@@ -169,6 +169,31 @@ inline QByteArray progressiveJpeg(const QSize &size)
     return bytes;
 }
 
+// A small baseline JPEG whose frame header is made to claim size. Not interleaved, its first scan
+// codes only the first component: libjpeg then keeps the coefficients of the whole image, as for
+// a progressive one.
+inline QByteArray baselineJpeg(const QSize &size, bool interleaved)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(qRgb(40, 200, 90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    const int sof = bytes.indexOf("\xff\xc0");
+    const int sos = bytes.indexOf("\xff\xda", sof);
+    if (sof < 0 || sos < 0)
+        return QByteArray();
+    qToBigEndian<quint16>(quint16(size.height()), reinterpret_cast<uchar *>(bytes.data()) + sof + 5);
+    qToBigEndian<quint16>(quint16(size.width()), reinterpret_cast<uchar *>(bytes.data()) + sof + 7);
+    if (!interleaved) {
+        const int length = qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(bytes.constData()) + sos + 2);
+        const QByteArray first = bytes.mid(sos + 5, 2); // the first component's selector and tables
+        bytes.replace(sos, 2 + length, QByteArray::fromHex("ffda000801") + first + QByteArray::fromHex("003f00"));
+    }
+    return bytes;
+}
+
 // A little-endian TIFF header whose one IFD gives the size.
 inline QByteArray tiff(const QSize &size)
 {

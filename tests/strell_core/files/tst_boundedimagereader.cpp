@@ -59,6 +59,16 @@ void tst_BoundedImageReader::bounds_data()
     QTest::newRow("GIF screen of 65535 x 65535") << gif(QSize(65535, 65535), QSize(1, 1)) << none << none;
     QTest::newRow("GIF of 328 x 0") << gif(QSize(328, 0), QSize(328, 0)) << none << none;
     QTest::newRow("GIF frame larger than its screen") << gif(QSize(1, 1), QSize(9000, 9000)) << none << none;
+    // 4 bytes a pixel of image; 3 more of coefficients when libjpeg cannot decode in one pass.
+    QTest::newRow("baseline JPEG at the pixel limit") << baselineJpeg(QSize(8000, 8000), true) << QSize(8000, 8000)
+                                                      << none;
+    QTest::newRow("JPEG at the pixel limit whose first scan is one component")
+        << baselineJpeg(QSize(8000, 8000), false) << none << none;
+    QTest::newRow("JPEG of one scan a component, within the bytes")
+        << baselineJpeg(QSize(6000, 6000), false) << QSize(6000, 6000) << none;
+    QTest::newRow("progressive JPEG at the pixel limit") << progressiveJpeg(QSize(8000, 8000)) << none << none;
+    QTest::newRow("progressive JPEG within the bytes") << progressiveJpeg(QSize(6000, 6000)) << QSize(6000, 6000)
+                                                       << none;
     QTest::newRow("PNG of 40000 x 2: a side beyond any picture") << pngHeader(QSize(40000, 2)) << none << none;
     QTest::newRow("not an image") << QByteArray(100, 'x') << none << none;
     QTest::newRow("empty") << QByteArray() << none << none;
