@@ -11,6 +11,7 @@
 #include "files/boundedimagereader.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 
 #include <malloc.h>
@@ -112,9 +114,46 @@ bool keepImportableClips(MediaClipFolderRecord &record)
 
 } // namespace
 
+namespace {
+
+// What tells a file that came back or changed from the one last looked at.
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modified = 0;
+
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && size == other.size && modified == other.modified;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+FileStamp stampOf(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    return {true, file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+// The clip's file: the resource store's, else the path the clip was imported from, which the
+// store does not hold while the file is missing (so that its return can still be seen).
+QString clipFilePath(const AbstractMediaClipModelProjectStrategy &strategy, const MediaClip &clip)
+{
+    const QString stored = strategy.mediaFilePath(clip.resourceUuid());
+    return stored.isEmpty() ? clip.path() : stored;
+}
+
+} // namespace
+
 struct MediaClipLibraryModel::Entry
 {
     MediaClipInfo info;
+    FileStamp stamp; // of info.path, when last looked at
     QString thumbnailPath;
     // Made from thumbnailPath on the GUI thread when first shown, and again once stale; a job
     // never touches it, as icons belong to the GUI thread.
@@ -388,8 +427,9 @@ ObjectFolderModel::Row MediaClipLibraryModel::makeItemRow(const Archive::ObjectT
         const QUuid resource = clip->resourceUuid();
         entry->info.noResource = resource.isNull();
         if (!resource.isNull()) {
-            entry->info.path = m_strategy->mediaFilePath(resource);
-            entry->info.exists = QFileInfo::exists(entry->info.path);
+            entry->info.path = clipFilePath(*m_strategy, *clip);
+            entry->stamp = stampOf(entry->info.path);
+            entry->info.exists = entry->stamp.exists;
         }
         if (entry->info.exists) {
             const QString folder = m_strategy->dataFolder();
@@ -445,8 +485,9 @@ void MediaClipLibraryModel::onMediaClipArrayChange(const Archive::ArrayChangeSig
             }
             if (before->resourceUuid() != after->resourceUuid()) {
                 const QUuid resource = after->resourceUuid();
-                const QString path = resource.isNull() ? QString() : m_strategy->mediaFilePath(resource);
-                const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+                const QString path = resource.isNull() ? QString() : clipFilePath(*m_strategy, *after);
+                const FileStamp stamp = resource.isNull() ? FileStamp() : stampOf(path);
+                const bool exists = stamp.exists;
                 {
                     std::lock_guard<std::mutex> lock(m_cacheMutex);
                     std::unique_ptr<Entry> &entry = m_cache[id];
@@ -456,6 +497,7 @@ void MediaClipLibraryModel::onMediaClipArrayChange(const Archive::ArrayChangeSig
                     entry->info.path = path;
                     entry->info.noResource = resource.isNull();
                     entry->info.exists = exists;
+                    entry->stamp = stamp;
                     entry->thumbnailPath.clear();
                     entry->thumbnailStale = true;
                     entry->pending = false;
@@ -473,8 +515,9 @@ void MediaClipLibraryModel::onMediaClipArrayChange(const Archive::ArrayChangeSig
             const QUuid resource = after->resourceUuid();
             entry->info.noResource = resource.isNull();
             if (!resource.isNull()) {
-                entry->info.path = m_strategy->mediaFilePath(resource);
-                entry->info.exists = QFileInfo::exists(entry->info.path);
+                entry->info.path = clipFilePath(*m_strategy, *after);
+                entry->stamp = stampOf(entry->info.path);
+                entry->info.exists = entry->stamp.exists;
                 if (entry->info.exists)
                     newResource = resource;
             }
@@ -491,6 +534,59 @@ void MediaClipLibraryModel::onMediaClipArrayChange(const Archive::ArrayChangeSig
                 queueAnalysis(id, newResource, m_strategy->mediaFilePath(newResource));
         }
     }
+}
+
+std::vector<qint32> MediaClipLibraryModel::recheckFiles()
+{
+    struct Looked
+    {
+        qint32 clip;
+        QString path;
+        FileStamp stamp;
+    };
+    std::vector<Looked> files;
+    {
+        std::lock_guard<std::mutex> lock(m_cacheMutex);
+        for (const auto &[clip, entry] : m_cache) {
+            if (!entry->info.noResource && !entry->info.path.isEmpty())
+                files.push_back({clip, entry->info.path, entry->stamp});
+        }
+    }
+    // Looked at outside the lock: a file on a slow share must not hold up the analyses.
+    std::vector<qint32> changed;
+    for (Looked &file : files) {
+        const FileStamp now = stampOf(file.path);
+        if (now == file.stamp)
+            continue;
+        file.stamp = now;
+        changed.push_back(file.clip);
+    }
+    std::vector<qint32> reported;
+    for (const Looked &file : files) {
+        if (std::find(changed.cbegin(), changed.cend(), file.clip) == changed.cend())
+            continue;
+        QUuid resource;
+        {
+            std::lock_guard<std::mutex> lock(m_cacheMutex);
+            const auto found = m_cache.find(file.clip);
+            // Given other media meanwhile: that change looked at its file itself.
+            if (found == m_cache.end() || found->second->info.path != file.path)
+                continue;
+            Entry &entry = *found->second;
+            entry.stamp = file.stamp;
+            entry.info.exists = file.stamp.exists;
+            entry.thumbnailStale = true;
+        }
+        if (const Archive::ObjectPtr<MediaClip> clip = findClip(file.clip))
+            resource = clip->resourceUuid();
+        if (file.stamp.exists && !resource.isNull())
+            queueAnalysis(file.clip, resource, file.path);
+        const int row = rowOfItem(ClipKind, file.clip);
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        reported.push_back(file.clip);
+    }
+    return reported;
 }
 
 void MediaClipLibraryModel::deleteCacheFiles(const QUuid &resource) const

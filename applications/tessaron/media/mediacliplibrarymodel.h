@@ -70,6 +70,11 @@ public:
 
     bool event(QEvent *event) override;
 
+    // Looks at every clip's file again: one that appeared, went or changed (size or modification
+    // time) since it was last looked at shows so, and is analysed again when it is there. The
+    // clips whose file did any of this.
+    std::vector<qint32> recheckFiles();
+
     // Waits for every queued and running analysis.
     void waitForAnalyses();
     // How many analyses were queued since the model was made.

@@ -6,6 +6,10 @@ PlaylistBuilderInterface *s_builder = nullptr;
 
 PlaylistBuilderInterface::~PlaylistBuilderInterface() = default;
 
+void PlaylistBuilderInterface::rebuildClip(qint32)
+{
+}
+
 std::vector<PlaylistBuilderInterface::BuildFailure> PlaylistBuilderInterface::buildFailures() const
 {
     return {};

@@ -38,6 +38,8 @@ public:
     virtual void cancelAll() = 0;
     // Removes the prepared outputs that no longer match the location's projects and media.
     virtual void removeStaleOutputs() = 0;
+    // Builds every output of the clip again: its file came back or changed. Nothing by default.
+    virtual void rebuildClip(qint32 clipId);
 
     // The registered builder, or null. The caller keeps ownership.
     static PlaylistBuilderInterface *instance();

@@ -50,6 +50,10 @@
 #include "model/scheduleviewstate.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
+#include "model/mediaclip.h"
+#include "model/resourcemanager.h"
+#include "model/resourcereference.h"
+#include "model/abstractissuetracker.h"
 #include "model/typedarraychange.h"
 #include "model/usagetracking.h"
 #include "model/user.h"
@@ -66,6 +70,8 @@
 #include "app/location/archiveproject.h"
 #include "archive/archive_exception.h"
 #include "archive/databases.h"
+#include "archive/edittransaction.h"
+#include "archive/editing.h"
 #include "archive/objectaccess.h"
 #include "schedules/abstractscheduleview.h"
 #include "values/astroclock.h"
@@ -91,6 +97,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -112,6 +119,8 @@ bool s_developerMode = false;
 const QString otherLocationSuffix = QStringLiteral("trv");
 
 constexpr int OverrideLevel = 2;
+// How often the clips' files are looked at: a file put back shows within this.
+constexpr int MediaFileCheckMs = 2000;
 constexpr int NoUserLevel = 255;
 
 // Without a login installed nobody can log in, so a location with users stays closed.
@@ -562,9 +571,59 @@ void TessaronApp::createSyncAction()
 {
     m_syncAction = new QAction(this);
     m_syncAction->setEnabled(true);
-    connect(m_syncAction, &QAction::triggered, m_controllerSyncManager, &ControllerSyncManager::startSync);
+    connect(m_syncAction, &QAction::triggered, m_controllerSyncManager, [this] {
+        // A clip whose file was put back a moment ago is built, not refused.
+        recheckMediaFiles();
+        m_controllerSyncManager->startSync();
+    });
+    m_mediaFileTimer = new QTimer(this);
+    m_mediaFileTimer->setInterval(MediaFileCheckMs);
+    connect(m_mediaFileTimer, &QTimer::timeout, this, &TessaronApp::recheckMediaFiles);
     // F1 belongs to the views.
     helpAction()->setShortcut(QKeySequence());
+}
+
+void TessaronApp::recheckMediaFiles()
+{
+    if (!project() || project()->databaseId() == -1 || !m_mediaClipModel)
+        return;
+    const std::vector<qint32> clips = m_mediaClipModel->recheckFiles();
+    if (clips.empty())
+        return;
+    // The store forgets a file missing when the location opened: one back at its path is taken
+    // in again, or nothing could build it.
+    std::vector<Vesk::ResourceReference> returned;
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    for (const qint32 id : clips) {
+        const Archive::ObjectPtr<MediaClip> clip = Archive::findObject(Vesk::ShowArray::MediaClip, Archive::ObjectId(id), 0);
+        const std::optional<Vesk::ResourceReference> reference = Vesk::resourceReference(clip.get());
+        if (store && reference && !reference->uuid.isNull() && store->fileName(reference->uuid).isEmpty()
+            && QFileInfo(reference->path).isFile())
+            returned.push_back(*reference);
+    }
+    if (!returned.empty()) {
+        try {
+            Archive::EditTransaction transaction(0);
+            const Archive::ObjectPtr<Vesk::ResourceManager> edited =
+                Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+            for (const Vesk::ResourceReference &reference : returned) {
+                if (edited->insert(reference.kind, reference.uuid, reference.path).result != ::ResourceManager::NoContent)
+                    edited->setUsage(reference.uuid, reference.kind, true);
+            }
+            transaction.commit();
+        } catch (const std::exception &error) {
+            qWarning("TessaronApp: returned media files not taken in: %s (%s:%d)", error.what(), __FILE__, __LINE__);
+        }
+    }
+    if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance()) {
+        for (const qint32 clip : clips)
+            builder->rebuildClip(clip);
+    }
+    if (TessaronGui *gui = TessaronGui::instance()) {
+        if (Vesk::AbstractIssueTracker *issues = gui->locationIssues())
+            issues->recheck(Vesk::ShowArray::MediaClip);
+    }
 }
 
 void TessaronApp::writeCrashRecord()
@@ -825,6 +884,8 @@ void TessaronApp::projectOpened(int, ProgressReporter *progress)
     else
         STRELL_MISSING_SERVICE("PlaylistBuilderInterface");
     m_controllerSyncManager->startPollTimer();
+    if (m_mediaFileTimer)
+        m_mediaFileTimer->start();
     if (TessaronGui *gui = TessaronGui::instance()) {
         gui->projectOpened(progress);
         gui->setAccessLevel(m_accessLevel);
@@ -843,6 +904,8 @@ void TessaronApp::projectClosing(int, ProgressReporter *)
     if (TessaronGui *gui = TessaronGui::instance())
         gui->projectClosing();
     m_controllerSyncManager->stopPollTimer();
+    if (m_mediaFileTimer)
+        m_mediaFileTimer->stop();
     if (PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance())
         builder->cancelAll();
     else

@@ -19,6 +19,7 @@ class LocationLogin;
 class MediaClipLibraryModel;
 class MediaDecoder;
 class PromptBreakLockPrompt;
+class QTimer;
 class QTranslator;
 class QWidget;
 class TessaronShellServices;
@@ -175,6 +176,8 @@ private:
     bool isOpenDatabase(qint32 databaseId) const;
     void queueChangedProjects(const QStringList &paths);
     void checkChangedProjects();
+    // Clips whose file came back, went or changed show so, are checked and built again.
+    void recheckMediaFiles();
 
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;
@@ -202,6 +205,8 @@ private:
     LaunchDialog *m_launchDialog = nullptr;
     ControllerSyncManager *m_controllerSyncManager = nullptr;
     QAction *m_syncAction = nullptr;
+    // Looks at the clips' files while a location is open.
+    QTimer *m_mediaFileTimer = nullptr;
     QString m_commandLineLocation;
     bool m_startupEnded = false;
 };

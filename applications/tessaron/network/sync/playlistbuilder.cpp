@@ -23,6 +23,7 @@
 
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
+#include "archive/databases.h"
 #include "archive/typediterator.h"
 #include "platform/crashclient.h"
 
@@ -341,6 +342,20 @@ void PlaylistBuilder::onMediaResourcesChanged(const Archive::ArrayChangeSignal &
             if (job)
                 job->schedule(before->resourceUuid(), -1);
         }
+    }
+    holdWakes(false);
+}
+
+void PlaylistBuilder::rebuildClip(qint32 clipId)
+{
+    if (Archive::defaultDatabase() == -1)
+        return;
+    holdWakes(true);
+    Archive::TypedIterator<Vesk::MediaResource> resources(Archive::objectIterator(Vesk::ShowArray::MediaResources, 0));
+    while (resources.next()) {
+        const Vesk::MediaResource &resource = *resources.current();
+        if (qint32(resource.mediaClipId()) == clipId)
+            jobFor(resource.key())->schedule(resource.resourceUuid(), clipId);
     }
     holdWakes(false);
 }

@@ -67,6 +67,7 @@ public:
 
     void onMediaResourcesChanged(const Archive::ArrayChangeSignal &change);
     void removeStaleOutputs() override;
+    void rebuildClip(qint32 clipId) override;
     void cancelAll() override;
     // Returns when the queue is empty, or at once when *cancel (may be null) becomes true.
     void waitUntilIdle(const std::atomic_bool *cancel) override;

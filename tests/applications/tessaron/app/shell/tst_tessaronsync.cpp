@@ -25,9 +25,12 @@
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
 #include "model/draftelprojectstore.h"
+#include "model/abstractissuetracker.h"
 #include "model/issuesmodel.h"
 #include "model/loginsalts.h"
 #include "model/mediaclip.h"
+#include "model/mediaclipmodel.h"
+#include "media/objectfoldermodel.h"
 #include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
@@ -223,6 +226,7 @@ private Q_SLOTS:
     void controllerLostDuringSync_data();
     void controllerLostDuringSync();
     void updateFollowsTheChangedProject();
+    void clipFileThatComesBackIsFound();
     void missingServiceReported_data();
     void missingServiceReported();
     void cleanupTestCase();
@@ -825,6 +829,110 @@ void tst_TessaronSync::updateFollowsTheChangedProject()
              QStringLiteral("72,48"));
     QCOMPARE(MediaTest::probeStreams(fetchedMedia(m_units.at(0), placed[0])).value(0).section(QLatin1Char(','), 2),
              QStringLiteral("100,80"));
+}
+
+// The library's row of the clip named name: its missing flag and resolution, "none" without a row.
+QString libraryRow(const QString &name)
+{
+    const QAbstractItemModel *library = MediaClipModel::instance()->folderModel();
+    for (int row = 0; library && row < library->rowCount(); ++row) {
+        const QModelIndex index = library->index(row, 0);
+        if (index.data().toString() != name)
+            continue;
+        return (index.data(MediaClipModel::MediaMissingRole).toBool() ? QStringLiteral("missing ")
+                                                                       : QStringLiteral("present "))
+            + library->index(row, 1).data().toString();
+    }
+    return QStringLiteral("none");
+}
+
+// A clip's file is deleted and the location reopened: the library shows it missing and the
+// Issues list says so. The file is put back and Sync clicked at once: the clip is found and
+// built, and its controller gets its crop. Then the file is replaced by a larger picture, and
+// within seconds, with no reopen, the library shows the new picture's size.
+void tst_TessaronSync::clipFileThatComesBackIsFound()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    QVERIFY(app()->newProject());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
+    QVERIFY(!projectFile.isEmpty());
+    chooser.answers = {{projectFile}};
+    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
+    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
+    QVERIFY(references.next());
+    const qint32 projectId = qint32(references.current()->objectId());
+    const QString clipFile = files.filePath(QStringLiteral("lobby.mp4"));
+    const QString kept = files.filePath(QStringLiteral("kept.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
+    MediaTest::makeClip(files.filePath(QStringLiteral("larger.mp4")), QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"));
+    QVERIFY(QFile::copy(clipFile, kept));
+    QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+    const qint32 clip = SyncTestSite::clipOfFile(clipFile);
+    QVERIFY(clip >= 0);
+    auto *create = new CreatePanoramaCommand(SyncTestSite::compositionSize());
+    QVERIFY(push(create));
+    auto *place = new CreatePanoramaContentInstanceCommand(create->panoramaId(), projectId, 0, QPoint(0, 0),
+                                                           SyncTestSite::compositionSize(), 0);
+    QVERIFY(push(place));
+    const Archive::ObjectId placed = place->instanceId(); // the command goes with the undo history
+    QVERIFY(addPlaylist(QStringLiteral("Lobby"), create->panoramaId(), clip));
+    const QString location = files.filePath(QStringLiteral("lobby.tsn"));
+    chooser.answers = {{location}};
+    app()->saveProjectAsNew();
+    QCOMPARE(app()->filePath(), location);
+
+    QVERIFY(QFile::remove(clipFile));
+    app()->closeProject(nullptr);
+    QVERIFY(app()->openProject(location, nullptr, nullptr));
+    QCOMPARE(libraryRow(QStringLiteral("lobby.mp4")).section(QLatin1Char(' '), 0, 0), QStringLiteral("missing"));
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    const auto issueTexts = [gui] {
+        gui->locationIssues()->flush();
+        QStringList texts;
+        for (const auto &entry : gui->locationIssues()->entries())
+            texts << entry.second.issues;
+        return texts;
+    };
+    QVERIFY2(issueTexts().contains(QStringLiteral("Source media not found")), qPrintable(issueTexts().join('|')));
+
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    // Put back, and Sync before the program had a moment to look.
+    QVERIFY(QFile::copy(kept, clipFile));
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 90000);
+    dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+    QTRY_VERIFY(dialog.isNull());
+    const QString fetched = fetchedMedia(m_units.at(0), placed);
+    QVERIFY2(!fetched.isEmpty(), "no crop reached the controller");
+    QCOMPARE(MediaTest::probeStreams(fetched).value(0).section(QLatin1Char(','), 2), QStringLiteral("160,120"));
+    QTRY_COMPARE(libraryRow(QStringLiteral("lobby.mp4")), QStringLiteral("present 160x120"));
+    QVERIFY2(!issueTexts().contains(QStringLiteral("Source media not found")), qPrintable(issueTexts().join('|')));
+
+    // Another picture under the same name, seen without a reopen.
+    QVERIFY(QFile::remove(clipFile));
+    QVERIFY(QFile::copy(files.filePath(QStringLiteral("larger.mp4")), clipFile));
+    QTRY_COMPARE_WITH_TIMEOUT(libraryRow(QStringLiteral("lobby.mp4")), QStringLiteral("present 320x240"), 20000);
+    app()->setModifiedState(false);
 }
 
 void tst_TessaronSync::missingServiceReported_data()
