@@ -6,6 +6,10 @@ import QtQml.Models 2.2
 
 Rectangle {
     id: playlistControlConfiguration
+
+    SystemPalette {
+        id: systemPalette
+    }
     color: playlistOverrideItem.backgroundColour
 
     signal buttonClicked(int playlistId)
@@ -135,6 +139,17 @@ Rectangle {
                         elide: Text.ElideRight
                     }
 
+                    // The button that keys would press shows it, as every focusable control does.
+                    Rectangle {
+                        objectName: "focusMark"
+                        anchors.fill: parent
+                        radius: 12
+                        color: "transparent"
+                        border.width: 3
+                        border.color: Qt.darker(systemPalette.highlight, 1.6)
+                        visible: gridButton.activeFocus
+                    }
+
                     Text {
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
@@ -200,6 +215,13 @@ Rectangle {
             visible: playlistOverrideItem.previousVisible
             Accessible.name: playlistOverrideItem.prevPageText
             onClicked: playlistControlConfiguration.previousPage()
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                border.width: 2
+                border.color: Qt.darker(systemPalette.highlight, 1.6)
+                visible: previousButton.activeFocus
+            }
             style: ButtonStyle {
                 label: Text {
                     text: playlistOverrideItem.prevPageText
@@ -220,6 +242,13 @@ Rectangle {
             visible: playlistOverrideItem.nextVisible
             Accessible.name: playlistOverrideItem.nextPageText
             onClicked: playlistControlConfiguration.nextPage()
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                border.width: 2
+                border.color: Qt.darker(systemPalette.highlight, 1.6)
+                visible: nextButton.activeFocus
+            }
             style: ButtonStyle {
                 label: Text {
                     text: playlistOverrideItem.nextPageText

@@ -67,6 +67,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QQuickItem>
 #include <QScreen>
 #include <QTableView>
 #include <QStackedWidget>
@@ -250,6 +251,7 @@ private Q_SLOTS:
     void editUserUpdatesByPress();
     void hiddenMinimapLeavesNothing_data();
     void hiddenMinimapLeavesNothing();
+    void overrideButtonShowsFocus();
     void cleanupTestCase();
 
 private:
@@ -759,6 +761,48 @@ void tst_TessaronAccessibility::hiddenMinimapLeavesNothing()
     QVERIFY2(changed.isEmpty() && after.size() == before.size(),
              qPrintable(QStringLiteral("left drawn: %1,%2 %3x%4").arg(changed.x()).arg(changed.y())
                             .arg(changed.width()).arg(changed.height())));
+}
+
+// An override button with the keyboard focus draws a mark that it has it; Tab moves the mark on.
+void tst_TessaronAccessibility::overrideButtonShowsFocus()
+{
+    show(TessaronViewTabBar::Override);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    PlaylistOverrideWidget *page = overrideView->page();
+    QTRY_VERIFY(page->rootObject());
+    QList<QQuickItem *> buttons;
+    QList<QQuickItem *> pending{page->rootObject()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->objectName() == QLatin1String("gridButton") && item->isVisible())
+            buttons << item;
+        pending << item->childItems();
+    }
+    QVERIFY(buttons.size() >= 2);
+    std::sort(buttons.begin(), buttons.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).x() + 10000 * a->mapToScene(QPointF()).y()
+            < b->mapToScene(QPointF()).x() + 10000 * b->mapToScene(QPointF()).y();
+    });
+    const auto look = [&](QQuickItem *button) {
+        QCoreApplication::processEvents();
+        const QRectF area = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        return page->grabFramebuffer().copy(area.toAlignedRect());
+    };
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    page->setFocus();
+    QTRY_VERIFY(page->hasFocus());
+    const QImage unfocused = look(buttons[0]);
+    buttons[0]->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(buttons[0]->hasActiveFocus());
+    const QImage focused = look(buttons[0]);
+    QVERIFY2(focused != unfocused, "the focused override button looks as it did without the focus");
+    const QByteArray shot = qgetenv("TESSARON_FOCUS_SHOT");
+    if (!shot.isEmpty())
+        page->grabFramebuffer().save(QString::fromLocal8Bit(shot));
+    QTest::keyClick(page, Qt::Key_Tab);
+    QTRY_VERIFY(!buttons[0]->hasActiveFocus());
+    QCOMPARE(look(buttons[0]), unfocused);
 }
 
 // The effect of a click on the control named in each row of actionsDoWhatAClickDoes.
