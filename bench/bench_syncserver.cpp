@@ -1,41 +1,51 @@
 // The sync server beside Debian's nginx serving the same folder on another loopback port, under
-// one load of 100 concurrent clients (our own load threads, HTTP/1.1, reusing a connection
-// while the server keeps it open): bytes per second for whole 1 MB files and for zsync's
-// 2048-byte range requests, each run of one server after the other, median of five runs. Like
-// nginx, the sync server runs in a process of its own (this program started again with --serve),
-// so the load threads share no descriptor table or memory map with the server they load.
+// one load of 100 concurrent connections (HTTP/1.1, each reused while the server keeps it open):
+// requests per second for whole 1 MB files and for zsync's 2048-byte range requests, and for
+// whole files while hostile peers hold 1300 connections. Like nginx, the sync server runs in a
+// process of its own (this program started again with --serve).
 //
-// Each server is set up as it would be for this job, able to hold all 100 connections at once:
+// Fair to both: the servers run on cores of their own (--server-cores, the last 4 by default),
+// the load on others (--client-cores, the 8 before them), so that civetweb's hundred threads do
+// not take the load generator's time as they did when both shared every core. The load is wrk
+// (Debian's, installed by scripts/setup.sh) with one thread per two client cores; without it, or
+// with --load own, the bench's own blocking clients, each from an address of its own. The two
+// servers run alternately, one pair after the other (which one goes first alternates too), and
+// the ratio is taken in each pair: median and range over the pairs (--runs, 5 by default).
+//
+// Each server is set up as it would be for this job:
 // - the sync server with the worker threads the program gives it for 100 simultaneous syncs
-//   (100 + 256, see SyncServer), since civetweb gives each connection a thread of its own;
+//   (100 + 24, see SyncServer), since civetweb gives each connection a thread of its own;
 // - nginx as Debian ships it (sendfile, tcp_nopush, no open-file cache, no access log, no
-//   listing) with worker_processes auto, one per core, each multiplexing up to 1024 connections.
-//   "The same worker count" means the same number of connections served at once; a thread of
-//   civetweb and a process of nginx are not the same kind of worker. --nginx-workers N gives
-//   nginx N processes instead (356 is how this bench ran before; on a 32-core VM nginx then runs
-//   faster still, some 1.2-1.4x its own figure with auto).
-// - Both keep every connection: nginx's keepalive_requests is raised from its 1000, after which
-//   it would close; civetweb closes none (100 connections for the whole run).
-// Under each figure the bench prints the busy cores of the server and of the clients and the
-// server's CPU time per request: the clients use 3-7 of the 32 cores, so they do not limit a run.
+//   listing) with as many worker processes as the servers have cores (--nginx-workers N), each
+//   multiplexing up to 1024 connections; keepalive_requests raised so that it closes none.
+// Under each figure the bench prints the busy cores of each server and of the load, and the
+// server's CPU time per request.
 //
-// What limits the sync server on 2 KB ranges is its CPU per request. Civetweb looked up its
-// request and authorisation handlers under one server-wide lock, twice a request, and with 100
-// workers they waited on it (two thirds of the server's time in futex calls): the file handler
-// now answers from begin_request before that lookup (SyncFileHandler). What is left is how
-// civetweb works, a thread per connection in one process: a worker sleeps in poll() and is woken
-// for every request, and open() and close() of every request contend for the process's one
-// descriptor table, where nginx's workers each have their own. An open-file cache would save the
-// latter, but files are replaced while they are served and a cached descriptor keeps a replaced
-// file on disk, so there is none.
+// The hostile row: before each load, 1000 connections from 127.0.2.1 that send nothing and 300
+// from 127.0.2.2 that ask for a 5 MB file and never read (4 KB receive buffers) are opened, and
+// one controller from 127.0.3.1 fetches a whole 1 MB file on a new connection: its time is
+// printed (goal at most 1 s), then the load runs beside them: always the bench's own clients,
+// each from an address of its own as controllers are, since the sync server cuts an address
+// with more than 8 connections down while its workers are short (PeerGuard), and wrk makes all
+// its connections from 127.0.0.1.
 //
-// Figures on the 32-core VM (Release, 100 clients, median of 5 runs, several invocations):
-//   whole 1 MB files: 1.4-1.9x nginx.
-//   2 KB ranges, before the begin_request answer: 370-393 MB/s, 145-153 us of server CPU a
-//     request, against nginx (auto) 560-651 MB/s: 0.57-0.70x.
-//   2 KB ranges now: 501-653 MB/s, 83-104 us a request, against nginx (auto) 536-699 MB/s:
-//     0.79-0.98x, mostly 0.82-0.92x (nginx needs 25-31 us a request); against nginx with 356
-//     processes (723-943 MB/s) 0.64-0.78x.
+// Where the sync server's time goes on 2 KB ranges (perf record on the server process under
+// wrk, Release): about 86% in the kernel. A third of all samples is the thread switch of poll()
+// (finish_task_switch under schedule_hrtimeout_range): civetweb's worker of a connection sleeps
+// in poll() after each answer and is woken for the next request, so the server switches
+// threads every two or three requests, while nginx's four processes take many requests a
+// wake-up (perf stat: 60,000 context switches a second against nginx's 2,300, one in eighty
+// requests). The
+// send of the answer (loopback TCP, the same for both) is a fifth, the recv of the request 7%;
+// open, fstat, pread and close 17%; civetweb's header parsing, the range code and the answer's
+// formatting together a few percent, and no allocation shows. One pread and one send carry a range answer, header and
+// bytes in one segment (nginx: writev and sendfile). The switch a request is how civetweb 1.15
+// works, a thread per connection, and cannot be removed from outside it; an open-file cache
+// would save the open and close, but files are replaced while they are served and a cached
+// descriptor keeps a replaced file on disk, so there is none.
+//
+// Figures on the 32-core VM, shared and loaded (load average 45-52), Release, 5 pairs:
+//   see docs/benchmarks.md.
 //
 // --only zsync instead runs Debian's zsync client to update a 200 MB file with 1% of its blocks
 // changed (made in a temporary folder), from each server in turn, and prints the requests and
@@ -45,7 +55,8 @@
 // multipart answers 26 requests over 1 connection, as nginx (1.00x), wall time 0.97-1.01x
 // nginx's 1.14-1.38 s (the zsync client's own work is most of it).
 //
-//   bench_syncserver [--clients N] [--runs R] [--only whole|ranges|zsync] [--nginx-workers N|auto]
+//   bench_syncserver [--clients N] [--runs R] [--only whole|ranges|hostile|zsync] [--nginx-workers N|auto]
+//                    [--server-cores LIST] [--client-cores LIST] [--load wrk|own]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
 #include "network/sync/syncpreferences.h"
@@ -102,7 +113,8 @@ quint16 freePort()
 // as on a site network.
 int connectTo(quint16 port, quint32 source = INADDR_LOOPBACK, int receiveBuffer = 0)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    // Not inherited by wrk, whose event loop takes descriptors below a bound of its own only.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     if (receiveBuffer > 0)
@@ -632,8 +644,10 @@ Load runWrk(quint16 port, qint64 serverPid, int clients, bool ranges, const QStr
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("Requests/sec:")))
             load.requestsPerSecond = trimmed.mid(13).trimmed().toDouble();
-        else if (trimmed.startsWith(QLatin1String("Non-2xx or 3xx responses:")) || trimmed.startsWith(QLatin1String("Socket errors:")))
+        else if (trimmed.startsWith(QLatin1String("Non-2xx or 3xx responses:")) || trimmed.startsWith(QLatin1String("Socket errors:"))) {
             load.failures += 1;
+            fprintf(stderr, "    wrk on port %u: %s\n", unsigned(port), qPrintable(trimmed));
+        }
     }
     load.bytesPerSecond = load.requestsPerSecond * (ranges ? rangeSize : fileSize);
     if (load.requestsPerSecond <= 0)
@@ -810,7 +824,7 @@ int main(int argc, char **argv)
 
     printf("%d concurrent connections (%s) on cores %s; servers on cores %s; %d pairs, alternated\n"
            "sync server with %d worker threads, nginx with %s worker processes\n",
-           clients, useWrk ? "wrk, from 127.0.0.1" : "the bench's clients, each from an address of its own",
+           clients, useWrk ? "wrk, from 127.0.0.1; with hostile peers the bench's own" : "the bench's clients, each from an address of its own",
            qPrintable(clientCores), qPrintable(serverCores), runs, workers, qPrintable(nginxWorkers));
     enum Kind { Whole, Ranges, Hostile };
     for (const Kind kind : {Whole, Ranges, Hostile}) {
@@ -829,7 +843,9 @@ int main(int argc, char **argv)
                 hostile = std::make_unique<HostilePeers>(port);
                 gets.push_back(controllerGet(port));
             }
-            loads.push_back(useWrk ? runWrk(port, pid, clients, kind == Ranges, kind == Ranges ? rangeScript : wholeScript,
+            // wrk's connections all come from 127.0.0.1, as no hundred controllers do; the sync
+            // server's guard cuts such an address down while hostile peers take its workers.
+            loads.push_back(useWrk && kind != Hostile ? runWrk(port, pid, clients, kind == Ranges, kind == Ranges ? rangeScript : wholeScript,
                                             clientCores)
                                    : runLoad(port, pid, clients, kind == Ranges));
             failures += loads.back().failures;
@@ -853,7 +869,13 @@ int main(int argc, char **argv)
             printf("   nginx %9.0f requests/s   ratio %.2fx (%.2f-%.2f; goal at least 1.0x)",
                    median(theirs, &Load::requestsPerSecond), ratios[ratios.size() / 2], ratios.front(), ratios.back());
         }
-        printf("%s\n", failures ? "   (some requests failed)" : "");
+        const auto failedRuns = [](const std::vector<Load> &loads) {
+            return int(std::count_if(loads.begin(), loads.end(), [](const Load &load) { return load.failures > 0; }));
+        };
+        if (failures)
+            printf("\n    runs with failed requests or socket errors: sync server %d of %d, nginx %d of %d",
+                   failedRuns(ours), runs, failedRuns(theirs), runs);
+        printf("\n");
         if (kind == Hostile) {
             const auto middle = [](std::vector<double> values) {
                 std::sort(values.begin(), values.end());

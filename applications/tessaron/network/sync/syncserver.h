@@ -30,7 +30,7 @@ class SyncFileHandler;
 // takes it until it closes, and makes all its workers at the start. Hence:
 // - workers: the simultaneous syncs of preference 3 (1 to 1000) plus spareWorkers more, for
 //   the keep-alive connections of the controllers just done, manifest requests and peers that
-//   are no controller; with the listener and the guard, an open location adds 36 threads.
+//   are no controller; with the listener and the guard, an open location adds 30 threads.
 // - idle peers: the listener hands out a connection only once its peer has sent something
 //   (deferAcceptSeconds, TCP_DEFER_ACCEPT): a peer that connects and sends nothing waits in the
 //   kernel, holding no descriptor and no worker; after that time it is handed out like any.
@@ -63,7 +63,7 @@ class SyncServer
     Q_DECLARE_TR_FUNCTIONS(SyncServer)
 
 public:
-    static constexpr int spareWorkers = 30;
+    static constexpr int spareWorkers = 24;
     static constexpr int maxSimultaneousSyncs = 1000;
     static constexpr int requestTimeoutMs = 3000;
     static constexpr int keepAliveTimeoutMs = 1000;
