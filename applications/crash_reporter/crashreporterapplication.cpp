@@ -24,6 +24,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <unistd.h>
 
 // Q_INIT_RESOURCE declares a function and so cannot sit in a namespace.
 static void initLanguageResources()
@@ -104,6 +105,8 @@ OrvikCrashReporterApplication::~OrvikCrashReporterApplication()
     // Only a dump that passed the checks is ours to delete.
     if (!m_dumpPath.isEmpty())
         QFile::remove(m_dumpPath);
+    if (m_dumpLock >= 0)
+        ::close(m_dumpLock);
     m_dialog.reset();
     m_projectCopy.reset();
     if (m_mailer)
@@ -137,12 +140,21 @@ void OrvikCrashReporterApplication::startUp()
         return;
     }
     loadHandover(arguments.at(2));
+    // Another reporter shows this crash already.
+    if (m_dumpTaken) {
+        quit();
+        return;
+    }
     showReportDialog();
 }
 
 void OrvikCrashReporterApplication::loadHandover(const QString &handover)
 {
     m_dumpPath.clear();
+    if (m_dumpLock >= 0)
+        ::close(m_dumpLock);
+    m_dumpLock = -1;
+    m_dumpTaken = false;
     m_crashTime = QDateTime();
     m_logLines.clear();
     CrashHandover::HandoverFile file;
@@ -152,6 +164,13 @@ void OrvikCrashReporterApplication::loadHandover(const QString &handover)
         QFile::remove(handover);
     if (outcome == HandoverInput::Outcome::Read) {
         m_dumpPath = HandoverInput::checkedDumpPath(file.dumpPath, &error);
+        // Held while this program runs: a later start of the main program offers only dumps
+        // that no reporter holds.
+        if (!m_dumpPath.isEmpty() && (m_dumpLock = CrashHandover::claimDump(m_dumpPath)) < 0) {
+            error = QStringLiteral("%1 is being reported already").arg(m_dumpPath);
+            m_dumpPath.clear();
+            m_dumpTaken = true;
+        }
         m_crashTime = file.crashTime;
         m_logLines = file.logLines;
     }

@@ -82,6 +82,9 @@ private:
     unsigned char *m_record = nullptr;
     CrashIdentity m_identity;
     QString m_dumpPath;
+    // The dump's descriptor with its lock; -1 without a dump.
+    int m_dumpLock = -1;
+    bool m_dumpTaken = false;
     QDateTime m_crashTime;
     QStringList m_logLines;
     bool m_sending = false;

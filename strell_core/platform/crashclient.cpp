@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <cerrno>
@@ -522,6 +523,39 @@ void CrashClient::start()
         writeDebuggerOutput("Internal crash dump generation\n");
     else
         writeDebuggerOutput("No crash dump generation\n");
+}
+
+int CrashClient::offerUnreportedDumps()
+{
+    if (!g_reporterArmed.load())
+        return 0;
+    // Younger ones may still be on their way to a reporter that has not taken them yet.
+    constexpr qint64 HandoverAgeMs = 30000;
+    CrashHandover::removeReporterLeftovers(HandoverAgeMs);
+    const QString reporter = QFile::decodeName(g_reporterPath);
+    int offered = 0;
+    for (const QString &dump : CrashHandover::unreportedDumps(HandoverAgeMs)) {
+        QTemporaryFile handover(CrashHandover::handoverFileTemplate());
+        if (!handover.open())
+            break;
+        CrashHandover::HandoverFile file;
+        file.dumpPath = dump;
+        file.crashTime = QFileInfo(dump).lastModified();
+        if (!CrashHandover::writeHandoverFile(handover, file) || !handover.flush())
+            continue;
+        handover.close();
+        // The reporter reads this program's record: its name and language, no location.
+        QProcess process;
+        process.setProgram(reporter);
+        process.setArguments({QString::number(QCoreApplication::applicationPid()), handover.fileName()});
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        if (process.startDetached()) {
+            handover.setAutoRemove(false);
+            ++offered;
+        }
+    }
+    return offered;
 }
 
 void CrashClient::armOwnReporter(const QString &reporter)

@@ -47,6 +47,12 @@ public:
     // The monitor's process id, or 0 when none was started.
     qint64 monitorProcessId() const { return m_monitorPid; }
 
+    // Offers each dump no reporter got (the reporter never came, or crashed) once, in a reporter
+    // of its own, and removes what crashed reporters left; with no reporter to start, nothing.
+    // Called once the program has written its identity into the record, which the reporters
+    // then show. Returns how many were offered.
+    static int offerUnreportedDumps();
+
     // Gives the calling thread its own signal stack, so that a crash that used up its stack is
     // still handed over. Threads the program starts call it first; it does nothing when repeated
     // or without an active client. The stack is freed when the thread ends.

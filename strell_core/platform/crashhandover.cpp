@@ -1,6 +1,7 @@
 #include "platform/crashhandover.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -130,6 +133,74 @@ bool isDumpFileName(const QString &name)
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
         QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.dmp")));
     return pattern.match(name).hasMatch();
+}
+
+int claimDump(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+bool isHeld(const QString &dump)
+{
+    const int fd = claimDump(dump);
+    if (fd < 0)
+        return QFileInfo::exists(dump);
+    ::close(fd);
+    return false;
+}
+
+bool isOlderThan(const QFileInfo &info, qint64 ageMs)
+{
+    return info.lastModified().msecsTo(QDateTime::currentDateTime()) >= ageMs;
+}
+
+} // namespace
+
+QStringList unreportedDumps(qint64 minimumAgeMs)
+{
+    const QString folder = dumpFolder();
+    if (!preparePrivateFolder(folder))
+        return {};
+    QStringList found;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.dmp")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &entry : entries) {
+        if (isDumpFileName(entry.fileName()) && !entry.isSymLink() && isOlderThan(entry, minimumAgeMs)
+            && !isHeld(entry.filePath()))
+            found << entry.filePath();
+    }
+    return found;
+}
+
+void removeReporterLeftovers(qint64 minimumAgeMs)
+{
+    const QString folder = dumpFolder();
+    if (!preparePrivateFolder(folder))
+        return;
+    const QDir dumps(folder);
+    for (const QFileInfo &dump : dumps.entryInfoList({QStringLiteral("*.dmp")}, QDir::Files)) {
+        if (isHeld(dump.filePath()))
+            return;
+    }
+    const QFileInfoList entries = dumps.entryInfoList(
+        {QStringLiteral("project-*"), QStringLiteral("report-*"), QStringLiteral("*.cdp"), QStringLiteral("velmora_crash_*")},
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().startsWith(QLatin1String("velmora_crash_")) && !isOlderThan(entry, minimumAgeMs))
+            continue;
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 bool preparePrivateFolder(const QString &path, QString *error)

@@ -51,6 +51,19 @@ bool isHandoverFileName(const QString &name);
 // A dump's name: a GUID in lower case and ".dmp".
 bool isDumpFileName(const QString &name);
 
+// A reporter holds its dump with an exclusive flock for as long as it runs: the descriptor, or -1
+// when the dump cannot be opened or another reporter holds it. The lock goes with the process,
+// so the dump of a reporter that crashed is free again.
+int claimDump(const QString &path);
+// The dumps in the dump folder that no reporter holds and that are older than minimumAgeMs (a
+// younger one may be on its way to a reporter): left by a program whose reporter never came,
+// or by a reporter that crashed.
+QStringList unreportedDumps(qint64 minimumAgeMs);
+// Removes what reporters that ended abnormally left in the dump folder (project copies, report
+// files, their scratch folders, hand-over files older than minimumAgeMs); only while no reporter
+// runs, which might still use them.
+void removeReporterLeftovers(qint64 minimumAgeMs);
+
 // Makes the folder when it is missing (0700), then checks it before use: a real folder (not a
 // link), owned by this user, and open to nobody else. False with the reason otherwise.
 bool preparePrivateFolder(const QString &path, QString *error = nullptr);

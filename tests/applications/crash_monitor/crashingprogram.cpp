@@ -6,7 +6,8 @@
 // thread on a stack given inside a larger mapping with a marker above it; the maps, as the crash
 // finds them, into the file CRASHING_PROGRAM_MAPS; a null write), crash-in-start:<µs> (a null
 // write on another thread that many microseconds after the client's handlers are installed),
-// crash-at-ready-wait (the same once the client's start-up semaphore exists).
+// crash-at-ready-wait (the same once the client's start-up semaphore exists), offer (offers the
+// unreported dumps, prints "offered <count>" and ends).
 // CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
 // active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
 // crash.
@@ -259,6 +260,8 @@ int main(int argc, char **argv)
         crashWithStackMarker();
         for (std::thread &thread : idle)
             thread.detach();
+    } else if (mode == QLatin1String("offer")) {
+        std::printf("offered %d\n", Platform::CrashClient::offerUnreportedDumps());
     } else if (mode == QLatin1String("wait") || mode.startsWith(QLatin1String("crash-in-start:"))
                || mode == QLatin1String("crash-at-ready-wait")) {
         for (;;)

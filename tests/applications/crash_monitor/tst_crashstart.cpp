@@ -3,6 +3,7 @@
 
 #include "platform/crashhandover.h"
 
+#include "forkedchild.h"
 #include "stoppedprocess.h"
 
 #include <QDateTime>
@@ -11,10 +12,14 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -37,6 +42,8 @@ private Q_SLOTS:
     void crashDuringTheStartLeavesADump();
     void ownDumpIsHandedToTheReporter_data();
     void ownDumpIsHandedToTheReporter();
+    void unreportedDumpIsOfferedAtTheNextStart();
+    void leftoversGoOnlyWhileNoReporterRuns();
 
 private:
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
@@ -222,6 +229,95 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
              qPrintable(read.crashTime.toString(Qt::ISODateWithMs)));
     QVERIFY(read.logLines.isEmpty());
     file.remove();
+}
+
+namespace {
+
+bool writeAged(const QString &path, qint64 ageSeconds, bool folder = false)
+{
+    if (folder ? !QDir().mkpath(path) : !QFile(path).open(QIODevice::WriteOnly))
+        return false;
+    const timespec when[2] = {{std::time(nullptr) - ageSeconds, 0}, {std::time(nullptr) - ageSeconds, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QString dumpName()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".dmp");
+}
+
+} // namespace
+
+// A dump that no reporter holds and that is past its hand-over (the reporter never came, or it
+// crashed) is offered at the next start, in a reporter of its own with a hand-over file naming
+// it; one a reporter holds, or one just written, is not.
+void tst_CrashStart::unreportedDumpIsOfferedAtTheNextStart()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(dumpFolder()));
+    const QString left = dumpFolder() + QLatin1Char('/') + dumpName();
+    const QString held = dumpFolder() + QLatin1Char('/') + dumpName();
+    const QString young = dumpFolder() + QLatin1Char('/') + dumpName();
+    QVERIFY(writeAged(left, 120));
+    QVERIFY(writeAged(held, 120));
+    QVERIFY(writeAged(young, 0));
+    // A reporter that crashed held its dump once; its lock went with it.
+    QCOMPARE(ForkedChild::exitCode([&left] { return CrashHandover::claimDump(left) >= 0 ? 0 : 1; }), 0);
+    const int holder = CrashHandover::claimDump(held);
+    QVERIFY(holder >= 0);
+    auto release = qScopeGuard([holder] { ::close(holder); });
+    QProcess program;
+    program.start(m_program, {m_monitorFolder, Key, QStringLiteral("offer")});
+    QVERIFY(program.waitForStarted());
+    const qint64 pid = program.processId();
+    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.readAllStandardOutput().contains("offered 1"), program.readAllStandardError().constData());
+    QElapsedTimer waited;
+    waited.start();
+    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
+        QTest::qWait(20);
+    const QStringList notes = reporterNotes();
+    QCOMPARE(notes.size(), 2);
+    // The reporter labels the report from the running program's record.
+    QCOMPARE(notes.at(0), QString::number(pid));
+    QFile handover(notes.at(1));
+    QVERIFY(handover.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile file;
+    QVERIFY(CrashHandover::readHandoverFile(handover, file));
+    QCOMPARE(file.dumpPath, left);
+    handover.remove();
+    for (const QString &dump : {left, held, young})
+        QVERIFY(QFile::exists(dump));
+}
+
+// What reporters that ended abnormally left (project copies, report files, their scratch folders,
+// old hand-over files) goes at a start while no reporter runs, and stays while one does.
+void tst_CrashStart::leftoversGoOnlyWhileNoReporterRuns()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(dumpFolder()));
+    const QStringList leftovers{QStringLiteral("project-AbC123"), QStringLiteral("report-XyZ789"),
+                                QStringLiteral("velmora_tessaron_2.7.7_crash_report_x.cdp"), QStringLiteral("velmora_crash_Old123")};
+    const QString youngHandover = dumpFolder() + QStringLiteral("/velmora_crash_New123");
+    const QString held = dumpFolder() + QLatin1Char('/') + dumpName();
+    for (const bool reporterRuns : {true, false}) {
+        for (const QString &name : leftovers)
+            QVERIFY(writeAged(dumpFolder() + QLatin1Char('/') + name, 120, name.startsWith(QLatin1String("report-"))));
+        QVERIFY(writeAged(youngHandover, 0));
+        QVERIFY(writeAged(held, 0));
+        const int holder = reporterRuns ? CrashHandover::claimDump(held) : -1;
+        QCOMPARE(holder >= 0, reporterRuns);
+        QProcess program;
+        program.start(m_program, {m_monitorFolder, Key, QStringLiteral("offer")});
+        QVERIFY(program.waitForFinished(ProgramBoundMs));
+        QCOMPARE(program.exitCode(), 0);
+        if (holder >= 0)
+            ::close(holder);
+        for (const QString &name : leftovers)
+            QCOMPARE(QFileInfo::exists(dumpFolder() + QLatin1Char('/') + name), reporterRuns);
+        QVERIFY(QFile::exists(youngHandover));
+        QFile::remove(held);
+        QFile::remove(youngHandover);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CrashStart)

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void identityFromTheRecord();
+    void dumpHeldByAnotherReporterIsLeftToIt();
     void handoverPathChecks_data();
     void handoverPathChecks();
     void savedReport_data();
@@ -201,6 +202,24 @@ void tst_CrashReporterApplication::init()
 void tst_CrashReporterApplication::cleanup()
 {
     QFile::remove(m_dump);
+}
+
+// Offered again at a start while its first reporter still runs, a dump is not shown twice; the
+// reporter that has it holds it, so a start does not offer it either.
+void tst_CrashReporterApplication::dumpHeldByAnotherReporterIsLeftToIt()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder()));
+    m_dump = makeDump();
+    const int other = CrashHandover::claimDump(m_dump);
+    QVERIFY(other >= 0);
+    app()->loadHandover(writeHandover(m_dump));
+    QVERIFY(app()->dumpPath().isEmpty());
+    ::close(other);
+    QVERIFY(CrashHandover::unreportedDumps(0).contains(m_dump));
+    app()->loadHandover(writeHandover(m_dump));
+    QCOMPARE(app()->dumpPath(), m_dump);
+    QVERIFY(!CrashHandover::unreportedDumps(0).contains(m_dump));
+    QVERIFY(QFile::exists(m_dump));
 }
 
 void tst_CrashReporterApplication::identityFromTheRecord()

@@ -79,6 +79,7 @@
 #include "files/progressreporter.h"
 #include "net/networkadapter.h"
 #include "notifications/notificationcontroller.h"
+#include "platform/crashclient.h"
 #include "platform/sharedclientrecord.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
@@ -739,6 +740,8 @@ QString TessaronApp::fileSuffix() const
 void TessaronApp::applicationStarted(ProgressReporter *)
 {
     writeCrashRecord();
+    // Crashes whose report never reached the user, now that the record names the program.
+    Platform::CrashClient::offerUnreportedDumps();
     createSyncAction();
     setLanguage(VeskPreferences::instance()->value(VeskPreferences::Language).toString());
 }

@@ -12,8 +12,13 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QUuid>
 
+#include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -141,6 +146,44 @@ private Q_SLOTS:
             for (const char *diagnostic : {"Got processId", "crash dump server"})
                 QVERIFY2(!result.errors.contains(QLatin1String(diagnostic)), qPrintable(result.errors));
         }
+    }
+
+    // A dump whose report never reached the user (its reporter never came, or crashed) is offered
+    // at the next start of the real program, in the real reporter.
+    void unreportedDumpIsOfferedAtTheNextStart()
+    {
+        QProcessEnvironment environment = m_home.environment();
+        const QString folder = environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/velmora");
+        for (const QString &path : {folder, folder + QStringLiteral("/crash-dumps")})
+            QVERIFY(::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST);
+        const QString dump = folder + QStringLiteral("/crash-dumps/") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+            + QStringLiteral(".dmp");
+        QFile file(dump);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x7f" "ELF");
+        file.close();
+        const timespec aged[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(dump).constData(), aged, 0) == 0);
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TESSARON_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
+        auto end = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+        qint64 reporter = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while ((reporter = crashProgramOf("velmora_reporter", pid)) == 0 && waited.elapsed() < 120000)
+            program.waitForFinished(50);
+        QVERIFY(reporter > 0);
+        ::kill(pid_t(reporter), SIGKILL);
+        // What the killed reporter leaves is no other check's.
+        for (const QString &name : QDir(folder + QStringLiteral("/crash-dumps")).entryList(QDir::Files))
+            QFile::remove(folder + QStringLiteral("/crash-dumps/") + name);
     }
 
     // With its monitor stopped, a crash of the real program is dumped by its own handler, and
