@@ -3,6 +3,8 @@
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
 
+#include "platform/utf8locale.h"
+
 #include <csignal>
 
 int main(int argc, char **argv)
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
     // A report that reaches the file size limit fails its write, which is reported, instead of
     // ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    Platform::ensureUtf8Locale();
     int result = 0;
     {
         OrvikCrashReporterApplication app(argc, argv);

@@ -5,6 +5,7 @@
 
 #include "platform/crashclient.h"
 #include "platform/namedlock.h"
+#include "platform/utf8locale.h"
 
 #include <cstring>
 #include <optional>
@@ -27,6 +28,7 @@ bool asksForHelp(int argc, char **argv)
 
 int runTessaron(int &argc, char **argv)
 {
+    Platform::ensureUtf8Locale();
     Q_INIT_RESOURCE(shell);
 
     // Never examined: other programs only look whether it is held.
