@@ -1,6 +1,8 @@
 // Quitting with Ctrl+Q and nothing to save: the time from the key to the end of the process.
 // velmora_tessaron runs over an unchanged location, once just opened and once after some work
-// (every view shown, and a controller's kept connection to the sync server still open); beside
+// (every view shown, and a controller's kept connection to the sync server still open), and over
+// a site (a city with daylight saving, three users, the first logged in, four schedules, two of
+// them daily and one at civil dusk) after the same work; beside
 // it bench_exitreference, a Qt widgets window with nothing but a Quit action, quit the same way.
 // The ratio to that reference is what the program adds to what any Qt program pays here; the
 // goal is an absolute half second. Every program runs under Xvfb with openbox, as on a desktop
@@ -13,7 +15,8 @@
 //     the sync server's stop waited for civetweb's listener, and for every worker on a kept or
 //     half-read connection, to come out of a poll of up to 2 s and see the stop flag.
 //   now (its sockets shut down first): unchanged 0.08 s (2.2-2.3x, 0.16x the goal), after work
-//     0.09 s (2.5-2.6x, 0.18x).
+//     0.09 s (2.5-2.6x, 0.18x); the site after work 0.07-0.08 s (1.7-2.3x, 0.14-0.17x), also
+//     in Chinese.
 // A run fails when the sync server cannot have its port (another program took it meanwhile).
 //
 //   bench_exit [--runs N]
@@ -23,10 +26,20 @@
 #include "freeport.h"
 
 #include "app/veskpreferences.h"
+#include "model/playlist.h"
+#include "model/playlistdirectory.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
+#include "model/scheduleviewstate.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
 #include "settings/versionedsettings.h"
+
+#include "archive/editing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QThread>
@@ -75,7 +88,64 @@ struct Scenario
     const char *name;
     bool tessaron;
     bool work;
+    // The site: a city with daylight saving, three users to log in as, four schedules.
+    bool site = false;
 };
+
+// Berlin, as a site sets its location: summer time from the last Sunday of March to the last of
+// October, 01:00 UTC.
+LocationData berlin()
+{
+    LocationData place;
+    place.name = QStringLiteral("Berlin");
+    place.latitude = {0, 52, 31, 12};
+    place.longitude = {0, 13, 24, 36};
+    place.gmtOffset = 60;
+    place.daylightSavingStart = {3, 0, 0, 2, 60};
+    place.daylightSavingEnd = {10, 0, 0, 2, 60};
+    place.daylightSaving = true;
+    return place;
+}
+
+void shapeSite(int db)
+{
+    Archive::ObjectPtr<Vesk::ScheduleViewState> state =
+        Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, db);
+    state->setLocationData(berlin());
+    Archive::ObjectPtr<Vesk::PlaylistDirectory> directory =
+        Archive::editObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PlaylistDirectory, db);
+    QList<Archive::ObjectId> playlists;
+    for (quint32 n = 1; n <= 3; ++n) {
+        auto *playlist = new Vesk::Playlist;
+        playlist->setNumber(n);
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), db);
+        directory->insertEntry(n, id);
+        playlists << id;
+    }
+    const QDate day = QDate::currentDate();
+    for (int n = 0; n < 4; ++n) {
+        Archive::ObjectPtr<Vesk::Schedule> schedule =
+            VeskOperations::newSchedule(QDateTime(day.addDays(n), QTime(17 + n, 0), Qt::UTC), 7200);
+        schedule->setPlaylistId(qint32(playlists.at(n % 3)));
+        if (n % 2 == 0) {
+            schedule->setRecurrence(Vesk::ScheduleRecurrence::everyNDays(1));
+            schedule->setUntilDate(day.addYears(1));
+        }
+        if (n == 3)
+            schedule->setStart(Vesk::Schedule::AstroTime{Vesk::Schedule::CivilDusk, 10});
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(Vesk::ShowArray::Schedule, id, schedule, db);
+    }
+    const char *names[] = {"Admin", "Scheduler", "Operator"};
+    for (int level = 0; level < 3; ++level) {
+        auto *user = new Vesk::User;
+        user->setName(QLatin1String(names[level]));
+        user->setAccessLevel(Vesk::User::AccessLevel(level));
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(user), db);
+    }
+}
 
 // Seconds from the quit key to the end of the process, or a negative value when a step failed.
 double quitOnce(const Scenario &scenario, const QString &location, quint16 port, const ProgramHome &home)
@@ -93,7 +163,20 @@ double quitOnce(const Scenario &scenario, const QString &location, quint16 port,
         program.start(QStringLiteral(REFERENCE_PROGRAM), QStringList());
     if (!program.waitForStarted())
         return -1;
-    const QString window = waitForWindow(scenario.tessaron ? QStringLiteral("walk.tsn") : QStringLiteral("Exit reference"));
+    if (scenario.site) {
+        // Logged in as the first user, as the site's operator does.
+        const QString login = waitForWindow(QStringLiteral("Login"));
+        if (login.isEmpty()) {
+            std::fprintf(stderr, "bench_exit: no login of %s\n", scenario.name);
+            program.kill();
+            program.waitForFinished();
+            return -1;
+        }
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), login});
+        key(QStringLiteral("Down"));
+        key(QStringLiteral("Return"));
+    }
+    const QString window = waitForWindow(scenario.tessaron ? QFileInfo(location).fileName() : QStringLiteral("Exit reference"));
     if (window.isEmpty()) {
         std::fprintf(stderr, "bench_exit: no window of %s\n", scenario.name);
         program.kill();
@@ -171,16 +254,23 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QString site = writeLocationFile(home.filePath(QStringLiteral("site.tsn")), shapeSite, true);
+    if (site.isEmpty()) {
+        std::fprintf(stderr, "bench_exit: the site was not written\n");
+        return 1;
+    }
+
     const Scenario scenarios[] = {
         {"minimal Qt widgets program", false, false},
         {"tessaron, unchanged location", true, false},
         {"tessaron, after work", true, true},
+        {"tessaron, site after work", true, true, true},
     };
     std::vector<double> medians;
     for (const Scenario &scenario : scenarios) {
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
-            const double seconds = quitOnce(scenario, location, port, home);
+            const double seconds = quitOnce(scenario, scenario.site ? site : location, port, home);
             if (seconds < 0) {
                 std::fprintf(stderr, "bench_exit: %s: a run failed\n", scenario.name);
                 return 1;
