@@ -58,6 +58,28 @@ Action doubleClickRow(int row)
     };
 }
 
+// As the guide says to open a recent location: a double click with the mouse on its row.
+Action mouseDoubleClickRow(int row)
+{
+    return [row](LaunchDialog &dialog) {
+        QListView *list = recentList(dialog);
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+}
+
+// Or the row selected and Return pressed.
+Action returnOnRow(int row)
+{
+    return [row](LaunchDialog &dialog) {
+        QListView *list = recentList(dialog);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    };
+}
+
 // The standard key of an action on this platform, as a key event's key and modifiers.
 Action standardKey(QKeySequence::StandardKey which)
 {
@@ -283,6 +305,8 @@ void tst_LaunchDialog::results_data()
     QTest::newRow("recent row activated") << true << activateRow(1) << 4 << "one.tsn";
     QTest::newRow("recent row double-clicked") << true << doubleClickRow(0) << 4 << "two.tsn";
     QTest::newRow("browse row activated") << false << activateRow(0) << 3 << QString();
+    QTest::newRow("recent row double-clicked with the mouse") << true << mouseDoubleClickRow(1) << 4 << "one.tsn";
+    QTest::newRow("Return on a recent row") << true << returnOnRow(0) << 4 << "two.tsn";
     QTest::newRow("new key") << true << standardKey(QKeySequence::New) << 2 << QString();
     QTest::newRow("open key") << true << standardKey(QKeySequence::Open) << 3 << QString();
     // No Quit row: the offscreen platform, like Windows, binds no standard Quit key.
