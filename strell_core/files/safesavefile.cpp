@@ -35,6 +35,32 @@ void syncFolderOf(const QString &path)
 
 } // namespace
 
+namespace {
+
+// What a killed save left under the one name it uses; a save still running holds its file
+// locked, and keeps it (EBUSY). 0, or the system error.
+int removeLeftFile(const QByteArray &temporary)
+{
+    const int left = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (left >= 0) {
+        const bool running = ::flock(left, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(left);
+        if (running)
+            return EBUSY;
+    }
+    if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+bool SafeSaveFile::removeAbandoned(const QString &target)
+{
+    const int result = removeLeftFile(encoded(temporaryPathFor(target)));
+    return result == 0 || result == EBUSY;
+}
+
 SafeSaveFile::SafeSaveFile(const QString &target, const QString &temporary)
     : m_target(target)
     , m_temporary(temporary.isEmpty() ? temporaryPathFor(target) : temporary)
@@ -101,17 +127,9 @@ bool SafeSaveFile::open(OpenMode mode)
     const bool exact = m_hasPermissions || hasModel;
     const mode_t permissions = m_hasPermissions ? m_permissions : hasModel ? (model.st_mode & 07777) : 0666;
 
-    // What a killed save left under the one name it uses; a save still running holds its file
-    // locked, and keeps it.
-    const int left = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (left >= 0) {
-        const bool running = ::flock(left, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        ::close(left);
-        if (running)
-            return fail(EBUSY);
-    }
-    if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
-        return fail(errno);
+    const int left = removeLeftFile(temporary);
+    if (left != 0)
+        return fail(left);
 
     m_fd = -1;
     m_named = false;

@@ -35,6 +35,10 @@ public:
     QString temporaryPath() const { return m_temporary; }
     // The hidden ".<name>.saving" beside the target.
     static QString temporaryPathFor(const QString &target);
+    // Removes what a killed save of the target left under temporaryPathFor(target), as open()
+    // does, for a reader of the target (the next open of a file). A save still running keeps
+    // its file. False when a left file could not be removed.
+    static bool removeAbandoned(const QString &target);
 
     void setPermissions(mode_t mode);
     // A file other than the target whose mode and ownership the new file takes (a copy's source).

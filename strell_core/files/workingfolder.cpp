@@ -250,6 +250,8 @@ WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressRepor
         m_lastError = tr("File doesn't exist");
         return OpenResult::Failed;
     }
+    // Half a file a crashed save left beside it; the file itself is whole.
+    SafeSaveFile::removeAbandoned(path);
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {

@@ -840,18 +840,23 @@ void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps_data()
 {
     QTest::addColumn<bool>("unnamedTemporary");
     QTest::addColumn<bool>("atRename");
-    QTest::newRow("unnamed temporary, killed at the final rename") << true << true;
-    QTest::newRow("unnamed temporary, killed while writing") << true << false;
-    QTest::newRow("no unnamed temporaries, killed at the final rename") << false << true;
-    QTest::newRow("no unnamed temporaries, killed while writing") << false << false;
+    QTest::addColumn<bool>("thenOpen");
+    for (const bool thenOpen : {false, true}) {
+        const char *then = thenOpen ? ", then opened" : ", then saved";
+        QTest::addRow("unnamed temporary, killed at the final rename%s", then) << true << true << thenOpen;
+        QTest::addRow("unnamed temporary, killed while writing%s", then) << true << false << thenOpen;
+        QTest::addRow("no unnamed temporaries, killed at the final rename%s", then) << false << true << thenOpen;
+        QTest::addRow("no unnamed temporaries, killed while writing%s", then) << false << false << thenOpen;
+    }
 }
 
-// A save killed anywhere leaves at most its one temporary name, which the next save removes;
-// names that only look like it are never touched.
+// A save killed anywhere leaves at most its one temporary name, which the next save or open of
+// the location removes; names that only look like it are never touched.
 void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps()
 {
     QFETCH(bool, unnamedTemporary);
     QFETCH(bool, atRename);
+    QFETCH(bool, thenOpen);
 
     SafeSaveFile::setUnnamedTemporaryAllowed(unnamedTemporary);
     const auto restore = qScopeGuard([] { SafeSaveFile::setUnnamedTemporaryAllowed(true); });
@@ -877,9 +882,18 @@ void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps()
     left.removeOne(QStringLiteral(".show.tsn.saving"));
     QCOMPARE(left, entriesBefore);
 
-    QVERIFY(m_app->saveProject());
-    QCOMPARE(allEntries(), entriesBefore);
-    QVERIFY(readAll(file) != before);
+    if (thenOpen) {
+        // The change is given up: only the file on disk is opened again.
+        m_app->setModifiedState(false);
+        QVERIFY(m_app->closeProjectAction());
+        QVERIFY(m_app->openProject(file, nullptr, nullptr));
+        QCOMPARE(allEntries(), entriesBefore);
+        QCOMPARE(readAll(file), before);
+    } else {
+        QVERIFY(m_app->saveProject());
+        QCOMPARE(allEntries(), entriesBefore);
+        QVERIFY(readAll(file) != before);
+    }
     for (const QString &name : lookalikes)
         QCOMPARE(readAll(path(name)), name.toUtf8());
 }
