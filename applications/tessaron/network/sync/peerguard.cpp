@@ -6,6 +6,8 @@
 #include <chrono>
 #include <vector>
 
+#include <pthread.h>
+
 PeerGuard::PeerGuard(int port, int workers, int freeWorkers)
     : m_port(port)
     , m_workers(workers)
@@ -38,6 +40,7 @@ void PeerGuard::connectionGiven()
 
 void PeerGuard::run()
 {
+    pthread_setname_np(pthread_self(), "sync-peerguard");
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
         // A wake-up given between the check and the wait is made up for within a second.
