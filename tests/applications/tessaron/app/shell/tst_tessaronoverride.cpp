@@ -296,17 +296,23 @@ void tst_TessaronOverride::press(Archive::ObjectId id)
     QFAIL(qPrintable(QStringLiteral("no button named ") + name));
 }
 
-// Without an imported project a click asks nobody, and nothing breaks.
+// Without an imported project a click asks nobody, and nothing breaks: once a project is
+// imported, the next click's command is the first each unit gets over its connection.
 void tst_TessaronOverride::noProjectSendsNothing()
 {
     openWithPlaylists();
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::Project, 0), 0);
-    const int lines = m_sim.lines().size();
+    waitForUnits();
+    const int before[] = {playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(),
+                          playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size()};
     click(PlaylistId);
-    QTest::qWait(200);
-    QCOMPARE(playlistMessages(m_sim, QStringLiteral("127.0.0.2")).size(), 0);
-    QCOMPARE(playlistMessages(m_sim, QStringLiteral("127.0.0.3")).size(), 0);
-    QVERIFY(m_sim.lines().size() >= lines);
+    importProject();
+    click(PlaylistId);
+    for (int n = 0; n < 2; ++n) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+        QTRY_VERIFY(playlistMessages(m_sim, address).size() > before[n]);
+        QCOMPARE(playlistMessages(m_sim, address).size(), before[n] + 1);
+    }
 }
 
 void tst_TessaronOverride::clickStartsOnEveryUnit_data()
@@ -357,7 +363,13 @@ void tst_TessaronOverride::clickStartsOnEveryUnit()
         received << playlistMessages(m_sim, address).last();
     }
     QCOMPARE(received.at(0), received.at(1));
-    QTest::qWait(200);
+    // C3's connection carries a feedback request sent after the click: once it is there, so
+    // would a command of the click's be.
+    const QString locked = QStringLiteral("tcp 127.0.0.4 ");
+    const int lockedLines = m_sim.lines().filter(locked).size();
+    QVERIFY(NodeController::instance()->sendPlaylistFeedbackRequest(NodeKey(ControllerKind, QStringLiteral("C3")),
+                                                                    projectUuid, false));
+    QTRY_VERIFY(m_sim.lines().filter(locked).size() > lockedLines);
     QCOMPARE(playlistMessages(m_sim, QStringLiteral("127.0.0.4")).size(), 0);
     const QByteArray message = QByteArray::fromHex(received.at(0).toLatin1());
     QCOMPARE(message.size(), 48);
