@@ -97,6 +97,8 @@ public:
     // Takes requests and never answers: a service that hangs.
     bool silent = false;
     QList<ReceivedRequest> requests;
+    // Connections the client closed or lost, for a test that waits until a request was dropped.
+    int closedConnections = 0;
 
     bool listen() { return m_server.listen(QHostAddress::LocalHost); }
     quint16 port() const { return m_server.serverPort(); }
@@ -107,6 +109,7 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedConnections; });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });

@@ -453,11 +453,15 @@ void tst_CrashReporterApplication::sendInProgressShowsAndTheDialogCloses()
         QVERIFY(dialog->screen()->grabWindow(dialog->winId()).save(shots + QStringLiteral("/crash-sending.png")));
     }
     QVERIFY(dialog->closeButton->isEnabled());
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    const int closed = m_server->closedConnections;
     dialog->closeButton->click();
     QVERIFY(!dialog->isVisible());
     QVERIFY(!app()->isSending());
-    // Nothing comes back from the mail that was stopped.
-    QTest::qWait(200);
+    // The mail that was stopped drops its connection, and nothing comes back from it.
+    QTRY_COMPARE(m_server->closedConnections, closed + 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(prompt.shown.isEmpty());
     QVERIFY(QDir(CrashHandover::dumpFolder()).entryList({QStringLiteral("*.cdp")}, QDir::Files).isEmpty());
 }
