@@ -223,10 +223,22 @@ void tst_FeedbackWidget::attachmentsBeyondTheLimitAreRefused()
     dialog.sendButton->click();
     QCOMPARE(ModalDialogs::missed(), 0);
     QVERIFY2(message.startsWith(QStringLiteral("The attachments are too large to send")), qPrintable(message));
-    QTest::qWait(50);
-    QVERIFY(server.requests.isEmpty());
     QVERIFY(dialog.sendButton->isEnabled());
     QVERIFY(dialog.isVisible());
+    // A mail sent after it, from another dialog, is the first and only one the service gets.
+    FeedbackWidget later(QStringLiteral("Velmora Tessaron"), FeedbackAddress, QString(), QString());
+    later.setMailServiceConfig(configFor(server));
+    later.show();
+    enterAddress(later, QStringLiteral("later@example.org"));
+    QSignalSpy result(&later, &FeedbackWidget::mailResult);
+    QString sent;
+    answerMessage(&sent);
+    later.sendButton->click();
+    QVERIFY(result.wait(20000));
+    QCOMPARE(sent, QStringLiteral("Message sent ok"));
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(part(server.requests.first(), "h:Reply-To"), QByteArray("later@example.org"));
+    QCOMPARE(server.requests.size(), 1);
 }
 
 void tst_FeedbackWidget::sentMailClosesTheDialog()
@@ -314,9 +326,12 @@ void tst_FeedbackWidget::closingWhileInFlightEndsCleanly()
     dialog->cancelButton->click();
     QVERIFY(!dialog->isVisible());
     delete dialog.data();
-    // The connection goes too; nothing may reach the deleted dialog.
+    // The connection goes too; nothing may reach the deleted dialog once what the closing
+    // queued is handled.
     server.reset();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
