@@ -187,6 +187,12 @@ int MediaClipLibraryModel::analysesWaiting() const
     return int(m_queue.size());
 }
 
+int MediaClipLibraryModel::analysisRunners() const
+{
+    std::lock_guard<std::mutex> lock(m_cacheMutex);
+    return m_runners;
+}
+
 void MediaClipLibraryModel::setAnalysisStartHook(std::function<void(qint32)> hook)
 {
     std::lock_guard<std::mutex> lock(m_cacheMutex);

@@ -83,6 +83,8 @@ public:
     int analysisLimit() const { return m_analysisLimit; }
     // Queued analyses that no thread has taken yet.
     int analysesWaiting() const;
+    // Analysis threads asked of the pool and not yet ended; never above analysisLimit().
+    int analysisRunners() const;
     // Called on the analysis thread as each job starts, before it decodes (tests hold jobs here).
     void setAnalysisStartHook(std::function<void(qint32 clipId)> hook);
 

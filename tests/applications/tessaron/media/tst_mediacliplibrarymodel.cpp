@@ -98,6 +98,7 @@ private Q_SLOTS:
     void analysisDecodesOnOneThread();
     void clipInfoWaitsBoundedBehindALongQueue();
     void replacedMediaWhileItsAnalysisRuns();
+    void replacedMediaWhileItsAnalysisWaits();
     void unreadableClipInfoGivesAnEmptyMeta_data();
     void unreadableClipInfoGivesAnEmptyMeta();
     void replacedClipKeepsSharedFiles();
@@ -370,11 +371,11 @@ void tst_MediaClipLibraryModel::analysesAreBounded()
     QList<qint32> ids;
     for (int i = 0; i < limit + 3; ++i)
         ids << addClip(QStringLiteral("c%1").arg(i), media(QStringLiteral("short.mp4")));
+    // No thread beyond the bound is even asked for.
+    QCOMPARE(m_model->analysisRunners(), limit);
     QTRY_COMPARE(gate.count(), limit);
-    // Time for a thread beyond the bound to come, were there one.
-    QTest::qWait(300);
-    QCOMPARE(gate.count(), limit);
     QCOMPARE(m_model->analysesWaiting(), 3);
+    QCOMPARE(m_model->analysisRunners(), limit);
     gate.release();
     m_model->waitForAnalyses();
     QCOMPARE(gate.count(), limit + 3);
@@ -472,6 +473,38 @@ void tst_MediaClipLibraryModel::replacedMediaWhileItsAnalysisRuns()
     QCOMPARE(m_model->clipInfo(id, true).meta.content, 1u);
     QCOMPARE(m_model->clipInfo(id, true).meta.format, QStringLiteral("pcm_s16le"));
     QVERIFY(QFileInfo::exists(cacheFile(next, "_clipinfo.json")));
+}
+
+// Media replaced while its analysis still waits in the queue: only the new media is analysed.
+void tst_MediaClipLibraryModel::replacedMediaWhileItsAnalysisWaits()
+{
+    Gate &gate = holdAnalyses();
+    std::mutex seenMutex;
+    QList<qint32> seen;
+    m_model->setAnalysisStartHook([&gate, &seenMutex, &seen](qint32 clipId) {
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            seen << clipId;
+        }
+        gate.pass(clipId);
+    });
+    // Every analysis thread held.
+    const int limit = m_model->analysisLimit();
+    for (int i = 0; i < limit; ++i)
+        addClip(QStringLiteral("busy%1").arg(i), media(QStringLiteral("short.mp4")));
+    QTRY_COMPARE(gate.count(), limit);
+    QUuid old;
+    const qint32 id = addClip(QStringLiteral("a"), media(QStringLiteral("short.mp4")), &old);
+    QCOMPARE(m_model->analysesWaiting(), 1);
+    const QUuid next = QUuid::createUuid();
+    m_strategy->files.insert(next, media(QStringLiteral("tone.wav")));
+    setResource(id, next);
+    gate.release();
+    m_model->waitForAnalyses();
+    m_model->setAnalysisStartHook({});
+    QCOMPARE(seen.count(id), 1);
+    QVERIFY(!QFileInfo::exists(cacheFile(old, "_clipinfo.json")));
+    QCOMPARE(m_model->clipInfo(id, true).meta.format, QStringLiteral("pcm_s16le"));
 }
 
 // A thumbnail file replaced in the cache folder is read within the bounded reader's limits: a few
