@@ -4,6 +4,7 @@
 #include "gui_kit/translatablewidget.h"
 #include "playlists/overrideforms.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +25,8 @@ public:
     void refresh();
     // False for a user who may only operate: edits push nothing.
     void setEditAllowed(bool allowed) { m_editAllowed = allowed; }
+    // Why the last typed number of rows or columns was not taken; empty after one was.
+    QString refusal() const { return m_refusal; }
 
 protected:
     void retranslate() override;
@@ -37,6 +40,9 @@ private:
     void browse();
 
     QString m_imagePath;
+    QString m_refusal;
+    // The text last typed in the row and column boxes, until their edit finishes.
+    QHash<QSpinBox *, QString> m_typed;
     Popover::Handle m_backgroundPicker;
     Popover::Handle m_textPicker;
     bool m_editAllowed = true;

@@ -2050,6 +2050,14 @@ Do you wish to continue?</source>
         <source>Playlist sort method</source>
         <translation>播放列表排序方式</translation>
     </message>
+    <message>
+        <source>The page has %1 to %2 rows of buttons.</source>
+        <translation>页面上的按钮为 %1 到 %2 行。</translation>
+    </message>
+    <message>
+        <source>The page has %1 to %2 columns of buttons.</source>
+        <translation>页面上的按钮为 %1 到 %2 列。</translation>
+    </message>
 </context>
 <context>
     <name>OverrideViewWidget</name>

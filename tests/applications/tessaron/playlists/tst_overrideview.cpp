@@ -69,6 +69,8 @@ private Q_SLOTS:
     void moveButton_data();
     void moveButton();
     void rowStepsAreOneUndoStep();
+    void gridSizeRefusalSaysWhy_data();
+    void gridSizeRefusalSaysWhy();
     void differentFieldsAreTwoSteps();
     void masterStatusTogglesAreTwoSteps();
     void currentSegmentAndEmptyClearPushNothing();
@@ -165,6 +167,38 @@ void tst_OverrideView::moveButton()
     QCOMPARE(OverrideLocation::keyOf(m_b), 2.0);
     QCOMPARE(OverrideLocation::keyOf(m_c), 3.0);
     QCOMPARE(ShowSnapshot::take().objects, before.objects);
+}
+
+void tst_OverrideView::gridSizeRefusalSaysWhy_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("text");
+    // Empty: taken.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("2 rows") << true << "2" << "The page has 3 to 10 rows of buttons.";
+    QTest::newRow("11 rows") << true << "11" << "The page has 3 to 10 rows of buttons.";
+    QTest::newRow("3 columns") << false << "3" << "The page has 4 to 10 columns of buttons.";
+    QTest::newRow("5 rows") << true << "5" << "";
+    QTest::newRow("6 columns") << false << "6" << "";
+}
+
+// A size outside the grid's bounds is refused with its reason; one inside is taken.
+void tst_OverrideView::gridSizeRefusalSaysWhy()
+{
+    QFETCH(bool, rows);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    addThree();
+    view().show();
+    OverridePropertiesWidget &form = *view().propertiesForm();
+    QSpinBox *box = rows ? form.rowEdit : form.columnEdit;
+    const int before = box->value();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(form.refusal(), refusal);
+    QCOMPARE(box->value(), refusal.isEmpty() ? text.toInt() : before);
 }
 
 void tst_OverrideView::rowStepsAreOneUndoStep()
