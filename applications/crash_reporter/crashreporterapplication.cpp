@@ -15,15 +15,19 @@
 #include "utils/messageprompt.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTranslator>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // Q_INIT_RESOURCE declares a function and so cannot sit in a namespace.
@@ -107,6 +111,8 @@ OrvikCrashReporterApplication::~OrvikCrashReporterApplication()
         QFile::remove(m_dumpPath);
     if (m_dumpLock >= 0)
         ::close(m_dumpLock);
+    if (m_slotLock >= 0)
+        ::close(m_slotLock);
     m_dialog.reset();
     m_projectCopy.reset();
     if (m_mailer)
@@ -217,9 +223,61 @@ bool OrvikCrashReporterApplication::prepareProjectCopy()
     return true;
 }
 
+QPoint OrvikCrashReporterApplication::dialogPosition(const QRect &available, const QSize &frame, int slot)
+{
+    // About a title bar's height: each window's title stays in view above the next.
+    constexpr int Step = 36;
+    const QPoint centred(available.x() + (available.width() - frame.width()) / 2,
+                         available.y() + (available.height() - frame.height()) / 2);
+    const int roomX = qMax(0, available.right() + 1 - frame.width() - centred.x());
+    const int roomY = qMax(0, available.bottom() + 1 - frame.height() - centred.y());
+    const int steps = qMax(1, qMin(roomX, roomY) / Step + 1);
+    const int offset = (qMax(0, slot) % steps) * Step;
+    const int x = qBound(available.x(), centred.x() + offset, qMax(available.x(), available.right() + 1 - frame.width()));
+    const int y = qBound(available.y(), centred.y() + offset, qMax(available.y(), available.bottom() + 1 - frame.height()));
+    return QPoint(x, y);
+}
+
+int OrvikCrashReporterApplication::takeScreenSlot()
+{
+    if (m_slot >= 0)
+        return m_slot;
+    constexpr int Slots = 32;
+    const QString folder = CrashHandover::privateFolder();
+    for (int slot = 0; !folder.isEmpty() && slot < Slots; ++slot) {
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/reporter-place-%1.lock").arg(slot));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_slotLock = fd;
+            m_slot = slot;
+            return slot;
+        }
+        ::close(fd);
+    }
+    m_slot = 0;
+    return m_slot;
+}
+
+void OrvikCrashReporterApplication::placeDialog()
+{
+    if (!m_dialog)
+        return;
+    m_dialog->adjustSize();
+    QScreen *screen = m_dialog->screen() ? m_dialog->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame's size once shown; before that the window system's decoration is not known.
+    const QSize frame = m_dialog->frameGeometry().size().expandedTo(m_dialog->size());
+    const QPoint place = dialogPosition(screen->availableGeometry(), frame, takeScreenSlot());
+    m_dialog->move(place);
+}
+
 void OrvikCrashReporterApplication::showReportDialog()
 {
     createReportDialog();
+    placeDialog();
     m_dialog->exec();
     quit();
 }

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +61,15 @@ public:
     // createReportDialog, then runs the dialog and ends the event loop after it.
     void showReportDialog();
 
+    // Where the dialog of the reporter in the slot goes: cascaded from the centre of the
+    // available area by the slot, wrapping round, and always wholly inside it.
+    static QPoint dialogPosition(const QRect &available, const QSize &frame, int slot);
+    // The first place no other running reporter holds (a flock in the private folder), kept
+    // until this program ends; 0 when none can be taken.
+    int takeScreenSlot();
+    // Moves the dialog to its slot's place on its screen.
+    void placeDialog();
+
     void saveCrashReport();
     void emailCrashReport();
     void onCrashMailStatus(bool ok);
@@ -93,6 +105,8 @@ private:
     QPointer<Mailgun> m_mailer;
     QString m_mailReport;
     int m_transferTimeoutMs = 60000;
+    int m_slotLock = -1;
+    int m_slot = -1;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;
 };

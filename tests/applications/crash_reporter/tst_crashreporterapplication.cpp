@@ -35,6 +35,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +103,9 @@ private Q_SLOTS:
     void cleanup();
     void identityFromTheRecord();
     void dumpHeldByAnotherReporterIsLeftToIt();
+    void dialogPosition_data();
+    void dialogPosition();
+    void secondReporterOpensApart();
     void handoverPathChecks_data();
     void handoverPathChecks();
     void savedReport_data();
@@ -220,6 +225,57 @@ void tst_CrashReporterApplication::dumpHeldByAnotherReporterIsLeftToIt()
     QCOMPARE(app()->dumpPath(), m_dump);
     QVERIFY(!CrashHandover::unreportedDumps(0).contains(m_dump));
     QVERIFY(QFile::exists(m_dump));
+}
+
+void tst_CrashReporterApplication::dialogPosition_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1920, 1080);
+    QTest::newRow("first, centred") << screen << QSize(600, 500) << 0 << QPoint(660, 290);
+    QTest::newRow("second, one step down and right") << screen << QSize(600, 500) << 1 << QPoint(696, 326);
+    QTest::newRow("a later one wraps round before the edge") << screen << QSize(600, 500) << 9 << QPoint(660, 290);
+    QTest::newRow("on a second screen") << QRect(1920, 0, 1280, 1024) << QSize(600, 500) << 1 << QPoint(2296, 298);
+    QTest::newRow("larger than the screen: its top left corner in view") << QRect(0, 0, 800, 600) << QSize(900, 700) << 1
+                                                                         << QPoint(0, 0);
+    QTest::newRow("no room to step") << QRect(0, 0, 600, 500) << QSize(600, 500) << 3 << QPoint(0, 0);
+}
+
+// Each reporter's dialog lies apart from the others' and wholly on the screen.
+void tst_CrashReporterApplication::dialogPosition()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, frame);
+    QFETCH(int, slot);
+    QFETCH(QPoint, expected);
+    const QPoint place = OrvikCrashReporterApplication::dialogPosition(available, frame, slot);
+    QCOMPARE(place, expected);
+    if (frame.width() <= available.width() && frame.height() <= available.height())
+        QVERIFY(available.contains(QRect(place, frame)));
+}
+
+// A reporter already open holds the first place; this one takes the next, and its dialog opens
+// there, apart from the first and on the screen.
+void tst_CrashReporterApplication::secondReporterOpensApart()
+{
+    const QByteArray first = QFile::encodeName(CrashHandover::privateFolder() + QStringLiteral("/reporter-place-0.lock"));
+    const int other = ::open(first.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(other >= 0);
+    auto release = qScopeGuard([other] { ::close(other); });
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    QCOMPARE(app()->takeScreenSlot(), 1);
+    CrashReportDialog *dialog = openDialog();
+    app()->placeDialog();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QRect available = dialog->screen()->availableGeometry();
+    const QRect firstPlace(OrvikCrashReporterApplication::dialogPosition(available, dialog->frameGeometry().size(), 0),
+                           dialog->frameGeometry().size());
+    QVERIFY(available.contains(dialog->frameGeometry()));
+    QVERIFY(dialog->frameGeometry().topLeft() != firstPlace.topLeft());
+    dialog->hide();
 }
 
 void tst_CrashReporterApplication::identityFromTheRecord()
