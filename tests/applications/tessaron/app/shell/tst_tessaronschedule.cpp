@@ -46,7 +46,9 @@
 #include "commands/setscheduleplaylistcommand.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
+#include "gui_kit/segmentedcontrol.h"
 #include "schedules/typeddateedit.h"
+#include "schedules/typeddatetimeedit.h"
 #include "schedules/schedulecolumnview.h"
 #include "schedules/scheduleeditform.h"
 #include "schedules/scheduleeditwidget.h"
@@ -201,6 +203,7 @@ private Q_SLOTS:
     void cancelAsksOnlyAfterAChange();
     void summaryShowsANewPlaylist();
     void typedTextIsSavedWithoutReturn();
+    void typedEndTimeIsSavedAsTyped();
     void languageChangeReachesTheOpenDialog();
     void cleanupTestCase();
 
@@ -948,6 +951,46 @@ void tst_TessaronSchedule::typedTextIsSavedWithoutReturn()
     QVERIFY(savableWhileTyping);
     const Archive::ObjectPtr<Vesk::Schedule> stored = Archive::findObject(Vesk::ShowArray::Schedule, id, 0);
     QCOMPARE(stored->startTime(), QTime(20, 15));
+    UndoController::instance()->clear();
+}
+
+// In the running program's dialog, End -> Time, the whole field typed in its own format and
+// saved: the schedule ends at the time typed, in the year typed.
+void tst_TessaronSchedule::typedEndTimeIsSavedAsTyped()
+{
+    open();
+    UndoController::instance()->clear();
+    const QDateTime start = at(3, 17);
+    const Archive::ObjectId id = addSchedule(start, 3 * 3600, m_playlists[0]);
+    const QDateTime typed(start.date(), QTime(23, 15), Qt::UTC);
+    QString shownBefore;
+    QString shownAfter;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        ScheduleEditWidget *form = view()->itemEditor()->editWidget();
+        dialog->activateWindow();
+        dialog->resize(1100, 620);
+        QTest::mouseClick(form->endTypeEdit, Qt::LeftButton, {}, form->endTypeEdit->segmentRect(1).center());
+        TypedDateTimeEdit *end = form->endDateTimeEdit();
+        shownBefore = end->text();
+        end->setFocus();
+        QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(end, QLocale::c().toString(typed, QStringLiteral("hh:mm:ss  dd/MM/yyyy")));
+        QTest::keyClick(end, Qt::Key_Return);
+        shownAfter = end->text();
+        const QString folder = qEnvironmentVariable("SCHEDULE_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            dialog->grab().toImage().save(QDir(folder).filePath(QStringLiteral("62-schedule-end-typed.png")));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
+    view()->editSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(shownBefore, QLocale::c().toString(start.addSecs(3 * 3600), QStringLiteral("hh:mm:ss  dd/MM/yyyy")));
+    QCOMPARE(shownAfter, QLocale::c().toString(typed, QStringLiteral("hh:mm:ss  dd/MM/yyyy")));
+    const Archive::ObjectPtr<Vesk::Schedule> stored = Archive::findObject(Vesk::ShowArray::Schedule, id, 0);
+    QCOMPARE(int(stored->endMode()), int(Vesk::Schedule::FixedEnd));
+    QCOMPARE(stored->fixedEnd(), typed);
     UndoController::instance()->clear();
 }
 
