@@ -137,6 +137,8 @@ class tst_ScheduleModel : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void acrossTheClockChanges_data();
+    void acrossTheClockChanges();
     void occurrences_data();
     void occurrences();
     void dayIndexOfAStart_data();
@@ -527,6 +529,53 @@ void tst_ScheduleModel::summerTimeMovesASunriseStart()
     QCOMPARE(changed.count(), 1);
     const qint64 summer = startOn(30).secsTo(startOn(31));
     QVERIFY2(qAbs(summer - 86400 - 3600) < 300, qPrintable(QString::number(summer)));
+}
+
+// Schedule times are the site's wall clock (UTC spec, never converted): a schedule over the night
+// the clocks change lasts its duration on the wall clock, 01:30 + 2 h ends at 03:30, the same in
+// the model the views draw from and in the stored schedule the controllers are sent, whatever
+// zone the computer itself is in.
+void tst_ScheduleModel::acrossTheClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("Berlin, spring forward") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << QDate(2027, 3, 28);
+    QTest::newRow("Berlin, fall back") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << QDate(2027, 10, 31);
+    QTest::newRow("Sydney, fall back") << QByteArray("AEST-10AEDT,M10.1.0,M4.1.0/3") << QDate(2027, 4, 4);
+    QTest::newRow("Sydney, spring forward") << QByteArray("AEST-10AEDT,M10.1.0,M4.1.0/3") << QDate(2027, 10, 3);
+}
+
+void tst_ScheduleModel::acrossTheClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    TestZone::set(zone.constData());
+    const QDateTime start(day, QTime(1, 30), Qt::UTC);
+    const QDateTime end(day, QTime(3, 30), Qt::UTC);
+    const Archive::ObjectId once = addSchedule({start, 7200, {}, {}, {}});
+    const Archive::ObjectId daily =
+        addSchedule({start.addDays(-1), 7200, ScheduleRecurrence::everyNDays(1), day.addDays(1), {}});
+    ScheduleModel model;
+    model.setDateRange(day.addDays(-1), day.addDays(1));
+    int onTheDay = 0;
+    for (const ScheduleModel::Item &item : model) {
+        QCOMPARE(item.duration, 7200);
+        QCOMPARE(item.start.time(), QTime(1, 30));
+        QCOMPARE(item.start.timeSpec(), Qt::UTC);
+        if (item.start.date() == day) {
+            ++onTheDay;
+            QCOMPARE(item.end(), end);
+        }
+    }
+    QCOMPARE(onTheDay, 2);
+    const Archive::ObjectPtr<Schedule> stored = Archive::findObject(ShowArray::Schedule, once, 0);
+    QCOMPARE(stored->startDateTime(), start);
+    QCOMPARE(stored->endDateTime(), end);
+    const Archive::ObjectPtr<Schedule> series = Archive::findObject(ShowArray::Schedule, daily, 0);
+    const auto [from, to] = series->occurrenceOn(day, series->startDateTime(), series->endDateTime());
+    QCOMPARE(from, start);
+    QCOMPARE(to, end);
+    TestZone::restore();
 }
 
 void tst_ScheduleModel::constructorLeavesTheLocationsClock()
