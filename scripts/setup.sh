@@ -14,7 +14,7 @@ packages=(
   qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtgraphicaleffects qml-module-qtqml-models2
   libqt5svg5-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-  libarchive-dev zlib1g-dev libcivetweb-dev libboost-dev
+  libarchive-dev zlib1g-dev libcivetweb-dev libboost-dev nettle-dev
   ffmpeg zsync curl nginx wrk xvfb xauth fonts-dejavu-core python3 tar gzip
   dbus dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 iproute2 util-linux x11-utils
   openbox xdotool libxcb1-dev

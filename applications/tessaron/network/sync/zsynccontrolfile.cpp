@@ -2,166 +2,256 @@
 
 #include "platform/crashclient.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QThread>
+
+#include <nettle/md4.h>
+#include <nettle/sha1.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr qint64 largeFileLength = 100000000;
-// A read piece: many blocks, so the worker threads are handed few pieces.
+// A read piece: many blocks (of either size), so the threads meet rarely, and small enough to
+// stay in a core's cache between the read and the SHA-1.
 constexpr qint64 pieceLength = 1 << 20;
 constexpr int rsumLength = 4;
 constexpr int md4Length = 16;
-
-// Hands every piece to its consumer on a thread of its own, at most a few pieces behind the
-// reader. The reader and the worker share only the queue and the done flag, under the mutex;
-// the consumer and what it holds belong to the worker until finish() has joined it.
-class PieceWorker
-{
-public:
-    explicit PieceWorker(std::function<void(const QByteArray &)> consumer)
-        : m_consumer(std::move(consumer))
-        , m_thread([this] { run(); })
-    {
-    }
-
-    ~PieceWorker() { finish(); }
-
-    void add(const QByteArray &piece)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.size() < maxQueued; });
-        m_queue.push_back(piece);
-        m_changed.notify_all();
-    }
-
-    // Returns once every piece added has been consumed.
-    void finish()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-private:
-    static constexpr size_t maxQueued = 4;
-
-    void run()
-    {
-        Platform::CrashClient::prepareThread();
-        for (;;) {
-            QByteArray piece;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
-                if (m_queue.empty())
-                    return;
-                piece = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
-            m_changed.notify_all();
-            m_consumer(piece);
-        }
-    }
-
-    std::function<void(const QByteArray &)> m_consumer;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QByteArray> m_queue;
-    bool m_done = false;
-    std::thread m_thread;
-};
+constexpr int entryLength = rsumLength + md4Length;
+// Threads that compute the block checksums beside the calling thread, which reads and keeps the
+// SHA-1. MD4 costs about 1.5 times SHA-1 with the processor's SHA instructions, so two of them
+// keep up with the reader; more would only cost thread starts.
+constexpr int maxBlockThreads = 2;
 
 // The 4-byte rolling checksum of one full (padded) block: a, then b, big-endian.
-void appendRsum(QByteArray &table, const uchar *block, int length)
+void rsum(uchar *entry, const uchar *block, int length)
 {
-    // b = sum of (length - i) * x[i] = length * a - sum of i * x[i]; both sums vectorise. Only
-    // the low 16 bits are kept, so the 32-bit sums may wrap.
+    // b = sum of (length - i) * x[i] = length * a - sum of i * x[i]. Only the low 16 bits are
+    // kept, so every sum may wrap at 32 bits.
     quint32 a = 0;
     quint32 weighted = 0;
-    for (int i = 0; i < length; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // 16 bytes at a time: chunk k adds its byte sum S(k) to a and 16 * k * S(k) plus the sum of
+    // j * x[16k + j] to the weighted sum. The sum of k * S(k) over n chunks is (n - 1) * a minus
+    // the running total of the byte sums before each chunk.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowWeights = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i highWeights = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i sums = zero;
+    __m128i before = zero;
+    __m128i inner = zero;
+    const int chunks = length / 16;
+    for (int k = 0; k < chunks; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * k));
+        before = _mm_add_epi32(before, sums);
+        sums = _mm_add_epi32(sums, _mm_sad_epu8(x, zero));
+        inner = _mm_add_epi32(inner, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), lowWeights));
+        inner = _mm_add_epi32(inner, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), highWeights));
+    }
+    alignas(16) quint32 lanes[3][4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[0]), sums);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[1]), before);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[2]), inner);
+    a = lanes[0][0] + lanes[0][2];
+    const quint32 chunkWeighted = quint32(chunks > 0 ? chunks - 1 : 0) * a - (lanes[1][0] + lanes[1][2]);
+    weighted = 16 * chunkWeighted + lanes[2][0] + lanes[2][1] + lanes[2][2] + lanes[2][3];
+    i = chunks * 16;
+#endif
+    for (; i < length; ++i) {
         a += block[i];
         weighted += quint32(i) * block[i];
     }
     const quint32 b = quint32(length) * a - weighted;
-    const char bytes[rsumLength] = {char((a >> 8) & 0xff), char(a & 0xff), char((b >> 8) & 0xff), char(b & 0xff)};
-    table.append(bytes, rsumLength);
+    entry[0] = uchar(a >> 8);
+    entry[1] = uchar(a);
+    entry[2] = uchar(b >> 8);
+    entry[3] = uchar(b);
 }
 
-// Checksums of every block of the input, 4 + 16 bytes each, in file order. Pieces may end
-// inside a block: the start of an unfinished block waits for the next piece or finish().
-class BlockHasher
+// The rolling checksum and the MD4 of each block of a piece, entryLength bytes per block; a
+// last, shorter block is hashed padded with zero bytes.
+void hashBlocks(const uchar *data, qint64 length, int blockSize, uchar *entries)
+{
+    std::vector<uchar> padded;
+    for (qint64 offset = 0; offset < length; offset += blockSize, entries += entryLength) {
+        const uchar *block = data + offset;
+        if (length - offset < blockSize) {
+            padded.assign(size_t(blockSize), 0);
+            std::copy(block, data + length, padded.begin());
+            block = padded.data();
+        }
+        rsum(entries, block, blockSize);
+        md4_ctx md4;
+        md4_init(&md4);
+        md4_update(&md4, size_t(blockSize), block);
+        md4_digest(&md4, md4Length, entries + rsumLength);
+    }
+}
+
+qint64 blocksIn(qint64 length, int blockSize)
+{
+    return (length + blockSize - 1) / blockSize;
+}
+
+// Reads the input piece by piece on the calling thread, which also keeps the SHA-1; each
+// piece's block checksums are computed on one of the block threads (pieces are dealt to them in
+// turn) or, without any, on the calling thread. A piece lives in one of a ring of slots from its
+// read until its checksums are copied into the table, in file order, by the calling thread.
+// Slot states and the stop flag are shared under the mutex; a slot's bytes and entries belong to
+// the reader while it is Free and to one block thread while it is Filled.
+class BlockPipeline
 {
 public:
-    explicit BlockHasher(int blockSize)
+    // expectedLength sizes the one buffer of an input hashed without threads.
+    BlockPipeline(int blockSize, int threads, qint64 expectedLength)
         : m_blockSize(blockSize)
+        , m_pieceLength(threads > 0 ? pieceLength
+                                    : std::min(pieceLength, (expectedLength / blockSize + 1) * blockSize))
+        , m_slots(size_t(threads > 0 ? 2 * threads + 2 : 1))
     {
-        m_pending.reserve(blockSize);
-    }
-
-    void add(const QByteArray &piece)
-    {
-        const char *data = piece.constData();
-        qint64 left = piece.size();
-        if (!m_pending.isEmpty()) {
-            const qint64 n = std::min<qint64>(left, m_blockSize - m_pending.size());
-            m_pending.append(data, int(n));
-            data += n;
-            left -= n;
-            if (m_pending.size() < m_blockSize)
-                return;
-            hashBlock(m_pending.constData());
-            m_pending.clear();
+        for (Slot &slot : m_slots) {
+            slot.bytes.reset(new uchar[size_t(m_pieceLength)]);
+            slot.entries.reset(new uchar[size_t(m_pieceLength / blockSize * entryLength)]);
         }
-        for (; left >= m_blockSize; left -= m_blockSize, data += m_blockSize)
-            hashBlock(data);
-        m_pending.append(data, int(left));
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back([this, t, threads] { run(t, threads); });
     }
 
-    // Pads the last, shorter block with zero bytes.
-    void finish()
+    ~BlockPipeline()
     {
-        if (m_pending.isEmpty())
-            return;
-        m_pending.append(QByteArray(m_blockSize - m_pending.size(), '\0'));
-        hashBlock(m_pending.constData());
-        m_pending.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
     }
 
-    const QByteArray &table() const { return m_table; }
+    // Pieces are whole blocks, but for the last one.
+    qint64 bufferLength() const { return m_pieceLength; }
+
+    // The buffer for the next piece, once the piece that last used it has been taken in.
+    uchar *nextBuffer()
+    {
+        Slot &slot = m_slots[size_t(m_nextPiece % qint64(m_slots.size()))];
+        takeIn(slot);
+        return slot.bytes.get();
+    }
+
+    // Hands the buffer last returned by nextBuffer, holding length bytes, to the block checksums.
+    void add(qint64 length)
+    {
+        Slot &slot = m_slots[size_t(m_nextPiece % qint64(m_slots.size()))];
+        if (m_threads.empty()) {
+            hashBlocks(slot.bytes.get(), length, m_blockSize, slot.entries.get());
+            slot.length = length;
+            slot.state = Slot::Hashed;
+        } else {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot.length = length;
+                slot.piece = m_nextPiece;
+                slot.state = Slot::Filled;
+            }
+            m_changed.notify_all();
+        }
+        ++m_nextPiece;
+    }
+
+    // Every piece's entries, in file order.
+    const std::vector<uchar> &finish()
+    {
+        for (qint64 i = 0; i < qint64(m_slots.size()); ++i)
+            takeIn(m_slots[size_t((m_nextPiece + i) % qint64(m_slots.size()))]);
+        return m_table;
+    }
 
 private:
-    void hashBlock(const char *block)
+    struct Slot
     {
-        appendRsum(m_table, reinterpret_cast<const uchar *>(block), m_blockSize);
-        m_md4.reset();
-        m_md4.addData(block, m_blockSize);
-        m_table.append(m_md4.result());
+        enum State { Free, Filled, Hashed };
+        State state = Free;
+        qint64 piece = -1;
+        qint64 length = 0;
+        std::unique_ptr<uchar[]> bytes;
+        std::unique_ptr<uchar[]> entries;
+    };
+
+    // Waits for the slot's checksums and appends them to the table; the reader only.
+    void takeIn(Slot &slot)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&slot] { return slot.state != Slot::Filled; });
+        if (slot.state != Slot::Hashed)
+            return;
+        const qint64 n = blocksIn(slot.length, m_blockSize) * entryLength;
+        m_table.insert(m_table.end(), slot.entries.get(), slot.entries.get() + n);
+        slot.state = Slot::Free;
     }
 
-    int m_blockSize;
-    QByteArray m_pending;
-    QByteArray m_table;
-    QCryptographicHash m_md4{QCryptographicHash::Md4};
+    // Block thread `index` of `count` takes pieces index, index + count, ... in order.
+    void run(int index, int count)
+    {
+        Platform::CrashClient::prepareThread();
+        for (qint64 piece = index;; piece += count) {
+            Slot &slot = m_slots[size_t(piece % qint64(m_slots.size()))];
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || (slot.state == Slot::Filled && slot.piece == piece); });
+                if (m_stop)
+                    return;
+            }
+            hashBlocks(slot.bytes.get(), slot.length, m_blockSize, slot.entries.get());
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot.state = Slot::Hashed;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_blockSize;
+    const qint64 m_pieceLength;
+    std::vector<Slot> m_slots;
+    std::vector<uchar> m_table;
+    qint64 m_nextPiece = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
 };
+
+// Reads up to length bytes, fewer only at the end of the input; -1 on a read error.
+qint64 readPiece(QFile &input, uchar *buffer, qint64 length)
+{
+    qint64 filled = 0;
+    while (filled < length) {
+        const qint64 n = input.read(reinterpret_cast<char *>(buffer) + filled, length - filled);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    return filled;
+}
 
 // "Thu, 17 Dec 2026 23:30:16 +0000", in English whatever the locale.
 QByteArray mtimeText(const QDateTime &modified)
@@ -193,14 +283,14 @@ QByteArray header(const QByteArray &targetName, const QDateTime &modified, int b
 }
 
 // Each entry cut to its stored bytes.
-QByteArray storedTable(const QByteArray &table, const Zsync::HashLengths &lengths)
+QByteArray storedTable(const std::vector<uchar> &table, const Zsync::HashLengths &lengths)
 {
-    const int entry = rsumLength + md4Length;
+    const char *entries = reinterpret_cast<const char *>(table.data());
     QByteArray stored;
-    stored.reserve(int(table.size() / entry * (lengths.rsumBytes + lengths.checksumBytes)));
-    for (int offset = 0; offset < table.size(); offset += entry) {
-        stored.append(table.constData() + offset + rsumLength - lengths.rsumBytes, lengths.rsumBytes);
-        stored.append(table.constData() + offset + rsumLength, lengths.checksumBytes);
+    stored.reserve(int(table.size() / entryLength * size_t(lengths.rsumBytes + lengths.checksumBytes)));
+    for (size_t offset = 0; offset < table.size(); offset += entryLength) {
+        stored.append(entries + offset + rsumLength - lengths.rsumBytes, lengths.rsumBytes);
+        stored.append(entries + offset + rsumLength, lengths.checksumBytes);
     }
     return stored;
 }
@@ -247,49 +337,40 @@ int writeZsyncControlFile(const QByteArray &filePath, const QByteArray &targetNa
     const qint64 size = input.size();
     const int blockSize = Zsync::blockSize(size);
 
-    BlockHasher blocks(blockSize);
-    QCryptographicHash sha1(QCryptographicHash::Sha1);
-    const auto hashBlocks = [&blocks](const QByteArray &piece) { blocks.add(piece); };
-    const auto hashWhole = [&sha1](const QByteArray &piece) { sha1.addData(piece); };
-    // Beyond one piece the block checksums and the SHA-1 run on two threads beside the reads.
-    std::unique_ptr<PieceWorker> blockWorker;
-    std::unique_ptr<PieceWorker> sha1Worker;
-    if (size > pieceLength) {
-        blockWorker = std::make_unique<PieceWorker>(hashBlocks);
-        sha1Worker = std::make_unique<PieceWorker>(hashWhole);
-    }
+    // Small inputs are hashed on the calling thread alone: starting threads would cost more.
+    const int threads = size > pieceLength ? std::min(maxBlockThreads, QThread::idealThreadCount() - 1) : 0;
+    QByteArray digest;
     qint64 length = 0;
-    for (;;) {
-        const QByteArray piece = input.read(pieceLength);
-        if (piece.isEmpty()) {
-            if (input.error() != QFileDevice::NoError)
+    std::vector<uchar> table;
+    {
+        BlockPipeline blocks(blockSize, std::max(0, threads), size);
+        sha1_ctx sha1;
+        sha1_init(&sha1);
+        for (;;) {
+            uchar *buffer = blocks.nextBuffer();
+            const qint64 n = readPiece(input, buffer, blocks.bufferLength());
+            if (n < 0)
                 return Zsync::ReadFailed;
-            break;
+            if (n == 0)
+                break;
+            sha1_update(&sha1, size_t(n), buffer);
+            blocks.add(n);
+            length += n;
         }
-        if (sha1Worker) {
-            blockWorker->add(piece);
-            sha1Worker->add(piece);
-        } else {
-            hashBlocks(piece);
-            hashWhole(piece);
-        }
-        length += piece.size();
+        input.close();
+        table = blocks.finish();
+        digest.resize(SHA1_DIGEST_SIZE);
+        sha1_digest(&sha1, SHA1_DIGEST_SIZE, reinterpret_cast<uint8_t *>(digest.data()));
     }
-    input.close();
-    if (sha1Worker) {
-        blockWorker->finish();
-        sha1Worker->finish();
-    }
-    blocks.finish();
 
     QSaveFile output(QString::fromUtf8(filePath + ".zsync"));
     if (!output.open(QIODevice::WriteOnly)) {
         fprintf(stderr, "open: %s\n", qPrintable(output.errorString()));
         return Zsync::ControlFileNotCreated;
     }
-    const QByteArray text = header(targetName, modified, blockSize, length, urls, sha1.result());
-    const QByteArray table = storedTable(blocks.table(), Zsync::hashLengths(length, blockSize));
-    if (output.write(text) != text.size() || output.write(table) != table.size() || !output.commit())
+    const QByteArray text = header(targetName, modified, blockSize, length, urls, digest);
+    const QByteArray stored = storedTable(table, Zsync::hashLengths(length, blockSize));
+    if (output.write(text) != text.size() || output.write(stored) != stored.size() || !output.commit())
         return Zsync::WriteFailed;
     return Zsync::Written;
 }

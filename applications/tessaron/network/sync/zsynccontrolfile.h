@@ -18,9 +18,9 @@
 // lines, so one holding a line break is refused and nothing is written. The control file is
 // written through a safe-save file: a failed write leaves an earlier control file as it was.
 //
-// For inputs longer than one read piece, the block checksums and the whole-file SHA-1 run on two
-// threads of their own while the calling thread reads; each call owns its state, so calls may
-// run on any threads.
+// The calling thread reads and keeps the SHA-1 (Nettle's, with the processor's SHA instructions);
+// for inputs longer than one read piece the block checksums run on up to two threads of their
+// own. Each call owns its state, so calls may run on any threads.
 namespace Zsync {
 
 struct HashLengths

@@ -62,6 +62,26 @@ QString zsyncmake(const QString &input, const QString &url, const QString &name,
     return output;
 }
 
+// The stored table as the format defines it, computed block by block from the whole input.
+QByteArray referenceTable(const QByteArray &content, int blockSize, int rsumBytes, int checksumBytes)
+{
+    QByteArray table;
+    for (int offset = 0; offset < content.size(); offset += blockSize) {
+        QByteArray block = content.mid(offset, blockSize);
+        block.append(QByteArray(blockSize - block.size(), '\0'));
+        quint32 a = 0;
+        quint32 b = 0;
+        for (int i = 0; i < blockSize; ++i) {
+            a += uchar(block.at(i));
+            b += quint32(blockSize - i) * uchar(block.at(i));
+        }
+        const char rsum[4] = {char((a >> 8) & 0xff), char(a & 0xff), char((b >> 8) & 0xff), char(b & 0xff)};
+        table.append(rsum + 4 - rsumBytes, rsumBytes);
+        table.append(QCryptographicHash::hash(block, QCryptographicHash::Md4).left(checksumBytes));
+    }
+    return table;
+}
+
 } // namespace
 
 class tst_ZsyncControlFile : public QObject
@@ -77,6 +97,8 @@ private Q_SLOTS:
     void agreesWithZsyncmake_data();
     void agreesWithZsyncmake();
     void lastBlockIsPaddedForBlockChecksumsOnly();
+    void everyBlockHasItsChecksums_data();
+    void everyBlockHasItsChecksums();
     void refusals_data();
     void refusals();
 
@@ -217,6 +239,42 @@ void tst_ZsyncControlFile::lastBlockIsPaddedForBlockChecksumsOnly()
     const QByteArray rsum = QByteArray(1, '\0') + char(byte) + char(b >> 8) + char(b & 0xff);
     QCOMPARE(control.rsum(1), rsum.right(control.rsumBytes));
     QCOMPARE(control.fields.value("SHA-1"), QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+}
+
+void tst_ZsyncControlFile::everyBlockHasItsChecksums_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("blockSize");
+
+    QTest::newRow("one read piece") << 1024 * 1024 << 2048;
+    QTest::newRow("a second piece of one byte") << 1024 * 1024 + 1 << 2048;
+    QTest::newRow("more pieces than buffers") << 9 * 1024 * 1024 + 1234 << 2048;
+    QTest::newRow("4096-byte blocks") << 100000000 + 4095 << 4096;
+}
+
+// The whole table, byte for byte, and the SHA-1, however the input falls into read pieces and
+// whichever thread hashed them.
+void tst_ZsyncControlFile::everyBlockHasItsChecksums()
+{
+    QFETCH(int, size);
+    QFETCH(int, blockSize);
+
+    // Random at both ends and across the piece boundaries there; zero bytes between.
+    const int randomLength = std::min(size, 3 * 1024 * 1024 + 100);
+    QByteArray content = FileTest::randomBytes(randomLength, quint32(size));
+    content.append(QByteArray(size - randomLength - std::min(size - randomLength, 5000), '\0'));
+    content.append(FileTest::randomBytes(size - content.size(), 99));
+    QCOMPARE(content.size(), size);
+    const QString path = m_dir.filePath(QStringLiteral("blocks_%1").arg(size));
+    FileTest::writeFile(path, content);
+
+    QVERIFY(makeZsyncFile(path, QStringLiteral("media/blocks"), {"blocks"}));
+    const ControlFile control = readControlFile(path + ".zsync");
+    QCOMPARE(control.fields.value("Blocksize"), QByteArray::number(blockSize));
+    QCOMPARE(control.fields.value("SHA-1"), QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
+    QVERIFY(control.table == referenceTable(content, blockSize, control.rsumBytes, control.checksumBytes));
+    QFile::remove(path);
+    QFile::remove(path + ".zsync");
 }
 
 void tst_ZsyncControlFile::refusals_data()
