@@ -184,19 +184,21 @@ ObjectPtr<> ArchiveArray::findObject(ObjectId id) const
     return id < m_slots.size() ? m_slots[id] : ObjectPtr<>();
 }
 
-const EditContext::View *ArchiveArray::contextView() const
+const EditContext *ArchiveArray::context() const
 {
-    return m_database ? m_database->contextView(m_arrayId) : nullptr;
+    return m_database ? m_database->currentContext() : nullptr;
 }
 
 ObjectPtr<> ArchiveArray::findObjectInContext(ObjectId id) const
 {
     if (id == NoObject)
         return ObjectPtr<>();
-    if (const EditContext::View *view = contextView()) {
-        const auto it = view->find(id);
-        if (it != view->end())
-            return it->second.isRemovedMarker() ? ObjectPtr<>() : it->second;
+    if (const EditContext *c = context()) {
+        const auto it = findChange(c->changes, {m_arrayId, id});
+        if (it != c->changes.end()) {
+            const ObjectPtr<> seen = viewOf(it->second);
+            return seen.isRemovedMarker() ? ObjectPtr<>() : seen;
+        }
     }
     return findObject(id);
 }
@@ -218,32 +220,37 @@ ObjectPtr<> ArchiveArray::nextObject(ObjectId after) const
 
 ObjectPtr<> ArchiveArray::nextObjectInContext(ObjectId after) const
 {
-    const EditContext::View *view = contextView();
-    if (!view)
+    const EditContext *c = context();
+    if (!c)
         return nextObject(after);
+    const auto &changes = c->changes;
+    const auto thisArray = [&](EditContext::Changes::const_iterator it) {
+        return it != changes.end() && it->first.first == m_arrayId;
+    };
 
-    if (after != NoObject && after >= m_slots.size() && view->lower_bound(after) == view->end())
+    if (after != NoObject && after >= m_slots.size() && !thisArray(changes.lower_bound({m_arrayId, after})))
         throw archive_exception(12, qint32(after), qint32(m_arrayId), databaseId());
 
-    // Merge the view (ordered by id) with the slots; the view's entry wins for its id, and
-    // its removed marker hides the committed object.
+    // Merge the context's changes of this array (ordered by id) with the slots; the change wins
+    // for its id, and a removal hides the committed object.
     constexpr quint64 None = ~quint64(0);
     quint64 id = after == NoObject ? 0 : quint64(after) + 1;
-    auto viewIt = view->lower_bound(ObjectId(std::min<quint64>(id, NoObject)));
+    auto changeIt = changes.lower_bound({m_arrayId, ObjectId(std::min<quint64>(id, NoObject))});
     while (true) {
         quint64 slotId = id;
         while (slotId < m_slots.size() && !m_slots[slotId].isValid())
             ++slotId;
         if (slotId >= m_slots.size())
             slotId = None;
-        const quint64 viewId = viewIt == view->end() ? None : quint64(viewIt->first);
-        if (slotId == None && viewId == None)
+        const quint64 changeId = thisArray(changeIt) ? quint64(changeIt->first.second) : None;
+        if (slotId == None && changeId == None)
             return ObjectPtr<>();
-        if (viewId <= slotId) {
-            if (!viewIt->second.isRemovedMarker())
-                return viewIt->second;
-            id = viewId + 1;
-            ++viewIt;
+        if (changeId <= slotId) {
+            const ObjectPtr<> seen = viewOf(changeIt->second);
+            if (!seen.isRemovedMarker())
+                return seen;
+            id = changeId + 1;
+            ++changeIt;
             continue;
         }
         return m_slots[slotId];
@@ -372,19 +379,20 @@ bool ArchiveArray::validate(ObjectId id, ChangeRecord &change) const
     throw archive_exception(0, qint32(id), qint32(m_arrayId), databaseId());
 }
 
-void ArchiveArray::apply(ObjectId id, const ChangeRecord &change, quint32 commitTime)
+void ArchiveArray::apply(ObjectId id, ChangeRecord &change, quint32 commitTime)
 {
+    // A commit applies its changes in ascending id order, so each entry goes at the set's end.
     const qint32 dbId = databaseId();
     switch (change.kind) {
     case ChangeRecord::Kind::Modify: {
         if (id >= m_slots.size() || !m_slots[id].isValid() || change.newSequence != nextCounter(m_slots[id].sequence()))
             throw archive_exception(11, qint32(id), qint32(m_arrayId), dbId);
-        ObjectPtr<> version = change.object;
+        ObjectPtr<> version = std::move(change.object);
         version.setSequence(change.newSequence);
         version.setTimeStamp(commitTime);
-        const ObjectPtr<> previous = m_slots[id];
+        ObjectPtr<> previous = std::move(m_slots[id]);
         m_slots[id] = version;
-        m_changeSet.insert({id, version, previous});
+        m_changeSet.emplace_hint(m_changeSet.end(), ArrayObjectChange{id, std::move(version), std::move(previous)});
         markDirty(id);
         return;
     }
@@ -395,11 +403,11 @@ void ArchiveArray::apply(ObjectId id, const ChangeRecord &change, quint32 commit
             throw archive_exception(17, qint32(id), qint32(m_arrayId), dbId);
         if ((change.newSequence & CounterMask) != (nextCounter(slot.sequence()) & CounterMask))
             throw archive_exception(18, qint32(id), qint32(m_arrayId), dbId);
-        ObjectPtr<> version = change.object;
+        ObjectPtr<> version = std::move(change.object);
         version.setSequence(change.newSequence);
         version.setTimeStamp(commitTime);
         slot = version;
-        m_changeSet.insert({id, version, ObjectPtr<>()});
+        m_changeSet.emplace_hint(m_changeSet.end(), ArrayObjectChange{id, std::move(version), ObjectPtr<>()});
         markDirty(id);
         ++m_objectCount;
         return;
@@ -407,10 +415,10 @@ void ArchiveArray::apply(ObjectId id, const ChangeRecord &change, quint32 commit
     case ChangeRecord::Kind::Remove: {
         if (id >= m_slots.size() || !m_slots[id].isValid() || m_slots[id].sequence() != change.expectedSequence)
             throw archive_exception(20, qint32(id), qint32(m_arrayId), dbId);
-        const ObjectPtr<> previous = m_slots[id];
+        ObjectPtr<> previous = std::move(m_slots[id]);
         m_slots[id] = ObjectPtr<>::marker(ObjectPtr<>::Null, nextCounter(change.expectedSequence), commitTime);
         releaseId(id);
-        m_changeSet.insert({id, ObjectPtr<>(), previous});
+        m_changeSet.emplace_hint(m_changeSet.end(), ArrayObjectChange{id, ObjectPtr<>(), std::move(previous)});
         --m_objectCount;
         markDirty(id);
         return;
@@ -422,11 +430,11 @@ void ArchiveArray::apply(ObjectId id, const ChangeRecord &change, quint32 commit
             throw archive_exception(22, qint32(id), qint32(m_arrayId), dbId);
         if (!change.object.isValid())
             throw archive_exception(23, qint32(id), qint32(m_arrayId), dbId);
-        ObjectPtr<> version = change.object;
-        version.setSequence(nextCounter(nextCounter(change.object.sequence())));
+        ObjectPtr<> version = std::move(change.object);
+        version.setSequence(nextCounter(nextCounter(version.sequence())));
         version.setTimeStamp(commitTime);
         slot = version;
-        m_changeSet.insert({id, version, ObjectPtr<>()});
+        m_changeSet.emplace_hint(m_changeSet.end(), ArrayObjectChange{id, std::move(version), ObjectPtr<>()});
         ++m_objectCount;
         markDirty(id);
         return;

@@ -136,9 +136,10 @@ private:
     Archive::ArrayChangeSet takeChangeSet();
     void clearChangeSet() { m_changeSet.clear(); }
     bool validate(Archive::ObjectId id, Archive::ChangeRecord &change) const;
-    void apply(Archive::ObjectId id, const Archive::ChangeRecord &change, quint32 commitTime);
+    // Takes the change's object over.
+    void apply(Archive::ObjectId id, Archive::ChangeRecord &change, quint32 commitTime);
 
-    const Archive::EditContext::View *contextView() const;
+    const Archive::EditContext *context() const;
 
     Archive::ArrayId m_arrayId;
     quint32 m_flags = 0x80000000u;

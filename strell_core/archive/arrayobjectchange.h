@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/nodepool.h"
 #include "archive/objectptr.h"
 
 #include <set>
@@ -17,6 +18,6 @@ struct ArrayObjectChange
     bool operator<(const ArrayObjectChange &other) const { return objectId < other.objectId; }
 };
 
-using ArrayChangeSet = std::set<ArrayObjectChange>;
+using ArrayChangeSet = std::set<ArrayObjectChange, std::less<ArrayObjectChange>, NodeAllocator<ArrayObjectChange>>;
 
 } // namespace Archive

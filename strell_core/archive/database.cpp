@@ -241,13 +241,9 @@ bool Database::hasContext() const
     return context() != nullptr;
 }
 
-const EditContext::View *Database::contextView(ArrayId arrayId) const
+const EditContext *Database::currentContext() const
 {
-    const EditContext *c = context();
-    if (!c)
-        return nullptr;
-    const auto it = c->views.find(arrayId);
-    return it == c->views.end() ? nullptr : &it->second;
+    return context();
 }
 
 void Database::refuseOnNotifyingThread(ArrayId arrayId, ObjectId objectId) const
@@ -284,8 +280,7 @@ void Database::addObject(ArrayId arrayId, ObjectId &objectId, const ObjectPtr<> 
     object->setObjectId(id);
     ObjectPtr<> version = object;
     version.setSequence(a->sequenceOf(id));
-    c.changes[{arrayId, id}] = ChangeRecord{ChangeRecord::Kind::Add, version, 0, 0};
-    c.views[arrayId][id] = version;
+    setChange(c.changes, {arrayId, id}, ChangeRecord{ChangeRecord::Kind::Add, version, 0, 0});
     objectId = id;
 }
 
@@ -296,17 +291,15 @@ ObjectPtr<> Database::editObject(ArrayId arrayId, ObjectId objectId)
     EditContext &c = requireContext(arrayId, objectId);
     ArchiveArray *a = array(arrayId);
 
-    auto viewIt = c.views.find(arrayId);
-    if (viewIt != c.views.end()) {
-        const auto it = viewIt->second.find(objectId);
-        if (it != viewIt->second.end())
-            return it->second.isRemovedMarker() ? ObjectPtr<>() : it->second;
+    const auto it = findChange(c.changes, {arrayId, objectId});
+    if (it != c.changes.end()) {
+        const ObjectPtr<> seen = viewOf(it->second);
+        return seen.isRemovedMarker() ? ObjectPtr<>() : seen;
     }
     ObjectPtr<> clone = a->cloneForEdit(objectId);
     if (!clone.isValid())
         return ObjectPtr<>();
-    c.changes[{arrayId, objectId}] = ChangeRecord{ChangeRecord::Kind::Modify, clone, 0, 0};
-    c.views[arrayId][objectId] = clone;
+    setChange(c.changes, {arrayId, objectId}, ChangeRecord{ChangeRecord::Kind::Modify, clone, 0, 0});
     return clone;
 }
 
@@ -320,19 +313,18 @@ void Database::removeObject(ArrayId arrayId, const ObjectPtr<> &object)
     EditContext &c = requireContext(arrayId, id);
     array(arrayId);
 
-    EditContext::View &view = c.views[arrayId];
-    const auto viewIt = view.find(id);
-    if (viewIt != view.end()) {
-        if (viewIt->second.isRemovedMarker())
+    const EditContext::Key key{arrayId, id};
+    const auto changeIt = findChange(c.changes, key);
+    if (changeIt != c.changes.end()) {
+        const ObjectPtr<> seen = viewOf(changeIt->second);
+        if (seen.isRemovedMarker())
             return;
-        if (viewIt->second.sequence() != object.sequence())
+        if (seen.sequence() != object.sequence())
             throw archive_exception(20, qint32(id), qint32(arrayId), m_databaseId);
     }
 
-    const EditContext::Key key{arrayId, id};
-    const auto changeIt = c.changes.find(key);
     if (changeIt == c.changes.end()) {
-        c.changes[key] = ChangeRecord{ChangeRecord::Kind::Remove, ObjectPtr<>(), object.sequence(), 0};
+        setChange(c.changes, key, ChangeRecord{ChangeRecord::Kind::Remove, ObjectPtr<>(), object.sequence(), 0});
     } else {
         ChangeRecord &change = changeIt->second;
         switch (change.kind) {
@@ -351,7 +343,6 @@ void Database::removeObject(ArrayId arrayId, const ObjectPtr<> &object)
             break;
         }
     }
-    view[id] = ObjectPtr<>::removedMarker();
 }
 
 void Database::replaceObject(ArrayId arrayId, ObjectId objectId, quint32 expectedSequence, const ObjectPtr<> &object)
@@ -361,8 +352,7 @@ void Database::replaceObject(ArrayId arrayId, ObjectId objectId, quint32 expecte
     EditContext &c = requireContext(arrayId, objectId);
     ArchiveArray *a = array(arrayId);
 
-    const auto viewIt = c.views.find(arrayId);
-    if (viewIt != c.views.end() && viewIt->second.count(objectId) != 0)
+    if (findChange(c.changes, {arrayId, objectId}) != c.changes.end())
         throw archive_exception(25, qint32(objectId), qint32(arrayId), m_databaseId);
     const ObjectPtr<> committed = a->findObject(objectId);
     // A null replacement would leave a counted slot without an object.
@@ -374,8 +364,7 @@ void Database::replaceObject(ArrayId arrayId, ObjectId objectId, quint32 expecte
     object->setObjectId(objectId);
     ObjectPtr<> version = object;
     version.setSequence(expectedSequence);
-    c.changes[{arrayId, objectId}] = ChangeRecord{ChangeRecord::Kind::Modify, version, 0, 0};
-    c.views[arrayId][objectId] = version;
+    setChange(c.changes, {arrayId, objectId}, ChangeRecord{ChangeRecord::Kind::Modify, version, 0, 0});
 }
 
 void Database::restoreObject(ArrayId arrayId, quint32 expectedSequence, const ObjectPtr<> &object)
@@ -388,16 +377,14 @@ void Database::restoreObject(ArrayId arrayId, quint32 expectedSequence, const Ob
     EditContext &c = requireContext(arrayId, id);
     ArchiveArray *a = array(arrayId);
 
-    const auto viewIt = c.views.find(arrayId);
-    if (viewIt != c.views.end() && viewIt->second.count(id) != 0)
+    if (findChange(c.changes, {arrayId, id}) != c.changes.end())
         throw archive_exception(21, qint32(id), qint32(arrayId), m_databaseId);
     if (a->findObject(id).isValid())
         throw archive_exception(22, qint32(id), qint32(arrayId), m_databaseId);
     if (id == NoObject || !a->allocateId(id))
         throw archive_exception(24, qint32(id), qint32(arrayId), m_databaseId);
 
-    c.views[arrayId][id] = object;
-    c.changes[{arrayId, id}] = ChangeRecord{ChangeRecord::Kind::Restore, object, expectedSequence, 0};
+    setChange(c.changes, {arrayId, id}, ChangeRecord{ChangeRecord::Kind::Restore, object, expectedSequence, 0});
 }
 
 void Database::abortContext()
@@ -410,7 +397,6 @@ void Database::abortContext()
     EditContext *c = context();
     if (!c)
         return;
-    c->views.clear();
     try {
         for (auto &[key, change] : c->changes) {
             if (change.kind == ChangeRecord::Kind::Add || change.kind == ChangeRecord::Kind::ReservedId
@@ -476,11 +462,11 @@ bool Database::validateAndApply(EditContext &c, quint32 commitTime)
     }
 
     // Pass 2: apply. A failure of one change (which validation rules out) is reported and
-    // the others still go in.
+    // the others still go in. The slots and the change sets take the changes' objects over.
     bool persistent = false;
     a = nullptr;
     aId = NoArray;
-    for (const auto &[key, change] : c.changes) {
+    for (auto &[key, change] : c.changes) {
         a = arrayFor(key.first, a, aId);
         aId = key.first;
         if (!a->isTransient())
@@ -515,7 +501,6 @@ void Database::commitContext()
     {
         RecursiveLockGuard dataGuard(m_dataLock);
         const quint32 commitTime = commitTimeNow();
-        c.views.clear();
         bool persistent = false;
         try {
             persistent = validateAndApply(c, commitTime);

@@ -129,8 +129,8 @@ public:
     // Throws error 15 on the notifying thread, naming the array and object of the call.
     void refuseOnNotifyingThread(ArrayId arrayId = NoArray, ObjectId objectId = NoObject) const;
 
-    // The calling thread's view of an array, null without one.
-    const EditContext::View *contextView(ArrayId arrayId) const;
+    // The calling thread's open context, null without one.
+    const EditContext *currentContext() const;
 
     RecursiveLock &contextLock() { return m_contextLock; }
     RecursiveLock &structureLock() { return m_structureLock; }

@@ -520,6 +520,101 @@ private Q_SLOTS:
         QVERIFY(!db->hasContext());
     }
 
+    void changesInAnyOrderAreSeenAndCommitted_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("ascending ids") << 0;
+        QTest::newRow("descending ids") << 1;
+        QTest::newRow("ids out of order") << 2;
+    }
+
+    // Adds 300 objects under wanted ids in one order, then changes every third and removes every
+    // fifth in the other direction, all in one context: reads in context and the walk of an
+    // edit iterator see each change, and the commit stores them all.
+    void changesInAnyOrderAreSeenAndCommitted()
+    {
+        QFETCH(int, order);
+        ScopedDatabase db;
+        const int d = db.id();
+        constexpr int count = 300;
+        std::vector<ObjectId> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(ObjectId(order == 1 ? count - 1 - i : order == 2 ? (i * 7) % count : i));
+
+        EditTransaction t(d);
+        for (ObjectId wanted : ids) {
+            ObjectId id = wanted;
+            addObject(Items, id, ObjectPtr<>(new Item(int(wanted))), d);
+            QCOMPARE(id, wanted);
+        }
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+            if (*it % 3 == 0)
+                setValue(d, Items, *it, int(*it) + 1000);
+            if (*it % 5 == 0)
+                removeObject(Items, findObjectInContext(Items, *it, d), d);
+        }
+        const auto expected = [](ObjectId id) { return id % 5 == 0 ? -1 : id % 3 == 0 ? int(id) + 1000 : int(id); };
+        int seen = 0;
+        for (ObjectId id = 0; id < ObjectId(count); ++id)
+            QCOMPARE(valueOf(findObjectInContext(Items, id, d)), expected(id));
+        ObjectId previous = NoObject;
+        for (auto it = editIterator(Items, d); it.next(); ++seen) {
+            const ObjectId id = it.current().objectId();
+            QVERIFY(previous == NoObject || id > previous);
+            QCOMPARE(valueOf(it.current()), expected(id));
+            previous = id;
+        }
+        QCOMPARE(seen, count - count / 5);
+        t.commit();
+
+        QCOMPARE(objectCount(Items, d), count - count / 5);
+        for (ObjectId id = 0; id < ObjectId(count); ++id)
+            QCOMPARE(valueOf(findObject(Items, id, d)), expected(id));
+    }
+
+    // A listener keeps a commit's change set and lets it go on another thread while this one
+    // commits again: each set holds its own changes.
+    void changeSetsOutliveTheirCommitOnOtherThreads()
+    {
+        ScopedDatabase db;
+        const int d = db.id();
+        ArrayTransponder listener(Items, d);
+        std::vector<std::shared_ptr<const ArrayChangeSet>> kept;
+        QObject::connect(&listener, &ArrayTransponder::arrayChanged, &listener,
+                         [&](const ArrayChangeSignal &signal) { kept.push_back(signal.changes); });
+        for (int round = 0; round < 4; ++round) {
+            EditTransaction t(d);
+            for (int i = 0; i < 50; ++i) {
+                ObjectId id = ObjectId(round * 50 + i);
+                addObject(Items, id, ObjectPtr<>(new Item(round)), d);
+            }
+            t.commit();
+        }
+        QCOMPARE(int(kept.size()), 4);
+        std::thread releaser([first = std::move(kept[0]), second = std::move(kept[1])]() mutable {
+            first.reset();
+            second.reset();
+        });
+        {
+            EditTransaction t(d);
+            for (ObjectId id = 0; id < 50; ++id)
+                setValue(d, Items, id, 99);
+            t.commit();
+        }
+        releaser.join();
+        QCOMPARE(int(kept.size()), 5);
+        for (int round = 2; round < 4; ++round) {
+            QCOMPARE(int(kept[size_t(round)]->size()), 50);
+            for (const ArrayObjectChange &change : *kept[size_t(round)]) {
+                QCOMPARE(change.objectId / 50, ObjectId(round));
+                QCOMPARE(valueOf(change.newVersion), round);
+            }
+        }
+        QCOMPARE(int(kept[4]->size()), 50);
+        for (const ArrayObjectChange &change : *kept[4])
+            QCOMPARE(valueOf(change.newVersion), 99);
+    }
+
     void commitOfManyArraysAppliesAll()
     {
         ScopedDatabase db;
