@@ -9,6 +9,8 @@
 //
 // Without --cores, the last four cores the process may run on.
 
+#include "benchsupport.h"
+
 #include "network/sync/zsynccontrolfile.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,21 +42,6 @@ struct Cost
     double wallMs = -1;
     double cpuMs = -1;
 };
-
-struct Range
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Range range(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
 
 double cpuMs(const rusage &usage)
 {
@@ -115,46 +101,6 @@ Cost runWriter(const QString &input)
     return {wall, cpuMs(after) - cpuMs(before)};
 }
 
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "unknown";
-    return file.readLine().split(' ').mid(0, 3).join(' ');
-}
-
-// The cores given as FIRST-LAST or a single number; else the last four the process may use.
-bool pinToCores(const QString &given, QString *used)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return false;
-    std::vector<int> cores;
-    if (!given.isEmpty()) {
-        const QStringList ends = given.split(QLatin1Char('-'));
-        const int first = ends.value(0).toInt();
-        const int last = ends.value(ends.size() - 1).toInt();
-        for (int core = first; core <= last; ++core) {
-            if (core >= 0 && core < CPU_SETSIZE && CPU_ISSET(core, &allowed))
-                cores.push_back(core);
-        }
-    } else {
-        for (int core = CPU_SETSIZE - 1; core >= 0 && cores.size() < 4; --core) {
-            if (CPU_ISSET(core, &allowed))
-                cores.insert(cores.begin(), core);
-        }
-    }
-    if (cores.empty())
-        return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int core : cores)
-        CPU_SET(core, &set);
-    *used = QString::number(cores.front()) + QLatin1Char('-') + QString::number(cores.back());
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
 void printCosts(const char *name, const std::vector<Cost> &costs, double megabytes)
 {
     std::vector<double> wall;
@@ -163,15 +109,15 @@ void printCosts(const char *name, const std::vector<Cost> &costs, double megabyt
         wall.push_back(cost.wallMs);
         cpu.push_back(cost.cpuMs);
     }
-    const Range w = range(wall);
-    const Range c = range(cpu);
+    const BenchSupport::Range w = BenchSupport::range(wall);
+    const BenchSupport::Range c = BenchSupport::range(cpu);
     printf("  %-22s wall %7.1f ms (%.1f-%.1f) %7.1f MB/s   CPU %7.1f ms (%.1f-%.1f)\n", name, w.median, w.low, w.high,
            megabytes * 1000.0 / w.median, c.median, c.low, c.high);
 }
 
 void printRatio(const char *name, const std::vector<double> &ratios, const char *goal)
 {
-    const Range r = range(ratios);
+    const BenchSupport::Range r = BenchSupport::range(ratios);
     printf("  %-40s %.2fx (%.2f-%.2f)%s\n", name, r.median, r.low, r.high, goal);
 }
 
@@ -197,8 +143,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "bench_zsync: zsyncmake (package zsync) and sha1sum are needed\n");
         return 1;
     }
-    QString pinned;
-    if (!pinToCores(cores, &pinned)) {
+    const QString pinned = BenchSupport::pinToCores(cores, 4);
+    if (pinned.isEmpty()) {
         fprintf(stderr, "bench_zsync: cannot run on cores %s\n", qPrintable(cores));
         return 1;
     }
@@ -215,7 +161,7 @@ int main(int argc, char **argv)
                                                        referencePath, inputPath};
     const std::vector<std::string> sha1sumCommand = {"sha1sum", inputPath};
 
-    const QByteArray loadBefore = loadAverage();
+    const QByteArray loadBefore = BenchSupport::loadAverage();
     // One untimed round fills the page cache and the programs' own caches.
     runWriter(input);
     runProgram(zsyncmakeCommand);
@@ -245,7 +191,7 @@ int main(int argc, char **argv)
         zsyncmake.push_back(reference);
         sha1sum.push_back(sha1);
     }
-    const QByteArray loadAfter = loadAverage();
+    const QByteArray loadAfter = BenchSupport::loadAverage();
 
     std::vector<double> wallToSha1;
     std::vector<double> cpuToZsyncmake;
@@ -267,7 +213,7 @@ int main(int argc, char **argv)
     printRatio("writer wall / sha1sum wall", wallToSha1, "  goal at most 1.0x");
     printRatio("writer CPU / zsyncmake -Z CPU", cpuToZsyncmake, "  goal at most 1.0x");
     printRatio("writer wall / zsyncmake -Z wall", wallToZsyncmake, "");
-    const bool met = range(wallToSha1).median <= 1.0 && range(cpuToZsyncmake).median <= 1.0;
+    const bool met = BenchSupport::range(wallToSha1).median <= 1.0 && BenchSupport::range(cpuToZsyncmake).median <= 1.0;
     printf("%s\n", met ? "Met." : "Missed.");
     return 0;
 }

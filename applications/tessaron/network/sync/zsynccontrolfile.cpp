@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QThread>
+#include <QtEndian>
 
 #include <nettle/md4.h>
 #include <nettle/sha1.h>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,9 +36,9 @@ constexpr int rsumLength = 4;
 constexpr int md4Length = 16;
 constexpr int entryLength = rsumLength + md4Length;
 // Threads that compute the block checksums beside the calling thread, which reads and keeps the
-// SHA-1. MD4 costs about 1.5 times SHA-1 with the processor's SHA instructions, so two of them
-// keep up with the reader; more would only cost thread starts.
-constexpr int maxBlockThreads = 2;
+// SHA-1. With eight blocks' MD4 at once, one of them takes less time than the SHA-1 even with the
+// processor's SHA instructions; more would only cost thread starts.
+constexpr int maxBlockThreads = 1;
 
 // The 4-byte rolling checksum of one full (padded) block: a, then b, big-endian.
 void rsum(uchar *entry, const uchar *block, int length)
@@ -84,23 +86,120 @@ void rsum(uchar *entry, const uchar *block, int length)
     entry[3] = uchar(b);
 }
 
+void md4(const uchar *block, int length, uchar *digest)
+{
+    md4_ctx context;
+    md4_init(&context);
+    md4_update(&context, size_t(length), block);
+    md4_digest(&context, md4Length, digest);
+}
+
+#if defined(__GNUC__)
+// MD4 of eight blocks of one length at once, one block per 32-bit lane: the blocks are
+// independent, and MD4's steps (adds, logic and rotations of 32-bit words) run lane by lane.
+namespace Md4Lanes {
+
+constexpr int count = 8;
+typedef quint32 Lanes __attribute__((vector_size(4 * count)));
+
+#define ZSYNC_ROTL(s, x) (((x) << (s)) | ((x) >> (32 - (s))))
+#define ZSYNC_F(x, y, z) (((x) & (y)) | (~(x) & (z)))
+#define ZSYNC_G(x, y, z) (((x) & (y)) | ((x) & (z)) | ((y) & (z)))
+#define ZSYNC_H(x, y, z) ((x) ^ (y) ^ (z))
+#define ZSYNC_R1(a, b, c, d, k, s) a = ZSYNC_ROTL(s, a + ZSYNC_F(b, c, d) + x[k])
+#define ZSYNC_R2(a, b, c, d, k, s) a = ZSYNC_ROTL(s, a + ZSYNC_G(b, c, d) + x[k] + 0x5A827999u)
+#define ZSYNC_R3(a, b, c, d, k, s) a = ZSYNC_ROTL(s, a + ZSYNC_H(b, c, d) + x[k] + 0x6ED9EBA1u)
+
+// One 64-byte chunk of every lane (RFC 1320, section 3.4).
+void compress(Lanes state[4], const Lanes x[16])
+{
+    Lanes a = state[0];
+    Lanes b = state[1];
+    Lanes c = state[2];
+    Lanes d = state[3];
+    for (int k = 0; k < 16; k += 4) {
+        ZSYNC_R1(a, b, c, d, k, 3);
+        ZSYNC_R1(d, a, b, c, k + 1, 7);
+        ZSYNC_R1(c, d, a, b, k + 2, 11);
+        ZSYNC_R1(b, c, d, a, k + 3, 19);
+    }
+    for (int k = 0; k < 4; ++k) {
+        ZSYNC_R2(a, b, c, d, k, 3);
+        ZSYNC_R2(d, a, b, c, k + 4, 5);
+        ZSYNC_R2(c, d, a, b, k + 8, 9);
+        ZSYNC_R2(b, c, d, a, k + 12, 13);
+    }
+    for (const int k : {0, 2, 1, 3}) {
+        ZSYNC_R3(a, b, c, d, k, 3);
+        ZSYNC_R3(d, a, b, c, k + 8, 9);
+        ZSYNC_R3(c, d, a, b, k + 4, 11);
+        ZSYNC_R3(b, c, d, a, k + 12, 15);
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+#undef ZSYNC_ROTL
+#undef ZSYNC_F
+#undef ZSYNC_G
+#undef ZSYNC_H
+#undef ZSYNC_R1
+#undef ZSYNC_R2
+#undef ZSYNC_R3
+
+// The digests of `count` blocks of `length` bytes (a multiple of 64), one after the other,
+// md4Length bytes each, written at digests + i * stride.
+void digests(const uchar *blocks, int length, uchar *out, int stride)
+{
+    Lanes state[4] = {Lanes{} + 0x67452301u, Lanes{} + 0xefcdab89u, Lanes{} + 0x98badcfeu, Lanes{} + 0x10325476u};
+    Lanes x[16];
+    for (int offset = 0; offset < length; offset += 64) {
+        for (int k = 0; k < 16; ++k) {
+            for (int lane = 0; lane < count; ++lane) {
+                quint32 word;
+                std::memcpy(&word, blocks + size_t(lane) * size_t(length) + size_t(offset + 4 * k), 4);
+                x[k][lane] = qFromLittleEndian(word);
+            }
+        }
+        compress(state, x);
+    }
+    // The padding chunk is the same for every lane: 0x80, zero bytes, the length in bits.
+    for (Lanes &word : x)
+        word = Lanes{};
+    x[0] = Lanes{} + 0x80u;
+    x[14] = Lanes{} + quint32(length) * 8;
+    compress(state, x);
+    for (int lane = 0; lane < count; ++lane) {
+        for (int w = 0; w < 4; ++w)
+            qToLittleEndian(quint32(state[w][lane]), out + size_t(lane) * size_t(stride) + size_t(4 * w));
+    }
+}
+
+} // namespace Md4Lanes
+#endif
+
 // The rolling checksum and the MD4 of each block of a piece, entryLength bytes per block; a
 // last, shorter block is hashed padded with zero bytes.
 void hashBlocks(const uchar *data, qint64 length, int blockSize, uchar *entries)
 {
-    std::vector<uchar> padded;
-    for (qint64 offset = 0; offset < length; offset += blockSize, entries += entryLength) {
-        const uchar *block = data + offset;
-        if (length - offset < blockSize) {
-            padded.assign(size_t(blockSize), 0);
-            std::copy(block, data + length, padded.begin());
-            block = padded.data();
-        }
-        rsum(entries, block, blockSize);
-        md4_ctx md4;
-        md4_init(&md4);
-        md4_update(&md4, size_t(blockSize), block);
-        md4_digest(&md4, md4Length, entries + rsumLength);
+    const qint64 fullBlocks = length / blockSize;
+    qint64 block = 0;
+#if defined(__GNUC__)
+    for (; block + Md4Lanes::count <= fullBlocks; block += Md4Lanes::count)
+        Md4Lanes::digests(data + block * blockSize, blockSize, entries + block * entryLength + rsumLength, entryLength);
+#endif
+    for (; block < fullBlocks; ++block)
+        md4(data + block * blockSize, blockSize, entries + block * entryLength + rsumLength);
+    for (block = 0; block < fullBlocks; ++block)
+        rsum(entries + block * entryLength, data + block * blockSize, blockSize);
+    if (fullBlocks * blockSize < length) {
+        std::vector<uchar> padded(size_t(blockSize), 0);
+        std::copy(data + fullBlocks * blockSize, data + length, padded.begin());
+        uchar *entry = entries + fullBlocks * entryLength;
+        rsum(entry, padded.data(), blockSize);
+        md4(padded.data(), blockSize, entry + rsumLength);
     }
 }
 

@@ -19,8 +19,8 @@
 // written through a safe-save file: a failed write leaves an earlier control file as it was.
 //
 // The calling thread reads and keeps the SHA-1 (Nettle's, with the processor's SHA instructions);
-// for inputs longer than one read piece the block checksums run on up to two threads of their
-// own. Each call owns its state, so calls may run on any threads.
+// for inputs longer than one read piece the block checksums (eight blocks' MD4 at once) run on a
+// thread of their own. Each call owns its state, so calls may run on any threads.
 namespace Zsync {
 
 struct HashLengths
