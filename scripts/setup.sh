@@ -18,7 +18,7 @@ packages=(
   ffmpeg zsync curl nginx wrk xvfb xauth fonts-dejavu-core python3 tar gzip
   dbus dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 iproute2 util-linux x11-utils
   openbox xdotool libxcb1-dev
-  gdb btrfs-progs
+  gdb btrfs-progs valgrind
   qttranslations5-l10n fonts-wqy-microhei
 )
 
