@@ -27,7 +27,8 @@
 // printed (goal at most 1 s), then the load runs beside them: always the bench's own clients,
 // each from an address of its own as controllers are, since the sync server cuts an address
 // with more than 8 connections down while its workers are short (PeerGuard), and wrk makes all
-// its connections from 127.0.0.1.
+// its connections from 127.0.0.1. Against the same clients without the peers (--only whole
+// --load own) the ratio is about the same, so what the row shows of the peers is the fetch time.
 //
 // Where the sync server's time goes on 2 KB ranges (perf record on the server process under
 // wrk, Release): about 86% in the kernel. A third of all samples is the thread switch of poll()
