@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -60,6 +61,8 @@ unsigned char g_dumpFolderUtf16[2 * sizeof g_ownDumpFolder + 2];
 std::size_t g_dumpFolderUtf16Size = 0;
 long g_utcOffsetSeconds = 0;
 std::atomic<bool> g_reporterArmed{false};
+// The client the program made, for the monitor's watch.
+std::atomic<CrashClient *> s_client{nullptr};
 struct sigaction g_previous[sizeof(HandledSignals) / sizeof(HandledSignals[0])];
 
 long currentThreadId()
@@ -390,10 +393,13 @@ void locateCrashMonitor(const QString &argv0, CrashClientSettings &settings)
 CrashClient::CrashClient(const CrashClientSettings &settings) : m_settings(settings)
 {
     start();
+    s_client.store(this);
 }
 
 CrashClient::~CrashClient()
 {
+    CrashClient *self = this;
+    s_client.compare_exchange_strong(self, nullptr);
     if (!m_handlersInstalled)
         return;
     g_ownDumpArmed.store(false);
@@ -466,17 +472,37 @@ void CrashClient::start()
         prepareThread();
     }
 
+    if (named)
+        m_active = startMonitor(names);
+    if (!m_active && m_monitorPid > 0)
+        ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
+    if (m_active) {
+        if (!m_handlersInstalled) {
+            installHandlers();
+            m_handlersInstalled = true;
+            prepareThread();
+        }
+    }
+    if (m_active)
+        writeDebuggerOutput("Registered with crash dump server\n");
+    else if (ownDumps)
+        writeDebuggerOutput("Internal crash dump generation\n");
+    else
+        writeDebuggerOutput("No crash dump generation\n");
+}
+
+bool CrashClient::startMonitor(const CrashHandover::Names &names)
+{
     // Made before the monitor starts, so that its post cannot come before the wait; one left
     // by a process that had this id before goes first. Under another user's name it is not
     // ours to wait on.
     const QByteArray semaphoreName = names.semaphoreName.toLatin1();
-    sem_t *ready = SEM_FAILED;
-    if (named) {
-        ::sem_unlink(semaphoreName.constData());
-        ready = ::sem_open(semaphoreName.constData(), O_CREAT | O_EXCL, 0600, 0);
-    }
+    ::sem_unlink(semaphoreName.constData());
+    sem_t *ready = ::sem_open(semaphoreName.constData(), O_CREAT | O_EXCL, 0600, 0);
+    const qint64 pid = QCoreApplication::applicationPid();
+    m_monitorPid = 0;
     const QString program = m_settings.monitorFolder + QLatin1Char('/') + m_settings.monitorExecutable;
-    if (named && QFileInfo(program).isExecutable()) {
+    if (QFileInfo(program).isExecutable()) {
         if (!QProcess::startDetached(program, {QString::number(pid), m_settings.serviceName}, m_settings.monitorFolder,
                                      &m_monitorPid))
             m_monitorPid = 0;
@@ -504,25 +530,47 @@ void CrashClient::start()
         QString folderError;
         if (!CrashHandover::preparePrivateFolder(names.runtimeFolder, &folderError))
             qDebug("Crash client: %s", qPrintable(folderError));
-        else if (connectToMonitor(names.socketPath))
-            m_active = true;
+        else
+            connectToMonitor(names.socketPath);
     }
 
-    if (!m_active && m_monitorPid > 0)
-        ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
-    if (m_active) {
-        if (!m_handlersInstalled) {
-            installHandlers();
-            m_handlersInstalled = true;
-            prepareThread();
+    return g_socket.load() >= 0 && m_monitorPid > 0;
+}
+
+void CrashClient::watchMonitor(QObject *parent, const std::function<void(bool restarted)> &onGone)
+{
+    CrashClient *client = s_client.load();
+    const int fd = g_socket.load();
+    if (!client || fd < 0)
+        return;
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [client, notifier, fd, parent, onGone] {
+        // The monitor writes nothing: a readable socket is one it closed, by ending.
+        char byte = 0;
+        const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got > 0 || (got < 0 && (errno == EAGAIN || errno == EINTR)))
+            return;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        int expected = fd;
+        if (!g_socket.compare_exchange_strong(expected, -1))
+            return;
+        ::close(fd);
+        client->m_active = false;
+        CrashHandover::Names names;
+        const bool restarted = CrashHandover::names(client->m_settings.serviceName, QCoreApplication::applicationPid(), names)
+            && client->startMonitor(names);
+        client->m_active = restarted;
+        if (!restarted && client->m_monitorPid > 0)
+            ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
+        static bool told = false;
+        if (!told) {
+            told = true;
+            onGone(restarted);
         }
-    }
-    if (m_active)
-        writeDebuggerOutput("Registered with crash dump server\n");
-    else if (ownDumps)
-        writeDebuggerOutput("Internal crash dump generation\n");
-    else
-        writeDebuggerOutput("No crash dump generation\n");
+        if (restarted)
+            watchMonitor(parent, onGone);
+    });
 }
 
 int CrashClient::offerUnreportedDumps()

@@ -2,6 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
+namespace CrashHandover {
+struct Names;
+}
+
 namespace Platform {
 
 // Where the crash monitor program is and which service name the two programs meet under.
@@ -53,6 +61,11 @@ public:
     // then show. Returns how many were offered.
     static int offerUnreportedDumps();
 
+    // Watches the monitor from the event loop. When it ends while the program runs, the handler
+    // writes dumps itself from then on, a new monitor is started (and watched) when it can be,
+    // and onGone is called, once in the program's life, with whether that worked.
+    static void watchMonitor(QObject *parent, const std::function<void(bool restarted)> &onGone);
+
     // Gives the calling thread its own signal stack, so that a crash that used up its stack is
     // still handed over. Threads the program starts call it first; it does nothing when repeated
     // or without an active client. The stack is freed when the thread ends.
@@ -60,6 +73,8 @@ public:
 
 private:
     void start();
+    // Starts a monitor, waits for it and connects; whether the hand-over is in place.
+    bool startMonitor(const CrashHandover::Names &names);
     bool connectToMonitor(const QString &socketPath);
     // Whether the handler can write dumps itself into the folder.
     static bool armOwnDumps(const QString &dumpFolder);

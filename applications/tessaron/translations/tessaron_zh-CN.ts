@@ -4086,6 +4086,14 @@ change the port configured for the sync server in Preferences.</source>
         <source>Invalid Panorama content detected. Remove invalid content and open file?</source>
         <translation>检测到无效的全景内容。删除无效内容并打开文件？</translation>
     </message>
+    <message>
+        <source>The crash monitor stopped; a new one now watches Tessaron.</source>
+        <translation>崩溃监视程序已停止；新的监视程序已接管 Tessaron。</translation>
+    </message>
+    <message>
+        <source>The crash monitor stopped; Tessaron writes crash reports itself from now on.</source>
+        <translation>崩溃监视程序已停止；此后由 Tessaron 自行写入崩溃报告。</translation>
+    </message>
 </context>
 <context>
     <name>TessaronGui</name>

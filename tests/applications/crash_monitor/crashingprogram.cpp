@@ -7,7 +7,9 @@
 // finds them, into the file CRASHING_PROGRAM_MAPS; a null write), crash-in-start:<µs> (a null
 // write on another thread that many microseconds after the client's handlers are installed),
 // crash-at-ready-wait (the same once the client's start-up semaphore exists), offer (offers the
-// unreported dumps, prints "offered <count>" and ends).
+// unreported dumps, prints "offered <count>" and ends), watch (an event loop that watches the
+// monitor, prints "monitor gone, restarted <0|1>" and the new "monitor <pid>" when it ends, and
+// writes to null once a line comes on standard input).
 // CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
 // active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
 // crash.
@@ -18,6 +20,7 @@
 #include "platform/sharedclientrecord.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QUuid>
 
 #include <atomic>
@@ -260,6 +263,21 @@ int main(int argc, char **argv)
         crashWithStackMarker();
         for (std::thread &thread : idle)
             thread.detach();
+    } else if (mode == QLatin1String("watch")) {
+        int appArgc = 1;
+        QCoreApplication app(appArgc, argv);
+        Platform::CrashClient::watchMonitor(&app, [&client](bool restarted) {
+            std::printf("monitor gone, restarted %d\nmonitor %lld\n", restarted ? 1 : 0,
+                        static_cast<long long>(client.monitorProcessId()));
+            std::fflush(stdout);
+        });
+        QSocketNotifier input(0, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, [] {
+            char line[16];
+            if (std::fgets(line, sizeof line, stdin))
+                crashByNullWrite();
+        });
+        app.exec();
     } else if (mode == QLatin1String("offer")) {
         std::printf("offered %d\n", Platform::CrashClient::offerUnreportedDumps());
     } else if (mode == QLatin1String("wait") || mode.startsWith(QLatin1String("crash-in-start:"))

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void ownDumpIsHandedToTheReporter();
     void unreportedDumpIsOfferedAtTheNextStart();
     void leftoversGoOnlyWhileNoReporterRuns();
+    void monitorThatDiesIsReplaced();
 
 private:
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
@@ -318,6 +319,57 @@ void tst_CrashStart::leftoversGoOnlyWhileNoReporterRuns()
         QFile::remove(held);
         QFile::remove(youngHandover);
     }
+}
+
+// A monitor that ends while the program runs is noticed from the event loop and replaced; the
+// next crash goes to the new one.
+void tst_CrashStart::monitorThatDiesIsReplaced()
+{
+    QProcess program;
+    program.start(m_program, {m_monitorFolder, Key, QStringLiteral("watch")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    auto readUntil = [&](const QByteArray &text) {
+        while (!out.contains(text) && waited.elapsed() < ProgramBoundMs) {
+            program.waitForReadyRead(100);
+            out += program.readAllStandardOutput();
+        }
+        return out.contains(text);
+    };
+    QVERIFY(readUntil("client active"));
+    const QRegularExpression monitorLine(QStringLiteral("monitor (\\d+)\n"));
+    const qint64 first = monitorLine.match(QString::fromLatin1(out)).captured(1).toLongLong();
+    QVERIFY(first > 0);
+    QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
+    QVERIFY2(readUntil("monitor gone, restarted 1\nmonitor "), out.constData());
+
+    while (!out.endsWith('\n') && waited.elapsed() < ProgramBoundMs) {
+        program.waitForReadyRead(100);
+        out += program.readAllStandardOutput();
+    }
+    QRegularExpressionMatchIterator monitors = monitorLine.globalMatch(QString::fromLatin1(out));
+    qint64 second = 0;
+    while (monitors.hasNext())
+        second = monitors.next().captured(1).toLongLong();
+    QVERIFY(second > 0 && second != first);
+    QVERIFY(CrashHandover::isProcessAlive(second));
+    auto reap = qScopeGuard([second] { ::kill(pid_t(second), SIGKILL); });
+
+    program.write("crash\n");
+    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), int(SIGSEGV));
+    QCOMPARE(dumps().size(), 1);
+    // Handed to the new monitor, which started the reporter.
+    waited.restart();
+    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
+        QTest::qWait(20);
+    QFile log(m_dir.filePath(QStringLiteral("data/Velmora Ruvudeva/DraftelSystem/crash_monitor.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Crash dump event"));
+    QFile::remove(reporterNotes().value(1));
 }
 
 QTEST_GUILESS_MAIN(tst_CrashStart)

@@ -78,6 +78,7 @@
 #include "files/loadparameters.h"
 #include "files/progressreporter.h"
 #include "net/networkadapter.h"
+#include "notifications/notification.h"
 #include "notifications/notificationcontroller.h"
 #include "platform/crashclient.h"
 #include "platform/sharedclientrecord.h"
@@ -742,6 +743,16 @@ void TessaronApp::applicationStarted(ProgressReporter *)
     writeCrashRecord();
     // Crashes whose report never reached the user, now that the record names the program.
     Platform::CrashClient::offerUnreportedDumps();
+    Platform::CrashClient::watchMonitor(this, [](bool restarted) {
+        Notification notification;
+        notification.text = [restarted] {
+            return restarted ? tr("The crash monitor stopped; a new one now watches Tessaron.")
+                             : tr("The crash monitor stopped; Tessaron writes crash reports itself from now on.");
+        };
+        notification.secondText = [] { return QString(); };
+        notification.type = 2;
+        NotificationController::postNotification(notification);
+    });
     createSyncAction();
     setLanguage(VeskPreferences::instance()->value(VeskPreferences::Language).toString());
 }

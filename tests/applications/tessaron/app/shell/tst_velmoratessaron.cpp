@@ -148,6 +148,39 @@ private Q_SLOTS:
         }
     }
 
+    // A monitor that ends while the real program runs is replaced by a new one.
+    void monitorThatDiesIsReplaced()
+    {
+        QProcess program;
+        program.setProcessEnvironment(m_home.environment());
+        program.setReadChannel(QProcess::StandardError);
+        program.start(QStringLiteral(TESSARON_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
+        auto end = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+        QByteArray errors;
+        qint64 first = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000 && !(errors.contains("Registered with crash dump server") && (first = monitorOf(pid)) > 0)) {
+            program.waitForReadyRead(100);
+            errors += program.readAllStandardError();
+        }
+        QVERIFY2(first > 0, errors.constData());
+        // Watched from the event loop, which runs once the launch dialog is up.
+        QVERIFY(waitForEventLoop(pid, 60000));
+        QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
+        qint64 second = 0;
+        waited.restart();
+        while (waited.elapsed() < 60000 && ((second = monitorOf(pid)) == 0 || second == first))
+            program.waitForReadyRead(50);
+        QVERIFY(second > 0 && second != first);
+        auto reap = qScopeGuard([second] { ::kill(pid_t(second), SIGKILL); });
+    }
+
     // A dump whose report never reached the user (its reporter never came, or crashed) is offered
     // at the next start of the real program, in the real reporter.
     void unreportedDumpIsOfferedAtTheNextStart()
