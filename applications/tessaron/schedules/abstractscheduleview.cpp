@@ -21,6 +21,7 @@
 #include "archive/objectaccess.h"
 #include "settings/preferences.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -31,6 +32,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+
+#include <algorithm>
 #include <QUndoStack>
 
 namespace {
@@ -241,6 +244,7 @@ void AbstractScheduleView::paintItems(QPainter &painter, bool roomy)
     }
     for (const auto &found : m_model->itemsOf(ScheduleModel::PreviewId))
         paintOne(*found);
+    paintFocusMark(painter);
 }
 
 void AbstractScheduleView::paintIndicator(QPainter &painter)
@@ -454,6 +458,16 @@ void AbstractScheduleView::keyPressEvent(QKeyEvent *event)
         m_showIndicator = true;
         return;
     }
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (handleFocusKey(event))
+            return;
+    }
+    // The Menu key comes as a context menu event from the platform; Shift+F10 does not.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
+        contextMenuEvent(&menu);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -468,11 +482,59 @@ void AbstractScheduleView::keyReleaseEvent(QKeyEvent *event)
     QWidget::keyReleaseEvent(event);
 }
 
+QList<AbstractScheduleView::MenuEntry> AbstractScheduleView::itemMenu(const Item &item)
+{
+    if (m_readOnly)
+        return {};
+    const qint32 s = qint32(item.scheduleId);
+    QList<MenuEntry> entries;
+    entries.append({tr("Edit..."), [this, s] {
+                        if (m_host)
+                            m_host->editSchedule(s);
+                    }});
+    entries.append({tr("Duplicate... (%1 Drag)").arg(QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText)),
+                    [this, s] {
+                        if (m_host)
+                            m_host->duplicateSchedule(s);
+                    }});
+    entries.append({tr("Delete schedule event"), [s] { push(new DeleteScheduleCommand(s)); }});
+    if (item.isRecurringInstance) {
+        const QDateTime start = item.start;
+        const qint32 duration = item.duration;
+        const qint32 playlist = item.playlistId;
+        entries.append({tr("Separate this instance"), [start, duration, playlist, s] {
+                            auto *compound = new CompoundCommand(tr("Separate schedule instance"));
+                            new ArchiveOperationCommand<Vesk::Schedule>(
+                                s, new ChangeScheduleExceptionOp(start.date(), true), compound);
+                            new CreateScheduleCommand(start, duration, playlist, compound);
+                            if (compound->canExecute())
+                                UndoController::instance()->stack()->push(compound);
+                            else
+                                delete compound;
+                        }});
+        entries.append({tr("Delete this instance"), [start, s] {
+                            push(new ArchiveOperationCommand<Vesk::Schedule>(
+                                s, new ChangeScheduleExceptionOp(start.date(), true)));
+                        }});
+    }
+    return entries;
+}
+
 void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_readOnly || !m_model)
         return;
-    const QDateTime t = timeAt(event->pos());
+    // The Menu key and Shift+F10 open the menu of the keyboard's place, not of the pointer's.
+    QPoint pos = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const Item *focused = focusedItem();
+        const QRect place = focused ? itemArea(*focused) : dayArea(m_focusDate);
+        if (!place.isEmpty())
+            pos = focused ? place.topLeft() + QPoint(2, 2) : place.center();
+    }
+    QDateTime t = timeAt(pos);
+    if (event->reason() == QContextMenuEvent::Keyboard && !focusedItem() && m_focusDate.isValid())
+        t = QDateTime(m_focusDate, QTime(12, 0), Qt::UTC);
     if (!t.isValid())
         return;
     QMenu menu(this);
@@ -481,39 +543,155 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
                        if (m_host)
                            m_host->createSchedule(t, NewScheduleSeconds, false);
                    });
-    const ItemPos found = itemAt(event->pos(), t);
-    if (found != noItem()) {
-        const Item item = *found;
-        const qint32 s = qint32(item.scheduleId);
-        menu.addAction(tr("Edit..."), this, [this, s] {
-            if (m_host)
-                m_host->editSchedule(s);
-        });
-        menu.addAction(tr("Duplicate... (%1 Drag)").arg(QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText)),
-                       this, [this, s] {
-                           if (m_host)
-                               m_host->duplicateSchedule(s);
-                       });
-        menu.addAction(tr("Delete schedule event"), this, [s] { push(new DeleteScheduleCommand(s)); });
-        if (item.isRecurringInstance) {
-            menu.addSeparator();
-            menu.addAction(tr("Separate this instance"), this, [item, s] {
-                auto *compound = new CompoundCommand(tr("Separate schedule instance"));
-                new ArchiveOperationCommand<Vesk::Schedule>(s, new ChangeScheduleExceptionOp(item.start.date(), true),
-                                                            compound);
-                new CreateScheduleCommand(item.start, item.duration, item.playlistId, compound);
-                if (compound->canExecute())
-                    UndoController::instance()->stack()->push(compound);
-                else
-                    delete compound;
-            });
-            menu.addAction(tr("Delete this instance"), this, [item, s] {
-                push(new ArchiveOperationCommand<Vesk::Schedule>(
-                    s, new ChangeScheduleExceptionOp(item.start.date(), true)));
-            });
+    const Item *keyed = event->reason() == QContextMenuEvent::Keyboard ? focusedItem() : nullptr;
+    const ItemPos found = keyed ? noItem() : itemAt(pos, t);
+    if (keyed || found != noItem()) {
+        const Item item = keyed ? *keyed : *found;
+        const QList<MenuEntry> entries = itemMenu(item);
+        for (int n = 0; n < entries.size(); ++n) {
+            if (n == 3)
+                menu.addSeparator();
+            menu.addAction(entries[n].text, this, entries[n].run);
         }
     }
-    menu.exec(event->globalPos());
+    menu.exec(mapToGlobal(pos));
+}
+
+QList<const AbstractScheduleView::Item *> AbstractScheduleView::shownItems() const
+{
+    QList<const Item *> shown;
+    if (!m_model)
+        return shown;
+    for (const Item &item : *m_model)
+        if (!item.isPreview() && !itemArea(item).isEmpty())
+            shown.append(&item);
+    return shown;
+}
+
+QRect AbstractScheduleView::itemArea(const Item &item)
+{
+    QRect area = item.dayIndex >= 0 && item.rect.isValid() ? item.rect : QRect();
+    for (const QRect &part : item.dayRects)
+        area |= part;
+    return area;
+}
+
+QString AbstractScheduleView::describeItem(const Item &item)
+{
+    const QLocale locale;
+    const QString name = item.playlistName();
+    return tr("%1, %2, %3 to %4")
+        .arg(name.isEmpty() ? tr("No playlist") : name, locale.toString(item.start.date(), QLocale::LongFormat),
+             locale.toString(item.start.time(), QStringLiteral("hh:mm")),
+             locale.toString(item.end().time(), QStringLiteral("hh:mm")));
+}
+
+void AbstractScheduleView::openItem(const Item &item)
+{
+    if (m_host && !m_readOnly)
+        m_host->editSchedule(qint32(item.scheduleId));
+}
+
+QList<const AbstractScheduleView::Item *> AbstractScheduleView::itemsOn(const QDate &date) const
+{
+    QList<const Item *> found;
+    for (const Item *item : shownItems())
+        if (item->start.date() == date)
+            found.append(item);
+    return found;
+}
+
+const AbstractScheduleView::Item *AbstractScheduleView::focusedItem() const
+{
+    const QList<const Item *> onDay = itemsOn(m_focusDate);
+    return m_focusOccurrence >= 0 && m_focusOccurrence < onDay.size() ? onDay[m_focusOccurrence] : nullptr;
+}
+
+void AbstractScheduleView::moveFocus(const QDate &date, int occurrence)
+{
+    if (!date.isValid())
+        return;
+    if (dayArea(date).isEmpty()) {
+        // Off the page: the page follows the keyboard.
+        stepDay(date > m_focusDate);
+        if (dayArea(date).isEmpty())
+            setDate(date);
+    }
+    m_focusDate = date;
+    m_focusOccurrence = std::min(occurrence, int(itemsOn(date).size()) - 1);
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+bool AbstractScheduleView::handleFocusKey(QKeyEvent *event)
+{
+    if (!m_focusDate.isValid() || dayArea(m_focusDate).isEmpty())
+        m_focusDate = dayArea(QDate::currentDate()).isEmpty() ? m_date : QDate::currentDate();
+    const Item *focused = focusedItem();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        moveFocus(m_focusDate.addDays(event->key() == Qt::Key_Right ? 1 : -1), -1);
+        return true;
+    case Qt::Key_Up:
+        if (m_focusOccurrence >= 0)
+            moveFocus(m_focusDate, m_focusOccurrence - 1);
+        return true;
+    case Qt::Key_Down:
+        moveFocus(m_focusDate, m_focusOccurrence + 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Insert:
+        if (m_readOnly)
+            return true;
+        if (focused && event->key() != Qt::Key_Insert)
+            openItem(*focused);
+        else if (m_host)
+            m_host->createSchedule(QDateTime(m_focusDate, QTime(12, 0), Qt::UTC), NewScheduleSeconds, false);
+        return true;
+    case Qt::Key_Delete:
+        if (focused && !m_readOnly) {
+            const QList<MenuEntry> entries = itemMenu(*focused);
+            if (entries.size() > 2)
+                entries[2].run();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AbstractScheduleView::paintFocusMark(QPainter &painter)
+{
+    if (!hasFocus())
+        return;
+    const Item *focused = focusedItem();
+    QRect mark = focused ? itemArea(*focused) : dayArea(m_focusDate);
+    if (mark.isEmpty())
+        mark = rect();
+    QPen pen(palette().color(QPalette::Highlight).darker(150), 2);
+    pen.setStyle(Qt::DashLine);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(mark.adjusted(1, 1, -2, -2));
+    painter.restore();
+}
+
+void AbstractScheduleView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void AbstractScheduleView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void AbstractScheduleView::dragEnterEvent(QDragEnterEvent *event)

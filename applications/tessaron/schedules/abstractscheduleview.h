@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class Preferences;
 class QFontMetrics;
 class QMimeData;
@@ -91,6 +93,26 @@ public:
     // The model's end when the view has no model.
     ItemPos noItem() const;
 
+    // What the context menu offers for an occurrence, in its order; a screen reader's actions.
+    struct MenuEntry
+    {
+        QString text;
+        std::function<void()> run;
+    };
+    QList<MenuEntry> itemMenu(const Item &item);
+    // The occurrences drawn, in time order, and where each is drawn (all its day parts).
+    QList<const Item *> shownItems() const;
+    static QRect itemArea(const Item &item);
+    // "Evening, Tuesday 10 March 2026, 10:00 to 11:00", as a screen reader says an occurrence.
+    static QString describeItem(const Item &item);
+    // Opens the schedule dialog on the occurrence's schedule, as a double click does.
+    void openItem(const Item &item);
+    // The keyboard's place: a day, and an occurrence on it or none (the day itself).
+    QDate focusDate() const { return m_focusDate; }
+    const Item *focusedItem() const;
+    // Where the day is drawn; empty when it is not shown.
+    virtual QRect dayArea(const QDate &date) const = 0;
+
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -100,6 +122,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -117,6 +141,12 @@ protected:
     static Archive::ObjectPtr<Vesk::Schedule> storedSchedule(qint32 id);
     // Starts dragging a clone of the item's schedule (test hook: the drag itself is modal).
     void beginScheduleDrag(const Item &item, const QPoint &press);
+    // The keys: arrows move the focus between days and the day's occurrences; Return opens the
+    // occurrence or makes a schedule on the day; Delete deletes the occurrence. True when used.
+    bool handleFocusKey(QKeyEvent *event);
+    void moveFocus(const QDate &date, int occurrence);
+    void paintFocusMark(QPainter &painter);
+    QList<const Item *> itemsOn(const QDate &date) const;
 
     ScheduleModel *m_model = nullptr;
     bool m_readOnly = false;
@@ -137,6 +167,9 @@ protected:
     qint32 m_targetId = -1;
     QDate m_date;
     bool m_swallowRelease = false;
+    QDate m_focusDate;
+    // The focused occurrence among the focus date's, -1 for the day itself.
+    int m_focusOccurrence = -1;
 
 private:
     QMetaObject::Connection m_itemsChanged;

@@ -97,6 +97,14 @@ qint64 ScheduleColumnView::secondsInColumn(const QTime &time) const
     return s;
 }
 
+QRect ScheduleColumnView::dayArea(const QDate &date) const
+{
+    for (int c = 0; c < m_daysShown; ++c)
+        if (columnStart(c).date() == date)
+            return QRect(m_timeAxisWidth + c * m_columnWidth, 0, m_columnWidth, m_hourHeight * 24);
+    return QRect();
+}
+
 QDateTime ScheduleColumnView::timeAt(const QPoint &point) const
 {
     const int x = point.x() - m_timeAxisWidth;

@@ -38,6 +38,7 @@ public:
     qint64 secondsInColumn(const QTime &time) const;
 
     QDateTime timeAt(const QPoint &point) const override;
+    QRect dayArea(const QDate &date) const override;
     void updateIndicator(const QPoint &point) override;
     void layoutItems() override;
     void setDraggedItem(const QPoint &press, const Item &item) override;

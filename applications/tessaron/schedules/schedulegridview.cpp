@@ -147,6 +147,14 @@ QDateTime ScheduleGridView::cellTime(const QPoint &p, QPoint *indicator) const
     return m_hasDraggedItem ? draggedAt(day) : QDateTime(day, QTime(12, 0), Qt::UTC);
 }
 
+QRect ScheduleGridView::dayArea(const QDate &date) const
+{
+    const qint64 m = m_date.isValid() && date.isValid() ? m_date.daysTo(date) : -1;
+    if (m < 0 || m >= qint64(m_weeks) * 7)
+        return QRect();
+    return QRect(cellOrigin(int(m)), QSize(m_cellWidth, m_cellHeight));
+}
+
 QDateTime ScheduleGridView::timeAt(const QPoint &point) const
 {
     return cellTime(point, nullptr);

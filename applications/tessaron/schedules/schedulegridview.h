@@ -25,6 +25,7 @@ public:
     ~ScheduleGridView() override;
 
     QDateTime timeAt(const QPoint &point) const override;
+    QRect dayArea(const QDate &date) const override;
     ItemPos itemAt(const QPoint &point, const QDateTime &time) const override;
     void updateIndicator(const QPoint &point) override;
     void layoutItems() override;

@@ -31,6 +31,14 @@
         <source>Delete this instance</source>
         <translation>删除此实例</translation>
     </message>
+    <message>
+        <source>%1, %2, %3 to %4</source>
+        <translation>%1，%2，%3 至 %4</translation>
+    </message>
+    <message>
+        <source>No playlist</source>
+        <translation>无播放列表</translation>
+    </message>
 </context>
 <context>
     <name>AbstractUsersDialog</name>
@@ -146,6 +154,17 @@
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>AccessibleScheduleView</name>
+    <message>
+        <source>Calendar</source>
+        <translation>日历</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
     </message>
 </context>
 <context>

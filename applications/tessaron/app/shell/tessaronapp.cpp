@@ -65,6 +65,7 @@
 #include "network/syncview/controllersyncwidget.h"
 #include "network/syncview/vesksyncpreferences.h"
 #include "panorama/accessiblepanoramaplanview.h"
+#include "schedules/accessiblescheduleview.h"
 #include "playlists/accessibleplaylistoverridewidget.h"
 
 #include "app/location/archiveproject.h"
@@ -220,6 +221,7 @@ void installAccessibility()
     AccessibleFactory::install();
     AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
     AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
+    AccessibleFactory::registerClass(QStringLiteral("AbstractScheduleView"), &AccessibleScheduleView::create);
     AccessibleFactory::registerClass(QStringLiteral("VeskWindow"), &VeskWindow::accessibleMainWindow);
 }
 

@@ -252,6 +252,7 @@ private Q_SLOTS:
     void hiddenMinimapLeavesNothing_data();
     void hiddenMinimapLeavesNothing();
     void overrideButtonShowsFocus();
+    void scheduleJobByKeysAndActions();
     void cleanupTestCase();
 
 private:
@@ -803,6 +804,109 @@ void tst_TessaronAccessibility::overrideButtonShowsFocus()
     QTest::keyClick(page, Qt::Key_Tab);
     QTRY_VERIFY(!buttons[0]->hasActiveFocus());
     QCOMPARE(look(buttons[0]), unfocused);
+}
+
+// A schedule made, opened, moved and deleted with keys and accessible actions alone: Return on a
+// day makes one, the calendar lists it as a child named by its playlist, day and times, its Open
+// action opens it, the dialog moves it, and Delete on it after Down deletes it.
+void tst_TessaronAccessibility::scheduleJobByKeysAndActions()
+{
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    AbstractScheduleView *calendar = schedule->currentView();
+    calendar->setDate(QDate(2026, 3, 10));
+    calendar->setFocus();
+    QTRY_VERIFY(calendar->hasFocus());
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    QCOMPARE(roleName(list->role()), roleName(QAccessible::List));
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Calendar"));
+    const int before = list->childCount();
+    const auto pressSave = [](QDialog *dialog) {
+        QAccessibleInterface *save = QAccessible::queryAccessibleInterface(qobject_cast<UndoDialog *>(dialog)->saveButton());
+        QVERIFY(save && !save->state().disabled);
+        save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+
+    // Make: Right, Left and Return on the day.
+    QTest::keyClick(calendar, Qt::Key_Right);
+    QTest::keyClick(calendar, Qt::Key_Left);
+    const QDate day = calendar->focusDate();
+    QVERIFY(day.isValid());
+    bool made = false;
+    ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+        made = true;
+        pressSave(dialog);
+    });
+    QTest::keyClick(calendar, Qt::Key_Return);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(made);
+    QTRY_COMPARE(list->childCount(), before + 1);
+    const auto occurrence = [&](const QString &times) -> QAccessibleInterface * {
+        for (int n = 0; n < list->childCount(); ++n) {
+            QAccessibleInterface *child = list->child(n);
+            if (child && child->text(QAccessible::Name).contains(QLocale().toString(day, QLocale::LongFormat))
+                && child->text(QAccessible::Name).endsWith(times))
+                return child;
+        }
+        return nullptr;
+    };
+    QAccessibleInterface *made12 = occurrence(QStringLiteral("12:00 to 15:00"));
+    QVERIFY2(made12, qPrintable(list->child(0) ? list->child(0)->text(QAccessible::Name) : QString()));
+    QCOMPARE(roleName(made12->role()), roleName(QAccessible::ListItem));
+    QVERIFY(made12->actionInterface()->actionNames().contains(AbstractScheduleView::tr("Delete schedule event")));
+
+    // Open through its action, and move it two hours on in the dialog, by keys.
+    ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+        QAccessibleInterface *start = find(QAccessible::queryAccessibleInterface(dialog), QAccessible::SpinBox,
+                                           ScheduleEditWidget::tr("Start time"));
+        auto *field = start ? qobject_cast<QWidget *>(start->object()) : nullptr;
+        if (field && start->actionInterface()) {
+            start->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+            QTest::keyClick(field, Qt::Key_Home);
+            QTest::keyClick(field, Qt::Key_Up);
+            QTest::keyClick(field, Qt::Key_Up);
+            pressSave(dialog);
+            // The press lands as a click a moment later.
+            QTest::qWaitFor([dialog] { return !dialog->isVisible(); });
+        }
+        // A dialog the steps above left open would keep the test waiting.
+        if (dialog->isVisible()) {
+            qobject_cast<UndoDialog *>(dialog)->controller()->discard();
+            dialog->reject();
+        }
+        QVERIFY(field);
+    });
+    made12->actionInterface()->doAction(QStringLiteral("Open"));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QTRY_VERIFY(occurrence(QStringLiteral("14:00 to 17:00")));
+
+    // Shift+F10 on the focused occurrence offers its menu.
+    calendar->setFocus();
+    QTest::keyClick(calendar, Qt::Key_Down);
+    QVERIFY(calendar->focusedItem());
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                offered << action->text();
+            menu->close();
+        }
+    });
+    QTest::keyClick(calendar, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY2(offered.contains(AbstractScheduleView::tr("Delete schedule event")), qPrintable(offered.join(QLatin1Char('|'))));
+
+    // Delete: gone.
+    QTest::keyClick(calendar, Qt::Key_Delete);
+    QTRY_COMPARE(list->childCount(), before);
+    QVERIFY(!occurrence(QStringLiteral("14:00 to 17:00")));
+    const QByteArray shot = qgetenv("TESSARON_CALENDAR_SHOT");
+    if (!shot.isEmpty()) {
+        QTest::keyClick(calendar, Qt::Key_Right);
+        window()->grab().save(QString::fromLocal8Bit(shot));
+    }
 }
 
 // The effect of a click on the control named in each row of actionsDoWhatAClickDoes.

@@ -1,0 +1,101 @@
+#include "schedules/accessiblescheduleview.h"
+
+#include "schedules/abstractscheduleview.h"
+
+AccessibleScheduleView::AccessibleScheduleView(AbstractScheduleView *view)
+    : AccessibleItemContainer(view, QAccessible::List)
+{
+}
+
+QAccessibleInterface *AccessibleScheduleView::create(QObject *object)
+{
+    auto *widget = qobject_cast<AbstractScheduleView *>(object);
+    return widget ? new AccessibleScheduleView(widget) : nullptr;
+}
+
+QString AccessibleScheduleView::openAction()
+{
+    return QStringLiteral("Open");
+}
+
+QString AccessibleScheduleView::kindName() const
+{
+    return tr("Calendar");
+}
+
+AbstractScheduleView *AccessibleScheduleView::view() const
+{
+    return static_cast<AbstractScheduleView *>(widget());
+}
+
+int AccessibleScheduleView::itemCount() const
+{
+    return int(view()->shownItems().size());
+}
+
+QString AccessibleScheduleView::itemText(int index, QAccessible::Text text) const
+{
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    if (index < 0 || index >= items.size() || text != QAccessible::Name)
+        return QString();
+    return AbstractScheduleView::describeItem(*items[index]);
+}
+
+QAccessible::Role AccessibleScheduleView::itemRole(int) const
+{
+    return QAccessible::ListItem;
+}
+
+QAccessible::State AccessibleScheduleView::itemState(int index) const
+{
+    QAccessible::State state = AccessibleItemContainer::itemState(index);
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    state.focusable = true;
+    state.focused = view()->hasFocus() && index >= 0 && index < items.size()
+        && items[index] == view()->focusedItem();
+    return state;
+}
+
+QRect AccessibleScheduleView::itemRect(int index) const
+{
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    return index >= 0 && index < items.size() ? AbstractScheduleView::itemArea(*items[index]) : QRect();
+}
+
+QStringList AccessibleScheduleView::itemActionNames(int index) const
+{
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    if (view()->isReadOnly() || !view()->isEnabled() || index < 0 || index >= items.size())
+        return {};
+    QStringList names{openAction(), pressAction()};
+    for (const AbstractScheduleView::MenuEntry &entry : view()->itemMenu(*items[index]))
+        names << entry.text;
+    return names;
+}
+
+void AccessibleScheduleView::doItemAction(int index, const QString &action)
+{
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    if (view()->isReadOnly() || index < 0 || index >= items.size())
+        return;
+    // The item goes with the next change of the model: copy before acting.
+    const AbstractScheduleView::Item item = *items[index];
+    if (action == openAction() || action == pressAction()) {
+        view()->openItem(item);
+        return;
+    }
+    for (const AbstractScheduleView::MenuEntry &entry : view()->itemMenu(item)) {
+        if (entry.text == action) {
+            entry.run();
+            return;
+        }
+    }
+}
+
+QString AccessibleScheduleView::itemLocalizedActionName(const QString &action) const
+{
+    if (action == openAction())
+        return tr("Open");
+    // The menu's entries are named in the language already.
+    return action == pressAction() ? AccessibleItemContainer::itemLocalizedActionName(action) : action;
+}

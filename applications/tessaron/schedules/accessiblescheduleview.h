@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gui_kit/accessibleitemcontainer.h"
+
+#include <QCoreApplication>
+
+class AbstractScheduleView;
+
+// A calendar view with its drawn occurrences as children, in time order, each named by its
+// playlist, day and times. Open (and Press) opens the schedule dialog on it, and each entry of
+// its context menu is an action of its own; a read-only view offers none.
+class AccessibleScheduleView : public AccessibleItemContainer
+{
+    Q_DECLARE_TR_FUNCTIONS(AccessibleScheduleView)
+
+public:
+    explicit AccessibleScheduleView(AbstractScheduleView *view);
+
+    // For AccessibleFactory: null for anything but a calendar view.
+    static QAccessibleInterface *create(QObject *object);
+    static QString openAction();
+
+    int itemCount() const override;
+    QString itemText(int index, QAccessible::Text text) const override;
+    QAccessible::Role itemRole(int index) const override;
+    QAccessible::State itemState(int index) const override;
+    QRect itemRect(int index) const override;
+    QStringList itemActionNames(int index) const override;
+    void doItemAction(int index, const QString &action) override;
+    QString itemLocalizedActionName(const QString &action) const override;
+
+protected:
+    QString kindName() const override;
+
+private:
+    AbstractScheduleView *view() const;
+};
