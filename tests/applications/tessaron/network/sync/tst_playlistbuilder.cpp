@@ -37,8 +37,8 @@
 #include "httptesthelpers.h"
 #include "mediatesthelpers.h"
 #include "showtesthelpers.h"
+#include "testports.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -561,10 +561,9 @@ void tst_PlaylistBuilder::outputsAreFetchedWhateverTheirSuffix()
     const QByteArray built = FileTest::readFile(output);
     QVERIFY2(!built.isEmpty(), qPrintable(output));
 
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // A port of the test's own block: a port the system handed out and took back may meanwhile
+    // be the local end of another test's connection.
+    const quint16 port = TestPorts::port(50);
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
     QVERIFY(SyncServer::instance()->start(DraftelProjectStore::instance()->contentPath()));
     const QByteArray path =
