@@ -3,12 +3,16 @@
 #include "schedules/offsetspinbox.h"
 #include "schedules/scheduleresources.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,8 +86,15 @@ void AstroTimeEdit::retranslate()
                                      QT_TR_NOOP("Sunset"), QT_TR_NOOP("Civil dusk"), QT_TR_NOOP("Nautical dusk")};
     // A new text is no edit.
     const QSignalBlocker blocker(m_event);
-    for (int event = 0; event < EventCount; ++event)
+    int widest = 0;
+    const QFontMetrics metrics(m_event->view()->font());
+    for (int event = 0; event < EventCount; ++event) {
         m_event->setItemText(event, tr(names[event]));
+        widest = std::max(widest, metrics.horizontalAdvance(m_event->itemText(event)));
+    }
+    // The list's current row leaves room for its check mark, which the closed box does not: the
+    // list is made wide enough for every name whole.
+    m_event->view()->setMinimumWidth(widest + m_event->iconSize().width() + 3 * metrics.height());
     m_offset->setSuffix(tr(" min"));
     m_offsetLabel->setText(tr("Offset"));
     m_event->setAccessibleName(tr("Astronomical event"));

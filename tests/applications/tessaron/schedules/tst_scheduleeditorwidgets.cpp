@@ -7,6 +7,7 @@
 #include "schedules/recurrencewidget.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void recurrenceRoundTrip();
     void listTexts_data();
     void listTexts();
+    void eventListShowsWholeNames();
 };
 
 void tst_ScheduleEditorWidgets::initTestCase()
@@ -256,6 +258,20 @@ void tst_ScheduleEditorWidgets::listTexts()
     QFETCH(quint8, mask);
     QFETCH(QString, text);
     QCOMPARE(weekdays ? RecurrenceWidget::weekdayListText(mask) : RecurrenceWidget::weekOfMonthListText(mask), text);
+}
+
+// The event list's current row holds a check mark the closed box has no room for: the list is
+// wide enough for each name, its icon and that mark, so "Nautical dawn" is never cut short.
+void tst_ScheduleEditorWidgets::eventListShowsWholeNames()
+{
+    AstroTimeEdit astro;
+    auto *box = astro.findChild<QComboBox *>();
+    QVERIFY(box);
+    const QFontMetrics metrics(box->view()->font());
+    for (int row = 0; row < box->count(); ++row)
+        QVERIFY2(box->view()->minimumWidth()
+                     >= metrics.horizontalAdvance(box->itemText(row)) + box->iconSize().width() + 2 * metrics.height(),
+                 qPrintable(box->itemText(row)));
 }
 
 QTEST_MAIN(tst_ScheduleEditorWidgets)
