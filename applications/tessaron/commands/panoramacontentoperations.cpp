@@ -43,7 +43,7 @@ void renew(const Vesk::MediaResourceKey &key)
         Archive::editObject(Vesk::ShowArray::MediaResources, Archive::ObjectId(resourceId), 0);
     if (!resource)
         throw Archive::archive_exception(FindError, resourceId, qint32(Vesk::ShowArray::MediaResources), 0);
-    resource->renewUuid();
+    resource->nameAfterOutput();
 }
 
 } // namespace

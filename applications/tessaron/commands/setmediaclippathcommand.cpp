@@ -149,7 +149,7 @@ void SetMediaClipPathCommand::exchange()
             const Archive::ObjectPtr<Vesk::MediaResource> resource =
                 Archive::editObject(Vesk::ShowArray::MediaResources, Archive::ObjectId(resourceId), 0);
             if (resource)
-                resource->renewUuid();
+                resource->nameAfterOutput();
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "model/mediaresource.h"
 
 #include "model/mediaclip.h"
+#include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/resourcemanager.h"
 #include "model/showdatabaselayout.h"
@@ -9,6 +10,8 @@
 #include "streams/instream.h"
 #include "streams/outstream.h"
 #include "streams/streamcontainers.h"
+
+#include <QDataStream>
 
 namespace Vesk {
 
@@ -52,7 +55,7 @@ MediaResource::MediaResource(const MediaResourceKey &key, qint32 clipId, qint32 
             m_suffix = clipSuffix(clipId, databaseId);
         }
     }
-    m_resourceUuid = QUuid::createUuid();
+    m_resourceUuid = outputUuid(databaseId);
 }
 
 MediaResource::~MediaResource() = default;
@@ -73,12 +76,42 @@ void MediaResource::setMediaClip(qint32 clipId, qint64 durationMs, int databaseI
     m_duration = tenMillisecondUnits(durationMs);
     if (m_contentKind != PanoramaContentInstance::PixelMatrixKind)
         m_suffix = clipSuffix(clipId, databaseId);
-    m_resourceUuid = QUuid::createUuid();
+    m_resourceUuid = outputUuid(databaseId);
 }
 
 void MediaResource::renewUuid()
 {
     m_resourceUuid = QUuid::createUuid();
+}
+
+void MediaResource::nameAfterOutput(int databaseId)
+{
+    m_resourceUuid = outputUuid(databaseId);
+}
+
+QUuid MediaResource::outputUuid(int databaseId) const
+{
+    // Names the outputs of this program's resources, and no other uuid.
+    static const QUuid space(QStringLiteral("{7b1f4c62-0d9e-4a35-9c81-5e2f6a3d4b17}"));
+    QByteArray made;
+    QDataStream stream(&made, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << quint32(m_key.playlistId) << m_key.actionId << quint32(m_key.contentInstanceId) << m_mediaClipId
+           << m_contentKind << m_sourceId << m_suffix;
+    const Archive::ObjectPtr<MediaClip> clip =
+        Archive::findObjectInContext(ShowArray::MediaClip, Archive::ObjectId(m_mediaClipId), databaseId);
+    if (clip.isValid())
+        stream << clip->resourceUuid();
+    const Archive::ObjectPtr<PanoramaContentInstance> instance =
+        Archive::findObjectInContext(ShowArray::PanoramaContent, m_key.contentInstanceId, databaseId);
+    if (instance.isValid()) {
+        stream << instance->position() << instance->width() << instance->height() << quint32(instance->panoramaId());
+        const Archive::ObjectPtr<Panorama> panorama =
+            Archive::findObjectInContext(ShowArray::Panorama, instance->panoramaId(), databaseId);
+        if (panorama.isValid())
+            stream << panorama->size();
+    }
+    return QUuid::createUuidV5(space, made);
 }
 
 QString MediaResource::suffixOf(const QString &fileName)

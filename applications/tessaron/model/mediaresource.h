@@ -11,8 +11,9 @@ namespace Vesk {
 
 // The prepared output of one media play action of one playlist for one panorama content
 // instance: the controllers receive media cut and converted per content instance, each output
-// a file named by the resource uuid and the source file's suffix. The uuid changes whenever the
-// resource is made again or its clip changes, so the controllers fetch the new file.
+// a file named by the resource uuid and the source file's suffix. The uuid follows what the
+// output is made of: it changes with the clip or the content instance's place, so the
+// controllers fetch the new file, and comes back when they come back.
 class MediaResource : public Archive::ObjectBase
 {
 public:
@@ -35,8 +36,13 @@ public:
     // Points the resource at another clip: new duration, the suffix taken again (not for pixel
     // matrices), and a new uuid.
     void setMediaClip(qint32 clipId, qint64 durationMs, int databaseId = 0);
-    // A new random uuid, so that the prepared output is made again.
+    // A new random uuid, so that the prepared output is made again under a name of its own.
     void renewUuid();
+    // The uuid again from what the output is made of (key, clip file, the content instance's
+    // place and size, the panorama's size), as database databaseId's edit context sees them.
+    // New resources are named so too: a content item moved back where it was gets the name its
+    // output had, so that controllers holding that file fetch nothing.
+    void nameAfterOutput(int databaseId = 0);
 
     const MediaResourceKey &key() const { return m_key; }
     quint32 mediaClipId() const { return m_mediaClipId; }
@@ -55,6 +61,7 @@ private:
     // The suffix of clip clipId's file in the location's resource store; empty when the clip or
     // its resource is unknown.
     static QString clipSuffix(qint32 clipId, int databaseId);
+    QUuid outputUuid(int databaseId) const;
 
     MediaResourceKey m_key;
     quint32 m_mediaClipId = quint32(-1);

@@ -331,7 +331,7 @@ void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
     for (const Archive::ObjectId resource : renamed) {
         const Archive::ObjectPtr<Vesk::MediaResource> copy =
             Archive::editObject(Vesk::ShowArray::MediaResources, resource, showDatabase);
-        copy->renewUuid();
+        copy->nameAfterOutput(showDatabase);
     }
 }
 

@@ -227,6 +227,7 @@ private Q_SLOTS:
     void controllerLostDuringSync();
     void updateFollowsTheChangedProject();
     void clipFileThatComesBackIsFound();
+    void contentMovedBackKeepsItsCropNames();
     void missingServiceReported_data();
     void missingServiceReported();
     void cleanupTestCase();
@@ -933,6 +934,111 @@ void tst_TessaronSync::clipFileThatComesBackIsFound()
     QVERIFY(QFile::copy(files.filePath(QStringLiteral("larger.mp4")), clipFile));
     QTRY_COMPARE_WITH_TIMEOUT(libraryRow(QStringLiteral("lobby.mp4")), QStringLiteral("present 320x240"), 20000);
     app()->setModifiedState(false);
+}
+
+// The bytes zsync fetched of the unit's files from the lines after first, by target ("media/..."
+// or "archive.tolm/...").
+QMap<QString, qint64> fetchedBytes(const SimulatedController &sim, int first, const QString &address)
+{
+    QMap<QString, qint64> bytes;
+    const QStringList lines = sim.lines().mid(first);
+    for (const QString &line : lines) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() == 4 && words.at(0) == QLatin1String("fetched") && words.at(1) == address)
+            bytes[words.at(2)] += words.at(3).toLongLong();
+    }
+    return bytes;
+}
+
+// A content item is moved and the move undone, then moved and moved back by hand: each time
+// its crop gets the name it had, and the controller, which holds that file, fetches none of it.
+void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true,
+                                                           {QSize(80, 60), QSize(80, 60)});
+    QVERIFY(!projectFile.isEmpty());
+    chooser.answers = {{projectFile}};
+    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
+    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
+    QVERIFY(references.next());
+    const qint32 projectId = qint32(references.current()->objectId());
+    const QString clipFile = files.filePath(QStringLiteral("foyer.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=2"));
+    QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+    const qint32 clip = SyncTestSite::clipOfFile(clipFile);
+    auto *create = new CreatePanoramaCommand(SyncTestSite::compositionSize());
+    QVERIFY(push(create));
+    const qint32 panorama = create->panoramaId();
+    auto *place = new CreatePanoramaContentInstanceCommand(panorama, projectId, 0, QPoint(0, 0), QSize(80, 60), 0);
+    QVERIFY(push(place));
+    const Archive::ObjectId placed = place->instanceId();
+    QVERIFY(addPlaylist(QStringLiteral("Foyer"), panorama, clip));
+
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton);
+    const QString unit = QStringLiteral("127.0.0.2");
+    // The media bytes the first unit fetched in one sync, by file.
+    const auto syncMedia = [&](QMap<QString, qint64> &media) {
+        const int first = m_sim.lines().size();
+        syncButton->click();
+        const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+        QVERIFY(dialog);
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 90000);
+        dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QTRY_VERIFY(dialog.isNull());
+        media.clear();
+        const QMap<QString, qint64> all = fetchedBytes(m_sim, first, unit);
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("media/")))
+                media.insert(it.key(), it.value());
+        }
+    };
+    const auto move = [&](const QRectF &to) {
+        bitvector selection(placed + 1);
+        selection.set(placed);
+        return push(new MoveAndResizePanoramaContentCommand(selection, {to}, panorama));
+    };
+
+    QMap<QString, qint64> first;
+    syncMedia(first);
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(first.first() > 0, "the first sync fetched no crop");
+
+    QVERIFY(move(QRectF(40, 30, 80, 60)));
+    QVERIFY(UndoController::instance()->undoAction()->isEnabled());
+    UndoController::instance()->undoAction()->trigger();
+    QMap<QString, qint64> undone;
+    syncMedia(undone);
+    QCOMPARE(undone.keys(), first.keys());
+    QCOMPARE(undone.first(), qint64(0));
+
+    QVERIFY(move(QRectF(40, 30, 80, 60)));
+    QVERIFY(move(QRectF(0, 0, 80, 60)));
+    QMap<QString, qint64> movedBack;
+    syncMedia(movedBack);
+    QCOMPARE(movedBack.keys(), first.keys());
+    QCOMPARE(movedBack.first(), qint64(0));
 }
 
 void tst_TessaronSync::missingServiceReported_data()

@@ -40,6 +40,7 @@ multicast to 239.192.38.8 at a node's port reach the node they name. It prints o
   udp <node address> <hex of one datagram>
   login <node address> ok|bad
   syncstart <node address> <base URL> <manifest URL> <port>
+  fetched <node address> <target> <bytes>   what zsync fetched of one file (the rest it had)
   synced <node address> complete|failed [reason]
   syncabandoned <node address>   a held sync whose connection closed before "release"
   syncactivate <node address>
@@ -71,6 +72,7 @@ import hashlib
 import json
 import os
 import queue
+import re
 import selectors
 import socket
 import struct
@@ -336,13 +338,16 @@ class Node:
                 with tempfile.NamedTemporaryFile(dir=folder, suffix=".zsync", delete=False) as saved:
                     saved.write(control)
                 try:
-                    done = subprocess.run(["zsync", "-q", "-u", root + "/", "-o", output, saved.name], cwd=folder,
+                    done = subprocess.run(["zsync", "-u", root + "/", "-o", output, saved.name], cwd=folder,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                           stderr=subprocess.STDOUT, timeout=ZSYNC_TIMEOUT)
                 finally:
                     os.unlink(saved.name)
+                said = done.stdout.decode("utf-8", "replace")
                 if done.returncode != 0 or not os.path.exists(output):
-                    raise RuntimeError("zsync %s: %s" % (line, done.stdout.decode("utf-8", "replace").strip()))
+                    raise RuntimeError("zsync %s: %s" % (line, said.strip()))
+                fetched = re.search(r"fetched (\d+)", said)
+                post(None, None, "fetched", self.address, target, fetched.group(1) if fetched else "0")
                 size = os.path.getsize(output)
                 post(connection, sync_status(0, size, size, number, len(lines)))
             post(connection, sync_status(1, 0, 0, len(lines), len(lines)), "synced", self.address, "complete")
