@@ -92,19 +92,20 @@ QString cacheFolder()
 
 QString privateFolder()
 {
-    QStringList candidates;
+    auto usable = [](const QString &candidate) {
+        return isSafeParent(QFileInfo(candidate).path()) && preparePrivateFolder(candidate);
+    };
     const QString runtime = absoluteFromEnvironment("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        candidates << runtime + QStringLiteral("/velmora");
+    if (!runtime.isEmpty() && usable(runtime + QStringLiteral("/velmora")))
+        return runtime + QStringLiteral("/velmora");
+    // Only now: a user with a runtime folder gets no cache folder made.
     const QString cache = cacheFolder();
-    if (!cache.isEmpty())
-        candidates << cache + QStringLiteral("/velmora-crash");
+    if (!cache.isEmpty() && usable(cache + QStringLiteral("/velmora-crash")))
+        return cache + QStringLiteral("/velmora-crash");
     const QString temporary = QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::geteuid());
-    candidates << temporary;
-    for (int i = 1; i <= 9; ++i)
-        candidates << temporary + QStringLiteral("-%1").arg(i);
-    for (const QString &candidate : qAsConst(candidates)) {
-        if (isSafeParent(QFileInfo(candidate).path()) && preparePrivateFolder(candidate))
+    for (int i = 0; i <= 9; ++i) {
+        const QString candidate = i == 0 ? temporary : temporary + QStringLiteral("-%1").arg(i);
+        if (usable(candidate))
             return candidate;
     }
     return QString();
