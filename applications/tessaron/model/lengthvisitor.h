@@ -16,8 +16,12 @@ public:
     LengthVisitor(qint32 fade, ClipDuration clipDuration);
     ~LengthVisitor() override;
 
+    void visitJump(const JumpPlayAction &) override {}
     void visitMedia(const MediaPlayAction &action) override;
     void visitDelay(const DelayPlayAction &action) override;
+    void visitTrigger(const TriggerPlayAction &) override {}
+    void visitTimeline(const TimelinePlayAction &) override {}
+    void visitIntensity(const IntensityPlayAction &) override {}
 
     qint64 sum = 0;
     qint32 fade = 0;

@@ -16,7 +16,12 @@ public:
     explicit MediaVisitor(Function function);
     ~MediaVisitor() override;
 
+    void visitJump(const Vesk::JumpPlayAction &) override {}
     void visitMedia(const Vesk::MediaPlayAction &action) override;
+    void visitDelay(const Vesk::DelayPlayAction &) override {}
+    void visitTrigger(const Vesk::TriggerPlayAction &) override {}
+    void visitTimeline(const Vesk::TimelinePlayAction &) override {}
+    void visitIntensity(const Vesk::IntensityPlayAction &) override {}
 
 private:
     Function m_function;
