@@ -76,8 +76,6 @@ private:
     double readReal();
     template <typename T>
     T readIntegerValue(quint32 code);
-    template <typename T>
-    T readRealValue(quint32 code);
     template <typename Reader>
     void readValue(quint32 code, Reader &&readText);
 

@@ -25,15 +25,6 @@ MediaDecoder::~MediaDecoder()
         installed = nullptr;
 }
 
-bool MediaDecoder::canOpen(const QString &path)
-{
-    if (!installed) {
-        STRELL_MISSING_SERVICE("MediaDecoder");
-        return false;
-    }
-    return installed->open(path);
-}
-
 MediaDecoder *MediaDecoder::instance()
 {
     return installed;

@@ -17,8 +17,6 @@ public:
     // Why the file at path does not open; None when it opens. This one calls it damaged.
     virtual Refusal refusal(const QString &path);
 
-    // Through the installed decoder; false without one.
-    static bool canOpen(const QString &path);
     // Not a regular local file, else through the installed decoder (Damaged without one).
     static Refusal refusalOf(const QString &path);
     // The translated reason, worded to follow a file's name; empty for None.

@@ -101,8 +101,6 @@ public:
     // (planar YUV 4:2:0). Any other makes decoding deliver nothing.
     int outputFormat() const { return m_outputFormat; }
     void setOutputFormat(int format);
-    // Whether the scaler takes the source's colour matrix and range (on by default).
-    void setColourAdjust(bool adjust) { m_colourAdjust = adjust; }
     // For the next open: how many threads the codec may use (0, the default: as many as FFmpeg
     // picks for the machine), and whether it may trade exactness for speed (no loop filter, the
     // codec's fast paths), which a thumbnail does not show.
@@ -146,6 +144,7 @@ private:
     State m_state = State::Opened;
 
     int m_outputFormat = Image::FormatRGB32;
+    // Whether the scaler takes the source's colour matrix and range; nothing turns it off yet.
     bool m_colourAdjust = true;
     AVFrame *m_converted = nullptr;
     quint8 *m_buffer = nullptr;

@@ -110,6 +110,8 @@ Q_SIGNALS:
     void nodeClockChanged(const NodeKey &key, const QDateTime &clock);
     void nodeAuthenticated(const NodeKey &key);
     void nodeUnauthenticated(const NodeKey &key);
+    // The four transfer signals and nodeSelectionChanged are never sent (nothing starts a
+    // transfer); they hold their places in the signal table, whose order is fixed.
     void nodeUploadProgress(const NodeKey &key, int progress, int total);
     void nodeUploadResult(const NodeKey &key, int result);
     void nodeDownloadProgress(const NodeKey &key, int progress, int total);

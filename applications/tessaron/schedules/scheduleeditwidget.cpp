@@ -203,11 +203,6 @@ void ScheduleEditWidget::setReadOnly(bool readOnly)
         widget->setEnabled(!readOnly);
 }
 
-bool ScheduleEditWidget::hasSchedule() const
-{
-    return bool(schedule());
-}
-
 Archive::ConstObjectPtr<Schedule> ScheduleEditWidget::schedule() const
 {
     if (m_controller)

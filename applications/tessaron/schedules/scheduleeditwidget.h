@@ -49,9 +49,6 @@ public:
     void setUndoController(DialogUndoController *controller);
     void setReadOnly(bool readOnly);
 
-    // With a controller, whether it holds a working schedule; otherwise whether the id names a
-    // stored one.
-    bool hasSchedule() const;
     // The controller's working copy or the stored schedule; null without one.
     Archive::ConstObjectPtr<Vesk::Schedule> schedule() const;
 

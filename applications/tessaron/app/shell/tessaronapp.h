@@ -129,6 +129,7 @@ public Q_SLOTS:
     void onObjectChange(const Archive::ObjectChangeSignal &signal);
     void onUiStateChange(const Archive::ObjectChangeSignal &signal);
     void onPlaylistDirectoryChange(const Archive::ObjectChangeSignal &signal);
+    // archiveEdited as a slot, for an edit queued by name; StrellApp queues its own check instead.
     void onArchiveEdit();
 
 protected:

@@ -122,6 +122,7 @@ public:
     void runOutSpringTimer();
 
 public Q_SLOTS:
+    // Stops the spring timer. Nothing here connects it; it stays a slot others may call by name.
     void stopTimer();
     // Forgets the folder a drag started on.
     void resetDraggedId();

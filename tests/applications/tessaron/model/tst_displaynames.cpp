@@ -11,7 +11,6 @@
 #include "model/project.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
-#include "model/summaryvisitor.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "model/user.h"
@@ -49,7 +48,6 @@ private Q_SLOTS:
     void defaultNames();
     void absentObjectsHaveNoName();
     void summaries();
-    void summaryVisitorSkipsJumps();
     void playlistLength();
 
 private:
@@ -300,18 +298,6 @@ void tst_DisplayNames::summaries()
     QCOMPARE(PlayActionSummary::referenceText(timeline), QStringLiteral("Show"));
     timeline.setNumber(0);
     QCOMPARE(PlayActionSummary::referenceText(timeline), QStringLiteral("0"));
-}
-
-void tst_DisplayNames::summaryVisitorSkipsJumps()
-{
-    Playlist playlist;
-    IntensityPlayAction intensity;
-    intensity.setLevel(40);
-    playlist.insertAction(intensity, Playlist::Main, 0);
-    playlist.setLoop(true);
-    SummaryVisitor visitor;
-    playlist.accept(Playlist::Main, visitor);
-    QCOMPARE(visitor.texts, (std::map<qint32, QString>{{0, QStringLiteral("40%")}}));
 }
 
 void tst_DisplayNames::playlistLength()
