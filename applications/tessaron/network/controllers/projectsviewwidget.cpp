@@ -171,14 +171,14 @@ QWidget *ProjectsViewWidget::createTablePage()
     m_table = new QTableView;
     m_table->setModel(m_proxy);
     m_table->setSortingEnabled(true);
-    m_table->sortByColumn(0, Qt::AscendingOrder);
+    m_table->sortByColumn(ControllerModel::ProjectColumn, Qt::AscendingOrder);
     m_table->setItemDelegate(new ControllerDelegate(m_table));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_editTriggers = m_table->editTriggers();
     QHeaderView *header = m_table->horizontalHeader();
-    header->setSortIndicator(0, Qt::AscendingOrder);
+    header->setSortIndicator(ControllerModel::ProjectColumn, Qt::AscendingOrder);
     header->setHighlightSections(false);
     connect(header, &QHeaderView::sectionResized, this, &ProjectsViewWidget::onSectionResized);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &ProjectsViewWidget::onSortIndicatorChanged);

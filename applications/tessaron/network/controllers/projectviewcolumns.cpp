@@ -1,27 +1,25 @@
 #include "network/controllers/projectviewcolumns.h"
 
+#include "network/model/controllermodel.h"
+
 #include <QtGlobal>
-
-#include <array>
-
-namespace {
-constexpr std::array<int, 4> rememberedColumns = {0, 2, 4, 5};
-}
 
 int ProjectViewColumns::keyOfColumn(int column)
 {
-    for (size_t i = 0; i < rememberedColumns.size(); ++i) {
-        if (rememberedColumns[i] == column)
-            return int(i) + 1;
-    }
-    return 0;
+    if (column < 0 || column >= ControllerModel::ColumnCount)
+        return 0;
+    return ControllerModel::columnInfo(column).rememberedKey;
 }
 
 int ProjectViewColumns::columnOfKey(int key)
 {
-    if (key < 1 || key > int(rememberedColumns.size()))
+    if (key < 1)
         return -1;
-    return rememberedColumns[size_t(key - 1)];
+    for (int column = 0; column < ControllerModel::ColumnCount; ++column) {
+        if (ControllerModel::columnInfo(column).rememberedKey == key)
+            return column;
+    }
+    return -1;
 }
 
 int ProjectViewColumns::pointsFromPixels(int pixels, int dpi)

@@ -1,11 +1,13 @@
 #pragma once
 
-// The controller table's columns whose sort order and width the location remembers, and the
-// conversion of their widths to points, so that a width survives a move to a denser screen.
+// The controller table's columns whose sort order and width the location remembers (the keys of
+// ControllerModel's column table), and the conversion of their widths to points, so that a width
+// survives a move to a denser screen.
 class ProjectViewColumns
 {
 public:
-    // 1 "Project", 2 "Controller", 3 "Serial Number", 4 "Address"; 0 for a column not remembered.
+    // 1 "Project", 2 "Controller", 3 "Serial Number", 4 "Address"; 0 for a column not remembered
+    // or none at all.
     static int keyOfColumn(int column);
     // The column of a key from keyOfColumn; -1 for any other number (a damaged view state).
     static int columnOfKey(int key);

@@ -30,11 +30,35 @@
 
 namespace {
 
-constexpr int FirstStateColumn = 6;
 constexpr int LastColumn = ControllerModel::ColumnCount - 1;
-constexpr int StatusColumn = 7;
-constexpr int FirstProjectColumn = 9;
-constexpr int RevisionColumn = 10;
+
+bool isOnline(const ControllerEntry &entry)
+{
+    return entry.state == ControllerEntry::StateOnline;
+}
+
+template <ControllerEntry::Flag flag>
+bool hasFlag(const ControllerEntry &entry)
+{
+    return entry.has(flag);
+}
+
+const ControllerModel::ColumnInfo columns[] = {
+    {QT_TRANSLATE_NOOP("ControllerModel", "Project"), nullptr, false, 1},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Replication"), nullptr, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Controller"), nullptr, false, 2},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Type"), nullptr, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Serial Number"), nullptr, false, 3},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Address"), nullptr, true, 4},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Online"), isOnline, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Status"), nullptr, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Firmware"), hasFlag<ControllerEntry::FirmwareCorrect>, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Correct Project"), hasFlag<ControllerEntry::ProjectCorrect>, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Correct Revision"), hasFlag<ControllerEntry::RevisionCorrect>, false, 0},
+    {QT_TRANSLATE_NOOP("ControllerModel", "Location Data State"), nullptr, false, 0},
+};
+static_assert(sizeof(columns) / sizeof(columns[0]) == ControllerModel::ColumnCount, "one row per column");
+
 // Brand 3 names controllers without the model name after them.
 constexpr quint8 BrandWithoutSuffix = 3;
 
@@ -109,6 +133,11 @@ int applicationNotificationId()
 {
     static const int id = NotificationController::reserveId();
     return id;
+}
+
+const ControllerModel::ColumnInfo &ControllerModel::columnInfo(int column)
+{
+    return columns[column];
 }
 
 int ControllerModel::controllerStatusNotificationId()
@@ -303,7 +332,7 @@ void ControllerModel::updateNodeRows(const NodeKey &key, const RowUpdate &update
 void ControllerModel::onPresenceChanged(const NodeKey &key)
 {
     const int before = m_onlineCount;
-    updateNodeRows(key, [this](ControllerEntry &entry) { return refreshNodeState(entry); }, FirstStateColumn,
+    updateNodeRows(key, [this](ControllerEntry &entry) { return refreshNodeState(entry); }, OnlineColumn,
                    LastColumn);
     if (m_onlineCount != before)
         postStatusNotification();
@@ -313,7 +342,7 @@ void ControllerModel::onPresenceChanged(const NodeKey &key)
 void ControllerModel::onConfigChanged(const NodeKey &key)
 {
     const int before = m_onlineCount;
-    updateNodeRows(key, [this](ControllerEntry &entry) { return refreshNodeState(entry); }, FirstStateColumn,
+    updateNodeRows(key, [this](ControllerEntry &entry) { return refreshNodeState(entry); }, OnlineColumn,
                    LastColumn);
     NodeController *controller = nodes();
     updateNodeRows(
@@ -322,7 +351,7 @@ void ControllerModel::onConfigChanged(const NodeKey &key)
             return entry.setFlag(ControllerEntry::Authenticated, controller && controller->isAuthenticated(key));
         },
         StatusColumn, StatusColumn);
-    updateNodeRows(key, [this](ControllerEntry &entry) { return refreshProjectState(entry); }, FirstProjectColumn,
+    updateNodeRows(key, [this](ControllerEntry &entry) { return refreshProjectState(entry); }, ProjectCorrectColumn,
                    LastColumn);
     if (m_onlineCount != before)
         postStatusNotification();
@@ -485,7 +514,7 @@ void ControllerModel::refreshNames()
         entry.controllerName = controllerName(entry.controllerId, database);
     }
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, 1), index(rowCount() - 1, LastColumn), {Qt::DisplayRole});
+        Q_EMIT dataChanged(index(0, ReplicationColumn), index(rowCount() - 1, LastColumn), {Qt::DisplayRole});
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, LastColumn);
     postStatusNotification();
 }
@@ -570,18 +599,8 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ForegroundRole) {
         if (!assigned)
             return QColor(Qt::lightGray);
-        switch (index.column()) {
-        case 6:
-            return colour(online);
-        case 8:
-            return colour(entry.has(ControllerEntry::FirmwareCorrect));
-        case 9:
-            return colour(entry.has(ControllerEntry::ProjectCorrect));
-        case 10:
-            return colour(entry.has(ControllerEntry::RevisionCorrect));
-        default:
-            return QVariant();
-        }
+        const auto good = columns[index.column()].good;
+        return good ? colour(good(entry)) : QVariant();
     }
 
     if (role == Qt::ToolTipRole) {
@@ -606,39 +625,39 @@ QVariant ControllerModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     switch (index.column()) {
-    case 0:
+    case ProjectColumn:
         return entry.projectName;
-    case 1:
+    case ReplicationColumn:
         return entry.replicationName;
-    case 2:
+    case ControllerColumn:
         return entry.controllerName;
-    case 3:
+    case TypeColumn:
         return typeName(entry.nodeKey.type, 0);
-    case 4:
+    case SerialColumn:
         return entry.nodeKey.serial;
     case AddressColumn: {
         const Archive::ObjectPtr<Vesk::Project> project =
             Archive::findObject(Vesk::ShowArray::Project, entry.projectId, 0);
         return project ? project->controllerText(entry.controllerId, entry.replicationId) : QString();
     }
-    case 6: {
+    case OnlineColumn: {
         if (!assigned)
             return QVariant();
         static const char *const texts[] = {QT_TR_NOOP("Offline"), QT_TR_NOOP("Wrong Network"),
                                             QT_TR_NOOP("Wrong Firmware"), QT_TR_NOOP("Online")};
         return entry.state <= ControllerEntry::StateOnline ? tr(texts[entry.state]) : QVariant();
     }
-    case 8: {
+    case FirmwareColumn: {
         if (entry.state == ControllerEntry::StateOffline)
             return QVariant();
         const VersionBytes &v = entry.firmwareVersion;
         return SoftwareVersion(v[0], v[1], v[2], v[3]).toString();
     }
-    case 9:
+    case ProjectCorrectColumn:
         return online ? QVariant(correctText(entry.has(ControllerEntry::ProjectCorrect))) : QVariant();
-    case 10:
+    case RevisionColumn:
         return online ? QVariant(correctText(entry.has(ControllerEntry::RevisionCorrect))) : QVariant();
-    case 11:
+    case LoadStateColumn:
         if (!online || !entry.has(ControllerEntry::ProjectCorrect) || !entry.has(ControllerEntry::RevisionCorrect))
             return QVariant();
         if (entry.lastLoadTime == 0)
@@ -662,12 +681,7 @@ QVariant ControllerModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QVariant();
-    static const char *const headers[] = {
-        QT_TR_NOOP("Project"),        QT_TR_NOOP("Replication"),        QT_TR_NOOP("Controller"),
-        QT_TR_NOOP("Type"),           QT_TR_NOOP("Serial Number"),      QT_TR_NOOP("Address"),
-        QT_TR_NOOP("Online"),         QT_TR_NOOP("Status"),             QT_TR_NOOP("Firmware"),
-        QT_TR_NOOP("Correct Project"), QT_TR_NOOP("Correct Revision"), QT_TR_NOOP("Location Data State")};
-    return tr(headers[section]);
+    return tr(columns[section].header);
 }
 
 Qt::ItemFlags ControllerModel::flags(const QModelIndex &index) const
@@ -675,7 +689,7 @@ Qt::ItemFlags ControllerModel::flags(const QModelIndex &index) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (index.column() == AddressColumn && !m_rows[size_t(index.row())].nodeKey.serial.isEmpty())
+    if (columns[index.column()].editable && !m_rows[size_t(index.row())].nodeKey.serial.isEmpty())
         result |= Qt::ItemIsEditable;
     return result;
 }

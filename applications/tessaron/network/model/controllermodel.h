@@ -56,10 +56,38 @@ public:
         SerialRole,
         LoginSatisfiedRole,
     };
-    static constexpr int ColumnCount = 12;
-    static constexpr int AddressColumn = 5;
-    // Where the delegate draws a lock while a login is needed.
-    static constexpr int StatusColumn = 7;
+    // The table's columns, in order. StatusColumn is where the delegate draws a lock while a
+    // login is needed.
+    enum Column {
+        ProjectColumn,
+        ReplicationColumn,
+        ControllerColumn,
+        TypeColumn,
+        SerialColumn,
+        AddressColumn,
+        OnlineColumn,
+        StatusColumn,
+        FirmwareColumn,
+        ProjectCorrectColumn,
+        RevisionColumn,
+        LoadStateColumn,
+        ColumnCount
+    };
+    // What the table and the view know of a column; columnInfo() holds one per Column, and
+    // data() the text of its cells.
+    struct ColumnInfo {
+        // Untranslated, in this class's translation context.
+        const char *header;
+        // Black where it holds and red where not; null for the view's colour. A row without a
+        // unit is grey in every column.
+        bool (*good)(const ControllerEntry &entry);
+        // Editable in a row with a unit.
+        bool editable;
+        // The key under which the location keeps the column's sort order and width; 0 for none.
+        // The view sorts every column by its text.
+        int rememberedKey;
+    };
+    static const ColumnInfo &columnInfo(int column);
     // The value the status notification carries in its last field.
     static constexpr int StatusNotificationValue = 5;
 

@@ -870,12 +870,12 @@ QString PlaylistBuilder::cropFilter(const Vesk::PanoramaContentInstance &instanc
 {
     const float xScale = panoramaSize.width() > 0 ? float(frameSize.width()) / float(panoramaSize.width()) : 0.0f;
     const float yScale = panoramaSize.height() > 0 ? float(frameSize.height()) / float(panoramaSize.height()) : 0.0f;
-    const auto truncated = [](float value) { return int(value + 0.5f); };
+    const auto rounded = [](float value) { return int(value + 0.5f); };
     QString filter = QStringLiteral("crop=%1:%2:%3:%4")
-                         .arg(truncated(xScale * float(instance.width())))
-                         .arg(truncated(yScale * float(instance.height())))
-                         .arg(truncated(xScale * float(instance.position().x())))
-                         .arg(truncated(yScale * float(instance.position().y())));
+                         .arg(rounded(xScale * float(instance.width())))
+                         .arg(rounded(yScale * float(instance.height())))
+                         .arg(rounded(xScale * float(instance.position().x())))
+                         .arg(rounded(yScale * float(instance.position().y())));
     if (scale.isValid())
         filter += QStringLiteral(",scale=%1:%2").arg(scale.width()).arg(scale.height());
     return filter;

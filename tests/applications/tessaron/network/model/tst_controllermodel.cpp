@@ -139,6 +139,8 @@ private Q_SLOTS:
 
     void emptyLocationIsAllOnline();
     void rowsPerReplication();
+    void columns_data();
+    void columns();
     void unassignedReplicationIsGrey();
     void onlineCountFollowsNodes();
     void wrongFirmware();
@@ -248,6 +250,45 @@ void tst_ControllerModel::rowsPerReplication()
     QVERIFY(!m_model->index(3, 0).isValid());
     QCOMPARE(statusText(), QStringLiteral("0 of 3 controllers are online"));
     QCOMPARE(statusType(), 2);
+}
+
+void tst_ControllerModel::columns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("editable");
+    // In the row of an online unit with the right firmware and another project; invalid: the
+    // view's colour.
+    QTest::addColumn<QColor>("colour");
+    const QColor none;
+    QTest::newRow("project") << 0 << "Project" << false << none;
+    QTest::newRow("replication") << 1 << "Replication" << false << none;
+    QTest::newRow("controller") << 2 << "Controller" << false << none;
+    QTest::newRow("type") << 3 << "Type" << false << none;
+    QTest::newRow("serial") << 4 << "Serial Number" << false << none;
+    QTest::newRow("address") << 5 << "Address" << true << none;
+    QTest::newRow("online") << 6 << "Online" << false << QColor(Qt::black);
+    QTest::newRow("status") << 7 << "Status" << false << none;
+    QTest::newRow("firmware") << 8 << "Firmware" << false << QColor(Qt::black);
+    QTest::newRow("project correct") << 9 << "Correct Project" << false << QColor(Qt::red);
+    QTest::newRow("revision correct") << 10 << "Correct Revision" << false << QColor(Qt::red);
+    QTest::newRow("load state") << 11 << "Location Data State" << false << none;
+}
+
+void tst_ControllerModel::columns()
+{
+    QFETCH(int, column);
+    QFETCH(QString, header);
+    QFETCH(bool, editable);
+    QFETCH(QColor, colour);
+    m_location.import({QStringLiteral("a")});
+    announce(S1, 61);
+    startModel();
+    QCOMPARE(m_model->columnCount(), 12);
+    QCOMPARE(m_model->headerData(column, Qt::Horizontal).toString(), header);
+    const QModelIndex cell = m_model->index(0, column);
+    QCOMPARE(bool(m_model->flags(cell) & Qt::ItemIsEditable), editable);
+    QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), colour);
 }
 
 void tst_ControllerModel::unassignedReplicationIsGrey()
