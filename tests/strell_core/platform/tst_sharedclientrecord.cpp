@@ -36,6 +36,7 @@ private Q_SLOTS:
     void createdZeroFilledAndSeenByAnotherProcess();
     void existingSegmentIsAttachedNotCleared();
     void keyFileLiesInThePrivateFolder();
+    void youngKeyFileWithoutSegmentStays();
     void foreignSegmentIsRefused_data();
     void foreignSegmentIsRefused();
 
@@ -269,6 +270,25 @@ void tst_SharedClientRecord::keyFileLiesInThePrivateFolder()
              QStringLiteral("qipc_sharedmemory_VelmoraOrvikSMKeyv")
                  + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
     QVERIFY(!file.startsWith(QDir::tempPath() + QStringLiteral("/qipc")));
+}
+
+// A start makes its key file before its segment: a key file without one is left while it is
+// young, and goes once it is old.
+void tst_SharedClientRecord::youngKeyFileWithoutSegmentStays()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(CrashHandover::privateFolder()));
+    const QString file = SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(SoftwareVersion(2, 7, 7, 0), 4313));
+    QFile keyFile(file);
+    QVERIFY(keyFile.open(QIODevice::WriteOnly));
+    keyFile.close();
+    QCOMPARE(::shmget(::ftok(QFile::encodeName(file).constData(), 'Q'), 0, 0), -1);
+    SharedClientRecord::removeAbandonedRecords();
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(keyFile.open(QIODevice::ReadWrite));
+    QVERIFY(keyFile.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    keyFile.close();
+    SharedClientRecord::removeAbandonedRecords();
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 // Another user who guessed the segment's IPC key (it is the key file's inode, device and 'Q')
