@@ -41,7 +41,7 @@ QPoint ControllerDelegate::lockPosition(const QRect &cell) const
 void ControllerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() == StatusColumn && !index.data(ControllerModel::LoginSatisfiedRole).toBool()
+    if (index.column() == ControllerModel::StatusColumn && !index.data(ControllerModel::LoginSatisfiedRole).toBool()
         && !m_lock.isNull())
         painter->drawPixmap(lockPosition(option.rect), m_lock);
 }

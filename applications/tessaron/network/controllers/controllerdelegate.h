@@ -1,7 +1,5 @@
 #pragma once
 
-#include "network/model/controllermodel.h"
-
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -13,8 +11,6 @@ class ControllerDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    static constexpr int StatusColumn = ControllerModel::StatusColumn;
-
     explicit ControllerDelegate(QObject *parent = nullptr);
     ~ControllerDelegate() override;
 
