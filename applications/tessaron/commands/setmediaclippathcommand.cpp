@@ -4,6 +4,7 @@
 #include "commands/mediacommandoperations.h"
 #include "model/displaynames.h"
 #include "model/mediaclip.h"
+#include "model/mediaclipusage.h"
 #include "model/mediaclipmodel.h"
 #include "model/mediaresource.h"
 #include "model/mediaresourceusage.h"
@@ -67,6 +68,23 @@ std::vector<qint32> SetMediaClipPathCommand::clipIds() const
     return ids;
 }
 
+QString SetMediaClipPathCommand::inUseQuestion(qint32 clipId)
+{
+    // What plays the clip is what the new file reaches: the user is told which playlists.
+    QStringList names;
+    const Archive::ObjectPtr<Vesk::MediaClipUsage> usage =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::MediaClipUsage, 0);
+    if (usage) {
+        for (const auto &[playlist, count] : usage->playlistsOfClip(clipId))
+            names << QStringLiteral("\"%1\"").arg(Vesk::playlistName(playlist));
+    }
+    if (names.size() == 1)
+        return QCoreApplication::translate("MediaCommands", "This clip is played by the playlist %1.\nDo you wish to continue?")
+            .arg(names.first());
+    return QCoreApplication::translate("MediaCommands", "This clip is played by the playlists %1.\nDo you wish to continue?")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 bool SetMediaClipPathCommand::canExecute() const
 {
     const Relink &first = m_relinks.front();
@@ -78,11 +96,9 @@ bool SetMediaClipPathCommand::canExecute() const
     if (store->hasSameContent(clip->resourceUuid(), first.entry.path))
         return false;
     if (VeskOperations::isMediaClipUsed(first.clipId)
-        && MessagePrompt::question(
-               nullptr, QCoreApplication::translate("MediaCommands", "Items are in use"),
-               QCoreApplication::translate("MediaCommands",
-                                           "Other media clips are using this piece of media.\nDo you wish to continue?"),
-               QString(), MessagePrompt::Yes | MessagePrompt::No, MessagePrompt::No)
+        && MessagePrompt::question(nullptr, QCoreApplication::translate("MediaCommands", "Items are in use"),
+                                   inUseQuestion(first.clipId), QString(), MessagePrompt::Yes | MessagePrompt::No,
+                                   MessagePrompt::No)
                != MessagePrompt::Yes)
         return false;
     if (resourceFileExists(*store, clip->resourceUuid()) || !otherClipMissing(first.clipId))

@@ -29,6 +29,8 @@ protected:
     void afterSuccess() override;
 
 private:
+    // The question asked before a clip that playlists play gets another file, naming them.
+    static QString inUseQuestion(qint32 clipId);
     struct Relink
     {
         qint32 clipId;

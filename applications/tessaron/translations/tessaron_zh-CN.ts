@@ -1691,12 +1691,6 @@ You can only import one revision of a project.</source>
         <translation>设置媒体剪辑路径</translation>
     </message>
     <message>
-        <source>Other media clips are using this piece of media.
-Do you wish to continue?</source>
-        <translation>其他媒体剪辑也在使用此媒体。
-是否继续？</translation>
-    </message>
-    <message>
         <source>There are other missing media clips.</source>
         <translation>还有其他缺失的媒体剪辑。</translation>
     </message>
@@ -1707,6 +1701,18 @@ Do you wish to continue?</source>
     <message>
         <source>Set Override View Background Image</source>
         <translation>设置覆盖视图背景图像</translation>
+    </message>
+    <message>
+        <source>This clip is played by the playlist %1.
+Do you wish to continue?</source>
+        <translation>此剪辑由播放列表 %1 播放。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>This clip is played by the playlists %1.
+Do you wish to continue?</source>
+        <translation>此剪辑由播放列表 %1 播放。
+是否继续？</translation>
     </message>
 </context>
 <context>

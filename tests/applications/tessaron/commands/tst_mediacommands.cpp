@@ -17,6 +17,7 @@
 #include "commands/setplaylistpanoramacommand.h"
 #include "lx_objects/objectfolder.h"
 #include "model/folderoperations.h"
+#include "model/displaynames.h"
 #include "model/mediaclip.h"
 #include "model/mediaclipmodel.h"
 #include "model/mediaclipoperations.h"
@@ -598,7 +599,8 @@ void tst_MediaCommands::relinkQuestions()
     QCOMPARE(prompt.questions.size(), 1);
     QCOMPARE(prompt.questions.at(0).title, QStringLiteral("Items are in use"));
     QCOMPARE(prompt.questions.at(0).text,
-             QStringLiteral("Other media clips are using this piece of media.\nDo you wish to continue?"));
+             QStringLiteral("This clip is played by the playlist \"%1\".\nDo you wish to continue?")
+                 .arg(Vesk::playlistName(qint32(m_library.p))));
     QCOMPARE(stack()->count(), 0);
     // Y is not in use and its file exists: relinked without a question; the old file's use goes.
     const QUuid old = clip(m_library.y)->resourceUuid();
