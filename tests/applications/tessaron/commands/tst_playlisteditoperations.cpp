@@ -16,6 +16,8 @@
 
 #include "commandroundtrip.h"
 
+#include "streams/registry.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void refusedEdits_data();
     void refusedEdits();
     void timelineTakesTheMode();
+    void everyKindHasAMaker();
     void mainStackEditsKeepClipUsage();
     void clearingTheNameHandsANumber();
     void renameToTheSameNameIsRefused();
@@ -400,6 +403,29 @@ void tst_PlaylistEditOperations::timelineTakesTheMode()
     QVERIFY(placeOperation<Playlist>(nullptr, qint32(m_show.playlistA),
                                      new SetPlayActionsTypeOp(Playlist::Main, 1, PlayAction::Timeline, QVariant())));
     QCOMPARE(describe(*stored(m_show.playlistA), Playlist::Main), (QStringList{"delay 0", "timeline 0", "timeline 1"}));
+}
+
+// The type change makes every kind of action the registry knows, so none is refused.
+void tst_PlaylistEditOperations::everyKindHasAMaker()
+{
+    int kinds = 0;
+    for (quint32 code = 0; code < 1000; ++code) {
+        if (!Archive::Registry::hasFactory(code))
+            continue;
+        std::unique_ptr<PlayAction> action;
+        try {
+            action = Archive::Registry::makeAs<PlayAction>(code);
+        } catch (const std::runtime_error &) {
+            continue; // a class of another family
+        }
+        if (!action)
+            continue;
+        const std::unique_ptr<PlayAction> made(SetPlayActionsTypeOp::newAction(quint8(action->kind()), QVariant()));
+        QVERIFY2(made, qPrintable(QStringLiteral("no maker for kind %1").arg(action->kind())));
+        QCOMPARE(made->kind(), action->kind());
+        ++kinds;
+    }
+    QVERIFY(kinds >= 6);
 }
 
 // On the main stack the location's clip usage and media resources follow the media actions:
