@@ -128,6 +128,8 @@ private Q_SLOTS:
 
     void workerCount_data();
     void workerCount();
+    void encoderThreadsFollowThePicture_data();
+    void encoderThreadsFollowThePicture();
     void cropFilter_data();
     void cropFilter();
     void ffmpegGetsItsArguments_data();
@@ -448,6 +450,29 @@ void tst_PlaylistBuilder::workerCount()
     PlaylistBuilder::create(ideal);
     QCOMPARE(builder().workerCount(), workers);
     QCOMPARE(PlaylistBuilder::workerCountFor(ideal), workers);
+}
+
+// A thread per half a million pixels, to the nearest, never more than the slices libavcodec
+// would cut nor fewer than one.
+void tst_PlaylistBuilder::encoderThreadsFollowThePicture_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("1.4 threads' worth") << QSize(1000, 700) << 32 << 1;
+    QTest::newRow("1.6 threads' worth rounds up") << QSize(1000, 800) << 32 << 2;
+    QTest::newRow("full HD") << QSize(1920, 1080) << 32 << 4;
+    QTest::newRow("4K, at the slices' bound") << QSize(3840, 2160) << 32 << 16;
+    QTest::newRow("one macroblock row") << QSize(64, 16) << 32 << 1;
+    QTest::newRow("one processor") << QSize(1920, 1080) << 1 << 1;
+}
+
+void tst_PlaylistBuilder::encoderThreadsFollowThePicture()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, processors);
+    QFETCH(int, threads);
+    QCOMPARE(VideoTranscode::encoderThreads(picture, processors), threads);
 }
 
 void tst_PlaylistBuilder::cropFilter_data()
