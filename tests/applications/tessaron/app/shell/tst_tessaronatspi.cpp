@@ -3,7 +3,8 @@
 // controller and a Sync run to its end, every step found by accessible name and role and done
 // through the accessibility bus alone (atspipath.py). The program runs on its own X screen, D-Bus
 // session and accessibility bus, in a network of its own with loopback alone, beside simulated
-// controllers (atspisession.sh).
+// controllers (atspisession.sh). Then a schedule is made, opened, moved and deleted on the Schedule
+// view the same way, Return on the calendar its one key.
 #include "model/loginsalts.h"
 #include "network/discoverycontroller.h"
 #include "net/networksettings.h"

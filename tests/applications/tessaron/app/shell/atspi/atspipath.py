@@ -3,9 +3,11 @@
 
 New location from the launch dialog, the Controllers view, a project imported through the file
 dialog (its path typed, its button pressed), a login to each controller (the password typed, OK
-pressed) and Sync, until the sync dialog says every controller synced. Each step finds its
+pressed) and Sync, until the sync dialog says every controller synced; then a schedule made,
+opened, moved and deleted on the Schedule view. Each step finds its
 control by accessible name and role among the showing objects of the program (found by its
-process id) and uses AT-SPI actions and editable text only: no pointer, no key, no coordinates.
+process id) and uses AT-SPI actions and editable text only, and on the calendar the Return key a keyboard user
+presses: no pointer, no coordinates.
 
 Every wait is bounded. On a failure it prints what the program's tree held, and exits 1.
 ATSPI_PATH_DUMP=1 prints the tree at the end as well, ATSPI_PATH_SCREENSHOT=file saves the screen.
@@ -289,11 +291,81 @@ def run(arguments):
                   if results.queryTable().getColumnDescription(c) == "Status")
     if len(rows) != arguments.controllers or any(row[status] != "Sync complete" for row in rows):
         raise PathFailed("the dialog's rows are not all \"Sync complete\"")
+    close = program.find("Close", BUTTON, within=dialog) or program.find("Cancel", BUTTON, within=dialog)
+    if close is None:
+        raise PathFailed("the sync dialog has no Close or Cancel")
+    press(close)
+    program.wait("the sync dialog closed", lambda: program.find(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)) is None,
+                 STEP)
+    schedule_path(program)
+
     # For a person to look at: the tree and the screen as the walk left them.
     if os.environ.get("ATSPI_PATH_DUMP"):
         program.dump()
     if os.environ.get("ATSPI_PATH_SCREENSHOT"):
         subprocess.run(["import", "-window", "root", os.environ["ATSPI_PATH_SCREENSHOT"]], check=False, timeout=30)
+
+
+def key(keysym):
+    """One key pressed and let go, as the keyboard sends it to the focused window."""
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    pump()
+
+
+RETURN = 0xff0d
+
+
+def occurrence(program, calendar, times):
+    return next((item for item in children(calendar) if safe(item.getRole) == pyatspi.ROLE_LIST_ITEM
+                 and safe(lambda: item.name, "").endswith(times)), None)
+
+
+def save_dialog(program):
+    dialog = program.wait("schedule dialog", lambda: next(
+        (w for w in program.windows() if safe(w.getRole) == pyatspi.ROLE_DIALOG
+         and program.find("Save", BUTTON, within=w)), None), STEP)
+    return dialog, program.find("Save", BUTTON, within=dialog)
+
+
+def schedule_path(program):
+    """A schedule made by Return on a day, opened by its Open action, moved two hours by its start
+    time typed in the dialog, and deleted by its menu's action."""
+    say("step: the Schedule view")
+    do_action(program.wait_for("Schedule", TAB_OR_BUTTON), ["Press", "press", "click", "Toggle"])
+    # A schedule starts a playlist: one made first, from the playlist list.
+    press(program.wait_for("New unscheduled playlist...", BUTTON), blocking_ok=True)
+    dialog, save = save_dialog(program)
+    press(save)
+    program.wait("the playlist dialog closed", lambda: program.find("Save", BUTTON) is None, STEP)
+    calendar = program.wait_for("Calendar", (pyatspi.ROLE_LIST,))
+    calendar.queryComponent().grabFocus()
+    program.wait("the calendar focused", lambda: calendar.getState().contains(pyatspi.STATE_FOCUSED), STEP)
+    before = calendar.childCount
+
+    say("step: Return on the focused day makes a schedule")
+    key(RETURN)
+    dialog, save = save_dialog(program)
+    press(save)
+    made = program.wait("an occurrence from 12:00 to 15:00",
+                        lambda: occurrence(program, calendar, "12:00 to 15:00"), STEP)
+    say("  made:", describe(made))
+
+    say("step: Open it and move it by the dialog")
+    do_action(made, ["Open"], blocking_ok=True)
+    dialog, save = save_dialog(program)
+    start = program.wait_for("Start time", (pyatspi.ROLE_SPIN_BUTTON,), within=dialog)
+    shown = lambda: safe(lambda: start.queryText().getText(0, -1), "")
+    say("  start time reads", repr(shown()))
+    type_text(start, shown().replace("12:00", "14:00", 1))
+    program.wait("the start time reading 14:00", lambda: shown().startswith("14:00"), STEP // 4)
+    press(save)
+    moved = program.wait("the occurrence moved to 14:00", lambda: occurrence(program, calendar, "14:00 to 17:00"),
+                         STEP)
+
+    say("step: delete it by its menu's action")
+    do_action(moved, ["Delete schedule event"])
+    program.wait("the occurrence gone", lambda: calendar.childCount == before
+                 and occurrence(program, calendar, "14:00 to 17:00") is None, STEP)
 
 
 def enabled(accessible):
