@@ -306,6 +306,9 @@ void VeskPreferencesWidget::onLanguageChosen()
 void VeskPreferencesWidget::showEvent(QShowEvent *event)
 {
     loadEditors();
+    // The layout's minimum lets editors shrink below their texts; the dialog opens at the size
+    // its texts in this language ask.
+    resize(size().expandedTo(sizeHint()));
     QDialog::showEvent(event);
 }
 
@@ -363,6 +366,8 @@ void VeskPreferencesWidget::retranslate()
     scheduleStartTimeEdit->setDisplayFormat(QStringLiteral("h a"));
     syncTimeEdit->setLocale(QLocale());
     syncTimeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    if (isVisible())
+        resize(size().expandedTo(sizeHint()));
 }
 
 void VeskPreferencesWidget::restoreDefaults()

@@ -2,13 +2,16 @@
 // desktop's 1920 x 1080, no window manager): a popped-out view opens apart from the windows
 // already open and on the screen; the smallest main window fits the small screen; at the default
 // window size the texts of the views, the controllers table's titles, the month view's links and
-// the sync dialog's tabs show whole. Screenshots of the whole screen are written into
+// the sync dialog's tabs and the Preferences show whole, the last in English and in Chinese. Screenshots of the whole screen are written into
 // WINDOWS_SCREENSHOT_DIR when it is set. One application object per process, in a private home.
 #include "applicationtestrun.h"
 #include "app/location/archiveproject.h"
 #include "app/shell/mainwindowsgui.h"
 #include "app/shell/tessaronapp.h"
+#include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
+#include "app/veskpreferences.h"
+#include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/undocontroller.h"
@@ -28,15 +31,18 @@
 #include "schedules/scheduleviewwidget.h"
 #include "settings/versionedsettings.h"
 
+#include "modaldialogs.h"
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 #include "synctestsite.h"
 
 #include "archive/edittransaction.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionToolButton>
@@ -67,6 +73,34 @@ void removeGeometry()
     }
 }
 
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The language as the user leaves it for the next start: stored, and set.
+void useLanguage(const QString &language)
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::Language, language);
+    TessaronApp::instance()->setLanguage(language);
+    settle();
+}
+
+void addLanguages()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Chinese") << QStringLiteral("zh-CN");
+}
+
+QString tag()
+{
+    return QString::fromLatin1(QTest::currentDataTag()).toLower();
+}
+
 void shoot(const QString &name)
 {
     const QString folder = qEnvironmentVariable("WINDOWS_SCREENSHOT_DIR");
@@ -95,6 +129,8 @@ private Q_SLOTS:
     void controllersTitlesShowWhole();
     void monthLinkShowsItsText();
     void syncDialogTabsShowWhole();
+    void preferencesOpenAtTheirSize_data();
+    void preferencesOpenAtTheirSize();
     void cleanupTestCase();
 
 private:
@@ -370,6 +406,43 @@ void tst_TessaronWindows::syncDialogTabsShowWhole()
     shoot(QStringLiteral("sync"));
     dialog->close();
     QTRY_VERIFY(!dialog || !dialog->isVisible());
+}
+
+void tst_TessaronWindows::preferencesOpenAtTheirSize_data()
+{
+    addLanguages();
+}
+
+// The Preferences, opened in the language of the last start, are as large as their texts ask:
+// no label or check box is narrower than its text.
+void tst_TessaronWindows::preferencesOpenAtTheirSize()
+{
+    QFETCH(QString, language);
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    useLanguage(language);
+    QSize shown;
+    QSize wanted;
+    QStringList clipped;
+    ModalDialogs::onNextModal<VeskPreferencesWidget>([&](VeskPreferencesWidget *dialog) {
+        settle();
+        shown = dialog->size();
+        wanted = dialog->sizeHint();
+        for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !(qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)))
+                continue;
+            if (widget->width() < widget->sizeHint().width())
+                clipped.append(QStringLiteral("%1: %2 < %3").arg(widget->objectName()).arg(widget->width()).arg(widget->sizeHint().width()));
+        }
+        shoot(QStringLiteral("preferences-") + tag());
+        dialog->reject();
+    });
+    StrellApp::preferencesAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    useLanguage(QString());
+    QVERIFY2(shown.width() >= wanted.width() && shown.height() >= wanted.height(),
+             qPrintable(QStringLiteral("%1 x %2 < %3 x %4").arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height())));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char **argv)
