@@ -129,6 +129,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <cstdlib>
 #include <functional>
@@ -1296,7 +1297,9 @@ void dragPayloadSeeds()
                                  "timeline-toggle"};
     for (int row = 0; row < palette.rowCount(); ++row) {
         const std::unique_ptr<QMimeData> data(palette.mimeData({palette.index(row, 0)}));
-        writeSeed(QStringLiteral("playactionpayload"), QLatin1String(names[row]), data->data(data->formats().value(0)));
+        // A kind added to the palette later still gets a seed, under its row number.
+        const QString name = row < int(std::size(names)) ? QLatin1String(names[row]) : QStringLiteral("kind-%1").arg(row);
+        writeSeed(QStringLiteral("playactionpayload"), name, data->data(data->formats().value(0)));
     }
 
     MediaClipFolderPayload payload;

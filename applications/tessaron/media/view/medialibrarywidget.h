@@ -11,7 +11,7 @@
 
 class ArchiveObjectEvent;
 namespace Archive {
-struct ArrayChangeSignal;
+class ArrayChangeSignal;
 }
 class BreadcrumbWidget;
 class MediaLibraryDelegate;
