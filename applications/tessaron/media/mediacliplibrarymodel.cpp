@@ -444,6 +444,9 @@ ObjectFolderModel::Row MediaClipLibraryModel::makeItemRow(const Archive::ObjectT
             if (!thumbnail.isEmpty() && QFileInfo::exists(thumbnail) && QFileInfo::exists(info)) {
                 entry->thumbnailPath = thumbnail;
                 entry->info.meta = MediaClipAnalysis::readClipMeta(MediaClipAnalysis::readJsonFile(info));
+                // Written before the container's rate stood in for a stream without one.
+                if ((entry->info.meta.content & 2) && entry->info.meta.bitrate <= 0)
+                    analyse = resource;
             } else {
                 analyse = resource;
             }

@@ -345,7 +345,16 @@ int VideoDecoder::threadCount() const
 
 double VideoDecoder::bitrateKbps() const
 {
-    return m_codec ? double(m_codec->bit_rate) / 1000.0 : 0.0;
+    if (!m_codec)
+        return 0.0;
+    // Matroska, WebM and MPEG transport streams give no rate per stream: the container's is
+    // then the nearest there is.
+    qint64 rate = m_codec->bit_rate;
+    if (rate <= 0 && m_format && m_videoStream >= 0)
+        rate = m_format->streams[m_videoStream]->codecpar->bit_rate;
+    if (rate <= 0 && m_format)
+        rate = m_format->bit_rate;
+    return rate > 0 ? double(rate) / 1000.0 : 0.0;
 }
 
 void VideoDecoder::setOutputFormat(int format)

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void audioOnlyOpensAsAudio();
     void codecNameIsTheCodecs_data();
     void codecNameIsTheCodecs();
+    void bitrateIsTheStreamsElseTheContainers_data();
+    void bitrateIsTheStreamsElseTheContainers();
     void truncatedFileFailsWithoutFrames();
     void inputsNamedInsideTheFileAreRefused_data();
     void inputsNamedInsideTheFileAreRefused();
@@ -410,6 +412,44 @@ void tst_VideoDecoder::codecNameIsTheCodecs()
         QVERIFY(decoder.open(path));
         QCOMPARE(decoder.codecName(), probed);
     }
+}
+
+void tst_VideoDecoder::bitrateIsTheStreamsElseTheContainers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    const QStringList x264{"-c:v", "libx264", "-preset", "ultrafast"};
+    QTest::newRow("H.264 in MP4") << "rate.mp4" << x264;
+    QTest::newRow("H.264 in MKV") << "rate.mkv" << x264;
+    QTest::newRow("VP8 in WebM") << "rate.webm" << QStringList{"-c:v", "libvpx", "-deadline", "realtime"};
+    QTest::newRow("MPEG-2 in TS") << "rate.ts" << QStringList{"-c:v", "mpeg2video"};
+    QTest::newRow("MPEG-4 in MOV") << "rate.mov" << QStringList{"-c:v", "mpeg4"};
+}
+
+// The library's bit rate is the video stream's as ffprobe reads it, and the container's where
+// the container keeps none per stream (Matroska, WebM, transport streams): never 0 for a video.
+void tst_VideoDecoder::bitrateIsTheStreamsElseTheContainers()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    const QString path = clip(name);
+    MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=2"), options);
+    const auto probe = [&path](const QString &entry) {
+        return QString::fromUtf8(MediaTest::runTool(QStringLiteral("ffprobe"),
+                                                    {QStringLiteral("-v"), QStringLiteral("error"),
+                                                     QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                                     QStringLiteral("-show_entries"), entry, QStringLiteral("-of"),
+                                                     QStringLiteral("csv=p=0"), path}))
+            .trimmed();
+    };
+    bool perStream = false;
+    qint64 expected = probe(QStringLiteral("stream=bit_rate")).toLongLong(&perStream);
+    if (!perStream || expected <= 0)
+        expected = probe(QStringLiteral("format=bit_rate")).toLongLong();
+    QVERIFY2(expected > 0, qPrintable(name));
+    VideoDecoder decoder;
+    QVERIFY(decoder.open(path));
+    QCOMPARE(decoder.bitrateKbps(), double(expected) / 1000.0);
 }
 
 // The index was read at opening; the frames it names are gone.
