@@ -1121,6 +1121,7 @@ void tst_PlaylistBuilder::badRegionDoesNotHideAnother_data()
     // Beyond the right edge, but of a size that fits: ffmpeg moves it inside, in either run.
     const QRect inside(200, 0, 160, 120);
     QTest::newRow("region wider than the picture") << QRect(0, 0, 480, 120) << QString() << 2 << false;
+    QTest::newRow("region taller than the picture") << QRect(0, 0, 160, 360) << QString() << 2 << false;
     QTest::newRow("shared run fails, each alone is fine")
         << inside << "case \"$*\" in *filter_complex*) exit 1;; esac" << 4 << true;
     QTest::newRow("one output refused")
