@@ -20,6 +20,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace {
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void zsyncClientFetches();
     void keepAliveBetweenRequests();
     void stopEndsKeptAndHalfSentRequests();
+    void peerGoneEndsTheAnswer();
     void zsyncScatteredEditsUseFewRequests();
     void idlePeersDoNotStall_data();
     void idlePeersDoNotStall();
@@ -983,6 +985,56 @@ void tst_SyncServer::stopEndsKeptAndHalfSentRequests()
     const HttpTest::Reply again = HttpTest::request(m_port, "GET", "/common/three.bin");
     QVERIFY2(again.complete, again.describe());
     QCOMPARE(again.body, m_threeThousand);
+}
+
+namespace {
+
+// Bytes this process has read through system calls so far (files and sockets).
+qint64 bytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A peer that resets the connection in the middle of a large answer ends it: the rest of the
+// file is not read for nobody.
+void tst_SyncServer::peerGoneEndsTheAnswer()
+{
+    const qint64 size = qint64(1) << 30;
+    const QString path = contentFolder() + QStringLiteral("/common/large.bin");
+    {
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(size)); // sparse: nothing to write, quick to read
+    }
+    const qint64 before = bytesReadByThisProcess();
+    QVERIFY(before >= 0);
+    {
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, m_port);
+        QVERIFY(peer.waitForConnected(5000));
+        peer.write("GET /common/large.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(peer.waitForReadyRead(10000));
+        QVERIFY(peer.read(12).startsWith("HTTP/1.1 200"));
+        // Closed with unread bytes and no lingering: the server's next writes fail.
+        const linger abort{1, 0};
+        QCOMPARE(::setsockopt(int(peer.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+        peer.abort();
+    }
+    // The workers have ended once the server has stopped, this answer's among them.
+    SyncServer::instance()->stop();
+    const qint64 read = bytesReadByThisProcess() - before;
+    QFile::remove(path);
+    QVERIFY(SyncServer::instance()->start(contentFolder()));
+    QVERIFY2(read < size / 4, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
 // zsync fetching 300 scattered changed blocks asks for up to 20 ranges a request and gets them
