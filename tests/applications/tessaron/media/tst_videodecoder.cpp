@@ -50,6 +50,8 @@ private Q_SLOTS:
     void frameSizeChangingMidStream();
     void decoderThreadsAreBounded_data();
     void decoderThreadsAreBounded();
+    void fastDecodingKeepsTheReferences_data();
+    void fastDecodingKeepsTheReferences();
 
 private:
     QString clip(const QString &name) const { return m_dir.filePath(name); }
@@ -850,6 +852,65 @@ void tst_VideoDecoder::decoderThreadsAreBounded()
     QVERIFY2(extra <= (threads == 1 ? 0 : threads), qPrintable(QString::number(extra)));
     decoder.close();
     QCOMPARE(decoder.threadCount(), 0);
+}
+
+
+void tst_VideoDecoder::fastDecodingKeepsTheReferences_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<qint64>("position");
+
+    const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-g"),
+                            QStringLiteral("25"), QStringLiteral("-bf"), QStringLiteral("2")};
+    const QStringList h264{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("25")};
+    const QStringList pOnly{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
+                            QStringLiteral("25"), QStringLiteral("-bf"), QStringLiteral("0")};
+    // 960 ms is the last frame of the first group, so every picture of it leads there.
+    QTest::newRow("MPEG-2 with B pictures, end of a group") << "fast2.mkv" << mpeg2 << qint64(960);
+    QTest::newRow("MPEG-2 with B pictures, middle of a group") << "fast2.mkv" << mpeg2 << qint64(1480);
+    QTest::newRow("H.264 with B pictures, end of a group") << "fast.mkv" << h264 << qint64(960);
+    QTest::newRow("H.264 with B pictures, middle of a group") << "fast.mkv" << h264 << qint64(1480);
+    QTest::newRow("H.264, P pictures only") << "fastp.mkv" << pOnly << qint64(1480);
+}
+
+// Fast decoding may drop what no later picture refers to, never a picture the target is built on:
+// the frame it delivers is the exact decoder's, give or take the skipped loop filter.
+void tst_VideoDecoder::fastDecodingKeepsTheReferences()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(qint64, position);
+    const QString path = clip(name);
+    if (!QFileInfo::exists(path))
+        MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=2,hue=H=2*PI*t"), options);
+
+    const auto frameAt = [&](bool fast, qint64 *at) {
+        VideoDecoder decoder;
+        decoder.setThreadCount(1);
+        decoder.setFastDecoding(fast);
+        QByteArray pixels;
+        if (!decoder.open(path))
+            return pixels;
+        decoder.decodeFrame(position, QSize(), [&](qint64 time, const Image &image) {
+            *at = time;
+            for (int y = 0; y < image.height(); ++y)
+                pixels.append(reinterpret_cast<const char *>(image.data() + y * image.stride()), image.width() * 4);
+        });
+        return pixels;
+    };
+    qint64 exactAt = -1;
+    qint64 fastAt = -1;
+    const QByteArray exact = frameAt(false, &exactAt);
+    const QByteArray fast = frameAt(true, &fastAt);
+    QVERIFY(!exact.isEmpty());
+    QCOMPARE(fastAt, exactAt);
+    QCOMPARE(fast.size(), exact.size());
+    qint64 difference = 0;
+    for (int i = 0; i < exact.size(); ++i)
+        difference += qAbs(int(quint8(exact[i])) - int(quint8(fast[i])));
+    const double mean = double(difference) / exact.size();
+    QVERIFY2(mean < 2.0, qPrintable(QStringLiteral("mean difference %1").arg(mean)));
 }
 
 #include "tst_videodecoder.moc"
