@@ -560,6 +560,10 @@ void tst_VideoDecoder::unknownColourMatrixCountsAsUnspecified_data()
     QTest::newRow("H.264 VUI, matrix 200")
         << "matrix200.mkv" << QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-bsf:v"),
                                           QStringLiteral("h264_metadata=matrix_coefficients=200")};
+    // The first code past FFmpeg's table.
+    QTest::newRow("MPEG-2, matrix 15")
+        << "matrix15.ts" << QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-colorspace"),
+                                         QStringLiteral("15")};
     QTest::newRow("MPEG-2 full range, matrix 255")
         << "matrix255.mpg" << QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-colorspace"),
                                           QStringLiteral("255"), QStringLiteral("-color_range"), QStringLiteral("2")};
