@@ -27,6 +27,7 @@
 #include "model/citymodel.h"
 #include "model/draftelprojectchangeevent.h"
 #include "model/timezonemodel.h"
+#include "notifications/notificationcontroller.h"
 #include "programhome.h"
 #include "schedules/scheduleviewwidget.h"
 #include "recordingprompt.h"
@@ -38,6 +39,8 @@
 #include "streams/productconstants.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -52,6 +55,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QResource>
 #include <QSharedMemory>
 #include <QTcpServer>
@@ -434,6 +438,110 @@ int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
     return 0;
 }
 
+// The crash monitor the program started for itself: "velmora_monitor <pid> ...".
+qint64 monitorOf(qint64 program)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.size() >= 2 && arguments.at(0).endsWith("velmora_monitor")
+            && arguments.at(1) == QByteArray::number(program))
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// From the launch dialog of a real start: kills the program's monitor, and the one that replaces
+// it, and waits for a third; prints every notification posted ("notice:<id> <change> <type>|<text>"),
+// each new monitor ("monitor:<n>"), any modal window ("modal:<class>") and the notices again in
+// Chinese ("notice-zh:<text>"), then leaves with Exit.
+class MonitorKiller : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_dialog) {
+            if (auto *dialog = qobject_cast<LaunchDialog *>(watched)) {
+                m_dialog = dialog;
+                QTimer::singleShot(0, dialog, [this] { start(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    void start()
+    {
+        m_listener = NotificationController::addListener(
+            [this](int id, NotificationController::SignalType change, void *) {
+                const std::shared_ptr<Notification> notice = NotificationController::notification(id);
+                m_posted.append(id);
+                printLine(QStringLiteral("notice:%1 %2 %3|%4")
+                              .arg(id)
+                              .arg(int(change))
+                              .arg(notice ? notice->type : -1)
+                              .arg(notice && notice->text ? notice->text() : QString()));
+            },
+            this);
+        m_waited.start();
+        poll();
+    }
+
+    void poll()
+    {
+        const qint64 monitor = monitorOf(QCoreApplication::applicationPid());
+        if (monitor > 0 && !m_monitors.contains(monitor)) {
+            m_monitors.append(monitor);
+            printLine(QStringLiteral("monitor:%1").arg(m_monitors.size()));
+            if (m_monitors.size() == 3)
+                return finish();
+            ::kill(pid_t(monitor), SIGKILL);
+        }
+        if (m_waited.elapsed() > 60000) {
+            printLine(QStringLiteral("timed out"));
+            return finish();
+        }
+        QTimer::singleShot(20, m_dialog, [this] { poll(); });
+    }
+
+    void finish()
+    {
+        // The replacement was started, and any notice posted, in the one event that saw the
+        // monitor end: nothing of the last kill is still to come.
+        QCoreApplication::processEvents();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != m_dialog && window->isVisible() && window->isModal())
+                printLine(QStringLiteral("modal:") + QString::fromLatin1(window->metaObject()->className()));
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != m_dialog)
+            printLine(QStringLiteral("active-modal:") + QString::fromLatin1(modal->metaObject()->className()));
+        NotificationController::removeListener(m_listener);
+        TessaronApp::instance()->setLanguage(QStringLiteral("zh-CN"));
+        for (int id : m_posted) {
+            const std::shared_ptr<Notification> notice = NotificationController::notification(id);
+            printLine(QStringLiteral("notice-zh:") + (notice && notice->text ? notice->text() : QString()));
+        }
+        TessaronApp::instance()->setLanguage(QString());
+        m_dialog->onExitClicked();
+    }
+
+    LaunchDialog *m_dialog = nullptr;
+    int m_listener = -1;
+    QList<int> m_posted;
+    QList<qint64> m_monitors;
+    QElapsedTimer m_waited;
+};
+
+void killMonitorsOfMainStart()
+{
+    static MonitorKiller killer;
+    qApp->installEventFilter(&killer);
+}
+
 // Installed as the entry makes the application: the launch dialog reports the crash record
 // and is left with Exit.
 void watchMainStart()
@@ -462,6 +570,11 @@ int runRole(int argc, char **argv)
         // Through the program's own entry, which makes the crash client before the application.
         ChildArguments arguments(argc, argv, 3);
         qAddPreRoutine(watchMainStart);
+        return startProgram(arguments);
+    }
+    if (role == "main-kill-monitors") {
+        ChildArguments arguments(argc, argv, 3);
+        qAddPreRoutine(killMonitorsOfMainStart);
         return startProgram(arguments);
     }
     if (role == "exit") {
@@ -575,6 +688,31 @@ private Q_SLOTS:
         QVERIFY(run.lines.contains(QStringLiteral("record-name:Tessaron")));
         QVERIFY(run.lines.contains(QStringLiteral("record-tag:53756c64")));
         QVERIFY2(run.lines.contains(QStringLiteral("record-holders:3")), qPrintable(run.lines.join(QLatin1Char('|'))));
+    }
+
+    // A monitor killed while the program runs is replaced, and the program says so once, in a
+    // notification and no box, in the user's language; a replacement killed in turn is replaced
+    // again without a second notice.
+    void monitorThatDiesIsReplacedAndToldOnce()
+    {
+        const Run run = runChild({QStringLiteral("main-kill-monitors")});
+        QCOMPARE(run.exitCode, 0);
+        const QString lines = run.lines.join(QLatin1Char('|'));
+        QVERIFY2(run.errors.contains(QStringLiteral("Registered with crash dump server")), qPrintable(run.errors));
+        QVERIFY2(run.lines.contains(QStringLiteral("monitor:3")), qPrintable(lines + run.errors));
+        QStringList notices = run.lines.filter(QRegularExpression(QStringLiteral("^notice:")));
+        QCOMPARE(notices.size(), 1);
+        // Added (0), of the warning type, worded for a replacement that runs.
+        QVERIFY2(QRegularExpression(QStringLiteral("^notice:-?\\d+ 0 2\\|The crash monitor stopped; a new one now watches Tessaron\\.$"))
+                     .match(notices.first())
+                     .hasMatch(),
+                 qPrintable(notices.first()));
+        QCOMPARE(run.lines.filter(QRegularExpression(QStringLiteral("^notice-zh:"))),
+                 QStringList{QStringLiteral("notice-zh:") + QString::fromUtf8("崩溃监视程序已停止；新的监视程序已接管 Tessaron。")});
+        QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^(modal|active-modal|box|detailed|asked|question):"))).isEmpty(),
+                 qPrintable(lines));
+        // The Exit of the launch dialog ended the program, as it always does.
+        QVERIFY(!run.lines.contains(QStringLiteral("timed out")));
     }
 
     // A second start is refused with the box and exit code 0 without running; once the holder
