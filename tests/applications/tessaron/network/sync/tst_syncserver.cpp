@@ -152,6 +152,7 @@ private Q_SLOTS:
     void keepAliveBetweenRequests();
     void stopEndsKeptAndHalfSentRequests();
     void peerGoneEndsTheAnswer();
+    void stopDoesNotWaitForIdlePeers();
     void zsyncScatteredEditsUseFewRequests();
     void idlePeersDoNotStall_data();
     void idlePeersDoNotStall();
@@ -1035,6 +1036,27 @@ void tst_SyncServer::peerGoneEndsTheAnswer()
     QFile::remove(path);
     QVERIFY(SyncServer::instance()->start(contentFolder()));
     QVERIFY2(read < size / 4, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
+// Quitting does not wait for the workers' polls: a peer kept idle on its connection ends with
+// the stop, long before the server would drop it as idle, and the port is closed.
+void tst_SyncServer::stopDoesNotWaitForIdlePeers()
+{
+    HttpTest::Connection kept(m_port);
+    const HttpTest::Reply first = kept.request("GET", "/common/three.bin");
+    QVERIFY2(first.complete, first.describe());
+    QElapsedTimer stopping;
+    stopping.start();
+    SyncServer::instance()->stop();
+    const qint64 took = stopping.elapsed();
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, m_port);
+    const bool refused = !late.waitForConnected(5000);
+    const bool keptClosed = kept.closedByPeer(5000);
+    QVERIFY(SyncServer::instance()->start(contentFolder()));
+    QVERIFY(refused);
+    QVERIFY(keptClosed);
+    QVERIFY2(took < SyncServer::keepAliveTimeoutMs, qPrintable(QStringLiteral("the stop took %1 ms").arg(took)));
 }
 
 // zsync fetching 300 scattered changed blocks asks for up to 20 ranges a request and gets them
