@@ -77,6 +77,8 @@ private Q_SLOTS:
     void cleanup();
     void typedDates_data();
     void typedDates();
+    void typedDateRange_data();
+    void typedDateRange();
     void typedTimes_data();
     void typedTimes();
     void typedTextIsTakenWithoutReturn_data();
@@ -244,6 +246,36 @@ void tst_TypedFields::typedDates()
         QVERIFY(!edit->refusal().isEmpty());
         QCOMPARE(edit->date(), before);
     }
+}
+
+void tst_TypedFields::typedDateRange_data()
+{
+    QTest::addColumn<QString>("text");
+    // Invalid: refused.
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("the first day") << "01/04/2026" << QDate(2026, 4, 1);
+    QTest::newRow("the day before the first") << "31/03/2026" << QDate();
+    QTest::newRow("the last day") << "30/04/2026" << QDate(2026, 4, 30);
+    QTest::newRow("the day after the last") << "01/05/2026" << QDate();
+}
+
+// The field's own range, both ends of it open to typing.
+void tst_TypedFields::typedDateRange()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    TypedDateEdit edit;
+    edit.setLocale(QLocale(QStringLiteral("en_GB")));
+    edit.setDateRange(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    const QDate before(2026, 4, 15);
+    edit.setDate(before);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QSignalSpy refused(&edit, &TypedDateEdit::typingRefused);
+    type(&edit, text);
+    QCOMPARE(refused.count(), date.isValid() ? 0 : 1);
+    QCOMPARE(edit.date(), date.isValid() ? date : before);
+    QCOMPARE(edit.refusal().isEmpty(), date.isValid());
 }
 
 void tst_TypedFields::typedTimes_data()
