@@ -170,7 +170,25 @@ QSize OrvikStyle::sizeFromContents(ContentsType type, const QStyleOption *option
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_SpinBox)
         result.rheight() -= 1;
+    if (type == CT_ToolButton && hasMenuArrowBesideText(option))
+        result.rwidth() += menuArrowRoom();
     return result;
+}
+
+// A tool button with a text that pops its menu up anywhere: its arrow stands beside the text.
+// Drawn in the corner, it sat under the text's last letter and read as an underscore
+// ("December_").
+bool OrvikStyle::hasMenuArrowBesideText(const QStyleOption *option)
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    return button && (button->features & QStyleOptionToolButton::HasMenu)
+           && !(button->features & QStyleOptionToolButton::MenuButtonPopup) && !button->text.isEmpty()
+           && button->toolButtonStyle != Qt::ToolButtonIconOnly;
+}
+
+int OrvikStyle::menuArrowRoom()
+{
+    return int(dpiScaled(11));
 }
 
 int OrvikStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
@@ -877,6 +895,29 @@ void OrvikStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     case CC_ComboBox:
         if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
             drawComboBox(combo, painter, widget);
+            return;
+        }
+        break;
+    case CC_ToolButton:
+        if (hasMenuArrowBesideText(option)) {
+            const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+            QStyleOptionToolButton panel(*button);
+            panel.features &= ~QStyleOptionToolButton::HasMenu;
+            panel.text.clear();
+            panel.icon = QIcon();
+            QProxyStyle::drawComplexControl(control, &panel, painter, widget);
+            QStyleOptionToolButton label(*button);
+            label.features &= ~QStyleOptionToolButton::HasMenu;
+            const int frame = proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget);
+            label.rect = button->rect.adjusted(frame, frame, -frame - menuArrowRoom(), -frame);
+            proxy()->drawControl(CE_ToolButtonLabel, &label, painter, widget);
+            QStyleOption arrow(*button);
+            const int side = int(dpiScaled(7));
+            // Right after the text, where the button is wider than it asks.
+            const int textRight = label.rect.center().x() + (button->fontMetrics.horizontalAdvance(button->text) + 1) / 2;
+            const int left = std::min(label.rect.right() + 1, textRight + int(dpiScaled(3)));
+            arrow.rect = QRect(left, button->rect.center().y() - side / 2, side, side);
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
             return;
         }
         break;

@@ -65,6 +65,8 @@ public:
 
 private:
     void drawArrow(const QStyleOption *option, QPainter *painter, int rotation) const;
+    static bool hasMenuArrowBesideText(const QStyleOption *option);
+    static int menuArrowRoom();
     void drawTabShape(const QStyleOptionTab *tab, QPainter *painter) const;
     void drawTabLabel(const QStyleOptionTab *tab, QPainter *painter, const QWidget *widget) const;
     void drawProgressContents(const QStyleOptionProgressBar *bar, QPainter *painter) const;

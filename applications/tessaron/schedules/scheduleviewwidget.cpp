@@ -344,7 +344,8 @@ void ScheduleViewWidget::showCalendar()
 {
     {
         const QSignalBlocker blocker(m_calendar.get());
-        m_calendar->setSelectedDate(m_currentView->date());
+        // The month view's grid starts in the month before; the picker opens on the month named.
+        m_calendar->setSelectedDate(m_currentView == m_monthView ? m_monthView->monthDate() : m_currentView->date());
     }
     // The popover lives until the user dismisses it; every pick moves the view meanwhile.
     Popover::showPopover(m_calendar.get(), this, m_titleButton->geometry(), Qt::BottomEdge, false);

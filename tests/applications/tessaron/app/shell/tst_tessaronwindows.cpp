@@ -2,7 +2,8 @@
 // desktop's 1920 x 1080, no window manager): a popped-out view opens apart from the windows
 // already open and on the screen; the smallest main window fits the small screen; at the default
 // window size the texts of the views, the controllers table's titles, the month view's links and
-// the sync dialog's tabs and the Preferences show whole, the last in English and in Chinese. Screenshots of the whole screen are written into
+// the sync dialog's tabs show whole, and the date picker's month and the Preferences in English and
+// in Chinese. Screenshots of the whole screen are written into
 // WINDOWS_SCREENSHOT_DIR when it is set. One application object per process, in a private home.
 #include "applicationtestrun.h"
 #include "app/location/archiveproject.h"
@@ -17,6 +18,7 @@
 #include "commands/undocontroller.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
+#include "gui_kit/popover.h"
 #include "gui_kit/screenscaling.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
@@ -40,6 +42,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,6 +132,8 @@ private Q_SLOTS:
     void controllersTitlesShowWhole();
     void monthLinkShowsItsText();
     void syncDialogTabsShowWhole();
+    void datePickerNamesTheMonth_data();
+    void datePickerNamesTheMonth();
     void preferencesOpenAtTheirSize_data();
     void preferencesOpenAtTheirSize();
     void cleanupTestCase();
@@ -406,6 +411,92 @@ void tst_TessaronWindows::syncDialogTabsShowWhole()
     shoot(QStringLiteral("sync"));
     dialog->close();
     QTRY_VERIFY(!dialog || !dialog->isVisible());
+}
+
+void tst_TessaronWindows::datePickerNamesTheMonth_data()
+{
+    addLanguages();
+}
+
+// The range title opens the date picker on the month shown: its month and year read as the
+// language names them, nothing added, and have the room their text needs.
+void tst_TessaronWindows::datePickerNamesTheMonth()
+{
+    QFETCH(QString, language);
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    useLanguage(language);
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    schedule()->setViewMode(2);
+    schedule()->showDate(QDate(2026, 12, 24));
+    auto *title = schedule()->findChild<QToolButton *>(QStringLiteral("titleButton"));
+    QVERIFY(title);
+    QTRY_VERIFY(title->isVisible());
+    // One a failed row left open would keep the next from opening.
+    Popover::closeAllPopovers();
+    QTest::mouseClick(title, Qt::LeftButton);
+    QCalendarWidget *calendar = schedule()->calendar();
+    QTRY_VERIFY(calendar->isVisible());
+    shoot(QStringLiteral("date-picker-") + tag());
+    QCOMPARE(calendar->monthShown(), 12);
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    auto *year = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    QVERIFY(month && year);
+    const QLocale locale;
+    QCOMPARE(month->text(), locale.standaloneMonthName(12, QLocale::LongFormat));
+    QCOMPARE(year->text(), QStringLiteral("2026"));
+    for (QToolButton *button : {month, year}) {
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                 qPrintable(QStringLiteral("%1: %2 > %3")
+                                .arg(button->text())
+                                .arg(button->fontMetrics().horizontalAdvance(button->text()))
+                                .arg(button->width())));
+    }
+    // The month's menu arrow stands beside the name, level with it, not under its last letter.
+    const QImage drawn = month->grab().toImage();
+    const QRgb background = drawn.pixel(1, 1);
+    const auto ink = [&](int x, int y) {
+        const QRgb pixel = drawn.pixel(x, y);
+        return std::abs(qGray(pixel) - qGray(background)) > 60;
+    };
+    QVector<std::pair<int, int>> rows(drawn.width(), {drawn.height(), -1});
+    for (int x = 0; x < drawn.width(); ++x) {
+        for (int y = 0; y < drawn.height(); ++y) {
+            if (ink(x, y))
+                rows[x] = {std::min(rows[x].first, y), std::max(rows[x].second, y)};
+        }
+    }
+    int arrowRight = drawn.width() - 1;
+    while (arrowRight > 0 && rows[arrowRight].second < 0)
+        --arrowRight;
+    int arrowLeft = arrowRight;
+    while (arrowLeft > 0 && rows[arrowLeft - 1].second >= 0)
+        --arrowLeft;
+    int textTop = drawn.height();
+    int textBottom = -1;
+    for (int x = 0; x < arrowLeft - 1; ++x) {
+        textTop = std::min(textTop, rows[x].first);
+        textBottom = std::max(textBottom, rows[x].second);
+    }
+    int arrowTop = drawn.height();
+    int arrowBottom = -1;
+    for (int x = arrowLeft; x <= arrowRight; ++x) {
+        arrowTop = std::min(arrowTop, rows[x].first);
+        arrowBottom = std::max(arrowBottom, rows[x].second);
+    }
+    QVERIFY2(textBottom >= 0 && arrowBottom >= 0 && arrowLeft > 0 && rows[arrowLeft - 1].second < 0
+                 && std::abs((arrowTop + arrowBottom) - (textTop + textBottom)) <= 4,
+             qPrintable(QStringLiteral("text rows %1-%2, arrow columns %3-%4 rows %5-%6")
+                            .arg(textTop)
+                            .arg(textBottom)
+                            .arg(arrowLeft)
+                            .arg(arrowRight)
+                            .arg(arrowTop)
+                            .arg(arrowBottom)));
+    Popover::closeAllPopovers();
+    QTRY_VERIFY(!calendar->isVisible());
+    schedule()->setViewMode(0);
+    useLanguage(QString());
 }
 
 void tst_TessaronWindows::preferencesOpenAtTheirSize_data()
