@@ -150,6 +150,7 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter_data()
     QTest::newRow("monitor stopped") << QStringLiteral("stopped");
     QTest::newRow("monitor not executable") << QStringLiteral("not executable");
     QTest::newRow("monitor missing") << QStringLiteral("missing");
+    QTest::newRow("monitor refuses") << QStringLiteral("refuses");
 }
 
 // Whatever keeps the monitor from writing the dump, the program's own handler writes it and
@@ -160,9 +161,15 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
     QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
     QVERIFY(place.isValid());
     QString folder = m_monitorFolder;
-    if (monitor == QLatin1String("not executable") || monitor == QLatin1String("missing")) {
+    if (monitor == QLatin1String("not executable") || monitor == QLatin1String("missing")
+        || monitor == QLatin1String("refuses")) {
         folder = place.path();
         QVERIFY(QFile::copy(m_monitorFolder + QStringLiteral("/velmora_reporter"), folder + QStringLiteral("/velmora_reporter")));
+        if (monitor == QLatin1String("refuses")) {
+            const QString standIn = folder + QStringLiteral("/velmora_monitor");
+            QVERIFY(QFile::copy(QStringLiteral(STRELL_TEST_SOURCE_DIR) + QStringLiteral("/refusingmonitor.py"), standIn));
+            QVERIFY(QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
         if (monitor == QLatin1String("not executable")) {
             QVERIFY(QFile::copy(m_monitorFolder + QStringLiteral("/velmora_monitor"), folder + QStringLiteral("/velmora_monitor")));
             QVERIFY(QFile::setPermissions(folder + QStringLiteral("/velmora_monitor"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -184,7 +191,9 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
         if (monitorPid > 0)
             ::kill(pid_t(monitorPid), SIGKILL);
     });
-    if (folder == m_monitorFolder) {
+    if (monitor == QLatin1String("refuses")) {
+        QVERIFY2(out.contains("client active"), out.constData());
+    } else if (folder == m_monitorFolder) {
         QVERIFY2(out.contains("client active"), out.constData());
         if (monitor == QLatin1String("stopped")) {
             QVERIFY(StoppedProcess::stop(monitorPid));
