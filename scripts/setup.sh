@@ -9,7 +9,7 @@ if [ "$(id -u)" -eq 0 ] && ! id -u strell-test >/dev/null 2>&1; then
 fi
 
 packages=(
-  g++ clang cmake ninja-build ccache pkg-config git
+  g++ clang libclang-rt-14-dev llvm cmake ninja-build ccache pkg-config git
   qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qttools5-dev qttools5-dev-tools
   qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtgraphicaleffects qml-module-qtqml-models2
   libqt5svg5-dev
