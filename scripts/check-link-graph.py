@@ -74,9 +74,9 @@ LAYERS = [
 # The layers whose libraries no library links, only executables.
 EXECUTABLES_ONLY_LAYERS = {"shell"}
 
-# Libraries that only executables link, in no layer: the fuzz targets' shared code and a test's
-# compile check.
-EXECUTABLE_SUPPORT = {"strell_fuzz_support", "streams_without_gui"}
+# Libraries that only executables link, in no layer: the fuzz targets' shared code, a test's
+# compile check and a test's image plugin.
+EXECUTABLE_SUPPORT = {"strell_fuzz_support", "streams_without_gui", "liarimage"}
 
 # Compiled resource files: every library may link them, and they link Qt Core only.
 RESOURCE_LIBRARIES = {"tessaron_languages"}

@@ -58,7 +58,7 @@ LAYERS_OF_PROLOGUE = [
 LAYERS_RULE = ("check-link-graph: broken rule: a library links only libraries of its own layer or "
                "a lower one:")
 SHELL_RULE = ("check-link-graph: broken rule: the shell (tessaron_shell) and the executables' "
-              "support libraries (streams_without_gui, strell_fuzz_support) are linked by "
+              "support libraries (liarimage, streams_without_gui, strell_fuzz_support) are linked by "
               "executables only, by no library:")
 PLACED_RULE = ("check-link-graph: broken rule: every project library has a layer of LAYERS in "
                "scripts/check-link-graph.py (place each in the layer that its links and its "

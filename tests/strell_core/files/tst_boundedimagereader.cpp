@@ -18,6 +18,8 @@ private Q_SLOTS:
     void bounds_data();
     void bounds();
     void scaledReadKeepsTheAskedSize();
+    void decodedLargerThanItsHeaderIsRefused_data();
+    void decodedLargerThanItsHeaderIsRefused();
 };
 
 namespace {
@@ -104,6 +106,24 @@ void tst_BoundedImageReader::scaledReadKeepsTheAskedSize()
     BoundedImageReader reader(encoded(QSize(40, 20), "PNG"), BoundedImageReader::Pictures);
     QCOMPARE(reader.format(), QByteArray("png"));
     QCOMPARE(reader.read(QSize(10, 5)).size(), QSize(10, 5));
+}
+
+void tst_BoundedImageReader::decodedLargerThanItsHeaderIsRefused_data()
+{
+    QTest::addColumn<QSize>("scaled");
+    QTest::newRow("at its size") << QSize();
+    QTest::newRow("scaled") << QSize(2, 2);
+}
+
+// A decoder that decodes more than its header gave (here one that lies, 64 x 64 for 4 x 4) has
+// its picture dropped: the bounds were checked on the header's size.
+void tst_BoundedImageReader::decodedLargerThanItsHeaderIsRefused()
+{
+    QFETCH(QSize, scaled);
+    QCoreApplication::addLibraryPath(QStringLiteral(LIAR_PLUGINS));
+    BoundedImageReader reader(QByteArrayLiteral("BMLIAR") + QByteArray(64, '\0'), BoundedImageReader::Pictures);
+    QCOMPARE(reader.size(), QSize(4, 4));
+    QVERIFY(reader.read(scaled).isNull());
 }
 
 QTEST_MAIN(tst_BoundedImageReader)
