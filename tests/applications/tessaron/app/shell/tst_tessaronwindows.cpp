@@ -2,24 +2,28 @@
 // desktop's 1920 x 1080, no window manager): a popped-out view opens apart from the windows
 // already open and on the screen; the smallest main window fits the small screen; at the default
 // window size the texts of the views, the controllers table's titles, the month view's links and
-// the sync dialog's tabs show whole, and the date picker's month and the Preferences in English and
-// in Chinese. Screenshots of the whole screen are written into
+// the sync dialog's tabs, the date picker's month, the Preferences and the playlist editor's action
+// list show whole, in English and in Chinese. Screenshots of the whole screen are written into
 // WINDOWS_SCREENSHOT_DIR when it is set. One application object per process, in a private home.
 #include "applicationtestrun.h"
 #include "app/location/archiveproject.h"
 #include "app/shell/mainwindowsgui.h"
 #include "app/shell/tessaronapp.h"
+#include "app/objecteditrequestevent.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskpreferences.h"
 #include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/importdraftelprojectscommand.h"
+#include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"
+#include "commands/view/undodialog.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/screenscaling.h"
+#include "gui_kit/shrinkwrappedlistview.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
 #include "model/schedule.h"
@@ -28,8 +32,11 @@
 #include "model/scheduleoperations.h"
 #include "network/controllers/projectsviewwidget.h"
 #include "network/syncview/controllersyncwidget.h"
+#include "playlists/playlisteditorwidget.h"
+#include "playlists/playlistpickerwidget.h"
 #include "playlists/playlistviewwidget.h"
 #include "schedules/schedulegridview.h"
+#include "schedules/scheduleitemeditor.h"
 #include "schedules/scheduleviewwidget.h"
 #include "settings/versionedsettings.h"
 
@@ -46,6 +53,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionToolButton>
@@ -136,6 +144,8 @@ private Q_SLOTS:
     void datePickerNamesTheMonth();
     void preferencesOpenAtTheirSize_data();
     void preferencesOpenAtTheirSize();
+    void actionListShowsWholeTexts_data();
+    void actionListShowsWholeTexts();
     void cleanupTestCase();
 
 private:
@@ -533,6 +543,82 @@ void tst_TessaronWindows::preferencesOpenAtTheirSize()
     useLanguage(QString());
     QVERIFY2(shown.width() >= wanted.width() && shown.height() >= wanted.height(),
              qPrintable(QStringLiteral("%1 x %2 < %3 x %4").arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height())));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+}
+
+void tst_TessaronWindows::actionListShowsWholeTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("inScheduleDialog");
+    QTest::newRow("playlist dialog, English") << QString() << false;
+    QTest::newRow("playlist dialog, Chinese") << QStringLiteral("zh-CN") << false;
+    QTest::newRow("schedule dialog, English") << QString() << true;
+    QTest::newRow("schedule dialog, Chinese") << QStringLiteral("zh-CN") << true;
+}
+
+// The playlist editor's action list, as the editor opens on its own or in the schedule dialog
+// for a new playlist: every action's name, "Release timeline" the longest, fits its row beside
+// its icon.
+void tst_TessaronWindows::actionListShowsWholeTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, inScheduleDialog);
+    VeskWindow *primary = open();
+    QVERIFY(primary);
+    useLanguage(language);
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    QStringList clipped;
+    QStringList texts;
+    QString longest;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        settle();
+        longest = QCoreApplication::translate("PlayActionTypeModel", "Release timeline");
+        if (inScheduleDialog) {
+            QTest::mouseClick(schedule()->itemEditor()->picker()->newButton, Qt::LeftButton);
+            settle();
+        }
+        PlaylistEditorWidget *editor =
+            inScheduleDialog ? schedule()->itemEditor()->playlistEditor() : schedule()->playlistEditor();
+        ShrinkWrappedListView *list = editor->actionList();
+        if (!list->isVisible())
+            clipped.append(QStringLiteral("the action list is not shown"));
+        QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QString text = index.data().toString();
+            texts.append(text);
+            const QRect rect = list->visualRect(index);
+            // Beside the icon, with the margins the delegate leaves around both.
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            const int room = rect.intersected(list->viewport()->rect()).width() - list->iconSize().width() - 4 * margin;
+            const int needed = list->fontMetrics().horizontalAdvance(text);
+            if (needed > room)
+                clipped.append(QStringLiteral("%1: %2 > %3").arg(text).arg(needed).arg(room));
+        }
+        shoot(QStringLiteral("action-list-") + tag().replace(QLatin1String(", "), QLatin1String("-")).replace(QLatin1Char(' '), QLatin1Char('-')));
+        dialog->cancelButton()->click();
+    });
+    if (inScheduleDialog) {
+        schedule()->createSchedule(QDateTime(QDate(2026, 12, 24), QTime(17, 0)), 3600, true);
+    } else {
+        Archive::ObjectId id = Archive::NoObject;
+        {
+            Archive::EditTransaction transaction(0);
+            Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
+            const quint32 number = language.isEmpty() ? 42 : 43;
+            playlist->setNumber(number);
+            playlist->setName(QStringLiteral("Morning"));
+            VeskOperations::claimNumber(Vesk::ShowArray::Playlist, number, false);
+            id = VeskOperations::addPlaylist(playlist).first;
+            transaction.commit();
+        }
+        ObjectEditRequestEvent request(Vesk::ShowArray::Playlist, id);
+        QCoreApplication::sendEvent(app(), &request);
+    }
+    QCOMPARE(ModalDialogs::missed(), 0);
+    useLanguage(QString());
+    QVERIFY2(texts.contains(longest), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(longest == QStringLiteral("Release timeline"), language.isEmpty());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 
