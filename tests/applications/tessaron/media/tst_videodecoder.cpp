@@ -86,6 +86,10 @@ void tst_VideoDecoder::properties_data()
     QTest::newRow("specified FCC is kept") << "testsrc2=size=720x576:rate=25:duration=1"
                                           << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("fcc")})
                                           << QSize(720, 576) << 25.0 << qint64(1000) << 4 << 4;
+    QTest::newRow("specified SMPTE 240M, MPEG-2's last, is kept")
+        << "testsrc2=size=720x576:rate=25:duration=1"
+        << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("smpte240m")}) << QSize(720, 576) << 25.0
+        << qint64(1000) << 7 << 7;
     QTest::newRow("specified beyond MPEG-2 is 2")
         << "testsrc2=size=720x576:rate=25:duration=1"
         << (ffv1 + QStringList{QStringLiteral("-colorspace"), QStringLiteral("ycgco")}) << QSize(720, 576) << 25.0
