@@ -185,6 +185,17 @@ bool push(ArchiveCommand *command)
 }
 
 // A new playlist named name on the panorama, playing the clip, stored as the editor's Apply does.
+// Imports the project file through the program's Load wq2 road, the chooser answering with it;
+// the id of the location's reference to the project, or -1.
+qint32 importProject(ScriptedFileChooser &chooser, const QString &projectFile)
+{
+    chooser.answers = {{projectFile}};
+    if (!push(new ImportDraftelProjectsCommand(QString())))
+        return -1;
+    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
+    return references.next() ? qint32(references.current()->objectId()) : -1;
+}
+
 bool addPlaylist(const QString &name, qint32 panorama, qint32 clip)
 {
     const Archive::ObjectPtr<Vesk::Playlist> playlist = VeskOperations::makePlaylist(false);
@@ -235,6 +246,7 @@ private Q_SLOTS:
 private:
     TessaronApp *app() const { return TessaronApp::instance(); }
     void ensureOpen();
+    bool startNewLocation();
 
     QTemporaryDir m_dir;
     QList<SyncTestSite::Unit> m_units;
@@ -277,6 +289,19 @@ void tst_TessaronSync::ensureOpen()
         return;
     QVERIFY(app()->newProject());
     app()->setModifiedState(false);
+}
+
+// Closes the open location, unsaved, and starts a new one marked unmodified.
+bool tst_TessaronSync::startNewLocation()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    if (!app()->newProject())
+        return false;
+    app()->setModifiedState(false);
+    return true;
 }
 
 // Where the program is put together, everything the engine asks for is there: the widget forms
@@ -438,12 +463,7 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     QFETCH(QString, source);
     QFETCH(AfterImport, afterImport);
     QFETCH(QString, reason);
-    if (app()->project() && app()->project()->databaseId() != -1) {
-        app()->setModifiedState(false);
-        app()->closeProject(nullptr);
-    }
-    QVERIFY(app()->newProject());
-    app()->setModifiedState(false);
+    QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
@@ -451,11 +471,8 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     QTemporaryDir files;
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
     QVERIFY(!projectFile.isEmpty());
-    chooser.answers = {{projectFile}};
-    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
-    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
-    QVERIFY(references.next());
-    const qint32 projectId = qint32(references.current()->objectId());
+    const qint32 projectId = importProject(chooser, projectFile);
+    QVERIFY(projectId >= 0);
 
     const QString day = files.filePath(QStringLiteral("day.mp4"));
     const QString night = files.filePath(QStringLiteral("night.mp4"));
@@ -568,12 +585,7 @@ void tst_TessaronSync::controllerLostDuringSync()
     QFETCH(bool, comesBack);
     static int played = 0;
     const int n = played++;
-    if (app()->project() && app()->project()->databaseId() != -1) {
-        app()->setModifiedState(false);
-        app()->closeProject(nullptr);
-    }
-    QVERIFY(app()->newProject());
-    app()->setModifiedState(false);
+    QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
@@ -715,12 +727,7 @@ QString fetchedMedia(const SyncTestSite::Unit &unit, Archive::ObjectId instance)
 // size, the Controllers view shows the new name, and the next Sync builds the new size.
 void tst_TessaronSync::updateFollowsTheChangedProject()
 {
-    if (app()->project() && app()->project()->databaseId() != -1) {
-        app()->setModifiedState(false);
-        app()->closeProject(nullptr);
-    }
-    QVERIFY(app()->newProject());
-    app()->setModifiedState(false);
+    QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
@@ -738,11 +745,8 @@ void tst_TessaronSync::updateFollowsTheChangedProject()
     const QList<QSize> oldSizes{QSize(160, 120), QSize(64, 48)};
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, oldNames, true, oldSizes);
     QVERIFY(!projectFile.isEmpty());
-    chooser.answers = {{projectFile}};
-    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
-    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
-    QVERIFY(references.next());
-    const qint32 projectId = qint32(references.current()->objectId());
+    const qint32 projectId = importProject(chooser, projectFile);
+    QVERIFY(projectId >= 0);
 
     const QString clipFile = files.filePath(QStringLiteral("hall.mp4"));
     MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
@@ -853,11 +857,7 @@ QString libraryRow(const QString &name)
 // within seconds, with no reopen, the library shows the new picture's size.
 void tst_TessaronSync::clipFileThatComesBackIsFound()
 {
-    if (app()->project() && app()->project()->databaseId() != -1) {
-        app()->setModifiedState(false);
-        app()->closeProject(nullptr);
-    }
-    QVERIFY(app()->newProject());
+    QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
@@ -865,11 +865,8 @@ void tst_TessaronSync::clipFileThatComesBackIsFound()
     QTemporaryDir files;
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
     QVERIFY(!projectFile.isEmpty());
-    chooser.answers = {{projectFile}};
-    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
-    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
-    QVERIFY(references.next());
-    const qint32 projectId = qint32(references.current()->objectId());
+    const qint32 projectId = importProject(chooser, projectFile);
+    QVERIFY(projectId >= 0);
     const QString clipFile = files.filePath(QStringLiteral("lobby.mp4"));
     const QString kept = files.filePath(QStringLiteral("kept.mp4"));
     MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
@@ -954,12 +951,7 @@ QMap<QString, qint64> fetchedBytes(const SimulatedController &sim, int first, co
 // its crop gets the name it had, and the controller, which holds that file, fetches none of it.
 void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
 {
-    if (app()->project() && app()->project()->databaseId() != -1) {
-        app()->setModifiedState(false);
-        app()->closeProject(nullptr);
-    }
-    QVERIFY(app()->newProject());
-    app()->setModifiedState(false);
+    QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
     ScriptedFileChooser chooser;
@@ -968,11 +960,8 @@ void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true,
                                                            {QSize(80, 60), QSize(80, 60)});
     QVERIFY(!projectFile.isEmpty());
-    chooser.answers = {{projectFile}};
-    QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
-    Archive::ObjectIterator references = Archive::objectIterator(Vesk::ShowArray::Project, 0);
-    QVERIFY(references.next());
-    const qint32 projectId = qint32(references.current()->objectId());
+    const qint32 projectId = importProject(chooser, projectFile);
+    QVERIFY(projectId >= 0);
     const QString clipFile = files.filePath(QStringLiteral("foyer.mp4"));
     MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=2"));
     QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
