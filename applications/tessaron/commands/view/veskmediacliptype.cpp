@@ -88,9 +88,10 @@ QStringList MediaClipType::mediaFilePatterns()
 
 QString MediaClipType::fileFilter()
 {
-    return QCoreApplication::translate("VeskMediaLibrary", "Media files (%1)")
-               .arg(mediaFilePatterns().join(QLatin1Char(' ')))
-           + QStringLiteral(";;") + QCoreApplication::translate("VeskMediaLibrary", "All files (*.*)");
+    // All files comes first: the media patterns leave out formats that import fine (.mkv, .webm, .ts, .png).
+    return QCoreApplication::translate("VeskMediaLibrary", "All files (*.*)") + QStringLiteral(";;")
+           + QCoreApplication::translate("VeskMediaLibrary", "Media files (%1)")
+                 .arg(mediaFilePatterns().join(QLatin1Char(' ')));
 }
 
 } // namespace VeskMediaLibrary

@@ -19,6 +19,7 @@
 
 #include "filetesthelpers.h"
 #include "gui_kit/shellservices.h"
+#include "scriptedfilechooser.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void pasteBeyondCapacity();
     void dropsPushCommands();
     void importDialog();
+    void importDialogOffersAllFilesFirst();
     void importRefusedLeavesNoCommand();
     void replaceDialog();
     void folders();
@@ -212,8 +214,8 @@ void tst_MediaLibraryStrategies::importDialog()
     QCOMPARE(shell.asked.at(0).caption, QStringLiteral("Select media to import"));
     QCOMPARE(shell.asked.at(0).key, QStringLiteral("File/LastMediaClip"));
     QVERIFY(shell.asked.at(0).multiple);
-    QVERIFY(shell.asked.at(0).filter.startsWith(QStringLiteral("Media files (*.asf *.avi *.divx ")));
-    QVERIFY(shell.asked.at(0).filter.endsWith(QStringLiteral(" *.jpg *.jpeg);;All files (*.*)")));
+    QVERIFY(shell.asked.at(0).filter.startsWith(QStringLiteral("All files (*.*);;Media files (*.asf *.avi *.divx ")));
+    QVERIFY(shell.asked.at(0).filter.endsWith(QStringLiteral(" *.jpg *.jpeg)")));
     shell.files = QStringList{file(QStringLiteral("b.mp4"))};
     type.create(Archive::ObjectId(m_folder), nullptr);
     QCOMPARE(stack()->count(), 1);
@@ -226,6 +228,27 @@ void tst_MediaLibraryStrategies::importDialog()
     QCOMPARE(filter->sourceModel(), static_cast<QAbstractItemModel *>(MediaClipModel::instance()));
     QCOMPARE(filter->filterCaseSensitivity(), Qt::CaseInsensitive);
     QVERIFY(dynamic_cast<ObjectFolderFilterModel *>(filter.get()));
+}
+
+// .mkv, .webm, .ts and .png import but are not among the media patterns, so the dialogs open on All files.
+void tst_MediaLibraryStrategies::importDialogOffersAllFilesFirst()
+{
+    ScriptedFileChooser chooser;
+    VeskMediaLibrary::MediaClipType type;
+    type.create(Archive::ObjectId(m_folder), nullptr);
+    type.replace(Archive::ObjectId(m_clip), nullptr);
+    QCOMPARE(stack()->count(), 0);
+    QCOMPARE(chooser.shown.size(), 2);
+    for (const ScriptedFileChooser::Shown &shown : qAsConst(chooser.shown)) {
+        const QStringList filters = shown.filter.split(QStringLiteral(";;"));
+        QCOMPARE(filters.size(), 2);
+        QCOMPARE(filters.at(0), QStringLiteral("All files (*.*)"));
+        QCOMPARE(shown.selectedFilter, QStringLiteral("All files (*.*)"));
+        QVERIFY(filters.at(1).startsWith(QStringLiteral("Media files (*.asf *.avi ")));
+    }
+    QCOMPARE(chooser.shown.at(0).caption, QStringLiteral("Select media to import"));
+    QVERIFY(chooser.shown.at(0).multiple);
+    QVERIFY(!chooser.shown.at(1).multiple);
 }
 
 void tst_MediaLibraryStrategies::importRefusedLeavesNoCommand()
