@@ -737,6 +737,10 @@ Remove the address if no controller is routed.</source>
         <translation>此控制器运行的项目不正确</translation>
     </message>
     <message>
+        <source>This controller is running a different revision of the project</source>
+        <translation>此控制器运行的是该项目的其他修订版本</translation>
+    </message>
+    <message>
         <source>Building media for controller</source>
         <translation>正在为控制器生成媒体</translation>
     </message>

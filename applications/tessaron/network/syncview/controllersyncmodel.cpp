@@ -157,8 +157,10 @@ QVariant ControllerSyncModel::statusText(const Row &row) const
     case NeedsLogin:
         return tr("This controller requires authentication");
     case OtherProject:
-    case OtherRevision:
         return tr("This controller is not running the correct project");
+    case OtherRevision:
+        // The project is right; only its revision differs, which the user mends differently.
+        return tr("This controller is running a different revision of the project");
     case BuildingMedia:
         return tr("Building media for controller");
     case Syncing:

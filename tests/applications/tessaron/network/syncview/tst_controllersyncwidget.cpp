@@ -122,7 +122,7 @@ void tst_ControllerSyncWidget::statusTexts_data()
     QTest::newRow("different network") << 3 << "This controller is on a different network" << true;
     QTest::newRow("needs login") << 4 << "This controller requires authentication" << true;
     QTest::newRow("other project") << 5 << "This controller is not running the correct project" << true;
-    QTest::newRow("other revision") << 6 << "This controller is not running the correct project" << true;
+    QTest::newRow("other revision") << 6 << "This controller is running a different revision of the project" << true;
     QTest::newRow("building media") << 7 << "Building media for controller" << false;
     QTest::newRow("failed") << 9 << "Sync failed" << true;
     QTest::newRow("timed out") << 10 << "Sync timed out" << true;
@@ -177,6 +177,9 @@ void tst_ControllerSyncWidget::initialState_data()
     NodeInfo otherRevision = online;
     otherRevision.status.projectRevision = 5;
     QTest::newRow("other revision") << otherRevision << true << 6;
+    NodeInfo olderRevision = online;
+    olderRevision.status.projectRevision = 3;
+    QTest::newRow("older revision of the right project") << olderRevision << true << 6;
 }
 
 void tst_ControllerSyncWidget::initialState()
