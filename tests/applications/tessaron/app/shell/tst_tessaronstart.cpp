@@ -22,6 +22,7 @@
 #include "app/veskwindow.h"
 #include "lx_objects/curvetables.h"
 #include "applicationtestrun.h"
+#include "crashprograms.h"
 #include "issuetesthelpers.h"
 #include "modaldialogs.h"
 #include "model/citymodel.h"
@@ -435,22 +436,6 @@ int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
     }
     TessaronApp::destroyInstance();
     printBoxes(prompt);
-    return 0;
-}
-
-// The crash monitor the program started for itself: "velmora_monitor <pid> ...".
-qint64 monitorOf(qint64 program)
-{
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        QFile file(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (arguments.size() >= 2 && arguments.at(0).endsWith("velmora_monitor")
-            && arguments.at(1) == QByteArray::number(program))
-            return entry.toLongLong();
-    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The built program's command line: help and wrong options end it before anything runs; the
 // user guide that its Help opens, beside it; and the dump its crash leaves, as gdb reads it.
+#include "crashprograms.h"
 #include "programhome.h"
 #include "stoppedprocess.h"
 
@@ -22,30 +23,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace {
-
-// The monitor the program started for itself: "velmora_monitor <pid> ...".
-// The crash program (velmora_monitor or velmora_reporter) started for the program.
-qint64 crashProgramOf(const QByteArray &name, qint64 program)
-{
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        QFile file(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (arguments.size() >= 2 && arguments.at(0).endsWith(name) && arguments.at(1) == QByteArray::number(program))
-            return entry.toLongLong();
-    }
-    return 0;
-}
-
-qint64 monitorOf(qint64 program)
-{
-    return crashProgramOf("velmora_monitor", program);
-}
-
-} // namespace
 
 class tst_VelmoraTessaron : public QObject
 {
