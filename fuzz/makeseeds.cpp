@@ -29,6 +29,7 @@
 #include "lx_objects/interface/interfacemanagerstate.h"
 #include "lx_objects/interface/interfaceskin.h"
 #include "lx_objects/interface/interfaceskinset.h"
+#include "lx_objects/interface/interfacelabel.h"
 #include "lx_objects/interface/interfacetheme.h"
 #include "lx_objects/interface/intskinproperty.h"
 #include "lx_objects/interface/newinterfacedata.h"
@@ -107,6 +108,8 @@
 #include "streams/softwareversion.h"
 #include "streams/textoutstream.h"
 #include "streams/textstreamnames.h"
+
+#include <limits>
 
 #include <QBuffer>
 #include <QColor>
@@ -600,6 +603,22 @@ void addHueTable(int db)
     transaction.commit();
 }
 
+// Labels whose rects have their corners at the int limits, both ways round: their width and
+// height do not fit an int, which the text writer once computed with QRect's own.
+void addExtremeLabels(int db)
+{
+    Archive::EditTransaction transaction(db);
+    constexpr int low = std::numeric_limits<int>::min();
+    constexpr int high = std::numeric_limits<int>::max();
+    for (const QRect &rect : {QRect(QPoint(low, low), QPoint(high, high)), QRect(QPoint(high, high), QPoint(low, low))}) {
+        auto *label = new InterfaceLabel;
+        label->geometry = rect;
+        label->text1 = QStringLiteral("Edge");
+        add(db, DraftelArray::InterfaceControl, label);
+    }
+    transaction.commit();
+}
+
 // Saves the database in both stream forms as the seeds of the two stream targets.
 void writeStreamSeeds(int db, const QString &name, bool textForm = true)
 {
@@ -633,6 +652,7 @@ void streamSeeds()
         {"nested-fixture-type", &FuzzSupport::makeImportedDatabase, &addNestedFixtureModel},
         {"tables", &FuzzSupport::makeImportedDatabase, &addTables},
         {"hue-table", &FuzzSupport::makeImportedDatabase, &addHueTable},
+        {"interface-label-extreme-rect", &FuzzSupport::makeImportedDatabase, &addExtremeLabels},
     };
     for (const Seed &seed : seeds) {
         const int db = startDatabase(seed.make, scratch->filePath(QStringLiteral("start")));
