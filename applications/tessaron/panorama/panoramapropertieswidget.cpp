@@ -23,6 +23,7 @@
 
 #include "archive/objectaccess.h"
 #include "archive/typediterator.h"
+#include "files/boundedimagereader.h"
 #include "utils/desktophelpers.h"
 
 #include <QAction>
@@ -222,7 +223,7 @@ void PanoramaPropertiesWidget::retranslate()
     backgroundImageBrowseButton->setToolTip(tr("Browse for background"));
     backgroundImageClearButton->setToolTip(tr("Clear background"));
     backgroundImageShowButton->setToolTip(tr("Show on disk"));
-    backgroundImageIssuesButton->setToolTip(tr("Image is not found"));
+    backgroundImageIssuesButton->setToolTip(imageIssue());
     const char *modes[ScaleModeCount] = {QT_TR_NOOP("Actual Size"), QT_TR_NOOP("Fit"), QT_TR_NOOP("Fill"),
                                          QT_TR_NOOP("Stretch")};
     for (int mode = 0; mode < ScaleModeCount; ++mode) {
@@ -457,7 +458,9 @@ void PanoramaPropertiesWidget::showImage(bool someImage)
     }
     // "Show" only where it can show the file; a missing file says so.
     backgroundImageShowButton->setVisible(common && isShowable(m_imageFile));
-    backgroundImageIssuesButton->setVisible(common && !QFileInfo::exists(m_imageFile));
+    const QString issue = common ? imageIssue() : QString();
+    backgroundImageIssuesButton->setToolTip(issue);
+    backgroundImageIssuesButton->setVisible(!issue.isEmpty());
     backgroundImageClearButton->setEnabled(common);
     backgroundModeLabel->setEnabled(common);
     backgroundModeComboBox->setEnabled(common);
@@ -597,6 +600,21 @@ void PanoramaPropertiesWidget::showBackgroundImage()
     if (m_backgroundImagePath.isEmpty() || !isShowable(m_imageFile))
         return;
     showInExplorer(QFileInfo(m_imageFile).absoluteFilePath());
+}
+
+// The scene draws nothing for a file the bounded reader refuses; this says which file and why.
+QString PanoramaPropertiesWidget::imageIssue() const
+{
+    if (!QFileInfo::exists(m_imageFile))
+        return tr("Image is not found");
+    BoundedImageReader reader(m_imageFile, BoundedImageReader::Pictures);
+    if (!reader.errorString().isEmpty())
+        return tr("The background image is not drawn. %1").arg(reader.errorString());
+    if (!BoundedImageReader::fitsImageSide(reader.size()))
+        return tr("The background image is not drawn. The image file %1 is larger than %2 pixels on a side.")
+            .arg(QFileInfo(m_imageFile).fileName())
+            .arg(BoundedImageReader::MaximumImageSide);
+    return QString();
 }
 
 void PanoramaPropertiesWidget::showImageIssue()

@@ -93,6 +93,7 @@ private:
     void applyGridColour(const RGBData &colour);
     void showBackgroundImage();
     void showImageIssue();
+    QString imageIssue() const;
 
     qint32 m_width = -1;
     qint32 m_height = -1;

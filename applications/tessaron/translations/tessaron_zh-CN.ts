@@ -2473,6 +2473,14 @@ Do you wish to continue?</source>
         <source>Snap to grid</source>
         <translation>对齐网格</translation>
     </message>
+    <message>
+        <source>The background image is not drawn. %1</source>
+        <translation>背景图像未绘制。%1</translation>
+    </message>
+    <message>
+        <source>The background image is not drawn. The image file %1 is larger than %2 pixels on a side.</source>
+        <translation>背景图像未绘制。图像文件 %1 的边长超过 %2 像素。</translation>
+    </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>

@@ -27,8 +27,10 @@
 #include "scriptedfilechooser.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,8 @@ private Q_SLOTS:
     void backgroundImage_data();
     void backgroundImage();
     void missingImageTellsWhy();
+    void refusedImageTellsWhy_data();
+    void refusedImageTellsWhy();
     void mixedValues();
     void colourDragIsOneStep();
     void formGoesWithItsEditsOpen();
@@ -639,6 +643,39 @@ void tst_PanoramaPropertiesWidget::missingImageTellsWhy()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("Image is not found"));
     QToolTip::hideText();
+}
+
+void tst_PanoramaPropertiesWidget::refusedImageTellsWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QImage wide(40000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(wide.save(&buffer, "PNG"));
+    QTest::newRow("wider than the side bound") << buffer.data() << QStringLiteral("40000");
+    QTest::newRow("a GIF named .png") << QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;")
+                                     << QStringLiteral("gif");
+}
+
+// A stored file the bounded reader refuses draws nothing; the issue button says which and why.
+void tst_PanoramaPropertiesWidget::refusedImageTellsWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString file = m_dir->filePath(QStringLiteral("refused.png"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(content), qint64(content.size()));
+    out.close();
+    editPanorama(m_first, [&](Vesk::Panorama &p) { p.setBackgroundImagePath(file); });
+    showForm(panoramas({m_first}));
+    QVERIFY(!m_form->backgroundImageIssuesButton->isHidden());
+    const QString tip = m_form->backgroundImageIssuesButton->toolTip();
+    QVERIFY2(tip.startsWith(QStringLiteral("The background image is not drawn.")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("refused.png")), qPrintable(tip));
+    QVERIFY2(tip.contains(reason, Qt::CaseInsensitive), qPrintable(tip));
 }
 
 // What a mixed selection shows beside the name, size and image.
