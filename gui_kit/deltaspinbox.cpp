@@ -1,5 +1,6 @@
 #include "gui_kit/deltaspinbox.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <climits>
@@ -31,6 +32,22 @@ void DeltaSpinBox::setDeltaMode(bool on)
         lineEdit()->setText(text());
     }
     blockSignals(wasBlocked);
+}
+
+bool DeltaSpinBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            // The text's own undo would hide the application's; what was typed is committed first so
+            // that Undo takes back exactly that.
+            if (!deltaMode)
+                interpretText();
+            event->ignore();
+            return false;
+        }
+    }
+    return QSpinBox::event(event);
 }
 
 void DeltaSpinBox::stepBy(int steps)

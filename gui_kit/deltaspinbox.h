@@ -23,6 +23,7 @@ Q_SIGNALS:
     void valueStepped(int steps);
 
 protected:
+    bool event(QEvent *event) override;
     StepEnabled stepEnabled() const override;
     QString textFromValue(int value) const override;
 

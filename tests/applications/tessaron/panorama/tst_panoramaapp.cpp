@@ -154,6 +154,7 @@ private Q_SLOTS:
     void escapeClosesAnOpenPopover();
     void pageShortcutsLeaveTypingAlone_data();
     void pageShortcutsLeaveTypingAlone();
+    void ctrlZAfterTypingInTheItemUndoesIt();
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -1025,6 +1026,43 @@ void tst_PanoramaApp::pageShortcutsLeaveTypingAlone()
     if (field != QLatin1String("name") && field != QLatin1String("width"))
         QVERIFY(!view->propertiesWidget()->isVisible());
     Popover::closeAllPopovers();
+}
+
+// Ctrl+Z in a field undoes the location's last edit, not only the field's text.
+void tst_PanoramaApp::ctrlZAfterTypingInTheItemUndoesIt()
+{
+    freshLocation();
+    VeskWindow *window = activeWindow();
+    QVERIFY(window);
+    QVERIFY(push(new CreatePanoramaCommand(QSize(800, 600))));
+    QVERIFY(push(new CreatePanoramaContentInstanceCommand(lastPanorama(), -1, 0, QPoint(10, 20), QSize(64, 32), 0)));
+    PanoramaViewWidget *view = panoramaView();
+    Popover::closeAllPopovers();
+    auto *scene = static_cast<PanoramaPlanScene *>(view->planView()->planScene());
+    const Archive::ObjectId item = Archive::ObjectId(scene->contentItems().begin()->first);
+    bitvector one(PanoramaPlanScene::SelectionBits);
+    one.set(size_t(item));
+    scene->setSelection(one);
+    QSpinBox *x = view->itemPropertiesWidget()->xEditSpinBox;
+    QTRY_VERIFY(x->isVisible());
+    x->activateWindow();
+    x->setFocus();
+    QTRY_VERIFY(x->hasFocus());
+    QCOMPARE(x->value(), 10);
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int before = stack->index();
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("7"));
+    // Ctrl+Z commits the typed value first, then undoes it.
+    QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(x->hasFocus());
+    QCOMPARE(stack->index(), before);
+    QVERIFY(stack->canRedo());
+    QCOMPARE(storedRect(item).x(), 10);
+    QCOMPARE(x->value(), 10);
+    QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(stack->index(), before + 1);
+    QCOMPARE(storedRect(item).x(), 7);
 }
 
 #include "tst_panoramaapp.moc"
