@@ -1,5 +1,6 @@
 #include "playlists/overrideforms.h"
 
+#include "files/boundedimagereader.h"
 #include "gui_kit/chosenimage.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/segmentedcontrol.h"
@@ -244,10 +245,19 @@ void showImagePath(Ui::BackgroundImageRow &row, const QString &path)
     } else {
         row.backgroundImageNameDisplay->setText(QFileInfo(path).fileName());
         row.backgroundImageNameDisplay->setToolTip(path);
-        // Show on disk while the file is there; otherwise say that it is missing.
+        // Show on disk while the file is there; say that it is missing, or why the override page
+        // draws nothing for it.
         const bool exists = QFileInfo::exists(path);
+        QString issue = QCoreApplication::translate("OverrideForms", "Image is not found");
+        if (exists) {
+            BoundedImageReader reader(path, BoundedImageReader::Pictures);
+            issue = reader.errorString().isEmpty()
+                        ? QString()
+                        : QCoreApplication::translate("OverrideForms", "The image is not drawn. %1").arg(reader.errorString());
+        }
         row.backgroundImageShowButton->setVisible(exists);
-        row.backgroundImageIssuesButton->setVisible(!exists);
+        row.backgroundImageIssuesButton->setToolTip(issue);
+        row.backgroundImageIssuesButton->setVisible(!issue.isEmpty());
     }
     row.backgroundImageClearButton->setEnabled(!path.isEmpty());
 }

@@ -2008,6 +2008,14 @@ Do you wish to continue?</source>
         <source>Image Files (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</source>
         <translation>图像文件 (*.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP)</translation>
     </message>
+    <message>
+        <source>Image is not found</source>
+        <translation>找不到图像</translation>
+    </message>
+    <message>
+        <source>The image is not drawn. %1</source>
+        <translation>图像未绘制。%1</translation>
+    </message>
 </context>
 <context>
     <name>OverridePropertiesWidget</name>

@@ -17,11 +17,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QQuickItem>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -77,6 +81,8 @@ private Q_SLOTS:
     void fontSizeClampedStoresOnlyWhenEdited();
     void buttonColourForTwoPlaylistsInOneStep();
     void differentImagesShowNoBackground();
+    void refusedImageTellsWhy_data();
+    void refusedImageTellsWhy();
     void tabStates_data();
     void tabStates();
     void accessLevels_data();
@@ -329,6 +335,72 @@ void tst_OverrideView::differentImagesShowNoBackground()
     QVERIFY(!form.backgroundImageClearButton->isEnabled());
     QCOMPARE(form.mergedTextColour(), 0u);
     QCOMPARE(form.textColourButton->colour().a, quint8(0));
+}
+
+void tst_OverrideView::refusedImageTellsWhy_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("issue");
+    QImage wide(40000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(wide.save(&buffer, "PNG"));
+    const QByteArray gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QBuffer good;
+    good.open(QIODevice::WriteOnly);
+    QVERIFY(small.save(&good, "PNG"));
+    for (const bool button : {false, true}) {
+        const char *where = button ? "button image" : "override background";
+        QTest::addRow("%s wider than the side bound", where) << button << buffer.data() << QStringLiteral("40000");
+        QTest::addRow("%s a GIF named .png", where) << button << gif << QStringLiteral("gif");
+        QTest::addRow("%s a readable PNG", where) << button << good.data() << QString();
+    }
+}
+
+// A stored file the bounded reader refuses draws nothing; the issue button says which and why.
+void tst_OverrideView::refusedImageTellsWhy()
+{
+    QFETCH(bool, button);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, issue);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("refused.png"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(content), qint64(content.size()));
+    out.close();
+    addThree();
+    QToolButton *issues = nullptr;
+    if (button) {
+        ShowTest::edit([&] {
+            Archive::ObjectPtr<Vesk::Playlist> p = Archive::editObject(Vesk::ShowArray::Playlist, m_a, 0);
+            p->setButtonImagePath(file);
+        });
+        OverrideButtonPropertiesWidget &form = *view().buttonForm();
+        form.setPlaylist(int(m_a));
+        issues = form.backgroundImageIssuesButton;
+    } else {
+        OverrideLocation::setProperties([&](Vesk::OverrideProperties &p) { p.setBackgroundImagePath(file); });
+        view().show();
+        OverridePropertiesWidget &form = *view().propertiesForm();
+        form.refresh();
+        QCOMPARE(form.backgroundImageNameDisplay->text(), QStringLiteral("refused.png"));
+        issues = form.backgroundImageIssuesButton;
+    }
+    const QString tip = issues->toolTip();
+    if (issue.isEmpty()) {
+        QVERIFY(issues->isHidden());
+        return;
+    }
+    QVERIFY(!issues->isHidden());
+    QVERIFY2(tip.startsWith(QStringLiteral("The image is not drawn.")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("refused.png")), qPrintable(tip));
+    QVERIFY2(tip.contains(issue, Qt::CaseInsensitive), qPrintable(tip));
 }
 
 void tst_OverrideView::tabStates_data()
