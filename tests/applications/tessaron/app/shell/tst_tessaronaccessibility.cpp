@@ -68,6 +68,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QScreen>
 #include <QTableView>
 #include <QStackedWidget>
@@ -252,6 +253,8 @@ private Q_SLOTS:
     void hiddenMinimapLeavesNothing_data();
     void hiddenMinimapLeavesNothing();
     void overrideButtonShowsFocus();
+    void everyFocusableControlShowsFocus_data();
+    void everyFocusableControlShowsFocus();
     void scheduleJobByKeysAndActions();
     void cleanupTestCase();
 
@@ -804,6 +807,78 @@ void tst_TessaronAccessibility::overrideButtonShowsFocus()
     QTest::keyClick(page, Qt::Key_Tab);
     QTRY_VERIFY(!buttons[0]->hasActiveFocus());
     QCOMPARE(look(buttons[0]), unfocused);
+}
+
+void tst_TessaronAccessibility::everyFocusableControlShowsFocus_data()
+{
+    everyControlIsNamed_data();
+}
+
+// Every shown control that Tab reaches looks different with the keyboard focus than without it.
+// A QQuickWidget's items take the focus inside the scene, not as widgets; the override buttons,
+// its only ones, have overrideButtonShowsFocus.
+void tst_TessaronAccessibility::everyFocusableControlShowsFocus()
+{
+    QFETCH(int, view);
+    const bool editing = view >= 100;
+    show(view % 100);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    overrideView->editAction()->setChecked(editing);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    QTRY_VERIFY(window()->isActiveWindow());
+    // The mark is for a user who moves by keys: a Tab tells the window so.
+    QTest::keyClick(window(), Qt::Key_Tab);
+    QVERIFY(window()->testAttribute(Qt::WA_KeyboardFocusChange));
+    QCoreApplication::processEvents();
+
+    // Still unmarked: frameless views, which have no frame to draw the mark on and show the
+    // focus only on a current item, and the scroll areas that hold a column of controls.
+    static const QSet<QString> knownUnmarked{
+        QStringLiteral("rightColumn"), QStringLiteral("folderContentsView"), QStringLiteral("Panorama"),
+        QStringLiteral("projectContentsView"), QStringLiteral("ScheduleColumnHeader/QScrollArea")};
+    const auto known = [](const QWidget *widget) {
+        const QWidget *parent = widget->parentWidget();
+        return knownUnmarked.contains(widget->objectName())
+            || (widget->objectName().isEmpty() && parent
+                && knownUnmarked.contains(QStringLiteral("%1/%2").arg(
+                    QString::fromLatin1(parent->metaObject()->className()),
+                    QString::fromLatin1(widget->metaObject()->className()))));
+    };
+    QStringList unmarked;
+    int controls = 0;
+    const QList<QWidget *> widgets = window()->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
+            || widget->focusProxy() || widget->window() != window() || widget->size().isEmpty())
+            continue;
+        bool inQuick = false;
+        for (QWidget *up = widget; up && !inQuick; up = up->parentWidget())
+            inQuick = qobject_cast<QQuickWidget *>(up);
+        if (inQuick)
+            continue;
+        widget->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([widget] { return widget->hasFocus(); }, 1000)) {
+            unmarked << QStringLiteral("%1 \"%2\": takes no focus")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName());
+            continue;
+        }
+        QCoreApplication::processEvents();
+        const QImage focused = widget->grab().toImage();
+        widget->clearFocus();
+        QTRY_VERIFY(!widget->hasFocus());
+        QCoreApplication::processEvents();
+        const QImage unfocused = widget->grab().toImage();
+        ++controls;
+        if (focused == unfocused && !known(widget)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            unmarked << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                          iface ? iface->text(QAccessible::Name) : QString());
+        }
+    }
+    overrideView->editAction()->setChecked(false);
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus mark on:\n") + unmarked.join(QLatin1Char('\n'))));
+    QVERIFY2(controls >= 1, qPrintable(QString::number(controls)));
 }
 
 // A schedule made, opened, moved and deleted with keys and accessible actions alone: Return on a
