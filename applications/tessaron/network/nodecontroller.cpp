@@ -713,14 +713,16 @@ void NodeController::endWait()
     m_waitLoop.quit();
 }
 
-bool NodeController::login(const NodeKey &key, const QString &password)
+bool NodeController::login(const NodeKey &key, const QString &password, bool *refused)
 {
-    return loginWithHash(key, Vesk::hashPassword(password));
+    return loginWithHash(key, Vesk::hashPassword(password), refused);
 }
 
-bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash)
+bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, bool *refused)
 {
     assertOwnThread();
+    if (refused)
+        *refused = false;
     NodeEntry *entry = findEntry(key);
     if (!entry || m_waitTimer.isActive() || hash.isEmpty())
         return false;
@@ -746,8 +748,13 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash)
         return false;
     // The wait ran the event loop: the node may have left meanwhile.
     entry = findEntry(key);
-    if (!entry || !(entry->authState & NodeProtocol::authStateAuthenticated))
+    if (!entry)
         return false;
+    if (!(entry->authState & NodeProtocol::authStateAuthenticated)) {
+        if (refused)
+            *refused = true;
+        return false;
+    }
     StoredLogin stored;
     stored.hash = hash;
     stored.address = entry->info.replyAddress.ip();

@@ -83,9 +83,10 @@ public:
 
     // True when the node confirmed the password within 2000 ms; false at once when the node is
     // unknown, already logged in over TCP, unreachable, or another login is waiting.
-    bool login(const NodeKey &key, const QString &password);
+    // refused, when given, tells whether the node answered no (rather than not answering at all).
+    bool login(const NodeKey &key, const QString &password, bool *refused = nullptr);
     // The same with the password's login hash (hashPassword), as the password store keeps it.
-    bool loginWithHash(const NodeKey &key, const QByteArray &hash);
+    bool loginWithHash(const NodeKey &key, const QByteArray &hash, bool *refused = nullptr);
     bool isAuthenticated(const NodeKey &key) const;
 
     // Each returns false when the node is not in the table or not connected over TCP.

@@ -1891,6 +1891,10 @@ Do you wish to continue?</source>
         <translation>请输入 %1 %2 的密码</translation>
     </message>
     <message>
+        <source>The controller refused this password. Please try again.</source>
+        <translation>控制器拒绝了此密码。请重试。</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>密码</translation>
     </message>

@@ -75,9 +75,10 @@ void NodeLoginWidget::setNode(const NodeKey &key)
     NodeController *nodes = controller();
     const NodeInfo info = nodes ? nodes->nodeInfo(key) : NodeInfo();
     if (info.replyAddress.ip().isNull())
-        m_message->clear();
+        m_prompt.clear();
     else
-        m_message->setText(tr("Please enter the password for %1 %2").arg(typeName(key.type, info.variant), key.serial));
+        m_prompt = tr("Please enter the password for %1 %2").arg(typeName(key.type, info.variant), key.serial);
+    m_message->setText(m_prompt);
     m_password->clear();
 }
 
@@ -93,7 +94,8 @@ void NodeLoginWidget::accept()
     NodeController *nodes = controller();
     m_loggingIn = true;
     const QPointer<NodeLoginWidget> self(this);
-    const bool loggedIn = nodes && nodes->login(key, password);
+    bool refused = false;
+    const bool loggedIn = nodes && nodes->login(key, password, &refused);
     if (!self)
         return;
     m_loggingIn = false;
@@ -110,6 +112,11 @@ void NodeLoginWidget::accept()
             m_onSuccess(key, password);
         Q_EMIT accepted();
     } else {
+        // A refusal must read differently from a controller that is merely slow to answer.
+        if (refused)
+            m_message->setText(tr("The controller refused this password. Please try again."));
+        else
+            m_message->setText(m_prompt);
         m_password->shake();
         m_password->selectAll();
     }

@@ -17,7 +17,8 @@ class ShakingLineEdit;
 // password field, OK and Cancel. The owner creates it once, then calls setNode and shows it for
 // each login. OK (or Return) logs in through the node controller, which waits up to 2000 ms:
 // success hides the panel, hands the password to the success callback and emits accepted; a
-// refusal of any kind shakes the field and selects its text for retyping. Cancel and Escape hide
+// refusal of any kind shakes the field and selects its text for retyping; a password the controller
+// answered no to is named as refused, unlike a login that got no answer. Cancel and Escape hide
 // it and emit rejected; a login answered after that hands on nothing. The field is emptied
 // whenever the panel shows or hides, so no password outlives its login attempt here. GUI thread
 // only.
@@ -60,6 +61,7 @@ private:
     SuccessCallback m_onSuccess;
     NodeController *m_controller = nullptr;
     bool m_loggingIn = false;
+    QString m_prompt;
 
     QLabel *m_title;
     QLabel *m_message;

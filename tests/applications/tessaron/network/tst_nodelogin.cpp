@@ -162,7 +162,9 @@ void tst_NodeLogin::loginOverTcp()
     QVERIFY(!setup.controller->isAuthenticated(key));
 
     QSignalSpy authenticated(setup.controller.get(), &NodeController::nodeAuthenticated);
-    QCOMPARE(setup.controller->login(key, typed), accepted);
+    bool refused = accepted;
+    QCOMPARE(setup.controller->login(key, typed, &refused), accepted);
+    QCOMPARE(refused, !accepted);
     QVERIFY(setup.sim.waitForLine(QStringLiteral("login 127.0.0.60 ") + (accepted ? "ok" : "bad")));
     QCOMPARE(setup.controller->isAuthenticated(key), accepted);
     QCOMPARE(authenticated.count(), accepted ? 1 : 0);
@@ -273,7 +275,9 @@ void tst_NodeLogin::loginOverUdp()
     QTRY_VERIFY(!(setup.controller->nodeInfo(key).flags & (NodeInfo::flagConnected | NodeInfo::flagConnecting)));
     QVERIFY(!setup.controller->isAuthenticated(key));
 
-    QCOMPARE(setup.controller->login(key, typed), accepted);
+    bool refused = accepted;
+    QCOMPARE(setup.controller->login(key, typed, &refused), accepted);
+    QCOMPARE(refused, !accepted);
     QString line;
     QVERIFY(setup.sim.waitForLine(QStringLiteral("udp 127.0.0.66 ") + headerHex(10, 63), &line));
     // The datagram names the node: its type and serial.
@@ -340,7 +344,10 @@ void tst_NodeLogin::unansweredLoginFails()
     QVERIFY2(setup.start({protectedNode(59, key.serial, {{"hold", true}})}, &error), qPrintable(error));
     QVERIFY(setup.waitForConnection(key, QStringLiteral("127.0.0.59")));
     QSignalSpy authenticated(setup.controller.get(), &NodeController::nodeAuthenticated);
-    QVERIFY(!setup.controller->login(key, password));
+    bool refused = true;
+    QVERIFY(!setup.controller->login(key, password, &refused));
+    // No answer is not a refusal.
+    QVERIFY(!refused);
     QVERIFY(setup.sim.waitForLine(QStringLiteral("held 127.0.0.59")));
     QCOMPARE(authenticated.count(), 0);
 

@@ -225,6 +225,8 @@ void tst_NodeLoginWidget::wrongPasswordShakesAndSelects()
     QCOMPARE(accepted.count(), 0);
     QCOMPARE(stored, 0);
     QVERIFY(!m_controller->isAuthenticated(kolvar));
+    // The node answered no: the panel says so, which a node that never answers does not get.
+    QCOMPARE(message()->text(), QStringLiteral("The controller refused this password. Please try again."));
 
     QVERIFY(shakeTicks(*field(), 35));
     QCOMPARE(field()->contentsMargins(), QMargins(0, 0, 8, 0));
@@ -233,6 +235,11 @@ void tst_NodeLoginWidget::wrongPasswordShakesAndSelects()
     QCOMPARE(field()->contentsMargins(), QMargins());
     QCOMPARE(field()->selectedText(), wrongPassword);
     QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
+
+    // The next login asks afresh.
+    m_panel->hide();
+    showForKolvar();
+    QCOMPARE(message()->text(), QStringLiteral("Please enter the password for Kolvar 1234"));
 }
 
 void tst_NodeLoginWidget::returnInEmptyFieldStillTries()
