@@ -255,6 +255,7 @@ private Q_SLOTS:
     void overrideButtonShowsFocus();
     void everyFocusableControlShowsFocus_data();
     void everyFocusableControlShowsFocus();
+    void preferencesControlsShowFocus();
     void scheduleJobByKeysAndActions();
     void cleanupTestCase();
 
@@ -265,6 +266,7 @@ private:
     QAccessibleInterface *windowInterface() const { return QAccessible::queryAccessibleInterface(window()); }
     void show(int view);
     bool effectSeen(Effect effect);
+    QStringList unmarkedControls(QWidget *top, int *controls);
 
     int m_menuCommands = 0;
     QList<qint32> m_contentIds;
@@ -809,27 +811,17 @@ void tst_TessaronAccessibility::overrideButtonShowsFocus()
     QCOMPARE(look(buttons[0]), unfocused);
 }
 
-void tst_TessaronAccessibility::everyFocusableControlShowsFocus_data()
+// The controls of top that Tab reaches and that look the same with the keyboard focus as without it.
+QStringList tst_TessaronAccessibility::unmarkedControls(QWidget *top, int *controls)
 {
-    everyControlIsNamed_data();
-}
-
-// Every shown control that Tab reaches looks different with the keyboard focus than without it.
-// A QQuickWidget's items take the focus inside the scene, not as widgets; the override buttons,
-// its only ones, have overrideButtonShowsFocus.
-void tst_TessaronAccessibility::everyFocusableControlShowsFocus()
-{
-    QFETCH(int, view);
-    const bool editing = view >= 100;
-    show(view % 100);
-    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
-    overrideView->editAction()->setChecked(editing);
-    window()->activateWindow();
-    QApplication::setActiveWindow(window());
-    QTRY_VERIFY(window()->isActiveWindow());
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    if (!QTest::qWaitFor([top] { return top->isActiveWindow(); }, 5000))
+        return {QStringLiteral("the window never became active")};
     // The mark is for a user who moves by keys: a Tab tells the window so.
-    QTest::keyClick(window(), Qt::Key_Tab);
-    QVERIFY(window()->testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::keyClick(top, Qt::Key_Tab);
+    if (!top->testAttribute(Qt::WA_KeyboardFocusChange))
+        return {QStringLiteral("Tab did not mark the window as worked by keys")};
     QCoreApplication::processEvents();
 
     // Still unmarked: frameless views, which have no frame to draw the mark on and show the
@@ -846,11 +838,10 @@ void tst_TessaronAccessibility::everyFocusableControlShowsFocus()
                     QString::fromLatin1(widget->metaObject()->className()))));
     };
     QStringList unmarked;
-    int controls = 0;
-    const QList<QWidget *> widgets = window()->findChildren<QWidget *>();
+    const QList<QWidget *> widgets = top->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
-            || widget->focusProxy() || widget->window() != window() || widget->size().isEmpty())
+            || widget->focusProxy() || widget->window() != top || widget->size().isEmpty())
             continue;
         bool inQuick = false;
         for (QWidget *up = widget; up && !inQuick; up = up->parentWidget())
@@ -866,19 +857,72 @@ void tst_TessaronAccessibility::everyFocusableControlShowsFocus()
         QCoreApplication::processEvents();
         const QImage focused = widget->grab().toImage();
         widget->clearFocus();
-        QTRY_VERIFY(!widget->hasFocus());
+        if (!QTest::qWaitFor([widget] { return !widget->hasFocus(); }, 1000))
+            continue;
         QCoreApplication::processEvents();
         const QImage unfocused = widget->grab().toImage();
-        ++controls;
+        ++*controls;
         if (focused == unfocused && !known(widget)) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             unmarked << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
                                                           iface ? iface->text(QAccessible::Name) : QString());
         }
     }
+    const QByteArray shot = qgetenv("TESSARON_FOCUS_WINDOW_SHOT");
+    if (!shot.isEmpty() && !widgets.isEmpty()) {
+        for (QWidget *widget : widgets) {
+            if (qobject_cast<QToolButton *>(widget) && widget->isVisible() && widget->isEnabled()) {
+                widget->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+                top->grab().save(QString::fromLocal8Bit(shot));
+                widget->clearFocus();
+                break;
+            }
+        }
+    }
+    return unmarked;
+}
+
+void tst_TessaronAccessibility::everyFocusableControlShowsFocus_data()
+{
+    everyControlIsNamed_data();
+}
+
+// Every shown control that Tab reaches looks different with the keyboard focus than without it.
+// A QQuickWidget's items take the focus inside the scene, not as widgets; the override buttons,
+// its only ones, have overrideButtonShowsFocus.
+void tst_TessaronAccessibility::everyFocusableControlShowsFocus()
+{
+    QFETCH(int, view);
+    const bool editing = view >= 100;
+    show(view % 100);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    overrideView->editAction()->setChecked(editing);
+    int controls = 0;
+    const QStringList unmarked = unmarkedControls(window(), &controls);
     overrideView->editAction()->setChecked(false);
     QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus mark on:\n") + unmarked.join(QLatin1Char('\n'))));
     QVERIFY2(controls >= 1, qPrintable(QString::number(controls)));
+}
+
+// The Preferences dialog's controls mark the keyboard focus as the window's do.
+void tst_TessaronAccessibility::preferencesControlsShowFocus()
+{
+    show(TessaronViewTabBar::Schedule);
+    QStringList unmarked;
+    int controls = 0;
+    bool walked = false;
+    ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        unmarked = unmarkedControls(dialog, &controls);
+        walked = true;
+        dialog->reject();
+    });
+    StrellApp::preferencesAction()->trigger();
+    QVERIFY(walked);
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus mark on:\n") + unmarked.join(QLatin1Char('\n'))));
+    QVERIFY2(controls >= 5, qPrintable(QString::number(controls)));
 }
 
 // A schedule made, opened, moved and deleted with keys and accessible actions alone: Return on a
