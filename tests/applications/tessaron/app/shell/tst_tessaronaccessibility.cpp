@@ -989,7 +989,7 @@ void tst_TessaronAccessibility::scheduleJobByKeysAndActions()
             QTest::keyClick(field, Qt::Key_Up);
             pressSave(dialog);
             // The press lands as a click a moment later.
-            QTest::qWaitFor([dialog] { return !dialog->isVisible(); });
+            (void)QTest::qWaitFor([dialog] { return !dialog->isVisible(); }); // else discarded below
         }
         // A dialog the steps above left open would keep the test waiting.
         if (dialog->isVisible()) {
