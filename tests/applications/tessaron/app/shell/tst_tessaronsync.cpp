@@ -741,15 +741,16 @@ void tst_TessaronSync::updateFollowsTheChangedProject()
     const auto runsOld = qScopeGuard([&] { runRevision(revision); });
 
     QTemporaryDir files;
+    // Made before the import: a fork while the location's threads run can hang under
+    // the thread checker.
+    const QString clipFile = files.filePath(QStringLiteral("hall.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
     const QStringList oldNames{QStringLiteral("Foyer"), QStringLiteral("Gate")};
     const QList<QSize> oldSizes{QSize(160, 120), QSize(64, 48)};
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, oldNames, true, oldSizes);
     QVERIFY(!projectFile.isEmpty());
     const qint32 projectId = importProject(chooser, projectFile);
     QVERIFY(projectId >= 0);
-
-    const QString clipFile = files.filePath(QStringLiteral("hall.mp4"));
-    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
     QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
     const qint32 clip = SyncTestSite::clipOfFile(clipFile);
     QVERIFY(clip >= 0);
@@ -863,14 +864,16 @@ void tst_TessaronSync::clipFileThatComesBackIsFound()
     ScriptedFileChooser chooser;
 
     QTemporaryDir files;
-    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
-    QVERIFY(!projectFile.isEmpty());
-    const qint32 projectId = importProject(chooser, projectFile);
-    QVERIFY(projectId >= 0);
+    // Made before the import: a fork while the location's threads run can hang under
+    // the thread checker.
     const QString clipFile = files.filePath(QStringLiteral("lobby.mp4"));
     const QString kept = files.filePath(QStringLiteral("kept.mp4"));
     MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=1"));
     MediaTest::makeClip(files.filePath(QStringLiteral("larger.mp4")), QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"));
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
+    QVERIFY(!projectFile.isEmpty());
+    const qint32 projectId = importProject(chooser, projectFile);
+    QVERIFY(projectId >= 0);
     QVERIFY(QFile::copy(clipFile, kept));
     QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
     const qint32 clip = SyncTestSite::clipOfFile(clipFile);
@@ -957,13 +960,15 @@ void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
     ScriptedFileChooser chooser;
 
     QTemporaryDir files;
+    // Made before the import: a fork while the location's threads run can hang under
+    // the thread checker.
+    const QString clipFile = files.filePath(QStringLiteral("foyer.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=2"));
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true,
                                                            {QSize(80, 60), QSize(80, 60)});
     QVERIFY(!projectFile.isEmpty());
     const qint32 projectId = importProject(chooser, projectFile);
     QVERIFY(projectId >= 0);
-    const QString clipFile = files.filePath(QStringLiteral("foyer.mp4"));
-    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=2"));
     QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
     const qint32 clip = SyncTestSite::clipOfFile(clipFile);
     auto *create = new CreatePanoramaCommand(SyncTestSite::compositionSize());
