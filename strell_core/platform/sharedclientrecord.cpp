@@ -231,6 +231,9 @@ unsigned char *openLocked(Segment &seg, int size, const QString &key, bool creat
     }
     // Only the program whose record it is may give the key a new file.
     const bool ownRecord = key == segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid());
+    // The IPC key holds only the low bits of the file's inode: a segment found under a key file
+    // made just now is another record's, of this user or not, and is never taken.
+    bool newFile = !QFileInfo::exists(seg.memory->nativeKey());
     for (int renewal = 0;; ++renewal) {
         QSharedMemory &memory = *seg.memory;
         if (memory.create(size, QSharedMemory::ReadWrite)) {
@@ -243,15 +246,20 @@ unsigned char *openLocked(Segment &seg, int size, const QString &key, bool creat
         }
         // A fresh object: Qt's lock of this one keeps the failed creation's error.
         seg.memory = memoryFor(key);
-        if (unsigned char *own = attachOwn(*seg.memory, size, foreign))
-            return own;
-        if (!foreign) {
-            qDebug("Failed to attach SharedClientInfo shared memory: %d", int(seg.memory->error()));
-            return nullptr;
+        if (newFile && ownRecord) {
+            qDebug("SharedClientInfo shared memory key is taken by another record");
+        } else {
+            if (unsigned char *own = attachOwn(*seg.memory, size, foreign))
+                return own;
+            if (!foreign) {
+                qDebug("Failed to attach SharedClientInfo shared memory: %d", int(seg.memory->error()));
+                return nullptr;
+            }
+            qDebug("Refused SharedClientInfo shared memory of another user");
         }
-        qDebug("Refused SharedClientInfo shared memory of another user");
         if (!ownRecord || renewal == KeyRenewals || !renewKeyFile(seg.memory->nativeKey()))
             return nullptr;
+        newFile = true;
         seg.memory = memoryFor(key);
     }
 }

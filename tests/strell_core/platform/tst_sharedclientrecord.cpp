@@ -12,8 +12,10 @@
 
 #include <array>
 #include <cstring>
+#include <sched.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Record = std::array<unsigned char, SharedClientRecord::Size>;
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void youngKeyFileWithoutSegmentStays();
     void foreignSegmentIsRefused_data();
     void foreignSegmentIsRefused();
+    void segmentUnderACollidingKeyIsLeftAlone();
 
     void initTestCase();
 
@@ -252,6 +255,87 @@ void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
         return same ? 0 : 3;
     });
     QCOMPARE(code, 0);
+}
+
+// The IPC key keeps only the low bits of the key file's inode, so two programs' key files can share
+// it; a program must never take over the other's record. tmpfs numbers new inodes in turn on one
+// processor, which makes the next key files' inodes, and so colliding keys, known beforehand.
+void tst_SharedClientRecord::segmentUnderACollidingKeyIsLeftAlone()
+{
+    constexpr int Planted = 3;
+    constexpr int Attempts = 40;
+    int collisions = 0;
+    for (int attempt = 0; attempt < Attempts && collisions == 0; ++attempt) {
+        const int code = ForkedChild::exitCode([] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            if (::sched_setaffinity(0, sizeof one, &one) != 0)
+                return 1;
+            QTemporaryDir runtime(QStringLiteral("/dev/shm/tst_sharedclientrecord-XXXXXX"));
+            if (!runtime.isValid())
+                return 2;
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+            const QString folder = CrashHandover::privateFolder();
+            if (folder.isEmpty())
+                return 3;
+            const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
+            QFile(QFile::decodeName(probe)).open(QIODevice::WriteOnly);
+            struct stat seen;
+            if (::stat(probe.constData(), &seen) != 0)
+                return 4;
+            std::array<int, Planted> planted{};
+            auto removePlanted = qScopeGuard([&planted] {
+                for (int id : planted) {
+                    if (id > 0)
+                        ::shmctl(id, IPC_RMID, nullptr);
+                }
+            });
+            // Another program's record, under each key the next few files will get.
+            for (int i = 0; i < Planted; ++i) {
+                const ino_t inode = seen.st_ino + ino_t(i) + 1;
+                const key_t key = key_t((inode & 0xffff) | ((seen.st_dev & 0xff) << 16) | (key_t('Q') << 24));
+                planted[std::size_t(i)] = ::shmget(key, SharedClientRecord::Size, IPC_CREAT | IPC_EXCL | 0600);
+                void *memory = planted[std::size_t(i)] == -1 ? reinterpret_cast<void *>(-1) : ::shmat(planted[std::size_t(i)], nullptr, 0);
+                if (memory == reinterpret_cast<void *>(-1))
+                    return 5;
+                std::memset(memory, 0xab, SharedClientRecord::Size);
+                ::shmdt(memory);
+            }
+            const qint64 pid = QCoreApplication::applicationPid();
+            const QByteArray file = QFile::encodeName(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid)));
+            unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
+            struct stat made;
+            if (::stat(file.constData(), &made) != 0)
+                return 6;
+            // The guess missed: another file was made on this processor in between. Each key taken
+            // moves the record to the next file.
+            if (made.st_ino <= seen.st_ino || made.st_ino > seen.st_ino + Planted + 1) {
+                SharedClientRecord::closeSharedClientInfo();
+                return 100;
+            }
+            if (!record)
+                return 7;
+            if (record[0] != 0)
+                return 8;
+            for (int id : planted) {
+                auto *other = static_cast<unsigned char *>(::shmat(id, nullptr, SHM_RDONLY));
+                if (other == reinterpret_cast<unsigned char *>(-1))
+                    return 9;
+                const bool untouched = other[0] == 0xab && other[SharedClientRecord::Size - 1] == 0xab;
+                ::shmdt(other);
+                if (!untouched)
+                    return 10;
+            }
+            SharedClientRecord::closeSharedClientInfo();
+            return 0;
+        });
+        if (code == 100)
+            continue;
+        QCOMPARE(code, 0);
+        ++collisions;
+    }
+    QVERIFY2(collisions > 0, "no key file took one of the guessed inodes");
 }
 
 void tst_SharedClientRecord::initTestCase()
