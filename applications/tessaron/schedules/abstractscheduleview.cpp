@@ -9,6 +9,7 @@
 #include "commands/operationcommand.h"
 #include "commands/setscheduleplaylistcommand.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/localdates.h"
 #include "gui_kit/screenscaling.h"
 #include "model/locationservices.h"
 #include "model/playlist.h"
@@ -581,7 +582,7 @@ QString AbstractScheduleView::describeItem(const Item &item)
     const QLocale locale;
     const QString name = item.playlistName();
     return tr("%1, %2, %3 to %4")
-        .arg(name.isEmpty() ? tr("No playlist") : name, locale.toString(item.start.date(), QLocale::LongFormat),
+        .arg(name.isEmpty() ? tr("No playlist") : name, LocalDates::date(item.start.date(), locale),
              locale.toString(item.start.time(), QStringLiteral("hh:mm")),
              locale.toString(item.end().time(), QStringLiteral("hh:mm")));
 }

@@ -1,5 +1,6 @@
 #include "schedules/datelistwidget.h"
 
+#include "gui_kit/localdates.h"
 #include "schedules/scheduleresources.h"
 #include "schedules/typeddateedit.h"
 
@@ -105,9 +106,9 @@ void DateListWidget::confirm()
     const QLocale locale;
     QString refusal;
     if (m_first.isValid() && date < m_first)
-        refusal = tr("The schedule starts on %1.").arg(locale.toString(m_first, m_date->displayFormat()));
+        refusal = tr("The schedule starts on %1.").arg(LocalDates::date(m_first, locale));
     else if (m_last.isValid() && date > m_last)
-        refusal = tr("The schedule ends on %1.").arg(locale.toString(m_last, m_date->displayFormat()));
+        refusal = tr("The schedule ends on %1.").arg(LocalDates::date(m_last, locale));
     if (!refusal.isEmpty()) {
         m_message->setText(refusal);
         m_message->show();

@@ -1,5 +1,7 @@
 #include "schedules/typeddateedit.h"
 
+#include "gui_kit/localdates.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -67,11 +69,7 @@ TypedDateEdit::~TypedDateEdit() = default;
 
 void TypedDateEdit::useLocaleFormat()
 {
-    QString format = locale().dateFormat(QLocale::ShortFormat);
-    // A four-digit year, however the locale writes it short.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    setDisplayFormat(format);
+    setDisplayFormat(LocalDates::dateFormat(locale()));
 }
 
 QDate TypedDateEdit::parse(const QString &text, const QLocale &locale)

@@ -2,6 +2,7 @@
 
 #include "commands/dialogundocontroller.h"
 #include "commands/view/undotooltips.h"
+#include "gui_kit/localdates.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/shellservices.h"
 #include "model/displaynames.h"
@@ -134,10 +135,9 @@ QString UndoDialog::scheduleTitle() const
         parts.append(playlist->displayName());
     else if (playlistId != Archive::NoObject && playlistId != NewObject)
         parts.append(Vesk::playlistName(qint32(playlistId)));
-    const QLocale locale;
-    QString start = locale.toString(schedule->startDate(), QLocale::ShortFormat);
+    QString start = LocalDates::date(schedule->startDate());
     if (schedule->start().event == Vesk::Schedule::ClockTime)
-        start += QLatin1Char(' ') + locale.toString(schedule->startTime(), QStringLiteral("hh:mm"));
+        start += QLatin1Char(' ') + QLocale().toString(schedule->startTime(), QStringLiteral("hh:mm"));
     parts.append(start);
     const QString what = parts.join(QStringLiteral(", "));
     return m_controller->editedScheduleId() == NewObject ? tr("New schedule: %1").arg(what)

@@ -16,6 +16,7 @@
 #include "commands/view/undodialog.h"
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblepopover.h"
+#include "gui_kit/localdates.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
 #include "gui_kit/popover.h"
@@ -966,7 +967,7 @@ void tst_TessaronAccessibility::scheduleJobByKeysAndActions()
     const auto occurrence = [&](const QString &times) -> QAccessibleInterface * {
         for (int n = 0; n < list->childCount(); ++n) {
             QAccessibleInterface *child = list->child(n);
-            if (child && child->text(QAccessible::Name).contains(QLocale().toString(day, QLocale::LongFormat))
+            if (child && child->text(QAccessible::Name).contains(LocalDates::date(day))
                 && child->text(QAccessible::Name).endsWith(times))
                 return child;
         }

@@ -55,6 +55,7 @@
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
+#include "gui_kit/localdates.h"
 #include "gui_kit/typedtimeedit.h"
 #include "schedules/durationwidget.h"
 #include "playlists/playlistpickerwidget.h"
@@ -205,6 +206,8 @@ private Q_SLOTS:
     void typedTextIsSavedWithoutReturn();
     void typedEndTimeIsSavedAsTyped();
     void languageChangeReachesTheOpenDialog();
+    void datesFollowTheLocale_data();
+    void datesFollowTheLocale();
     void cleanupTestCase();
 
 private:
@@ -755,7 +758,7 @@ void tst_TessaronSchedule::dialogTitleNamesTheSchedule()
     UndoController::instance()->clear();
     const QDateTime start = at(3, 19, 30);
     const Archive::ObjectId id = addSchedule(start, 1800, m_playlists[2]);
-    const QString when = QLocale().toString(start.date(), QLocale::ShortFormat) + QStringLiteral(" 19:30");
+    const QString when = LocalDates::date(start.date()) + QStringLiteral(" 19:30");
     QString title;
     ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
         title = dialog->windowTitle();
@@ -775,7 +778,7 @@ void tst_TessaronSchedule::dialogTitleNamesTheSchedule()
     });
     view()->createSchedule(at(4, 8), 3600, false);
     QCOMPARE(ModalDialogs::missed(), 0);
-    QCOMPARE(title, QStringLiteral("New schedule: Morning, ") + QLocale().toString(at(4, 8).date(), QLocale::ShortFormat)
+    QCOMPARE(title, QStringLiteral("New schedule: Morning, ") + LocalDates::date(at(4, 8).date())
                         + QStringLiteral(" 08:00"));
     UndoController::instance()->clear();
 }
@@ -1019,6 +1022,68 @@ void tst_TessaronSchedule::languageChangeReachesTheOpenDialog()
     QCOMPARE(seen, (QStringList{QStringLiteral("[Save]"), QStringLiteral("[Apply]"), QStringLiteral("[Close]"),
                                 QStringLiteral("[< Back]"), QStringLiteral("[Schedule"), QStringLiteral("[Start]"),
                                 QStringLiteral("[Schedule]")}));
+    UndoController::instance()->clear();
+}
+
+void tst_TessaronSchedule::datesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("language");  // the program's language; empty: the locale below
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("start");     // 10 April 2027
+    QTest::addColumn<QString>("until");     // 3 May 2027
+
+    QTest::newRow("English, month first") << QString() << QLocale(QLocale::English, QLocale::UnitedStates)
+                                          << QStringLiteral("4/10/2027") << QStringLiteral("5/3/2027");
+    QTest::newRow("中文") << QStringLiteral("zh-CN") << QLocale() << QStringLiteral("2027/4/10")
+                        << QStringLiteral("2027/5/3");
+    QTest::newRow("year first") << QString() << QLocale(QLocale::Swedish, QLocale::Sweden)
+                                << QStringLiteral("2027-04-10") << QStringLiteral("2027-05-03");
+    // Its short form has a two-digit year.
+    QTest::newRow("day first") << QString() << QLocale(QLocale::German, QLocale::Germany)
+                               << QStringLiteral("10.04.2027") << QStringLiteral("03.05.2027");
+}
+
+// The schedule dialog's title and its date fields write a date the same way, the locale's, also
+// after the locale changed with the location open.
+void tst_TessaronSchedule::datesFollowTheLocale()
+{
+    QFETCH(QString, language);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, start);
+    QFETCH(QString, until);
+    open();
+    UndoController::instance()->clear();
+    const Archive::ObjectId id = addSchedule(QDateTime(QDate(2027, 4, 10), QTime(19, 30), Qt::UTC), 1800, m_playlists[2]);
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> schedule = Archive::editObject(Vesk::ShowArray::Schedule, id, 0);
+        schedule->setRecurrence(Vesk::ScheduleRecurrence::everyNDays(1));
+        schedule->setUntilDate(QDate(2027, 5, 3));
+        transaction.commit();
+    }
+    const struct Restore
+    {
+        ~Restore() { TessaronApp::instance()->setLanguage(QString()); }
+    } restore;
+    if (language.isEmpty()) {
+        QLocale::setDefault(locale);
+    } else {
+        app()->setLanguage(language);
+    }
+    QString title, startShown, untilShown;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        title = dialog->windowTitle();
+        ScheduleEditWidget *form = view()->itemEditor()->editWidget();
+        startShown = form->startDateEdit->text();
+        untilShown = form->recurrenceEndEdit->text();
+        dialog->cancelButton()->click();
+    });
+    view()->editSchedule(qint32(id));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(startShown, start);
+    QCOMPARE(untilShown, until);
+    QVERIFY2(title.endsWith(QStringLiteral(", ") + start + QStringLiteral(" 19:30")), qPrintable(title));
+    QCOMPARE(LocalDates::date(QDate(2027, 4, 10)), start);
     UndoController::instance()->clear();
 }
 
