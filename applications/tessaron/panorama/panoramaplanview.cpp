@@ -1,5 +1,6 @@
 #include "panorama/panoramaplanview.h"
 
+#include "gui_kit/focusmark.h"
 #include "gui_kit/planminimap.h"
 #include "gui_kit/planminimapview.h"
 #include "gui_kit/planscene.h"
@@ -19,6 +20,7 @@ PanoramaPlanView::PanoramaPlanView(QWidget *parent)
     minimap->setFlag(PlanMinimap::ShowPlanScene, false);
     minimap->setScene(m_minimapScene);
     setMinimap(minimap);
+    showFocusMark(this);
 }
 
 // The renderer goes with the view: whoever feeds it stops its decoding thread first.

@@ -241,6 +241,8 @@ PanoramaViewWidget::PanoramaViewWidget(QWidget *parent)
     auto *rightScroll = new QScrollArea;
     rightScroll->setObjectName(QStringLiteral("rightColumn"));
     rightScroll->setFrameShape(QFrame::NoFrame);
+    // Only a holder: Tab goes to its panels' controls, and it scrolls to the one Tab reaches.
+    rightScroll->setFocusPolicy(Qt::NoFocus);
     rightScroll->setWidgetResizable(true);
     rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rightScroll->setWidget(rightColumn);

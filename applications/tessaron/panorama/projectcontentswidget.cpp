@@ -5,6 +5,7 @@
 #include "commands/sendcontentinstancetobackcommand.h"
 #include "commands/sendcontentinstancetofrontcommand.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/focusmark.h"
 #include "gui_kit/searchfield.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/draftellayout.h"
@@ -137,6 +138,7 @@ ProjectContentsWidget::ProjectContentsWidget(QWidget *parent)
     m_view->setDragEnabled(true);
     m_view->setAcceptDrops(false);
     m_view->setFrameShape(QFrame::NoFrame);
+    showFocusMark(m_view);
     m_view->setDropIndicatorShown(false);
     m_view->setExpandsOnDoubleClick(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

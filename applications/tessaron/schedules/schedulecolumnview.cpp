@@ -475,6 +475,8 @@ ScheduleColumnHeader::ScheduleColumnHeader(ScheduleColumnView *view, QWidget *pa
     view->m_header = this;
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    // Only the calendar's holder: the calendar takes the keys and scrolls to its keyboard place.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     QPalette palette = m_scrollArea->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setBrush(group, QPalette::Base, Qt::transparent);

@@ -18,6 +18,7 @@
 
 #include "gui_kit/actiontooltip.h"
 #include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/focusmark.h"
 #include "gui_kit/orvikbreadcrumbdelegate.h"
 #include "gui_kit/orvikstyle.h"
 #include "gui_kit/presetlistview.h"
@@ -131,6 +132,7 @@ MediaLibraryWidget::MediaLibraryWidget(std::unique_ptr<MediaLibraryWidgetObjectF
     m_view->setObjectName(QStringLiteral("folderContentsView"));
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(m_view, 2, 0);
+    showFocusMark(m_view);
 
     const int glyph = int(dpiScaled(16));
     m_viewEdit->setIconSize(QSize(glyph, glyph));

@@ -63,6 +63,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusFrame>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -825,19 +826,6 @@ QStringList tst_TessaronAccessibility::unmarkedControls(QWidget *top, int *contr
         return {QStringLiteral("Tab did not mark the window as worked by keys")};
     QCoreApplication::processEvents();
 
-    // Still unmarked: frameless views, which have no frame to draw the mark on and show the
-    // focus only on a current item, and the scroll areas that hold a column of controls.
-    static const QSet<QString> knownUnmarked{
-        QStringLiteral("rightColumn"), QStringLiteral("folderContentsView"), QStringLiteral("Panorama"),
-        QStringLiteral("projectContentsView"), QStringLiteral("ScheduleColumnHeader/QScrollArea")};
-    const auto known = [](const QWidget *widget) {
-        const QWidget *parent = widget->parentWidget();
-        return knownUnmarked.contains(widget->objectName())
-            || (widget->objectName().isEmpty() && parent
-                && knownUnmarked.contains(QStringLiteral("%1/%2").arg(
-                    QString::fromLatin1(parent->metaObject()->className()),
-                    QString::fromLatin1(widget->metaObject()->className()))));
-    };
     QStringList unmarked;
     const QList<QWidget *> widgets = top->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
@@ -857,13 +845,17 @@ QStringList tst_TessaronAccessibility::unmarkedControls(QWidget *top, int *contr
         }
         QCoreApplication::processEvents();
         const QImage focused = widget->grab().toImage();
+        // The window with a drawn mark (a frameless view's), as a user sees it.
+        const QByteArray markShots = qgetenv("TESSARON_FOCUS_MARK_SHOTS");
+        if (!markShots.isEmpty() && widget->findChild<QFocusFrame *>(QString(), Qt::FindDirectChildrenOnly))
+            top->grab().save(QString::fromLocal8Bit(markShots) + widget->objectName() + QStringLiteral(".png"));
         widget->clearFocus();
         if (!QTest::qWaitFor([widget] { return !widget->hasFocus(); }, 1000))
             continue;
         QCoreApplication::processEvents();
         const QImage unfocused = widget->grab().toImage();
         ++*controls;
-        if (focused == unfocused && !known(widget)) {
+        if (focused == unfocused) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             unmarked << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
                                                           iface ? iface->text(QAccessible::Name) : QString());
