@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class QProcess;
+class QSocketNotifier;
 
 // Opens the user guide in the desktop's browser and says when nothing could. Qt starts xdg-open
 // detached and so never learns that it found no browser; where xdg-open is on the path it is run
@@ -20,6 +20,7 @@ public:
 
     // Starts opening path; failed() follows when no browser opens it.
     static GuideLauncher *open(const QString &path, QObject *parent = nullptr);
+    ~GuideLauncher() override;
 
 Q_SIGNALS:
     void failed(const QString &path);
@@ -27,9 +28,16 @@ Q_SIGNALS:
 private:
     GuideLauncher(const QString &path, QObject *parent);
     void start();
+    // The shell ended: its code says whether the launcher opened the guide.
+    void reap();
+    // Ends the shell if it still runs, reaped.
+    void stopWatching();
     void finish(bool opened);
 
     QString m_path;
-    QProcess *m_process = nullptr;
+    qint64 m_shell = 0;
+    // The shell's process descriptor, readable once it has ended.
+    int m_exitFd = -1;
+    QSocketNotifier *m_exitNotifier = nullptr;
     bool m_done = false;
 };
