@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using DraftelProjectFiles::Contents;
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void refusedFiles_data();
     void refusedFiles();
     void newerRevisionUpdatesTheReference();
+    void openingTellsItsEdits_data();
+    void openingTellsItsEdits();
+    void repeatedReferencesFoldIntoTheFirst();
 
 private:
     QString projectFile(const QString &relative) const { return m_dir->filePath(relative); }
@@ -61,7 +65,7 @@ private:
     void importProject(const QString &path, const Contents &contents, qint32 revision = 7);
     Archive::ObjectPtr<Vesk::Project> reference() const;
     // Closes the location's store as closing the location does, and loads the projects again.
-    bool reopen(MessageHandler &messages);
+    bool reopen(MessageHandler &messages, bool *edited = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_location;
@@ -111,12 +115,13 @@ Archive::ObjectPtr<Vesk::Project> tst_LocationProjects::reference() const
     return Archive::findObject(Vesk::ShowArray::Project, Archive::ObjectId(m_projectId), 0);
 }
 
-bool tst_LocationProjects::reopen(MessageHandler &messages)
+bool tst_LocationProjects::reopen(MessageHandler &messages, bool *edited)
 {
     DraftelProjectStoreHolder &holder = *DraftelProjectStore::instance();
     holder.deleteEntry();
     ProgressReporter progress([](qint64, qint64, void *) {});
-    return holder.loadProjectsOfLocation(0, m_location, projectFile(QStringLiteral("sync2")), &progress, messages);
+    return holder.loadProjectsOfLocation(0, m_location, projectFile(QStringLiteral("sync2")), &progress, messages,
+                                         edited);
 }
 
 void tst_LocationProjects::reopensFromTheStoredFile()
@@ -418,6 +423,121 @@ void tst_LocationProjects::newerRevisionUpdatesTheReference()
     QVERIFY(!Archive::findObject(Vesk::ShowArray::PanoramaContent, dropped, 0));
     QVERIFY(Archive::findObject(Vesk::ShowArray::MediaResources, resources[0], 0));
     QVERIFY(!Archive::findObject(Vesk::ShowArray::MediaResources, resources[1], 0));
+}
+
+namespace {
+
+QList<Archive::ObjectPtr<Vesk::Project>> references()
+{
+    QList<Archive::ObjectPtr<Vesk::Project>> found;
+    Archive::ObjectIterator it = Archive::objectIterator(Vesk::ShowArray::Project, 0);
+    while (it.next())
+        found.append(Archive::ObjectPtr<Vesk::Project>(it.current()));
+    return found;
+}
+
+// Another reference to the project of reference, holding a use of its file as each does.
+Archive::ObjectId addReferenceLike(const Vesk::Project &reference,
+                                   const std::function<void(Vesk::Project &)> &change = {})
+{
+    Vesk::Project *repeated = reference.clone();
+    if (change)
+        change(*repeated);
+    Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::editObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    store->setUsage(reference.resourceUuid(), Vesk::ProjectFileResource, true);
+    return ShowTest::add(Vesk::ShowArray::Project, repeated);
+}
+
+} // namespace
+
+void tst_LocationProjects::openingTellsItsEdits_data()
+{
+    QTest::addColumn<QString>("change"); // what happened to the project while the location was closed
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("nothing") << "none" << false;
+    QTest::newRow("moved, located by the user") << "moved" << true;
+    QTest::newRow("saved at a newer revision") << "revised" << true;
+    QTest::newRow("a second reference to it") << "repeated" << true;
+}
+
+// The open says whether it changed the location, so that the location shows as modified and
+// a save keeps the change.
+void tst_LocationProjects::openingTellsItsEdits()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, edited);
+    QString path = projectFile(QStringLiteral("site/projects/hall.wq2"));
+    importProject(path, Contents());
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    if (change == QLatin1String("moved")) {
+        const QString moved = projectFile(QStringLiteral("elsewhere/hall-moved.wq2"));
+        QVERIFY(QDir().mkpath(projectFile(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::rename(path, moved));
+        path = moved;
+        prompt.answers = {true};
+        chooser.answers = {{moved}};
+    } else if (change == QLatin1String("revised")) {
+        QVERIFY(DraftelProjectFiles::writeProject(path, projectFile(QStringLiteral("scratch")), m_uuid, 9));
+    } else if (change == QLatin1String("repeated")) {
+        ShowTest::edit([&] { addReferenceLike(*reference()); });
+    }
+    ConcatenatingMessageHandler messages;
+    bool reported = !edited;
+    QVERIFY(reopen(messages, &reported));
+    QCOMPARE(reported, edited);
+    QCOMPARE(references().size(), 1);
+    QCOMPARE(reference()->path(), path);
+    QCOMPARE(reference()->revision(), change == QLatin1String("revised") ? 9u : 7u);
+    // The file's use moves with the reference, and a folded reference's goes.
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    QCOMPARE(store->usageCount(reference()->resourceUuid(), 0), 1);
+    QVERIFY(DraftelProjectStore::instance()->pending()->projectIndex(m_uuid) != -1);
+}
+
+// Three references to one project: the later two fold into the first, with their controllers'
+// texts and the content placed through them, and the user is told once.
+void tst_LocationProjects::repeatedReferencesFoldIntoTheFirst()
+{
+    Contents contents;
+    contents.name = QStringLiteral("Hall");
+    importProject(projectFile(QStringLiteral("site/projects/hall.wq2")), contents);
+    std::vector<Archive::ObjectId> instances;
+    ShowTest::edit([&] {
+        for (quint32 copy = 0; copy < 2; ++copy) {
+            const Archive::ObjectId id = addReferenceLike(*reference(), [copy](Vesk::Project &repeated) {
+                repeated.setControllerText(3, copy, QStringLiteral("10.0.0.%1").arg(copy));
+            });
+            auto *instance = new Vesk::PanoramaContentInstance;
+            instance->setProjectId(id);
+            instance->setCompositionId(copy);
+            instance->setContentKind(1);
+            instances.push_back(ShowTest::add(Vesk::ShowArray::PanoramaContent, instance));
+        }
+    });
+    QCOMPARE(references().size(), 3);
+
+    ConcatenatingMessageHandler messages;
+    QVERIFY(reopen(messages));
+    QCOMPARE(messages, QStringList{QStringLiteral("The location referred to the same project more than once: Hall. The "
+                                                  "references were merged into one; save the location to keep the "
+                                                  "change.")});
+    const QList<Archive::ObjectPtr<Vesk::Project>> left = references();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(qint32(left.first()->objectId()), m_projectId);
+    QCOMPARE(left.first()->controllerText(3, 0), QStringLiteral("10.0.0.0"));
+    QCOMPARE(left.first()->controllerText(3, 1), QStringLiteral("10.0.0.1"));
+    for (const Archive::ObjectId id : instances) {
+        const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+            Archive::findObject(Vesk::ShowArray::PanoramaContent, id, 0);
+        QVERIFY(instance);
+        QCOMPARE(qint32(instance->projectId()), m_projectId);
+    }
+    const Archive::ObjectPtr<Vesk::ResourceManager> store =
+        Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
+    QCOMPARE(store->usageCount(left.first()->resourceUuid(), 0), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_LocationProjects)

@@ -1,11 +1,13 @@
 // Where the main windows of a location open on a real X screen without a window manager: the
 // first primary window centred in the available area, a window closed maximised maximised again,
-// stored places on no screen centred on the screen or, for a secondary window, on the primary.
+// stored places on no screen centred on the screen or, for a secondary window, on the primary;
+// windows opened over each other cascaded.
 // Registered once per screen size.
 #include "guitestapp.h"
 
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
+#include "gui_kit/screenscaling.h"
 #include "gui_kit/themeinstallation.h"
 
 #include "settings/versionedsettings.h"
@@ -153,6 +155,31 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(second));
         QCOMPARE(second->size(), QSize(960, 680));
         QVERIFY((second->geometry().center() - primary->geometry().center()).manhattanLength() <= 2);
+    }
+
+    // Windows that would all open at the same default place cascade: each a step off every
+    // other's corner, on the screen, and no smaller than its view needs.
+    void poppedOutWindowsCascade()
+    {
+        VeskWindow *primary = openLocation();
+        QVERIFY(primary);
+        for (const int view : {TessaronViewTabBar::Panorama, TessaronViewTabBar::Schedule, TessaronViewTabBar::Override})
+            Q_EMIT primary->viewTabBar()->popOutRequested(view);
+        const QList<VeskWindow *> windows = gui()->windows();
+        QCOMPARE(windows.size(), 4);
+        const int step = int(dpiScaled(40));
+        for (int n = 0; n < windows.size(); ++n) {
+            const VeskWindow *window = windows.at(n);
+            const QString name = gui()->nameOf(window);
+            QVERIFY2(available().contains(window->frameGeometry()), qPrintable(name));
+            const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+            QVERIFY2(window->width() >= least.width() && window->height() >= least.height(), qPrintable(name));
+            for (int other = 0; other < n; ++other) {
+                const QPoint apart = window->pos() - windows.at(other)->pos();
+                QVERIFY2(std::abs(apart.x()) >= step || std::abs(apart.y()) >= step,
+                         qPrintable(QStringLiteral("%1 over %2").arg(name, gui()->nameOf(windows.at(other)))));
+            }
+        }
     }
 };
 

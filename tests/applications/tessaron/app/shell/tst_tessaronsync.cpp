@@ -527,15 +527,17 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
     QVERIFY(dialog);
     auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
-    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("1 of 2 controllers synced"), 90000);
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    QVERIFY(close);
+    // The run's end, however it went: a clip taken for buildable fails here, not at the bound.
+    QTRY_VERIFY_WITH_TIMEOUT(close->isVisible(), 90000);
+    QCOMPARE(status->text(), QStringLiteral("1 of 2 controllers synced"));
 
     QCOMPARE(rowStatus(*dialog, m_units.at(0).serial), QStringLiteral("Sync complete"));
     QCOMPARE(rowStatus(*dialog, m_units.at(1).serial), QStringLiteral("Sync failed"));
     QCOMPARE(m_sim.count(QStringLiteral("syncstart 127.0.0.2 ")), starts[0] + 1);
     QCOMPARE(m_sim.count(QStringLiteral("synced 127.0.0.2 complete")), completes + 1);
     QCOMPARE(m_sim.count(QStringLiteral("syncstart 127.0.0.3 ")), starts[1]);
-    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
-    QVERIFY(close && close->isVisible());
     QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
 
     const QString expected = QStringLiteral("Cannot prepare \"night.mp4\" for the controllers: %1")

@@ -146,6 +146,8 @@ private Q_SLOTS:
     void failuresCountForTheirFolders();
     void failureWithoutControllerFolderIsRecorded();
     void failuresSayWhyUntilAFreshStart();
+    void failureReasons_data();
+    void failureReasons();
     void stillGivesFrameArraysPerController_data();
     void stillGivesFrameArraysPerController();
     void sameOutputKeepsItsMaster();
@@ -797,6 +799,45 @@ void tst_PlaylistBuilder::failuresSayWhyUntilAFreshStart()
     builder().removeStaleOutputs();
     waitIdle();
     QCOMPARE(builder().buildFailures().size(), size_t(0));
+}
+
+void tst_PlaylistBuilder::failureReasons_data()
+{
+    QTest::addColumn<QString>("source");  // lavfi source of the clip; empty: no file
+    QTest::addColumn<QString>("program"); // the ffmpeg script's body; empty: the real ffmpeg
+    QTest::addColumn<QString>("reason");  // %1: the clip's file
+    const QString picture = QStringLiteral("testsrc2=size=32x16:rate=25:duration=0.2");
+    QTest::newRow("sound only") << "sine=frequency=440:duration=0.2" << QString()
+                                << "it holds only sound, which controllers cannot play";
+    QTest::newRow("file missing") << QString() << QString() << "the file %1 is missing";
+    QTest::newRow("ffmpeg refuses, its component says why")
+        << "testsrc2=size=4096x16:rate=5:duration=0.2" << QString()
+        << "ffmpeg could not convert it (ffmpeg exited with 1): Width or Height are not allowed to be multiples of 4096";
+    QTest::newRow("ffmpeg's last line") << picture << "echo first >&2\necho 'the last words' >&2\nexit 2"
+                                        << "ffmpeg could not convert it (ffmpeg exited with 2): the last words";
+    QTest::newRow("ffmpeg says nothing") << picture << "exit 3" << "ffmpeg could not convert it (ffmpeg exited with 3)";
+}
+
+// The reason a clip's build failed, as the Issues tab shows it.
+void tst_PlaylistBuilder::failureReasons()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, program);
+    QFETCH(QString, reason);
+    static int row = 0;
+    const QString clipFile = m_media.filePath(QStringLiteral("reason-%1.mp4").arg(row++));
+    if (!source.isEmpty())
+        MediaTest::makeClip(clipFile, source);
+    if (!program.isEmpty())
+        builder().setFfmpegProgram(makeScript(m_media.filePath(QStringLiteral("talking-ffmpeg")), program));
+    const QSize size = source.startsWith(QLatin1String("testsrc2=size=4096x16")) ? QSize(4096, 16) : QSize(32, 16);
+    const Archive::ObjectId clip = addClip(clipFile);
+    addResource({3, 0, 0}, clip, addInstance(0, size, QRect(QPoint(0, 0), size)));
+    waitIdle();
+    const std::vector<PlaylistBuilderInterface::BuildFailure> failures = builder().buildFailures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].clipId, qint32(clip));
+    QCOMPARE(failures[0].reason, reason.contains(QLatin1String("%1")) ? reason.arg(clipFile) : reason);
 }
 
 void tst_PlaylistBuilder::failureWithoutControllerFolderIsRecorded()
