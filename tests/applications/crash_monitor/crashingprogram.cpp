@@ -3,8 +3,9 @@
 // Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
 // two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
 // (until killed), null-on-input (a null write once a line comes on standard input), layout (a
-// thread on a stack given inside a larger mapping with a marker above it; the maps, as the crash
-// finds them, into the file CRASHING_PROGRAM_MAPS; a null write), crash-in-start:<µs> (a null
+// thread on a stack given inside a larger mapping with a marker above it and one in its
+// thread-local storage, printing its frame's address; the maps, as the crash finds them, into
+// the file CRASHING_PROGRAM_MAPS; a null write), crash-in-start:<µs> (a null
 // write on another thread that many microseconds after the client's handlers are installed),
 // crash-at-ready-wait (the same once the client's start-up semaphore exists), offer (offers the
 // unreported dumps, prints "offered <count>" and ends), watch (an event loop that watches the
@@ -118,8 +119,16 @@ void writeShifted(char *to, const char *shifted)
     *to = 0;
 }
 
-void *idleOnGivenStack(void *started)
+// Of the thread on the given stack: its thread-local storage lies just below its thread pointer.
+thread_local char t_localMarker[32];
+std::uintptr_t volatile g_givenFrame = 0;
+
+// Its frame on the thread's own stack: the address sanitizer would move it to a stack of its own.
+__attribute__((no_sanitize("address"))) void *idleOnGivenStack(void *started)
 {
+    writeShifted(t_localMarker, "WFMNPSB.UISFBE.MPDBM.NBSLFS");
+    volatile char frame = 0;
+    g_givenFrame = reinterpret_cast<std::uintptr_t>(&frame);
     static_cast<std::atomic<bool> *>(started)->store(true);
     for (;;)
         ::pause();
@@ -144,8 +153,9 @@ void crashWithLayout()
         std::abort();
     while (!started.load())
         std::this_thread::yield();
-    std::printf("given stack %llx %llx\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(region)),
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(region + given)));
+    std::printf("given stack %llx %llx frame %llx\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(region)),
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(region + given)),
+                static_cast<unsigned long long>(g_givenFrame));
     std::fflush(stdout);
     std::FILE *maps = std::fopen("/proc/self/maps", "r");
     std::FILE *copy = std::fopen(qgetenv("CRASHING_PROGRAM_MAPS").constData(), "w");

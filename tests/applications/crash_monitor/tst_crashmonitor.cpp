@@ -360,7 +360,8 @@ void tst_CrashMonitor::dumpHoldsStacksButNoHeap()
 // What gdb does not check, against the process's own maps at the crash: every segment lies in
 // one mapping (also where two meet: a mapping's end is the next one's start) with its
 // permissions, the kernel's code page is whole, and a thread's stack inside a larger mapping is
-// cut above its thread pointer.
+// cut above its thread pointer, yet whole from the thread's frames up through its thread-local
+// storage and control block.
 void tst_CrashMonitor::dumpSegmentsFollowTheMaps()
 {
     const QString mapsFile = m_dir.filePath(QStringLiteral("maps"));
@@ -370,11 +371,13 @@ void tst_CrashMonitor::dumpSegmentsFollowTheMaps()
     QVERIFY(run.crashed);
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
     QFile::remove(reporterNotes().value(1));
-    const QRegularExpressionMatch given = QRegularExpression(QStringLiteral("given stack ([0-9a-f]+) ([0-9a-f]+)"))
+    const QRegularExpressionMatch given = QRegularExpression(QStringLiteral("given stack ([0-9a-f]+) ([0-9a-f]+) frame ([0-9a-f]+)"))
                                               .match(QString::fromLatin1(run.out));
-    QVERIFY(given.hasMatch());
+    QVERIFY2(given.hasMatch(), run.out.constData());
     const quint64 givenStart = given.captured(1).toULongLong(nullptr, 16);
     const quint64 givenEnd = given.captured(2).toULongLong(nullptr, 16);
+    const quint64 givenFrame = given.captured(3).toULongLong(nullptr, 16);
+    QVERIFY(givenStart < givenFrame && givenFrame < givenEnd);
 
     struct Mapping
     {
@@ -438,6 +441,23 @@ void tst_CrashMonitor::dumpSegmentsFollowTheMaps()
     }
     QVERIFY(vdsoWhole);
     QVERIFY(givenStackDumped);
+    // From the thread's frame to the top of its stack nothing is left out: its frames up to the
+    // thread's start, then its thread-local storage below the thread pointer.
+    quint64 reached = givenFrame;
+    for (bool moved = true; moved && reached < givenEnd;) {
+        moved = false;
+        for (const Elf64_Phdr &load : qAsConst(loads)) {
+            if (load.p_vaddr <= reached && reached < load.p_vaddr + load.p_memsz) {
+                reached = load.p_vaddr + load.p_memsz;
+                moved = true;
+            }
+        }
+    }
+    QVERIFY2(reached >= givenEnd, qPrintable(QStringLiteral("the given stack is dumped from %1 to %2 only, not to its top %3")
+                                                 .arg(givenFrame, 0, 16)
+                                                 .arg(reached, 0, 16)
+                                                 .arg(givenEnd, 0, 16)));
+    QVERIFY(bytes.contains("VELMORA-THREAD-LOCAL-MARKER"));
     // The loader's data and its anonymous rest meet at a mapping's end.
     QVERIFY(meetings > 0);
     QVERIFY(!bytes.contains("VELMORA-ABOVE-STACK-MARKER"));
@@ -642,6 +662,8 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
 // program does not claim it does.
 void tst_CrashMonitor::unusableDumpFolderArmsNothing()
 {
+    // Made when missing, also where this check runs alone.
+    QVERIFY(!CrashHandover::privateFolder().isEmpty());
     QVERIFY(CrashHandover::preparePrivateFolder(dumpFolder()));
     QCOMPARE(::chmod(QFile::encodeName(dumpFolder()).constData(), 0755), 0);
     auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(dumpFolder()).constData(), 0700); });
