@@ -2,7 +2,10 @@
 // velmora_tessaron runs over an unchanged location, once just opened and once after some work
 // (every view shown, and a controller's kept connection to the sync server still open), and over
 // a site (a city with daylight saving, three users, the first logged in, four schedules, two of
-// them daily and one at civil dusk) after the same work; beside
+// them daily and one at civil dusk) after the same work, and over that site with twelve clips in
+// its library (MP4, HEVC in MKV, VP9 in WebM, MPEG-2 in TS, MOV, 4K, portrait, 60 fps, three
+// minutes, PNG and JPEG stills, a name with "ç" and "夜"), quit once their analysis and
+// thumbnails are done and while they still run; beside
 // it bench_exitreference, a Qt widgets window with nothing but a Quit action, quit the same way.
 // The ratio to that reference is what the program adds to what any Qt program pays here; the
 // goal is an absolute half second. Every program runs under Xvfb with openbox, as on a desktop
@@ -16,7 +19,8 @@
 //     half-read connection, to come out of a poll of up to 2 s and see the stop flag.
 //   now (its sockets shut down first): unchanged 0.08 s (2.2-2.3x, 0.16x the goal), after work
 //     0.09 s (2.5-2.6x, 0.18x); the site after work 0.07-0.08 s (1.7-2.3x, 0.14-0.17x), also
-//     in Chinese.
+//     in Chinese; the site with clips, analysed 0.06-0.07 s (1.9-2.1x), still being analysed
+//     0.07-0.08 s (2.2-2.3x).
 // A run fails when the sync server cannot have its port (another program took it meanwhile).
 //
 //   bench_exit [--runs N]
@@ -24,8 +28,11 @@
 #include "locationfile.h"
 #include "programhome.h"
 #include "freeport.h"
+#include "mediabench.h"
 
 #include "app/veskpreferences.h"
+#include "model/mediaclipoperations.h"
+#include "model/mediaclipundodata.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
 #include "model/schedule.h"
@@ -39,8 +46,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -90,6 +99,9 @@ struct Scenario
     bool work;
     // The site: a city with daylight saving, three users to log in as, four schedules.
     bool site = false;
+    // The site with its clips in the library: quit once their analysis is over, or at once.
+    bool media = false;
+    bool analysed = false;
 };
 
 // Berlin, as a site sets its location: summer time from the last Sunday of March to the last of
@@ -147,6 +159,51 @@ void shapeSite(int db)
     }
 }
 
+// The clips of a site's library, as ffmpeg makes them: every container and kind the library takes.
+QStringList makeClips(const QString &folder)
+{
+    const struct
+    {
+        const char *file;
+        const char *source;
+        const char *codec;
+    } kinds[] = {
+        {"mp4.mp4", "testsrc2=size=1920x1080:rate=25:duration=10", "libx264"},
+        {"mkv.mkv", "testsrc2=size=1280x720:rate=25:duration=5", "libx265"},
+        {"webm.webm", "testsrc2=size=640x360:rate=25:duration=5", "libvpx-vp9"},
+        {"ts.ts", "testsrc2=size=1280x720:rate=25:duration=5", "mpeg2video"},
+        {"mov.mov", "testsrc2=size=1280x720:rate=25:duration=5", "libx264"},
+        {"4k.mp4", "testsrc2=size=3840x2160:rate=25:duration=4", "libx264"},
+        {"portrait.mp4", "testsrc2=size=1080x1920:rate=25:duration=5", "libx264"},
+        {"60fps.mp4", "testsrc2=size=1280x720:rate=60:duration=5", "libx264"},
+        {"three minutes.mp4", "testsrc2=size=640x360:rate=25:duration=180", "libx264"},
+        {"still.png", "testsrc2=size=1920x1080:rate=1:duration=1", "png"},
+        {"still.jpg", "testsrc2=size=1920x1080:rate=1:duration=1", "mjpeg"},
+        {"night ç 夜.mp4", "testsrc2=size=1920x1080:rate=25:duration=5,hue=h=90", "libx264"},
+    };
+    QStringList paths;
+    for (const auto &kind : kinds) {
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(kind.file);
+        QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QLatin1String(kind.source)};
+        if (QLatin1String(kind.codec) == QLatin1String("png") || QLatin1String(kind.codec) == QLatin1String("mjpeg"))
+            arguments << QStringLiteral("-frames:v") << QStringLiteral("1");
+        arguments << QStringLiteral("-c:v") << QLatin1String(kind.codec);
+        if (QLatin1String(kind.codec) == QLatin1String("libx264") || QLatin1String(kind.codec) == QLatin1String("libx265"))
+            arguments << QStringLiteral("-preset") << QStringLiteral("ultrafast");
+        if (QLatin1String(kind.codec) == QLatin1String("libvpx-vp9"))
+            arguments << QStringLiteral("-deadline") << QStringLiteral("realtime") << QStringLiteral("-cpu-used")
+                      << QStringLiteral("8");
+        arguments << QStringLiteral("-y") << path;
+        if (!MediaBench::run(QStringLiteral("ffmpeg"), arguments)) {
+            std::fprintf(stderr, "bench_exit: ffmpeg could not make %s\n", kind.file);
+            return QStringList();
+        }
+        paths << path;
+    }
+    return paths;
+}
+
 // Seconds from the quit key to the end of the process, or a negative value when a step failed.
 double quitOnce(const Scenario &scenario, const QString &location, quint16 port, const ProgramHome &home)
 {
@@ -184,6 +241,11 @@ double quitOnce(const Scenario &scenario, const QString &location, quint16 port,
         return -1;
     }
     QTcpSocket controller;
+    if (scenario.media) {
+        // The library's analysis and thumbnails start once the Panorama view shows it.
+        key(QStringLiteral("F2"));
+        QThread::msleep(scenario.analysed ? 15000 : 300);
+    }
     if (scenario.work) {
         for (const char *view : {"F2", "F3", "F4", "F1"}) {
             key(QLatin1String(view));
@@ -260,17 +322,43 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QStringList clips = makeClips(home.filePath(QString()));
+    if (clips.isEmpty())
+        return 1;
+    const QString mediaSite = writeLocationFile(
+        home.filePath(QStringLiteral("media.tsn")),
+        [&](int db) {
+            shapeSite(db);
+            qint32 position = -1;
+            for (const QString &clip : clips) {
+                VeskOperations::MediaClipUndoData record(qint32(Vesk::FixedObject::MediaLibraryRoot), position);
+                VeskOperations::createMediaClip(clip, QString(), record);
+                position = record.position + 1;
+            }
+        },
+        true);
+    if (mediaSite.isEmpty()) {
+        std::fprintf(stderr, "bench_exit: the site with clips was not written\n");
+        return 1;
+    }
+
     const Scenario scenarios[] = {
         {"minimal Qt widgets program", false, false},
         {"tessaron, unchanged location", true, false},
         {"tessaron, after work", true, true},
         {"tessaron, site after work", true, true, true},
+        {"tessaron, clips analysed", true, true, true, true, true},
+        {"tessaron, clips being analysed", true, false, true, true, false},
     };
     std::vector<double> medians;
     for (const Scenario &scenario : scenarios) {
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
-            const double seconds = quitOnce(scenario, scenario.site ? site : location, port, home);
+            // Nothing of the clips known yet: the library analyses and thumbnails them anew.
+            if (scenario.media && !scenario.analysed)
+                QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/locations"))
+                    .removeRecursively();
+            const double seconds = quitOnce(scenario, scenario.media ? mediaSite : scenario.site ? site : location, port, home);
             if (seconds < 0) {
                 std::fprintf(stderr, "bench_exit: %s: a run failed\n", scenario.name);
                 return 1;
