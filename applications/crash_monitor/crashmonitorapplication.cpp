@@ -79,11 +79,14 @@ CrashMonitorApplication::CrashMonitorApplication(int &argc, char **argv)
     : QCoreApplication(argc, argv), m_monitor(std::make_unique<CrashMonitor>())
 {
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 3) {
+    // The start-up semaphore's name follows when the client made one.
+    if (arguments.size() == 3 || arguments.size() == 4) {
         m_processId = leadingNumber(arguments.at(1));
         qDebug("Got processId %lld", static_cast<long long>(m_processId));
         m_key = QString::fromLatin1(argv[2]);
         qDebug("Got key \"%s\"", qPrintable(m_key));
+        if (arguments.size() == 4)
+            m_readyName = QString::fromLatin1(argv[3]);
     } else {
         qDebug("Error: wrong command line invocation. Should be \"crash_app.exe pid key\"");
     }
@@ -182,10 +185,11 @@ void CrashMonitorApplication::launched()
     log(QStringLiteral("Initialised crash sentry application"));
     CrashHandover::Names names;
     if (CrashHandover::names(m_key, m_processId, names)) {
-        const QByteArray name = names.semaphoreName.toLatin1();
-        // The client made it before starting this monitor; never one of its own, which nobody
-        // would wait on.
-        sem_t *ready = ::sem_open(name.constData(), 0);
+        // The client made it before starting this monitor and named it; never one of its own,
+        // which nobody would wait on.
+        const QByteArray name = m_readyName.toLatin1();
+        sem_t *ready = CrashHandover::isStartupSemaphoreName(names, m_readyName) ? ::sem_open(name.constData(), 0)
+                                                                                : SEM_FAILED;
         if (ready != SEM_FAILED) {
             ::sem_post(ready);
             ::sem_close(ready);

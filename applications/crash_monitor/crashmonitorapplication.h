@@ -37,6 +37,7 @@ protected:
 
     qint64 m_processId = 0;
     QString m_key;
+    QString m_readyName;
     std::unique_ptr<CrashMonitor> m_monitor;
     QString m_dumpPath;
     QDateTime m_crashTime;

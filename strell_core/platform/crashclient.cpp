@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
 
@@ -53,13 +54,11 @@ char g_ownDumpFolder[4096];
 std::atomic<bool> g_ownDumpArmed{false};
 // For a dump the handler wrote itself, the reporter it starts as the monitor would: its file,
 // this process's id as text, and the dump folder with "/" in UTF-16 big-endian (the hand-over
-// file's form); empty when there is no reporter. The local time's offset from UTC, as it was at
-// the start.
+// file's form); empty when there is no reporter.
 char g_reporterPath[4096];
 char g_processIdText[24];
 unsigned char g_dumpFolderUtf16[2 * sizeof g_ownDumpFolder + 2];
 std::size_t g_dumpFolderUtf16Size = 0;
-long g_utcOffsetSeconds = 0;
 std::atomic<bool> g_reporterArmed{false};
 // The client the program made, for the monitor's watch.
 std::atomic<CrashClient *> s_client{nullptr};
@@ -166,8 +165,9 @@ unsigned char *putBigEndian(unsigned char *at, std::uint64_t value, int bytes)
     return at;
 }
 
-// The hand-over file for the dump, as the monitor writes it: the dump's path, the local crash
-// time and no log lines, in "velmora_crash_" and six random letters beside the dump. Its path
+// The hand-over file for the dump, as the monitor writes it but with the crash time in UTC (the
+// local offset cannot be looked up here, and may have changed since the start): the dump's
+// path, the time and no log lines, in "velmora_crash_" and six random letters beside the dump. Its path
 // goes to handover; false when it could not be written (and nothing is left).
 bool writeOwnHandover(const char *dumpPath, char *handover, std::size_t capacity)
 {
@@ -200,12 +200,12 @@ bool writeOwnHandover(const char *dumpPath, char *handover, std::size_t capacity
     }
     timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t local = std::int64_t(now.tv_sec) + g_utcOffsetSeconds;
-    const std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    const std::int64_t milliseconds = (local - days * 86400) * 1000 + now.tv_nsec / 1000000;
+    const std::int64_t utc = std::int64_t(now.tv_sec);
+    const std::int64_t days = utc >= 0 ? utc / 86400 : (utc - 86399) / 86400;
+    const std::int64_t milliseconds = (utc - days * 86400) * 1000 + now.tv_nsec / 1000000;
     at = putBigEndian(at, std::uint64_t(days + 2440588), 8); // the Julian day of 1970-01-01
     at = putBigEndian(at, std::uint64_t(milliseconds), 4);
-    *at++ = 0; // local time
+    *at++ = 1; // UTC
     at = putBigEndian(at, 0, 4); // no log lines
 
     const int fd = ::open(handover, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -493,18 +493,29 @@ void CrashClient::start()
 
 bool CrashClient::startMonitor(const CrashHandover::Names &names)
 {
-    // Made before the monitor starts, so that its post cannot come before the wait; one left
-    // by a process that had this id before goes first. Under another user's name it is not
-    // ours to wait on.
-    const QByteArray semaphoreName = names.semaphoreName.toLatin1();
-    ::sem_unlink(semaphoreName.constData());
-    sem_t *ready = ::sem_open(semaphoreName.constData(), O_CREAT | O_EXCL, 0600, 0);
+    // Made before the monitor starts, so that its post cannot come before the wait, under a
+    // name nobody can guess and so take first; the monitor is told it.
+    QByteArray semaphoreName;
+    sem_t *ready = SEM_FAILED;
+    for (int attempt = 0; attempt < 8 && ready == SEM_FAILED; ++attempt) {
+        quint32 random[4];
+        QRandomGenerator::system()->fillRange(random);
+        semaphoreName = names.semaphoreName.toLatin1() + '_'
+            + QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+        ready = ::sem_open(semaphoreName.constData(), O_CREAT | O_EXCL, 0600, 0);
+        if (ready == SEM_FAILED && errno != EEXIST)
+            break;
+    }
+    if (ready == SEM_FAILED)
+        qDebug("Crash client: cannot make the start-up semaphore: %s", std::strerror(errno));
     const qint64 pid = QCoreApplication::applicationPid();
     m_monitorPid = 0;
     const QString program = m_settings.monitorFolder + QLatin1Char('/') + m_settings.monitorExecutable;
     if (QFileInfo(program).isExecutable()) {
-        if (!QProcess::startDetached(program, {QString::number(pid), m_settings.serviceName}, m_settings.monitorFolder,
-                                     &m_monitorPid))
+        QStringList arguments{QString::number(pid), m_settings.serviceName};
+        if (ready != SEM_FAILED)
+            arguments << QString::fromLatin1(semaphoreName);
+        if (!QProcess::startDetached(program, arguments, m_settings.monitorFolder, &m_monitorPid))
             m_monitorPid = 0;
     }
     // Admits the monitor where the system limits who may examine this process, before a
@@ -622,7 +633,6 @@ void CrashClient::armOwnReporter(const QString &reporter)
         g_dumpFolderUtf16[2 * i + 1] = static_cast<unsigned char>(folder.at(i).unicode());
     }
     g_dumpFolderUtf16Size = std::size_t(folder.size()) * 2;
-    g_utcOffsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
     g_reporterArmed.store(true);
 }
 

@@ -55,6 +55,13 @@ bool names(const QString &key, qint64 processId, Names &out, QString *error)
     return true;
 }
 
+bool isStartupSemaphoreName(const Names &names, const QString &name)
+{
+    static const QRegularExpression random(QRegularExpression::anchoredPattern(QStringLiteral("_[0-9a-f]{32}")));
+    return !names.semaphoreName.isEmpty() && name.startsWith(names.semaphoreName)
+        && random.match(name.mid(names.semaphoreName.size())).hasMatch();
+}
+
 namespace {
 
 // Nobody but this user (or root) can rename, remove or replace what lies in it.
@@ -313,20 +320,24 @@ bool readHandoverFile(QIODevice &device, HandoverFile &out, QString *error)
     QDataStream stream(&device);
     stream.setVersion(QDataStream::Qt_5_6);
     HandoverFile file;
-    // The crash time by hand as well: it is always local time, and the stream would take any
-    // time spec byte, some of which it cannot write again.
+    // The crash time by hand as well: local time from the monitor, UTC from the crashed program's
+    // own handler, and the stream would take any time spec byte, some of which it cannot write
+    // again. UTC becomes the local time of now, not of the crashed program's start.
     qint64 julianDay = 0;
     quint32 milliseconds = 0;
     qint8 spec = -1;
     stream >> file.dumpPath >> julianDay >> milliseconds >> spec;
     if (stream.status() == QDataStream::Ok) {
         const QDate date = QDate::fromJulianDay(julianDay);
-        if (spec != qint8(Qt::LocalTime) || !date.isValid() || milliseconds >= 24u * 60 * 60 * 1000) {
+        if ((spec != qint8(Qt::LocalTime) && spec != qint8(Qt::UTC)) || !date.isValid()
+            || milliseconds >= 24u * 60 * 60 * 1000) {
             if (error)
-                *error = QStringLiteral("the crash hand-over file holds no valid local crash time");
+                *error = QStringLiteral("the crash hand-over file holds no valid crash time");
             return false;
         }
-        file.crashTime = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::LocalTime);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(int(milliseconds));
+        file.crashTime = spec == qint8(Qt::UTC) ? QDateTime(date, time, Qt::UTC).toLocalTime()
+                                                : QDateTime(date, time, Qt::LocalTime);
     }
     // The list by hand: the stream would reserve whatever count the file claims.
     qint32 count = 0;

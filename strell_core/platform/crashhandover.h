@@ -31,7 +31,9 @@ struct Names
     QString runtimeFolder;
     // The monitor's socket for the key and the watched process, in the runtime folder.
     QString socketPath;
-    // The start-up semaphore "semaphore_<key>_<pid>", as sem_open takes it (leading "/").
+    // How the start-up semaphore's name begins, "/semaphore_<key>_<pid>" as sem_open takes it;
+    // the client adds "_" and 32 random hexadecimal digits, so that no other user can make it
+    // first, and hands the whole name to the monitor.
     QString semaphoreName;
     // dumpFolder(): where dumps are written.
     QString dumpFolder;
@@ -40,6 +42,9 @@ struct Names
 // The names for the key and the watched process id; false (and a reason) for a bad key or a
 // socket path too long for a socket address.
 bool names(const QString &key, qint64 processId, Names &out, QString *error = nullptr);
+
+// Whether name is a start-up semaphore name the client makes for these names.
+bool isStartupSemaphoreName(const Names &names, const QString &name);
 
 // This user's private dump folder, "crash-dumps" in privateFolder(): dumps ("GUID.dmp") and the
 // files handed to the reporter lie there. Empty when there is no private folder.
@@ -104,7 +109,9 @@ struct HandoverFile
 };
 
 bool writeHandoverFile(QIODevice &device, const HandoverFile &file);
-// False with the reason for a file that is cut short or holds more than the three values.
+// False with the reason for a file that is cut short or holds more than the three values. The
+// crash time comes back in local time: the monitor writes it so, the program's own handler in
+// UTC (time spec 1), which is turned into the local time of the reading moment's zone rules.
 bool readHandoverFile(QIODevice &device, HandoverFile &out, QString *error = nullptr);
 
 } // namespace CrashHandover

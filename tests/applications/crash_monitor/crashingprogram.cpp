@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <mutex>
 #include <string>
 #include <pthread.h>
@@ -204,9 +205,18 @@ int main(int argc, char **argv)
     // crash-at-ready-wait: a fault as soon as the start-up semaphore exists, the moment the
     // client is about to start the monitor and wait for it.
     if (mode == QLatin1String("crash-at-ready-wait")) {
-        const std::string semaphore = "/dev/shm/sem.semaphore_" + std::string(argv[2]) + "_" + std::to_string(::getpid());
+        // Its name ends in a random part.
+        const std::string semaphore = "sem.semaphore_" + std::string(argv[2]) + "_" + std::to_string(::getpid()) + "_";
         std::thread([semaphore] {
-            while (::access(semaphore.c_str(), F_OK) != 0) {
+            for (;;) {
+                DIR *folder = ::opendir("/dev/shm");
+                bool found = false;
+                while (dirent *entry = folder ? ::readdir(folder) : nullptr)
+                    found = found || std::strncmp(entry->d_name, semaphore.c_str(), semaphore.size()) == 0;
+                if (folder)
+                    ::closedir(folder);
+                if (found)
+                    break;
             }
             crashByNullWrite();
         }).detach();

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Stands in for velmora_monitor as it is started (arguments: client process id, service key):
+"""Stands in for velmora_monitor as it is started (arguments: client process id, service key,
+start-up semaphore):
 listens on the client's socket, gives the ready signal, and answers the crash request with 0,
 a monitor that could not write the dump."""
 import ctypes
@@ -21,7 +22,7 @@ libc = ctypes.CDLL(None, use_errno=True)
 libc.sem_open.restype = ctypes.c_void_p
 libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int]
 libc.sem_post.argtypes = [ctypes.c_void_p]
-ready = libc.sem_open(("/semaphore_%s_%s" % (key, pid)).encode(), 0)
+ready = libc.sem_open(sys.argv[3].encode(), 0) if len(sys.argv) > 3 else None
 if ready and ready != ctypes.c_void_p(-1).value:
     libc.sem_post(ready)
 

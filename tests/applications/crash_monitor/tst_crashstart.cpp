@@ -18,6 +18,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void everyStartFindsTheMonitorReady();
+    void guessableSemaphoreTakenFirstKeepsNoMonitorAway_data();
+    void guessableSemaphoreTakenFirstKeepsNoMonitorAway();
     void crashDuringTheStartLeavesADump_data();
     void crashDuringTheStartLeavesADump();
     void ownDumpIsHandedToTheReporter_data();
@@ -116,6 +119,75 @@ void tst_CrashStart::everyStartFindsTheMonitorReady()
     }
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 starts:\n").arg(failures.size()).arg(Starts)
                                             + failures.join(QStringLiteral("\n---\n"))));
+}
+
+void tst_CrashStart::guessableSemaphoreTakenFirstKeepsNoMonitorAway_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::newRow("made by another user") << true;
+    QTest::newRow("left by this user") << false;
+}
+
+// A semaphore under the name the program's id gives, made before the program starts, neither
+// keeps its monitor away nor makes it wait for one.
+void tst_CrashStart::guessableSemaphoreTakenFirstKeepsNoMonitorAway()
+{
+    QFETCH(bool, otherUser);
+    if (otherUser && ::geteuid() != 0)
+        QSKIP("only root can act as two other users");
+    // Root may remove anyone's semaphore: the program runs as nobody, the other user is one more.
+    constexpr uid_t Nobody = 65534;
+    constexpr uid_t Other = 65533;
+    // Where nobody can reach it, outside this test's own folder.
+    QTemporaryDir home(QStringLiteral("/tmp/velmora-semaphore-XXXXXX"));
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList prefix;
+    QString monitorFolder = m_monitorFolder;
+    if (otherUser) {
+        for (const char *folder : {"data", "tmp", "run", "cache", "programs"})
+            QVERIFY(QDir().mkpath(home.filePath(QLatin1String(folder))));
+        monitorFolder = home.filePath(QStringLiteral("programs"));
+        QVERIFY(QFile::copy(QStringLiteral(CRASH_MONITOR_PATH), monitorFolder + QStringLiteral("/velmora_monitor")));
+        QVERIFY(QFile::copy(m_monitorFolder + QStringLiteral("/velmora_reporter"), monitorFolder + QStringLiteral("/velmora_reporter")));
+        for (const QString &path : {home.path(), home.filePath(QStringLiteral("data")), home.filePath(QStringLiteral("tmp")),
+                                    home.filePath(QStringLiteral("run")), home.filePath(QStringLiteral("cache")), monitorFolder,
+                                    monitorFolder + QStringLiteral("/velmora_monitor"), monitorFolder + QStringLiteral("/velmora_reporter")})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(home.filePath(QStringLiteral("run"))).constData(), 0700), 0);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        prefix = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
+                             QStringLiteral("--clear-groups")};
+    }
+    // The shell's id is the program's: it waits for a line, then becomes the program.
+    const QStringList command = prefix
+        + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("read line && exec \"$0\" \"$@\""), m_program,
+                      monitorFolder, Key, QStringLiteral("exit")};
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(command.first(), command.mid(1));
+    QVERIFY(program.waitForStarted(ProgramBoundMs));
+    const QByteArray name = QStringLiteral("/semaphore_%1_%2").arg(Key).arg(program.processId()).toLatin1();
+    auto removeName = qScopeGuard([&name] { ::sem_unlink(name.constData()); });
+    const int planted = ForkedChild::exitCode([&] {
+        if (otherUser && (::setgid(Other) != 0 || ::setuid(Other) != 0))
+            return 1;
+        ::umask(0);
+        sem_t *taken = ::sem_open(name.constData(), O_CREAT | O_EXCL, otherUser ? 0666 : 0600, 0);
+        return taken == SEM_FAILED ? 2 : 0;
+    });
+    QCOMPARE(planted, 0);
+    program.write("go\n");
+    program.closeWriteChannel();
+    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, errors.constData());
+    QVERIFY2(errors.contains("Registered with crash dump server"), errors.constData());
+    QVERIFY2(!errors.contains("was not ready"), errors.constData());
 }
 
 void tst_CrashStart::crashDuringTheStartLeavesADump_data()
@@ -238,6 +310,18 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
     QVERIFY2(read.crashTime >= before && read.crashTime <= QDateTime::currentDateTime().addSecs(1),
              qPrintable(read.crashTime.toString(Qt::ISODateWithMs)));
     QVERIFY(read.logLines.isEmpty());
+    // Stored in UTC, which no change of the local offset since the start can shift.
+    QVERIFY(file.seek(0));
+    QDataStream raw(&file);
+    raw.setVersion(QDataStream::Qt_5_6);
+    QString path;
+    qint64 julianDay = 0;
+    quint32 milliseconds = 0;
+    qint8 spec = -1;
+    raw >> path >> julianDay >> milliseconds >> spec;
+    QCOMPARE(spec, qint8(Qt::UTC));
+    const QDateTime utc(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::UTC);
+    QVERIFY2(utc >= before && utc <= QDateTime::currentDateTimeUtc().addSecs(1), qPrintable(utc.toString(Qt::ISODateWithMs)));
     file.remove();
 }
 

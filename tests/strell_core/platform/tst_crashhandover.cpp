@@ -32,6 +32,8 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void namesOfKeyAndProcess();
+    void startupSemaphoreNames_data();
+    void startupSemaphoreNames();
     void runtimeFolderFallsBackToTheUsersOwn();
     void takenFolderIsPassedOver_data();
     void takenFolderIsPassedOver();
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void requests();
     void requestOfAnotherSizeIsRefused();
     void handoverFileRoundTrip();
+    void crashTimeIsReadAsLocalTime_data();
+    void crashTimeIsReadAsLocalTime();
     void damagedHandoverFileIsRefused_data();
     void damagedHandoverFileIsRefused();
     void liveness();
@@ -110,6 +114,34 @@ void tst_CrashHandover::namesOfKeyAndProcess()
 
 // Without a runtime folder, or with a relative one, the user's cache folder holds it, whatever
 // the temporary folder is.
+void tst_CrashHandover::startupSemaphoreNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    const QString random = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QTest::newRow("the client's") << QStringLiteral("/semaphore_Key_1_42_") + random << true;
+    QTest::newRow("without the random part") << QStringLiteral("/semaphore_Key_1_42") << false;
+    QTest::newRow("random part too short") << QStringLiteral("/semaphore_Key_1_42_") + random.chopped(1) << false;
+    QTest::newRow("random part too long") << QStringLiteral("/semaphore_Key_1_42_") + random + QLatin1Char('0') << false;
+    QTest::newRow("random part in capitals") << QStringLiteral("/semaphore_Key_1_42_") + random.toUpper() << false;
+    QTest::newRow("another process") << QStringLiteral("/semaphore_Key_1_43_") + random << false;
+    QTest::newRow("a path") << QStringLiteral("/semaphore_Key_1_42_/") + random.mid(1) << false;
+}
+
+// The monitor posts only a semaphore the client made for it.
+void tst_CrashHandover::startupSemaphoreNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    auto restore = qScopeGuard([] { qunsetenv("XDG_RUNTIME_DIR"); });
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(QStringLiteral("Key_1"), 42, names));
+    QCOMPARE(CrashHandover::isStartupSemaphoreName(names, name), accepted);
+}
+
 void tst_CrashHandover::runtimeFolderFallsBackToTheUsersOwn()
 {
     QTemporaryDir cache;
@@ -371,13 +403,70 @@ QByteArray handoverBytes(qint8 spec, qint32 count, quint32 milliseconds = 1000, 
 
 } // namespace
 
+void tst_CrashHandover::crashTimeIsReadAsLocalTime_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<qint8>("spec");
+    QTest::addColumn<QDateTime>("written");
+    QTest::addColumn<QDateTime>("local");
+    const QTime ten(10, 0, 0, 250);
+    // The program's own handler writes UTC: read in the zone's rules of that date, whatever they
+    // were when the program started.
+    QTest::newRow("UTC, summer time") << QByteArray("Europe/Berlin") << qint8(1) << QDateTime(QDate(2026, 7, 1), ten)
+                                      << QDateTime(QDate(2026, 7, 1), QTime(12, 0, 0, 250));
+    QTest::newRow("UTC, winter time") << QByteArray("Europe/Berlin") << qint8(1) << QDateTime(QDate(2026, 1, 15), ten)
+                                      << QDateTime(QDate(2026, 1, 15), QTime(11, 0, 0, 250));
+    QTest::newRow("UTC, the next day there") << QByteArray("Pacific/Auckland") << qint8(1)
+                                             << QDateTime(QDate(2026, 12, 24), QTime(20, 30))
+                                             << QDateTime(QDate(2026, 12, 25), QTime(9, 30));
+    QTest::newRow("UTC, the day before there") << QByteArray("America/New_York") << qint8(1)
+                                               << QDateTime(QDate(2026, 3, 9), QTime(2, 0))
+                                               << QDateTime(QDate(2026, 3, 8), QTime(22, 0));
+    // The monitor writes local time, which stays as it is.
+    QTest::newRow("local") << QByteArray("Europe/Berlin") << qint8(0) << QDateTime(QDate(2026, 7, 1), ten)
+                           << QDateTime(QDate(2026, 7, 1), ten);
+}
+
+void tst_CrashHandover::crashTimeIsReadAsLocalTime()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(qint8, spec);
+    QFETCH(QDateTime, written);
+    QFETCH(QDateTime, local);
+    const QByteArray previous = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", previous);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    });
+    qputenv("TZ", zone);
+    ::tzset();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream << QStringLiteral("/tmp/x.dmp") << qint64(written.date().toJulianDay())
+           << quint32(written.time().msecsSinceStartOfDay()) << spec << qint32(0);
+    QBuffer in(&bytes);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile read;
+    QString error;
+    QVERIFY2(CrashHandover::readHandoverFile(in, read, &error), qPrintable(error));
+    QCOMPARE(read.crashTime.timeSpec(), Qt::LocalTime);
+    QCOMPARE(read.crashTime.date(), local.date());
+    QCOMPARE(read.crashTime.time(), local.time());
+}
+
 void tst_CrashHandover::damagedHandoverFileIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("sound") << handoverBytes(0, 0);
     QTest::newRow("cut short") << handoverBytes(0, 0).chopped(1);
     QTest::newRow("more than a crash") << handoverBytes(0, 0, 1000, "x");
-    QTest::newRow("time spec not local") << handoverBytes(7, 0);
+    QTest::newRow("time spec unknown") << handoverBytes(7, 0);
+    QTest::newRow("time spec of an offset") << handoverBytes(2, 0);
     QTest::newRow("past midnight") << handoverBytes(0, 0, 86400000);
     QTest::newRow("negative line count") << handoverBytes(0, -1);
     QTest::newRow("more lines than bytes") << handoverBytes(0, 0x7fffffff);
