@@ -1,6 +1,7 @@
 #include "app/veskwindow.h"
 
 #include "app/maintoolbar.h"
+#include "app/noticebar.h"
 #include "app/tessaronviewtabbar.h"
 #include "gui_kit/progressoverlaywidget.h"
 #include "gui_kit/screenscaling.h"
@@ -107,6 +108,8 @@ void VeskWindow::setUpLayout(TessaronViewTabBar *viewBar, MainToolbar *toolbar)
     column->setSpacing(spacing);
     column->addLayout(m_headerRow, 0);
     column->addWidget(m_contentArea, 1);
+    m_noticeBar = new NoticeBar(this);
+    column->addWidget(m_noticeBar, 0);
     column->addStrut(int(dpiScaled(MinimumColumnWidth)));
 
     auto *main = new QHBoxLayout(this);

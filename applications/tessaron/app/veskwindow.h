@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class MainToolbar;
+class NoticeBar;
 class ProgressOverlayWidget;
 class QAccessibleInterface;
 class QAction;
@@ -14,7 +15,8 @@ class QHBoxLayout;
 class TessaronViewTabBar;
 
 // A main window: the view bar down the left; to its right a header row (the current view's
-// header bar, then the toolbar at the right end) above the content area holding the view. Two
+// header bar, then the toolbar at the right end) above the content area holding the view, and
+// under it the line of general notices, hidden while there is none. Two
 // overlays lie over everything, hidden until used: the progress of long operations, and a dimming
 // shown while a modal editor runs. The column right of the view bar is never narrower than 780
 // nor lower than 520 (scaled) pixels, the views' own minimum layouts, so that the smallest window
@@ -51,6 +53,7 @@ public:
     QHBoxLayout *headerRow() const { return m_headerRow; }
     QWidget *contentArea() const { return m_contentArea; }
     QGridLayout *contentGrid() const { return m_contentGrid; }
+    NoticeBar *noticeBar() const { return m_noticeBar; }
 
     // Either may be null. A view already shown is detached first.
     void setView(QWidget *headerBar, QWidget *viewWidget);
@@ -70,6 +73,7 @@ private:
     QHBoxLayout *m_headerRow = nullptr;
     QWidget *m_contentArea = nullptr;
     QGridLayout *m_contentGrid = nullptr;
+    NoticeBar *m_noticeBar = nullptr;
     // Guarded: the views belong to their owners, which may delete them first.
     QPointer<QWidget> m_headerBar;
     QPointer<QWidget> m_viewWidget;

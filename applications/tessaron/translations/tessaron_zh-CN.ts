@@ -1900,6 +1900,17 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>NoticeBar</name>
+    <message>
+        <source>Notice</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Dismiss the notice</source>
+        <translation>关闭此通知</translation>
+    </message>
+</context>
+<context>
     <name>ObjectManagementWidget</name>
     <message>
         <source>Open</source>

@@ -8,6 +8,7 @@
 #include "app/issueslistview.h"
 #include "app/issueswidgetbase.h"
 #include "app/locationwidget.h"
+#include "app/noticebar.h"
 #include "gui_kit/searchablecombobox.h"
 #include "app/launchdialog.h"
 #include "app/location/utilityconstants.h"
@@ -48,7 +49,10 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QDir>
 #include <QFile>
@@ -442,7 +446,9 @@ int reportChangedProjects(ChildArguments &arguments, const QStringList &reports)
 // From the launch dialog of a real start: kills the program's monitor, and the one that replaces
 // it, and waits for a third; prints every notification posted ("notice:<id> <change> <type>|<text>"),
 // each new monitor ("monitor:<n>"), any modal window ("modal:<class>") and the notices again in
-// Chinese ("notice-zh:<text>"), then leaves with Exit.
+// Chinese ("notice-zh:<text>"). Then opens a new location and prints what the shown window's
+// notice line says ("shown:<visible>|<text>", in Chinese "shown-zh:"), dismisses it
+// ("dismissed:<visible>") and leaves.
 class MonitorKiller : public QObject
 {
 protected:
@@ -452,6 +458,11 @@ protected:
             if (auto *dialog = qobject_cast<LaunchDialog *>(watched)) {
                 m_dialog = dialog;
                 QTimer::singleShot(0, dialog, [this] { start(); });
+            }
+        } else if (event->type() == QEvent::Show && m_finished && !m_window) {
+            if (auto *window = qobject_cast<VeskWindow *>(watched)) {
+                m_window = window;
+                QTimer::singleShot(0, window, [this] { reportWindow(); });
             }
         }
         return false;
@@ -511,10 +522,39 @@ private:
             printLine(QStringLiteral("notice-zh:") + (notice && notice->text ? notice->text() : QString()));
         }
         TessaronApp::instance()->setLanguage(QString());
-        m_dialog->onExitClicked();
+        m_finished = true;
+        useFreeSyncPort();
+        m_dialog->onNewClicked();
+    }
+
+    void reportWindow()
+    {
+        NoticeBar *bar = m_window->noticeBar();
+        auto shown = [this, bar] {
+            // Seen by the user: shown in a shown window, with room on screen.
+            const bool visible = bar && m_window->isVisible() && bar->isVisible() && !bar->visibleRegion().isEmpty();
+            return QStringLiteral("%1|%2").arg(visible).arg(bar ? bar->findChild<QLabel *>(QStringLiteral("noticeText"))->text() : QString());
+        };
+        printLine(QStringLiteral("shown:") + shown());
+        // The windows hear of the change through posted events.
+        TessaronApp::instance()->setLanguage(QStringLiteral("zh-CN"));
+        QCoreApplication::processEvents();
+        printLine(QStringLiteral("shown-zh:") + shown());
+        TessaronApp::instance()->setLanguage(QString());
+        QCoreApplication::processEvents();
+        auto *dismiss = bar ? bar->findChild<QToolButton *>(QStringLiteral("dismissNoticeButton")) : nullptr;
+        if (dismiss) {
+            printLine(QStringLiteral("dismiss-name:") + dismiss->accessibleName());
+            QTest::mouseClick(dismiss, Qt::LeftButton);
+        }
+        printLine(QStringLiteral("dismissed:%1").arg(bar && bar->isVisible()));
+        TessaronApp::instance()->setModifiedState(false);
+        StrellApp::instance()->exitApplication();
     }
 
     LaunchDialog *m_dialog = nullptr;
+    QPointer<VeskWindow> m_window;
+    bool m_finished = false;
     int m_listener = -1;
     QList<int> m_posted;
     QList<qint64> m_monitors;
@@ -681,8 +721,8 @@ private Q_SLOTS:
     void monitorThatDiesIsReplacedAndToldOnce()
     {
         const Run run = runChild({QStringLiteral("main-kill-monitors")});
-        QCOMPARE(run.exitCode, 0);
         const QString lines = run.lines.join(QLatin1Char('|'));
+        QVERIFY2(run.exitCode == 0, qPrintable(QString::number(run.exitCode) + lines + run.errors));
         QVERIFY2(run.errors.contains(QStringLiteral("Registered with crash dump server")), qPrintable(run.errors));
         QVERIFY2(run.lines.contains(QStringLiteral("monitor:3")), qPrintable(lines + run.errors));
         QStringList notices = run.lines.filter(QRegularExpression(QStringLiteral("^notice:")));
@@ -696,7 +736,14 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("notice-zh:") + QString::fromUtf8("崩溃监视程序已停止；新的监视程序已接管 Tessaron。")});
         QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^(modal|active-modal|box|detailed|asked|question):"))).isEmpty(),
                  qPrintable(lines));
-        // The Exit of the launch dialog ended the program, as it always does.
+        // The window of the location opened next shows the notice at its foot, in the language
+        // chosen, until the user dismisses it.
+        QVERIFY2(run.lines.contains(QStringLiteral("shown:1|The crash monitor stopped; a new one now watches Tessaron.")),
+                 qPrintable(lines));
+        QVERIFY2(run.lines.contains(QStringLiteral("shown-zh:1|") + QString::fromUtf8("崩溃监视程序已停止；新的监视程序已接管 Tessaron。")),
+                 qPrintable(lines));
+        QVERIFY2(run.lines.contains(QStringLiteral("dismiss-name:Dismiss the notice")), qPrintable(lines));
+        QVERIFY2(run.lines.contains(QStringLiteral("dismissed:0")), qPrintable(lines));
         QVERIFY(!run.lines.contains(QStringLiteral("timed out")));
     }
 
