@@ -7,7 +7,9 @@
 
 #include <dirent.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <linux/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace Platform {
@@ -97,7 +99,18 @@ std::vector<PortSockets::Connection> PortSockets::connections(int port)
             // Older kernels fill less of the structure.
             if (size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
                 connection.bytesReceived = info.tcpi_bytes_received;
+            connection.sendIdleMs = info.tcpi_last_data_sent;
+            // Without the field (kernels before 5.4) the window counts as open.
+            connection.peerWindow = size >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd
+                ? info.tcpi_snd_wnd
+                : ~0u;
         }
+        int bytes = 0;
+        if (::ioctl(fd, SIOCINQ, &bytes) == 0 && bytes > 0)
+            connection.unread = unsigned(bytes);
+        bytes = 0;
+        if (::ioctl(fd, SIOCOUTQ, &bytes) == 0 && bytes > 0)
+            connection.unsent = unsigned(bytes);
         found.push_back(connection);
     });
     return found;

@@ -20,6 +20,14 @@ public:
         // Milliseconds since the peer last sent data (not counting bare acknowledgements).
         unsigned idleMs = 0;
         unsigned long long bytesReceived = 0;
+        // Bytes of the peer's not yet read by the server, and of the server's the peer has not
+        // acknowledged yet.
+        unsigned unread = 0;
+        unsigned unsent = 0;
+        // The receive window the peer last gave (0: it reads nothing) and the milliseconds since
+        // data last left for it.
+        unsigned peerWindow = 0;
+        unsigned sendIdleMs = 0;
     };
 
     // Shuts down both directions of each such socket, without closing it: a thread polling one

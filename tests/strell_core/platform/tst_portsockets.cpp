@@ -119,6 +119,9 @@ private Q_SLOTS:
                                         [&](const auto &connection) { return connection.fd == firstAccepted; });
         QVERIFY(entry != listed.end());
         QVERIFY(entry->bytesReceived == 3 || entry->bytesReceived == 0); // 0 on kernels without the count
+        QCOMPARE(entry->unread, 3u);
+        QCOMPARE(entry->unsent, 0u);
+        QVERIFY(entry->peerWindow > 0);
 
         // The same number now naming another peer's connection is left alone.
         Platform::PortSockets::Connection stale = *entry;

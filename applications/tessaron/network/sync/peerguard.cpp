@@ -57,6 +57,15 @@ void PeerGuard::run()
     }
 }
 
+bool PeerGuard::stalled(const Platform::PortSockets::Connection &connection)
+{
+    // An answer the peer does not read, whatever it sent after its request.
+    if (connection.unsent > 0)
+        return connection.peerWindow == 0 && connection.sendIdleMs >= stalledAnswerMs;
+    // A request begun and not finished, or a kept connection past its wait.
+    return connection.unread == 0 && connection.idleMs >= stalledRequestMs;
+}
+
 void PeerGuard::sweep()
 {
     std::vector<Platform::PortSockets::Connection> connections = Platform::PortSockets::connections(m_port);
@@ -75,8 +84,9 @@ void PeerGuard::sweep()
         size_t end = first + 1;
         while (end < connections.size() && Platform::PortSockets::sameAddress(connections[first], connections[end]))
             ++end;
-        for (size_t i = first + connectionsPerPeer; i < end; ++i) {
-            if (Platform::PortSockets::shutDown(connections[i], m_port))
+        for (size_t i = first; i < end; ++i) {
+            if ((i >= first + connectionsPerPeer || stalled(connections[i]))
+                && Platform::PortSockets::shutDown(connections[i], m_port))
                 m_shutDown.fetch_add(1, std::memory_order_relaxed);
         }
         first = end;

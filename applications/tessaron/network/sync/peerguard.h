@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/portsockets.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -15,6 +17,12 @@
 // connectionsPerPeer, shuts down all but the connectionsPerPeer that sent data most recently: the
 // workers on them wake and close at once. A controller fetches over one connection from its own
 // address and is never cut; a peer that keeps sending requests keeps its newest connections.
+// Peers spread over many addresses, each under that cap, are cut as their connections stall:
+// while the workers are short, every connection whose worker has read all it sent and waited
+// stalledRequestMs for the rest of a request (longer than a kept connection waits for its next
+// one), or whose peer has taken nothing of its answer for stalledAnswerMs (a closed receive
+// window), is shut down. A connection still waiting for a worker has its request unread and
+// no answer, so a controller in the queue is never cut.
 //
 // Peers that connect and send nothing never reach a worker (PortSockets::deferAccept).
 //
@@ -26,6 +34,8 @@ class PeerGuard
 public:
     static constexpr int connectionsPerPeer = 8;
     static constexpr int sweepIntervalMs = 50;
+    static constexpr unsigned stalledRequestMs = 1000;
+    static constexpr unsigned stalledAnswerMs = 250;
 
     // freeWorkers: how many of the workers the guard keeps free, at least one and fewer than all.
     PeerGuard(int port, int workers, int freeWorkers);
@@ -44,6 +54,7 @@ private:
     bool short_() const { return m_taken.load(std::memory_order_relaxed) > m_workers - m_freeWorkers; }
     void run();
     void sweep();
+    static bool stalled(const Platform::PortSockets::Connection &connection);
 
     const int m_port;
     const int m_workers;

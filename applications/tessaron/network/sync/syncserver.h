@@ -36,7 +36,10 @@ class SyncFileHandler;
 //   kernel, holding no descriptor and no worker; after that time it is handed out like any.
 // - slow peers, and peers that do not read their answer: while fewer than half the spare
 //   workers are free, PeerGuard cuts every peer address down to its 8 most recently active
-//   connections, so one address cannot hold more than 8 workers for long.
+//   connections, so one address cannot hold more than 8 workers for long, and cuts every
+//   connection that has stalled: a request begun and not finished for a second, an answer its
+//   peer has taken nothing of for a quarter of a second. Peers spread over many addresses,
+//   each under the cap, are cut so too.
 // - requestTimeoutMs: a request must arrive whole, and every piece of an answer must leave,
 //   within 3 s. A controller on the local network sends its request in one packet.
 // - keepAliveTimeoutMs: a kept connection waits 1 s for its next request. zsync sends the next

@@ -1,6 +1,7 @@
 #include "app/veskpreferences.h"
 #include "installedsyncpreferences.h"
 #include "network/sync/httpreply.h"
+#include "network/sync/peerguard.h"
 #include "network/sync/syncfilehandler.h"
 #include "network/sync/syncserver.h"
 #include "network/sync/zsynccontrolfile.h"
@@ -159,6 +160,8 @@ private Q_SLOTS:
     void thousandIdlePeersDoNotStopServing();
     void hostilePeersLeaveAControllerServed_data();
     void hostilePeersLeaveAControllerServed();
+    void peersOnManyAddressesLeaveAControllerServed_data();
+    void peersOnManyAddressesLeaveAControllerServed();
     void threadsOnDemand();
     void workerCount_data();
     void workerCount();
@@ -176,6 +179,7 @@ private:
 
     QTemporaryDir m_root;
     quint16 m_port = 0;
+    quint64 acceptedOnceQuiet() const;
     QByteArray m_threeThousand;
     QByteArray m_megabyte;
 };
@@ -1142,6 +1146,25 @@ void tst_SyncServer::thousandIdlePeersDoNotStopServing()
     QVERIFY(reply.body == m_megabyte);
 }
 
+// Peers of an earlier test that closed while the listener held them back are handed out as
+// they close; they are not the next test's.
+quint64 tst_SyncServer::acceptedOnceQuiet() const
+{
+    quint64 acceptedBefore = SyncServer::acceptedConnections();
+    QElapsedTimer quiet;
+    quiet.start();
+    for (QElapsedTimer bound; !bound.isValid() || (quiet.elapsed() < 200 && bound.elapsed() < 10000);) {
+        if (!bound.isValid())
+            bound.start();
+        QTest::qWait(20);
+        if (SyncServer::acceptedConnections() != acceptedBefore) {
+            acceptedBefore = SyncServer::acceptedConnections();
+            quiet.restart();
+        }
+    }
+    return acceptedBefore;
+}
+
 void tst_SyncServer::hostilePeersLeaveAControllerServed_data()
 {
     QTest::addColumn<int>("idle");
@@ -1173,20 +1196,7 @@ void tst_SyncServer::hostilePeersLeaveAControllerServed()
         FileTest::writeFile(five, FileTest::randomBytes(5 * 1000 * 1000, 11));
     const QByteArray fetchFive = "GET /common/five.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const quint32 network = 0x7f000000; // 127.0.0.0
-    // Peers of an earlier row that closed while the listener held them back are handed out as
-    // they close; they are not this row's.
-    quint64 acceptedBefore = SyncServer::acceptedConnections();
-    QElapsedTimer quiet;
-    quiet.start();
-    for (QElapsedTimer bound; !bound.isValid() || (quiet.elapsed() < 200 && bound.elapsed() < 10000);) {
-        if (!bound.isValid())
-            bound.start();
-        QTest::qWait(20);
-        if (SyncServer::acceptedConnections() != acceptedBefore) {
-            acceptedBefore = SyncServer::acceptedConnections();
-            quiet.restart();
-        }
-    }
+    const quint64 acceptedBefore = acceptedOnceQuiet();
     const quint64 cutBefore = SyncServer::instance()->cutConnections();
 
     HttpTest::IdlePeers idlePeers(m_port, idle, QByteArray(), network + 2);
@@ -1208,6 +1218,51 @@ void tst_SyncServer::hostilePeersLeaveAControllerServed()
     QVERIFY2(accepted <= quint64(slow + notReading + halfClosed + 1), qPrintable(QString::number(accepted)));
     if (slow + notReading + halfClosed > 0)
         QVERIFY(SyncServer::instance()->cutConnections() > cutBefore);
+}
+
+void tst_SyncServer::peersOnManyAddressesLeaveAControllerServed_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("halfClose");
+
+    const QByteArray fetchFive = "GET /common/five.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTest::newRow("half a request") << QByteArray("GET /common/big.bin HT") << false;
+    QTest::newRow("not reading their answer") << fetchFive << false;
+    QTest::newRow("half-closed, not reading") << fetchFive << true;
+}
+
+// Sixteen addresses hold 7 connections each, under the cap of one address, four times the
+// server's workers. A controller still gets its file before the request time-out could have
+// freed a single worker from them: their connections are cut once they stall.
+void tst_SyncServer::peersOnManyAddressesLeaveAControllerServed()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, halfClose);
+
+    const QString five = contentFolder() + QStringLiteral("/common/five.bin");
+    if (!QFileInfo::exists(five))
+        FileTest::writeFile(five, FileTest::randomBytes(5 * 1000 * 1000, 11));
+    constexpr int addresses = 16;
+    constexpr int each = 7;
+    static_assert(each < PeerGuard::connectionsPerPeer);
+    QVERIFY(addresses * each >= 4 * SyncServer::workerCount());
+    acceptedOnceQuiet();
+    const quint64 cutBefore = SyncServer::instance()->cutConnections();
+
+    QElapsedTimer sinceThePeers;
+    sinceThePeers.start();
+    std::vector<std::unique_ptr<HttpTest::IdlePeers>> peers;
+    for (int address = 0; address < addresses; ++address) {
+        peers.push_back(std::make_unique<HttpTest::IdlePeers>(m_port, each, sent, 0x7f000a00u + quint32(address + 1),
+                                                               4096, halfClose));
+        QCOMPARE(peers.back()->size(), each);
+    }
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/big.bin", {}, 15000, 0x7f000009u);
+    const qint64 elapsed = sinceThePeers.elapsed();
+    QVERIFY2(reply.complete, reply.describe());
+    QVERIFY(reply.body == m_megabyte);
+    QVERIFY2(elapsed < SyncServer::requestTimeoutMs, qPrintable(QString::number(elapsed)));
+    QVERIFY(SyncServer::instance()->cutConnections() > cutBefore);
 }
 
 static int threadCount()
