@@ -1,5 +1,6 @@
 // The Override tab on a location: storing button moves, the two property forms with their undo
-// steps, the tab's states Operate, Edit and Move, the access levels and the page buttons.
+// steps, the tab's states Operate, Edit and Move, the access levels, the page buttons and a
+// language change while the tab is hidden.
 #include "overridelocation.h"
 
 #include "commands/deleteplaylistcommand.h"
@@ -23,10 +24,12 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -90,6 +93,8 @@ private Q_SLOTS:
     void deletedSelectedPlaylistEmptiesButtonForm();
     void pageButtons_data();
     void pageButtons();
+    void hiddenGridCatchesUpAtALanguageChange_data();
+    void hiddenGridCatchesUpAtALanguageChange();
 
 private:
     OverrideViewWidget &view() { return *m_view; }
@@ -551,10 +556,97 @@ void tst_OverrideView::pageButtons()
     QVERIFY(!this->page().item()->previousVisible());
 }
 
+namespace {
+
+QtMessageHandler s_previousHandler = nullptr;
+QStringList s_printed;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    s_printed.append(text);
+    s_previousHandler(type, context, text);
+}
+
+void collectTexts(const QQuickItem *item, QStringList &texts)
+{
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        texts << text.toString();
+    for (const QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
+}
+
+// The texts shown on and in the items of the name, one entry per item.
+QStringList itemTexts(const QQuickItem *item, const QString &name)
+{
+    QStringList found;
+    if (item->objectName() == name) {
+        QStringList texts;
+        collectTexts(item, texts);
+        return {texts.join(QLatin1Char('|'))};
+    }
+    for (const QQuickItem *child : item->childItems())
+        found += itemTexts(child, name);
+    return found;
+}
+
+} // namespace
+
+void tst_OverrideView::hiddenGridCatchesUpAtALanguageChange_data()
+{
+    QTest::addColumn<QString>("language"); // empty: English
+    QTest::addColumn<QString>("nextPage");
+    QTest::newRow("English") << QString() << "Next Page";
+    QTest::newRow("中文") << "zh-CN" << "下一页";
+}
+
+// A row the model took back while the page was hidden is gone from the grid before a language
+// change evaluates the page's texts again: no button reads a row that is not there, and the
+// page shows the rest in the new language.
+void tst_OverrideView::hiddenGridCatchesUpAtALanguageChange()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, nextPage);
+    addThree();
+    view().resize(900, 600);
+    view().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view()));
+    const QQuickItem *root = page().rootObject();
+    QTRY_COMPARE(itemTexts(root, QStringLiteral("gridButton")), (QStringList{"A", "B", "C"}));
+    view().hide();
+
+    QTranslator translator;
+    if (!language.isEmpty())
+        QVERIFY(translator.load(QStringLiteral(":/languages/tessaron_%1.qm").arg(language)));
+    s_printed.clear();
+    s_previousHandler = qInstallMessageHandler(recordMessage);
+    // Taken back by the command's own change, before any repagination.
+    QVERIFY(UndoController::instance()->pushIfExecutable(new DeletePlaylistCommand(qint32(m_b))));
+    if (language.isEmpty()) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(qApp, &change);
+    } else {
+        QCoreApplication::installTranslator(&translator);
+    }
+    // The change reaches the page ahead of what the removal queued.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    qInstallMessageHandler(s_previousHandler);
+    QVERIFY2(s_printed.isEmpty(), qPrintable(s_printed.join(QLatin1Char('\n'))));
+
+    view().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view()));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(itemTexts(root, QStringLiteral("gridButton")), (QStringList{"A", "C"}));
+    QCOMPARE(itemTexts(root, QStringLiteral("nextButton")), QStringList{nextPage});
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(languages);
     installTheme();
     tst_OverrideView test;
     return QTest::qExec(&test, argc, argv);
