@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <QUndoStack>
@@ -42,6 +43,8 @@ namespace {
 constexpr quint32 ColumnStartPreference = 4;
 constexpr quint32 CreateOnClickPreference = 5;
 constexpr qint32 NewScheduleSeconds = 10800;
+// The step of a click's start, and of the keys through a day's times.
+constexpr qint64 SlotSeconds = 900;
 
 QPointer<Preferences> g_preferences;
 
@@ -535,7 +538,7 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
     }
     QDateTime t = timeAt(pos);
     if (event->reason() == QContextMenuEvent::Keyboard && !focusedItem() && m_focusDate.isValid())
-        t = QDateTime(m_focusDate, QTime(12, 0), Qt::UTC);
+        t = focusSlot();
     if (!t.isValid())
         return;
     QMenu menu(this);
@@ -595,11 +598,52 @@ void AbstractScheduleView::openItem(const Item &item)
 
 QList<const AbstractScheduleView::Item *> AbstractScheduleView::itemsOn(const QDate &date) const
 {
+    // A view of times holds a day from its day start: an occurrence at 02:00 is the day before's.
+    const QDateTime begin = dayBegin(date);
     QList<const Item *> found;
     for (const Item *item : shownItems())
-        if (item->start.date() == date)
+        if (begin.isValid() ? !(item->start < begin) && item->start < begin.addDays(1) : item->start.date() == date)
             found.append(item);
     return found;
+}
+
+QDateTime AbstractScheduleView::dayBegin(const QDate &) const
+{
+    return QDateTime();
+}
+
+QRect AbstractScheduleView::timeArea(const QDateTime &, qint64) const
+{
+    return QRect();
+}
+
+QDateTime AbstractScheduleView::focusSlot() const
+{
+    const QDateTime begin = dayBegin(m_focusDate);
+    if (!begin.isValid())
+        return m_focusDate.isValid() ? QDateTime(m_focusDate, QTime(12, 0), Qt::UTC) : QDateTime();
+    const qint64 offset = (qint64(begin.time().secsTo(m_focusTime)) + 86400) % 86400;
+    return begin.addSecs(offset - offset % SlotSeconds);
+}
+
+QString AbstractScheduleView::describeSlot() const
+{
+    const QLocale locale;
+    const QDateTime slot = focusSlot();
+    return tr("%1, %2").arg(LocalDates::date(slot.date(), locale), locale.toString(slot.time(), QStringLiteral("hh:mm")));
+}
+
+QRect AbstractScheduleView::focusArea() const
+{
+    if (const Item *focused = focusedItem())
+        return itemArea(*focused);
+    return showsTimes() ? timeArea(focusSlot(), SlotSeconds) : dayArea(m_focusDate);
+}
+
+void AbstractScheduleView::createAtFocus()
+{
+    if (m_host && !m_readOnly && m_focusDate.isValid())
+        m_host->createSchedule(focusSlot(), NewScheduleSeconds, false);
 }
 
 const AbstractScheduleView::Item *AbstractScheduleView::focusedItem() const
@@ -620,11 +664,93 @@ void AbstractScheduleView::moveFocus(const QDate &date, int occurrence)
     }
     m_focusDate = date;
     m_focusOccurrence = std::min(occurrence, int(itemsOn(date).size()) - 1);
+    focusMoved();
+}
+
+void AbstractScheduleView::focusMoved(bool reveal)
+{
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+    if (reveal)
+        revealFocus();
+    if (!QAccessible::isActive())
+        return;
+    // The reader is told which child has the keyboard now, and a quarter hour's new name.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this);
+    const QList<const Item *> shown = shownItems();
+    const int parts = int(shown.size()) + (showsTimes() ? 1 : 0);
+    int child = -1;
+    if (iface) {
+        const int first = iface->childCount() - parts;
+        if (const Item *focused = focusedItem())
+            child = first + int(shown.indexOf(focused));
+        else if (showsTimes())
+            child = first + int(shown.size());
     }
+    if (child >= 0 && !focusedItem()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        named.setChild(child);
+        QAccessible::updateAccessibility(&named);
+    }
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    if (child >= 0)
+        focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void AbstractScheduleView::revealFocus()
+{
+    // The seven-day view scrolls in its header's area, which takes no keys itself.
+    auto *area = parentWidget() ? qobject_cast<QScrollArea *>(parentWidget()->parentWidget()) : nullptr;
+    const QRect mark = focusArea();
+    if (!area || area->widget() != this || mark.isEmpty())
+        return;
+    const int margin = std::min(mark.height() / 2 + fontMetrics().height(), area->viewport()->height() / 2);
+    area->ensureVisible(mark.center().x(), mark.center().y(), 0, margin);
+}
+
+void AbstractScheduleView::stepFocusTime(bool later)
+{
+    struct Stop
+    {
+        QDateTime start;
+        int occurrence;
+    };
+    const QDateTime begin = dayBegin(m_focusDate);
+    const QList<const Item *> onDay = itemsOn(m_focusDate);
+    const QList<const Item *> shown = shownItems();
+    QList<Stop> stops;
+    for (int n = 0; n < onDay.size(); ++n)
+        stops.append({onDay[n]->start, n});
+    // The quarter hours that no occurrence takes, from the day's start to the next day's.
+    for (qint64 from = 0; from < 86400; from += SlotSeconds) {
+        const QDateTime start = begin.addSecs(from);
+        const QDateTime end = start.addSecs(SlotSeconds);
+        if (std::none_of(shown.begin(), shown.end(),
+                         [&](const Item *item) { return item->start < end && start < item->end(); }))
+            stops.append({start, -1});
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) { return a.start < b.start; });
+    const Item *focused = focusedItem();
+    const QDateTime now = focused ? focused->start : focusSlot();
+    int at = -1;
+    for (int n = 0; n < stops.size() && at < 0; ++n)
+        if (focused ? stops[n].occurrence == m_focusOccurrence : stops[n].occurrence < 0 && stops[n].start == now)
+            at = n;
+    int next = -1;
+    if (at >= 0) {
+        next = at + (later ? 1 : -1);
+    } else {
+        // A quarter hour that an occurrence came to take since: the nearest stop that way.
+        for (int n = 0; n < stops.size(); ++n)
+            if (later ? now < stops[n].start && next < 0 : stops[n].start < now)
+                next = n;
+    }
+    if (next < 0 || next >= stops.size())
+        return;
+    m_focusOccurrence = stops[next].occurrence;
+    const QTime time = stops[next].start.time();
+    m_focusTime = QTime(time.hour(), time.minute() - time.minute() % 15);
+    focusMoved();
 }
 
 bool AbstractScheduleView::handleFocusKey(QKeyEvent *event)
@@ -638,11 +764,16 @@ bool AbstractScheduleView::handleFocusKey(QKeyEvent *event)
         moveFocus(m_focusDate.addDays(event->key() == Qt::Key_Right ? 1 : -1), -1);
         return true;
     case Qt::Key_Up:
-        if (m_focusOccurrence >= 0)
+        if (showsTimes())
+            stepFocusTime(false);
+        else if (m_focusOccurrence >= 0)
             moveFocus(m_focusDate, m_focusOccurrence - 1);
         return true;
     case Qt::Key_Down:
-        moveFocus(m_focusDate, m_focusOccurrence + 1);
+        if (showsTimes())
+            stepFocusTime(true);
+        else
+            moveFocus(m_focusDate, m_focusOccurrence + 1);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -651,8 +782,8 @@ bool AbstractScheduleView::handleFocusKey(QKeyEvent *event)
             return true;
         if (focused && event->key() != Qt::Key_Insert)
             openItem(*focused);
-        else if (m_host)
-            m_host->createSchedule(QDateTime(m_focusDate, QTime(12, 0), Qt::UTC), NewScheduleSeconds, false);
+        else
+            createAtFocus();
         return true;
     case Qt::Key_Delete:
         if (focused && !m_readOnly) {
@@ -670,23 +801,35 @@ void AbstractScheduleView::paintFocusMark(QPainter &painter)
 {
     if (!hasFocus())
         return;
-    const Item *focused = focusedItem();
-    QRect mark = focused ? itemArea(*focused) : dayArea(m_focusDate);
+    const bool slot = !focusedItem() && showsTimes();
+    QRect mark = focusArea();
+    // A quarter hour is a few pixels high: the mark is as tall as the start time it shows.
+    const int label = painter.fontMetrics().height() + 4;
+    if (slot && !mark.isEmpty() && mark.height() < label)
+        mark.setHeight(label);
     if (mark.isEmpty())
         mark = rect();
     QPen pen(palette().color(QPalette::Highlight).darker(150), 2);
     pen.setStyle(Qt::DashLine);
     painter.save();
     painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    painter.setBrush(slot ? QBrush(QColor(253, 253, 253)) : QBrush(Qt::NoBrush));
     painter.drawRect(mark.adjusted(1, 1, -2, -2));
+    if (slot) {
+        painter.setPen(m_dark);
+        painter.drawText(mark.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QLocale().toString(focusSlot().time(), QStringLiteral("hh:mm")));
+    }
     painter.restore();
 }
 
 void AbstractScheduleView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    update();
+    if (!m_focusDate.isValid() || dayArea(m_focusDate).isEmpty())
+        m_focusDate = dayArea(QDate::currentDate()).isEmpty() ? m_date : QDate::currentDate();
+    // Not scrolled to: a click that focuses the view keeps what the pointer aimed at in place.
+    focusMoved(false);
 }
 
 void AbstractScheduleView::focusOutEvent(QFocusEvent *event)

@@ -107,11 +107,27 @@ public:
     static QString describeItem(const Item &item);
     // Opens the schedule dialog on the occurrence's schedule, as a double click does.
     void openItem(const Item &item);
-    // The keyboard's place: a day, and an occurrence on it or none (the day itself).
+    // The keyboard's place: a day, and an occurrence on it or none (the day itself, or in a view
+    // of times the empty quarter hour of focusSlot).
     QDate focusDate() const { return m_focusDate; }
     const Item *focusedItem() const;
     // Where the day is drawn; empty when it is not shown.
     virtual QRect dayArea(const QDate &date) const = 0;
+    // Where the day's time begins in a view that shows its times (24 hours from there), else
+    // invalid: such a view's keys step through the day a quarter hour at a time.
+    virtual QDateTime dayBegin(const QDate &date) const;
+    // Where the time from start for seconds is drawn; empty in a view without times.
+    virtual QRect timeArea(const QDateTime &start, qint64 seconds) const;
+    bool showsTimes() const { return dayBegin(m_date).isValid(); }
+    // The start Return gives a new schedule when no occurrence has the keyboard: the focused
+    // quarter hour, or noon of the day in a view without times.
+    QDateTime focusSlot() const;
+    // "Tuesday, 10 March 2026, 09:00": the focused quarter hour as a screen reader says it.
+    QString describeSlot() const;
+    // Where the keyboard's place is drawn.
+    QRect focusArea() const;
+    // Opens the schedule dialog for a new schedule at focusSlot, as Return does.
+    void createAtFocus();
 
 protected:
     bool event(QEvent *event) override;
@@ -145,6 +161,11 @@ protected:
     // occurrence or makes a schedule on the day; Delete deletes the occurrence. True when used.
     bool handleFocusKey(QKeyEvent *event);
     void moveFocus(const QDate &date, int occurrence);
+    // Up or Down through the day's occurrences and empty quarter hours, in time order.
+    void stepFocusTime(bool later);
+    // Redraws, scrolls to and announces the keyboard's new place.
+    void focusMoved(bool reveal = true);
+    void revealFocus();
     void paintFocusMark(QPainter &painter);
     QList<const Item *> itemsOn(const QDate &date) const;
 
@@ -170,6 +191,8 @@ protected:
     QDate m_focusDate;
     // The focused occurrence among the focus date's, -1 for the day itself.
     int m_focusOccurrence = -1;
+    // The clock time of the focused quarter hour, kept from day to day.
+    QTime m_focusTime{12, 0};
 
 private:
     QMetaObject::Connection m_itemsChanged;

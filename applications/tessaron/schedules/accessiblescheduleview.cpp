@@ -30,11 +30,21 @@ AbstractScheduleView *AccessibleScheduleView::view() const
 
 int AccessibleScheduleView::itemCount() const
 {
-    return int(view()->shownItems().size());
+    return int(view()->shownItems().size()) + (view()->showsTimes() ? 1 : 0);
+}
+
+bool AccessibleScheduleView::isSlot(int index) const
+{
+    return view()->showsTimes() && index == int(view()->shownItems().size());
 }
 
 QString AccessibleScheduleView::itemText(int index, QAccessible::Text text) const
 {
+    if (isSlot(index)) {
+        if (text == QAccessible::Name)
+            return view()->describeSlot();
+        return text == QAccessible::Description ? tr("Empty time: Return makes a schedule starting here") : QString();
+    }
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     if (index < 0 || index >= items.size() || text != QAccessible::Name)
         return QString();
@@ -51,19 +61,36 @@ QAccessible::State AccessibleScheduleView::itemState(int index) const
     QAccessible::State state = AccessibleItemContainer::itemState(index);
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     state.focusable = true;
-    state.focused = view()->hasFocus() && index >= 0 && index < items.size()
-        && items[index] == view()->focusedItem();
+    if (isSlot(index))
+        state.focused = view()->hasFocus() && !view()->focusedItem();
+    else
+        state.focused = view()->hasFocus() && index >= 0 && index < items.size()
+            && items[index] == view()->focusedItem();
     return state;
+}
+
+QAccessibleInterface *AccessibleScheduleView::focusChild() const
+{
+    if (!view()->hasFocus())
+        return nullptr;
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    const AbstractScheduleView::Item *focused = view()->focusedItem();
+    const int index = focused ? int(items.indexOf(focused)) : view()->showsTimes() ? int(items.size()) : -1;
+    return index >= 0 ? item(index) : nullptr;
 }
 
 QRect AccessibleScheduleView::itemRect(int index) const
 {
+    if (isSlot(index))
+        return view()->timeArea(view()->focusSlot(), 15 * 60);
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     return index >= 0 && index < items.size() ? AbstractScheduleView::itemArea(*items[index]) : QRect();
 }
 
 QStringList AccessibleScheduleView::itemActionNames(int index) const
 {
+    if (isSlot(index))
+        return view()->isReadOnly() || !view()->isEnabled() ? QStringList() : QStringList{pressAction()};
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     if (view()->isReadOnly() || !view()->isEnabled() || index < 0 || index >= items.size())
         return {};
@@ -75,6 +102,11 @@ QStringList AccessibleScheduleView::itemActionNames(int index) const
 
 void AccessibleScheduleView::doItemAction(int index, const QString &action)
 {
+    if (isSlot(index)) {
+        if (action == pressAction())
+            view()->createAtFocus();
+        return;
+    }
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     if (view()->isReadOnly() || index < 0 || index >= items.size())
         return;

@@ -8,7 +8,9 @@ class AbstractScheduleView;
 
 // A calendar view with its drawn occurrences as children, in time order, each named by its
 // playlist, day and times. Open (and Press) opens the schedule dialog on it, and each entry of
-// its context menu is an action of its own; a read-only view offers none.
+// its context menu is an action of its own; a read-only view offers none. A view of times has
+// one more child after them, the keyboard's empty quarter hour named by its day and start, whose
+// Press makes a schedule there.
 class AccessibleScheduleView : public AccessibleItemContainer
 {
     Q_DECLARE_TR_FUNCTIONS(AccessibleScheduleView)
@@ -28,10 +30,13 @@ public:
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
+    QAccessibleInterface *focusChild() const override;
 
 protected:
     QString kindName() const override;
 
 private:
     AbstractScheduleView *view() const;
+    // The keyboard's quarter hour, the child after the occurrences.
+    bool isSlot(int index) const;
 };

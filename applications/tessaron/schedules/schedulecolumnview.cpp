@@ -105,6 +105,22 @@ QRect ScheduleColumnView::dayArea(const QDate &date) const
     return QRect();
 }
 
+QDateTime ScheduleColumnView::dayBegin(const QDate &date) const
+{
+    return date.isValid() ? QDateTime(date, QTime(m_dayStart, 0), Qt::UTC) : QDateTime();
+}
+
+QRect ScheduleColumnView::timeArea(const QDateTime &start, qint64 seconds) const
+{
+    for (int c = 0; c < m_daysShown; ++c) {
+        const qint64 s = columnStart(c).secsTo(start);
+        if (s >= 0 && s < 86400)
+            return QRect(m_timeAxisWidth + c * m_columnWidth + 1, int(s * m_hourHeight / 3600), m_columnWidth - 1,
+                         std::max(2, int(seconds * m_hourHeight / 3600)));
+    }
+    return QRect();
+}
+
 QDateTime ScheduleColumnView::timeAt(const QPoint &point) const
 {
     const int x = point.x() - m_timeAxisWidth;

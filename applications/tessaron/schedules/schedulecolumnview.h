@@ -39,6 +39,8 @@ public:
 
     QDateTime timeAt(const QPoint &point) const override;
     QRect dayArea(const QDate &date) const override;
+    QDateTime dayBegin(const QDate &date) const override;
+    QRect timeArea(const QDateTime &start, qint64 seconds) const override;
     void updateIndicator(const QPoint &point) override;
     void layoutItems() override;
     void setDraggedItem(const QPoint &press, const Item &item) override;

@@ -39,6 +39,10 @@
         <source>No playlist</source>
         <translation>无播放列表</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
+    </message>
 </context>
 <context>
     <name>AbstractUsersDialog</name>
@@ -165,6 +169,10 @@
     <message>
         <source>Open</source>
         <translation>打开</translation>
+    </message>
+    <message>
+        <source>Empty time: Return makes a schedule starting here</source>
+        <translation>空闲时间：按回车键在此处开始新建日程</translation>
     </message>
 </context>
 <context>

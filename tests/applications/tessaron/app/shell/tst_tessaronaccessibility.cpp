@@ -44,6 +44,7 @@
 #include "playlists/playlistview.h"
 #include "playlists/playlistviewwidget.h"
 #include "schedules/abstractscheduleview.h"
+#include "schedules/schedulecolumnview.h"
 #include "schedules/datelistwidget.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
@@ -72,6 +73,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -259,6 +261,8 @@ private Q_SLOTS:
     void everyFocusableControlShowsFocus();
     void preferencesControlsShowFocus();
     void scheduleJobByKeysAndActions();
+    void emptyQuarterHourByKeys_data();
+    void emptyQuarterHourByKeys();
     void cleanupTestCase();
 
 private:
@@ -995,9 +999,13 @@ void tst_TessaronAccessibility::scheduleJobByKeysAndActions()
     QCOMPARE(ModalDialogs::missed(), 0);
     QTRY_VERIFY(occurrence(QStringLiteral("14:00 to 17:00")));
 
-    // Shift+F10 on the focused occurrence offers its menu.
+    // Shift+F10 on the focused occurrence offers its menu. Down walks the day's empty quarter
+    // hours from noon, where Return made it, to the occurrence at 14:00.
     calendar->setFocus();
-    QTest::keyClick(calendar, Qt::Key_Down);
+    for (int n = 0; n < 8; ++n) {
+        QVERIFY2(!calendar->focusedItem(), qPrintable(QString::number(n)));
+        QTest::keyClick(calendar, Qt::Key_Down);
+    }
     QVERIFY(calendar->focusedItem());
     QStringList offered;
     QTimer::singleShot(0, [&] {
@@ -1019,6 +1027,98 @@ void tst_TessaronAccessibility::scheduleJobByKeysAndActions()
         QTest::keyClick(calendar, Qt::Key_Right);
         window()->grab().save(QString::fromLocal8Bit(shot));
     }
+}
+
+void tst_TessaronAccessibility::emptyQuarterHourByKeys_data()
+{
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<int>("nextDay");
+    QTest::newRow("morning") << QTime(9, 0) << 0;
+    // Before the day start the column's time is the next date's.
+    QTest::newRow("after midnight") << QTime(2, 30) << 1;
+}
+
+// On an empty day of the 7-day view, Up and Down move the keyboard's empty quarter hour through
+// the day's time, the view scrolls to it, a screen reader is told its day and start, and Return
+// opens the new-schedule dialog at that start.
+void tst_TessaronAccessibility::emptyQuarterHourByKeys()
+{
+    QFETCH(QTime, start);
+    QFETCH(int, nextDay);
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    auto *calendar = qobject_cast<ScheduleColumnView *>(schedule->currentView());
+    QVERIFY(calendar);
+    const QDate day(2026, 4, 14);
+    calendar->setDate(day.addDays(-2));
+    // More than the screen holds of the day: the view must scroll to the keyboard's place.
+    calendar->zoomToFitAction()->trigger();
+    for (int n = 0; n < 4; ++n)
+        calendar->zoomInAction()->trigger();
+    auto *area = qobject_cast<QScrollArea *>(calendar->parentWidget()->parentWidget());
+    QVERIFY(area);
+    QCoreApplication::processEvents();
+    QVERIFY2(area->viewport()->height() < calendar->height(), "the day fits: nothing to scroll");
+
+    calendar->setFocus();
+    QTRY_VERIFY(calendar->hasFocus());
+    for (int n = 0; n < 7 && calendar->focusDate() != day; ++n)
+        QTest::keyClick(calendar, calendar->focusDate() < day ? Qt::Key_Right : Qt::Key_Left);
+    QCOMPARE(calendar->focusDate(), day);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    const auto slotChild = [list]() -> QAccessibleInterface * { return list->child(list->childCount() - 1); };
+    QVERIFY(slotChild());
+    QCOMPARE(roleName(slotChild()->role()), roleName(QAccessible::ListItem));
+    // To the day's first quarter hour, then a quarter hour a step.
+    for (int n = 0; n < 100 && calendar->focusSlot() != calendar->dayBegin(day); ++n)
+        QTest::keyClick(calendar, Qt::Key_Up);
+    QCOMPARE(calendar->focusSlot(), calendar->dayBegin(day));
+    QTest::keyClick(calendar, Qt::Key_Up);
+    QCOMPARE(calendar->focusSlot(), calendar->dayBegin(day));
+    const QDateTime wanted(day.addDays(nextDay), start, Qt::UTC);
+    const qint64 steps = calendar->dayBegin(day).secsTo(wanted) / (15 * 60);
+    QVERIFY(steps > 0 && steps < 96);
+    for (qint64 n = 0; n < steps; ++n) {
+        const QDateTime before = calendar->focusSlot();
+        QTest::keyClick(calendar, Qt::Key_Down);
+        QCOMPARE(before.secsTo(calendar->focusSlot()), qint64(15 * 60));
+    }
+    QCOMPARE(calendar->focusSlot(), wanted);
+    QVERIFY(!calendar->focusedItem());
+    const QString said = LocalDates::date(wanted.date()) + QStringLiteral(", ") + QLocale().toString(start, QStringLiteral("hh:mm"));
+    QCOMPARE(slotChild()->text(QAccessible::Name), said);
+    QVERIFY(slotChild()->state().focused);
+    QVERIFY(list->focusChild());
+    QCOMPARE(list->focusChild()->text(QAccessible::Name), said);
+    // In sight, in the scroll area that holds the view.
+    const QRect place = slotChild()->rect();
+    const QRect seen(area->viewport()->mapToGlobal(QPoint()), area->viewport()->size());
+    QVERIFY2(seen.contains(place), qPrintable(QStringLiteral("%1,%2 %3x%4 out of sight")
+                                                  .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+    const QByteArray shot = qgetenv("TESSARON_SLOT_SHOT");
+    if (!shot.isEmpty())
+        window()->grab().save(QString::fromLocal8Bit(shot));
+
+    QString startRead;
+    QDateTime startsAt;
+    ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+        QAccessibleInterface *field = find(QAccessible::queryAccessibleInterface(dialog), QAccessible::SpinBox,
+                                           ScheduleEditWidget::tr("Start time"));
+        if (field)
+            startRead = field->text(QAccessible::Value);
+        if (auto *edit = dialog->findChild<ScheduleEditWidget *>())
+            startsAt = edit->schedule() ? edit->schedule()->startDateTime() : QDateTime();
+        qobject_cast<UndoDialog *>(dialog)->controller()->discard();
+        dialog->reject();
+    });
+    QTest::keyClick(calendar, Qt::Key_Return);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    calendar->zoomToFitAction()->trigger();
+    QVERIFY2(startRead.startsWith(QLocale().toString(start, QStringLiteral("hh:mm"))), qPrintable(startRead));
+    QCOMPARE(startsAt, wanted);
 }
 
 // The effect of a click on the control named in each row of actionsDoWhatAClickDoes.

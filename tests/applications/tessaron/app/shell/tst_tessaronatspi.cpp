@@ -4,7 +4,7 @@
 // through the accessibility bus alone (atspipath.py). The program runs on its own X screen, D-Bus
 // session and accessibility bus, in a network of its own with loopback alone, beside simulated
 // controllers (atspisession.sh). Then a schedule is made, opened, moved and deleted on the Schedule
-// view the same way, Return on the calendar its one key.
+// view the same way, Up and Return on the calendar its only keys.
 #include "model/loginsalts.h"
 #include "network/discoverycontroller.h"
 #include "net/networksettings.h"

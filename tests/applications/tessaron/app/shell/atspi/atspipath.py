@@ -6,7 +6,7 @@ dialog (its path typed, its button pressed), a login to each controller (the pas
 pressed) and Sync, until the sync dialog says every controller synced; then a schedule made,
 opened, moved and deleted on the Schedule view. Each step finds its
 control by accessible name and role among the showing objects of the program (found by its
-process id) and uses AT-SPI actions and editable text only, and on the calendar the Return key a keyboard user
+process id) and uses AT-SPI actions and editable text only, and on the calendar the Up and Return keys a keyboard user
 presses: no pointer, no coordinates.
 
 Every wait is bounded. On a failure it prints what the program's tree held, and exits 1.
@@ -313,6 +313,7 @@ def key(keysym):
 
 
 RETURN = 0xff0d
+UP = 0xff52
 
 
 def occurrence(program, calendar, times):
@@ -327,9 +328,15 @@ def save_dialog(program):
     return dialog, program.find("Save", BUTTON, within=dialog)
 
 
+def focused_child(calendar):
+    return next((item for item in children(calendar)
+                 if safe(lambda: item.getState().contains(pyatspi.STATE_FOCUSED), False)), None)
+
+
 def schedule_path(program):
-    """A schedule made by Return on a day, opened by its Open action, moved two hours by its start
-    time typed in the dialog, and deleted by its menu's action."""
+    """A schedule made by Return on the empty quarter hour of 09:00 that Up reaches from noon, opened
+    by its Open action, moved by its start time typed in the dialog, and deleted by its menu's
+    action."""
     say("step: the Schedule view")
     do_action(program.wait_for("Schedule", TAB_OR_BUTTON), ["Press", "press", "click", "Toggle"])
     # A schedule starts a playlist: one made first, from the playlist list.
@@ -342,12 +349,26 @@ def schedule_path(program):
     program.wait("the calendar focused", lambda: calendar.getState().contains(pyatspi.STATE_FOCUSED), STEP)
     before = calendar.childCount
 
-    say("step: Return on the focused day makes a schedule")
+    say("step: Up to 09:00 on the empty day, a quarter hour a key")
+    program.wait("the noon quarter hour focused",
+                 lambda: safe(lambda: focused_child(calendar).name, "").endswith(", 12:00"), STEP)
+    for _ in range(12):
+        key(UP)
+    program.wait("the 09:00 quarter hour focused and named",
+                 lambda: safe(lambda: focused_child(calendar).name, "").endswith(", 09:00"), STEP)
+    say("  focused:", describe(focused_child(calendar)))
+
+    say("step: Return on it makes a schedule at 09:00")
     key(RETURN)
     dialog, save = save_dialog(program)
+    start = program.wait_for("Start time", (pyatspi.ROLE_SPIN_BUTTON,), within=dialog)
+    shown = lambda: safe(lambda: start.queryText().getText(0, -1), "")
+    say("  start time reads", repr(shown()))
+    if not shown().startswith("09:00"):
+        raise PathFailed("the new schedule's start reads %r, not 09:00" % shown())
     press(save)
-    made = program.wait("an occurrence from 12:00 to 15:00",
-                        lambda: occurrence(program, calendar, "12:00 to 15:00"), STEP)
+    made = program.wait("an occurrence from 09:00 to 12:00",
+                        lambda: occurrence(program, calendar, "09:00 to 12:00"), STEP)
     say("  made:", describe(made))
 
     say("step: Open it and move it by the dialog")
@@ -356,7 +377,7 @@ def schedule_path(program):
     start = program.wait_for("Start time", (pyatspi.ROLE_SPIN_BUTTON,), within=dialog)
     shown = lambda: safe(lambda: start.queryText().getText(0, -1), "")
     say("  start time reads", repr(shown()))
-    type_text(start, shown().replace("12:00", "14:00", 1))
+    type_text(start, shown().replace("09:00", "14:00", 1))
     program.wait("the start time reading 14:00", lambda: shown().startswith("14:00"), STEP // 4)
     press(save)
     moved = program.wait("the occurrence moved to 14:00", lambda: occurrence(program, calendar, "14:00 to 17:00"),
