@@ -26,6 +26,7 @@ endfunction()
 function(strell_test_timeout test seconds)
     strell_scaled_seconds(limit ${seconds})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "STRELL_TEST_LIMIT_SECONDS=${limit}")
 endfunction()
 
 # Programs a test starts write their sanitizer reports here (tests/shared/childsanitizerreports.cpp);
@@ -68,7 +69,8 @@ function(strell_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
     strell_test_program(${name})
     target_compile_definitions(${name} PRIVATE STRELL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    set(environment "QT_QPA_PLATFORM=offscreen;STRELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # The limit, for the waits of tests/shared/testbudget.h.
+    set(environment "QT_QPA_PLATFORM=offscreen;STRELL_SOURCE_DIR=${PROJECT_SOURCE_DIR};STRELL_TEST_LIMIT_SECONDS=${limit}")
     if(ARG_UNPRIVILEGED)
         add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-unprivileged.sh $<TARGET_FILE:${name}>)
         list(APPEND environment "STRELL_UNPRIVILEGED_RUN=1" "STRELL_CHILD_SANITIZER_DIR=${STRELL_CHILD_SANITIZER_DIR}")

@@ -24,7 +24,12 @@ extern char **environ;
 
 namespace {
 
+#ifdef STRELL_REPORTER_TIMEOUT_MS
+// A test's build, to see the give-up without sitting out the whole wait.
+constexpr int ReporterTimeoutMs = STRELL_REPORTER_TIMEOUT_MS;
+#else
 constexpr int ReporterTimeoutMs = 30000;
+#endif
 
 qint64 leadingNumber(const QString &text)
 {

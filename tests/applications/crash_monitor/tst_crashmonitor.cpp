@@ -9,6 +9,7 @@
 
 #include "forkedchild.h"
 #include "stoppedprocess.h"
+#include "testbudget.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -52,16 +53,30 @@ const QStringList CrashLines = {
     QStringLiteral("Exited"),
 };
 
-bool waitFor(const std::function<bool()> &condition, int boundMs)
+// Within the test's budget; when it runs out, says what it waited for.
+bool waitFor(const std::function<bool()> &condition, int boundMs, const QString &what = QString())
 {
     QElapsedTimer timer;
     timer.start();
+    const int bound = TestBudget::leftMs(boundMs);
     while (!condition()) {
-        if (timer.elapsed() > boundMs)
+        if (timer.elapsed() > bound) {
+            qWarning("waited %lld ms in vain for %s", timer.elapsed(), what.isEmpty() ? "a condition" : qPrintable(what));
             return false;
+        }
         QThread::msleep(50);
     }
     return true;
+}
+
+// The process's threads and where each waits, to say why it has not ended.
+QString threadsOf(qint64 pid)
+{
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-Lo"), QStringLiteral("pid,tid,stat,wchan:32,etimes,comm"),
+                                    QStringLiteral("-p"), QString::number(pid)});
+    ps.waitForFinished(10000);
+    return QString::fromLocal8Bit(ps.readAllStandardOutput());
 }
 
 // The watched process's side of the hand-over, by hand, in a forked child: once go is readable it
@@ -155,14 +170,17 @@ private:
     QString m_program;
     QString m_withReporter;
     QString m_withoutReporter;
+    // A monitor built to give up on a silent reporter after 6 s, beside the stub reporter.
+    QString m_quickGiveUp;
 };
 
 void tst_CrashMonitor::initTestCase()
 {
+    TestBudget::deadline();
     QVERIFY(m_dir.isValid());
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty());
     // Everything the programs write stays in the test's folder; they inherit this environment.
-    for (const char *folder : {"data", "tmp", "run", "cache", "with-reporter", "without-reporter"})
+    for (const char *folder : {"data", "tmp", "run", "cache", "with-reporter", "without-reporter", "quick-give-up"})
         QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
     QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
@@ -181,10 +199,14 @@ void tst_CrashMonitor::initTestCase()
     m_withoutReporter = m_dir.filePath(QStringLiteral("without-reporter"));
     for (const QString &folder : {m_withReporter, m_withoutReporter})
         QVERIFY(QFile::copy(QStringLiteral(CRASH_MONITOR_PATH), folder + QStringLiteral("/velmora_monitor")));
+    m_quickGiveUp = m_dir.filePath(QStringLiteral("quick-give-up"));
+    QVERIFY(QFile::copy(QStringLiteral(QUICK_GIVE_UP_MONITOR_PATH), m_quickGiveUp + QStringLiteral("/velmora_monitor")));
     const QString stub = QStringLiteral(STRELL_TEST_SOURCE_DIR) + QStringLiteral("/stubreporter.py");
-    QVERIFY(QFile::copy(stub, m_withReporter + QStringLiteral("/velmora_reporter")));
-    QVERIFY(QFile::setPermissions(m_withReporter + QStringLiteral("/velmora_reporter"),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (const QString &folder : {m_withReporter, m_quickGiveUp}) {
+        QVERIFY(QFile::copy(stub, folder + QStringLiteral("/velmora_reporter")));
+        QVERIFY(QFile::setPermissions(folder + QStringLiteral("/velmora_reporter"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
 }
 
 void tst_CrashMonitor::init()
@@ -205,8 +227,12 @@ tst_CrashMonitor::Run tst_CrashMonitor::runProgram(const QString &folder, const 
     if (!program.waitForStarted())
         return run;
     run.pid = program.processId();
-    if (!program.waitForFinished(ProgramBoundMs))
+    if (!program.waitForFinished(TestBudget::leftMs(ProgramBoundMs))) {
+        qWarning("the crashing program in mode %s has not ended; its output: %s %s\n%s", qPrintable(mode),
+                 program.readAllStandardOutput().constData(), program.readAllStandardError().constData(),
+                 qPrintable(threadsOf(run.pid)));
         program.kill();
+    }
     program.waitForFinished();
     run.crashed = program.exitStatus() == QProcess::CrashExit;
     // For a program ended by a signal, the signal's number.
@@ -226,7 +252,10 @@ QStringList tst_CrashMonitor::logLines() const
 
 bool tst_CrashMonitor::waitForLogLine(const QString &line, int boundMs) const
 {
-    return waitFor([&] { return logLines().contains(line); }, boundMs);
+    if (waitFor([&] { return logLines().contains(line); }, boundMs, QStringLiteral("the log line \"%1\"").arg(line)))
+        return true;
+    qWarning("the log holds: %s", qPrintable(logLines().join(QLatin1Char('|'))));
+    return false;
 }
 
 QString tst_CrashMonitor::gdbTrace(const QString &dump) const
@@ -235,7 +264,7 @@ QString tst_CrashMonitor::gdbTrace(const QString &dump) const
     gdb.setProcessChannelMode(QProcess::MergedChannels);
     gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
                                       QStringLiteral("thread apply all bt"), m_program, dump});
-    if (!gdb.waitForFinished(ProgramBoundMs))
+    if (!gdb.waitForFinished(TestBudget::leftMs(ProgramBoundMs)))
         return QStringLiteral("gdb did not finish");
     return QString::fromLocal8Bit(gdb.readAllStandardOutput());
 }
@@ -561,7 +590,8 @@ void tst_CrashMonitor::secondStartAppendsToTheLog()
         log.write("Left from the first run\n");
     }
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
-    QVERIFY(waitFor([this] { return logLines().count(QStringLiteral("Exited")) == 2; }, LogBoundMs));
+    QVERIFY(waitFor([this] { return logLines().count(QStringLiteral("Exited")) == 2; }, LogBoundMs,
+                    QStringLiteral("the second monitor's end in the log")));
     const QStringList lines = logLines();
     QVERIFY(lines.contains(QStringLiteral("Left from the first run")));
     QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 2);
@@ -608,7 +638,7 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
         program.waitForReadyRead(50);
         out += program.readAllStandardOutput();
         return out.contains("monitor ");
-    }, ProgramBoundMs));
+    }, ProgramBoundMs, QStringLiteral("the program's client")));
     const qint64 monitorPid = QRegularExpression(QStringLiteral("monitor (\\d+)")).match(QString::fromLatin1(out)).captured(1).toLongLong();
     auto reapMonitor = qScopeGuard([monitorPid, monitor] {
         // Not continued first: a stopped monitor that woke would serve a crash long gone.
@@ -622,14 +652,17 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
         QVERIFY(monitorPid > 0);
         if (monitor == QLatin1String("killed")) {
             QCOMPARE(::kill(pid_t(monitorPid), SIGKILL), 0);
-            QVERIFY(waitFor([monitorPid] { return !CrashHandover::isProcessAlive(monitorPid); }, LogBoundMs));
+            QVERIFY(waitFor([monitorPid] { return !CrashHandover::isProcessAlive(monitorPid); }, LogBoundMs,
+                            QStringLiteral("the killed monitor's end")));
         } else {
             QVERIFY(StoppedProcess::stop(monitorPid));
         }
     }
     program.write("crash\n");
-    // The design bound is 5 s; this only catches a hang (the old 30 s wait, or none at all).
-    QVERIFY2(program.waitForFinished(12000), "the crashed program hangs");
+    // The handler's own clocks end it within 5 s, whatever the load; one that waits for the
+    // stopped monitor's answer (30 s in the monitor's old wait, or for ever) ends later or never.
+    if (!program.waitForFinished(TestBudget::leftMs(25000)))
+        QFAIL(qPrintable(QStringLiteral("the crashed program hangs:\n") + threadsOf(pid)));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), int(SIGSEGV));
     const QByteArray errors = program.readAllStandardError();
@@ -652,7 +685,7 @@ void tst_CrashMonitor::handlerWritesTheDumpWithoutAnswer()
     QFile::remove(dump);
     // The handler started the reporter beside the monitor for its dump, as the monitor would.
     if (monitor != QLatin1String("refused")) {
-        QVERIFY(waitFor([this] { return reporterNotes().size() >= 2; }, LogBoundMs));
+        QVERIFY(waitFor([this] { return reporterNotes().size() >= 2; }, LogBoundMs, QStringLiteral("the reporter's start")));
         QCOMPARE(reporterNotes().value(0), QString::number(pid));
         QFile::remove(reporterNotes().value(1));
     }
@@ -994,18 +1027,20 @@ void tst_CrashMonitor::unsafeRuntimeFolderIsRefused()
     QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// Given up after 30 s; until then the monitor holds the crashed program's record.
+// Given up after the monitor's time-out (30 s, 6 s in this build); until then the monitor holds
+// the crashed program's record.
 void tst_CrashMonitor::silentReporterIsGivenUp()
 {
     qputenv("STUB_REPORTER_MODE", "silent");
-    const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+    const Run run = runProgram(m_quickGiveUp, QStringLiteral("null"));
     QVERIFY(run.crashed);
     QVERIFY(waitForLogLine(QStringLiteral("Started reporter")));
     const QString key = SharedClientRecord::segmentKey(Product::softwareVersion(), run.pid);
     {
         QSharedMemory record;
         record.setNativeKey(SharedClientRecord::segmentFile(key));
-        QVERIFY2(record.attach(QSharedMemory::ReadOnly), qPrintable(record.errorString()));
+        QVERIFY2(record.attach(QSharedMemory::ReadOnly),
+                 qPrintable(record.errorString() + QStringLiteral("; log: ") + logLines().join(QLatin1Char('|'))));
     }
     if (!waitForLogLine(QStringLiteral("Exited"))) {
         // Whether the monitor is gone or where each of its threads stands.
@@ -1024,7 +1059,7 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
         QSharedMemory record;
         record.setNativeKey(SharedClientRecord::segmentFile(key));
         return !record.attach(QSharedMemory::ReadOnly);
-    }, LogBoundMs));
+    }, LogBoundMs, QStringLiteral("the record's release")));
     // The dump was handed over: the reporter, not the monitor, owns it now.
     QCOMPARE(dumps().size(), 1);
     QFile::remove(reporterNotes().value(1));
