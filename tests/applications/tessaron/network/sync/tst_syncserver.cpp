@@ -21,8 +21,38 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+
+namespace {
+
+// The polls of the server's threads, counted while a test asks: how many returned, and how many
+// of them only because their time ran out.
+std::atomic_bool s_countPolls{false};
+std::atomic_int s_pollsReturned{0};
+std::atomic_int s_pollsTimedOut{0};
+pthread_t s_mainThread;
+
+} // namespace
+
+// Civetweb's threads poll through libc's poll, which this one stands in front of.
+extern "C" int poll(struct pollfd *fds, nfds_t count, int timeout)
+{
+    using Poll = int (*)(struct pollfd *, nfds_t, int);
+    static const Poll next = reinterpret_cast<Poll>(::dlsym(RTLD_NEXT, "poll"));
+    const int result = next(fds, count, timeout);
+    if (s_countPolls.load() && !pthread_equal(pthread_self(), s_mainThread)) {
+        s_pollsReturned.fetch_add(1);
+        if (result == 0 && timeout != 0)
+            s_pollsTimedOut.fetch_add(1);
+    }
+    return result;
+}
 
 namespace {
 
@@ -1042,17 +1072,19 @@ void tst_SyncServer::peerGoneEndsTheAnswer()
     QVERIFY2(read < size / 4, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
-// Quitting does not wait for the workers' polls: a peer kept idle on its connection ends with
+// Quitting does not wait for the server's polls: a peer kept idle on its connection ends with
 // the stop, long before the server would drop it as idle, and the port is closed.
 void tst_SyncServer::stopDoesNotWaitForIdlePeers()
 {
     HttpTest::Connection kept(m_port);
     const HttpTest::Reply first = kept.request("GET", "/common/three.bin");
     QVERIFY2(first.complete, first.describe());
-    QElapsedTimer stopping;
-    stopping.start();
+    s_mainThread = pthread_self();
+    s_pollsReturned = 0;
+    s_pollsTimedOut = 0;
+    s_countPolls = true;
     SyncServer::instance()->stop();
-    const qint64 took = stopping.elapsed();
+    s_countPolls = false;
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, m_port);
     const bool refused = !late.waitForConnected(5000);
@@ -1060,7 +1092,10 @@ void tst_SyncServer::stopDoesNotWaitForIdlePeers()
     QVERIFY(SyncServer::instance()->start(contentFolder()));
     QVERIFY(refused);
     QVERIFY(keptClosed);
-    QVERIFY2(took < SyncServer::keepAliveTimeoutMs, qPrintable(QStringLiteral("the stop took %1 ms").arg(took)));
+    // Each poll of the server's threads ended at once with the sockets shut down; none waited
+    // out its time to see the stop.
+    QVERIFY(s_pollsReturned.load() > 0);
+    QCOMPARE(s_pollsTimedOut.load(), 0);
 }
 
 // zsync fetching 300 scattered changed blocks asks for up to 20 ranges a request and gets them
