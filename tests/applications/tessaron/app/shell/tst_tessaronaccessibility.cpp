@@ -73,7 +73,9 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -262,6 +264,7 @@ private Q_SLOTS:
     void preferencesControlsShowFocus();
     void scheduleJobByKeysAndActions();
     void emptyQuarterHourByKeys_data();
+    void rightColumnScrollsToWhatTabReaches();
     void emptyQuarterHourByKeys();
     void cleanupTestCase();
 
@@ -1119,6 +1122,34 @@ void tst_TessaronAccessibility::emptyQuarterHourByKeys()
     calendar->zoomToFitAction()->trigger();
     QVERIFY2(startRead.startsWith(QLocale().toString(start, QStringLiteral("hh:mm"))), qPrintable(startRead));
     QCOMPARE(startsAt, wanted);
+}
+
+// The Panorama view's right column takes no focus of its own: in a window too low for it, Tab
+// still brings the media library's list into sight.
+void tst_TessaronAccessibility::rightColumnScrollsToWhatTabReaches()
+{
+    show(TessaronViewTabBar::Panorama);
+    auto *column = window()->findChild<QScrollArea *>(QStringLiteral("rightColumn"));
+    auto *list = window()->findChild<QWidget *>(QStringLiteral("folderContentsView"));
+    auto *search = column ? column->findChild<QWidget *>(QStringLiteral("searchField")) : nullptr;
+    QVERIFY(column && list && search);
+    QCOMPARE(column->focusPolicy(), Qt::NoFocus);
+    const QSize size = window()->size();
+    auto restore = qScopeGuard([this, size] { window()->resize(size); });
+    window()->resize(size.width(), 300);
+    QTRY_VERIFY(column->verticalScrollBar()->maximum() > 0);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    search->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(search->hasFocus());
+    column->verticalScrollBar()->setValue(0);
+    for (int n = 0; n < 10 && !list->hasFocus(); ++n)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(list->hasFocus());
+    const QRect seen = column->viewport()->rect();
+    const QRect place(list->mapTo(column->viewport(), QPoint()), list->size());
+    QVERIFY2(seen.intersects(place), qPrintable(QStringLiteral("the list at %1 of a %2 high column")
+                                                    .arg(place.y()).arg(seen.height())));
 }
 
 // The effect of a click on the control named in each row of actionsDoWhatAClickDoes.
