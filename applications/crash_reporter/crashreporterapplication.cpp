@@ -107,14 +107,17 @@ void OrvikCrashReporterApplication::installLanguage()
 OrvikCrashReporterApplication::~OrvikCrashReporterApplication()
 {
     // Only a dump that passed the checks is ours to delete.
-    if (!m_dumpPath.isEmpty())
+    if (!m_dumpPath.isEmpty()) {
         QFile::remove(m_dumpPath);
+        QFile::remove(CrashHandover::offeredMarkPath(m_dumpPath));
+    }
     if (m_dumpLock >= 0)
         ::close(m_dumpLock);
     if (m_slotLock >= 0)
         ::close(m_slotLock);
     m_dialog.reset();
-    m_projectCopy.reset();
+    if (!m_projectCopy.isEmpty())
+        QFile::remove(m_projectCopy);
     if (m_mailer)
         delete m_mailer.data();
     removeMailReport();
@@ -145,7 +148,7 @@ void OrvikCrashReporterApplication::startUp()
         quit();
         return;
     }
-    loadHandover(arguments.at(2));
+    loadHandover(arguments.at(2), arguments.size() >= 4 && arguments.at(3) == QLatin1String("offered"));
     // Another reporter shows this crash already.
     if (m_dumpTaken) {
         quit();
@@ -154,8 +157,9 @@ void OrvikCrashReporterApplication::startUp()
     showReportDialog();
 }
 
-void OrvikCrashReporterApplication::loadHandover(const QString &handover)
+void OrvikCrashReporterApplication::loadHandover(const QString &handover, bool offered)
 {
+    m_offered = offered;
     m_dumpPath.clear();
     if (m_dumpLock >= 0)
         ::close(m_dumpLock);
@@ -186,12 +190,24 @@ void OrvikCrashReporterApplication::loadHandover(const QString &handover)
 
 QString OrvikCrashReporterApplication::projectCopyPath() const
 {
-    return m_projectCopy ? m_projectCopy->fileName() : QString();
+    return m_projectCopy;
 }
 
 bool OrvikCrashReporterApplication::prepareProjectCopy()
 {
-    m_projectCopy.reset();
+    if (!m_projectCopy.isEmpty())
+        QFile::remove(m_projectCopy);
+    m_projectCopy.clear();
+    const QString kept = m_dumpPath.isEmpty() ? QString() : CrashHandover::projectCopyPath(m_dumpPath);
+    // An earlier reporter of this dump made it, and ended before it could remove it.
+    if (!kept.isEmpty() && CrashHandover::isOwnFile(kept)) {
+        m_projectCopy = kept;
+        return true;
+    }
+    if (m_offered) {
+        m_logLines.append(QStringLiteral("No project copy: the crash was found at a later start, after the program had ended"));
+        return false;
+    }
     if (!m_record)
         return false;
     const QString root = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/locations");
@@ -208,18 +224,26 @@ bool OrvikCrashReporterApplication::prepareProjectCopy()
         qDebug("No project copy: %s", qPrintable(error));
         return false;
     }
-    auto copy = std::make_unique<QTemporaryFile>(CrashHandover::dumpFolder() + QStringLiteral("/project-XXXXXX"));
+    QTemporaryFile copy(CrashHandover::dumpFolder() + QStringLiteral("/project-XXXXXX"));
     QTemporaryDir scratch(CrashHandover::dumpFolder() + QStringLiteral("/project-scratch-XXXXXX"));
-    if (!copy->open() || !scratch.isValid()) {
+    if (!copy.open() || !scratch.isValid()) {
         qDebug("No project copy: cannot create a temporary file");
         return false;
     }
-    if (!ProjectCopy::write(*copy, source, scratch.path(), &error) || !copy->flush()) {
+    if (!ProjectCopy::write(copy, source, scratch.path(), &error) || !copy.flush()) {
         qDebug("No project copy: %s", qPrintable(error));
         return false;
     }
-    copy->close();
-    m_projectCopy = std::move(copy);
+    copy.close();
+    // Whole or not at all under the dump's name, where a later start finds it with the dump.
+    if (!kept.isEmpty()) {
+        if (!copy.rename(kept)) {
+            qDebug("No project copy: cannot name it %s", qPrintable(kept));
+            return false;
+        }
+    }
+    copy.setAutoRemove(false);
+    m_projectCopy = copy.fileName();
     return true;
 }
 
@@ -286,8 +310,8 @@ void OrvikCrashReporterApplication::createReportDialog()
 {
     prepareProjectCopy();
     m_dialog = std::make_unique<CrashReportDialog>(m_identity.fullName, m_identity.brandName);
-    if (m_projectCopy)
-        m_dialog->setProjectFile(m_projectCopy->fileName());
+    if (!m_projectCopy.isEmpty())
+        m_dialog->setProjectFile(m_projectCopy);
     connect(m_dialog.get(), &CrashReportDialog::saveButtonClicked, this, &OrvikCrashReporterApplication::saveCrashReport);
     connect(m_dialog.get(), &CrashReportDialog::emailButtonClicked, this, &OrvikCrashReporterApplication::emailCrashReport);
     connect(m_dialog.get(), &QDialog::finished, this, [this] {
@@ -321,8 +345,8 @@ bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destinat
         parts.data.emailAddress = m_dialog->contactAddress();
         parts.data.comments = m_dialog->comments();
         parts.namespaceUri = VersionedSettings::instance()->value(namespaceKey(), defaultNamespace()).toString();
-        if (m_dialog->includeProject() && m_projectCopy) {
-            parts.projectCopyPath = m_projectCopy->fileName();
+        if (m_dialog->includeProject() && !m_projectCopy.isEmpty()) {
+            parts.projectCopyPath = m_projectCopy;
             parts.projectEntryName = CrashReport::projectEntryName(m_identity, m_dumpPath);
         }
         built = CrashReport::buildFile(parts, destination, &reason);

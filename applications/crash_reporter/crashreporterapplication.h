@@ -53,8 +53,12 @@ public:
     // Builds a report of what the dialog holds now; false with the reason (on the debug output).
     bool buildCrashReportFile(const QString &destination, QString *error = nullptr);
     // Reads the hand-over file named on the command line (and deletes it when it passed the
-    // path checks); the dump is kept only when it passes its own.
-    void loadHandover(const QString &path);
+    // path checks); the dump is kept only when it passes its own. An offered dump is one a later
+    // start of the program found unreported: the record names that program, not the crashed one.
+    void loadHandover(const QString &path, bool offered = false);
+    // The copy of the dump's project beside it (CrashHandover::projectCopyPath): one an earlier
+    // reporter of the dump left, else, for a crash just reported, one made from the record. An
+    // offered dump without one has none, and its log lines say so.
     bool prepareProjectCopy();
     // Makes the copy and the dialog, without running it.
     void createReportDialog();
@@ -100,7 +104,9 @@ private:
     QDateTime m_crashTime;
     QStringList m_logLines;
     bool m_sending = false;
-    std::unique_ptr<QTemporaryFile> m_projectCopy;
+    bool m_offered = false;
+    // Removed with the dump.
+    QString m_projectCopy;
     std::unique_ptr<CrashReportDialog> m_dialog;
     QPointer<Mailgun> m_mailer;
     QString m_mailReport;

@@ -594,24 +594,48 @@ int CrashClient::offerUnreportedDumps()
     const QString reporter = QFile::decodeName(g_reporterPath);
     int offered = 0;
     for (const QString &dump : CrashHandover::unreportedDumps(HandoverAgeMs)) {
+        // Offered once already, and its reporter never finished with it: one that keeps failing
+        // on it would meet it at every start.
+        const QString mark = CrashHandover::offeredMarkPath(dump);
+        if (QFileInfo::exists(mark) || QFileInfo(mark).isSymLink()) {
+            qDebug("Crash client: removed the crash dump %s: its reporter ended without finishing it after it was offered",
+                   qPrintable(dump));
+            QFile::remove(dump);
+            QFile::remove(CrashHandover::projectCopyPath(dump));
+            QFile::remove(mark);
+            continue;
+        }
+        const int marked = ::open(QFile::encodeName(mark).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (marked < 0) {
+            qDebug("Crash client: cannot mark the crash dump %s as offered: %s", qPrintable(dump), std::strerror(errno));
+            continue;
+        }
+        ::close(marked);
         QTemporaryFile handover(CrashHandover::handoverFileTemplate());
-        if (!handover.open())
+        if (!handover.open()) {
+            QFile::remove(mark);
             break;
+        }
         CrashHandover::HandoverFile file;
         file.dumpPath = dump;
         file.crashTime = QFileInfo(dump).lastModified();
-        if (!CrashHandover::writeHandoverFile(handover, file) || !handover.flush())
+        if (!CrashHandover::writeHandoverFile(handover, file) || !handover.flush()) {
+            QFile::remove(mark);
             continue;
+        }
         handover.close();
-        // The reporter reads this program's record: its name and language, no location.
+        // The reporter reads this program's record: its name and language, but the location is
+        // not the crashed one, so it is told.
         QProcess process;
         process.setProgram(reporter);
-        process.setArguments({QString::number(QCoreApplication::applicationPid()), handover.fileName()});
+        process.setArguments({QString::number(QCoreApplication::applicationPid()), handover.fileName(), QStringLiteral("offered")});
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         if (process.startDetached()) {
             handover.setAutoRemove(false);
             ++offered;
+        } else {
+            QFile::remove(mark);
         }
     }
     return offered;

@@ -56,7 +56,9 @@ public:
     qint64 monitorProcessId() const { return m_monitorPid; }
 
     // Offers each dump no reporter got (the reporter never came, or crashed) once, in a reporter
-    // of its own, and removes what crashed reporters left; with no reporter to start, nothing.
+    // of its own started with a third argument "offered", and removes what crashed reporters
+    // left; a dump offered before whose reporter did not finish it is removed instead (and
+    // logged). With no reporter to start, nothing.
     // Called once the program has written its identity into the record, which the reporters
     // then show. Returns how many were offered.
     static int offerUnreportedDumps();

@@ -143,6 +143,31 @@ bool isDumpFileName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+namespace {
+
+QString besideDump(const QString &dumpPath, const char *suffix)
+{
+    return dumpPath.endsWith(QLatin1String(".dmp")) ? dumpPath.chopped(4) + QLatin1String(suffix) : QString();
+}
+
+} // namespace
+
+QString projectCopyPath(const QString &dumpPath)
+{
+    return besideDump(dumpPath, ".project");
+}
+
+QString offeredMarkPath(const QString &dumpPath)
+{
+    return besideDump(dumpPath, ".offered");
+}
+
+bool isOwnFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 int claimDump(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -203,6 +228,17 @@ void removeReporterLeftovers(qint64 minimumAgeMs)
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
         if (entry.fileName().startsWith(QLatin1String("velmora_crash_")) && !isOlderThan(entry, minimumAgeMs))
+            continue;
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    // A dump's copy and mark stay while the dump does.
+    for (const QFileInfo &entry : dumps.entryInfoList({QStringLiteral("*.project"), QStringLiteral("*.offered")},
+                                                      QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!isDumpFileName(entry.completeBaseName() + QStringLiteral(".dmp"))
+            || QFileInfo::exists(entry.path() + QLatin1Char('/') + entry.completeBaseName() + QStringLiteral(".dmp")))
             continue;
         if (entry.isDir())
             QDir(entry.filePath()).removeRecursively();

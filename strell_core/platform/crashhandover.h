@@ -56,6 +56,14 @@ bool isHandoverFileName(const QString &name);
 // A dump's name: a GUID in lower case and ".dmp".
 bool isDumpFileName(const QString &name);
 
+// Beside the dump "<guid>.dmp": the copy of the crashed program's project its reporter made,
+// "<guid>.project", and the mark that a later start offered the dump, "<guid>.offered". Both go
+// with the dump.
+QString projectCopyPath(const QString &dumpPath);
+QString offeredMarkPath(const QString &dumpPath);
+// A regular file (not a link) of this user.
+bool isOwnFile(const QString &path);
+
 // A reporter holds its dump with an exclusive flock for as long as it runs: the descriptor, or -1
 // when the dump cannot be opened or another reporter holds it. The lock goes with the process,
 // so the dump of a reporter that crashed is free again.
@@ -64,9 +72,9 @@ int claimDump(const QString &path);
 // younger one may be on its way to a reporter): left by a program whose reporter never came,
 // or by a reporter that crashed.
 QStringList unreportedDumps(qint64 minimumAgeMs);
-// Removes what reporters that ended abnormally left in the dump folder (project copies, report
-// files, their scratch folders, hand-over files older than minimumAgeMs); only while no reporter
-// runs, which might still use them.
+// Removes what reporters that ended abnormally left in the dump folder (project copies and marks
+// whose dump is gone, report files, their scratch folders, hand-over files older than
+// minimumAgeMs); only while no reporter runs, which might still use them.
 void removeReporterLeftovers(qint64 minimumAgeMs);
 
 // Makes the folder when it is missing (0700), then checks it before use: a real folder (not a

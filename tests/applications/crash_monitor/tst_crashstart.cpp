@@ -46,6 +46,7 @@ private Q_SLOTS:
     void ownDumpIsHandedToTheReporter_data();
     void ownDumpIsHandedToTheReporter();
     void unreportedDumpIsOfferedAtTheNextStart();
+    void dumpIsOfferedOnlyOnce();
     void leftoversGoOnlyWhileNoReporterRuns();
     void monitorThatDiesIsReplaced();
 
@@ -371,9 +372,11 @@ void tst_CrashStart::unreportedDumpIsOfferedAtTheNextStart()
     while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
         QTest::qWait(20);
     const QStringList notes = reporterNotes();
-    QCOMPARE(notes.size(), 2);
-    // The reporter labels the report from the running program's record.
+    QCOMPARE(notes.size(), 3);
+    // The reporter labels the report from the running program's record, and is told the crash
+    // is an older program's.
     QCOMPARE(notes.at(0), QString::number(pid));
+    QCOMPARE(notes.at(2), QStringLiteral("offered"));
     QFile handover(notes.at(1));
     QVERIFY(handover.open(QIODevice::ReadOnly));
     CrashHandover::HandoverFile file;
@@ -382,6 +385,43 @@ void tst_CrashStart::unreportedDumpIsOfferedAtTheNextStart()
     handover.remove();
     for (const QString &dump : {left, held, young})
         QVERIFY(QFile::exists(dump));
+}
+
+// A dump whose offered reporter ended without finishing it (the stub ends at once, as one that
+// crashed on it would) is removed at the next start with its copy and mark, and logged; a copy
+// and mark whose dump is gone go too.
+void tst_CrashStart::dumpIsOfferedOnlyOnce()
+{
+    QVERIFY(CrashHandover::preparePrivateFolder(dumpFolder()));
+    const QString dump = dumpFolder() + QLatin1Char('/') + dumpName();
+    QVERIFY(writeAged(dump, 120));
+    QVERIFY(writeAged(CrashHandover::projectCopyPath(dump), 120));
+    const QString orphan = dumpFolder() + QLatin1Char('/') + dumpName();
+    QVERIFY(writeAged(CrashHandover::projectCopyPath(orphan), 120));
+    QVERIFY(writeAged(CrashHandover::offeredMarkPath(orphan), 120));
+    for (const int start : {1, 2}) {
+        QProcess program;
+        program.start(m_program, {m_monitorFolder, Key, QStringLiteral("offer")});
+        QVERIFY(program.waitForFinished(ProgramBoundMs));
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY2(program.readAllStandardOutput().contains(start == 1 ? "offered 1" : "offered 0"), errors.constData());
+        QCOMPARE(QFileInfo::exists(dump), start == 1);
+        QCOMPARE(QFileInfo::exists(CrashHandover::projectCopyPath(dump)), start == 1);
+        QCOMPARE(QFileInfo::exists(CrashHandover::offeredMarkPath(dump)), start == 1);
+        QCOMPARE(errors.count("removed the crash dump"), start == 1 ? 0 : 1);
+        QVERIFY(!QFileInfo::exists(CrashHandover::projectCopyPath(orphan)));
+        QVERIFY(!QFileInfo::exists(CrashHandover::offeredMarkPath(orphan)));
+        if (start == 1) {
+            QElapsedTimer waited;
+            waited.start();
+            while (reporterNotes().size() < 3 && waited.elapsed() < ProgramBoundMs)
+                QTest::qWait(20);
+            const QStringList notes = reporterNotes();
+            QCOMPARE(notes.size(), 3);
+            QFile::remove(notes.at(1));
+        }
+    }
 }
 
 // What reporters that ended abnormally left (project copies, report files, their scratch folders,

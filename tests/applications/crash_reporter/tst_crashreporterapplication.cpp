@@ -4,6 +4,7 @@
 
 #include "crash_reporter/crashreportdialog.h"
 #include "crash_reporter/crashreporterapplication.h"
+#include "crash_reporter/projectcopy.h"
 
 #include "crashtestidentity.h"
 #include "crashtestlocation.h"
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void handoverPathChecks();
     void savedReport_data();
     void savedReport();
+    void copyOfTheDumpsProject_data();
+    void copyOfTheDumpsProject();
     void mailedReport();
     void secondMailWaitsForTheFirst();
     void sendInProgressShowsAndTheDialogCloses();
@@ -351,6 +354,47 @@ void tst_CrashReporterApplication::handoverPathChecks()
     QFile::remove(written);
     if (dump != m_dump)
         QFile::remove(dump);
+}
+
+void tst_CrashReporterApplication::copyOfTheDumpsProject_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("just crashed: made from the record") << false << false;
+    QTest::newRow("just crashed, an earlier reporter's copy left") << false << true;
+    QTest::newRow("offered later, the copy left") << true << true;
+    QTest::newRow("offered later, no copy left") << true << false;
+}
+
+// The copy lies beside the dump under its name: one an earlier reporter of the dump left goes
+// with a dump offered at a later start, whose record names another program; without one, the
+// report says it has none rather than copying what that program has open.
+void tst_CrashReporterApplication::copyOfTheDumpsProject()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, left);
+    const QString dump = makeDump();
+    const QString kept = CrashHandover::projectCopyPath(dump);
+    QCOMPARE(QFileInfo(kept).path(), QFileInfo(dump).path());
+    QCOMPARE(QFileInfo(kept).fileName(), QFileInfo(dump).completeBaseName() + QStringLiteral(".project"));
+    const QByteArray earlier("an earlier reporter's copy");
+    if (left)
+        writeFile(kept, earlier);
+    app()->loadHandover(writeHandover(dump), offered);
+    app()->createReportDialog();
+    const bool copied = left || !offered;
+    QCOMPARE(app()->projectCopyPath(), copied ? kept : QString());
+    QCOMPARE(app()->dialog()->includeProject(), copied);
+    if (left) {
+        QFile copy(kept);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), earlier);
+    } else if (!offered) {
+        // Made whole from the record's location: the project header leads.
+        QVERIFY(QFileInfo(kept).size() > ProjectCopy::ShowHeaderSize);
+    }
+    QCOMPARE(app()->logLines().filter(QStringLiteral("No project copy")).size(), copied ? 0 : 1);
+    QCOMPARE(QFileInfo::exists(kept), copied);
 }
 
 void tst_CrashReporterApplication::savedReport_data()
