@@ -717,6 +717,10 @@ Remove the address if no controller is routed.</source>
         <source>The controller went offline during the sync.</source>
         <translation>控制器在同步期间离线。</translation>
     </message>
+    <message>
+        <source>The controller reported that its sync failed.</source>
+        <translation>控制器报告其同步失败。</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
@@ -747,6 +751,14 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>This controller is running a different revision of the project</source>
         <translation>此控制器运行的是该项目的其他修订版本</translation>
+    </message>
+    <message>
+        <source>This controller is running an older revision of the project. Load the new revision onto it with %1, then sync again.</source>
+        <translation>此控制器运行的是该项目的较旧修订版本。请用 %1 将新修订版本加载到控制器上，然后重新同步。</translation>
+    </message>
+    <message>
+        <source>This controller is running a newer revision of the project. Update the location with the newer project file (Load %1... in the Controllers view), then sync again.</source>
+        <translation>此控制器运行的是该项目的较新修订版本。请用较新的项目文件更新该场所（在“控制器”视图中点击“加载 %1...”），然后重新同步。</translation>
     </message>
     <message>
         <source>Building media for controller</source>

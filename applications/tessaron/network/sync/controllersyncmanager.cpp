@@ -117,6 +117,7 @@ void ControllerSyncManager::startSync()
     m_queue.clear();
     m_inProgress.clear();
     m_synced.clear();
+    m_failed.clear();
     m_buildFailed.clear();
     m_lost.clear();
 
@@ -300,11 +301,7 @@ void ControllerSyncManager::fillSlots()
 {
     // At least one, as the server has at least one worker: none would leave the queue waiting for ever.
     const int n = std::max(1, SyncPreferences::instance()->simultaneousSyncs());
-    const auto busy = [this] {
-        return int(std::count_if(m_inProgress.cbegin(), m_inProgress.cend(),
-                                 [](const SyncRequest &request) { return !request.reportedFailure; }));
-    };
-    while (busy() < n && !m_queue.isEmpty())
+    while (m_inProgress.size() < n && !m_queue.isEmpty())
         sendNextRequest();
     if (runFinished())
         finishRun();
@@ -322,7 +319,7 @@ void ControllerSyncManager::finishRun()
         return;
     // A run with failures waits for the user: activating at once would close the dialog that
     // shows them.
-    if (d->activatesAtSend() && m_buildFailed.isEmpty() && m_lost.isEmpty())
+    if (d->activatesAtSend() && m_failed.isEmpty() && m_buildFailed.isEmpty() && m_lost.isEmpty())
         activateAll();
     else
         d->showSyncFinished(unsigned(m_synced.size()));
@@ -334,15 +331,18 @@ void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, in
                                     [&](const SyncRequest &request) { return request.node == node; });
     if (found == m_inProgress.end())
         return;
+    const SyncRequest request = *found;
+    m_inProgress.erase(found);
     if (progress == total) {
-        m_synced.append(*found);
-        m_inProgress.erase(found);
+        m_synced.append(request);
         if (ControllerSyncDialog *d = dialog())
             d->setNodeState(node, ControllerSyncDialog::SyncComplete);
     } else {
-        found->reportedFailure = true;
+        // Its sync is over: kept in progress, it would hold the run open, and the others from
+        // activation, until the user cancelled them all.
+        m_failed.append(request);
         if (ControllerSyncDialog *d = dialog())
-            d->setNodeState(node, ControllerSyncDialog::SyncFailed);
+            d->setNodeFailed(node, tr("The controller reported that its sync failed."));
     }
     fillSlots();
 }

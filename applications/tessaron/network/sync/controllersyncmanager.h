@@ -38,8 +38,9 @@ class QTimerEvent;
 // checked by a one-second poll timer that fires when that time of day was crossed since the
 // previous tick.
 //
-// A request is in exactly one of: queue (not sent), in progress (sent, not completed with
-// success), synced, build failed (never sent) or lost. All five are emptied when a run starts.
+// A request is in exactly one of: queue (not sent), in progress (sent, not reported), synced,
+// failed (its controller reported a failure), build failed (never sent) or lost. All six are
+// emptied when a run starts.
 //
 // One per program, GUI thread only; the node controller's reports, the preferences' changes and
 // the timer all arrive there. Entry points: startSync, startPollTimer/stopPollTimer, and the
@@ -55,7 +56,6 @@ public:
         QUrl manifestUrl;
         QUuid project;
         quint32 revision = 0;
-        bool reportedFailure = false; // in progress, but holds no sending slot any more
     };
     using DialogFactory = std::function<ControllerSyncDialog *()>;
     using Clock = std::function<QDateTime()>;
@@ -95,6 +95,7 @@ public:
     const QList<SyncRequest> &queue() const { return m_queue; }
     const QList<SyncRequest> &inProgress() const { return m_inProgress; }
     const QList<SyncRequest> &synced() const { return m_synced; }
+    const QList<SyncRequest> &failed() const { return m_failed; }
     const QList<SyncRequest> &buildFailed() const { return m_buildFailed; }
     const QList<SyncRequest> &lost() const { return m_lost; }
 
@@ -131,6 +132,7 @@ private:
     QList<SyncRequest> m_queue;
     QList<SyncRequest> m_inProgress;
     QList<SyncRequest> m_synced;
+    QList<SyncRequest> m_failed;
     QList<SyncRequest> m_buildFailed;
     QList<SyncRequest> m_lost;
     int m_pollTimer = noTimer;

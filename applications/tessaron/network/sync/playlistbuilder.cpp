@@ -12,6 +12,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "model/resourcemanager.h"
+#include "model/resourcereference.h"
 #include "model/showdatabaselayout.h"
 
 #include "lx_objects/composition.h"
@@ -102,7 +103,13 @@ QString sourceOfClip(int clipId)
         return QString();
     const Archive::ObjectPtr<Vesk::ResourceManager> store =
         Archive::findObject(Vesk::ShowArray::UsageTracker, Vesk::FixedObject::ResourceManager, 0);
-    return store ? store->fileName(clip->resourceUuid()) : QString();
+    const QString stored = store ? store->fileName(clip->resourceUuid()) : QString();
+    if (!stored.isEmpty())
+        return stored;
+    // The store forgets a file missing when the location opened; the clip still names it, so
+    // that its build fails as missing instead of passing as one with nothing to build.
+    const std::optional<Vesk::ResourceReference> reference = Vesk::resourceReference(clip.get());
+    return reference ? reference->path : QString();
 }
 
 QSize panoramaSizeOf(const Vesk::PanoramaContentInstance &instance)

@@ -4,6 +4,7 @@
 #include "lx_objects/projectreplication.h"
 #include "network/nodecontroller.h"
 #include "network/sync/locationcontrollers.h"
+#include "streams/productconstants.h"
 
 namespace {
 
@@ -55,21 +56,30 @@ qint32 ControllerSyncModel::initialState(const NodeInfo &info, bool authenticate
     return Ready;
 }
 
+ControllerSyncModel::Row ControllerSyncModel::nodeRow(const NodeInfo &info, bool authenticated, const QUuid &project,
+                                                      quint32 revision)
+{
+    Row row;
+    row.state = initialState(info, authenticated, project, revision);
+    if (row.state != Offline)
+        row.address = info.ownAddress;
+    row.runningRevision = info.status.projectRevision;
+    row.locationRevision = revision;
+    return row;
+}
+
 QVector<ControllerSyncModel::Row> ControllerSyncModel::locationRows(const NodeController *nodes)
 {
     QVector<Row> rows;
     forEachLocationController([&](const LocationController &entry) {
         const QMap<quint32, QString> replications = entry.controller->replicationEntries();
         for (auto it = replications.cbegin(); it != replications.cend(); ++it) {
+            const NodeKey key(entry.controller->kind(), it.value());
             Row row;
-            row.key = NodeKey(entry.controller->kind(), it.value());
+            if (nodes)
+                row = nodeRow(nodes->nodeInfo(key), nodes->isAuthenticated(key), entry.project, entry.revision);
+            row.key = key;
             row.name = rowName(*entry.controller, entry.controllerId, qint32(it.key()), entry.database);
-            if (nodes) {
-                const NodeInfo info = nodes->nodeInfo(row.key);
-                row.state = initialState(info, nodes->isAuthenticated(row.key), entry.project, entry.revision);
-                if (row.state != Offline)
-                    row.address = info.ownAddress;
-            }
             rows.append(row);
         }
         return true;
@@ -159,8 +169,7 @@ QVariant ControllerSyncModel::statusText(const Row &row) const
     case OtherProject:
         return tr("This controller is not running the correct project");
     case OtherRevision:
-        // The project is right; only its revision differs, which the user mends differently.
-        return tr("This controller is running a different revision of the project");
+        return revisionText(row);
     case BuildingMedia:
         return tr("Building media for controller");
     case Syncing:
@@ -174,6 +183,21 @@ QVariant ControllerSyncModel::statusText(const Row &row) const
     default:
         return QVariant();
     }
+}
+
+QString ControllerSyncModel::revisionText(const Row &row)
+{
+    // Sync leaves such a controller out, and cannot load a project onto it: each side has its own road.
+    if (row.runningRevision == 0 || row.locationRevision == 0)
+        return tr("This controller is running a different revision of the project");
+    if (row.runningRevision < row.locationRevision) {
+        return tr("This controller is running an older revision of the project. Load the new revision onto it "
+                  "with %1, then sync again.")
+            .arg(Product::authoringToolName());
+    }
+    return tr("This controller is running a newer revision of the project. Update the location with the newer "
+              "project file (Load %1... in the Controllers view), then sync again.")
+        .arg(Product::projectExtension());
 }
 
 QVariant ControllerSyncModel::statusIcon(const Row &row) const

@@ -47,6 +47,10 @@ public:
         qint32 state = Offline;
         ProgressVariant progress;
         QStringList failedFiles;
+        // For a row in OtherRevision: what the controller runs and what the location holds;
+        // 0 where the controller did not say.
+        quint32 runningRevision = 0;
+        quint32 locationRevision = 0;
     };
 
     explicit ControllerSyncModel(QVector<Row> rows, QObject *parent = nullptr);
@@ -55,6 +59,8 @@ public:
     static QVector<Row> locationRows(const NodeController *nodes);
     // The state a node has before the run touches it: offline, on wrong firmware and so on.
     static qint32 initialState(const NodeInfo &info, bool authenticated, const QUuid &project, quint32 revision);
+    // A row's state, address and revisions from what the node reported; key and name are left to the caller.
+    static Row nodeRow(const NodeInfo &info, bool authenticated, const QUuid &project, quint32 revision);
 
     // Progress reports of the controllers reach the rows from here on.
     void followProgress(NodeController *nodes);
@@ -76,6 +82,7 @@ private:
     int firstRowOf(const NodeKey &key) const;
     void statusChanged(int row);
     QVariant statusText(const Row &row) const;
+    static QString revisionText(const Row &row);
     QVariant statusIcon(const Row &row) const;
     QVariant addressSortValue(const Row &row) const;
 

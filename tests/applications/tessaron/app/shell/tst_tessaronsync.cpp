@@ -153,7 +153,7 @@ NodeKey nodeOf(const QString &serial)
 }
 
 // What becomes of a clip's file after its import.
-enum class AfterImport { Kept, SoundOnly, Removed };
+enum class AfterImport { Kept, SoundOnly, Removed, MissingAtOpen };
 
 // What a controller does while its sync runs.
 enum class Fault { Killed, StopsAnswering, DropsConnection };
@@ -232,6 +232,8 @@ private Q_SLOTS:
     void loginUsesSaltsOfSettings_data();
     void loginUsesSaltsOfSettings();
     void syncFromControllersView();
+    void revisionMismatchSaysWhatToDo_data();
+    void revisionMismatchSaysWhatToDo();
     void unbuildableMediaEndsItsControllersSync_data();
     void unbuildableMediaEndsItsControllersSync();
     void controllerLostDuringSync_data();
@@ -438,6 +440,78 @@ void tst_TessaronSync::syncFromControllersView()
     QTRY_VERIFY(dialog.isNull());
 }
 
+void tst_TessaronSync::revisionMismatchSaysWhatToDo_data()
+{
+    QTest::addColumn<bool>("otherProject");
+    QTest::addColumn<quint32>("running"); // the second unit's; the location holds revision 4
+    QTest::addColumn<QString>("text");
+    QTest::newRow("older") << false << 3u
+                           << "This controller is running an older revision of the project. Load the new revision "
+                              "onto it with Draftel, then sync again.";
+    QTest::newRow("newer") << false << 5u
+                           << "This controller is running a newer revision of the project. Update the location with "
+                              "the newer project file (Load wq2... in the Controllers view), then sync again.";
+    QTest::newRow("other project") << true << 4u << "This controller is not running the correct project";
+}
+
+// The second unit runs another revision or project than the location: Sync leaves it out and
+// its row says which side is behind and what mends it; the first unit syncs.
+void tst_TessaronSync::revisionMismatchSaysWhatToDo()
+{
+    QFETCH(bool, otherProject);
+    QFETCH(quint32, running);
+    QFETCH(QString, text);
+    QVERIFY(startNewLocation());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
+    QVERIFY(!projectFile.isEmpty());
+    QVERIFY(importProject(chooser, projectFile) >= 0);
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    const QUuid runs = otherProject ? QUuid(QStringLiteral("{8c1d2e3f-4a5b-4c6d-9e7f-a0b1c2d3e4f5}")) : projectUuid;
+    const auto putBack = qScopeGuard([this] {
+        m_sim.run(QStringLiteral("status 1 {\"uuid\": \"%1\", \"projectRevision\": %2}")
+                      .arg(projectUuid.toString()).arg(revision));
+        QTest::qWaitFor([] {
+            const NodeInfo info = NodeController::instance()->nodeInfo(nodeOf(QStringLiteral("TS-2")));
+            return info.status.projectUuid == projectUuid && info.status.projectRevision == revision;
+        }, 15000);
+    });
+    QVERIFY(m_sim.run(QStringLiteral("status 1 {\"uuid\": \"%1\", \"projectRevision\": %2}").arg(runs.toString()).arg(running)));
+    const NodeKey second = nodeOf(m_units.at(1).serial);
+    QTRY_VERIFY(nodes->nodeInfo(second).status.projectUuid == runs && nodes->nodeInfo(second).status.projectRevision == running);
+    const int starts = m_sim.count(QStringLiteral("syncstart 127.0.0.3 "));
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("1 of 2 controllers synced"), 90000);
+    QCOMPARE(rowStatus(*dialog, m_units.at(0).serial), QStringLiteral("Sync complete"));
+    QCOMPARE(rowStatus(*dialog, m_units.at(1).serial), text);
+    QCOMPARE(m_sim.count(QStringLiteral("syncstart 127.0.0.3 ")), starts);
+
+    const QString screenshot = qEnvironmentVariable("SYNC_REVISION_SCREENSHOT");
+    if (!screenshot.isEmpty() && QByteArray(QTest::currentDataTag()) == "older")
+        QVERIFY(dialog->grab().save(screenshot));
+    dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(prompt.shown.size(), 0);
+}
+
 void tst_TessaronSync::unbuildableMediaEndsItsControllersSync_data()
 {
     QTest::addColumn<QString>("source");         // the lavfi source of the clip "Night" plays
@@ -449,6 +523,8 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync_data()
     QTest::newRow("sound only") << picture << AfterImport::SoundOnly
                                 << "it holds only sound, which controllers cannot play";
     QTest::newRow("file removed after import") << picture << AfterImport::Removed << "the file %1 is missing";
+    QTest::newRow("file missing when the location opens") << picture << AfterImport::MissingAtOpen
+                                                          << "the file %1 is missing";
     QTest::newRow("a clip ffmpeg refuses")
         << "testsrc2=size=4096x16:rate=5:duration=1" << AfterImport::Kept
         << "ffmpeg could not convert it (ffmpeg exited with 1): Width or Height are not allowed to be multiples of 4096";
@@ -505,6 +581,15 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     QVERIFY(addPlaylist(QStringLiteral("Day"), panoramas[0], dayClip));
     QVERIFY(addPlaylist(QStringLiteral("Night"), panoramas[1], nightClip));
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::MediaResources, 0), 2);
+    if (afterImport == AfterImport::MissingAtOpen) {
+        const QString location = files.filePath(QStringLiteral("site.tsn"));
+        chooser.answers = {{location}};
+        app()->saveProjectAsNew();
+        QCOMPARE(app()->filePath(), location);
+        QVERIFY(QFile::remove(night));
+        app()->closeProject(nullptr);
+        QVERIFY(app()->openProject(location, nullptr, nullptr));
+    }
 
     NodeController *nodes = NodeController::instance();
     QString error;
@@ -553,6 +638,10 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
     QVERIFY2(nightIssues.first().split(QLatin1Char('\n')).contains(expected) || nightIssues.first().endsWith(expected),
              qPrintable(listed.join(QLatin1Char('\n'))));
     QVERIFY2(listed.filter(QStringLiteral("Day | ")).isEmpty(), qPrintable(listed.join(QLatin1Char('\n'))));
+    if (afterImport == AfterImport::MissingAtOpen) {
+        QVERIFY2(listed.contains(QStringLiteral("night.mp4 | Source media not found")),
+                 qPrintable(listed.join(QLatin1Char('\n'))));
+    }
 
     const QString screenshot = qEnvironmentVariable("SYNC_FAILED_SCREENSHOT");
     if (!screenshot.isEmpty() && QByteArray(QTest::currentDataTag()) == "sound only") {

@@ -155,7 +155,7 @@ private Q_SLOTS:
     void oneAtATime();
     void noSyncsAtOnceMeansOne_data();
     void noSyncsAtOnceMeansOne();
-    void failedReportKeepsRunOpen();
+    void failedReportEndsTheRun();
     void cancelReachesOnlyTheOneInProgress();
     void failedBuildIsAFailedSync();
     void missingIndexFileStopsPreparation();
@@ -446,11 +446,10 @@ void tst_ControllerSyncManager::noSyncsAtOnceMeansOne()
     FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
 }
 
-void tst_ControllerSyncManager::failedReportKeepsRunOpen()
+void tst_ControllerSyncManager::failedReportEndsTheRun()
 {
     QVERIFY(m_sim.run(QStringLiteral("synchold 0")));
-    const int activations = linesFor(QStringLiteral("syncactivate"), 1);
-    const int cancels[] = {linesFor(QStringLiteral("synccancel"), 0), linesFor(QStringLiteral("synccancel"), 1)};
+    const int activations[] = {linesFor(QStringLiteral("syncactivate"), 0), linesFor(QStringLiteral("syncactivate"), 1)};
     startRun();
     m_dialog->atSend = true;
     FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
@@ -464,20 +463,21 @@ void tst_ControllerSyncManager::failedReportKeepsRunOpen()
     QVERIFY(m_sim.lines().filter(QStringLiteral("synced ") + addressOf(0)).last().contains(QLatin1String(" failed")));
     QTRY_COMPARE(m_reports->size(), 2);
 
+    // Nothing is left to wait for: the run ends with the one synced, and waits for the user
+    // instead of activating at once, so that the failure stays in view.
     QCOMPARE(m_dialog->states[nodeOf(0)], (QList<int>{8, 9}));
-    QCOMPARE(m_manager->inProgress().size(), 1);
-    QCOMPARE(m_dialog->finished, -1);
-    // Activation waits for every unit: nothing reaches the synced one, and the dialog stays.
-    m_dialog->activateClicked();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_dialog->failures[nodeOf(0)], QStringLiteral("The controller reported that its sync failed."));
+    QVERIFY(m_manager->inProgress().isEmpty());
+    QCOMPARE(m_manager->failed().size(), 1);
+    QCOMPARE(m_dialog->finished, 1);
     QVERIFY(m_dialog);
-    QVERIFY(reachedUnit(1));
-    QCOMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations);
+    QCOMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations[1]);
 
-    m_dialog->cancelClicked();
-    QTRY_COMPARE(linesFor(QStringLiteral("synccancel"), 0), cancels[0] + 1);
+    m_dialog->activateClicked();
+    QTRY_COMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations[1] + 1);
     QTRY_VERIFY(m_dialog.isNull());
-    QCOMPARE(linesFor(QStringLiteral("synccancel"), 1), cancels[1]);
+    QVERIFY(reachedUnit(0));
+    QCOMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations[0]);
 }
 
 void tst_ControllerSyncManager::cancelReachesOnlyTheOneInProgress()
