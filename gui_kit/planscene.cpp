@@ -77,13 +77,17 @@ void PlanScene::setBackgroundImage(const QString &path)
     if (path == m_imagePath)
         return;
     const QRect old = backgroundImageRect();
+    const bool wasRefused = !m_image.refusal.isEmpty();
     m_imagePath = path;
     if (m_image.path != path) {
         m_image.path = path;
         loadBackgroundImage();
     }
     m_naturalImageRect = QRect(0, 0, m_image.pixmap.width() * m_image.scale, m_image.pixmap.height() * m_image.scale);
-    invalidate(QRectF(old.united(backgroundImageRect())), BackgroundLayer);
+    if (wasRefused || !m_image.refusal.isEmpty())
+        repaintBackground(); // the refusal's frame spans the whole plan
+    else
+        invalidate(QRectF(old.united(backgroundImageRect())), BackgroundLayer);
 }
 
 void PlanScene::setTintBackgroundImage(bool tint)
@@ -160,6 +164,7 @@ void PlanScene::loadBackgroundImage()
     m_image.key.clear();
     m_image.pixmap = QPixmap();
     m_image.scale = 1;
+    m_image.refusal.clear();
     if (m_image.path.isEmpty() || !QFileInfo::exists(m_image.path)) {
         releaseOld();
         return;
@@ -174,8 +179,14 @@ void PlanScene::loadBackgroundImage()
     BoundedImageReader reader(m_image.path, BoundedImageReader::Pictures);
     QSize size = reader.size();
     // No size, or a side beyond any real plan image, is a damaged or hostile file: not decoded.
-    if (!BoundedImageReader::fitsImageSide(size))
+    if (!BoundedImageReader::fitsImageSide(size)) {
+        m_image.refusal = !reader.errorString().isEmpty()
+            ? reader.errorString()
+            : tr("The image file %1 is larger than %2 pixels on a side.")
+                  .arg(QFileInfo(m_image.path).fileName())
+                  .arg(BoundedImageReader::MaximumImageSide);
         return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int scale = 1;
     while (size.width() > MaximumStoredSide || size.height() > MaximumStoredSide) {
@@ -194,6 +205,10 @@ void PlanScene::loadBackgroundImage()
         m_image.scale = scale;
         BackgroundImageCache::insert(key, pixmap, scale);
         m_image.key = key;
+    } else {
+        m_image.refusal = !reader.errorString().isEmpty()
+            ? reader.errorString()
+            : tr("The image file %1 cannot be read.").arg(QFileInfo(m_image.path).fileName());
     }
     QApplication::restoreOverrideCursor();
 }
@@ -212,10 +227,34 @@ void PlanScene::drawBackground(QPainter *painter, const QRectF &exposed)
         painter->setClipRect(clip);
         painter->drawPixmap(backgroundImageRect(), m_image.pixmap);
         painter->setClipping(false);
+    } else if (!m_image.refusal.isEmpty()) {
+        drawRefusal(painter);
     }
     drawUnderlay(painter, exposed);
     if (m_gridSpacing > 0)
         drawGrid(painter, clip);
+}
+
+// Where the picture would be: an empty dashed frame and why, at screen size whatever the zoom.
+void PlanScene::drawRefusal(QPainter *painter) const
+{
+    const QRectF area = painter->worldTransform().mapRect(sceneRect()).adjusted(6, 6, -6, -6);
+    if (area.width() < 12 || area.height() < 12)
+        return;
+    painter->save();
+    painter->resetTransform();
+    const bool dark = m_backgroundColour.isValid() && m_backgroundColour.lightness() < 128;
+    QPen pen(dark ? QColor(220, 220, 220) : QColor(90, 90, 90), 1, Qt::DashLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(area);
+    const QRectF textArea = area.adjusted(12, 12, -12, -12);
+    if (textArea.width() >= 80 && textArea.height() >= 24) {
+        painter->setFont(QApplication::font());
+        painter->drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap,
+                          tr("The background image is not drawn.\n%1").arg(m_image.refusal));
+    }
+    painter->restore();
 }
 
 void PlanScene::drawGrid(QPainter *painter, const QRectF &c) const

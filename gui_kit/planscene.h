@@ -79,6 +79,9 @@ public:
     const QPixmap &backgroundPixmap() const { return m_image.pixmap; }
     int backgroundImageScale() const { return m_image.scale; }
     QString backgroundCacheKey() const { return m_image.key; }
+    // Why the background image is not drawn: the reader's refusal naming the file; empty when it
+    // is drawn, or when there is none to draw.
+    QString backgroundImageRefusal() const { return m_image.refusal; }
     // Where the image is drawn for the current placement; empty without one.
     QRect backgroundImageRect() const;
     // r placed into bounds: 1 fit, 2 fill (both keeping the aspect ratio, centred), 3 stretch;
@@ -164,6 +167,7 @@ private:
     void loadBackgroundImage();
     void repaintBackground();
     void drawGrid(QPainter *painter, const QRectF &clip) const;
+    void drawRefusal(QPainter *painter) const;
 
     bool m_snapToGrid = false;
     bool m_rubberBand = true;
@@ -186,6 +190,7 @@ private:
         QPixmap pixmap;
         int scale = 1;
         QString key;
+        QString refusal;
     } m_image;
     QRect m_naturalImageRect;
 

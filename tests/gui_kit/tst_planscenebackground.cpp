@@ -1,11 +1,13 @@
 #include "gui_kit/backgroundimagecache.h"
 #include "gui_kit/planscene.h"
+#include "gui_kit/planview.h"
 
 #include "files/boundedimagereader.h"
 
 #include "filetesthelpers.h"
 #include "hostileimages.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void tintedImagesHaveTheirOwnEntry();
     void imageReportingAHugeSideIsNotRead();
     void missingImageLeavesNone();
+    void refusedImageShowsWhyOnThePlan_data();
+    void refusedImageShowsWhyOnThePlan();
 
 private:
     QString image(const QString &name, int width, int height);
@@ -153,6 +157,72 @@ void tst_PlanSceneBackground::imageReportingAHugeSideIsNotRead()
     FileTest::writeFile(deep, HostileImages::pngHeader(QSize(6000, 6000), 16));
     scene.setBackgroundImage(deep);
     QVERIFY(scene.backgroundPixmap().isNull());
+}
+
+void tst_PlanSceneBackground::refusedImageShowsWhyOnThePlan_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason"); // empty: the image is drawn
+    QTest::newRow("wider than the side bound") << HostileImages::pngHeader(QSize(40000, 10), 8, 0)
+                                               << QStringLiteral("40000");
+    QTest::newRow("a GIF named .png") << QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;")
+                                     << QStringLiteral("GIF");
+    QImage readable(8, 8, QImage::Format_RGB32);
+    readable.fill(Qt::white);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    readable.save(&buffer, "PNG");
+    QTest::newRow("readable") << buffer.data() << QString();
+}
+
+// A refused image is not drawn; the plan says so where it would be, in an empty frame.
+void tst_PlanSceneBackground::refusedImageShowsWhyOnThePlan()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath(QStringLiteral("plan.png"));
+    FileTest::writeFile(path, content);
+    PlanScene scene;
+    scene.setSceneRect(0, 0, 400, 240);
+    scene.setBackgroundColour(QColor(255, 255, 255));
+    scene.setBackgroundImage(path);
+    QVERIFY2(scene.backgroundImageRefusal().contains(reason, Qt::CaseInsensitive), qPrintable(scene.backgroundImageRefusal()));
+    if (!reason.isEmpty())
+        QVERIFY(scene.backgroundImageRefusal().contains(QStringLiteral("plan.png")));
+    else
+        QVERIFY(scene.backgroundImageRefusal().isEmpty());
+
+    PlanView view;
+    view.setScene(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(440, 280);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage shown = view.viewport()->grab().toImage();
+    // Ink on the plan: the frame along its edges, the text inside; a drawn white image leaves none.
+    const QRect plan = view.mapFromScene(scene.sceneRect()).boundingRect() & shown.rect();
+    const auto inkIn = [&shown](const QRect &area) {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 160;
+        }
+        return ink;
+    };
+    const QRect inside = plan.adjusted(20, 20, -20, -20);
+    const int frame = inkIn(plan) - inkIn(inside);
+    const int text = inkIn(inside);
+    if (reason.isEmpty()) {
+        QCOMPARE(frame + text, 0);
+    } else {
+        QVERIFY2(frame > 300, qPrintable(QString::number(frame)));
+        QVERIFY2(text > 300, qPrintable(QString::number(text)));
+    }
+    const QString screenshot = qEnvironmentVariable("PLAN_REFUSED_SCREENSHOT");
+    if (!screenshot.isEmpty() && QByteArray(QTest::currentDataTag()) == "wider than the side bound")
+        QVERIFY(view.grab().save(screenshot));
+    scene.setBackgroundImage(QString());
+    QVERIFY(scene.backgroundImageRefusal().isEmpty());
 }
 
 void tst_PlanSceneBackground::missingImageLeavesNone()

@@ -2653,6 +2653,23 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>PlanScene</name>
+    <message>
+        <source>The image file %1 is larger than %2 pixels on a side.</source>
+        <translation>图像文件 %1 的边长超过 %2 像素。</translation>
+    </message>
+    <message>
+        <source>The image file %1 cannot be read.</source>
+        <translation>无法读取图像文件 %1。</translation>
+    </message>
+    <message>
+        <source>The background image is not drawn.
+%1</source>
+        <translation>背景图像未绘制。
+%1</translation>
+    </message>
+</context>
+<context>
     <name>PlanView</name>
     <message>
         <source>Zoom To Fit</source>
