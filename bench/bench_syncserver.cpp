@@ -31,7 +31,9 @@
 // --load own) the ratio is about the same, so what the row shows of the peers is the fetch time.
 //
 // Where the sync server's time goes on 2 KB ranges (perf record on the server process under
-// wrk, Release): about 86% in the kernel. A third of all samples is the thread switch of poll()
+// wrk, Release): about 86% in the kernel (again on 2026-12-24 with -e cpu-clock: 27% in
+// finish_task_switch, and 12% waking the client inside our send, which nginx pays too; worker
+// affinity and SCHED_BATCH changed nothing, see docs/benchmarks.md). A third of all samples is the thread switch of poll()
 // (finish_task_switch under schedule_hrtimeout_range): civetweb's worker of a connection sleeps
 // in poll() after each answer and is woken for the next request, so the server switches
 // threads every two or three requests, while nginx's four processes take many requests a
