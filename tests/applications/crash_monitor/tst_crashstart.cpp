@@ -5,6 +5,7 @@
 
 #include "forkedchild.h"
 #include "stoppedprocess.h"
+#include "testbudget.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,21 @@ namespace {
 
 const QString Key = QStringLiteral("VelmoraTessaronCrashServices");
 constexpr int ProgramBoundMs = 30000;
+
+// Within the test's budget; when it runs out, says that the program has not ended and where each
+// of its threads waits.
+bool finished(QProcess &program)
+{
+    if (program.waitForFinished(TestBudget::leftMs(ProgramBoundMs)))
+        return true;
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-Lo"), QStringLiteral("pid,tid,stat,wchan:32,etimes,comm"),
+                                    QStringLiteral("-p"), QString::number(program.processId())});
+    ps.waitForFinished(10000);
+    qWarning("%s %s has not ended:\n%s", qPrintable(program.program()), qPrintable(program.arguments().join(QLatin1Char(' '))),
+             ps.readAllStandardOutput().constData());
+    return false;
+}
 
 } // namespace
 
@@ -63,6 +79,7 @@ private:
 
 void tst_CrashStart::initTestCase()
 {
+    TestBudget::deadline();
     QVERIFY(m_dir.isValid());
     for (const char *folder : {"data", "tmp", "run", "cache", "programs"})
         QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
@@ -111,7 +128,7 @@ void tst_CrashStart::everyStartFindsTheMonitorReady()
             programs.back()->start(m_program, {m_monitorFolder, Key, QStringLiteral("exit")});
         }
         for (const auto &program : programs) {
-            QVERIFY(program->waitForFinished(ProgramBoundMs));
+            QVERIFY(finished(*program));
             const QByteArray errors = program->readAllStandardError();
             if (program->exitCode() != 0 || !errors.contains("Registered with crash dump server")
                 || errors.contains("was not ready"))
@@ -184,7 +201,7 @@ void tst_CrashStart::guessableSemaphoreTakenFirstKeepsNoMonitorAway()
     QCOMPARE(planted, 0);
     program.write("go\n");
     program.closeWriteChannel();
-    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QVERIFY(finished(program));
     const QByteArray errors = program.readAllStandardError();
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, errors.constData());
     QVERIFY2(errors.contains("Registered with crash dump server"), errors.constData());
@@ -207,7 +224,7 @@ void tst_CrashStart::crashDuringTheStartLeavesADump()
     QFETCH(QString, mode);
     QProcess program;
     program.start(m_program, {m_monitorFolder, Key, mode});
-    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QVERIFY(finished(program));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), int(SIGSEGV));
     const QStringList found = dumps();
@@ -255,7 +272,7 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
     QByteArray out;
     QElapsedTimer waited;
     waited.start();
-    while (!out.contains("monitor ") && waited.elapsed() < ProgramBoundMs) {
+    while (!out.contains("monitor ") && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired()) {
         program.waitForReadyRead(100);
         out += program.readAllStandardOutput();
     }
@@ -274,7 +291,7 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
             // An abort: the sanitizers would take a fault signal for a fault of their own to report.
             QCOMPARE(::kill(pid_t(monitorPid), monitor == QLatin1String("crashed") ? SIGABRT : SIGKILL), 0);
             waited.restart();
-            while (CrashHandover::isProcessAlive(monitorPid) && waited.elapsed() < ProgramBoundMs)
+            while (CrashHandover::isProcessAlive(monitorPid) && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired())
                 QTest::qWait(20);
             QVERIFY(!CrashHandover::isProcessAlive(monitorPid));
         }
@@ -283,7 +300,7 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
     }
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     program.write("crash\n");
-    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QVERIFY(finished(program));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), int(SIGSEGV));
     const QStringList found = dumps();
@@ -291,7 +308,7 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
 
     // The reporter is a grandchild of the crashed program: it may come a little later.
     waited.restart();
-    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
+    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired())
         QTest::qWait(20);
     const QStringList notes = reporterNotes();
     QCOMPARE(notes.size(), 2);
@@ -364,12 +381,12 @@ void tst_CrashStart::unreportedDumpIsOfferedAtTheNextStart()
     program.start(m_program, {m_monitorFolder, Key, QStringLiteral("offer")});
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
-    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QVERIFY(finished(program));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY2(program.readAllStandardOutput().contains("offered 1"), program.readAllStandardError().constData());
     QElapsedTimer waited;
     waited.start();
-    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
+    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired())
         QTest::qWait(20);
     const QStringList notes = reporterNotes();
     QCOMPARE(notes.size(), 3);
@@ -442,7 +459,7 @@ void tst_CrashStart::leftoversGoOnlyWhileNoReporterRuns()
         QCOMPARE(holder >= 0, reporterRuns);
         QProcess program;
         program.start(m_program, {m_monitorFolder, Key, QStringLiteral("offer")});
-        QVERIFY(program.waitForFinished(ProgramBoundMs));
+        QVERIFY(finished(program));
         QCOMPARE(program.exitCode(), 0);
         if (holder >= 0)
             ::close(holder);
@@ -465,7 +482,7 @@ void tst_CrashStart::monitorThatDiesIsReplaced()
     QElapsedTimer waited;
     waited.start();
     auto readUntil = [&](const QByteArray &text) {
-        while (!out.contains(text) && waited.elapsed() < ProgramBoundMs) {
+        while (!out.contains(text) && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired()) {
             program.waitForReadyRead(100);
             out += program.readAllStandardOutput();
         }
@@ -478,7 +495,7 @@ void tst_CrashStart::monitorThatDiesIsReplaced()
     QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
     QVERIFY2(readUntil("monitor gone, restarted 1\nmonitor "), out.constData());
 
-    while (!out.endsWith('\n') && waited.elapsed() < ProgramBoundMs) {
+    while (!out.endsWith('\n') && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired()) {
         program.waitForReadyRead(100);
         out += program.readAllStandardOutput();
     }
@@ -491,13 +508,13 @@ void tst_CrashStart::monitorThatDiesIsReplaced()
     auto reap = qScopeGuard([second] { ::kill(pid_t(second), SIGKILL); });
 
     program.write("crash\n");
-    QVERIFY(program.waitForFinished(ProgramBoundMs));
+    QVERIFY(finished(program));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), int(SIGSEGV));
     QCOMPARE(dumps().size(), 1);
     // Handed to the new monitor, which started the reporter.
     waited.restart();
-    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs)
+    while (reporterNotes().size() < 2 && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired())
         QTest::qWait(20);
     QFile log(m_dir.filePath(QStringLiteral("data/Velmora Ruvudeva/DraftelSystem/crash_monitor.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));

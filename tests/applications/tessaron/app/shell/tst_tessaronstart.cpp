@@ -24,6 +24,7 @@
 #include "lx_objects/curvetables.h"
 #include "applicationtestrun.h"
 #include "crashprograms.h"
+#include "testbudget.h"
 #include "issuetesthelpers.h"
 #include "modaldialogs.h"
 #include "model/citymodel.h"
@@ -677,10 +678,11 @@ private:
         prepareChild(process, arguments, folder);
         process.start();
         Run run;
-        if (!process.waitForFinished(childLimit)) {
+        if (!process.waitForFinished(TestBudget::leftMs(childLimit))) {
+            const QString written = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
             process.kill();
             process.waitForFinished(childLimit);
-            run.errors = QStringLiteral("timed out");
+            run.errors = QStringLiteral("the program with %1 has not ended; it wrote: %2").arg(arguments.join(QLatin1Char(' ')), written);
             return run;
         }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -701,7 +703,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_home.prepare()); }
+    void initTestCase()
+    {
+        TestBudget::deadline();
+        QVERIFY(m_home.prepare());
+    }
 
     // A real start makes the crash record before it starts the monitor, which holds it too, and
     // the application's start-up fills it.
@@ -754,7 +760,7 @@ private Q_SLOTS:
         QProcess holder;
         prepareChild(holder, {QStringLiteral("hold")});
         holder.start();
-        QVERIFY(holder.waitForReadyRead(childLimit));
+        QVERIFY2(holder.waitForReadyRead(TestBudget::leftMs(childLimit)), "the holder said nothing");
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
         // Every monitor appends its start to the one log.
@@ -774,7 +780,7 @@ private Q_SLOTS:
         QCOMPARE(monitorStarts(), startsBefore);
 
         holder.kill();
-        QVERIFY(holder.waitForFinished(childLimit));
+        QVERIFY2(holder.waitForFinished(TestBudget::leftMs(childLimit)), "the holder has not ended");
         QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
 
         const Run started = runChild({QStringLiteral("exit")});
@@ -804,7 +810,7 @@ private Q_SLOTS:
             QProcess dying;
             prepareChild(dying, {QStringLiteral("die-after-creating-lock")});
             dying.start();
-            QVERIFY(dying.waitForFinished(childLimit));
+            QVERIFY2(dying.waitForFinished(TestBudget::leftMs(childLimit)), "the dying program has not ended");
             QCOMPARE(dying.exitStatus(), QProcess::CrashExit);
         } else {
             QFile file(lockPath);

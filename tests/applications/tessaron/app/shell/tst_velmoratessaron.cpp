@@ -3,6 +3,7 @@
 #include "crashprograms.h"
 #include "programhome.h"
 #include "stoppedprocess.h"
+#include "testbudget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,7 +45,8 @@ private:
         process.setProcessEnvironment(m_home.environment());
         process.start(QStringLiteral(TESSARON_PROGRAM), arguments);
         Run result;
-        if (!process.waitForFinished(120000)) {
+        if (!process.waitForFinished(TestBudget::leftMs(120000))) {
+            qWarning("the program with %s has not ended", qPrintable(arguments.join(QLatin1Char(' '))));
             process.kill();
             process.waitForFinished();
             return result;
@@ -71,6 +73,7 @@ private:
     {
         QElapsedTimer waited;
         waited.start();
+        ms = TestBudget::leftMs(ms);
         do {
             const QString call = mainThreadCall(pid).section(QLatin1Char(' '), 0, 0);
             if (call == QString::number(SYS_poll) || call == QString::number(SYS_ppoll))
@@ -81,7 +84,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_home.prepare()); }
+    void initTestCase()
+    {
+        TestBudget::deadline();
+        QVERIFY(m_home.prepare());
+    }
 
     void commandLine_data()
     {
@@ -142,19 +149,21 @@ private Q_SLOTS:
         qint64 first = 0;
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 120000 && !(errors.contains("Registered with crash dump server") && (first = monitorOf(pid)) > 0)) {
+        int bound = TestBudget::leftMs(120000);
+        while (waited.elapsed() < bound && !(errors.contains("Registered with crash dump server") && (first = monitorOf(pid)) > 0)) {
             program.waitForReadyRead(100);
             errors += program.readAllStandardError();
         }
-        QVERIFY2(first > 0, errors.constData());
+        QVERIFY2(first > 0, qPrintable(QStringLiteral("no monitor registered; the program wrote: ") + QString::fromLocal8Bit(errors)));
         // Watched from the event loop, which runs once the launch dialog is up.
-        QVERIFY(waitForEventLoop(pid, 60000));
+        QVERIFY2(waitForEventLoop(pid, 60000), qPrintable(QStringLiteral("the main thread never waited in its event loop: ") + mainThreadCall(pid)));
         QCOMPARE(::kill(pid_t(first), SIGKILL), 0);
         qint64 second = 0;
         waited.restart();
-        while (waited.elapsed() < 60000 && ((second = monitorOf(pid)) == 0 || second == first))
+        bound = TestBudget::leftMs(60000);
+        while (waited.elapsed() < bound && ((second = monitorOf(pid)) == 0 || second == first))
             program.waitForReadyRead(50);
-        QVERIFY(second > 0 && second != first);
+        QVERIFY2(second > 0 && second != first, "no new monitor after the first was killed");
         auto reap = qScopeGuard([second] { ::kill(pid_t(second), SIGKILL); });
     }
 
@@ -187,9 +196,10 @@ private Q_SLOTS:
         qint64 reporter = 0;
         QElapsedTimer waited;
         waited.start();
-        while ((reporter = crashProgramOf("velmora_reporter", pid)) == 0 && waited.elapsed() < 120000)
+        const int bound = TestBudget::leftMs(120000);
+        while ((reporter = crashProgramOf("velmora_reporter", pid)) == 0 && waited.elapsed() < bound)
             program.waitForFinished(50);
-        QVERIFY(reporter > 0);
+        QVERIFY2(reporter > 0, "no reporter was started for the unreported dump");
         ::kill(pid_t(reporter), SIGKILL);
         // What the killed reporter leaves is no other check's.
         for (const QString &name : QDir(folder + QStringLiteral("/crash-dumps")).entryList(QDir::Files))
@@ -219,14 +229,15 @@ private Q_SLOTS:
         qint64 monitor = 0;
         QElapsedTimer waited;
         waited.start();
+        int bound = TestBudget::leftMs(120000);
         // Up once the monitor is and the program's worker threads run.
-        while (waited.elapsed() < 120000
+        while (waited.elapsed() < bound
                && !(errors.contains("Registered with crash dump server") && (monitor = monitorOf(pid)) > 0
                     && QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 3)) {
             program.waitForReadyRead(100);
             errors += program.readAllStandardError();
         }
-        QVERIFY2(monitor > 0, errors.constData());
+        QVERIFY2(monitor > 0, qPrintable(QStringLiteral("no monitor registered; the program wrote: ") + QString::fromLocal8Bit(errors)));
         // The crash is to land in the event loop, whose frames the trace must show: the main
         // thread waits in poll there.
         QVERIFY2(waitForEventLoop(pid, 60000), qPrintable(QStringLiteral("the main thread never waited in its event loop: ")
@@ -234,7 +245,7 @@ private Q_SLOTS:
         auto reap = qScopeGuard([monitor] { ::kill(pid_t(monitor), SIGKILL); });
         QVERIFY(StoppedProcess::stop(monitor));
         QCOMPARE(::syscall(SYS_tgkill, pid_t(pid), pid_t(pid), SIGSEGV), 0L);
-        if (!program.waitForFinished(60000)) {
+        if (!program.waitForFinished(TestBudget::leftMs(60000))) {
             // Where each thread of the hung program and of its dump writer stands.
             QString states = QString::fromLocal8Bit(errors + program.readAllStandardError());
             QProcess ps;
@@ -250,9 +261,10 @@ private Q_SLOTS:
         // The handler started the real reporter for its dump, as the monitor would have.
         qint64 reporter = 0;
         waited.restart();
-        while ((reporter = crashProgramOf("velmora_reporter", pid)) == 0 && waited.elapsed() < 60000)
+        bound = TestBudget::leftMs(60000);
+        while ((reporter = crashProgramOf("velmora_reporter", pid)) == 0 && waited.elapsed() < bound)
             QThread::msleep(20);
-        QVERIFY(reporter > 0);
+        QVERIFY2(reporter > 0, "the handler started no reporter for its dump");
         auto endReporter = qScopeGuard([reporter] { ::kill(pid_t(reporter), SIGKILL); });
 
         const QDir dumps(environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/velmora/crash-dumps"));
@@ -263,7 +275,7 @@ private Q_SLOTS:
         gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
                                           QStringLiteral("thread apply all bt"), QStringLiteral(TESSARON_PROGRAM),
                                           dumps.filePath(found.first())});
-        QVERIFY(gdb.waitForFinished(120000));
+        QVERIFY2(gdb.waitForFinished(TestBudget::leftMs(120000)), "gdb did not finish");
         const QString trace = QString::fromLocal8Bit(gdb.readAllStandardOutput());
         QVERIFY2(!trace.contains(QStringLiteral("may not match")), qPrintable(trace));
         QVERIFY2(trace.contains(QStringLiteral("Program terminated with signal SIGSEGV")), qPrintable(trace));
