@@ -719,6 +719,8 @@ int serve(quint16 port, int syncs, const QString &folder)
     SyncPreferences::setInstance(&benchPreferences);
     if (!SyncServer::instance()->start(folder))
         return 1;
+    printf("serving\n");
+    fflush(stdout);
     char byte;
     while (read(STDIN_FILENO, &byte, 1) > 0) {
     }
@@ -804,17 +806,26 @@ int main(int argc, char **argv)
         }
     }
 
-    const quint16 ourPort = freePort();
     // One sync per concurrent controller, as the preference would be set for 100 controllers.
     benchPreferences.syncs = clients;
     SyncPreferences::setInstance(&benchPreferences);
     const int workers = SyncServer::workerCount();
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedChannels);
-    server.start(QStringLiteral("taskset"), {QStringLiteral("-c"), serverCores, app.applicationFilePath(),
-                                             QStringLiteral("--serve"), QString::number(ourPort),
-                                             QString::number(clients), content});
-    if (!server.waitForStarted() || !waitForPort(ourPort)) {
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A port free when probed may be another program's by the time the server binds it, on a
+    // machine busy with connections: another port then.
+    quint16 ourPort = 0;
+    for (int attempt = 0; attempt < 3 && ourPort == 0; ++attempt) {
+        const quint16 port = freePort();
+        server.start(QStringLiteral("taskset"), {QStringLiteral("-c"), serverCores, app.applicationFilePath(),
+                                                 QStringLiteral("--serve"), QString::number(port),
+                                                 QString::number(clients), content});
+        if (server.waitForStarted() && server.waitForReadyRead(30000) && server.readLine().trimmed() == "serving")
+            ourPort = port;
+        else
+            server.waitForFinished(10000);
+    }
+    if (ourPort == 0) {
         fprintf(stderr, "bench_syncserver: the sync server did not start\n");
         return 1;
     }
