@@ -6,6 +6,7 @@
 
 #include "crashtestlocation.h"
 #include "mailtestserver.h"
+#include "testbudget.h"
 
 #include "mail/mailserviceconfig.h"
 #include "settings/versionedsettings.h"
@@ -50,7 +51,8 @@ QByteArray runTool(const QString &program, const QStringList &arguments, int *co
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(BoundMs);
+    if (!process.waitForFinished(TestBudget::leftMs(BoundMs)))
+        qWarning("%s has not ended", qPrintable(program));
     if (code)
         *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return process.readAllStandardOutput() + process.readAllStandardError();
@@ -80,6 +82,7 @@ private:
 
 void tst_CrashReporterEndToEnd::initTestCase()
 {
+    TestBudget::deadline();
     QVERIFY(m_dir.isValid());
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty());
     for (const char *folder : {"config", "data", "tmp", "run", "programs", "reports"})
@@ -148,9 +151,12 @@ void tst_CrashReporterEndToEnd::crashReported()
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
     // The mail service answers from this event loop while the reporter runs.
-    QTRY_VERIFY_WITH_TIMEOUT(notes().contains(QStringLiteral("closed")), BoundMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(notes().contains(QStringLiteral("closed")),
+                              qPrintable(QStringLiteral("the reporter never closed its dialog; its notes: ") + notes().join(QLatin1Char('|'))),
+                              TestBudget::leftMs(BoundMs));
     // It may have ended (and been noticed) while the loop ran.
-    QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished(BoundMs));
+    QVERIFY2(program.state() == QProcess::NotRunning || program.waitForFinished(TestBudget::leftMs(BoundMs)),
+             "the crashed program has not ended");
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
 
     const QStringList lines = notes();
@@ -238,7 +244,7 @@ void tst_CrashReporterEndToEnd::pidOnlyPrintsConnectedAndExits()
 {
     QProcess reporter;
     reporter.start(QStringLiteral(CRASH_REPORTER_PATH), {QString::number(::getpid())});
-    QVERIFY(reporter.waitForFinished(BoundMs));
+    QVERIFY2(reporter.waitForFinished(TestBudget::leftMs(BoundMs)), "the reporter has not ended");
     QCOMPARE(reporter.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reporter.exitCode(), 0);
     QCOMPARE(reporter.readAllStandardOutput(), QByteArray("connected\n"));
