@@ -238,6 +238,9 @@ QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
         && !row.failedFiles.isEmpty()) {
         return tr("These files could not be built:") + QLatin1Char('\n') + row.failedFiles.join(QLatin1Char('\n'));
     }
+    // The advice for another revision is longer than the cell.
+    if (role == Qt::ToolTipRole && index.column() == StatusColumn && row.state == OtherRevision)
+        return revisionText(row);
     if (role != Qt::DisplayRole && role != SortRole)
         return QVariant();
     switch (index.column()) {

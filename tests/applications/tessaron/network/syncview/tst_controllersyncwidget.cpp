@@ -225,6 +225,8 @@ void tst_ControllerSyncWidget::revisionMismatchSaysWhichSideIsBehind()
     QCOMPARE(statusOf(model, 0), text);
     const QVariant icon = model.data(model.index(0, ControllerSyncModel::StatusColumn), Qt::DecorationRole);
     QVERIFY(!icon.value<QIcon>().isNull());
+    const QString tip = model.data(model.index(0, ControllerSyncModel::StatusColumn), Qt::ToolTipRole).toString();
+    QCOMPARE(tip, otherProject ? QString() : text);
 }
 
 void tst_ControllerSyncWidget::progressShowsOnceSyncing()
