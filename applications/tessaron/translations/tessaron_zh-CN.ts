@@ -2634,6 +2634,23 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>PlanScene</name>
+    <message>
+        <source>The image file %1 is larger than %2 pixels on a side.</source>
+        <translation>图像文件 %1 的边长超过 %2 像素。</translation>
+    </message>
+    <message>
+        <source>The image file %1 cannot be read.</source>
+        <translation>无法读取图像文件 %1。</translation>
+    </message>
+    <message>
+        <source>The background image is not drawn.
+%1</source>
+        <translation>背景图像未绘制。
+%1</translation>
+    </message>
+</context>
+<context>
     <name>PlanTransformController</name>
     <message>
         <source>Zoom In</source>
@@ -2650,23 +2667,6 @@ Do you wish to continue?</source>
     <message>
         <source>Scroll Drag</source>
         <translation>拖动平移</translation>
-    </message>
-</context>
-<context>
-    <name>PlanScene</name>
-    <message>
-        <source>The image file %1 is larger than %2 pixels on a side.</source>
-        <translation>图像文件 %1 的边长超过 %2 像素。</translation>
-    </message>
-    <message>
-        <source>The image file %1 cannot be read.</source>
-        <translation>无法读取图像文件 %1。</translation>
-    </message>
-    <message>
-        <source>The background image is not drawn.
-%1</source>
-        <translation>背景图像未绘制。
-%1</translation>
     </message>
 </context>
 <context>
@@ -4755,6 +4755,37 @@ to sync simultaneously</source>
     <message>
         <source>Web server address: enter a host name (letters, digits, inner hyphens and dots), an IPv4 address such as 192.168.1.20, an IPv6 address in brackets, or nothing.</source>
         <translation>Web 服务器地址：请输入主机名（字母、数字、中间的连字符和点）、IPv4 地址（如 192.168.1.20）、方括号中的 IPv6 地址，或留空。</translation>
+    </message>
+</context>
+<context>
+    <name>VideoTranscode</name>
+    <message>
+        <source>ffmpeg not found</source>
+        <translation>未找到 ffmpeg</translation>
+    </message>
+    <message>
+        <source>ffmpeg did not start</source>
+        <translation>ffmpeg 未能启动</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>已中断</translation>
+    </message>
+    <message>
+        <source>ffmpeg crashed</source>
+        <translation>ffmpeg 崩溃</translation>
+    </message>
+    <message>
+        <source>ffmpeg exited with %1</source>
+        <translation>ffmpeg 以代码 %1 退出</translation>
+    </message>
+    <message>
+        <source>ffmpeg wrote no file</source>
+        <translation>ffmpeg 未写出文件</translation>
+    </message>
+    <message>
+        <source>ffmpeg encoded no frame</source>
+        <translation>ffmpeg 未编码任何帧</translation>
     </message>
 </context>
 <context>

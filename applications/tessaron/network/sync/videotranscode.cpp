@@ -1,5 +1,6 @@
 #include "network/sync/videotranscode.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -159,26 +160,34 @@ Result run(const QString &program, const QStringList &arguments, const QString &
     }
     const QString tail = QString::fromLocal8Bit(text.right(OutputTail)).trimmed();
 
+    // The log keeps the English text; the user reads the summary in their language.
+    const auto fail = [&result](const char *what, int code = -1) {
+        result.failure = QString::fromLatin1(what);
+        result.summary = QCoreApplication::translate("VideoTranscode", what);
+        if (code >= 0) {
+            result.failure = result.failure.arg(code);
+            result.summary = result.summary.arg(code);
+        }
+    };
     if (program.isEmpty())
-        result.failure = QStringLiteral("ffmpeg not found");
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg not found"));
     else if (!runnable || process.error() == QProcess::FailedToStart)
-        result.failure = QStringLiteral("ffmpeg did not start");
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg did not start"));
     else if (result.interrupted)
-        result.failure = QStringLiteral("interrupted");
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "interrupted"));
     else if (process.exitStatus() != QProcess::NormalExit)
-        result.failure = QStringLiteral("ffmpeg crashed");
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg crashed"));
     else if (process.exitCode() != 0)
-        result.failure = QStringLiteral("ffmpeg exited with %1").arg(process.exitCode());
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg exited with %1"), process.exitCode());
     else if (!QFile::exists(output))
-        result.failure = QStringLiteral("ffmpeg wrote no file");
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg wrote no file"));
     else if (QFileInfo(output).size() == 0 || text.contains(NothingEncoded))
-        result.failure = QStringLiteral("ffmpeg encoded no frame");
+        fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg encoded no frame"));
     if (result.failure.isEmpty()) {
         result.ok = true;
         return result;
     }
     QFile::remove(output);
-    result.summary = result.failure;
     result.output = tail;
     if (!tail.isEmpty())
         result.failure += QStringLiteral(": ") + tail;

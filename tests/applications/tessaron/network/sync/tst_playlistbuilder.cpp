@@ -40,6 +40,7 @@
 #include "testports.h"
 
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <optional>
@@ -115,6 +116,17 @@ QString recordingProgram(const QString &folder, const QString &body = QString())
 }
 
 } // namespace
+
+// Marks every text it is asked for, so a text shown without translation stands out.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *, const char *sourceText, const char * = nullptr, int = -1) const override
+    {
+        return QStringLiteral("[t]") + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
 
 class tst_PlaylistBuilder : public QObject
 {
@@ -806,16 +818,19 @@ void tst_PlaylistBuilder::failureReasons_data()
     QTest::addColumn<QString>("source");  // lavfi source of the clip; empty: no file
     QTest::addColumn<QString>("program"); // the ffmpeg script's body; empty: the real ffmpeg
     QTest::addColumn<QString>("reason");  // %1: the clip's file
+    QTest::addColumn<bool>("translated"); // every text read through a translator that marks it
     const QString picture = QStringLiteral("testsrc2=size=32x16:rate=25:duration=0.2");
     QTest::newRow("sound only") << "sine=frequency=440:duration=0.2" << QString()
-                                << "it holds only sound, which controllers cannot play";
-    QTest::newRow("file missing") << QString() << QString() << "the file %1 is missing";
+                                << "it holds only sound, which controllers cannot play" << false;
+    QTest::newRow("file missing") << QString() << QString() << "the file %1 is missing" << false;
     QTest::newRow("ffmpeg refuses, its component says why")
         << "testsrc2=size=4096x16:rate=5:duration=0.2" << QString()
-        << "ffmpeg could not convert it (ffmpeg exited with 1): Width or Height are not allowed to be multiples of 4096";
+        << "ffmpeg could not convert it (ffmpeg exited with 1): Width or Height are not allowed to be multiples of 4096" << false;
     QTest::newRow("ffmpeg's last line") << picture << "echo first >&2\necho 'the last words' >&2\nexit 2"
-                                        << "ffmpeg could not convert it (ffmpeg exited with 2): the last words";
-    QTest::newRow("ffmpeg says nothing") << picture << "exit 3" << "ffmpeg could not convert it (ffmpeg exited with 3)";
+                                        << "ffmpeg could not convert it (ffmpeg exited with 2): the last words" << false;
+    QTest::newRow("ffmpeg says nothing") << picture << "exit 3" << "ffmpeg could not convert it (ffmpeg exited with 3)" << false;
+    QTest::newRow("in the user's language") << picture << "exit 4"
+                                            << "[t]ffmpeg could not convert it ([t]ffmpeg exited with 4)" << true;
 }
 
 // The reason a clip's build failed, as the Issues tab shows it.
@@ -824,6 +839,11 @@ void tst_PlaylistBuilder::failureReasons()
     QFETCH(QString, source);
     QFETCH(QString, program);
     QFETCH(QString, reason);
+    QFETCH(bool, translated);
+    MarkingTranslator marking;
+    if (translated)
+        QCoreApplication::installTranslator(&marking);
+    auto removeTranslator = qScopeGuard([&marking] { QCoreApplication::removeTranslator(&marking); });
     static int row = 0;
     const QString clipFile = m_media.filePath(QStringLiteral("reason-%1.mp4").arg(row++));
     if (!source.isEmpty())
