@@ -227,12 +227,12 @@ void PlanScene::drawBackground(QPainter *painter, const QRectF &exposed)
         painter->setClipRect(clip);
         painter->drawPixmap(backgroundImageRect(), m_image.pixmap);
         painter->setClipping(false);
-    } else if (!m_image.refusal.isEmpty()) {
-        drawRefusal(painter);
     }
     drawUnderlay(painter, exposed);
     if (m_gridSpacing > 0)
         drawGrid(painter, clip);
+    if (m_image.pixmap.isNull() && !m_image.refusal.isEmpty())
+        drawRefusal(painter);
 }
 
 // Where the picture would be: an empty dashed frame and why, at screen size whatever the zoom.
@@ -251,8 +251,12 @@ void PlanScene::drawRefusal(QPainter *painter) const
     const QRectF textArea = area.adjusted(12, 12, -12, -12);
     if (textArea.width() >= 80 && textArea.height() >= 24) {
         painter->setFont(QApplication::font());
-        painter->drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap,
-                          tr("The background image is not drawn.\n%1").arg(m_image.refusal));
+        const QString text = tr("The background image is not drawn.\n%1").arg(m_image.refusal);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        // On the plan's own colour, so that the grid does not run through the words.
+        const QRectF used = painter->boundingRect(textArea, flags, text).adjusted(-6, -4, 6, 4) & textArea;
+        painter->fillRect(used, m_backgroundColour.isValid() ? m_backgroundColour : QColor(Qt::white));
+        painter->drawText(textArea, flags, text);
     }
     painter->restore();
 }

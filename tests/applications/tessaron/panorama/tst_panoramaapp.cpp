@@ -38,6 +38,7 @@
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/importmediaclipcommand.h"
 #include "commands/movepanoramacontentscommand.h"
+#include "commands/setpanoramabackgroundimagepathcommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/planview.h"
 #include "gui_kit/presetlistview.h"
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void pageShortcutsLeaveTypingAlone_data();
     void pageShortcutsLeaveTypingAlone();
     void ctrlZAfterTypingInTheItemUndoesIt();
+    void refusedBackgroundSaysWhyOnTheCanvas(); // last: it leaves a location of its own
 };
 
 void tst_PanoramaApp::canvasInTheProgram()
@@ -251,6 +253,67 @@ void tst_PanoramaApp::canvasInTheProgram()
         QTest::qWait(300);
         QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(shot));
     }
+}
+
+// A stored background the reader refuses (a GIF under a .png name, as a mailed location may
+// carry) is not drawn; the canvas shows an empty frame with the reason where it would be.
+void tst_PanoramaApp::refusedBackgroundSaysWhyOnTheCanvas()
+{
+    StrellApp::instance()->setModifiedState(false); // the earlier test's edits are not kept
+    QVERIFY(StrellApp::instance()->newProject());
+    QVERIFY(gui());
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("hall.png"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray gif = QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+        QCOMPARE(out.write(gif), qint64(gif.size()));
+    }
+    auto *create = new CreatePanoramaCommand(QSize(640, 360));
+    QVERIFY(push(create));
+    const qint32 panorama = create->panoramaId();
+    bitvector selection(PanoramaPlanScene::SelectionBits);
+    selection.set(quint32(panorama));
+    QVERIFY(push(new SetPanoramaBackgroundImagePathCommand(selection, file)));
+    {
+        Archive::EditTransaction transaction(database());
+        Archive::ObjectPtr<Vesk::PanoramaViewState> state =
+            Archive::editObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::PanoramaViewState, database());
+        state->setCurrentTab(panorama);
+        transaction.commit();
+    }
+    gui()->activateView(TessaronViewTabBar::Panorama);
+    auto *view = static_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    PlanView *planView = view->planView();
+    auto *scene = static_cast<PanoramaPlanScene *>(planView->planScene());
+    QCOMPARE(scene, view->sceneManager()->sceneFor(panorama));
+    QVERIFY(scene->backgroundPixmap().isNull());
+    QVERIFY2(scene->backgroundImageRefusal().contains(QStringLiteral("hall.png")), qPrintable(scene->backgroundImageRefusal()));
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    planView->setTransform(QTransform());
+    planView->centerOn(QPointF(320, 180));
+    QCoreApplication::processEvents();
+
+    // Ink on the plan's plain background: the frame and the reason.
+    const QImage shown = planView->viewport()->grab().toImage();
+    const QRect plan = planView->mapFromScene(scene->sceneRect()).boundingRect() & shown.rect();
+    const QColor background = shown.pixelColor(plan.center().x(), plan.top() + 2);
+    int ink = 0;
+    for (int y = plan.top() + 20; y < plan.bottom() - 20; ++y) {
+        for (int x = plan.left() + 20; x < plan.right() - 20; ++x)
+            ink += std::abs(qGray(shown.pixel(x, y)) - qGray(background.rgb())) > 60;
+    }
+    QVERIFY2(ink > 300, qPrintable(QString::number(ink)));
+
+    const QString shot = qEnvironmentVariable("STRELL_REFUSED_PLAN_SHOT");
+    if (!shot.isEmpty())
+        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(shot));
+    StrellApp::instance()->setModifiedState(false);
 }
 
 namespace {
