@@ -121,6 +121,38 @@ QStringList sharedArguments(const QString &source, const QStringList &cropFilter
     return list;
 }
 
+namespace {
+
+// Qt 5.15 takes a fork refused for want of processes for a running child of id -1; its kill,
+// and its destructor's, would then signal every process of the user.
+class ChildProcess : public QProcess
+{
+public:
+    ~ChildProcess() override { forgetUnstarted(); }
+
+    bool hasStarted()
+    {
+        if (!m_checked) {
+            m_checked = true;
+            m_started = waitForStarted() && processId() > 0;
+            forgetUnstarted();
+        }
+        return m_started;
+    }
+
+private:
+    void forgetUnstarted()
+    {
+        if (processId() <= 0 && state() != NotRunning)
+            setProcessState(NotRunning);
+    }
+
+    bool m_checked = false;
+    bool m_started = false;
+};
+
+} // namespace
+
 Result run(const QString &program, const QStringList &arguments, const QString &output,
            const std::atomic_int &interrupt, int sliceMs)
 {
@@ -133,7 +165,7 @@ Result run(const QString &program, const QStringList &arguments, const QString &
     Result result;
     // ffmpeg would write through a link left there into another controller's file.
     QFile::remove(output);
-    QProcess process;
+    ChildProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     QByteArray text;
@@ -142,7 +174,7 @@ Result run(const QString &program, const QStringList &arguments, const QString &
     const bool runnable = !program.isEmpty() && (!programFile.isAbsolute() || programFile.isExecutable());
     if (runnable) {
         process.start(program, arguments, QIODevice::ReadOnly);
-        if (process.waitForStarted()) {
+        if (process.hasStarted()) {
             while (!process.waitForFinished(sliceMs)) {
                 text += process.readAll();
                 text = text.right(OutputTail * 4);
@@ -171,7 +203,7 @@ Result run(const QString &program, const QStringList &arguments, const QString &
     };
     if (program.isEmpty())
         fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg not found"));
-    else if (!runnable || process.error() == QProcess::FailedToStart)
+    else if (!runnable || !process.hasStarted())
         fail(QT_TRANSLATE_NOOP("VideoTranscode", "ffmpeg did not start"));
     else if (result.interrupted)
         fail(QT_TRANSLATE_NOOP("VideoTranscode", "interrupted"));
