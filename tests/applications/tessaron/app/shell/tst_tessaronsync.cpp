@@ -232,6 +232,7 @@ private Q_SLOTS:
     void loginUsesSaltsOfSettings_data();
     void loginUsesSaltsOfSettings();
     void syncFromControllersView();
+    void controllerFailureReportEndsTheRun();
     void revisionMismatchSaysWhatToDo_data();
     void revisionMismatchSaysWhatToDo();
     void unbuildableMediaEndsItsControllersSync_data();
@@ -438,6 +439,71 @@ void tst_TessaronSync::syncFromControllersView()
     for (int n = 0; n < m_units.size(); ++n)
         QTRY_COMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.%1").arg(n + 2)), 1);
     QTRY_VERIFY(dialog.isNull());
+}
+
+// The second unit reports its sync failed while the first syncs: the run ends with
+// "1 of 2 controllers synced", the Issues tab says why under its name, and Start new programming
+// reaches the first unit only.
+void tst_TessaronSync::controllerFailureReportEndsTheRun()
+{
+    QVERIFY(startNewLocation());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
+    QVERIFY(!projectFile.isEmpty());
+    QVERIFY(importProject(chooser, projectFile) >= 0);
+    NodeController *nodes = NodeController::instance();
+    QString error;
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    const int starts = m_sim.count(QStringLiteral("syncstart 127.0.0.3 "));
+    const int reports = m_sim.count(QStringLiteral("synced 127.0.0.3 "));
+    const int activations[] = {m_sim.count(QStringLiteral("syncactivate 127.0.0.2")),
+                               m_sim.count(QStringLiteral("syncactivate 127.0.0.3"))};
+    QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
+    const auto releaseHeld = qScopeGuard([&] {
+        m_sim.run(QStringLiteral("release 1"));
+        // Its held fetch goes on to its own report, which this run no longer waits for.
+        QTest::qWaitFor([&] { return m_sim.count(QStringLiteral("synced 127.0.0.3 ")) > reports; }, 60000);
+    });
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim.count(QStringLiteral("syncstart 127.0.0.3 ")), starts + 1, 30000);
+    QVERIFY(m_sim.run(QStringLiteral("send 1 sync [2, 0, 0, 0, 1]")));
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("1 of 2 controllers synced"), 90000);
+    QCOMPARE(rowStatus(*dialog, m_units.at(0).serial), QStringLiteral("Sync complete"));
+    QCOMPARE(rowStatus(*dialog, m_units.at(1).serial), QStringLiteral("Sync failed"));
+    const QAbstractItemModel *issues = dialog->findChild<QListView *>(QStringLiteral("issuesList"))->model();
+    QStringList listed;
+    for (int row = 0; row < issues->rowCount(); ++row) {
+        const QModelIndex index = issues->index(row, 0);
+        listed << index.data(Vesk::IssuesModel::NameRole).toString() + QStringLiteral(" | ") + index.data().toString();
+    }
+    QVERIFY2(listed.filter(QStringLiteral("The controller reported that its sync failed.")).size() == 1
+                 && listed.filter(QStringLiteral("The controller reported that its sync failed.")).first().contains(
+                     QStringLiteral("Controller 2")),
+             qPrintable(listed.join(QLatin1Char('\n'))));
+    auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
+    QVERIFY(activate->isVisible() && activate->isEnabled());
+    QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
+    activate->click();
+    QTRY_COMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.2")), activations[0] + 1);
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(m_sim.count(QStringLiteral("syncactivate 127.0.0.3")), activations[1]);
+    QCOMPARE(prompt.shown.size(), 0);
 }
 
 void tst_TessaronSync::revisionMismatchSaysWhatToDo_data()
