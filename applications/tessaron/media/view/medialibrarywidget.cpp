@@ -14,6 +14,7 @@
 
 #include "archive/archiveobjectevent.h"
 #include "archive/arraychangesignal.h"
+#include "archive/databases.h"
 #include "archive/objectaccess.h"
 
 #include "gui_kit/actiontooltip.h"
@@ -328,7 +329,9 @@ void MediaLibraryWidget::rebuildBreadcrumbs()
 void MediaLibraryWidget::applyFolder(const FolderCrumb &crumb)
 {
     m_search->clear();
-    if (ObjectFolderFilterModel *filter = filterModel()) {
+    ObjectFolderFilterModel *filter = filterModel();
+    // Without a location (a language switch heard after it closed) there is no subtree to take.
+    if (filter && Archive::defaultDatabase() != -1) {
         // The subtree is taken again: folders come and go, and another location may be open.
         filter->setRootFolder(-1);
         filter->setRootFolder(qint32(crumb.folderId));

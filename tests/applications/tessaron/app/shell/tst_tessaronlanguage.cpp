@@ -265,6 +265,8 @@ private Q_SLOTS:
     void chineseAndBack_data();
     void chineseAndBack();
     void screenshots();
+    void switchThenCloseAtOnce_data();
+    void switchThenCloseAtOnce();
 
 private:
     TessaronApp *app() const { return TessaronApp::instance(); }
@@ -504,6 +506,45 @@ void tst_TessaronLanguage::screenshots()
     VeskPreferences::instance()->setValue(VeskPreferences::Language, QString());
     app()->setLanguage(QString());
     settle();
+}
+
+void tst_TessaronLanguage::switchThenCloseAtOnce_data()
+{
+    QTest::addColumn<bool>("openAnother");
+    QTest::newRow("closed") << false;
+    QTest::newRow("another opened") << true;
+}
+
+// The windows hear of a language switch through posted events: the location may be gone by
+// the time they do, and a view must not reword what it held of it.
+void tst_TessaronLanguage::switchThenCloseAtOnce()
+{
+    QFETCH(bool, openAnother);
+    if (!app()->project() || app()->project()->databaseId() == -1)
+        QVERIFY(app()->newProject());
+    for (int view : {TessaronViewTabBar::Controllers, TessaronViewTabBar::Panorama, TessaronViewTabBar::Schedule,
+                     TessaronViewTabBar::Override}) {
+        gui()->activateView(view);
+        settle();
+    }
+    gui()->issueTracker()->flush();
+    settle();
+    printed().clear();
+    previousHandler = qInstallMessageHandler(recordMessage);
+    for (const QString &language : {QStringLiteral("zh-CN"), QString()}) {
+        app()->setLanguage(language);
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+        if (openAnother)
+            QVERIFY(app()->newProject());
+        settle();
+        if (!openAnother)
+            QVERIFY(app()->newProject());
+        settle();
+        QVERIFY(menuTexts(gui()->mainMenu()).contains(language.isEmpty() ? QStringLiteral("Exit") : Mark + QStringLiteral("Exit")));
+    }
+    qInstallMessageHandler(previousHandler);
+    QVERIFY2(printed().isEmpty(), qPrintable(printed().join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char **argv)
