@@ -5,7 +5,9 @@
 // them daily and one at civil dusk) after the same work, and over that site with twelve clips in
 // its library (MP4, HEVC in MKV, VP9 in WebM, MPEG-2 in TS, MOV, 4K, portrait, 60 fps, three
 // minutes, PNG and JPEG stills, a name with "ç" and "夜"), quit once their analysis and
-// thumbnails are done and while they still run; beside
+// thumbnails are done and while they still run, and over the site with an imported project of
+// ten controllers, simulated on loopback (two asking for a password), every one found and
+// connected, after the same work; beside
 // it bench_exitreference, a Qt widgets window with nothing but a Quit action, quit the same way.
 // The ratio to that reference is what the program adds to what any Qt program pays here; the
 // goal is an absolute half second. Every program runs under Xvfb with openbox, as on a desktop
@@ -20,18 +22,24 @@
 //   now (its sockets shut down first): unchanged 0.08 s (2.2-2.3x, 0.16x the goal), after work
 //     0.09 s (2.5-2.6x, 0.18x); the site after work 0.07-0.08 s (1.7-2.3x, 0.14-0.17x), also
 //     in Chinese; the site with clips, analysed 0.06-0.07 s (1.9-2.1x), still being analysed
-//     0.07-0.08 s (2.2-2.3x).
+//     0.07-0.08 s (2.2-2.3x); ten controllers online 0.074 s (0.068-0.078 s, 2.2x, 0.15x).
 // A run fails when the sync server cannot have its port (another program took it meanwhile).
+// The program looks for controllers on every interface; to keep that on loopback, run the bench
+// in a network namespace of its own:
 //
-//   bench_exit [--runs N]
+//   bench_exit [--runs N] [--only TEXT]     (only the reference and the rows whose names hold TEXT)
+//   unshare -rn sh -c 'ip link set lo up && bench_exit'
 
+#include "draftelprojectfiles.h"
 #include "locationfile.h"
 #include "programhome.h"
 #include "freeport.h"
 #include "mediabench.h"
 
 #include "app/veskpreferences.h"
+#include "model/concatenatingmessagehandler.h"
 #include "model/mediaclipoperations.h"
+#include "model/projectundodata.h"
 #include "model/mediaclipundodata.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
@@ -39,7 +47,9 @@
 #include "model/scheduleoperations.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/loginsalts.h"
 #include "model/user.h"
+#include "net/networksettings.h"
 #include "settings/versionedsettings.h"
 
 #include "archive/editing.h"
@@ -50,6 +60,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -102,6 +115,8 @@ struct Scenario
     // The site with its clips in the library: quit once their analysis is over, or at once.
     bool media = false;
     bool analysed = false;
+    // Ten controllers simulated on loopback, found and online, two of them asking for a password.
+    bool controllers = false;
 };
 
 // Berlin, as a site sets its location: summer time from the last Sunday of March to the last of
@@ -204,9 +219,124 @@ QStringList makeClips(const QString &folder)
     return paths;
 }
 
-// Seconds from the quit key to the end of the process, or a negative value when a step failed.
-double quitOnce(const Scenario &scenario, const QString &location, quint16 port, const ProgramHome &home)
+constexpr int controllerCount = 10;
+const QUuid siteProject(QStringLiteral("{0b6f2c4e-7d1a-4e93-b5a8-3c9e2f60d741}"));
+constexpr qint32 siteRevision = 7;
+
+QString controllerSerial(int n)
 {
+    return QStringLiteral("EX-%1").arg(n + 1);
+}
+
+// The project file of the site's ten controllers (kind 4, one replication each).
+QString writeSiteProject(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/site.wq2");
+    const bool written = DraftelProjectFiles::writeProjectWith(
+        path, folder + QStringLiteral("/project-scratch"), siteProject, siteRevision, [](int db) {
+            Archive::EditTransaction transaction(db);
+            auto *features = new GuiFeatures;
+            features->setFeature(37, 0);
+            Archive::ObjectId featuresId = 2;
+            Archive::addObject(DraftelArray::Misc, featuresId, Archive::ObjectPtr<>(features), db);
+            for (int n = 0; n < controllerCount; ++n) {
+                auto *controller = new Controller;
+                controller->setKind(4);
+                controller->setNumber(quint16(n + 1));
+                controller->setName(QStringLiteral("Screen %1").arg(n + 1));
+                controller->setReplication(0, {controllerSerial(n), 0});
+                Archive::ObjectId id = Archive::ObjectId(n);
+                Archive::addObject(DraftelArray::Controller, id, Archive::ObjectPtr<>(controller), db);
+            }
+            transaction.commit();
+        });
+    return written ? path : QString();
+}
+
+// The project imported into the location being shaped, as Load wq2 does it.
+bool importSiteProject(const QString &projectFile, const QString &storeFolder)
+{
+    DraftelProjectStoreHolder *store = DraftelProjectStore::instance();
+    ConcatenatingMessageHandler messages;
+    store->setPending(std::make_unique<DraftelProjectStore>(storeFolder));
+    if (!store->replaceEntry(nullptr, messages))
+        return false;
+    VeskOperations::ProjectUndoData record;
+    record.databaseNumber = store->loadProject(projectFile, nullptr, messages);
+    if (record.databaseNumber < 0) {
+        std::fprintf(stderr, "bench_exit: the project did not load: %s\n", qPrintable(messages.join(QLatin1Char('\n'))));
+        return false;
+    }
+    record.path = projectFile;
+    record.projectUuid = siteProject;
+    record.revision = siteRevision;
+    return VeskOperations::importProject(record) >= 0;
+}
+
+// Ten controllers on 127.0.0.2 and up, each on its own node port from firstPort, the first two
+// asking for a password, speaking the program's salts and running the site's project. False when
+// the simulation did not get ready.
+bool startControllers(QProcess &sim, quint16 firstPort)
+{
+    const Vesk::LoginSalts salts = Vesk::LoginSalts::builtIn();
+    QStringList arguments{QStringLiteral(SIM_CONTROLLER_SCRIPT), QStringLiteral("--salt-a"),
+                          QString::fromLatin1(salts.saltA.toHex()), QStringLiteral("--salt-b"),
+                          QString::fromLatin1(salts.saltB.toHex())};
+    for (int n = 0; n < controllerCount; ++n) {
+        const QString serial = controllerSerial(n);
+        const int port = firstPort + n;
+        QJsonArray pairs;
+        for (const auto &pair : {qMakePair(QStringLiteral("type"), QStringLiteral("GVJ")),
+                                 qMakePair(QStringLiteral("serial"), serial),
+                                 qMakePair(QStringLiteral("port"), QString::number(port)),
+                                 qMakePair(QStringLiteral("version"), QStringLiteral("2.7.7")),
+                                 qMakePair(QStringLiteral("subnet"), QStringLiteral("8"))})
+            pairs.append(QJsonArray{pair.first, pair.second});
+        QJsonObject tcp{{QStringLiteral("port"), port}, {QStringLiteral("nodeType"), 4},
+                        {QStringLiteral("serial"), serial},
+                        {QStringLiteral("status"), QJsonObject{{QStringLiteral("uuid"), siteProject.toString()},
+                                                               {QStringLiteral("projectRevision"), siteRevision}}}};
+        if (n < 2) {
+            tcp.insert(QStringLiteral("password"), QStringLiteral("site-pass"));
+            tcp.insert(QStringLiteral("nonce"), 57);
+        }
+        const QJsonObject node{{QStringLiteral("address"), QStringLiteral("127.0.0.%1").arg(n + 2)},
+                               {QStringLiteral("pairs"), pairs},
+                               {QStringLiteral("tcp"), tcp}};
+        arguments << QStringLiteral("--node") << QString::fromUtf8(QJsonDocument(node).toJson(QJsonDocument::Compact));
+    }
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral("python3"), arguments);
+    if (!sim.waitForStarted(10000))
+        return false;
+    QByteArray seen;
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen.contains("ready\n") && waited.elapsed() < 10000) {
+        sim.waitForReadyRead(500);
+        seen += sim.readAllStandardOutput();
+    }
+    return seen.contains("ready\n");
+}
+
+// Waits up to 20 s for the simulation to have printed count more lines starting with what.
+bool waitForSimLines(QProcess &sim, QByteArray &seen, const QByteArray &what, int count)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const int before = seen.count("\n" + what);
+    while (seen.count("\n" + what) < before + count && waited.elapsed() < 20000) {
+        sim.waitForReadyRead(200);
+        seen += sim.readAllStandardOutput();
+    }
+    return seen.count("\n" + what) >= before + count;
+}
+
+// Seconds from the quit key to the end of the process, or a negative value when a step failed.
+double quitOnce(const Scenario &scenario, const QString &location, quint16 port, const ProgramHome &home,
+                QProcess *sim = nullptr)
+{
+    QByteArray simLines("\n");
     QProcess program;
     QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -241,6 +371,15 @@ double quitOnce(const Scenario &scenario, const QString &location, quint16 port,
         return -1;
     }
     QTcpSocket controller;
+    if (scenario.controllers) {
+        // Every controller connected: the simulation says so once per node.
+        if (!waitForSimLines(*sim, simLines, "connected ", controllerCount)) {
+            std::fprintf(stderr, "bench_exit: the controllers were not all connected:%s\n", simLines.constData());
+            program.kill();
+            program.waitForFinished();
+            return -1;
+        }
+    }
     if (scenario.media) {
         // The library's analysis and thumbnails start once the Panorama view shows it.
         key(QStringLiteral("F2"));
@@ -309,6 +448,8 @@ int main(int argc, char **argv)
 
     const quint16 port = freeLoopbackPort();
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(port));
+    // The simulated controllers answer on the loopback interface only.
+    VersionedSettings::instance()->setValue(QLatin1String(NetworkSettings::admitLoopbackKey), true);
     VersionedSettings::instance()->sync();
     const QString location = writeLocationFile(home.filePath(QStringLiteral("walk.tsn")), nullptr, true);
     if (location.isEmpty()) {
@@ -342,6 +483,24 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QString projectFile = writeSiteProject(home.filePath(QStringLiteral("project")));
+    if (projectFile.isEmpty()) {
+        std::fprintf(stderr, "bench_exit: the project file was not written\n");
+        return 1;
+    }
+    bool imported = false;
+    const QString controllerSite = writeLocationFile(
+        home.filePath(QStringLiteral("controllers.tsn")),
+        [&](int db) {
+            shapeSite(db);
+            imported = importSiteProject(projectFile, home.filePath(QStringLiteral("project-store")));
+        },
+        true);
+    if (controllerSite.isEmpty() || !imported) {
+        std::fprintf(stderr, "bench_exit: the site with controllers was not written\n");
+        return 1;
+    }
+
     const Scenario scenarios[] = {
         {"minimal Qt widgets program", false, false},
         {"tessaron, unchanged location", true, false},
@@ -349,21 +508,45 @@ int main(int argc, char **argv)
         {"tessaron, site after work", true, true, true},
         {"tessaron, clips analysed", true, true, true, true, true},
         {"tessaron, clips being analysed", true, false, true, true, false},
+        {"tessaron, ten controllers online", true, true, true, false, false, true},
     };
+    // --only TEXT: the reference and the scenarios whose names hold the text.
+    const int onlyAt = int(arguments.indexOf(QStringLiteral("--only")));
+    const QString only = onlyAt > 0 ? arguments.value(onlyAt + 1) : QString();
     std::vector<double> medians;
+    std::vector<const Scenario *> measured;
     for (const Scenario &scenario : scenarios) {
+        if (scenario.tessaron && !QString::fromLatin1(scenario.name).contains(only))
+            continue;
+        measured.push_back(&scenario);
         std::vector<double> times;
+        QProcess sim;
+        if (scenario.controllers && !startControllers(sim, quint16(freeLoopbackPort()))) {
+            std::fprintf(stderr, "bench_exit: the simulated controllers did not start\n");
+            return 1;
+        }
         for (int run = 0; run < runs; ++run) {
             // Nothing of the clips known yet: the library analyses and thumbnails them anew.
             if (scenario.media && !scenario.analysed)
                 QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/locations"))
                     .removeRecursively();
-            const double seconds = quitOnce(scenario, scenario.media ? mediaSite : scenario.site ? site : location, port, home);
+            const QString &opened = scenario.controllers ? controllerSite
+                                    : scenario.media                  ? mediaSite
+                                    : scenario.site                   ? site
+                                                                      : location;
+            const double seconds = quitOnce(scenario, opened, port, home, &sim);
             if (seconds < 0) {
                 std::fprintf(stderr, "bench_exit: %s: a run failed\n", scenario.name);
                 return 1;
             }
             times.push_back(seconds);
+        }
+        if (sim.state() != QProcess::NotRunning) {
+            sim.write("quit\n");
+            sim.closeWriteChannel();
+            if (!sim.waitForFinished(5000))
+                sim.kill();
+            sim.waitForFinished();
         }
         medians.push_back(median(times));
         const auto [least, most] = std::minmax_element(times.begin(), times.end());
@@ -371,7 +554,7 @@ int main(int argc, char **argv)
                     *most, runs);
     }
     for (size_t i = 1; i < medians.size(); ++i)
-        std::printf("%-32s %.2fx the minimal Qt program, %.2fx the 0.5 s goal\n", scenarios[i].name,
+        std::printf("%-32s %.2fx the minimal Qt program, %.2fx the 0.5 s goal\n", measured[i]->name,
                     medians[i] / medians[0], medians[i] / 0.5);
     return 0;
 }
