@@ -159,6 +159,21 @@ private Q_SLOTS:
     void refusedBackgroundSaysWhyOnTheCanvas(); // last: it leaves a location of its own
 };
 
+// The primary window at a known size, the plan unscaled and centred on the point.
+static bool showPlanAt(PlanView *planView, const QPointF &centre)
+{
+    VeskWindow *window = gui()->primaryWindow();
+    window->move(0, 0);
+    window->resize(1600, 900);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    planView->setTransform(QTransform());
+    planView->centerOn(centre);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 void tst_PanoramaApp::canvasInTheProgram()
 {
     QVERIFY(StrellApp::instance()->newProject());
@@ -192,14 +207,7 @@ void tst_PanoramaApp::canvasInTheProgram()
     QVERIFY(scene);
     QCOMPARE(scene, view->sceneManager()->sceneFor(qint32(panorama)));
     QCOMPARE(int(scene->contentItems().size()), 4);
-    VeskWindow *window = gui()->primaryWindow();
-    window->move(0, 0);
-    window->resize(1600, 900);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    planView->setTransform(QTransform());
-    planView->centerOn(QPointF(320, 195));
-    QCoreApplication::processEvents();
+    QVERIFY(showPlanAt(planView, QPointF(320, 195)));
 
     // A drag of the first content by (40, 30): live, then stored at the release, one step.
     QWidget *viewport = planView->viewport();
@@ -251,7 +259,7 @@ void tst_PanoramaApp::canvasInTheProgram()
         scene->setSelection(s);
         planView->zoomToFit();
         QTest::qWait(300);
-        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(shot));
+        QVERIFY(gui()->primaryWindow()->windowHandle()->screen()->grabWindow(gui()->primaryWindow()->winId()).save(shot));
     }
 }
 
@@ -290,14 +298,7 @@ void tst_PanoramaApp::refusedBackgroundSaysWhyOnTheCanvas()
     QCOMPARE(scene, view->sceneManager()->sceneFor(panorama));
     QVERIFY(scene->backgroundPixmap().isNull());
     QVERIFY2(scene->backgroundImageRefusal().contains(QStringLiteral("hall.png")), qPrintable(scene->backgroundImageRefusal()));
-    VeskWindow *window = gui()->primaryWindow();
-    window->move(0, 0);
-    window->resize(1600, 900);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    planView->setTransform(QTransform());
-    planView->centerOn(QPointF(320, 180));
-    QCoreApplication::processEvents();
+    QVERIFY(showPlanAt(planView, QPointF(320, 180)));
 
     // Ink on the plan's plain background: the frame and the reason.
     const QImage shown = planView->viewport()->grab().toImage();
@@ -312,7 +313,7 @@ void tst_PanoramaApp::refusedBackgroundSaysWhyOnTheCanvas()
 
     const QString shot = qEnvironmentVariable("STRELL_REFUSED_PLAN_SHOT");
     if (!shot.isEmpty())
-        QVERIFY(window->windowHandle()->screen()->grabWindow(window->winId()).save(shot));
+        QVERIFY(gui()->primaryWindow()->windowHandle()->screen()->grabWindow(gui()->primaryWindow()->winId()).save(shot));
     StrellApp::instance()->setModifiedState(false);
 }
 

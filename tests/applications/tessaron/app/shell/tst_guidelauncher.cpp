@@ -14,6 +14,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// An xdg-open of the test's making, alone on the path while this lives.
+class LauncherOnPath
+{
+public:
+    explicit LauncherOnPath(const QByteArray &launcher)
+        : m_path(qgetenv("PATH"))
+    {
+        QFile script(m_bin.filePath(QStringLiteral("xdg-open")));
+        m_valid = m_bin.isValid() && script.open(QIODevice::WriteOnly) && script.write(launcher) == launcher.size();
+        script.close();
+        m_valid = m_valid && script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin.path()));
+    }
+    ~LauncherOnPath() { qputenv("PATH", m_path); }
+    bool isValid() const { return m_valid; }
+    QString filePath(const QString &name) const { return m_bin.filePath(name); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+    bool m_valid = false;
+};
+
 // The guide launcher with an xdg-open of each row's making alone on the path.
 class tst_GuideLauncher : public QObject
 {
@@ -42,16 +65,8 @@ void tst_GuideLauncher::launcherOutcome()
 {
     QFETCH(QByteArray, launcher);
     QFETCH(bool, opened);
-    QTemporaryDir bin;
+    const LauncherOnPath bin(launcher);
     QVERIFY(bin.isValid());
-    QFile script(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(launcher);
-    script.close();
-    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
 
     QPointer<GuideLauncher> guide = GuideLauncher::open(bin.filePath(QStringLiteral("guide.html")));
     QSignalSpy failed(guide.data(), &GuideLauncher::failed);
@@ -66,16 +81,8 @@ void tst_GuideLauncher::noProcessToStartIsAFailure()
 {
     // Root is not held to the process limit.
     STRELL_REQUIRE_UNPRIVILEGED();
-    QTemporaryDir bin;
+    const LauncherOnPath bin("#!/bin/sh\nexit 0\n");
     QVERIFY(bin.isValid());
-    QFile script(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexit 0\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
 
     QPointer<GuideLauncher> guide = GuideLauncher::open(bin.filePath(QStringLiteral("guide.html")));
     QSignalSpy failed(guide.data(), &GuideLauncher::failed);
@@ -99,18 +106,10 @@ void tst_GuideLauncher::noProcessToStartIsAFailure()
 // running when the watch ends.
 void tst_GuideLauncher::launcherStillRunningIsTheBrowserAndLivesOn()
 {
-    QTemporaryDir bin;
+    // Its output elsewhere: a browser left running would hold the test's own.
+    const LauncherOnPath bin("#!/bin/sh\necho $$ > \"${0%/*}/browser.pid\"\nexec /bin/sleep 60 >/dev/null 2>&1\n");
     QVERIFY(bin.isValid());
     const QString pidFile = bin.filePath(QStringLiteral("browser.pid"));
-    QFile script(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    // Its output elsewhere: a browser left running would hold the test's own.
-    script.write("#!/bin/sh\necho $$ > \"${0%/*}/browser.pid\"\nexec /bin/sleep 60 >/dev/null 2>&1\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
 
     QPointer<GuideLauncher> guide = GuideLauncher::open(bin.filePath(QStringLiteral("guide.html")));
     QSignalSpy failed(guide.data(), &GuideLauncher::failed);

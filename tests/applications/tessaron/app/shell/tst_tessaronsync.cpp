@@ -250,6 +250,9 @@ private:
     TessaronApp *app() const { return TessaronApp::instance(); }
     void ensureOpen();
     bool startNewLocation();
+    // Waits for every unit to be online with the location's project, and logs in to those not
+    // logged in yet (by an earlier row or test).
+    bool unitsOnlineAndLoggedIn(QString *error);
 
     QTemporaryDir m_dir;
     QList<SyncTestSite::Unit> m_units;
@@ -304,6 +307,20 @@ bool tst_TessaronSync::startNewLocation()
     if (!app()->newProject())
         return false;
     app()->setModifiedState(false);
+    return true;
+}
+
+bool tst_TessaronSync::unitsOnlineAndLoggedIn(QString *error)
+{
+    NodeController *nodes = NodeController::instance();
+    if (!SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, error))
+        return false;
+    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)) && !nodes->login(nodeOf(unit.serial), password)) {
+            *error = QStringLiteral("could not log in to %1").arg(unit.serial);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -455,13 +472,8 @@ void tst_TessaronSync::controllerFailureReportEndsTheRun()
     const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true);
     QVERIFY(!projectFile.isEmpty());
     QVERIFY(importProject(chooser, projectFile) >= 0);
-    NodeController *nodes = NodeController::instance();
     QString error;
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
-    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
-        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
-            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
-    }
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
     const int starts = m_sim.count(QStringLiteral("syncstart 127.0.0.3 "));
     const int reports = m_sim.count(QStringLiteral("synced 127.0.0.3 "));
     const int activations[] = {m_sim.count(QStringLiteral("syncactivate 127.0.0.2")),
@@ -469,8 +481,9 @@ void tst_TessaronSync::controllerFailureReportEndsTheRun()
     QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
     const auto releaseHeld = qScopeGuard([&] {
         m_sim.run(QStringLiteral("release 1"));
-        // Its held fetch goes on to its own report, which this run no longer waits for.
-        QTest::qWaitFor([&] { return m_sim.count(QStringLiteral("synced 127.0.0.3 ")) > reports; }, 60000);
+        // Its held fetch goes on to its own report, which this run no longer waits for; a
+        // clean-up, whatever it finds.
+        static_cast<void>(QTest::qWaitFor([&] { return m_sim.count(QStringLiteral("synced 127.0.0.3 ")) > reports; }, 60000));
     });
 
     auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
@@ -538,19 +551,16 @@ void tst_TessaronSync::revisionMismatchSaysWhatToDo()
     QVERIFY(importProject(chooser, projectFile) >= 0);
     NodeController *nodes = NodeController::instance();
     QString error;
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
-    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
-        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
-            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
-    }
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
     const QUuid runs = otherProject ? QUuid(QStringLiteral("{8c1d2e3f-4a5b-4c6d-9e7f-a0b1c2d3e4f5}")) : projectUuid;
     const auto putBack = qScopeGuard([this] {
         m_sim.run(QStringLiteral("status 1 {\"uuid\": \"%1\", \"projectRevision\": %2}")
                       .arg(projectUuid.toString()).arg(revision));
-        QTest::qWaitFor([] {
+        // A clean-up, whatever it finds.
+        static_cast<void>(QTest::qWaitFor([] {
             const NodeInfo info = NodeController::instance()->nodeInfo(nodeOf(QStringLiteral("TS-2")));
             return info.status.projectUuid == projectUuid && info.status.projectRevision == revision;
-        }, 15000);
+        }, 15000));
     });
     QVERIFY(m_sim.run(QStringLiteral("status 1 {\"uuid\": \"%1\", \"projectRevision\": %2}").arg(runs.toString()).arg(running)));
     const NodeKey second = nodeOf(m_units.at(1).serial);
@@ -657,14 +667,8 @@ void tst_TessaronSync::unbuildableMediaEndsItsControllersSync()
         QVERIFY(app()->openProject(location, nullptr, nullptr));
     }
 
-    NodeController *nodes = NodeController::instance();
     QString error;
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
-    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
-        // Logged in once, by an earlier row or test.
-        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
-            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
-    }
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
     const int starts[2] = {m_sim.count(QStringLiteral("syncstart 127.0.0.2 ")),
                            m_sim.count(QStringLiteral("syncstart 127.0.0.3 "))};
     const int completes = m_sim.count(QStringLiteral("synced 127.0.0.2 complete"));
@@ -927,11 +931,7 @@ void tst_TessaronSync::updateFollowsTheChangedProject()
 
     NodeController *nodes = NodeController::instance();
     QString error;
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
-    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
-        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
-            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
-    }
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
     auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
     auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
     QVERIFY(view);
@@ -1061,13 +1061,8 @@ void tst_TessaronSync::clipFileThatComesBackIsFound()
     };
     QVERIFY2(issueTexts().contains(QStringLiteral("Source media not found")), qPrintable(issueTexts().join('|')));
 
-    NodeController *nodes = NodeController::instance();
     QString error;
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
-    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
-        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
-            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
-    }
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
     // Put back, and Sync before the program had a moment to look.
     QVERIFY(QFile::copy(kept, clipFile));
     auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
@@ -1136,13 +1131,8 @@ void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
     const Archive::ObjectId placed = place->instanceId();
     QVERIFY(addPlaylist(QStringLiteral("Foyer"), panorama, clip));
 
-    NodeController *nodes = NodeController::instance();
     QString error;
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, m_units, nonce, &error), qPrintable(error));
-    for (const SyncTestSite::Unit &unit : qAsConst(m_units)) {
-        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
-            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
-    }
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
     auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
     auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
     auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
