@@ -178,8 +178,11 @@ void tst_CrashStart::guessableSemaphoreTakenFirstKeepsNoMonitorAway()
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("HOME"), home.path());
+        // Allowed to read the build, which may lie where nobody else can reach (below /root), and
+        // nothing more: the semaphores stay another user's.
         prefix = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
-                             QStringLiteral("--clear-groups")};
+                             QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=+dac_read_search"),
+                             QStringLiteral("--ambient-caps=+dac_read_search")};
     }
     // The shell's id is the program's: it waits for a line, then becomes the program.
     const QStringList command = prefix
