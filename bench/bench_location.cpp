@@ -3,7 +3,7 @@
 // database folder. Packing and expanding aim at no more than 1.5 times tar's time.
 // Build without sanitizers (CMAKE_BUILD_TYPE=Release) for meaningful figures.
 
-#include "app/location/tessaronproject.h"
+#include "location/tessaronproject.h"
 
 #include "archive/arraylayout.h"
 #include "archive/databaseinfo.h"

@@ -6,7 +6,7 @@
 //
 // On a smaller machine: taskset -c 0-3 bench_playlistbuilder 60 4
 
-#include "network/sync/playlistbuilder.h"
+#include "sync/playlistbuilder.h"
 
 #include "model/draftelprojectstore.h"
 #include "model/draftelprojectstoreholder.h"

@@ -62,9 +62,9 @@
 //                    [--server-cores LIST] [--client-cores LIST] [--load wrk|own]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
-#include "network/sync/syncpreferences.h"
-#include "network/sync/syncserver.h"
-#include "network/sync/zsynccontrolfile.h"
+#include "sync/syncpreferences.h"
+#include "sync/syncserver.h"
+#include "sync/zsynccontrolfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

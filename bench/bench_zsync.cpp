@@ -11,7 +11,7 @@
 
 #include "benchsupport.h"
 
-#include "network/sync/zsynccontrolfile.h"
+#include "sync/zsynccontrolfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // are separate.
 #include "fuzzsupport.h"
 
-#include "network/sync/byterange.h"
+#include "sync/byterange.h"
 
 #include <cstdlib>
 

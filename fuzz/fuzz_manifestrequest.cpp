@@ -3,7 +3,7 @@
 // "{uuid}/<n>", built from the parsed values, and must read back as the same request.
 #include "fuzzsupport.h"
 
-#include "network/sync/manifestrequest.h"
+#include "sync/manifestrequest.h"
 
 #include <QDir>
 #include <QRegularExpression>

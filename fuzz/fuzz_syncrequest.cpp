@@ -5,10 +5,10 @@
 // separate parts, and the server closes the connection once the request is done.
 #include "fuzzsupport.h"
 
-#include "network/sync/byterange.h"
-#include "network/sync/syncfilehandler.h"
-#include "network/sync/syncpreferences.h"
-#include "network/sync/syncserver.h"
+#include "sync/byterange.h"
+#include "sync/syncfilehandler.h"
+#include "sync/syncpreferences.h"
+#include "sync/syncserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // it stores instead is a PNG that fits the panel.
 #include "fuzzsupport.h"
 
+#include "lx_interface/interfacetheme.h"
+#include "lx_interface/interfaceupgrade.h"
 #include "lx_objects/draftellayout.h"
-#include "lx_objects/interface/interfacetheme.h"
-#include "lx_objects/interface/interfaceupgrade.h"
 
 #include "archive/archive.h"
 

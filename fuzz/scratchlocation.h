@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/location/tessaronproject.h"
+#include "location/tessaronproject.h"
 
 // A location whose working folders lie below a folder the caller names, never below the user's
 // application data.

@@ -64,7 +64,7 @@ LAYERS = [
      ["tessaron_app"]),
     ("views",
      "one part of the main window each; a view may link another view",
-     ["tessaron_network_model", "tessaron_controllers", "tessaron_panorama", "tessaron_playlists",
+     ["tessaron_controllertable", "tessaron_controllers", "tessaron_panorama", "tessaron_playlists",
       "tessaron_schedules", "tessaron_syncview"]),
     ("shell",
      "TessaronApp, where the program is put together: linked by executables only, by no library",

@@ -29,7 +29,7 @@ export HELP_SCREENSHOT_DIR="$shots"
 # A plain English desktop at 96 dpi, whatever the caller's.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_SCALE_FACTOR=1 QT_AUTO_SCREEN_SCALE_FACTOR=0
 xvfb-run -a -s "-screen 0 1600x900x24 -dpi 96" \
-  "$build/tests/applications/tessaron/app/shell/helpscreenshots" -maxwarnings 0
+  "$build/tests/applications/tessaron/shell/helpscreenshots" -maxwarnings 0
 
 # The crash reporter, as the monitor starts it after a crash, filled in by its driver.
 DRIVEN_COMMENT="I had just saved the location and pressed Sync." \

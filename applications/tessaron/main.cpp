@@ -1,4 +1,4 @@
-#include "app/shell/tessaronmain.h"
+#include "shell/tessaronmain.h"
 
 int main(int argc, char **argv)
 {

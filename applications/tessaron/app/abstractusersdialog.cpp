@@ -1,12 +1,12 @@
 #include "app/abstractusersdialog.h"
 
 #include "app/enterpasswordwidget.h"
-#include "app/location/utilityconstants.h"
 #include "app/passworddialog.h"
 #include "app/logintarget.h"
 #include "app/usermodel.h"
 #include "commands/undocontroller.h"
 #include "commands/view/undotooltips.h"
+#include "location/utilityconstants.h"
 #include "model/showdatabaselayout.h"
 #include "model/user.h"
 

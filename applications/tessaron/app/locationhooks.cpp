@@ -1,7 +1,7 @@
 #include "app/locationhooks.h"
 
-#include "app/location/tessaronproject.h"
 #include "app/locationlogin.h"
+#include "location/tessaronproject.h"
 #include "model/draftelprojectstore.h"
 #include "model/locationcontent.h"
 #include "model/resourcemanager.h"

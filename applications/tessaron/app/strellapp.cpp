@@ -1,9 +1,9 @@
 #include "app/strellapp.h"
 
 #include "app/fileopenedevent.h"
-#include "app/location/archiveproject.h"
 #include "app/persistentrecentfiles.h"
 #include "commands/archivecommand.h"
+#include "location/archiveproject.h"
 #include "model/messageboxmessagehandler.h"
 
 #include "archive/archive_exception.h"

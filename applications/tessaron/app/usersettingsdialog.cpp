@@ -1,12 +1,12 @@
 #include "app/usersettingsdialog.h"
 
 #include "app/changepasswordwidget.h"
-#include "app/location/utilityconstants.h"
 #include "app/logintarget.h"
 #include "app/newpasswordwidget.h"
 #include "commands/createusercommand.h"
 #include "commands/editusercommand.h"
 #include "commands/undocontroller.h"
+#include "location/utilityconstants.h"
 #include "model/displaynames.h"
 #include "model/showdatabaselayout.h"
 #include "model/usagetracking.h"

@@ -4,9 +4,9 @@
 #include "model/draftelprojectstoreholder.h"
 #include "model/draftelprojectwatcher.h"
 
+#include "lx_interface/interfaceregistry.h"
+#include "lx_interface/themeapplier.h"
 #include "lx_objects/importedprojectupgrade.h"
-#include "lx_objects/interface/interfaceregistry.h"
-#include "lx_objects/interface/themeapplier.h"
 #include "lx_objects/iomodulemetatypes.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "model/messagehandler.h"

@@ -2,6 +2,7 @@
 
 #include "commands/moveobjectindirectorycommand.h"
 #include "commands/undocontroller.h"
+#include "controllertable/controllermodel.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/projectproperties.h"
@@ -10,7 +11,6 @@
 #include "model/playlistdirectory.h"
 #include "model/project.h"
 #include "model/showdatabaselayout.h"
-#include "network/model/controllermodel.h"
 #include "network/nodecontroller.h"
 #include "playlists/overridebackgroundimageprovider.h"
 #include "playlists/playlistarchivemodel.h"

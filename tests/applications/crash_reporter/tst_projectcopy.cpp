@@ -6,7 +6,7 @@
 
 #include "crashtestlocation.h"
 
-#include "app/location/showprojectheader.h"
+#include "location/showprojectheader.h"
 #include "lx_objects/projectheader.h"
 #include "model/passworddigest.h"
 #include "model/passwordstore.h"

@@ -1,5 +1,5 @@
+#include "lx_interface/interfaceregistry.h"
 #include "lx_objects/carryovertables.h"
-#include "lx_objects/interface/interfaceregistry.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "samplerecords.h"
 

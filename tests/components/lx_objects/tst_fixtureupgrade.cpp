@@ -1,3 +1,4 @@
+#include "lx_interface/interfaceregistry.h"
 #include "lx_objects/carryovertables.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/fixture.h"
@@ -7,7 +8,6 @@
 #include "lx_objects/group.h"
 #include "lx_objects/importedprojectdatabase.h"
 #include "lx_objects/importedprojectupgrade.h"
-#include "lx_objects/interface/interfaceregistry.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/scene.h"
 

@@ -1,7 +1,7 @@
+#include "lx_interface/interfacemanagerstate.h"
 #include "lx_objects/colourdatastate.h"
 #include "lx_objects/draftellayout.h"
 #include "lx_objects/group.h"
-#include "lx_objects/interface/interfacemanagerstate.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/layoutmanagerstate.h"
 #include "lx_objects/timeline.h"

@@ -1,3 +1,4 @@
+#include "lx_interface/interfaceregistry.h"
 #include "lx_objects/carryovertables.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/draftellayout.h"
@@ -7,7 +8,6 @@
 #include "lx_objects/guifeatures.h"
 #include "lx_objects/importedprojectdatabase.h"
 #include "lx_objects/importedprojectupgrade.h"
-#include "lx_objects/interface/interfaceregistry.h"
 #include "lx_objects/iommanagerstate.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/pixelmatrix.h"

@@ -1,3 +1,4 @@
+#include "lx_interface/interfaceregistry.h"
 #include "lx_objects/carryovertables.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/draftellayout.h"
@@ -5,7 +6,6 @@
 #include "lx_objects/fixtureelement.h"
 #include "lx_objects/fixturemodel.h"
 #include "lx_objects/importedprojectupgrade.h"
-#include "lx_objects/interface/interfaceregistry.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/pixelmatrix.h"
 #include "lx_objects/pixturecontainer.h"

@@ -1,3 +1,4 @@
+#include "lx_interface/interfacepage.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/cuelist.h"
@@ -7,7 +8,6 @@
 #include "lx_objects/framearray.h"
 #include "lx_objects/group.h"
 #include "lx_objects/guifeatures.h"
-#include "lx_objects/interface/interfacepage.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/timeline.h"
 #include "lx_objects/trigger.h"

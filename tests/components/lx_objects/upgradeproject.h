@@ -4,10 +4,10 @@
 // as a load leaves them; `upgrade` then finishes the project (default objects and upgrade) at a
 // saved version in one transaction, as an import does.
 
+#include "lx_interface/interfaceregistry.h"
 #include "lx_objects/carryovertables.h"
 #include "lx_objects/importedprojectdatabase.h"
 #include "lx_objects/importedprojectupgrade.h"
-#include "lx_objects/interface/interfaceregistry.h"
 #include "lx_objects/lxobjectsregistry.h"
 #include "lx_objects/pixmatfixtureinfo.h"
 

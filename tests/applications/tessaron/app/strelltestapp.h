@@ -5,9 +5,9 @@
 
 #include "app/strellapp.h"
 
-#include "app/location/archiveproject.h"
+#include "location/archiveproject.h"
 
-#include "app/location/tessaronproject.h"
+#include "location/tessaronproject.h"
 #include "model/messagehandler.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"

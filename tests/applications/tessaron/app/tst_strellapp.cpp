@@ -1,10 +1,10 @@
 #include "strelltestapp.h"
 
 #include "app/fileopenedevent.h"
-#include "app/location/showprojectheader.h"
-#include "app/location/tessaronproject.h"
 #include "app/persistentrecentfiles.h"
 #include "commands/archivecommand.h"
+#include "location/showprojectheader.h"
+#include "location/tessaronproject.h"
 #include "model/messagehandler.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/syncview/vesksyncpreferences.h"
+#include "syncview/vesksyncpreferences.h"
 
 // The program's sync preferences, installed as TessaronApp installs them for as long as this
 // lives. Made once the test has chosen its settings: it reads the program's preferences.

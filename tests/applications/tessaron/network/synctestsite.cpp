@@ -12,8 +12,8 @@
 #include "model/mediaclip.h"
 #include "model/resourcemanager.h"
 #include "model/showdatabaselayout.h"
-#include "network/sync/controllersyncmanager.h"
 #include "nodecontrollertesting.h"
+#include "sync/controllersyncmanager.h"
 
 #include "freeport.h"
 #include "model/concatenatingmessagehandler.h"

@@ -27,10 +27,7 @@
 // window is grabbed into that file with the placed row selected. The item properties show only
 // while the current panorama has a selection; otherwise "No item selected".
 
-#include "app/location/archiveproject.h"
 #include "app/logintarget.h"
-#include "app/shell/mainwindowsgui.h"
-#include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
 #include "commands/createpanoramacommand.h"
@@ -43,6 +40,7 @@
 #include "gui_kit/planview.h"
 #include "gui_kit/presetlistview.h"
 #include "gui_kit/searchablecombobox.h"
+#include "location/archiveproject.h"
 #include "media/view/previewcontroller.h"
 #include "media/view/ruvudevawidget.h"
 #include "panorama/panoramaplanview.h"
@@ -77,6 +75,8 @@
 #include "panorama/panoramaviewwidget.h"
 #include "panorama/projectcontentsmodel.h"
 #include "panorama/projectcontentswidget.h"
+#include "shell/mainwindowsgui.h"
+#include "shell/tessaronapp.h"
 
 #include "commandroundtrip.h"
 #include "draftelprojectfiles.h"

@@ -4,13 +4,11 @@
 // Override user only browses. With STRELL_SHOT_DIR set (under Xvfb) the window is grabbed in the
 // grid and the list layout. One application object per process, in a private home.
 
-#include "app/location/archiveproject.h"
 #include "app/logintarget.h"
-#include "app/shell/mainwindowsgui.h"
-#include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
 #include "commands/undocontroller.h"
+#include "location/archiveproject.h"
 #include "media/mediacliplibrarymodel.h"
 #include "media/objectfolderfiltermodel.h"
 #include "media/view/medialibrarywidget.h"
@@ -18,6 +16,8 @@
 #include "model/showdatabaselayout.h"
 #include "model/user.h"
 #include "panorama/panoramaviewwidget.h"
+#include "shell/mainwindowsgui.h"
+#include "shell/tessaronapp.h"
 
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/multilineedit.h"

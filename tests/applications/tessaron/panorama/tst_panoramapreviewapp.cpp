@@ -4,10 +4,7 @@
 // renderer and the position moves. With STRELL_PREVIEW_SHOT set (under Xvfb) the window is
 // grabbed into that file while a frame shows on the canvas.
 
-#include "app/location/archiveproject.h"
 #include "app/logintarget.h"
-#include "app/shell/mainwindowsgui.h"
-#include "app/shell/tessaronapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
 #include "commands/createpanoramacommand.h"
@@ -16,6 +13,7 @@
 #include "gui_kit/searchablecombobox.h"
 #include "gui_kit/searchablecomboboxpopup.h"
 #include "gui_kit/shrinkwrappedlistview.h"
+#include "location/archiveproject.h"
 #include "media/view/previewcontroller.h"
 #include "media/view/previewrenderer.h"
 #include "media/view/ruvudevawidget.h"
@@ -27,6 +25,8 @@
 #include "panorama/panoramaplanview.h"
 #include "panorama/panoramapreviewruvudeva.h"
 #include "panorama/panoramaviewwidget.h"
+#include "shell/mainwindowsgui.h"
+#include "shell/tessaronapp.h"
 
 #include "applicationtestrun.h"
 #include "mediatesthelpers.h"

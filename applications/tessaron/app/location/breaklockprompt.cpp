@@ -1,3 +1,0 @@
-#include "app/location/breaklockprompt.h"
-
-BreakLockPrompt::~BreakLockPrompt() = default;

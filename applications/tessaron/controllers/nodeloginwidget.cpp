@@ -1,0 +1,172 @@
+#include "controllers/nodeloginwidget.h"
+
+#include "controllers/shakinglineedit.h"
+
+#include "gui_kit/dialogoverlay.h"
+#include "lx_objects/devicetypenames.h"
+#include "network/nodecontroller.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int boxMargin = 36;
+constexpr int columnSpacing = 12;
+
+} // namespace
+
+NodeLoginWidget::NodeLoginWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(tr("Login required"), this))
+    , m_message(new QLabel(this))
+    , m_password(new ShakingLineEdit(this))
+    , m_ok(new QPushButton(tr("OK"), this))
+    , m_cancel(new QPushButton(tr("Cancel"), this))
+    , m_column(new QVBoxLayout)
+{
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSize(static_cast<int>(titleFont.pointSize() * 1.5));
+    m_title->setFont(titleFont);
+
+    m_message->setAlignment(Qt::AlignCenter);
+
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(tr("Password"));
+    connect(m_password, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_ok->setEnabled(!text.isEmpty()); });
+    connect(m_password, &QLineEdit::returnPressed, this, &NodeLoginWidget::accept);
+
+    m_ok->setEnabled(false);
+    connect(m_ok, &QPushButton::clicked, this, &NodeLoginWidget::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &NodeLoginWidget::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    m_column->setSpacing(columnSpacing);
+    m_column->addWidget(m_title);
+    m_column->addWidget(m_message);
+    m_column->addWidget(m_password, 0, Qt::AlignHCenter);
+    m_column->addLayout(buttons);
+
+    setUpDialogOverlay(*this, m_column)->setContentsMargins(boxMargin, boxMargin, boxMargin, boxMargin);
+}
+
+NodeController *NodeLoginWidget::controller() const
+{
+    return m_controller ? m_controller : NodeController::instance();
+}
+
+void NodeLoginWidget::setNode(const NodeKey &key)
+{
+    m_key = key;
+    NodeController *nodes = controller();
+    const NodeInfo info = nodes ? nodes->nodeInfo(key) : NodeInfo();
+    if (info.replyAddress.ip().isNull())
+        m_prompt.clear();
+    else
+        m_prompt = tr("Please enter the password for %1 %2").arg(typeName(key.type, info.variant), key.serial);
+    m_message->setText(m_prompt);
+    m_password->clear();
+}
+
+void NodeLoginWidget::accept()
+{
+    // The login below runs a local event loop, where a second Return could arrive.
+    if (m_loggingIn)
+        return;
+    m_ok->setEnabled(false);
+    // The answer belongs to the controller asked, whatever setNode does meanwhile.
+    const NodeKey key = m_key;
+    const QString password = m_password->text();
+    NodeController *nodes = controller();
+    m_loggingIn = true;
+    const QPointer<NodeLoginWidget> self(this);
+    bool refused = false;
+    const bool loggedIn = nodes && nodes->login(key, password, &refused);
+    if (!self)
+        return;
+    m_loggingIn = false;
+
+    // Cancelled, or put away by its owner (a location closing), while the answer was awaited:
+    // nobody asks for the password any more, so it is neither handed on nor announced.
+    if (!isVisible()) {
+        m_ok->setEnabled(!m_password->text().isEmpty());
+        return;
+    }
+    if (loggedIn) {
+        hide();
+        if (m_onSuccess)
+            m_onSuccess(key, password);
+        Q_EMIT accepted();
+    } else {
+        // A refusal must read differently from a controller that is merely slow to answer.
+        if (refused)
+            m_message->setText(tr("The controller refused this password. Please try again."));
+        else
+            m_message->setText(m_prompt);
+        m_password->shake();
+        m_password->selectAll();
+    }
+    m_ok->setEnabled(!m_password->text().isEmpty());
+}
+
+void NodeLoginWidget::reject()
+{
+    hide();
+    Q_EMIT rejected();
+}
+
+bool NodeLoginWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        resize(static_cast<QResizeEvent *>(event)->size());
+    return QWidget::eventFilter(watched, event);
+}
+
+void NodeLoginWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintDialogOverlay(painter, *this, m_column->geometry(), boxMargin);
+}
+
+void NodeLoginWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_password->clear();
+    m_password->setFocus();
+}
+
+void NodeLoginWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_password->stopShake();
+    m_password->clear();
+}
+
+void NodeLoginWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,3 @@
+#include "location/breaklockprompt.h"
+
+BreakLockPrompt::~BreakLockPrompt() = default;

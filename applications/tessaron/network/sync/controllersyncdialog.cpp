@@ -1,3 +1,0 @@
-#include "network/sync/controllersyncdialog.h"
-
-ControllerSyncDialog::~ControllerSyncDialog() = default;

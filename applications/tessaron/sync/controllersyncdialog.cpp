@@ -1,0 +1,3 @@
+#include "sync/controllersyncdialog.h"
+
+ControllerSyncDialog::~ControllerSyncDialog() = default;

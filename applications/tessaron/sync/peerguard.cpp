@@ -1,0 +1,94 @@
+#include "sync/peerguard.h"
+
+#include "platform/portsockets.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include <pthread.h>
+
+PeerGuard::PeerGuard(int port, int workers, int freeWorkers)
+    : m_port(port)
+    , m_workers(workers)
+    , m_freeWorkers(std::clamp(freeWorkers, 1, std::max(1, workers - 1)))
+    , m_thread([this] { run(); })
+{
+}
+
+PeerGuard::~PeerGuard()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void PeerGuard::connectionTaken()
+{
+    m_taken.fetch_add(1, std::memory_order_relaxed);
+    if (short_())
+        m_wake.notify_one();
+}
+
+void PeerGuard::connectionGiven()
+{
+    m_taken.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void PeerGuard::run()
+{
+    pthread_setname_np(pthread_self(), "sync-peerguard");
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping) {
+        // A wake-up given between the check and the wait is made up for within a second.
+        m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stopping || short_(); });
+        if (m_stopping)
+            break;
+        if (!short_())
+            continue;
+        lock.unlock();
+        sweep();
+        lock.lock();
+        // The workers on the connections shut down need a moment to close them.
+        m_wake.wait_for(lock, std::chrono::milliseconds(sweepIntervalMs), [this] { return m_stopping; });
+    }
+}
+
+bool PeerGuard::stalled(const Platform::PortSockets::Connection &connection)
+{
+    // An answer the peer does not read, whatever it sent after its request.
+    if (connection.unsent > 0)
+        return connection.peerWindow == 0 && connection.sendIdleMs >= stalledAnswerMs;
+    // A request begun and not finished, or a kept connection past its wait.
+    return connection.unread == 0 && connection.idleMs >= stalledRequestMs;
+}
+
+void PeerGuard::sweep()
+{
+    std::vector<Platform::PortSockets::Connection> connections = Platform::PortSockets::connections(m_port);
+    // Each address's connections together, the most recently active first; of those equally
+    // recent (to the millisecond), the one that sent more, a whole request rather than a piece.
+    std::sort(connections.begin(), connections.end(), [](const auto &a, const auto &b) {
+        const int order = Platform::PortSockets::compareAddresses(a, b);
+        if (order != 0)
+            return order < 0;
+        if (a.idleMs != b.idleMs)
+            return a.idleMs < b.idleMs;
+        return a.bytesReceived > b.bytesReceived;
+    });
+    size_t first = 0;
+    while (first < connections.size()) {
+        size_t end = first + 1;
+        while (end < connections.size() && Platform::PortSockets::sameAddress(connections[first], connections[end]))
+            ++end;
+        for (size_t i = first; i < end; ++i) {
+            if ((i >= first + connectionsPerPeer || stalled(connections[i]))
+                && Platform::PortSockets::shutDown(connections[i], m_port))
+                m_shutDown.fetch_add(1, std::memory_order_relaxed);
+        }
+        first = end;
+    }
+}

@@ -1,0 +1,360 @@
+#include "controllers/controllerpasswords.h"
+#include "controllers/nodeloginwidget.h"
+#include "controllers/shakinglineedit.h"
+#include "shaketicks.h"
+
+#include "commands/undocontroller.h"
+#include "model/loginsalts.h"
+#include "model/passworddigest.h"
+#include "model/passwordstore.h"
+#include "model/showdatabase.h"
+#include "model/showdatabaselayout.h"
+#include "nodecontrollertesting.h"
+#include "simulatedcontroller.h"
+
+#include "archive/archive.h"
+#include "archive/databases.h"
+#include "gui_kit/themeinstallation.h"
+#include "net/networksettings.h"
+#include "testports.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace NodeTesting;
+
+namespace {
+
+const QString password = QStringLiteral("Kolvar-pass");
+const QString wrongPassword = QStringLiteral("kolvar-pass");
+// A brand 1 (Tarvo) controller of type 4.
+const NodeKey kolvar(4, QStringLiteral("1234"));
+const QString kolvarAddress = QStringLiteral("127.0.0.71");
+const int kolvarPort = TestPorts::port(171);
+
+Vesk::LoginSalts testSalts()
+{
+    return {QByteArrayLiteral("overlay-salt-A1"), QByteArrayLiteral("overlay-salt-B2")};
+}
+
+// A second Kolvar, for the login that is put away while its answer is awaited.
+const NodeKey putAway(4, QStringLiteral("1235"));
+const QString putAwayAddress = QStringLiteral("127.0.0.72");
+const int putAwayPort = TestPorts::port(172);
+
+SimulatedController::Node kolvarNode(const NodeKey &key = kolvar, const QString &address = kolvarAddress,
+                                     int port = kolvarPort)
+{
+    const SimulatedController::Pairs pairs{{"type", "GVJ"},        {"variant", "Tarvo"}, {"serial", key.serial},
+                                           {"port", QString::number(port)}, {"version", "2.7.7"},
+                                           {"subnet", "8"}};
+    const QJsonObject tcp{{"port", port}, {"nodeType", 4}, {"serial", key.serial},
+                          {"password", password}, {"nonce", 5151}};
+    return {address, pairs, tcp};
+}
+
+} // namespace
+
+// One simulated Kolvar on loopback for the whole test, a location as database 0, and for each
+// test a fresh view with its panel.
+class tst_NodeLoginWidget : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void messageNamesTheController();
+    void offlineControllerGetsAnEmptyLine();
+    void okFollowsTheText();
+    void wrongPasswordShakesAndSelects();
+    void returnInEmptyFieldStillTries();
+    void rightPasswordIsStoredWithoutUndoStep();
+    void escapeRejectsOnce();
+    void putAwayWhileWaitingHandsOnNothing();
+    void cancelRejects();
+    void followsTheParentsSize();
+    void hidingStopsTheShake();
+
+private:
+    ShakingLineEdit *field() const { return m_panel->findChild<ShakingLineEdit *>(); }
+    QLabel *message() const;
+    QPushButton *button(const QString &text) const;
+    // Shows the panel for the Kolvar, its field focused.
+    void showForKolvar();
+
+    SimulatedController m_sim;
+    ManualClock *m_clock = nullptr;
+    std::unique_ptr<NodeController> m_controller;
+    std::unique_ptr<QWidget> m_view;
+    NodeLoginWidget *m_panel = nullptr;
+};
+
+void tst_NodeLoginWidget::initTestCase()
+{
+    installTheme();
+    NetworkSettings::setLoopbackAdmitted(true);
+    Vesk::LoginSalts::setCurrent(testSalts());
+    QString error;
+    QVERIFY2(m_sim.start({kolvarNode(), kolvarNode(putAway, putAwayAddress, putAwayPort)}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
+    auto clock = std::make_unique<ManualClock>(100000);
+    m_clock = clock.get();
+    m_controller = std::make_unique<NodeController>(nullptr, std::move(clock));
+    useLoopbackOnly(*m_controller);
+    m_controller->start();
+    QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(kolvar); }, 15000));
+    QVERIFY(m_sim.waitForLine(QStringLiteral("connected ") + kolvarAddress));
+    QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(kolvar).flags & NodeInfo::flagConnected; }, 15000));
+    for (const NodeKey &key : {kolvar, putAway}) {
+        QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(key); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(key).flags & NodeInfo::flagConnected; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_controller, key) == 5151; }, 15000));
+        QVERIFY(!m_controller->isAuthenticated(key));
+    }
+}
+
+void tst_NodeLoginWidget::init()
+{
+    QCOMPARE(Vesk::ShowDatabase::create(0), 0);
+    Vesk::ShowDatabase::ensureFixedObjects(0);
+    Archive::database(0)->setModified(false);
+    m_view = std::make_unique<QWidget>();
+    m_view->resize(640, 400);
+    m_panel = new NodeLoginWidget(m_view.get());
+    m_panel->setNodeController(m_controller.get());
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    // Without a window manager (Xvfb) nothing activates a shown window, and focus needs one.
+    m_view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+}
+
+void tst_NodeLoginWidget::cleanup()
+{
+    m_view.reset();
+    UndoController::instance()->clear();
+    if (Archive::databaseExists(0))
+        Archive::deleteDatabase(0);
+}
+
+void tst_NodeLoginWidget::cleanupTestCase()
+{
+    m_controller.reset();
+}
+
+QLabel *tst_NodeLoginWidget::message() const
+{
+    const QList<QLabel *> labels = m_panel->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text() != QLatin1String("Login required"))
+            return label;
+    }
+    return nullptr;
+}
+
+QPushButton *tst_NodeLoginWidget::button(const QString &text) const
+{
+    const QList<QPushButton *> buttons = m_panel->findChildren<QPushButton *>();
+    for (QPushButton *candidate : buttons) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void tst_NodeLoginWidget::showForKolvar()
+{
+    QVERIFY(!m_panel->isVisible());
+    m_panel->setNode(kolvar);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+}
+
+void tst_NodeLoginWidget::messageNamesTheController()
+{
+    showForKolvar();
+    QCOMPARE(message()->text(), QStringLiteral("Please enter the password for Kolvar 1234"));
+    QCOMPARE(m_panel->node(), kolvar);
+    QCOMPARE(m_panel->geometry(), m_view->rect());
+
+    const QString screenshot = qEnvironmentVariable("STRELL_LOGIN_OVERLAY_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTest::keyClicks(field(), QStringLiteral("secret"));
+        QVERIFY(m_view->grab().save(screenshot));
+    }
+}
+
+void tst_NodeLoginWidget::offlineControllerGetsAnEmptyLine()
+{
+    m_panel->setNode(kolvar);
+    QVERIFY(!message()->text().isEmpty());
+    // A controller the node controller does not see has no reply address.
+    m_panel->setNode(NodeKey(4, QStringLiteral("5678")));
+    QVERIFY(message()->text().isEmpty());
+}
+
+void tst_NodeLoginWidget::okFollowsTheText()
+{
+    showForKolvar();
+    QPushButton *ok = button(QStringLiteral("OK"));
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(field(), QStringLiteral("x"));
+    QVERIFY(ok->isEnabled());
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    QVERIFY(!ok->isEnabled());
+}
+
+void tst_NodeLoginWidget::wrongPasswordShakesAndSelects()
+{
+    showForKolvar();
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    int stored = 0;
+    m_panel->setSuccessCallback([&](const NodeKey &, const QString &) { ++stored; });
+    QTest::keyClicks(field(), wrongPassword);
+    QTest::mouseClick(button(QStringLiteral("OK")), Qt::LeftButton);
+
+    // Nothing here runs the event loop until the shake is over: the test's ticks are the only ones.
+    QVERIFY(m_panel->isVisible());
+    QCOMPARE(field()->selectedText(), wrongPassword);
+    QVERIFY(button(QStringLiteral("OK"))->isEnabled());
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(stored, 0);
+    QVERIFY(!m_controller->isAuthenticated(kolvar));
+    // The node answered no: the panel says so, which a node that never answers does not get.
+    QCOMPARE(message()->text(), QStringLiteral("The controller refused this password. Please try again."));
+
+    QVERIFY(shakeTicks(*field(), 35));
+    QCOMPARE(field()->contentsMargins(), QMargins(0, 0, 8, 0));
+    QVERIFY(shakeTick(*field()));
+    QCOMPARE(field()->shakeTimerId(), 0);
+    QCOMPARE(field()->contentsMargins(), QMargins());
+    QCOMPARE(field()->selectedText(), wrongPassword);
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
+
+    // The next login asks afresh.
+    m_panel->hide();
+    showForKolvar();
+    QCOMPARE(message()->text(), QStringLiteral("Please enter the password for Kolvar 1234"));
+}
+
+void tst_NodeLoginWidget::returnInEmptyFieldStillTries()
+{
+    showForKolvar();
+    QTest::keyClick(field(), Qt::Key_Return);
+    QVERIFY(m_panel->isVisible());
+    QVERIFY(field()->shakeTimerId() != 0);
+    QVERIFY(!button(QStringLiteral("OK"))->isEnabled());
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" bad")));
+}
+
+void tst_NodeLoginWidget::rightPasswordIsStoredWithoutUndoStep()
+{
+    showForKolvar();
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    int committed = 0;
+    bool storedOk = false;
+    m_panel->setSuccessCallback([&](const NodeKey &key, const QString &typed) {
+        storedOk = ControllerPasswords::store(key, typed, [&] { ++committed; });
+    });
+    QTest::keyClicks(field(), password);
+    QTest::keyClick(field(), Qt::Key_Return);
+
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + kolvarAddress + QStringLiteral(" ok")));
+    QVERIFY(!m_panel->isVisible());
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(rejected.count(), 0);
+    QVERIFY(field()->text().isEmpty());
+    QVERIFY(m_controller->isAuthenticated(kolvar));
+
+    QVERIFY(storedOk);
+    QCOMPARE(committed, 1);
+    const Archive::ObjectPtr<Vesk::PasswordStore> store(
+        Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::PasswordStore, 0));
+    QVERIFY(store.isValid());
+    QCOMPARE(store->loginHash(kolvar), Vesk::hashPassword(password));
+    QVERIFY(Archive::database(0)->isModified());
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+}
+
+void tst_NodeLoginWidget::escapeRejectsOnce()
+{
+    showForKolvar();
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    QTest::keyClicks(field(), QStringLiteral("half"));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!m_panel->isVisible());
+    QVERIFY(field()->text().isEmpty());
+    // The hidden panel hears no more keys.
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
+}
+
+void tst_NodeLoginWidget::putAwayWhileWaitingHandsOnNothing()
+{
+    m_panel->setNode(putAway);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    QList<NodeKey> handedOn;
+    m_panel->setSuccessCallback([&](const NodeKey &key, const QString &) { handedOn.append(key); });
+    QTest::keyClicks(field(), password);
+    // Runs inside the login's wait, before the node's answer is read: Escape, then the owner
+    // turns the panel to another controller.
+    bool ranInsideTheWait = false;
+    QTimer::singleShot(0, m_panel, [&] {
+        ranInsideTheWait = true;
+        QTest::keyClick(field(), Qt::Key_Escape);
+        m_panel->setNode(kolvar);
+    });
+    QTest::keyClick(field(), Qt::Key_Return);
+    QVERIFY(ranInsideTheWait);
+
+    // The node took the password, but nobody asked for it any more.
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + putAwayAddress + QStringLiteral(" ok")));
+    QVERIFY(m_controller->isAuthenticated(putAway));
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(handedOn.isEmpty());
+    QVERIFY(!m_panel->isVisible());
+    QVERIFY(field()->text().isEmpty());
+}
+
+void tst_NodeLoginWidget::cancelRejects()
+{
+    showForKolvar();
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QTest::mouseClick(button(QStringLiteral("Cancel")), Qt::LeftButton);
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(!m_panel->isVisible());
+}
+
+void tst_NodeLoginWidget::followsTheParentsSize()
+{
+    showForKolvar();
+    m_view->resize(900, 700);
+    QCOMPARE(m_panel->size(), QSize(900, 700));
+}
+
+void tst_NodeLoginWidget::hidingStopsTheShake()
+{
+    showForKolvar();
+    field()->shake();
+    QVERIFY(shakeTicks(*field(), 5));
+    QCOMPARE(field()->contentsMargins(), QMargins(24, 0, 0, 0));
+    m_panel->hide();
+    QCOMPARE(field()->shakeTimerId(), 0);
+    QCOMPARE(field()->contentsMargins(), QMargins());
+}
+
+QTEST_MAIN(tst_NodeLoginWidget)
+#include "tst_nodeloginwidget.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+// The tests that run inside the real application object, made once per process as the program
+// makes it: the launch dialog its start asks for is swallowed, so nothing waits for a user.
+
+#include "app/veskpreferences.h"
+#include "shell/applicationlaunchedevent.h"
+#include "shell/showlaunchdialogevent.h"
+#include "shell/tessaronapp.h"
+
+#include "programhome.h"
+
+#include "freeport.h"
+
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QtTest>
+
+// Swallows the launch dialog requests (a modal loop) and counts them.
+class LaunchDialogCatcher : public QObject
+{
+public:
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != ShowLaunchDialogEvent::eventType())
+            return false;
+        ++requests;
+        return true;
+    }
+};
+
+// An opened location starts the sync server: on a port nothing else holds, so that tests run side
+// by side never meet a modal "Error" box about a taken port.
+inline void useFreeSyncPort()
+{
+    VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(freeLoopbackPort()));
+}
+
+// Delivers the start's launch event to app with catcher in place, runs a Test object (after
+// prepare(test)) and destroys the application; the result is QTest's.
+template <typename Test, typename Prepare>
+int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv, Prepare prepare)
+{
+    useFreeSyncPort();
+    app->installEventFilter(&catcher);
+    QCoreApplication::sendPostedEvents(app, ApplicationLaunchedEvent::eventType());
+    int result = 0;
+    {
+        Test test;
+        prepare(test);
+        result = QTest::qExec(&test, argc, argv);
+    }
+    app->removeEventFilter(&catcher);
+    TessaronApp::destroyInstance();
+    return result;
+}
+
+template <typename Test>
+int runInApplication(TessaronApp *app, LaunchDialogCatcher &catcher, int argc, char **argv)
+{
+    return runInApplication<Test>(app, catcher, argc, argv, [](Test &) {});
+}
+
+// A Test run inside the real program in a private home of its own: before() runs in the home
+// before the application object is made (settings, names), prepare(test) before the test runs.
+// The application is made as main() makes it, from the program's name alone.
+template <typename Test, typename Before, typename Prepare>
+int runInProgram(int argc, char **argv, Before before, Prepare prepare)
+{
+    ProgramHome home;
+    if (!home.prepare())
+        return 2;
+    home.enter();
+    before();
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
+    if (!app)
+        return 3;
+    LaunchDialogCatcher catcher;
+    return runInApplication<Test>(app, catcher, argc, argv, prepare);
+}
+
+template <typename Test, typename Before>
+int runInProgram(int argc, char **argv, Before before)
+{
+    return runInProgram<Test>(argc, argv, before, [](Test &) {});
+}
