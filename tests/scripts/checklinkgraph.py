@@ -14,9 +14,10 @@ SCRIPT = None
 CMAKE = None
 
 # Qt Widgets stands in as an imported target, as find_package(Qt5) makes it, and so does a Qt
-# module that links it. The libraries are shared, built from an empty file: a shared library's
-# INTERFACE-only link is the hardest edge to see. Each layer has a library, the shell's resources
-# and a compile check need none, and the program links the shell.
+# module that links it. The libraries are shared, built from an empty file of the build folder:
+# a shared library's INTERFACE-only link is the hardest edge to see. Each is made in its folder
+# (FOLDERS), each layer has a library, the shell's resources and a compile check need none, and
+# the program links the shell.
 PROLOGUE = """
 cmake_minimum_required(VERSION 3.16)
 project(linkgraph LANGUAGES CXX)
@@ -24,11 +25,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/empty.cpp "")
 add_library(Qt5::Widgets INTERFACE IMPORTED)
 add_library(Qt5::QuickWidgets INTERFACE IMPORTED)
 target_link_libraries(Qt5::QuickWidgets INTERFACE Qt5::Widgets)
-foreach(name IN ITEMS strell_core tessaron_model tessaron_media tessaron_network tessaron_sync
-                      tessaron_commands gui_kit tessaron_commands_view tessaron_app tessaron_panorama
-                      tessaron_playlists tessaron_shell)
-    add_library(${name} SHARED ${CMAKE_BINARY_DIR}/empty.cpp)
-endforeach()
+{subdirectories}
 add_library(tessaron_shell_resources STATIC ${CMAKE_BINARY_DIR}/empty.cpp)
 add_library(streams_without_gui OBJECT ${CMAKE_BINARY_DIR}/empty.cpp)
 add_executable(velmora_tessaron ${CMAKE_BINARY_DIR}/empty.cpp)
@@ -37,22 +34,38 @@ target_link_libraries(tessaron_shell PRIVATE tessaron_shell_resources tessaron_a
 target_link_libraries(velmora_tessaron PRIVATE tessaron_shell)
 """
 
+# The prologue's libraries and the folders of LAYERS that they are made in.
+FOLDERS = {
+    "strell_core": "strell_core",
+    "tessaron_model": "applications/tessaron/model",
+    "tessaron_media": "applications/tessaron/media",
+    "tessaron_network": "applications/tessaron/network",
+    "tessaron_sync": "applications/tessaron/sync",
+    "tessaron_commands": "applications/tessaron/commands",
+    "gui_kit": "gui_kit",
+    "tessaron_commands_view": "applications/tessaron/commands/view",
+    "tessaron_app": "applications/tessaron/app",
+    "tessaron_panorama": "applications/tessaron/panorama",
+    "tessaron_playlists": "applications/tessaron/playlists",
+    "tessaron_shell": "applications/tessaron/shell",
+}
+
 # The layers of the graph that every case starts from, as --layers prints them.
 LAYERS_OF_PROLOGUE = [
-    "| Layer | Library | Links directly |",
-    "| --- | --- | --- |",
-    "| engine | strell_core |  |",
-    "| engine | tessaron_model |  |",
-    "| engine | tessaron_media |  |",
-    "| engine | tessaron_network |  |",
-    "| engine | tessaron_sync |  |",
-    "| engine | tessaron_commands |  |",
-    "| widget toolkit | gui_kit | strell_core |",
-    "| widget toolkit | tessaron_commands_view |  |",
-    "| shell widgets | tessaron_app |  |",
-    "| views | tessaron_panorama |  |",
-    "| views | tessaron_playlists |  |",
-    "| shell | tessaron_shell | tessaron_app |",
+    "| Layer | Folder | Library | Links directly |",
+    "| --- | --- | --- | --- |",
+    "| engine | `strell_core/` | strell_core |  |",
+    "| engine | `applications/tessaron/model/` | tessaron_model |  |",
+    "| engine | `applications/tessaron/media/` | tessaron_media |  |",
+    "| engine | `applications/tessaron/network/` | tessaron_network |  |",
+    "| engine | `applications/tessaron/sync/` | tessaron_sync |  |",
+    "| engine | `applications/tessaron/commands/` | tessaron_commands |  |",
+    "| widget toolkit | `gui_kit/` | gui_kit | strell_core |",
+    "| widget toolkit | `applications/tessaron/commands/view/` | tessaron_commands_view |  |",
+    "| shell widgets | `applications/tessaron/app/` | tessaron_app |  |",
+    "| views | `applications/tessaron/panorama/` | tessaron_panorama |  |",
+    "| views | `applications/tessaron/playlists/` | tessaron_playlists |  |",
+    "| shell | `applications/tessaron/shell/` | tessaron_shell | tessaron_app |",
 ]
 
 LAYERS_RULE = ("check-link-graph: broken rule: a library links only libraries of its own layer or "
@@ -63,6 +76,10 @@ SHELL_RULE = ("check-link-graph: broken rule: the shell (tessaron_shell) and the
 PLACED_RULE = ("check-link-graph: broken rule: every project library has a layer of LAYERS in "
                "scripts/check-link-graph.py (place each in the layer that its links and its "
                "users fit):")
+FOLDERS_RULE = ("check-link-graph: broken rule: each library is made in its folder of LAYERS, among "
+                "its layer's, from sources in that folder, and no library's folder holds another's "
+                "(but for an engine library's view/ folder, which holds its widgets) (git mv the "
+                "folder or the file, or give the library its folder in LAYERS):")
 BROKEN_RULE = "check-link-graph: broken rule:"
 
 
@@ -73,7 +90,8 @@ def doc(table):
 
 # name, links, mode (None: the check), document (the Markdown file that --check-doc reads),
 # expected exit status, expected lines of output ({build} and {script}: the case's build folder
-# and the script). A failing case breaks one rule only, and prints that one rule alone.
+# and the script), and optionally folders that the case makes libraries in instead of theirs and
+# source files it writes. A failing case breaks one rule only, and prints that one rule alone.
 CASES = [
     ("one way",
      """target_link_libraries(tessaron_model PUBLIC strell_core)
@@ -132,8 +150,8 @@ CASES = [
         target_link_libraries(tessaron_media PRIVATE tessaron_model strell_core)""",
      "--layers", None, 0,
      LAYERS_OF_PROLOGUE[:3]
-     + ["| engine | tessaron_model | strell_core |",
-        "| engine | tessaron_media | strell_core, tessaron_model |"]
+     + ["| engine | `applications/tessaron/model/` | tessaron_model | strell_core |",
+        "| engine | `applications/tessaron/media/` | tessaron_media | strell_core, tessaron_model |"]
      + LAYERS_OF_PROLOGUE[5:]),
     ("a document that holds the table",
      "", "--check-doc", doc(LAYERS_OF_PROLOGUE), 0,
@@ -142,27 +160,74 @@ CASES = [
      """target_link_libraries(tessaron_media PRIVATE tessaron_model)""",
      "--check-doc", doc(LAYERS_OF_PROLOGUE), 1,
      ["check-link-graph: the link graph in doc.md is out of date:",
-      "-| engine | tessaron_media |  |",
-      "+| engine | tessaron_media | tessaron_model |",
-      "check-link-graph: regenerate it with `python3 {script} --layers {build}` and put the "
-      "output between <!-- link-graph begin --> and <!-- link-graph end -->"]),
+      "-| engine | `applications/tessaron/media/` | tessaron_media |  |",
+      "+| engine | `applications/tessaron/media/` | tessaron_media | tessaron_model |",
+      "check-link-graph: regenerate it with `python3 {script} --write-doc {build} doc.md`"]),
     ("a document without the markers",
      "", "--check-doc", "# Architecture\n\n" + "\n".join(LAYERS_OF_PROLOGUE) + "\n", 1,
      ["check-link-graph: doc.md has no line <!-- link-graph begin --> followed by a line "
-      "<!-- link-graph end -->; put the output of `python3 {script} --layers {build}` between two "
-      "such lines"]),
+      "<!-- link-graph end -->; put two such lines where the table goes and run "
+      "`python3 {script} --write-doc <build folder> doc.md`"]),
+    ("a document written",
+     """target_link_libraries(tessaron_media PRIVATE tessaron_model)""",
+     "--write-doc", doc(["| an old table |"]), 0,
+     ["check-link-graph: doc.md now holds the link graph of {build}"]),
+    ("a library made in another's folder",
+     "", None, None, 1,
+     [FOLDERS_RULE,
+      "  tessaron_sync (engine) is made in applications/tessaron/network/sync, not in its folder "
+      "applications/tessaron/sync"],
+     {"tessaron_sync": "applications/tessaron/network/sync"}, []),
+    ("a library made in the top folder",
+     """add_library(tessaron_syncview SHARED ${CMAKE_BINARY_DIR}/empty.cpp)
+        target_link_libraries(tessaron_syncview PRIVATE tessaron_app)""",
+     None, None, 1,
+     [FOLDERS_RULE,
+      "  tessaron_syncview (views) is made in the top folder, not in its folder "
+      "applications/tessaron/syncview"]),
+    ("a source outside its library's folder",
+     """target_sources(tessaron_sync PRIVATE applications/tessaron/shared/stray.cpp)""",
+     None, None, 1,
+     [FOLDERS_RULE,
+      "  tessaron_sync: applications/tessaron/shared/stray.cpp lies outside its folder "
+      "applications/tessaron/sync"],
+     {}, ["applications/tessaron/shared/stray.cpp"]),
+    ("a source in the folder of a library inside its own",
+     """target_sources(tessaron_commands PRIVATE applications/tessaron/commands/view/stray.cpp)""",
+     None, None, 1,
+     [FOLDERS_RULE,
+      "  tessaron_commands: applications/tessaron/commands/view/stray.cpp lies in the folder of "
+      "tessaron_commands_view, applications/tessaron/commands/view"],
+     {}, ["applications/tessaron/commands/view/stray.cpp"]),
+    ("sources in their folders and below",
+     """target_sources(tessaron_commands PRIVATE applications/tessaron/commands/edits/kept.cpp)
+        target_sources(strell_core PRIVATE strell_core/archive/kept.cpp)""",
+     None, None, 0, [],
+     {}, ["applications/tessaron/commands/edits/kept.cpp", "strell_core/archive/kept.cpp"]),
 ]
 
 
 class CheckLinkGraph(unittest.TestCase):
     def test_cases(self):
-        for name, links, mode, document, status, lines in CASES:
+        for name, links, mode, document, status, lines, *placing in CASES:
+            moved, files = placing if placing else ({}, [])
             with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
                 source = os.path.join(scratch, "source")
                 build = os.path.join(scratch, "build")
                 os.mkdir(source)
+                folders = dict(FOLDERS, **moved)
+                for library, folder in folders.items():
+                    os.makedirs(os.path.join(source, folder), exist_ok=True)
+                    with open(os.path.join(source, folder, "CMakeLists.txt"), "a",
+                              encoding="utf-8") as out:
+                        out.write(f"add_library({library} SHARED ${{CMAKE_BINARY_DIR}}/empty.cpp)\n")
+                for path in files:
+                    os.makedirs(os.path.dirname(os.path.join(source, path)), exist_ok=True)
+                    open(os.path.join(source, path), "w", encoding="utf-8").close()
+                subdirectories = "\n".join(f"add_subdirectory({folder})"
+                                           for folder in sorted(set(folders.values())))
                 with open(os.path.join(source, "CMakeLists.txt"), "w", encoding="utf-8") as out:
-                    out.write(PROLOGUE + links + "\n")
+                    out.write(PROLOGUE.replace("{subdirectories}", subdirectories) + links + "\n")
                 configure = subprocess.run([CMAKE, "-S", source, "-B", build, "-G", "Ninja"],
                                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                            text=True)
@@ -171,7 +236,7 @@ class CheckLinkGraph(unittest.TestCase):
                     with open(os.path.join(scratch, "doc.md"), "w", encoding="utf-8") as out:
                         out.write(document)
                 command = [sys.executable, SCRIPT] + ([mode] if mode else []) + [build]
-                if mode == "--check-doc":
+                if mode in ("--check-doc", "--write-doc"):
                     command.append("doc.md")
                 run = subprocess.run(command, cwd=scratch, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
@@ -182,6 +247,20 @@ class CheckLinkGraph(unittest.TestCase):
                     self.assertIn(line, output, run.stdout)
                 if mode == "--layers":
                     self.assertEqual(output, expected)
+                if mode == "--write-doc":
+                    # The table replaces what was between the markers, and nothing else.
+                    written = doc(LAYERS_OF_PROLOGUE).replace(
+                        "| engine | `applications/tessaron/media/` | tessaron_media |  |",
+                        "| engine | `applications/tessaron/media/` | tessaron_media | tessaron_model |")
+                    written = written.replace("begin -->\n\n", "begin -->\n").replace(
+                        "\n\n<!-- link-graph end", "\n<!-- link-graph end")
+                    with open(os.path.join(scratch, "doc.md"), encoding="utf-8") as text:
+                        self.assertEqual(text.read(), written)
+                    self.assertEqual(sorted(os.listdir(scratch)), ["build", "doc.md", "source"])
+                    check = subprocess.run([sys.executable, SCRIPT, "--check-doc", build, "doc.md"],
+                                           cwd=scratch, stdout=subprocess.PIPE,
+                                           stderr=subprocess.STDOUT, text=True)
+                    self.assertEqual(check.returncode, 0, check.stdout)
                 if mode is None:
                     # One rule broken, one rule printed; none broken, all of them named.
                     broken = [line for line in output if line.startswith(BROKEN_RULE)]
