@@ -80,6 +80,11 @@ std::shared_ptr<Notification> NotificationController::notification(int id)
     return registry().notifications.value(id);
 }
 
+int NotificationController::latestId()
+{
+    return registry().nextId - 1;
+}
+
 int NotificationController::addListener(const Listener &listener, void *context)
 {
     if (!listener)

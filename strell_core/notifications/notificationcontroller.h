@@ -40,6 +40,8 @@ public:
     static int reserveId();
     // Null when there is none.
     static std::shared_ptr<Notification> notification(int id);
+    // The automatic id handed out last, or -1 before the first.
+    static int latestId();
 
     // Returns the listener id, or -1 for an empty function.
     static int addListener(const Listener &listener, void *context);

@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -20,19 +19,8 @@ std::vector<NoticeBar *> &bars()
     return all;
 }
 
-// The latest general notice posted, and the latest the user dismissed.
-int s_latest = -1;
+// The latest general notice the user dismissed.
 int s_dismissed = -1;
-bool s_scanned = false;
-
-// Automatic ids count up from 0 and none is ever removed: the latest is the last present.
-int latestPosted()
-{
-    int id = -1;
-    while (id < INT_MAX && NotificationController::notification(id + 1))
-        ++id;
-    return id;
-}
 
 } // namespace
 
@@ -61,17 +49,11 @@ NoticeBar::NoticeBar(QWidget *parent) : QFrame(parent)
     retranslate();
 
     bars().push_back(this);
-    if (!s_scanned) {
-        s_scanned = true;
-        s_latest = std::max(s_latest, latestPosted());
-    }
     m_listener = NotificationController::addListener(
         [this](int id, NotificationController::SignalType, void *) {
             // Reserved ids (below -1) belong to posters with views of their own.
-            if (id < 0)
-                return;
-            s_latest = std::max(s_latest, id);
-            refresh();
+            if (id >= 0)
+                refresh();
         },
         this);
     refresh();
@@ -102,8 +84,8 @@ void NoticeBar::refreshAll()
 
 void NoticeBar::refresh()
 {
-    const std::shared_ptr<Notification> notice = s_latest > s_dismissed ? NotificationController::notification(s_latest)
-                                                                         : nullptr;
+    const int latest = NotificationController::latestId();
+    const std::shared_ptr<Notification> notice = latest > s_dismissed ? NotificationController::notification(latest) : nullptr;
     const QString text = notice && notice->text ? notice->text() : QString();
     if (text.isEmpty()) {
         m_shown = -1;
@@ -111,7 +93,7 @@ void NoticeBar::refresh()
         hide();
         return;
     }
-    m_shown = s_latest;
+    m_shown = latest;
     const QIcon icon = notice->icon.isNull() ? NotificationController::icon(notice->type) : notice->icon;
     const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     m_icon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(side, side));

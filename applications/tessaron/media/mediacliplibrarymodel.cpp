@@ -562,18 +562,16 @@ std::vector<qint32> MediaClipLibraryModel::recheckFiles()
         }
     }
     // Looked at outside the lock: a file on a slow share must not hold up the analyses.
-    std::vector<qint32> changed;
+    std::vector<Looked> changed;
     for (Looked &file : files) {
         const FileStamp now = stampOf(file.path);
         if (now == file.stamp)
             continue;
         file.stamp = now;
-        changed.push_back(file.clip);
+        changed.push_back(file);
     }
     std::vector<qint32> reported;
-    for (const Looked &file : files) {
-        if (std::find(changed.cbegin(), changed.cend(), file.clip) == changed.cend())
-            continue;
+    for (const Looked &file : changed) {
         QUuid resource;
         {
             std::lock_guard<std::mutex> lock(m_cacheMutex);

@@ -43,8 +43,6 @@ namespace {
 constexpr quint32 ColumnStartPreference = 4;
 constexpr quint32 CreateOnClickPreference = 5;
 constexpr qint32 NewScheduleSeconds = 10800;
-// The step of a click's start, and of the keys through a day's times.
-constexpr qint64 SlotSeconds = 900;
 
 QPointer<Preferences> g_preferences;
 
@@ -515,7 +513,8 @@ QList<AbstractScheduleView::MenuEntry> AbstractScheduleView::itemMenu(const Item
                                 UndoController::instance()->stack()->push(compound);
                             else
                                 delete compound;
-                        }});
+                        },
+                        true});
         entries.append({tr("Delete this instance"), [start, s] {
                             push(new ArchiveOperationCommand<Vesk::Schedule>(
                                 s, new ChangeScheduleExceptionOp(start.date(), true)));
@@ -553,7 +552,7 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
         const Item item = keyed ? *keyed : *found;
         const QList<MenuEntry> entries = itemMenu(item);
         for (int n = 0; n < entries.size(); ++n) {
-            if (n == 3)
+            if (entries[n].separatorBefore)
                 menu.addSeparator();
             menu.addAction(entries[n].text, this, entries[n].run);
         }
@@ -749,7 +748,7 @@ void AbstractScheduleView::stepFocusTime(bool later)
         return;
     m_focusOccurrence = stops[next].occurrence;
     const QTime time = stops[next].start.time();
-    m_focusTime = QTime(time.hour(), time.minute() - time.minute() % 15);
+    m_focusTime = QTime(time.hour(), time.minute() - time.minute() % int(SlotSeconds / 60));
     focusMoved();
 }
 
@@ -786,11 +785,9 @@ bool AbstractScheduleView::handleFocusKey(QKeyEvent *event)
             createAtFocus();
         return true;
     case Qt::Key_Delete:
-        if (focused && !m_readOnly) {
-            const QList<MenuEntry> entries = itemMenu(*focused);
-            if (entries.size() > 2)
-                entries[2].run();
-        }
+        // As the menu's "Delete schedule event".
+        if (focused && !m_readOnly)
+            push(new DeleteScheduleCommand(qint32(focused->scheduleId)));
         return true;
     default:
         return false;

@@ -48,6 +48,8 @@ class AbstractScheduleView : public QWidget
 public:
     using Item = ScheduleModel::Item;
     using ItemPos = ScheduleModel::const_iterator;
+    // The step of a click's start, and of the keys through a day's times.
+    static constexpr qint64 SlotSeconds = 900;
 
     explicit AbstractScheduleView(ScheduleViewHost *host, QWidget *parent = nullptr);
     ~AbstractScheduleView() override;
@@ -98,6 +100,7 @@ public:
     {
         QString text;
         std::function<void()> run;
+        bool separatorBefore = false;
     };
     QList<MenuEntry> itemMenu(const Item &item);
     // The occurrences drawn, in time order, and where each is drawn (all its day parts).

@@ -82,7 +82,7 @@ QAccessibleInterface *AccessibleScheduleView::focusChild() const
 QRect AccessibleScheduleView::itemRect(int index) const
 {
     if (isSlot(index))
-        return view()->timeArea(view()->focusSlot(), 15 * 60);
+        return view()->timeArea(view()->focusSlot(), AbstractScheduleView::SlotSeconds);
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     return index >= 0 && index < items.size() ? AbstractScheduleView::itemArea(*items[index]) : QRect();
 }

@@ -12,7 +12,6 @@
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "model/resourcemanager.h"
-#include "model/resourcereference.h"
 #include "model/showdatabaselayout.h"
 
 #include "lx_objects/composition.h"
@@ -108,8 +107,7 @@ QString sourceOfClip(int clipId)
         return stored;
     // The store forgets a file missing when the location opened; the clip still names it, so
     // that its build fails as missing instead of passing as one with nothing to build.
-    const std::optional<Vesk::ResourceReference> reference = Vesk::resourceReference(clip.get());
-    return reference ? reference->path : QString();
+    return clip->path();
 }
 
 QSize panoramaSizeOf(const Vesk::PanoramaContentInstance &instance)
