@@ -178,13 +178,9 @@ void PlanScene::loadBackgroundImage()
     releaseOld();
     BoundedImageReader reader(m_image.path, BoundedImageReader::Pictures);
     QSize size = reader.size();
-    // No size, or a side beyond any real plan image, is a damaged or hostile file: not decoded.
-    if (!BoundedImageReader::fitsImageSide(size)) {
-        m_image.refusal = !reader.errorString().isEmpty()
-            ? reader.errorString()
-            : tr("The image file %1 is larger than %2 pixels on a side.")
-                  .arg(QFileInfo(m_image.path).fileName())
-                  .arg(BoundedImageReader::MaximumImageSide);
+    // No size is a damaged, hostile or too large file, which the reader says of it: not decoded.
+    if (!size.isValid()) {
+        m_image.refusal = reader.errorString();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -608,12 +608,9 @@ QString PanoramaPropertiesWidget::imageIssue() const
     if (!QFileInfo::exists(m_imageFile))
         return tr("Image is not found");
     BoundedImageReader reader(m_imageFile, BoundedImageReader::Pictures);
+    // The reader refuses a file too large as well, and says so.
     if (!reader.errorString().isEmpty())
         return tr("The background image is not drawn. %1").arg(reader.errorString());
-    if (!BoundedImageReader::fitsImageSide(reader.size()))
-        return tr("The background image is not drawn. The image file %1 is larger than %2 pixels on a side.")
-            .arg(QFileInfo(m_imageFile).fileName())
-            .arg(BoundedImageReader::MaximumImageSide);
     return QString();
 }
 

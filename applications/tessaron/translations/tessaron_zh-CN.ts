@@ -2520,10 +2520,6 @@ Do you wish to continue?</source>
         <source>The background image is not drawn. %1</source>
         <translation>背景图像未绘制。%1</translation>
     </message>
-    <message>
-        <source>The background image is not drawn. The image file %1 is larger than %2 pixels on a side.</source>
-        <translation>背景图像未绘制。图像文件 %1 的边长超过 %2 像素。</translation>
-    </message>
 </context>
 <context>
     <name>PanoramaViewWidget</name>
@@ -2635,10 +2631,6 @@ Do you wish to continue?</source>
 </context>
 <context>
     <name>PlanScene</name>
-    <message>
-        <source>The image file %1 is larger than %2 pixels on a side.</source>
-        <translation>图像文件 %1 的边长超过 %2 像素。</translation>
-    </message>
     <message>
         <source>The image file %1 cannot be read.</source>
         <translation>无法读取图像文件 %1。</translation>
