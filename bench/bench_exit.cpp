@@ -30,6 +30,7 @@
 //   bench_exit [--runs N] [--only TEXT]     (only the reference and the rows whose names hold TEXT)
 //   unshare -rn sh -c 'ip link set lo up && bench_exit'
 
+#include "benchsupport.h"
 #include "draftelprojectfiles.h"
 #include "locationfile.h"
 #include "programhome.h"
@@ -413,12 +414,6 @@ double quitOnce(const Scenario &scenario, const QString &location, quint16 port,
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -548,10 +543,10 @@ int main(int argc, char **argv)
                 sim.kill();
             sim.waitForFinished();
         }
-        medians.push_back(median(times));
-        const auto [least, most] = std::minmax_element(times.begin(), times.end());
-        std::printf("%-32s median %.3f s (%.3f-%.3f s over %d runs)\n", scenario.name, medians.back(), *least,
-                    *most, runs);
+        const BenchSupport::Range spread = BenchSupport::range(times);
+        medians.push_back(spread.median);
+        std::printf("%-32s median %.3f s (%.3f-%.3f s over %d runs)\n", scenario.name, spread.median, spread.low,
+                    spread.high, runs);
     }
     for (size_t i = 1; i < medians.size(); ++i)
         std::printf("%-32s %.2fx the minimal Qt program, %.2fx the 0.5 s goal\n", measured[i]->name,

@@ -4,11 +4,19 @@
 // condition variables, never sleeps, and no Qt primitive (Qt's own libraries are not built with
 // the sanitizer, so it cannot see their synchronisation).
 
+#include <QDir>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace ThreadTest {
+
+// The threads this process has now.
+inline int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
 
 // How long a test waits for a state that another thread reaches in its own time. Under
 // ThreadSanitizer on a machine busy with every other test that can take seconds; the wait only

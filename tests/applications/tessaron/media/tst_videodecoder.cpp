@@ -1,6 +1,7 @@
 #include "media/videodecoder.h"
 
 #include "../../../shared/mediatesthelpers.h"
+#include "../../../shared/threadtesthelpers.h"
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -848,15 +849,14 @@ void tst_VideoDecoder::decoderThreadsAreBounded()
         MediaTest::makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=1"),
                             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                              QStringLiteral("ultrafast")});
-    const auto tasks = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
-    const int before = tasks();
+    const int before = ThreadTest::threadCount();
     VideoDecoder decoder;
     decoder.setThreadCount(threads);
     QVERIFY(decoder.open(path));
     QCOMPARE(decoder.threadCount(), threads);
     for (qint64 position = 0; position < 400; position += 40)
         QVERIFY(decoder.decodeFrame(position, QSize(100, 100), [](qint64, const Image &) {}));
-    const int extra = tasks() - before;
+    const int extra = ThreadTest::threadCount() - before;
     QVERIFY2(extra <= (threads == 1 ? 0 : threads), qPrintable(QString::number(extra)));
     decoder.close();
     QCOMPARE(decoder.threadCount(), 0);

@@ -1,5 +1,6 @@
 #include "shell/guidelauncher.h"
 
+#include "launcheronpath.h"
 #include "privilegetesthelpers.h"
 
 #include <QFile>
@@ -13,29 +14,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// An xdg-open of the test's making, alone on the path while this lives.
-class LauncherOnPath
-{
-public:
-    explicit LauncherOnPath(const QByteArray &launcher)
-        : m_path(qgetenv("PATH"))
-    {
-        QFile script(m_bin.filePath(QStringLiteral("xdg-open")));
-        m_valid = m_bin.isValid() && script.open(QIODevice::WriteOnly) && script.write(launcher) == launcher.size();
-        script.close();
-        m_valid = m_valid && script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(m_bin.path()));
-    }
-    ~LauncherOnPath() { qputenv("PATH", m_path); }
-    bool isValid() const { return m_valid; }
-    QString filePath(const QString &name) const { return m_bin.filePath(name); }
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_path;
-    bool m_valid = false;
-};
 
 // The guide launcher with an xdg-open of each row's making alone on the path.
 class tst_GuideLauncher : public QObject

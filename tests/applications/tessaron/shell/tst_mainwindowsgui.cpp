@@ -2,6 +2,7 @@
 // signals and F1 to F4, closing windows, the file actions; hooks and changes reaching the views
 // in their fixed order; access levels and the login.
 #include "guitestapp.h"
+#include "launcheronpath.h"
 
 #include "app/maintoolbar.h"
 #include "app/toolbuttonnomenuarrow.h"
@@ -356,14 +357,9 @@ void tst_MainWindowsGui::helpOpensTheGuide()
     UrlCatcher browser;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
     // Without xdg-open on the path the opening goes through Qt's URL handlers.
-    QTemporaryDir noLauncher;
+    const LauncherOnPath noLauncher{QByteArray()};
     QVERIFY(noLauncher.isValid());
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(noLauncher.path()));
-    const auto unset = qScopeGuard([path] {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        qputenv("PATH", path);
-    });
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     StrellApp::helpAction()->trigger();
     QTRY_COMPARE(browser.urls.size(), 1);
     const QUrl url = browser.urls.first();

@@ -3,6 +3,7 @@
 // menu command the guide names is one of the program's own. One application object per process,
 // in a private home, so main() makes it.
 #include "applicationtestrun.h"
+#include "launcheronpath.h"
 #include "app/maintoolbar.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
@@ -213,22 +214,14 @@ void tst_TessaronHelp::helpSaysWhenNoBrowserOpensTheGuide()
 {
     QFETCH(QString, launcher);
     QFETCH(bool, opened);
-    QTemporaryDir bin;
+    // The launcher writes what it was given beside itself.
+    const LauncherOnPath bin(launcher.isEmpty() ? QByteArray()
+                                                : "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/given\"\n" + launcher.toUtf8());
     QVERIFY(bin.isValid());
     const QString given = bin.filePath(QStringLiteral("given"));
-    if (!launcher.isEmpty()) {
-        QFile script(bin.filePath(QStringLiteral("xdg-open")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2").arg(given, launcher).toUtf8());
-        script.close();
-        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    }
-    const QByteArray path = qgetenv("PATH");
     const QByteArray browser = qgetenv("BROWSER");
-    qputenv("PATH", QFile::encodeName(bin.path()));
     qunsetenv("BROWSER");
-    const auto restore = qScopeGuard([path, browser] {
-        qputenv("PATH", path);
+    const auto restore = qScopeGuard([browser] {
         if (!browser.isEmpty())
             qputenv("BROWSER", browser);
     });

@@ -10,6 +10,7 @@
 #include "filetesthelpers.h"
 #include "freeport.h"
 #include "httptesthelpers.h"
+#include "threadtesthelpers.h"
 
 #include <CivetServer.h>
 
@@ -1300,18 +1301,13 @@ void tst_SyncServer::peersOnManyAddressesLeaveAControllerServed()
     QVERIFY(SyncServer::instance()->cutConnections() > cutBefore);
 }
 
-static int threadCount()
-{
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-}
-
 // With no controller syncing, the running server holds a few dozen threads, not hundreds.
 void tst_SyncServer::threadsOnDemand()
 {
     SyncServer::instance()->stop();
-    const int before = threadCount();
+    const int before = ThreadTest::threadCount();
     QVERIFY(SyncServer::instance()->start(contentFolder()));
-    const int added = threadCount() - before;
+    const int added = ThreadTest::threadCount() - before;
     QVERIFY2(added <= 40, qPrintable(QString::number(added)));
     const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/three.bin");
     QVERIFY2(reply.complete, reply.describe());
