@@ -465,8 +465,6 @@ void CrashClient::start()
             reporter = built;
 #endif
         armOwnReporter(reporter);
-    }
-    if (ownDumps) {
         installHandlers();
         m_handlersInstalled = true;
         prepareThread();
@@ -474,14 +472,10 @@ void CrashClient::start()
 
     if (named)
         m_active = startMonitor(names);
-    if (!m_active && m_monitorPid > 0)
-        ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
-    if (m_active) {
-        if (!m_handlersInstalled) {
-            installHandlers();
-            m_handlersInstalled = true;
-            prepareThread();
-        }
+    if (m_active && !m_handlersInstalled) {
+        installHandlers();
+        m_handlersInstalled = true;
+        prepareThread();
     }
     if (m_active)
         writeDebuggerOutput("Registered with crash dump server\n");
@@ -545,7 +539,11 @@ bool CrashClient::startMonitor(const CrashHandover::Names &names)
             connectToMonitor(names.socketPath);
     }
 
-    return g_socket.load() >= 0 && m_monitorPid > 0;
+    const bool connected = g_socket.load() >= 0 && m_monitorPid > 0;
+    // A monitor that never answered may not examine this process.
+    if (!connected && m_monitorPid > 0)
+        ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
+    return connected;
 }
 
 void CrashClient::watchMonitor(QObject *parent, const std::function<void(bool restarted)> &onGone)
@@ -556,6 +554,12 @@ void CrashClient::watchMonitor(QObject *parent, const std::function<void(bool re
         return;
     auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, parent);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [client, notifier, fd, parent, onGone] {
+        // The client closed the socket as it ended: nothing is watched any more.
+        if (g_socket.load() != fd) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            return;
+        }
         // The monitor writes nothing: a readable socket is one it closed, by ending.
         char byte = 0;
         const ssize_t got = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
@@ -572,8 +576,7 @@ void CrashClient::watchMonitor(QObject *parent, const std::function<void(bool re
         const bool restarted = CrashHandover::names(client->m_settings.serviceName, QCoreApplication::applicationPid(), names)
             && client->startMonitor(names);
         client->m_active = restarted;
-        if (!restarted && client->m_monitorPid > 0)
-            ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
+        // One client, one notice for the life of the program.
         static bool told = false;
         if (!told) {
             told = true;
