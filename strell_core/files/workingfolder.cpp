@@ -315,6 +315,8 @@ bool WorkingFolder::save(const QString &path, ProgressReporter *progress)
 {
     m_lastError.clear();
     SafeSaveFile file(path);
+    // It holds the whole project, its login hashes too: for its owner's eyes only.
+    file.setOwnerOnly(true);
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = file.systemError();
         const QFileInfo existing(path);

@@ -25,7 +25,7 @@ class QLockFile;
 // may be broken) is asked through the virtual hooks. Failures are results; lastError() holds
 // the user text, which every failed save has unless it was cancelled. A save replaces the file
 // only once all of it is on the disk (SafeSaveFile); until then the previous file stays as it
-// was. Folders are created with mode 0700: they hold the whole project. A file whose archive is
+// was. The file is readable by its owner only (0600), an existing one narrowed to that. Folders are created with mode 0700: they hold the whole project. A file whose archive is
 // damaged, brings its own lock file or expands beyond the package archive's limits is refused,
 // and nothing of it is kept.
 class WorkingFolder

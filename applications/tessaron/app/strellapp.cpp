@@ -99,17 +99,20 @@ void onCommandUnknownError(ArchiveCommand *command)
                         command ? command->text() : QString());
 }
 
-// Copies source to target through a safe-save file, so that the target is either the complete
-// copy or what it was before; the copy is never readable by more users than the source. Where
-// the file system shares extents the copy is a reflink: a file of its own that costs no bytes.
-// temporary: the fixed name of the file being written, empty for the target's own.
-bool copyFileSafely(const QString &source, const QString &target, const QString &temporary = QString())
+// Copies a location file to target through a safe-save file, so that the target is either the
+// complete copy or what it was before; the copy is readable by its owner only, as locations are.
+// Where the file system shares extents the copy is a reflink: a file of its own that costs no
+// bytes. temporariesOf and kind name the file being written (SafeSaveFile), empty for the
+// target's own.
+bool copyFileSafely(const QString &source, const QString &target, const QString &temporariesOf = QString(),
+                    const QString &kind = SafeSaveFile::defaultKind())
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    SafeSaveFile out(target, temporary);
+    SafeSaveFile out(target, temporariesOf, kind);
     out.setModel(source);
+    out.setOwnerOnly(true);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     if (out.cloneFrom(source))
@@ -122,18 +125,18 @@ bool copyFileSafely(const QString &source, const QString &target, const QString 
     return in.error() == QFile::NoError && out.commit();
 }
 
-// The one name under which a backup is written before it gets its dated name.
-QString backupTemporaryPath(const QString &path)
+// A backup is written under the file's own temporaries of this kind before it gets its dated
+// name, so that the next save finds what a killed one left.
+QString backupKind()
 {
-    const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".backup");
+    return QStringLiteral("backup");
 }
 
 // A backup is a copy, never a second link: a chmod or an in-place write of the file would
 // change every linked backup with it.
 bool makeBackup(const QString &path, const QString &backup)
 {
-    return copyFileSafely(path, backup, backupTemporaryPath(path));
+    return copyFileSafely(path, backup, path, backupKind());
 }
 
 QString backupPath(const QString &path, const QDateTime &when)
@@ -748,7 +751,7 @@ bool StrellApp::saveProject()
     // costs none of them. Killed saves may so leave more than keep, until a save finishes.
     QString madeBackup;
     if (hasFile)
-        QFile::remove(backupTemporaryPath(path));
+        SafeSaveFile::removeAbandoned(path, backupKind());
     if (hasFile && keep != 0 && QFileInfo(path).isFile()) {
         const QString backup = backupPath(path, QDateTime::currentDateTime());
         if (!QFileInfo::exists(backup) && makeBackup(path, backup))

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,9 +50,49 @@ private Q_SLOTS:
 
     void cleanup() { SafeSaveFile::setUnnamedTemporaryAllowed(true); }
 
-    void temporaryName()
+    void temporaryNames_data()
     {
-        QCOMPARE(SafeSaveFile::temporaryPathFor(QStringLiteral("/a/b/show.tsn")), QStringLiteral("/a/b/.show.tsn.saving"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("temporary");
+        const QString saving = SafeSaveFile::defaultKind();
+        QTest::newRow("random part") << ".show.tsn.Ab3dE6gH9jK2.saving" << saving << true;
+        QTest::newRow("the older fixed name") << ".show.tsn.saving" << saving << true;
+        QTest::newRow("another kind") << ".show.tsn.Ab3dE6gH9jK2.backup" << QStringLiteral("backup") << true;
+        QTest::newRow("random part one short") << ".show.tsn.Ab3dE6gH9jK.saving" << saving << false;
+        QTest::newRow("random part one long") << ".show.tsn.Ab3dE6gH9jK2x.saving" << saving << false;
+        QTest::newRow("not a letter or digit") << ".show.tsn.Ab3dE6gH9j-2.saving" << saving << false;
+        QTest::newRow("a letter beyond ASCII") << QString::fromUtf8(".show.tsn.Ab3dE6gH9j\xc3\xa9" "2.saving") << saving << false;
+        QTest::newRow("another file's") << ".other.tsn.Ab3dE6gH9jK2.saving" << saving << false;
+        QTest::newRow("not hidden") << "show.tsn.Ab3dE6gH9jK2.saving" << saving << false;
+        QTest::newRow("the kind not last") << ".show.tsn.Ab3dE6gH9jK2.saving~" << saving << false;
+        QTest::newRow("the wrong kind") << ".show.tsn.Ab3dE6gH9jK2.saving" << QStringLiteral("backup") << false;
+    }
+
+    void temporaryNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, temporary);
+        QCOMPARE(SafeSaveFile::isTemporaryName(name, QStringLiteral("show.tsn"), kind), temporary);
+    }
+
+    // No two saves take the same name, and none is the old fixed one.
+    void temporaryNamesAreFresh()
+    {
+        SafeSaveFile::setUnnamedTemporaryAllowed(false);
+        const QString target = path(QStringLiteral("show.tsn"));
+        QSet<QString> names;
+        for (int i = 0; i < 20; ++i) {
+            SafeSaveFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QString name = QFileInfo(file.temporaryPath()).fileName();
+            QVERIFY2(SafeSaveFile::isTemporaryName(name, QStringLiteral("show.tsn")), qPrintable(name));
+            QVERIFY(name != QStringLiteral(".show.tsn.saving"));
+            names.insert(name);
+            QVERIFY(file.commit());
+        }
+        QCOMPARE(names.size(), 20);
     }
 
     void replacesWholeAndKeepsTheMode_data()
@@ -175,7 +216,9 @@ private Q_SLOTS:
         const QString target = path(QStringLiteral("show.tsn"));
         writeFile(target, "old");
         const QStringList lookalikes{QStringLiteral("show.tsn.XyZ123"), QStringLiteral(".show.tsn.saving.1"),
-                                     QStringLiteral("show.tsn.saving"), QStringLiteral(".other.tsn.saving")};
+                                     QStringLiteral("show.tsn.saving"), QStringLiteral(".other.tsn.saving"),
+                                     QStringLiteral(".show.tsn.Ab3dE6gH9jK.saving"),
+                                     QStringLiteral(".other.tsn.Ab3dE6gH9jK2.saving")};
         for (const QString &name : lookalikes)
             writeFile(path(name), name.toUtf8());
         const QStringList before = entries();
@@ -191,22 +234,93 @@ private Q_SLOTS:
         });
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         QCOMPARE(readFile(target), QByteArray("old"));
-        QStringList expected = before;
-        if (leftover) {
-            expected << QStringLiteral(".show.tsn.saving");
-            expected.sort();
-        }
+        const QStringList left = temporaries();
+        QCOMPARE(left.size(), leftover ? 1 : 0);
+        QStringList expected = before + left;
+        expected.sort();
         QCOMPARE(entries(), expected);
 
-        // The next save starts over: what is under the name now is its own, still empty.
+        // The next save starts over: what a killed one left is gone, its own is still empty.
         SafeSaveFile next(target);
         QVERIFY(next.open(QIODevice::WriteOnly));
-        QCOMPARE(entries(), unnamedTemporary ? before : expected);
-        QCOMPARE(readFile(path(QStringLiteral(".show.tsn.saving"))), QByteArray());
+        QCOMPARE(temporaries().size(), unnamedTemporary ? 0 : 1);
+        QVERIFY(left.isEmpty() || !temporaries().contains(left.first()));
+        if (!unnamedTemporary)
+            QCOMPARE(readFile(next.temporaryPath()), QByteArray());
         QVERIFY(next.commit());
         QCOMPARE(entries(), before);
         for (const QString &name : lookalikes)
             QCOMPARE(readFile(path(name)), name.toUtf8());
+    }
+
+    // What a killed save of the older fixed name left goes too, and a reader of the file
+    // removes the same; a save still running keeps its own.
+    void abandonedTemporariesRemovedForAReader()
+    {
+        SafeSaveFile::setUnnamedTemporaryAllowed(false);
+        const QString target = path(QStringLiteral("show.tsn"));
+        writeFile(target, "old");
+        writeFile(path(QStringLiteral(".show.tsn.saving")), "older scheme");
+        writeFile(path(QStringLiteral(".show.tsn.Zz9Yy8Xx7Ww6.saving")), "killed");
+        writeFile(path(QStringLiteral(".show.tsn.Zz9Yy8Xx7Ww6.backup")), "another kind");
+        SafeSaveFile running(path(QStringLiteral("other.tsn")), target);
+        QVERIFY(running.open(QIODevice::WriteOnly));
+        const QString runningName = QFileInfo(running.temporaryPath()).fileName();
+        QVERIFY(SafeSaveFile::removeAbandoned(target));
+        QStringList expected{QStringLiteral(".show.tsn.Zz9Yy8Xx7Ww6.backup"), runningName, QStringLiteral("show.tsn")};
+        expected.sort();
+        QCOMPARE(entries(), expected);
+        QVERIFY(SafeSaveFile::removeAbandoned(target, QStringLiteral("backup")));
+        QCOMPARE(entries(), (QStringList{runningName, QStringLiteral("show.tsn")}));
+        running.cancelWriting();
+        QCOMPARE(entries(), QStringList{QStringLiteral("show.tsn")});
+    }
+
+    void ownerOnly_data()
+    {
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("given");
+        QTest::newRow("new file") << -1 << -1 << -1;
+        QTest::newRow("existing 0644") << 0644 << -1 << -1;
+        QTest::newRow("existing 0640") << 0640 << -1 << -1;
+        QTest::newRow("existing 0666") << 0666 << -1 << -1;
+        QTest::newRow("existing 0600") << 0600 << -1 << -1;
+        QTest::newRow("copy of a 0644 file") << -1 << 0644 << -1;
+        QTest::newRow("given 0644") << -1 << -1 << 0644;
+    }
+
+    // Under the usual umask: the new file and its temporary are 0600 whatever they follow.
+    void ownerOnly()
+    {
+        QFETCH(int, existing);
+        QFETCH(int, model);
+        QFETCH(int, given);
+        SafeSaveFile::setUnnamedTemporaryAllowed(false);
+        const mode_t previousMask = ::umask(022);
+        const auto restore = qScopeGuard([previousMask] { ::umask(previousMask); });
+        const QString target = path(QStringLiteral("show.tsn"));
+        if (existing >= 0) {
+            writeFile(target, "old");
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(existing)), 0);
+        }
+        const QString source = path(QStringLiteral("source.tsn"));
+        if (model >= 0) {
+            writeFile(source, "source");
+            QCOMPARE(::chmod(QFile::encodeName(source).constData(), mode_t(model)), 0);
+        }
+        SafeSaveFile file(target);
+        file.setOwnerOnly(true);
+        if (model >= 0)
+            file.setModel(source);
+        if (given >= 0)
+            file.setPermissions(mode_t(given));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(modeOf(file.temporaryPath()), mode_t(0600));
+        QCOMPARE(file.write("new"), qint64(3));
+        QVERIFY(file.commit());
+        QCOMPARE(modeOf(target), mode_t(0600));
+        QCOMPARE(readFile(target), QByteArray("new"));
     }
 
     // Two saves of one file at once: the second is refused while the first runs, and the first
@@ -234,7 +348,8 @@ private Q_SLOTS:
         {
             SafeSaveFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(entries(), QStringList{QStringLiteral(".show.tsn.saving")});
+            QCOMPARE(entries(), QStringList{QFileInfo(file.temporaryPath()).fileName()});
+            QCOMPARE(temporaries().size(), 1);
         }
         QCOMPARE(entries(), QStringList());
         SafeSaveFile file(target);
@@ -250,6 +365,17 @@ private:
         QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         names.sort();
         return names;
+    }
+
+    // The names of the target show.tsn's temporaries in the folder.
+    QStringList temporaries() const
+    {
+        QStringList found;
+        for (const QString &name : entries()) {
+            if (SafeSaveFile::isTemporaryName(name, QStringLiteral("show.tsn")))
+                found << name;
+        }
+        return found;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

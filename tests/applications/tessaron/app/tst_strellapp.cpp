@@ -144,8 +144,8 @@ private Q_SLOTS:
     void killedSavesKeepEveryBackup_data();
     void killedSavesKeepEveryBackup();
     void backupsAreFilesOfTheirOwn();
-    void backupKeepsTheFileMode_data();
-    void backupKeepsTheFileMode();
+    void locationFilesAreTheOwnersOnly_data();
+    void locationFilesAreTheOwnersOnly();
     void killedSaveLeavesNothingTheNextSaveKeeps_data();
     void killedSaveLeavesNothingTheNextSaveKeeps();
     void failedSaveSaysSoOnce_data();
@@ -805,35 +805,82 @@ void tst_StrellApp::backupsAreFilesOfTheirOwn()
     }
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(backup).constData(), &info), 0);
-    QCOMPARE(int(info.st_mode & 07777), 0640);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
     QCOMPARE(int(info.st_nlink), 1);
     QCOMPARE(readAll(backup), before);
 }
 
-void tst_StrellApp::backupKeepsTheFileMode_data()
+void tst_StrellApp::locationFilesAreTheOwnersOnly_data()
 {
+    QTest::addColumn<QString>("save");
     QTest::addColumn<int>("mode");
-    QTest::newRow("0600") << 0600;
-    QTest::newRow("0640") << 0640;
+    QTest::newRow("first save") << QStringLiteral("first") << -1;
+    QTest::newRow("Save As New") << QStringLiteral("as new") << -1;
+    QTest::newRow("Save As New of a 0644 file") << QStringLiteral("as new") << 0644;
+    QTest::newRow("Save with a backup of a 0600 file") << QStringLiteral("backup") << 0600;
+    QTest::newRow("Save with a backup of a 0640 file") << QStringLiteral("backup") << 0640;
+    QTest::newRow("Save with a backup of a 0644 file") << QStringLiteral("backup") << 0644;
 }
 
-void tst_StrellApp::backupKeepsTheFileMode()
+// Under the usual umask a location, its backup and the temporary of its save are readable by
+// their owner only, and a file the umask or the user left open to others is narrowed to that.
+void tst_StrellApp::locationFilesAreTheOwnersOnly()
 {
+    QFETCH(QString, save);
     QFETCH(int, mode);
+    const mode_t previousMask = ::umask(022);
+    const auto restore = qScopeGuard([previousMask] {
+        ::umask(previousMask);
+        SafeSaveFile::setTestHook(nullptr);
+    });
+    static QStringList temporaryModes;
+    static QString watched;
+    temporaryModes.clear();
+    watched = QFileInfo(m_dir.path()).absoluteFilePath();
+    SafeSaveFile::setTestHook([](SafeSaveFile::TestPoint point, const QString &target) {
+        const QFileInfo info(target);
+        if (point != SafeSaveFile::TestPoint::Rename || info.absolutePath() != watched)
+            return;
+        const QDir folder = info.absoluteDir();
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            struct stat made;
+            if ((SafeSaveFile::isTemporaryName(name, info.fileName())
+                 || SafeSaveFile::isTemporaryName(name, QStringLiteral("show.tsn"), QStringLiteral("backup")))
+                && ::stat(QFile::encodeName(folder.filePath(name)).constData(), &made) == 0)
+                temporaryModes << QStringLiteral("%1 %2").arg(name).arg(made.st_mode & 07777, 0, 8);
+        }
+    });
+    auto modeOf = [](const QString &file) {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+
     saveNewLocation(QStringLiteral("show.tsn"));
     const QString file = path(QStringLiteral("show.tsn"));
-    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
-    m_app->backups = 1;
-    m_app->setModifiedState(true);
-    QVERIFY(m_app->saveProject());
-
-    const QStringList backups = folderEntries().filter(datedBackup(QStringLiteral("show")));
-    QCOMPARE(backups.size(), 1);
-    struct stat info;
-    QCOMPARE(::stat(QFile::encodeName(path(backups.first())).constData(), &info), 0);
-    QCOMPARE(int(info.st_mode & 07777), mode);
-    QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
-    QCOMPARE(int(info.st_mode & 07777), mode);
+    QCOMPARE(modeOf(file), 0600);
+    if (mode >= 0)
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+    temporaryModes.clear();
+    QString written = file;
+    if (save == QLatin1String("as new")) {
+        written = path(QStringLiteral("copy.tsn"));
+        m_chooser->answers << QStringList{written};
+        m_app->saveProjectAsNew();
+        QCOMPARE(m_app->filePath(), written);
+    } else if (save == QLatin1String("backup")) {
+        m_app->backups = 1;
+        m_app->setModifiedState(true);
+        QVERIFY(m_app->saveProject());
+        const QStringList backups = folderEntries().filter(datedBackup(QStringLiteral("show")));
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(modeOf(path(backups.first())), 0600);
+    }
+    QCOMPARE(modeOf(written), 0600);
+    QVERIFY(save == QLatin1String("first") || !temporaryModes.isEmpty());
+    for (const QString &temporary : qAsConst(temporaryModes))
+        QVERIFY2(temporary.endsWith(QLatin1String(" 600")), qPrintable(temporary));
+    if (save == QLatin1String("backup"))
+        QCOMPARE(temporaryModes.size(), 2);
 }
 
 void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps_data()
@@ -864,7 +911,8 @@ void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps()
     const QString file = path(QStringLiteral("show.tsn"));
     const QStringList lookalikes{QStringLiteral("show.tsn.AbC123"), QStringLiteral("show.tsn.saving"),
                                  QStringLiteral(".show.tsn.saving~"), QStringLiteral(".other.tsn.saving"),
-                                 QStringLiteral(".show.tsn.backup.old")};
+                                 QStringLiteral(".show.tsn.backup.old"), QStringLiteral(".show.tsn.AbC123dEf45.saving"),
+                                 QStringLiteral(".other.tsn.AbC123dEf456.saving")};
     for (const QString &name : lookalikes)
         writeBytes(path(name), name.toUtf8());
     const QStringList entriesBefore = allEntries();
@@ -879,7 +927,10 @@ void tst_StrellApp::killedSaveLeavesNothingTheNextSaveKeeps()
     QVERIFY2(killed(status), qPrintable(QString::number(status)));
     QCOMPARE(readAll(file), before);
     QStringList left = allEntries();
-    left.removeOne(QStringLiteral(".show.tsn.saving"));
+    const QStringList temporaries = left.filter(QRegularExpression(QStringLiteral("^\\.show\\.tsn\\.[A-Za-z0-9]{12}\\.saving$")));
+    QCOMPARE(temporaries.size(), unnamedTemporary && !atRename ? 0 : 1);
+    for (const QString &name : temporaries)
+        left.removeOne(name);
     QCOMPARE(left, entriesBefore);
 
     if (thenOpen) {
