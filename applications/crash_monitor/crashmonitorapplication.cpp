@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <semaphore.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -164,9 +165,15 @@ void CrashMonitorApplication::launched()
         qDebug("Log directory doesn't exist, creating");
         qDebug(QDir().mkpath(folder) ? "creation succeeded" : "failed to make log directory");
     }
-    m_logFile.setFileName(folder + QStringLiteral("/crash_monitor.log"));
-    // Appended to: a second monitor (of a start refused later, say) never cuts another's lines.
-    if (m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Rewritten at each start, for its owner's eyes only. Every line still goes to the end: a
+    // monitor that runs on from an earlier start adds its lines after this one's, leaving no
+    // hole where it would have written.
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/crash_monitor.log"));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && (::fchmod(fd, 0600) != 0 || !m_logFile.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                                                               QFileDevice::AutoCloseHandle)))
+        ::close(fd);
+    if (m_logFile.isOpen()) {
         m_log.setDevice(&m_logFile);
         log(QStringLiteral("Crash Monitor started ") + QDateTime::currentDateTime().toString(Qt::TextDate));
     } else {

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Q_INIT_RESOURCE declares a function and so cannot sit in a namespace.
@@ -113,8 +114,7 @@ OrvikCrashReporterApplication::~OrvikCrashReporterApplication()
     }
     if (m_dumpLock >= 0)
         ::close(m_dumpLock);
-    if (m_slotLock >= 0)
-        ::close(m_slotLock);
+    releaseScreenSlots();
     m_dialog.reset();
     if (!m_projectCopy.isEmpty())
         QFile::remove(m_projectCopy);
@@ -262,26 +262,71 @@ QPoint OrvikCrashReporterApplication::dialogPosition(const QRect &available, con
     return QPoint(x, y);
 }
 
+namespace {
+
+constexpr int ScreenSlots = 32;
+
+QByteArray screenSlotPath(const QString &folder, int slot)
+{
+    return QFile::encodeName(folder + QStringLiteral("/reporter-place-%1.lock").arg(slot));
+}
+
+// Whether the lock taken on fd is still on the file under path: the last reporter to end
+// removes the files no reporter holds, and one that opened it just before holds a lock on
+// nothing.
+bool stillNamed(int fd, const QByteArray &path)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
 int OrvikCrashReporterApplication::takeScreenSlot()
 {
     if (m_slot >= 0)
         return m_slot;
-    constexpr int Slots = 32;
     const QString folder = CrashHandover::privateFolder();
-    for (int slot = 0; !folder.isEmpty() && slot < Slots; ++slot) {
-        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/reporter-place-%1.lock").arg(slot));
+    int retries = 4;
+    for (int slot = 0; !folder.isEmpty() && slot < ScreenSlots; ++slot) {
+        const QByteArray path = screenSlotPath(folder, slot);
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
             m_slotLock = fd;
             m_slot = slot;
             return slot;
         }
         ::close(fd);
+        // Removed under this reporter's hand: the slot is free again.
+        if (::access(path.constData(), F_OK) != 0 && retries-- > 0)
+            --slot;
     }
     m_slot = 0;
     return m_slot;
+}
+
+void OrvikCrashReporterApplication::releaseScreenSlots()
+{
+    if (m_slotLock < 0)
+        return;
+    ::close(m_slotLock);
+    m_slotLock = -1;
+    m_slot = -1;
+    // Each reporter removes the places nobody holds, so the last one leaves none.
+    const QString folder = CrashHandover::privateFolder();
+    for (int slot = 0; !folder.isEmpty() && slot < ScreenSlots; ++slot) {
+        const QByteArray path = screenSlotPath(folder, slot);
+        const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 void OrvikCrashReporterApplication::placeDialog()

@@ -71,6 +71,8 @@ public:
     // The first place no other running reporter holds (a flock in the private folder), kept
     // until this program ends; 0 when none can be taken.
     int takeScreenSlot();
+    // Gives this reporter's place up and removes the place files no reporter holds.
+    void releaseScreenSlots();
     // Moves the dialog to its slot's place on its screen.
     void placeDialog();
 

@@ -131,7 +131,7 @@ private Q_SLOTS:
     void badProcessIdExitsWithMinusOne();
     void withoutReporterTheDumpIsDeleted();
     void chattyReporterIsRecognised();
-    void secondStartAppendsToTheLog();
+    void secondStartRewritesTheLog();
     void withoutMonitorTheProgramRunsOn();
     void handlerWritesTheDumpWithoutAnswer_data();
     void handlerWritesTheDumpWithoutAnswer();
@@ -579,8 +579,8 @@ void tst_CrashMonitor::chattyReporterIsRecognised()
     QFile::remove(reporterNotes().value(1));
 }
 
-// Each start appends to the log: a second monitor never cuts what another one wrote.
-void tst_CrashMonitor::secondStartAppendsToTheLog()
+// Each start rewrites the log, which only its owner may read, whatever mode it had.
+void tst_CrashMonitor::secondStartRewritesTheLog()
 {
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
@@ -589,13 +589,17 @@ void tst_CrashMonitor::secondStartAppendsToTheLog()
         QVERIFY(log.open(QIODevice::Append));
         log.write("Left from the first run\n");
     }
+    QCOMPARE(::chmod(QFile::encodeName(logPath()).constData(), 0644), 0);
     QVERIFY(runProgram(m_withReporter, QStringLiteral("exit")).code == 0);
-    QVERIFY(waitFor([this] { return logLines().count(QStringLiteral("Exited")) == 2; }, LogBoundMs,
-                    QStringLiteral("the second monitor's end in the log")));
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
     const QStringList lines = logLines();
-    QVERIFY(lines.contains(QStringLiteral("Left from the first run")));
-    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 2);
-    QVERIFY(lines.indexOf(QStringLiteral("Left from the first run")) < lines.lastIndexOf(QRegularExpression(QStringLiteral("Crash Monitor started .*"))));
+    QVERIFY2(!lines.contains(QStringLiteral("Left from the first run")), qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.filter(QStringLiteral("Crash Monitor started ")).size(), 1);
+    QVERIFY(lines.first().startsWith(QStringLiteral("Crash Monitor started ")));
+    QCOMPARE(lines.count(QStringLiteral("Exited")), 1);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(logPath()).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
 }
 
 void tst_CrashMonitor::withoutMonitorTheProgramRunsOn()

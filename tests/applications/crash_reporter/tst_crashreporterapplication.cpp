@@ -107,6 +107,7 @@ private Q_SLOTS:
     void dialogPosition_data();
     void dialogPosition();
     void secondReporterOpensApart();
+    void placesGoWithTheLastReporter();
     void handoverPathChecks_data();
     void handoverPathChecks();
     void savedReport_data();
@@ -279,6 +280,33 @@ void tst_CrashReporterApplication::secondReporterOpensApart()
     QVERIFY(available.contains(dialog->frameGeometry()));
     QVERIFY(dialog->frameGeometry().topLeft() != firstPlace.topLeft());
     dialog->hide();
+}
+
+// A reporter that ends removes the place files nobody holds: what a crashed one left and its own,
+// never a running one's; so the last to end leaves none.
+void tst_CrashReporterApplication::placesGoWithTheLastReporter()
+{
+    const QDir folder(CrashHandover::privateFolder());
+    auto places = [&folder] { return folder.entryList({QStringLiteral("reporter-place-*.lock")}, QDir::Files | QDir::Hidden, QDir::Name); };
+    const QByteArray first = QFile::encodeName(folder.filePath(QStringLiteral("reporter-place-0.lock")));
+    const int other = ::open(first.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(other >= 0);
+    auto release = qScopeGuard([other] { ::close(other); });
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("reporter-place-5.lock")), QByteArray()));
+    const int slot = app()->takeScreenSlot();
+    QVERIFY(slot >= 1);
+    QVERIFY(places().contains(QStringLiteral("reporter-place-%1.lock").arg(slot)));
+
+    app()->releaseScreenSlots();
+    QCOMPARE(places(), QStringList{QStringLiteral("reporter-place-0.lock")});
+
+    // The other one ends first now: this one is the last.
+    release.dismiss();
+    ::close(other);
+    QCOMPARE(app()->takeScreenSlot(), 0);
+    app()->releaseScreenSlots();
+    QCOMPARE(places(), QStringList());
 }
 
 void tst_CrashReporterApplication::identityFromTheRecord()
