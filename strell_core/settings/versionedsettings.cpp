@@ -1,8 +1,10 @@
 #include "settings/versionedsettings.h"
 
+#include "settings/settingsfilecheck.h"
 #include "streams/productconstants.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,41 @@ const QString ClearKey = QStringLiteral("ClearSettingsOnStartup");
 
 std::mutex g_instanceMutex;
 std::unique_ptr<VersionedSettings> g_instance;
+
+std::mutex g_setAsideMutex;
+std::vector<VersionedSettings::SetAside> g_setAside;
+
+// The folder of the user's and of the system's stores, from a store of names nobody uses, so that
+// no file of ours is opened before it is checked.
+QString storeRoot(QSettings::Scope scope)
+{
+    const QSettings probe(QSettings::NativeFormat, scope, QStringLiteral(".velmora-settings-probe"), QStringLiteral("probe"));
+    return QFileInfo(QFileInfo(probe.fileName()).absolutePath()).absolutePath();
+}
+
+// Checks the store's files as QSettings will read them; false when a fallback file is damaged.
+bool checkStoreFiles(const QString &organisation, const QString &application)
+{
+    const QString user = storeRoot(QSettings::UserScope);
+    const QString system = storeRoot(QSettings::SystemScope);
+    const QString own = user + QLatin1Char('/') + organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
+    const SettingsFileCheck::Outcome outcome = SettingsFileCheck::check(own, true);
+    if (!outcome.keptAs.isEmpty()) {
+        std::lock_guard<std::mutex> guard(g_setAsideMutex);
+        g_setAside.push_back({own, outcome.keptAs});
+    }
+    bool sound = true;
+    const QStringList fallbacks{user + QLatin1Char('/') + organisation + QStringLiteral(".conf"),
+                                system + QLatin1Char('/') + organisation + QLatin1Char('/') + application + QStringLiteral(".conf"),
+                                system + QLatin1Char('/') + organisation + QStringLiteral(".conf")};
+    for (const QString &fallback : fallbacks) {
+        if (SettingsFileCheck::check(fallback, false).state != SettingsFileCheck::State::Sound)
+            sound = false;
+    }
+    if (!sound)
+        qWarning().noquote() << QStringLiteral("Settings of %1: the organisation's and the system's settings files are not read.").arg(own);
+    return sound;
+}
 
 bool hasNumbers(const SoftwareVersion &v)
 {
@@ -42,9 +79,11 @@ QString VersionedSettings::applicationName()
 
 VersionedSettings::VersionedSettings(const SoftwareVersion &version, QObject *parent)
     : QObject(parent)
+    , m_fallbacksSound(checkStoreFiles(organisationName(), applicationName()))
     , m_settings(organisationName(), applicationName())
     , m_version(version)
 {
+    m_settings.setFallbacksEnabled(m_fallbacksSound);
     if (!version.isEmpty())
         m_group = version.toString(true);
     restrictToOwner();
@@ -75,6 +114,12 @@ void VersionedSettings::releaseInstance()
     }
     if (released)
         released->sync();
+}
+
+std::vector<VersionedSettings::SetAside> VersionedSettings::setAsideFiles()
+{
+    std::lock_guard<std::mutex> guard(g_setAsideMutex);
+    return g_setAside;
 }
 
 void VersionedSettings::restrictToOwner()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 // The settings store with one group per software version ("2.7.7/Some/Key"), so versions
 // installed side by side keep apart. A key the running version lacks is looked up in older
@@ -24,6 +25,11 @@
 // instance() is the program-wide store of the running version. It is made on first use and,
 // when an application object exists then, written out and destroyed by that object's
 // destructor (releaseInstance() does the same earlier); no thread may use it after that.
+//
+// Before QSettings reads the store, SettingsFileCheck reads it within bounds: a damaged value is
+// taken out (the key reads as its default), and a file that cannot be read at all is set aside
+// (setAsideFiles() tells the shell, which tells the user). Damage in a fallback file (the
+// organisation's or the system's) is not mended; those files are then not consulted.
 //
 // Threads: every member locks the object's mutex, so one store may be read and written from
 // several threads. Each call stands alone: a read and a later write are not one step.
@@ -65,6 +71,15 @@ public:
     // Where the store lies on disk, for texts that tell a user what to edit.
     QString fileName() const;
 
+    struct SetAside
+    {
+        QString file;
+        QString keptAs;
+    };
+    // The settings files that could not be read when a store was made, and the names they were
+    // set aside under, in the order found.
+    static std::vector<SetAside> setAsideFiles();
+
     static QString organisationName();
     static QString applicationName();
 
@@ -76,6 +91,8 @@ private:
     // Guards m_settings; the rest is fixed after construction. A standard mutex, so that the
     // thread sanitizer sees it.
     mutable std::mutex m_mutex;
+    // Checked before m_settings reads anything.
+    bool m_fallbacksSound;
     QSettings m_settings;
     SoftwareVersion m_version;
     QString m_group;

@@ -755,8 +755,23 @@ void TessaronApp::applicationStarted(ProgressReporter *)
         notification.type = 2;
         NotificationController::postNotification(notification);
     });
+    postSetAsideSettingsNotices();
     createSyncAction();
     setLanguage(VeskPreferences::instance()->value(VeskPreferences::Language).toString());
+}
+
+void TessaronApp::postSetAsideSettingsNotices()
+{
+    for (const VersionedSettings::SetAside &aside : VersionedSettings::setAsideFiles()) {
+        Notification notification;
+        notification.text = [aside] {
+            return tr("The settings file %1 could not be read. It was set aside as %2, and Tessaron started with the default settings.")
+                .arg(QDir::toNativeSeparators(aside.file), QFileInfo(aside.keptAs).fileName());
+        };
+        notification.secondText = [] { return QString(); };
+        notification.type = 2;
+        NotificationController::postNotification(notification);
+    }
 }
 
 ArchiveProject *TessaronApp::createProject(bool keepWorkingFolder)

@@ -168,6 +168,8 @@ private:
     void onLaunched(const ApplicationLaunchedEvent &event);
     void runLaunchDialog();
     void createSyncAction();
+    // Tells the user of each settings file that could not be read and was set aside.
+    void postSetAsideSettingsNotices();
     void installPrompts();
     void uninstallPrompts();
     void writeCrashRecord();

@@ -4183,6 +4183,10 @@ change the port configured for the sync server in Preferences.</source>
         <source>The crash monitor stopped; Tessaron writes crash reports itself from now on.</source>
         <translation>崩溃监视程序已停止；此后由 Tessaron 自行写入崩溃报告。</translation>
     </message>
+    <message>
+        <source>The settings file %1 could not be read. It was set aside as %2, and Tessaron started with the default settings.</source>
+        <translation>无法读取设置文件 %1。它已另存为 %2，Tessaron 已使用默认设置启动。</translation>
+    </message>
 </context>
 <context>
     <name>TessaronGui</name>

@@ -1,4 +1,5 @@
 #include "settings/preferences.h"
+#include "settings/settingsfilecheck.h"
 #include "settings/storedwindowgeometry.h"
 #include "settings/versionedsettings.h"
 
@@ -25,6 +26,25 @@ const SoftwareVersion Running(2, 7, 7, 0);
 QSettings rawStore()
 {
     return QSettings(QStringLiteral("Velmora Ruvudeva"), QStringLiteral("Tessaron"));
+}
+
+// Writes the store's file as bytes, with a time of its own so that Qt's cache of settings files
+// reads it afresh.
+void writeStoreFile(const QByteArray &text)
+{
+    static qint64 written = 0;
+    const QString path = rawStore().fileName();
+    QFile::remove(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), qint64(text.size()));
+    QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1'500'000'000 + ++written), QFileDevice::FileModificationTime));
+}
+
+QByteArray readStoreFile()
+{
+    QFile file(rawStore().fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class DisplayPreferences : public Preferences
@@ -279,6 +299,172 @@ private Q_SLOTS:
         // Clearing without a version group leaves the versions' groups alone.
         QVERIFY(!rawStore().contains(QStringLiteral("Loose")));
         QCOMPARE(rawStore().value(QStringLiteral("2.7.0/K")).toInt(), 1);
+    }
+
+    // Every kind of stored value whose size or depth lies: the store starts, the key reads as its
+    // default, the log names the file and the key, and the file keeps everything else.
+    void damagedValuesFallBackToTheirDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("problem");
+
+        const QByteArray claimsAll = "\\x7f\\xff\\xff\\xff";
+        QTest::newRow("list of 2^31 - 1 entries") << "k=@Variant(\\0\\0\\0\\t" + claimsAll + ")" << "k" << "entries";
+        QTest::newRow("map") << "k=@Variant(\\0\\0\\0\\b" + claimsAll + ")" << "k" << "entries";
+        QTest::newRow("hash") << "k=@Variant(\\0\\0\\0\\x1c" + claimsAll + ")" << "k" << "entries";
+        QTest::newRow("text list") << "k=@Variant(\\0\\0\\0\\v" + claimsAll + ")" << "k" << "entries";
+        QTest::newRow("byte array list") << "k=@Variant(\\0\\0\\0\\x31" + claimsAll + ")" << "k" << "entries";
+        QTest::newRow("text") << QByteArray("k=@Variant(\\0\\0\\0\\n\\0\\x10\\0\\0)") << "k" << "text of 1048576 bytes";
+        QTest::newRow("text of an odd length") << QByteArray("k=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x3\\0\\x61\\0)") << "k" << "odd";
+        QTest::newRow("byte array") << "k=@Variant(\\0\\0\\0\\f" + claimsAll + ")" << "k" << "bytes";
+        QTest::newRow("bit array") << QByteArray("k=@Variant(\\0\\0\\0\\r\\xff\\xff\\xff\\xfe)") << "k" << "ends inside";
+        QTest::newRow("address") << "k=@Variant(\\0\\0\\0\\x11" + claimsAll + ")" << "k" << "bytes";
+        QTest::newRow("number cut short") << QByteArray("k=@Variant(\\0\\0\\0\\x2\\0\\0)") << "k" << "ends inside";
+        QTest::newRow("list in a list in a list") << "k=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(40) + "\\0\\0\\0\\x2\\0\\0\\0\\x1)" << "k" << "deeper";
+        QTest::newRow("too many entries") << "k=@Variant(\\0\\0\\0\\v\\0\\x1\\x86\\xa1" + QByteArray("\\0\\0\\0\\0").repeated(100'001) + ")" << "k" << "more than 100000";
+        QTest::newRow("type registered by name") << QByteArray("k=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\bGradient)") << "k" << "Gradient";
+        QTest::newRow("picture") << QByteArray("k=@Variant(\\0\\0\\0\\x46\\0\\0\\0\\0)") << "k" << "QImage";
+        QTest::newRow("regular expression") << QByteArray("k=@Variant(\\0\\0\\0\\x1b\\0\\0\\0\\0)") << "k" << "QRegExp";
+        QTest::newRow("date and time in a zone") << QByteArray("k=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x84\\xe3\\0\\xa8\\x88\\x88\\x3)") << "k" << "time zone";
+        QTest::newRow("in a list of values") << "k=1, @Variant(\\0\\0\\0\\t" + claimsAll + "), 2" << "k" << "entries";
+        QTest::newRow("quoted, in a group") << "[Mail]\nk=\"@Variant(\\0\\0\\0\\t" + claimsAll + ")\"" << "Mail/k" << "entries";
+        QTest::newRow("in a list inside a map") << "k=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\x61\\0\\0\\0\\t" + claimsAll + ")" << "k" << "entries";
+    }
+
+    void damagedValuesFallBackToTheirDefaults()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, key);
+        QFETCH(QString, problem);
+        writeStoreFile("[2.7.7]\nbefore=kept\n[General]\n" + line + "\n[2.7.7]\nafter=kept too\n");
+        const QString file = rawStore().fileName();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Settings file %1: the value of %2 is damaged \\(.*%3.*\\); it takes its default\\.$")
+                                                                  .arg(QRegularExpression::escape(file), QRegularExpression::escape(key), QRegularExpression::escape(problem))));
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(QStringLiteral("before")).toString(), QStringLiteral("kept"));
+        QCOMPARE(settings.value(QStringLiteral("after")).toString(), QStringLiteral("kept too"));
+        QSettings raw = rawStore();
+        QCOMPARE(raw.value(key, QStringLiteral("default")), QVariant(QStringLiteral("default")));
+        QVERIFY(!readStoreFile().contains(line.mid(line.lastIndexOf('\n') + 1)));
+        QVERIFY(VersionedSettings::setAsideFiles().empty());
+        // The next start finds nothing more to mend.
+        VersionedSettings next(Running);
+        QCOMPARE(next.value(QStringLiteral("after")).toString(), QStringLiteral("kept too"));
+    }
+
+    // What the programs store, and every type walked, reads back as it was written, the file
+    // untouched.
+    void soundValuesAreKept_data()
+    {
+        QTest::addColumn<QVariant>("value");
+
+        QTest::newRow("time") << QVariant(QTime(23, 59, 58, 7));
+        QTest::newRow("local date and time") << QVariant(QDateTime(QDate(2026, 12, 25), QTime(20, 0)));
+        QTest::newRow("date and time in UTC") << QVariant(QDateTime(QDate(2026, 12, 25), QTime(20, 0), Qt::UTC));
+        QTest::newRow("date and time at an offset") << QVariant(QDateTime(QDate(2026, 12, 25), QTime(20, 0), Qt::OffsetFromUTC, 3600));
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 25));
+        QTest::newRow("texts") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b,c")});
+        QTest::newRow("nested lists and maps")
+            << QVariant(QVariantList{1, QVariantMap{{QStringLiteral("k"), QVariantList{2.5, QStringLiteral("x")}}}, QVariantList{}});
+        QTest::newRow("hash") << QVariant(QVariantHash{{QStringLiteral("k"), QByteArray("\0\1", 2)}});
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\xff", 2));
+        QTest::newRow("bits") << QVariant(QBitArray(13, true));
+        QTest::newRow("address") << QVariant(QUrl(QStringLiteral("https://example.com/a b")));
+        QTest::newRow("rectangle") << QVariant(QRectF(0.5, 1, 2, 3));
+        QTest::newRow("size") << QVariant(QSizeF(1.5, 2));
+        QTest::newRow("point") << QVariant(QPointF(-1, 2));
+        QTest::newRow("line") << QVariant(QLine(1, 2, 3, 4));
+        QTest::newRow("uuid") << QVariant(QUuid::createUuidV5(QUuid(), QStringLiteral("settings")));
+        QTest::newRow("character") << QVariant(QChar(0x4e2d));
+        QTest::newRow("small number") << QVariant::fromValue<float>(1.5f);
+        QTest::newRow("short number") << QVariant::fromValue<short>(-3);
+        QTest::newRow("long number") << QVariant::fromValue<long>(5);
+        QTest::newRow("character number") << QVariant::fromValue<char>('c');
+        QTest::newRow("locale") << QVariant(QLocale(QLocale::Chinese, QLocale::China));
+        QTest::newRow("nothing") << QVariant::fromValue(QVariantList{QVariant()});
+    }
+
+    void soundValuesAreKept()
+    {
+        QFETCH(QVariant, value);
+        {
+            QSettings raw = rawStore();
+            raw.setValue(QStringLiteral("2.7.7/Kept"), value);
+        }
+        const QByteArray written = readStoreFile();
+        QVERIFY(written.contains("Kept="));
+        QVERIFY(SettingsFileCheck::damagedValues(written).isEmpty());
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(QStringLiteral("Kept")), value);
+        QCOMPARE(readStoreFile(), written);
+    }
+
+    // A file that cannot be read at all is set aside under another name; the store starts empty,
+    // writes a new file and says which file it set aside.
+    void unreadableFileIsSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("larger than a settings file") << "large";
+    }
+
+    void unreadableFileIsSetAside()
+    {
+        QFETCH(QString, kind);
+        const QString path = rawStore().fileName();
+        const QString keptAs = path + QStringLiteral(".damaged");
+        QFile::remove(path);
+        QDir(keptAs).removeRecursively();
+        QFile::remove(keptAs);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            writeStoreFile("[2.7.7]\nk=1\n" + QByteArray(int(SettingsFileCheck::MaximumFileBytes), ';'));
+        const std::size_t before = VersionedSettings::setAsideFiles().size();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Settings file %1 cannot be read: .*; it is kept as %2 and the defaults are used\\.$")
+                                                                  .arg(QRegularExpression::escape(path), QRegularExpression::escape(keptAs))));
+        {
+            VersionedSettings settings(Running);
+            QCOMPARE(settings.value(QStringLiteral("k"), 7).toInt(), 7);
+            settings.setValue(QStringLiteral("k"), 8);
+        }
+        const std::vector<VersionedSettings::SetAside> setAside = VersionedSettings::setAsideFiles();
+        QCOMPARE(setAside.size(), before + 1);
+        QCOMPARE(setAside.back().file, path);
+        QCOMPARE(setAside.back().keptAs, keptAs);
+        QVERIFY(QFileInfo::exists(keptAs));
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(rawStore().value(QStringLiteral("2.7.7/k")).toInt(), 8);
+        QDir(keptAs).removeRecursively();
+        QFile::remove(keptAs);
+    }
+
+    // The organisation's file is not the program's to mend: left as it is, and not consulted.
+    void damagedFallbackIsLeftAndNotRead()
+    {
+        const QString organisationFile = QFileInfo(rawStore().fileName()).absolutePath() + QStringLiteral(".conf");
+        const QByteArray damaged = "[2.7.7]\nshared=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\nother=1\n";
+        {
+            QFile file(organisationFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        rawStore().setValue(QStringLiteral("2.7.7/own"), 2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the value of 2.7.7/shared is damaged")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("settings files are not read")));
+        VersionedSettings settings(Running);
+        QCOMPARE(settings.value(QStringLiteral("own")).toInt(), 2);
+        QVERIFY(!settings.value(QStringLiteral("other")).isValid());
+        QFile file(organisationFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+        file.close();
+        QVERIFY(QFile::remove(organisationFile));
     }
 
     void makeKey()

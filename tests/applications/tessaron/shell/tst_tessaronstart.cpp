@@ -562,6 +562,53 @@ private:
     QElapsedTimer m_waited;
 };
 
+// From the launch dialog of a real start: prints every notification posted so far
+// ("notice:<type>|<text>"), opens a new location, prints what the shown window's notice line says
+// ("shown:<visible>|<text>"), shoots the window and leaves.
+class NoticeReporter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *dialog = qobject_cast<LaunchDialog *>(watched); dialog && !m_dialogSeen) {
+            m_dialogSeen = true;
+            QTimer::singleShot(0, dialog, [dialog] {
+                for (int id = 0; id <= NotificationController::latestId(); ++id) {
+                    const std::shared_ptr<Notification> notice = NotificationController::notification(id);
+                    if (notice)
+                        printLine(QStringLiteral("notice:%1|%2").arg(notice->type).arg(notice->text ? notice->text() : QString()));
+                }
+                useFreeSyncPort();
+                dialog->onNewClicked();
+            });
+        } else if (auto *window = qobject_cast<VeskWindow *>(watched); window && !m_windowSeen) {
+            m_windowSeen = true;
+            QTimer::singleShot(0, window, [window] {
+                NoticeBar *bar = window->noticeBar();
+                const bool visible = bar && window->isVisible() && bar->isVisible() && !bar->visibleRegion().isEmpty();
+                const auto *text = bar ? bar->findChild<QLabel *>(QStringLiteral("noticeText")) : nullptr;
+                printLine(QStringLiteral("shown:%1|%2").arg(visible).arg(text ? text->text() : QString()));
+                shoot(window, QStringLiteral("settings-set-aside"));
+                TessaronApp::instance()->setModifiedState(false);
+                StrellApp::instance()->exitApplication();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_dialogSeen = false;
+    bool m_windowSeen = false;
+};
+
+void reportNoticesOfMainStart()
+{
+    static NoticeReporter reporter;
+    qApp->installEventFilter(&reporter);
+}
+
 void killMonitorsOfMainStart()
 {
     static MonitorKiller killer;
@@ -596,6 +643,11 @@ int runRole(int argc, char **argv)
         // Through the program's own entry, which makes the crash client before the application.
         ChildArguments arguments(argc, argv, 3);
         qAddPreRoutine(watchMainStart);
+        return startProgram(arguments);
+    }
+    if (role == "main-notices") {
+        ChildArguments arguments(argc, argv, 3);
+        qAddPreRoutine(reportNoticesOfMainStart);
         return startProgram(arguments);
     }
     if (role == "main-kill-monitors") {
@@ -724,6 +776,91 @@ private Q_SLOTS:
     // A monitor killed while the program runs is replaced, and the program says so once, in a
     // notification and no box, in the user's language; a replacement killed in turn is replaced
     // again without a second notice.
+    // A damaged value in the settings file no longer stops the program: the real start runs, the
+    // log names the file and the key, and the file keeps its other keys.
+    void damagedSettingsValueFallsBackAtARealStart_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+
+        QTest::newRow("list of 2^31 - 1 entries") << QByteArray("k=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("map") << QByteArray("k=@Variant(\\0\\0\\0\\b\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("text list") << QByteArray("k=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("text") << QByteArray("k=@Variant(\\0\\0\\0\\n\\x7f\\xff\\xff\\xfe)");
+        QTest::newRow("byte array") << QByteArray("k=@Variant(\\0\\0\\0\\f\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("list in a list in a list")
+            << QByteArray("k=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(20000) + ")");
+        QTest::newRow("type registered by name") << QByteArray("k=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\bGradient)");
+        QTest::newRow("date and time in a zone")
+            << QByteArray("k=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x84\\xe3\\0\\xa8\\x88\\x88\\x3)");
+    }
+
+    void damagedSettingsValueFallsBackAtARealStart()
+    {
+        QFETCH(QByteArray, line);
+        const QString path = m_home.filePath(QStringLiteral("config/Velmora Ruvudeva/Tessaron.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(line + "\nkept=1\n");
+        }
+        const Run run = runChild({QStringLiteral("main-record-exit")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.errors.contains(QStringLiteral("Settings file %1: the value of k is damaged").arg(path)), qPrintable(run.errors.left(4000)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray kept = file.readAll();
+        QVERIFY(!kept.contains("k=@"));
+        QVERIFY(kept.contains("kept=1"));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".damaged")));
+    }
+
+    // A settings file that cannot be read at all is set aside, and the main window's notice line
+    // says so, in both languages' texts.
+    void unreadableSettingsFileIsSetAsideWithANotice_data()
+    {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("larger than a settings file") << "large";
+    }
+
+    void unreadableSettingsFileIsSetAsideWithANotice()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_home.filePath(QStringLiteral("config/Velmora Ruvudeva/Tessaron.conf"));
+        const QString keptAs = path + QStringLiteral(".damaged");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2 * 1024 * 1024, ';'));
+        }
+        const Run run = runChild({QStringLiteral("main-notices")});
+        const QString notice = QStringLiteral("The settings file %1 could not be read. It was set aside as Tessaron.conf.damaged, "
+                                              "and Tessaron started with the default settings.")
+                                   .arg(path);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.lines.contains(QStringLiteral("notice:2|") + notice), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY2(run.lines.contains(QStringLiteral("shown:1|") + notice), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY(QFileInfo::exists(keptAs));
+        QVERIFY(QFileInfo(path).isFile());
+        // The next start finds its new file and says nothing.
+        const Run next = runChild({QStringLiteral("main-notices")});
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(!next.lines.join(QLatin1Char('\n')).contains(QStringLiteral("could not be read")), qPrintable(next.lines.join(QLatin1Char('\n'))));
+        QDir(keptAs).removeRecursively();
+        QFile::remove(keptAs);
+        QFile::remove(path);
+    }
+
     void monitorThatDiesIsReplacedAndToldOnce()
     {
         const Run run = runChild({QStringLiteral("main-kill-monitors")});
