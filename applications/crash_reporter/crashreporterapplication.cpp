@@ -14,6 +14,7 @@
 #include "settings/versionedsettings.h"
 #include "utils/messageprompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -131,6 +132,11 @@ QString OrvikCrashReporterApplication::senderAddress(const QString &domain)
 QString OrvikCrashReporterApplication::reportFailedText()
 {
     return tr("Failed to save the crash report.");
+}
+
+QString OrvikCrashReporterApplication::reportNotSavedText(const QString &path, const QString &reason)
+{
+    return tr("%1 could not be saved: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 bool OrvikCrashReporterApplication::event(QEvent *event)
@@ -373,9 +379,11 @@ QString OrvikCrashReporterApplication::crashReportFileName() const
     return CrashReport::fileName(m_identity, m_dumpPath);
 }
 
-bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destination, QString *error)
+bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destination, QString *error,
+                                                         QString *userReason)
 {
     QString reason;
+    QString why = tr("The details of the crashed program are missing.");
     bool built = false;
     if (!m_record) {
         reason = QStringLiteral("Error: cannot access shared memory segment");
@@ -394,27 +402,41 @@ bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destinat
             parts.projectCopyPath = m_projectCopy;
             parts.projectEntryName = CrashReport::projectEntryName(m_identity, m_dumpPath);
         }
-        built = CrashReport::buildFile(parts, destination, &reason);
+        built = CrashReport::buildFile(parts, destination, &reason, &why);
     }
     if (!built)
         qDebug("%s", qPrintable(reason));
     if (error)
         *error = reason;
+    if (userReason)
+        *userReason = built ? QString() : why;
     return built;
 }
 
 void OrvikCrashReporterApplication::saveCrashReport()
 {
+    const FileDialogSetting setting{QStringLiteral("File/LastCrashReport"), QStandardPaths::DocumentsLocation, QString()};
+    VersionedSettings *settings = VersionedSettings::instance();
+    const QVariant lastSaved = settings->value(setting.key, QVariant(), false);
     int result = SaveFileCancelled;
-    const QString path = getSaveFileNameRemembered(
-        activeWindow(), tr("Choose a location for the crash report"), tr("Crash report"),
-        QStringLiteral("cdp"), crashReportFileName(),
-        FileDialogSetting{QStringLiteral("File/LastCrashReport"), QStandardPaths::DocumentsLocation, QString()},
-        AskBeforeOverwriting | CheckReplaceable, &result);
+    const QString path = getSaveFileNameRemembered(activeWindow(), tr("Choose a location for the crash report"),
+                                                   tr("Crash report"), QStringLiteral("cdp"), crashReportFileName(),
+                                                   setting, AskBeforeOverwriting | CheckReplaceable, &result);
     if (result == SaveFileCancelled || result == SaveFileDeclined)
         return;
-    if (result != SaveFileUsable || path.isEmpty() || !buildCrashReportFile(path))
-        MessagePrompt::show(activeWindow(), tr("Crash Reporter"), reportFailedText(), QString());
+    QString reason;
+    if (result == SaveFileUsable && !path.isEmpty() && buildCrashReportFile(path, nullptr, &reason))
+        return;
+    // The chooser remembered where this one failed: the next opens where a report was saved.
+    const QString attempted = path.isEmpty() ? settings->value(setting.key, QVariant(), false).toString() : path;
+    if (lastSaved.isValid())
+        settings->setValue(setting.key, lastSaved);
+    else
+        settings->remove(setting.key);
+    if (reason.isEmpty())
+        reason = tr("Its folder cannot be written to.");
+    MessagePrompt::show(activeWindow(), MessagePrompt::Icon::Warning, tr("Crash Reporter"), reportFailedText(),
+                        reportNotSavedText(attempted, reason));
 }
 
 void OrvikCrashReporterApplication::emailCrashReport()

@@ -48,10 +48,13 @@ public:
     // The fixed From address of the sending domain.
     static QString senderAddress(const QString &domain);
     static QString reportFailedText();
+    // Names the report that was not saved and why.
+    static QString reportNotSavedText(const QString &path, const QString &reason);
 
     QString crashReportFileName() const;
-    // Builds a report of what the dialog holds now; false with the reason (on the debug output).
-    bool buildCrashReportFile(const QString &destination, QString *error = nullptr);
+    // Builds a report of what the dialog holds now; false with the reason (on the debug output,
+    // and in the user's language in userReason).
+    bool buildCrashReportFile(const QString &destination, QString *error = nullptr, QString *userReason = nullptr);
     // Reads the hand-over file named on the command line (and deletes it when it passed the
     // path checks); the dump is kept only when it passes its own. An offered dump is one a later
     // start of the program found unreported: the record names that program, not the crashed one.

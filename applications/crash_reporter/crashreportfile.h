@@ -21,7 +21,9 @@ struct FileParts
 // entries in the order dump, "report.xml", project copy. Every step is checked: a missing
 // dump, a description that cannot be written, an archive that does not open, an entry that is
 // not added, an archive that does not close, and a file that is not committed each fail with
-// the reason, and leave a file already at the destination as it was.
-bool buildFile(const FileParts &parts, const QString &destination, QString *error = nullptr);
+// the reason, and leave a file already at the destination as it was. error gets the line for
+// the debug output, userReason the reason in the user's language.
+bool buildFile(const FileParts &parts, const QString &destination, QString *error = nullptr,
+               QString *userReason = nullptr);
 
 } // namespace CrashReport

@@ -853,6 +853,17 @@ Remove the address if no controller is routed.</source>
     </message>
 </context>
 <context>
+    <name>CrashReport</name>
+    <message>
+        <source>The report could not be put together.</source>
+        <translation>无法生成报告。</translation>
+    </message>
+    <message>
+        <source>The crash dump is missing.</source>
+        <translation>崩溃转储文件丢失。</translation>
+    </message>
+</context>
+<context>
     <name>CrashReportDialog</name>
     <message>
         <source>The application</source>
@@ -1981,6 +1992,18 @@ Do you wish to continue?</source>
     <message>
         <source>Message send failed</source>
         <translation>消息发送失败</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: %2</source>
+        <translation>无法保存 %1：%2</translation>
+    </message>
+    <message>
+        <source>The details of the crashed program are missing.</source>
+        <translation>缺少崩溃程序的详细信息。</translation>
+    </message>
+    <message>
+        <source>Its folder cannot be written to.</source>
+        <translation>无法写入其所在的文件夹。</translation>
     </message>
 </context>
 <context>

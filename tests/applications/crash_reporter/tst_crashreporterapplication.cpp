@@ -36,6 +36,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void sendInProgressShowsAndTheDialogCloses();
     void failures_data();
     void failures();
+    void failedSaveNamesTheFileAndTheReason();
     void mailServiceNotSet_data();
     void mailServiceNotSet();
 
@@ -658,6 +660,8 @@ void tst_CrashReporterApplication::failures()
         dialog->saveButton->click();
         QCOMPARE(prompt.shown.size() >= 1, true);
         QCOMPARE(prompt.shown.last().text, OrvikCrashReporterApplication::reportFailedText());
+        QVERIFY2(prompt.shown.last().informativeText.startsWith(destination + QStringLiteral(" could not be saved: ")),
+                 qPrintable(prompt.shown.last().informativeText));
     }
     QCOMPARE(readAll(destination), previous);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(destination).fileName()});
@@ -674,6 +678,44 @@ void tst_CrashReporterApplication::failures()
     QCOMPARE(m_server->requests.size(), requests);
     QVERIFY(dialog->emailButton->isEnabled());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A report that cannot be saved says which file and why, and the next Save Report opens where
+// one was last saved, not where this one failed.
+void tst_CrashReporterApplication::failedSaveNamesTheFileAndTheReason()
+{
+    STRELL_REQUIRE_UNPRIVILEGED();
+    CrashReportDialog *dialog = openDialog();
+    const QString good = m_destination + QStringLiteral("/saved here");
+    const QString closed = m_destination + QStringLiteral("/not writable");
+    QVERIFY(QDir().mkpath(good));
+    QVERIFY(QDir().mkpath(closed));
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    auto reopen = qScopeGuard([closed] {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const QString saved = good + QLatin1Char('/') + app()->crashReportFileName();
+    const QString refused = closed + QLatin1Char('/') + app()->crashReportFileName();
+    QFile::remove(saved);
+    ScriptedFileChooser chooser;
+    chooser.answers << QStringList{saved} << QStringList{refused} << QStringList();
+    RecordingPrompt prompt;
+    dialog->saveButton->click();
+    QVERIFY(prompt.shown.isEmpty());
+    QVERIFY(QFileInfo::exists(saved));
+
+    dialog->saveButton->click();
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown.first().text, OrvikCrashReporterApplication::reportFailedText());
+    QCOMPARE(prompt.shown.first().icon, MessagePrompt::Icon::Warning);
+    QCOMPARE(prompt.shown.first().informativeText,
+             OrvikCrashReporterApplication::reportNotSavedText(refused, QString::fromLocal8Bit(strerror(EACCES))));
+    QVERIFY(!QFileInfo::exists(refused));
+
+    dialog->saveButton->click();
+    QCOMPARE(chooser.shown.size(), 3);
+    QCOMPARE(chooser.shown.at(1).startPath, saved);
+    QCOMPARE(chooser.shown.at(2).startPath, saved);
 }
 
 void tst_CrashReporterApplication::mailServiceNotSet_data()
