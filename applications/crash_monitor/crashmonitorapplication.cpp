@@ -88,9 +88,12 @@ CrashMonitorApplication::CrashMonitorApplication(int &argc, char **argv)
     // The start-up semaphore's name follows when the client made one.
     if (arguments.size() == 3 || arguments.size() == 4) {
         m_processId = leadingNumber(arguments.at(1));
-        qDebug("Got processId %lld", static_cast<long long>(m_processId));
         m_key = QString::fromLatin1(argv[2]);
+#ifndef NDEBUG
+        // Notes for developers; a release build writes nothing on a normal start.
+        qDebug("Got processId %lld", static_cast<long long>(m_processId));
         qDebug("Got key \"%s\"", qPrintable(m_key));
+#endif
         if (arguments.size() == 4)
             m_readyName = QString::fromLatin1(argv[3]);
     } else {
@@ -159,7 +162,9 @@ bool CrashMonitorApplication::event(QEvent *event)
 
 void CrashMonitorApplication::launched()
 {
+#ifndef NDEBUG
     qDebug("Application launched event");
+#endif
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir(folder).exists()) {
         qDebug("Log directory doesn't exist, creating");

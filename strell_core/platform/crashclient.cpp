@@ -477,12 +477,15 @@ void CrashClient::start()
         m_handlersInstalled = true;
         prepareThread();
     }
+#ifndef NDEBUG
+    // A note for developers (and the tests that wait for it); a release build starts quietly.
     if (m_active)
         writeDebuggerOutput("Registered with crash dump server\n");
     else if (ownDumps)
         writeDebuggerOutput("Internal crash dump generation\n");
     else
         writeDebuggerOutput("No crash dump generation\n");
+#endif
 }
 
 bool CrashClient::startMonitor(const CrashHandover::Names &names)
