@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <vector>
 
 const QString WorkingFolder::lockFileName = QStringLiteral(".lock");
 
@@ -63,7 +65,11 @@ WorkingFolder::WorkingFolder(bool keepOnClose, quint32 keepCount)
 
 WorkingFolder::~WorkingFolder()
 {
+    // The folder is the new holder's now: it stays where it is, with all that is in it.
+    const bool lost = lockTakenOver();
     releaseLock();
+    if (lost)
+        return;
     if (!m_pendingFolderPath.isEmpty()) {
         if (!m_folderPath.isEmpty() && m_folderPath != m_pendingFolderPath)
             QDir().rename(m_folderPath, m_pendingFolderPath);
@@ -137,9 +143,43 @@ QString WorkingFolder::rootWithSlash() const
     return root;
 }
 
+bool WorkingFolder::tryTakeLock()
+{
+    if (!m_lock->tryLock(0))
+        return false;
+    struct stat info;
+    m_lockLost = ::stat(QFile::encodeName(m_lockPath).constData(), &info) != 0;
+    m_lockDevice = quint64(info.st_dev);
+    m_lockInode = quint64(info.st_ino);
+    return true;
+}
+
+bool WorkingFolder::lockTakenOver() const
+{
+    if (!m_lock || m_lockLost)
+        return m_lockLost;
+    // Our file stays open while we hold it, so its inode cannot pass to a replacement.
+    struct stat info;
+    if (::stat(QFile::encodeName(m_lockPath).constData(), &info) != 0 || quint64(info.st_dev) != m_lockDevice
+        || quint64(info.st_ino) != m_lockInode)
+        m_lockLost = true;
+    return m_lockLost;
+}
+
 void WorkingFolder::releaseLock()
 {
-    m_lock.reset();
+    if (!m_lock)
+        return;
+    if (!lockTakenOver()) {
+        m_lock.reset();
+        return;
+    }
+    // QLockFile lets go only by removing the file of its name, which is now another holder's: its
+    // handle on our replaced file is kept until the process ends instead.
+    static std::mutex retiredLock;
+    static auto *const retired = new std::vector<std::unique_ptr<QLockFile>>;
+    std::lock_guard<std::mutex> guard(retiredLock);
+    retired->push_back(std::move(m_lock));
 }
 
 void WorkingFolder::removeStaleFolders(const QString &root)
@@ -189,10 +229,11 @@ bool WorkingFolder::createAndLock(const QString &folder)
             return false;
         }
     }
-    m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + lockFileName);
+    m_lockPath = folder + QLatin1Char('/') + lockFileName;
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
     // Never steal a lock a running instance holds, however old: only dead holders are stale.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!tryTakeLock()) {
         m_lastError = tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
         m_lock.reset();
         if (!existed)
@@ -204,9 +245,10 @@ bool WorkingFolder::createAndLock(const QString &folder)
 
 WorkingFolder::OpenResult WorkingFolder::lockExisting(const QString &folder)
 {
-    m_lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + lockFileName);
+    m_lockPath = folder + QLatin1Char('/') + lockFileName;
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    if (tryTakeLock())
         return OpenResult::Opened;
     if (!confirmBreakLock()) {
         m_lock.reset();
@@ -215,8 +257,8 @@ WorkingFolder::OpenResult WorkingFolder::lockExisting(const QString &folder)
     // QLockFile refuses to remove a lock file whose holder still has it open; the user has
     // decided the holder is gone, so the file goes in that case too.
     if (!m_lock->removeStaleLockFile())
-        QFile::remove(folder + QLatin1Char('/') + lockFileName);
-    if (m_lock->tryLock(0))
+        QFile::remove(m_lockPath);
+    if (tryTakeLock())
         return OpenResult::Opened;
     m_lastError = tr("The lock couldn't be broken.");
     m_lock.reset();
@@ -314,6 +356,11 @@ WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressRepor
 bool WorkingFolder::save(const QString &path, ProgressReporter *progress)
 {
     m_lastError.clear();
+    // What the folder holds now is the other instance's, and so would be what is written.
+    if (lockTakenOver()) {
+        m_lastError = tr("Another instance broke the lock and has taken the file over.");
+        return false;
+    }
     SafeSaveFile file(path);
     // It holds the whole project, its login hashes too: for its owner's eyes only.
     file.setOwnerOnly(true);

@@ -28,6 +28,11 @@ class QLockFile;
 // was. The file is readable by its owner only (0600), an existing one narrowed to that. Folders are created with mode 0700: they hold the whole project. A file whose archive is
 // damaged, brings its own lock file or expands beyond the package archive's limits is refused,
 // and nothing of it is kept.
+//
+// Another instance may break the lock (when the user says so) and put its own ".lock" in the
+// folder. From then on this object has lost the folder: it never removes that lock file, never
+// moves or removes the folder, and refuses to save, since the folder's content is no longer its
+// own. lockTakenOver() tells the caller, which may still save a copy through another object.
 class WorkingFolder
 {
     Q_DECLARE_TR_FUNCTIONS(WorkingFolder)
@@ -70,6 +75,9 @@ public:
     bool keepOnClose() const { return m_keepOnClose; }
     quint32 keepCount() const { return m_keepCount; }
     bool isLocked() const { return m_lock != nullptr; }
+    // True once the folder's lock file is no longer the one this object made (another instance
+    // broke the lock, or the file went); it stays true.
+    bool lockTakenOver() const;
 
     // The uuid's braced text, and for a file "-" and the MD5 of its path with "/" separators.
     static QString folderName(const QString &path, const QUuid &uuid);
@@ -89,6 +97,7 @@ private:
     OpenResult lockExisting(const QString &folder);
     QString rootWithSlash() const;
     void releaseLock();
+    bool tryTakeLock();
 
     QString m_lastError;
     quint32 m_keepCount;
@@ -97,4 +106,9 @@ private:
     QString m_folderPath;
     QString m_pendingFolderPath;
     std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    // The lock file this object made, by device and inode: a broken lock's replacement is another file.
+    quint64 m_lockDevice = 0;
+    quint64 m_lockInode = 0;
+    mutable bool m_lockLost = false;
 };

@@ -325,6 +325,11 @@ QString StrellApp::text(int id) const
     case 22:
         return tr("The project, %1, is already open. Do you want to lose any changes and revert to the saved version?");
     case 23: return tr("The project %1 was last saved in an old software version (%2).");
+    case 24: return tr("Project taken over");
+    case 25:
+        return tr("Another instance of %1 broke the lock of this project and now uses its file. Saving over it "
+                  "would undo that instance's work.")
+            .arg(QCoreApplication::applicationName());
     default: return QStringLiteral("???");
     }
 }
@@ -392,6 +397,8 @@ void StrellApp::closeCurrentAndNotify()
 
 bool StrellApp::maybeSave()
 {
+    if (m_project && m_project->databaseId() != -1 && m_project->lockTakenOver())
+        return resolveTakeOver(true);
     if (!m_project || m_project->databaseId() == -1 || !m_project->isModified())
         return true;
     const int answer = MessagePrompt::question(activeParent(), text(19), text(20), QString(),
@@ -400,6 +407,22 @@ bool StrellApp::maybeSave()
     if (answer == MessagePrompt::Save)
         return saveProject();
     return answer == MessagePrompt::Discard;
+}
+
+bool StrellApp::resolveTakeOver(bool leaving)
+{
+    // Nothing is written over the other instance's file: the changes can only go to a new one.
+    if (leaving && !m_project->isModified()) {
+        MessagePrompt::show(activeParent(), MessagePrompt::Icon::Information, text(24), text(25), QString());
+        return true;
+    }
+    QStringList choices{text(3)};
+    if (leaving)
+        choices << tr("Discard Changes");
+    const int choice = MessagePrompt::choice(activeParent(), text(24), text(25), choices);
+    if (choice == 0)
+        return saveProjectAsNew();
+    return choice == 1;
 }
 
 StrellApp::RevertResult StrellApp::confirmRevert(const QString &path)
@@ -549,6 +572,12 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
 
     if (progress)
         progress->advance(1);
+    // Broken while the open waited (its login, say), by another instance or another open of
+    // this one: the folder is no longer this open's.
+    if (project->lockTakenOver()) {
+        MessagePrompt::show(activeParent(), title, text(10) + QStringLiteral(": ") + path, text(25));
+        return openFailed(databaseId, previousDefault, progress);
+    }
     if (m_project && m_project->databaseId() != -1) {
         if (progress) {
             progress->setTitle(text(15));
@@ -735,6 +764,8 @@ bool StrellApp::saveProject()
     Q_ASSERT(QThread::currentThread() == m_guiThread);
     if (!m_project || m_project->databaseId() == -1)
         return false;
+    if (m_project->lockTakenOver())
+        return resolveTakeOver(false);
     QString path = m_project->filePath();
     const bool hasFile = !path.isEmpty();
     const unsigned keep = hasFile ? backupsToKeep() : 0;
@@ -812,17 +843,17 @@ bool StrellApp::writeProjectCopy(ArchiveProject *replacement, const QString &pat
     return replacement->save(path, progress);
 }
 
-void StrellApp::saveProjectAsNew()
+bool StrellApp::saveProjectAsNew()
 {
     Q_ASSERT(QThread::currentThread() == m_guiThread);
     if (!m_project || m_project->databaseId() == -1)
-        return;
+        return false;
     const QString suggested = QFileInfo(m_project->filePath()).fileName();
     const QString path =
         getSaveFileNameRemembered(activeParent(), text(16), text(6), fileSuffix(), suggested, projectFileSetting(),
                                   AskBeforeOverwriting | CheckReplaceable, nullptr);
     if (path.isEmpty())
-        return;
+        return false;
 
     std::unique_ptr<ArchiveProject> replacement(createProject(true));
     ProgressReporter *progress = progressReporter();
@@ -840,14 +871,14 @@ void StrellApp::saveProjectAsNew()
             progress->popStage();
         restoreDatabaseFolder(databaseId, databasePath, databaseUuid);
         showArchiveError(text(3), text(17), error);
-        return;
+        return false;
     }
     if (progress)
         progress->popStage();
     if (!written) {
         restoreDatabaseFolder(databaseId, databasePath, databaseUuid);
         showSaveError(path, replacement->lastError());
-        return;
+        return false;
     }
 
     const bool versionChanged = m_project->savedVersion() != SoftwareVersion::current();
@@ -862,6 +893,7 @@ void StrellApp::saveProjectAsNew()
     updateCrashInfo(m_project->folderPath(), m_project->uuid());
     setModifiedState(false);
     previous.reset();
+    return true;
 }
 
 // Writing the copy moved the database to the replacement's folder and uuid. When the copy is
@@ -870,7 +902,8 @@ void StrellApp::saveProjectAsNew()
 void StrellApp::restoreDatabaseFolder(int databaseId, const QString &path, const QUuid &uuid)
 {
     const Archive::Database *database = Archive::database(databaseId);
-    if (!database || path.isEmpty() || database->path() == path)
+    // A folder taken over by another instance is that instance's to write.
+    if (!database || path.isEmpty() || database->path() == path || (m_project && m_project->lockTakenOver()))
         return;
     const QString aside = path + QStringLiteral(".previous");
     QDir(aside).removeRecursively();

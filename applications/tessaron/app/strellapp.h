@@ -94,7 +94,8 @@ public:
     bool openRecentProject(const QString &path);
     void exitApplication();
     bool saveProject();
-    void saveProjectAsNew();
+    // True when the copy was written and is now the open location.
+    bool saveProjectAsNew();
     bool closeProjectAction();
 
     bool maybeSave();
@@ -153,6 +154,9 @@ private:
     void setCurrentDatabase(int databaseId);
     void closeCurrentAndNotify();
     bool confirmUpgradeBackup(const QString &path, const SoftwareVersion &savedVersion);
+    // The open location's lock was broken by another instance; true when its changes went to a
+    // new file, or leaving was chosen and nothing (more) is to be saved.
+    bool resolveTakeOver(bool leaving);
     // One message naming the file and why its save failed; nothing when there is no reason.
     void showSaveError(const QString &path, const QString &reason);
     bool writeProjectCopy(ArchiveProject *replacement, const QString &path, ProgressReporter *progress);

@@ -725,6 +725,11 @@ QString TessaronApp::text(int id) const
     case 21: return tr("Revert location");
     case 22: return tr("The location, %1, is already open. Do you want to lose any changes and revert to the saved version?");
     case 23: return tr("The location %1 was last saved in an old software version (%2).");
+    case 24: return tr("Location taken over");
+    case 25:
+        return tr("Another instance of %1 broke the lock of this location and now uses its file. Saving over it "
+                  "would undo that instance's work.")
+            .arg(applicationName());
     default: return StrellApp::text(id);
     }
 }

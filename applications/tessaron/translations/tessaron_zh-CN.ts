@@ -4006,6 +4006,18 @@ Please contact support if you need to continue using this project.</source>
         <source>Database %1 Array %2 Object %3</source>
         <translation>数据库 %1 数组 %2 对象 %3</translation>
     </message>
+    <message>
+        <source>Project taken over</source>
+        <translation>项目已被接管</translation>
+    </message>
+    <message>
+        <source>Another instance of %1 broke the lock of this project and now uses its file. Saving over it would undo that instance&apos;s work.</source>
+        <translation>%1 的另一个实例解除了此项目的锁定，现在正在使用其文件。覆盖保存将抹去该实例的工作。</translation>
+    </message>
+    <message>
+        <source>Discard Changes</source>
+        <translation>放弃更改</translation>
+    </message>
 </context>
 <context>
     <name>StrellSlider</name>
@@ -4209,6 +4221,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The settings file %1 could not be read. It was set aside as %2, and Tessaron started with the default settings.</source>
         <translation>无法读取设置文件 %1。它已另存为 %2，Tessaron 已使用默认设置启动。</translation>
+    </message>
+    <message>
+        <source>Location taken over</source>
+        <translation>位置已被接管</translation>
+    </message>
+    <message>
+        <source>Another instance of %1 broke the lock of this location and now uses its file. Saving over it would undo that instance&apos;s work.</source>
+        <translation>%1 的另一个实例解除了此位置的锁定，现在正在使用其文件。覆盖保存将抹去该实例的工作。</translation>
     </message>
 </context>
 <context>
@@ -4840,6 +4860,10 @@ to sync simultaneously</source>
     <message>
         <source>Failed to save file. If it already exists, it might not be writable.</source>
         <translation>保存文件失败。如果文件已存在，它可能不可写。</translation>
+    </message>
+    <message>
+        <source>Another instance broke the lock and has taken the file over.</source>
+        <translation>另一个实例解除了锁定并接管了该文件。</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -347,9 +348,9 @@ void tst_WorkingFolder::brokenLockIsTakenOver()
     QFETCH(bool, heldInThisProcess);
     const QString file = makeProjectFile(QStringLiteral("show.tsn"), "v1");
     const QString folder = root() + WorkingFolder::folderName(file, projectId);
-    TestProject first(root());
+    auto first = std::make_unique<TestProject>(root());
     if (heldInThisProcess) {
-        QCOMPARE(first.open(file), WorkingFolder::OpenResult::Opened);
+        QCOMPARE(first->open(file), WorkingFolder::OpenResult::Opened);
     } else {
         // Left by an instance whose process id is alive (here: ours), not held open.
         QVERIFY(QDir().mkpath(folder));
@@ -369,8 +370,23 @@ void tst_WorkingFolder::brokenLockIsTakenOver()
     QVERIFY(second.isLocked());
     QCOMPARE(second.folderPath(), folder);
     QCOMPARE(readFile(folder + QStringLiteral("/content/data.bin")), QByteArray("v1"));
-    if (heldInThisProcess) // the broken holder finds its lock file gone when it lets go
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not remove our own lock file")));
+    QVERIFY(!second.lockTakenOver());
+    if (!heldInThisProcess)
+        return;
+    // The broken holder knows, saves nothing, and on close neither removes the new holder's lock
+    // nor moves the folder to the name a save under another path gave it.
+    QVERIFY(first->lockTakenOver());
+    QVERIFY(!first->save(file));
+    QCOMPARE(first->lastError(), QStringLiteral("Another instance broke the lock and has taken the file over."));
+    first->setFilePath(m_dir->filePath(QStringLiteral("elsewhere.tsn")));
+    const QString pending = first->pendingFolderPath();
+    first.reset();
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/.lock")));
+    QVERIFY(!QFileInfo::exists(pending));
+    QCOMPARE(readFile(folder + QStringLiteral("/content/data.bin")), QByteArray("v1"));
+    TestProject third(root());
+    QCOMPARE(third.open(file), WorkingFolder::OpenResult::LockDeclined);
+    QCOMPARE(third.breakLockAsked, 1);
 }
 
 void tst_WorkingFolder::lockOfADeadProcessIsTakenOver()

@@ -1363,7 +1363,11 @@ void tst_StrellApp::texts_data()
     QTest::newRow("6") << 6 << QStringLiteral("tst_strellapp projects");
     QTest::newRow("12") << 12 << QStringLiteral("The project %2 was saved in a newer version of tst_strellapp.");
     QTest::newRow("23") << 23 << QStringLiteral("The project %1 was last saved in an old software version (%2).");
-    QTest::newRow("24") << 24 << QStringLiteral("???");
+    QTest::newRow("24") << 24 << QStringLiteral("Project taken over");
+    QTest::newRow("25") << 25
+                        << QStringLiteral("Another instance of tst_strellapp broke the lock of this project and now "
+                                          "uses its file. Saving over it would undo that instance's work.");
+    QTest::newRow("26") << 26 << QStringLiteral("???");
     QTest::newRow("-1") << -1 << QStringLiteral("???");
 }
 

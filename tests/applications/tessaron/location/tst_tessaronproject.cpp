@@ -6,8 +6,11 @@
 #include "streams/productconstants.h"
 
 #include "filetesthelpers.h"
+#include "testbudget.h"
 
 #include <QtTest>
+
+#include <memory>
 
 using namespace FileTest;
 
@@ -65,6 +68,80 @@ void fillDatabaseFolder(const QString &workingFolder, const QByteArray &payload)
     writeFile(db + QStringLiteral("/playlist/0-9.tolm"), "parts");
 }
 
+const char InstanceFlag[] = "--other-instance";
+
+// One instance's hold on a location, driven by the steps of a test: "open", "break" (open and
+// answer the lock prompt with Break Lock), "save <payload>" (the payload becomes the database,
+// unless another instance has taken the folder over, as the application checks before it
+// writes), "close" and "exit". Each step answers with one line.
+class Instance
+{
+public:
+    explicit Instance(const QString &file)
+        : m_file(file)
+    {
+    }
+
+    QString step(const QString &line)
+    {
+        const QString command = line.section(QLatin1Char(' '), 0, 0);
+        const QString argument = line.section(QLatin1Char(' '), 1);
+        if (command == QLatin1String("open") || command == QLatin1String("break")) {
+            m_prompt.answer = command == QLatin1String("break");
+            PromptScope scope(&m_prompt);
+            m_project = std::make_unique<TessaronProject>(true);
+            return QString::number(int(m_project->open(m_file)));
+        }
+        if (command == QLatin1String("save") && m_project) {
+            if (!m_project->lockTakenOver())
+                fillDatabaseFolder(m_project->folderPath(), argument.toUtf8());
+            return m_project->save(m_file) ? QStringLiteral("saved") : m_project->lastError();
+        }
+        if (command == QLatin1String("close") || command == QLatin1String("exit")) {
+            m_project.reset();
+            return QStringLiteral("closed");
+        }
+        return QStringLiteral("unknown step ") + line;
+    }
+
+private:
+    QString m_file;
+    RecordingPrompt m_prompt;
+    std::unique_ptr<TessaronProject> m_project;
+};
+
+// The other instance: this program again, in the same home, reading its steps one a line.
+int runOtherInstance(int argc, char **argv, const QString &file)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Instance instance(file);
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QString answer = instance.step(line);
+        out << answer << '\n';
+        out.flush();
+        if (line == QLatin1String("exit"))
+            return 0;
+    }
+    return 0;
+}
+
+// The process id written in the lock file of the folder, 0 when it has none.
+qint64 lockHolder(const QString &folder)
+{
+    const QString lockPath = folder + QLatin1Char('/') + WorkingFolder::lockFileName;
+    if (!QFileInfo::exists(lockPath))
+        return 0;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    QLockFile(lockPath).getLockInfo(&pid, &host, &application);
+    return pid;
+}
+
 } // namespace
 
 class tst_TessaronProject : public QObject
@@ -85,6 +162,8 @@ private Q_SLOTS:
     void gnuTarBehindAHeaderOpens();
     void secondOpenAsksToBreakTheLock_data();
     void secondOpenAsksToBreakTheLock();
+    void brokenLockStaysWithTheInstanceThatBrokeIt_data();
+    void brokenLockStaysWithTheInstanceThatBrokeIt();
     void reopeningClearsTheCachedDatabase();
     void folderTimestampFollowsTheIndexFile();
     void staleCachedLocationsAreRemovedOldestFirst();
@@ -304,8 +383,116 @@ void tst_TessaronProject::secondOpenAsksToBreakTheLock()
                                              "application is editing it."),
                               QStringLiteral("Break Lock")}));
     }
-    if (answer)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not remove our own lock file")));
+    if (answer) {
+        // The broken holder knows it, refuses to save, and lets go of nothing of the new holder's.
+        QVERIFY(first.lockTakenOver());
+        QVERIFY(!second.lockTakenOver());
+        QVERIFY(!first.save(file));
+        QCOMPARE(first.lastError(), QStringLiteral("Another instance broke the lock and has taken the file over."));
+    }
+}
+
+void tst_TessaronProject::brokenLockStaysWithTheInstanceThatBrokeIt_data()
+{
+    // Steps of the test's instance ("test ...") and of another process ("other ..."), each with
+    // the answer it must give; then who holds the lock at the end, what a third open meets, and
+    // the database the file holds.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<int>("thirdOpen");
+    QTest::addColumn<QString>("saved");
+    const QString opened = QString::number(int(WorkingFolder::OpenResult::Opened));
+    const int declined = int(WorkingFolder::OpenResult::LockDeclined);
+    const int free = int(WorkingFolder::OpenResult::Opened);
+    const QString refused = QStringLiteral("Another instance broke the lock and has taken the file over.");
+    QTest::newRow("broken holder closes")
+        << QStringList{"test open=" + opened, "other break=" + opened, "test close=closed", "other save B=saved"}
+        << "other" << declined << "B";
+    QTest::newRow("broken holder saves after the new holder")
+        << QStringList{"test open=" + opened, "other break=" + opened, "other save B=saved", "test save A=" + refused,
+                       "test close=closed"}
+        << "other" << declined << "B";
+    QTest::newRow("broken holder saves first")
+        << QStringList{"test open=" + opened, "other break=" + opened, "test save A=" + refused,
+                       "other save B=saved", "test close=closed"}
+        << "other" << declined << "B";
+    QTest::newRow("new holder closes first")
+        << QStringList{"test open=" + opened, "other break=" + opened, "other close=closed", "test save A=" + refused,
+                       "test close=closed"}
+        << "none" << free << "v1";
+    QTest::newRow("broken holder in the other process closes")
+        << QStringList{"other open=" + opened, "test break=" + opened, "other close=closed", "test save T=saved"}
+        << "test" << declined << "T";
+    QTest::newRow("broken holder in the other process saves and exits")
+        << QStringList{"other open=" + opened, "test break=" + opened, "other save O=" + refused,
+                       "other exit=closed"}
+        << "test" << declined << "v1";
+    QTest::newRow("broken holder's open is abandoned and opened again")
+        << QStringList{"other open=" + opened, "test break=" + opened, "other close=closed",
+                       "other open=" + QString::number(declined), "other exit=closed"}
+        << "test" << declined << "v1";
+}
+
+void tst_TessaronProject::brokenLockStaysWithTheInstanceThatBrokeIt()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, holder);
+    QFETCH(int, thirdOpen);
+    QFETCH(QString, saved);
+    const QString file = saveNewLocation(QStringLiteral("lobby.tsn"), "v1");
+    const QString folder = TessaronProject(true).cacheRoot() + WorkingFolder::folderName(file, locationId);
+
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(InstanceFlag), file});
+    QVERIFY2(other.waitForStarted(TestBudget::leftMs(30000)), "the other instance did not start");
+    const auto ended = qScopeGuard([&other] {
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished(TestBudget::leftMs(30000));
+        }
+    });
+    Instance mine(file);
+    for (const QString &step : qAsConst(steps)) {
+        const QString who = step.section(QLatin1Char(' '), 0, 0);
+        const QString command = step.section(QLatin1Char(' '), 1).section(QLatin1Char('='), 0, 0);
+        const QString expected = step.section(QLatin1Char('='), 1);
+        QString answer;
+        if (who == QLatin1String("test")) {
+            answer = mine.step(command);
+        } else {
+            other.write(command.toUtf8() + '\n');
+            while (!other.canReadLine() && other.waitForReadyRead(TestBudget::leftMs(30000))) {
+            }
+            QVERIFY2(other.canReadLine(), qPrintable(QStringLiteral("no answer of the other instance to ") + command));
+            answer = QString::fromUtf8(other.readLine()).trimmed();
+        }
+        QVERIFY2(answer == expected, qPrintable(step + QStringLiteral(" answered ") + answer));
+    }
+
+    const qint64 expectedHolder = holder == QLatin1String("other")  ? other.processId()
+                                  : holder == QLatin1String("test") ? QCoreApplication::applicationPid()
+                                                                    : 0;
+    QCOMPARE(lockHolder(folder), expectedHolder);
+    {
+        RecordingPrompt prompt;
+        PromptScope scope(&prompt);
+        TessaronProject third(true);
+        QCOMPARE(int(third.open(file)), thirdOpen);
+        QCOMPARE(prompt.asked.value(0), thirdOpen == int(WorkingFolder::OpenResult::LockDeclined)
+                                            ? QStringLiteral("Location is locked")
+                                            : QString());
+    }
+    // The folder is still whole for its holder.
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/archive.suld/misc.tolm")));
+    other.closeWriteChannel();
+    QVERIFY2(other.waitForFinished(TestBudget::leftMs(30000)), "the other instance did not end");
+    QCOMPARE(other.exitCode(), 0);
+    int exitCode = -1;
+    const QString content = runShell(QStringLiteral("tail -c +23 '%1' | tar -xzOf - archive.suld/misc.tolm").arg(file),
+                                     &exitCode);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(content, saved);
 }
 
 void tst_TessaronProject::reopeningClearsTheCachedDatabase()
@@ -432,5 +619,13 @@ void tst_TessaronProject::modifiedAndUuidHooksFireOnChangeOnly()
     QCOMPARE(project.databaseId(), 3);
 }
 
-QTEST_GUILESS_MAIN(tst_TessaronProject)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], InstanceFlag) == 0)
+        return runOtherInstance(argc, argv, QString::fromUtf8(argv[2]));
+    QCoreApplication app(argc, argv);
+    tst_TessaronProject test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_tessaronproject.moc"

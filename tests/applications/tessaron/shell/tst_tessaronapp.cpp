@@ -4,6 +4,7 @@
 // segment made as the crash client would, and what a close leaves behind. One application
 // object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
+#include "location/breaklockprompt.h"
 #include "location/tessaronproject.h"
 #include "locationfile.h"
 #include "app/clipboard.h"
@@ -420,6 +421,8 @@ private Q_SLOTS:
     void backupsToKeep();
     void chooseLocationFile();
     void saveAsNewWritesACopy();
+    void brokenLockIsNotSavedOver_data();
+    void brokenLockIsNotSavedOver();
     void eventRouting_data();
     void eventRouting();
     void changedProjectsPrompt_data();
@@ -1153,8 +1156,11 @@ void tst_TessaronApp::locationTexts_data()
         "Revert location",
         "The location, %1, is already open. Do you want to lose any changes and revert to the saved version?",
         "The location %1 was last saved in an old software version (%2).",
+        "Location taken over",
+        "Another instance of Tessaron broke the lock of this location and now uses its file. Saving over it would "
+        "undo that instance's work.",
     };
-    for (int id = 0; id < 24; ++id)
+    for (int id = 0; id < int(std::size(texts)); ++id)
         QTest::addRow("%d", id) << id << QString::fromLatin1(texts[id]);
 }
 
@@ -1164,7 +1170,7 @@ void tst_TessaronApp::locationTexts()
     QFETCH(QString, text);
     QCOMPARE(app()->text(id), text);
     // Ids beyond the table are the core's.
-    QCOMPARE(app()->text(24 + id), app()->StrellApp::text(24 + id));
+    QCOMPARE(app()->text(26 + id), app()->StrellApp::text(26 + id));
 }
 
 void tst_TessaronApp::fileHooks()
@@ -1263,6 +1269,109 @@ void tst_TessaronApp::saveAsNewWritesACopy()
     QCOMPARE(Archive::objectCount(Panorama, Archive::defaultDatabase()), panoramas);
     QVERIFY(!app()->project()->isModified());
     QVERIFY(prompt.questions.isEmpty());
+}
+
+void tst_TessaronApp::brokenLockIsNotSavedOver_data()
+{
+    // What the user does after another instance broke the open location's lock, and the answer to
+    // the question that follows (-1 Cancel, 0 Save As, 1 Discard).
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<bool>("stillOpen");
+    const QString saveAs = QStringLiteral("Save Location As New...");
+    const QString both = saveAs + QStringLiteral("|Discard Changes");
+    QTest::newRow("save, cancelled") << "save" << true << -1 << saveAs << false << true;
+    QTest::newRow("save, saved as new") << "save" << true << 0 << saveAs << true << true;
+    QTest::newRow("close, cancelled") << "close" << true << -1 << both << false << true;
+    QTest::newRow("close, discarded") << "close" << true << 1 << both << true << false;
+    QTest::newRow("close, saved as new") << "close" << true << 0 << both << true << false;
+    QTest::newRow("close, nothing to save") << "close" << false << -1 << QString() << true << false;
+    QTest::newRow("new, discarded") << "new" << true << 1 << both << true << true;
+}
+
+void tst_TessaronApp::brokenLockIsNotSavedOver()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(QString, offered);
+    QFETCH(bool, done);
+    QFETCH(bool, stillOpen);
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    const QString path = m_files.filePath(QStringLiteral("taken.tsn"));
+    const QString copy = m_files.filePath(QStringLiteral("taken copy.tsn"));
+    QFile::remove(path);
+    QFile::remove(copy);
+    {
+        ScriptedFileChooser chooser;
+        chooser.answers = {{path}};
+        QVERIFY(app()->newProject());
+        QVERIFY(app()->saveProject());
+        app()->closeProject(nullptr);
+    }
+    QVERIFY(app()->openProject(path, nullptr, nullptr));
+    const QString folder = app()->workingFolderPath();
+    const QByteArray saved = FileTest::readFile(path);
+
+    // The other instance, in this process: the lock prompt answered with Break Lock.
+    struct Breaking : BreakLockPrompt
+    {
+        bool askBreakLock(const QString &, const QString &, const QString &, const QString &) override { return true; }
+    } breaking;
+    BreakLockPrompt *installed = TessaronProject::breakLockPrompt();
+    TessaronProject::setBreakLockPrompt(&breaking);
+    TessaronProject other(true);
+    QCOMPARE(other.open(path), WorkingFolder::OpenResult::Opened);
+    TessaronProject::setBreakLockPrompt(installed);
+    app()->setModifiedState(modified);
+
+    RecordingPrompt prompt;
+    prompt.choiceAnswers = {answer};
+    ScriptedFileChooser chooser;
+    chooser.answers = {{copy}};
+    bool result = false;
+    if (action == QLatin1String("save"))
+        result = app()->saveProject();
+    else if (action == QLatin1String("close"))
+        result = app()->closeProjectAction();
+    else
+        result = app()->newProject();
+
+    QCOMPARE(result, done);
+    if (offered.isEmpty()) {
+        QVERIFY(prompt.choices.isEmpty());
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown[0].icon, MessagePrompt::Icon::Information);
+    } else {
+        QCOMPARE(prompt.choices.size(), 1);
+        QCOMPARE(prompt.choices[0].title, QStringLiteral("Location taken over"));
+        QCOMPARE(prompt.choices[0].text,
+                 QStringLiteral("Another instance of Tessaron broke the lock of this location and now uses its file. "
+                                "Saving over it would undo that instance's work."));
+        QCOMPARE(prompt.choices[0].informativeText, offered);
+    }
+    const bool open = app()->project() && app()->project()->databaseId() != -1;
+    QCOMPARE(open, stillOpen);
+    if (answer == 0) {
+        QVERIFY(QFileInfo(copy).isFile());
+        if (stillOpen)
+            QCOMPARE(app()->filePath(), copy);
+    }
+    // Nothing of the other instance's is written over, unlocked or moved.
+    QCOMPARE(FileTest::readFile(path), saved);
+    QVERIFY(!other.lockTakenOver());
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/archive.suld/.vesk_project")));
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    QVERIFY(!other.lockTakenOver());
+    // The launch dialog a close asks for is this test's, not the next one's.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ensureOpen();
 }
 
 void tst_TessaronApp::eventRouting_data()
