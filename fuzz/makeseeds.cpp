@@ -109,6 +109,8 @@
 #include "streams/textoutstream.h"
 #include "streams/textstreamnames.h"
 
+#include "coredumpbytes.h"
+
 #include <limits>
 
 #include <QBuffer>
@@ -1563,6 +1565,21 @@ void mediaDropSeeds()
     writeSeed(QStringLiteral("mediaclipdrop"), QStringLiteral("move-nothing"), QByteArray(1, '\x01') + empty.write());
 }
 
+// A core as the reporter takes it, of the user the target checks for, and two with one thing
+// wrong.
+void coreDumpSeeds()
+{
+    CoreDumpBytes::Shape good;
+    good.owner = 1000;
+    writeSeed(QStringLiteral("coredumpcheck"), QStringLiteral("core"), CoreDumpBytes::bytes(good));
+    CoreDumpBytes::Shape noNote = good;
+    noNote.processNote = false;
+    writeSeed(QStringLiteral("coredumpcheck"), QStringLiteral("no-process-note"), CoreDumpBytes::bytes(noNote));
+    CoreDumpBytes::Shape cut = good;
+    cut.cut = 8;
+    writeSeed(QStringLiteral("coredumpcheck"), QStringLiteral("cut"), CoreDumpBytes::bytes(cut));
+}
+
 void textDictionary()
 {
     QFile file(outputRoot + QStringLiteral("/dict/textstream.dict"));
@@ -1666,6 +1683,7 @@ int main(int argc, char **argv)
     settingsSeeds();
     imageSeeds();
     mediaDropSeeds();
+    coreDumpSeeds();
     textDictionary();
     return 0;
 }

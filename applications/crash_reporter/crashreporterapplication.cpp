@@ -6,6 +6,7 @@
 #include "crash_reporter/projectcopy.h"
 
 #include "gui_kit/themeinstallation.h"
+#include "files/progressreporter.h"
 #include "mail/mailgun.h"
 #include "mail/mailserviceconfig.h"
 #include "platform/crashhandover.h"
@@ -16,9 +17,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -54,6 +57,14 @@ bool isPlainApplicationName(const QString &name)
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-][A-Za-z0-9 _-]*")));
     return pattern.match(name).hasMatch();
+}
+
+// A dump this large takes seconds to pack: the user sees it go and may stop it.
+constexpr qint64 LargeDumpBytes = qint64(32) << 20;
+
+void showPackingProgress(qint64 numerator, qint64 denominator, void *context)
+{
+    static_cast<QProgressDialog *>(context)->setValue(int(denominator > 0 ? numerator * 1000 / denominator : 0));
 }
 
 // The main program's interface language preference: a language code, empty for English.
@@ -155,8 +166,9 @@ void OrvikCrashReporterApplication::startUp()
         return;
     }
     loadHandover(arguments.at(2), arguments.size() >= 4 && arguments.at(3) == QLatin1String("offered"));
-    // Another reporter shows this crash already.
-    if (m_dumpTaken) {
+    // Another reporter shows this crash already, or the file offered is no crash dump: nothing to
+    // report.
+    if (m_dumpTaken || (m_offered && m_dumpPath.isEmpty())) {
         quit();
         return;
     }
@@ -385,6 +397,7 @@ bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destinat
     QString reason;
     QString why = tr("The details of the crashed program are missing.");
     bool built = false;
+    m_buildCancelled = false;
     if (!m_record) {
         reason = QStringLiteral("Error: cannot access shared memory segment");
     } else if (!m_dialog) {
@@ -402,7 +415,28 @@ bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destinat
             parts.projectCopyPath = m_projectCopy;
             parts.projectEntryName = CrashReport::projectEntryName(m_identity, m_dumpPath);
         }
+        std::unique_ptr<QProgressDialog> shown;
+        std::unique_ptr<ProgressReporter> progress;
+        if (QFileInfo(m_dumpPath).size() >= LargeDumpBytes) {
+            // Modal to the report's window: it is repainted while the dump is packed, and no
+            // second save or mail starts meanwhile.
+            shown = std::make_unique<QProgressDialog>(tr("Putting the crash report together..."), tr("Cancel"), 0,
+                                                      1000, m_dialog.get());
+            shown->setObjectName(QStringLiteral("packingProgress"));
+            shown->setWindowTitle(tr("Crash Reporter"));
+            shown->setAccessibleName(tr("Putting the crash report together"));
+            shown->setWindowModality(Qt::WindowModal);
+            shown->setMinimumDuration(0);
+            shown->setAutoClose(false);
+            shown->setAutoReset(false);
+            progress = std::make_unique<ProgressReporter>(&showPackingProgress, nullptr, shown.get());
+            ProgressReporter *cancelled = progress.get();
+            connect(shown.get(), &QProgressDialog::canceled, this, [cancelled] { cancelled->cancel(); });
+            shown->show();
+            parts.progress = progress.get();
+        }
         built = CrashReport::buildFile(parts, destination, &reason, &why);
+        m_buildCancelled = !built && progress && progress->isCancelled();
     }
     if (!built)
         qDebug("%s", qPrintable(reason));
@@ -425,7 +459,8 @@ void OrvikCrashReporterApplication::saveCrashReport()
     if (result == SaveFileCancelled || result == SaveFileDeclined)
         return;
     QString reason;
-    if (result == SaveFileUsable && !path.isEmpty() && buildCrashReportFile(path, nullptr, &reason))
+    if (result == SaveFileUsable && !path.isEmpty()
+        && (buildCrashReportFile(path, nullptr, &reason) || m_buildCancelled))
         return;
     // The chooser remembered where this one failed: the next opens where a report was saved.
     const QString attempted = path.isEmpty() ? settings->value(setting.key, QVariant(), false).toString() : path;
@@ -459,7 +494,14 @@ void OrvikCrashReporterApplication::emailCrashReport()
     QString error;
     const QString report = CrashHandover::dumpFolder() + QLatin1Char('/') + crashReportFileName();
     if (!buildCrashReportFile(report, &error)) {
-        // Nothing is sent for a report that could not be built.
+        // Nothing is sent for a report that could not be built; one the user stopped is no
+        // failure to tell of.
+        if (m_buildCancelled) {
+            removeMailReport();
+            m_sending = false;
+            m_dialog->setSending(false);
+            return;
+        }
         onCrashMailStatus(false);
         return;
     }

@@ -90,6 +90,8 @@ public:
     QString projectCopyPath() const;
     CrashReportDialog *dialog() const { return m_dialog.get(); }
     bool isSending() const { return m_sending; }
+    // Whether the user stopped the last build (the progress shown for a large dump).
+    bool buildCancelled() const { return m_buildCancelled; }
     // For messages sent from now on (tests wait less than the 60 s).
     void setMailTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
@@ -109,6 +111,7 @@ private:
     QDateTime m_crashTime;
     QStringList m_logLines;
     bool m_sending = false;
+    bool m_buildCancelled = false;
     bool m_offered = false;
     // Removed with the dump.
     QString m_projectCopy;

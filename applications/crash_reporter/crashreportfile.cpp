@@ -1,10 +1,12 @@
 #include "crash_reporter/crashreportfile.h"
 
 #include "files/packagearchive.h"
+#include "files/progressreporter.h"
 #include "platform/crashhandover.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -50,13 +52,27 @@ bool buildFile(const FileParts &parts, const QString &destination, QString *erro
                     file.errorString());
     }
     PackageArchive archive;
+    // Each entry weighs its bytes, so a large dump moves the reporter's bar as it is packed.
+    ProgressReporter *progress = parts.progress;
+    if (progress) {
+        const qint64 copy = parts.projectCopyPath.isEmpty() ? 0 : QFileInfo(parts.projectCopyPath).size();
+        progress->pushStage(std::vector<qint64>{qMax<qint64>(1, dump.size()), 1, qMax<qint64>(1, copy)}, 0);
+        archive.setProgress(progress);
+    }
+    const auto popStage = qScopeGuard([progress] {
+        if (progress)
+            progress->popStage();
+    });
     if (!archive.open(PackageArchive::Mode::Write, &file, PackageArchive::Format::TarGzip)) {
         file.cancelWriting();
         return fail(error, QStringLiteral("Error: cannot start the report archive: %1").arg(archive.errorString()), packing);
     }
     auto add = [&](const QString &path, const QString &name) {
-        if (archive.addFile(path, QString(), name))
+        if (archive.addFile(path, QString(), name)) {
+            if (progress)
+                progress->advance(1);
             return true;
+        }
         const QString reason = archive.errorString();
         archive.close();
         // A failed write of the destination shows here as the archive's error.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class ProgressReporter;
+
 namespace CrashReport {
 
 // What goes into one ".cdp" file: the dump, report.xml, and the project copy when there is one.
@@ -15,6 +17,8 @@ struct FileParts
     // Empty when the copy is not included.
     QString projectCopyPath;
     QString projectEntryName;
+    // When set: told of the bytes packed, and its cancel stops the build.
+    ProgressReporter *progress = nullptr;
 };
 
 // Writes the report to destination through QSaveFile, as a gzip-compressed tar of base-named

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
+#include <sys/procfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +53,84 @@ bool checkPlace(const QString &path, bool (*nameTest)(const QString &), QString 
     return isPrivateFolder(folder, error);
 }
 
+#if defined(__x86_64__)
+constexpr quint16 MachineKind = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr quint16 MachineKind = EM_AARCH64;
+#else
+#error "the machine kind of this platform's core files"
+#endif
+
+// A note segment larger than this is no dump this suite writes.
+constexpr qint64 MaximumNotesSize = 64 << 20;
+
+bool readAt(QIODevice &device, qint64 offset, void *data, qint64 size)
+{
+    return offset >= 0 && size >= 0 && offset <= device.size() && size <= device.size() - offset && device.seek(offset)
+           && device.read(static_cast<char *>(data), size) == size;
+}
+
+// The process note among the notes; true with its owner's user id.
+bool processOwner(const QByteArray &notes, uint &owner)
+{
+    qint64 at = 0;
+    const qint64 size = notes.size();
+    while (size - at >= qint64(sizeof(Elf64_Nhdr))) {
+        Elf64_Nhdr head;
+        std::memcpy(&head, notes.constData() + at, sizeof head);
+        at += sizeof head;
+        const qint64 nameSize = (qint64(head.n_namesz) + 3) & ~qint64(3);
+        const qint64 descSize = (qint64(head.n_descsz) + 3) & ~qint64(3);
+        if (nameSize > size - at || descSize > size - at - nameSize)
+            return false;
+        if (head.n_type == NT_PRPSINFO && head.n_namesz == 5 && std::memcmp(notes.constData() + at, "CORE", 5) == 0
+            && head.n_descsz == sizeof(elf_prpsinfo)) {
+            elf_prpsinfo process;
+            std::memcpy(&process, notes.constData() + at + nameSize, sizeof process);
+            owner = process.pr_uid;
+            return true;
+        }
+        at += nameSize + descSize;
+    }
+    return false;
+}
+
 } // namespace
+
+bool isCoreDump(QIODevice &device, uint owner, QString *error)
+{
+    Elf64_Ehdr header;
+    if (!readAt(device, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return fail(error, QStringLiteral("not an ELF file"));
+    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB
+        || header.e_ident[EI_VERSION] != EV_CURRENT || header.e_type != ET_CORE || header.e_machine != MachineKind)
+        return fail(error, QStringLiteral("not a core file of this machine's kind"));
+    if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum == 0 || header.e_phnum == PN_XNUM)
+        return fail(error, QStringLiteral("a core file without its program headers"));
+    const qint64 tableSize = qint64(header.e_phnum) * qint64(sizeof(Elf64_Phdr));
+    if (header.e_phoff > quint64(device.size()) || tableSize > device.size() - qint64(header.e_phoff))
+        return fail(error, QStringLiteral("program headers beyond the end of the file"));
+    for (quint16 i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        if (!readAt(device, qint64(header.e_phoff) + i * qint64(sizeof segment), &segment, sizeof segment))
+            return fail(error, QStringLiteral("program headers beyond the end of the file"));
+        if (segment.p_type != PT_NOTE)
+            continue;
+        if (segment.p_filesz > quint64(MaximumNotesSize) || segment.p_offset > quint64(device.size())
+            || qint64(segment.p_filesz) > device.size() - qint64(segment.p_offset))
+            return fail(error, QStringLiteral("notes beyond the end of the file"));
+        QByteArray notes(int(segment.p_filesz), Qt::Uninitialized);
+        if (!readAt(device, qint64(segment.p_offset), notes.data(), notes.size()))
+            return fail(error, QStringLiteral("notes beyond the end of the file"));
+        uint processUser = 0;
+        if (!processOwner(notes, processUser))
+            continue;
+        if (processUser != owner)
+            return fail(error, QStringLiteral("the core of another user's process"));
+        return true;
+    }
+    return fail(error, QStringLiteral("a core file without a process note"));
+}
 
 Outcome readHandover(const QString &path, CrashHandover::HandoverFile &out, QString *error)
 {
@@ -94,9 +173,23 @@ QString checkedDumpPath(const QString &path, QString *error)
 {
     if (!checkPlace(path, &CrashHandover::isDumpFileName, error))
         return QString();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !isOwnRegularFile(info)) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !isOwnRegularFile(info)) {
+        if (fd >= 0)
+            ::close(fd);
         fail(error, QStringLiteral("%1 is not a regular file of this user").arg(path));
+        return QString();
+    }
+    QFile dump;
+    QString why;
+    if (!dump.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(error, QStringLiteral("cannot read %1").arg(path));
+        return QString();
+    }
+    if (!isCoreDump(dump, ::geteuid(), &why)) {
+        fail(error, QStringLiteral("%1 is no crash dump: %2").arg(path, why));
         return QString();
     }
     return path;

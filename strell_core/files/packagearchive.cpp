@@ -532,20 +532,36 @@ bool PackageArchive::addFile(const QString &path, const QString &parent, const Q
     std::vector<char> &buffer = m_fileBuffer;
     if (buffer.empty())
         buffer.resize(size_t{fileReadSize});
+    // A writer's reporter hears of each file's bytes and may stop it between blocks.
+    if (m_progress)
+        m_progress->pushStage(qMax<qint64>(1, file.size()), 0);
+    auto finish = [this](bool ok) {
+        if (m_progress)
+            m_progress->popStage();
+        return ok;
+    };
     qint64 copied = 0;
     for (;;) {
         const qint64 got = file.read(buffer.data(), qint64(buffer.size()));
         if (got < 0)
-            return false;
+            return finish(false);
         if (got == 0)
             break;
         const la_ssize_t put = archive_write_data(m_handle, buffer.data(), size_t(got));
         if (put < 0 || put != got) {
             rememberError();
-            return false;
+            return finish(false);
         }
         copied += got;
+        if (m_progress) {
+            m_progress->setPosition(copied);
+            if (m_progress->isCancelled()) {
+                m_errorString = QStringLiteral("cancelled");
+                return finish(false);
+            }
+        }
     }
+    finish(true);
     m_bytesWritten += copied;
     m_blockBytes += (copied + m_blockSize - 1) / m_blockSize * m_blockSize;
     return true;

@@ -37,6 +37,8 @@ public:
     PackageArchive(const PackageArchive &) = delete;
     PackageArchive &operator=(const PackageArchive &) = delete;
 
+    // Extraction reports its share of the device; addFile each file's bytes, and stops at a
+    // cancel between blocks ("cancelled").
     void setProgress(ProgressReporter *progress) { m_progress = progress; }
     // Names the target folder keeps for itself: a root entry with one of them is damaged.
     void setReservedNames(const QStringList &names) { m_reservedNames = names; }

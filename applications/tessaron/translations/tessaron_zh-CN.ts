@@ -2005,6 +2005,18 @@ Do you wish to continue?</source>
         <source>Its folder cannot be written to.</source>
         <translation>无法写入其所在的文件夹。</translation>
     </message>
+    <message>
+        <source>Putting the crash report together...</source>
+        <translation>正在生成崩溃报告...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Putting the crash report together</source>
+        <translation>正在生成崩溃报告</translation>
+    </message>
 </context>
 <context>
     <name>OrvikTabBar</name>

@@ -6,6 +6,7 @@
 #include "crash_reporter/crashreporterapplication.h"
 #include "crash_reporter/projectcopy.h"
 
+#include "coredumpbytes.h"
 #include "crashtestidentity.h"
 #include "crashtestlocation.h"
 #include "forkedchild.h"
@@ -27,7 +28,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -35,6 +39,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -49,7 +54,6 @@ namespace {
 
 const QUuid LocationUuid = QUuid(QStringLiteral("{1a2b3c4d-5e6f-7081-92a3-b4c5d6e7f809}"));
 const QString Namespace = QStringLiteral("urn:velmora-test:crash-report");
-const QByteArray DumpBytes = QByteArray("\x7f" "ELF stands in for a dump here\n", 31);
 
 QTemporaryDir &home()
 {
@@ -121,6 +125,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void failedSaveNamesTheFileAndTheReason();
+    void largeDumpShowsProgress_data();
+    void largeDumpShowsProgress();
     void mailServiceNotSet_data();
     void mailServiceNotSet();
 
@@ -140,7 +146,7 @@ QString tst_CrashReporterApplication::makeDump()
 {
     const QString path = CrashHandover::dumpFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
         + QStringLiteral(".dmp");
-    writeFile(path, DumpBytes);
+    writeFile(path, CoreDumpBytes::bytes());
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
 }
@@ -337,6 +343,12 @@ void tst_CrashReporterApplication::handoverPathChecks_data()
     QTest::newRow("dump not named GUID.dmp") << "dump-name" << false << true;
     QTest::newRow("dump outside the private folder") << "dump-outside" << false << true;
     QTest::newRow("dump is a link") << "dump-link" << false << true;
+    QTest::newRow("dump not an ELF file") << "dump-not-elf" << false << true;
+    QTest::newRow("dump a program, not a core") << "dump-program" << false << true;
+    QTest::newRow("dump of another machine kind") << "dump-machine" << false << true;
+    QTest::newRow("dump of another user's process") << "dump-other-user" << false << true;
+    QTest::newRow("dump without a process note") << "dump-no-note" << false << true;
+    QTest::newRow("dump cut inside its note") << "dump-cut" << false << true;
 }
 
 void tst_CrashReporterApplication::handoverPathChecks()
@@ -356,6 +368,21 @@ void tst_CrashReporterApplication::handoverPathChecks()
     } else if (kind == QLatin1String("dump-link")) {
         dump = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".dmp");
         QVERIFY(QFile::link(m_dump, dump));
+    } else if (kind.startsWith(QLatin1String("dump-")) && kind != QLatin1String("dump-name")
+               && kind != QLatin1String("dump-outside")) {
+        CoreDumpBytes::Shape shape;
+        if (kind == QLatin1String("dump-program"))
+            shape.type = ET_EXEC;
+        else if (kind == QLatin1String("dump-machine"))
+            shape.machine = EM_AARCH64;
+        else if (kind == QLatin1String("dump-other-user"))
+            shape.owner = ::geteuid() + 1;
+        else if (kind == QLatin1String("dump-no-note"))
+            shape.processNote = false;
+        else if (kind == QLatin1String("dump-cut"))
+            shape.cut = 8;
+        // A large file named like a dump, all zeros but its name.
+        QVERIFY(writeFile(m_dump, kind == QLatin1String("dump-not-elf") ? QByteArray(1 << 20, '\0') : CoreDumpBytes::bytes(shape)));
     }
     QString handover = writeHandover(dump, kind == QLatin1String("short") ? QByteArray("\0\0\0\x10", 4) : QByteArray());
     QVERIFY(!handover.isEmpty());
@@ -716,6 +743,73 @@ void tst_CrashReporterApplication::failedSaveNamesTheFileAndTheReason()
     QCOMPARE(chooser.shown.size(), 3);
     QCOMPARE(chooser.shown.at(1).startPath, saved);
     QCOMPARE(chooser.shown.at(2).startPath, saved);
+}
+
+void tst_CrashReporterApplication::largeDumpShowsProgress_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("packed whole") << false;
+    QTest::newRow("stopped by the user") << true;
+}
+
+// A large dump is packed with its progress in view, the window's events handled meanwhile; the
+// user may stop it, and then nothing is saved and nothing is said.
+void tst_CrashReporterApplication::largeDumpShowsProgress()
+{
+    QFETCH(bool, stop);
+    CrashReportDialog *dialog = openDialog();
+    CoreDumpBytes::Shape shape;
+    shape.padding = qint64(40) << 20;
+    QVERIFY(writeFile(m_dump, CoreDumpBytes::bytes(shape)));
+    const QString folder = m_destination + QStringLiteral("/large");
+    QVERIFY(QDir().mkpath(folder));
+    const QString destination = folder + QStringLiteral("/large.cdp");
+    QFile::remove(destination);
+    ScriptedFileChooser chooser;
+    chooser.answers << QStringList{destination};
+    RecordingPrompt prompt;
+
+    QList<int> values;
+    bool visible = false;
+    QString label;
+    QPointer<QProgressDialog> seen;
+    // Runs whenever the packing lets events through.
+    QTimer watcher;
+    watcher.setInterval(0);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *progress = dialog->findChild<QProgressDialog *>(QStringLiteral("packingProgress"));
+        if (!progress)
+            return;
+        seen = progress;
+        visible = visible || progress->isVisible();
+        label = progress->labelText();
+        QCOMPARE(progress->accessibleName(), QStringLiteral("Putting the crash report together"));
+        if (values.isEmpty() || values.last() != progress->value())
+            values << progress->value();
+        QPushButton *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        if (stop && values.size() == 2 && cancel->isEnabled())
+            cancel->click();
+    });
+    watcher.start();
+    dialog->saveButton->click();
+    watcher.stop();
+
+    QVERIFY(visible);
+    QCOMPARE(label, QStringLiteral("Putting the crash report together..."));
+    QVERIFY2(values.size() >= 2, qPrintable(QString::number(values.size())));
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(seen.isNull());
+    QVERIFY(prompt.shown.isEmpty());
+    QCOMPARE(app()->buildCancelled(), stop);
+    if (stop) {
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    } else {
+        QVERIFY(values.size() > 10);
+        const QStringList listing = tarListing(destination);
+        QCOMPARE(listing.size(), 3);
+        QVERIFY2(listing.first().contains(QString::number(CoreDumpBytes::bytes(shape).size())), qPrintable(listing.first()));
+    }
 }
 
 void tst_CrashReporterApplication::mailServiceNotSet_data()

@@ -1,6 +1,7 @@
 // The built program's command line: help and wrong options end it before anything runs; the
 // user guide that its Help opens, beside it; its monitor replaced and an unreported dump offered.
 // The dump its crash leaves, as gdb reads it, is tst_velmoratessarondump's.
+#include "coredumpbytes.h"
 #include "crashprograms.h"
 #include "programhome.h"
 #include "stoppedprocess.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
             + QStringLiteral(".dmp");
         QFile file(dump);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x7f" "ELF");
+        file.write(CoreDumpBytes::bytes());
         file.close();
         const timespec aged[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
         QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(dump).constData(), aged, 0) == 0);
