@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QStringList>
 #include <QVector>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <cstring>
 
 namespace {
 
@@ -173,11 +176,67 @@ struct JpegFrame
     bool progressive = false;
     int firstScanComponents = 0;
     QSize size;
-    // Per component: horizontal and vertical sampling factors.
+    // Per component: its id, and its horizontal and vertical sampling factors.
+    QVector<int> ids;
     QVector<QPair<int, int>> sampling;
+    // Every scan, and the blocks they take the decoder over in all; counted up to one scan past
+    // the bound.
+    int scans = 0;
+    qint64 scanBlocks = 0;
 };
 
-// Walks a JPEG's segments from the start to its first scan, seeking past each segment's body.
+// The blocks of one component, rows and columns rounded up to its sampling factors.
+qint64 componentBlocks(const JpegFrame &frame, int component)
+{
+    int maxH = 1;
+    int maxV = 1;
+    for (const auto &[h, v] : frame.sampling) {
+        maxH = std::max(maxH, h);
+        maxV = std::max(maxV, v);
+    }
+    const auto blocks = [](qint64 side, int factor, int maximum) {
+        const int f = std::max(factor, 1);
+        const qint64 samples = (side * f + maximum - 1) / maximum;
+        const qint64 count = (samples + 7) / 8;
+        return (count + f - 1) / f * f;
+    };
+    const auto &[h, v] = frame.sampling.at(component);
+    return blocks(frame.size.width(), h, maxH) * blocks(frame.size.height(), v, maxV);
+}
+
+// Skips a scan's entropy-coded data up to the next marker that is not a restart, leaving the
+// device on that marker's 0xff; false at the end of the data.
+bool skipEntropyData(QIODevice &device)
+{
+    char chunk[65536];
+    bool afterFf = false;
+    for (;;) {
+        const qint64 start = device.pos();
+        const qint64 n = device.read(chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
+        for (qint64 i = 0; i < n; ++i) {
+            if (!afterFf) {
+                const void *ff = std::memchr(chunk + i, 0xff, size_t(n - i));
+                if (!ff)
+                    break;
+                i = static_cast<const char *>(ff) - chunk;
+                afterFf = true;
+                continue;
+            }
+            const uchar code = uchar(chunk[i]);
+            if (code == 0xff)
+                continue;
+            afterFf = false;
+            if (code == 0x00 || (code >= 0xd0 && code <= 0xd7))
+                continue;
+            return device.seek(start + i - 1);
+        }
+    }
+}
+
+// Walks a JPEG's segments from the start, seeking past each segment's body and each scan's data:
+// its frame header, its first scan's components and what all its scans add up to.
 JpegFrame readJpegFrame(QIODevice &device)
 {
     JpegFrame frame;
@@ -191,6 +250,8 @@ JpegFrame readJpegFrame(QIODevice &device)
         if (marker.size() < 2 || uchar(marker.at(0)) != 0xff)
             return frame;
         const uchar code = uchar(marker.at(1));
+        if (code == 0xd9)
+            return frame;
         if (code == 0x01 || (code >= 0xd0 && code <= 0xd8))
             continue;
         const QByteArray lengthBytes = device.read(2);
@@ -204,19 +265,30 @@ JpegFrame readJpegFrame(QIODevice &device)
             const QByteArray body = device.read(length - 2);
             if (body.size() < length - 2)
                 return frame;
+            const auto *bytes = reinterpret_cast<const uchar *>(body.constData());
             if (code == 0xda) {
-                frame.firstScanComponents = body.isEmpty() ? 0 : uchar(body.at(0));
-                return frame;
+                const int components = body.isEmpty() ? 0 : bytes[0];
+                if (++frame.scans == 1)
+                    frame.firstScanComponents = components;
+                for (int c = 0; c < components && 1 + 2 * c < body.size(); ++c) {
+                    const int index = frame.ids.indexOf(bytes[1 + 2 * c]);
+                    if (index >= 0)
+                        frame.scanBlocks += componentBlocks(frame, index);
+                }
+                if (frame.scans > BoundedImageReader::MaximumJpegScans || !skipEntropyData(device))
+                    return frame;
+                continue;
             }
             if (frame.found || body.size() < 6)
                 return frame;
-            const auto *bytes = reinterpret_cast<const uchar *>(body.constData());
             frame.found = true;
             frame.progressive = code == 0xc2 || code == 0xc6 || code == 0xca || code == 0xce;
             frame.size = QSize(qFromBigEndian<quint16>(bytes + 3), qFromBigEndian<quint16>(bytes + 1));
             const int components = bytes[5];
-            for (int c = 0; c < components && 6 + 3 * c + 1 < body.size(); ++c)
+            for (int c = 0; c < components && 6 + 3 * c + 1 < body.size(); ++c) {
+                frame.ids.append(bytes[6 + 3 * c]);
                 frame.sampling.append({bytes[6 + 3 * c + 1] >> 4, bytes[6 + 3 * c + 1] & 15});
+            }
         } else if (!device.seek(device.pos() + length - 2)) {
             return frame;
         }
@@ -225,30 +297,46 @@ JpegFrame readJpegFrame(QIODevice &device)
 }
 
 // What libjpeg keeps of the whole image when it cannot decode in one pass: 64 coefficients of
-// 2 bytes for every block of every component, rows and columns of blocks rounded up to the
-// component's sampling factors.
+// 2 bytes for every block of every component.
 qint64 jpegCoefficientBytes(const JpegFrame &frame)
 {
     if (!frame.progressive && frame.firstScanComponents >= frame.sampling.size())
         return 0;
-    int maxH = 1;
-    int maxV = 1;
-    for (const auto &[h, v] : frame.sampling) {
-        maxH = std::max(maxH, h);
-        maxV = std::max(maxV, v);
-    }
-    const auto blocks = [](qint64 side, int factor, int maximum) {
-        const qint64 samples = (side * std::max(factor, 1) + maximum - 1) / maximum;
-        const qint64 count = (samples + 7) / 8;
-        return (count + factor - 1) / std::max(factor, 1) * std::max(factor, 1);
-    };
     qint64 bytes = 0;
-    for (const auto &[h, v] : frame.sampling)
-        bytes += blocks(frame.size.width(), h, maxH) * blocks(frame.size.height(), v, maxV) * 64 * 2;
+    for (int c = 0; c < frame.sampling.size(); ++c)
+        bytes += componentBlocks(frame, c) * 64 * 2;
     return bytes;
 }
 
+// libjpeg goes over every block a scan names once per scan, so a few kilobytes of scans that
+// each refine one bit rework a large picture thousands of times.
+bool jpegScansFit(const JpegFrame &frame)
+{
+    return frame.scans <= BoundedImageReader::MaximumJpegScans
+           && frame.scanBlocks * 64 <= BoundedImageReader::MaximumScanSamples;
+}
+
+QString jpegScansRefusal(const QString &name, const JpegFrame &frame)
+{
+    return QCoreApplication::translate("BoundedImageReader",
+                                       "The image %1 is a JPEG of %2 scans, too many to decode at %3 x %4 pixels.")
+        .arg(name, frame.scans > BoundedImageReader::MaximumJpegScans
+                       ? QCoreApplication::translate("BoundedImageReader", "more than %1").arg(BoundedImageReader::MaximumJpegScans)
+                       : QString::number(frame.scans))
+        .arg(frame.size.width())
+        .arg(frame.size.height());
+}
+
 } // namespace
+
+QString BoundedImageReader::decodingWorkRefusal(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.peek(3).startsWith(QByteArrayLiteral("\xff\xd8\xff")))
+        return QString();
+    const JpegFrame frame = readJpegFrame(file);
+    return jpegScansFit(frame) ? QString() : jpegScansRefusal(QFileInfo(path).fileName(), frame);
+}
 
 BoundedImageReader::BoundedImageReader(const QString &path, Formats allowed)
     : m_name(QFileInfo(path).fileName()), m_file(path)
@@ -306,17 +394,11 @@ bool BoundedImageReader::checkFormat(const QByteArray &start, Formats allowed)
     return false;
 }
 
-qint64 BoundedImageReader::decoderBytes(const QSize &size)
+qint64 BoundedImageReader::decoderBytes(const QSize &size, qint64 beside)
 {
     const QImage::Format format = m_reader->imageFormat();
     const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    qint64 bytes = qint64(size.width()) * size.height() * std::max(depth / 8, 4);
-    if (m_kind == Format::Jpeg) {
-        const JpegFrame frame = readJpegFrame(*m_source);
-        // libjpeg refuses what has no frame header before its first scan; counted as the worst.
-        bytes += frame.found ? jpegCoefficientBytes(frame) : MaximumBytes;
-    }
-    return bytes;
+    return qint64(size.width()) * size.height() * std::max(depth / 8, 4) + beside;
 }
 
 void BoundedImageReader::check(Formats allowed)
@@ -340,7 +422,11 @@ void BoundedImageReader::check(Formats allowed)
     const qint64 pixels = qint64(size.width()) * size.height();
     // The JPEG walk seeks; the reader goes on from where its header ended.
     const qint64 position = m_source->pos();
-    const qint64 bytes = decoderBytes(size);
+    std::optional<JpegFrame> frame;
+    if (m_kind == Format::Jpeg)
+        frame = readJpegFrame(*m_source);
+    // libjpeg refuses what has no frame header before its first scan; counted as the worst.
+    const qint64 bytes = decoderBytes(size, !frame ? 0 : frame->found ? jpegCoefficientBytes(*frame) : MaximumBytes);
     if (!m_source->seek(position)) {
         refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be read.").arg(m_name));
         return;
@@ -353,6 +439,10 @@ void BoundedImageReader::check(Formats allowed)
                    .arg(size.height()));
         return;
     }
+    if (frame && !jpegScansFit(*frame)) {
+        refuse(jpegScansRefusal(m_name, *frame));
+        return;
+    }
     m_size = size;
 }
 
@@ -361,9 +451,19 @@ QImage BoundedImageReader::read(const QSize &scaledSize)
     if (!m_size.isValid())
         return QImage();
     const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
-    if (scaled)
+    // Qt scales what a handler cannot scale while it decodes by converting the whole picture to
+    // 32 bits first: a palette picture four times over, a 16-bit one once more beside it.
+    const bool own = scaled && !m_reader->supportsOption(QImageIOHandler::ScaledSize);
+    if (scaled && !own)
         m_reader->setScaledSize(scaledSize);
-    const QImage image = m_reader->read();
+    QImage image = m_reader->read();
+    if (own && !image.isNull()) {
+        if (image.depth() > 32)
+            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        // Smoothing converts a palette picture to 32 bits; a large one is scaled as it is.
+        const bool large = image.depth() <= 8 && qint64(image.width()) * image.height() > MaximumPixels / 16;
+        image = image.scaled(scaledSize, Qt::IgnoreAspectRatio, large ? Qt::FastTransformation : Qt::SmoothTransformation);
+    }
     const QSize limit = scaled ? scaledSize : m_size;
     if (image.width() > limit.width() || image.height() > limit.height())
         return QImage();

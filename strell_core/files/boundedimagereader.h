@@ -23,12 +23,18 @@ class QIODevice;
 //   most MaximumBytes for all the decoder holds at once: the image at the depth it decodes to (at
 //   least 4 bytes a pixel) and, for a progressive or multi-scan JPEG, the coefficients libjpeg keeps
 //   for the whole image.
+// - Decoding work is bounded as well as memory: a JPEG of more than MaximumJpegScans scans, or
+//   whose scans take the decoder over more than MaximumScanSamples samples in all, is refused.
+//   libjpeg reworks every block a scan names once per scan; an ordinary progressive JPEG has
+//   about ten. The other formats read have no such repeats: a BMP is one picture, a PNG at most
+//   seven interlace passes, and only its first frame is read.
 // - A PNG reaches libpng without its text chunks and the other chunks that change no pixel: a few
 //   kilobytes of zTXt inflate to megabytes, a thousand times over in one file.
 // - A decoded image larger than the checked size is refused as well.
 // A refused image has an invalid size(), a null read() and an errorString() that names the file
 // and why. Decoding is straight into the image of the checked size, so one read peaks at about
-// MaximumBytes (bench/bench_imagedecode measures it).
+// MaximumBytes (bench/bench_imagedecode measures it); a scaled read that the format's decoder
+// cannot scale as it decodes scales the decoded picture without a full-size 32-bit copy beside it.
 class BoundedImageReader
 {
 public:
@@ -41,6 +47,13 @@ public:
     static constexpr int MaximumImageSide = 32768;
     static constexpr qint64 MaximumPixels = 64'000'000;
     static constexpr qint64 MaximumBytes = 256'000'000;
+    static constexpr int MaximumJpegScans = 100;
+    // Every standard progression of a picture of MaximumPixels fits.
+    static constexpr qint64 MaximumScanSamples = 16 * MaximumPixels;
+
+    // Why the file at path, when it is a JPEG, would take too long to decode by any decoder
+    // (FFmpeg's as well); empty when it would not, or when it is no JPEG.
+    static QString decodingWorkRefusal(const QString &path);
 
     // Whether size is a size at all and no side of it exceeds MaximumImageSide.
     static bool fitsImageSide(const QSize &size)
@@ -67,7 +80,8 @@ public:
 private:
     void check(Formats allowed);
     bool checkFormat(const QByteArray &start, Formats allowed);
-    qint64 decoderBytes(const QSize &size);
+    // The image at its decoded depth, and what the decoder keeps beside it.
+    qint64 decoderBytes(const QSize &size, qint64 beside);
     void refuse(const QString &reason);
 
     QString m_name;

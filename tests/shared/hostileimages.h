@@ -169,6 +169,53 @@ inline QByteArray progressiveJpeg(const QSize &size)
     return bytes;
 }
 
+// A progressive grey JPEG whose frame header claims size and whose last scan is repeated until it
+// has scans in all: a few bytes a scan, and libjpeg goes over every block of the picture in each.
+inline QByteArray manyScanJpeg(const QSize &size, int scans)
+{
+    QImage image(16, 16, QImage::Format_Grayscale8);
+    image.fill(120);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const int sof = bytes.indexOf("\xff\xc2");
+    const int last = bytes.lastIndexOf("\xff\xda");
+    const int end = bytes.lastIndexOf("\xff\xd9");
+    const int written = bytes.count("\xff\xda");
+    if (sof < 0 || last < 0 || end < last || written > scans)
+        return QByteArray();
+    qToBigEndian<quint16>(quint16(size.height()), reinterpret_cast<uchar *>(bytes.data()) + sof + 5);
+    qToBigEndian<quint16>(quint16(size.width()), reinterpret_cast<uchar *>(bytes.data()) + sof + 7);
+    const QByteArray scan = bytes.mid(last, end - last);
+    return bytes.left(end) + scan.repeated(scans - written) + bytes.mid(end);
+}
+
+// 64 bytes of BMP, 8 bits a pixel compressed in runs, whose runs end at once: a palette picture
+// of size, which Qt decodes whole.
+inline QByteArray runLengthBmp(const QSize &size)
+{
+    QByteArray bytes(64, '\0');
+    auto *at = reinterpret_cast<uchar *>(bytes.data());
+    at[0] = 'B';
+    at[1] = 'M';
+    qToLittleEndian<quint32>(64, at + 2);
+    qToLittleEndian<quint32>(62, at + 10);
+    qToLittleEndian<quint32>(40, at + 14);
+    qToLittleEndian<qint32>(size.width(), at + 18);
+    qToLittleEndian<qint32>(size.height(), at + 22);
+    qToLittleEndian<quint16>(1, at + 26);
+    qToLittleEndian<quint16>(8, at + 28);
+    qToLittleEndian<quint32>(1, at + 30); // runs of 8 bits
+    qToLittleEndian<quint32>(2, at + 34);
+    qToLittleEndian<quint32>(2, at + 46); // colours
+    at[58] = 0xff; // the second colour: blue
+    at[63] = 0x01; // the end of the picture
+    return bytes;
+}
+
 // A small baseline JPEG whose frame header is made to claim size. Not interleaved, its first scan
 // codes only the first component: libjpeg then keeps the coefficients of the whole image, as for
 // a progressive one.

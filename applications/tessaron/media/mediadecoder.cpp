@@ -2,6 +2,7 @@
 
 #include "media/videodecoder.h"
 
+#include "files/boundedimagereader.h"
 #include "utils/missingservice.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ QString MediaDecoder::describe(Refusal refusal)
         return QCoreApplication::translate("MediaDecoder", "it has no video stream");
     case Refusal::Damaged:
         return QCoreApplication::translate("MediaDecoder", "it is damaged or not a media file");
+    case Refusal::TooMuchDecoding:
+        return QCoreApplication::translate("MediaDecoder", "it is a JPEG of more scans than can be decoded in time");
     }
     return QString();
 }
@@ -79,6 +82,8 @@ MediaDecoder::Refusal FfmpegMediaDecoder::refusal(const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (open(absolute))
         return Refusal::None;
+    if (!BoundedImageReader::decodingWorkRefusal(absolute).isEmpty())
+        return Refusal::TooMuchDecoding;
     AVFormatContext *format = nullptr;
     if (!openLocalMediaInput(&format, absolute))
         return Refusal::Damaged;

@@ -10,7 +10,7 @@ public:
     virtual ~MediaDecoder();
 
     // Why a file is not imported.
-    enum class Refusal { None, NotALocalFile, AnimatedImage, NoVideoStream, Damaged };
+    enum class Refusal { None, NotALocalFile, AnimatedImage, NoVideoStream, Damaged, TooMuchDecoding };
 
     // Whether the file at path opens as media.
     virtual bool open(const QString &path) = 0;

@@ -1,5 +1,7 @@
 #include "media/videodecoder.h"
 
+#include "files/boundedimagereader.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -186,15 +188,20 @@ bool buildGraph(FilterGraph &made, int width, int height, int format, const AVCo
     return parsed >= 0 && avfilter_graph_config(made.graph.get(), nullptr) >= 0;
 }
 
+// A damaged file can make a demuxer take a stray word for a length and ask for gigabytes at
+// once; no frame or packet of a clip the program decodes needs more than this. The limit is the
+// FFmpeg libraries' own, for the whole process.
+void limitAllocations()
+{
+    static std::once_flag limited;
+    std::call_once(limited, [] { av_max_alloc(size_t(VideoDecoder::MaximumAllocation)); });
+}
+
 } // namespace
 
 VideoDecoder::VideoDecoder()
 {
-    // A damaged file can make a demuxer take a stray word for a length and ask for gigabytes at
-    // once; no frame or packet of a clip the program decodes needs more than this. The limit is
-    // the FFmpeg libraries' own, for the whole process.
-    static std::once_flag limited;
-    std::call_once(limited, [] { av_max_alloc(size_t(MaximumAllocation)); });
+    limitAllocations();
 }
 
 VideoDecoder::~VideoDecoder()
@@ -249,7 +256,8 @@ bool VideoDecoder::openInput(const QString &path, const RawVideoParams *raw)
 {
     close();
     m_path = path;
-    if (!openLocalMediaInput(&m_format, path)) {
+    // FFmpeg decodes a still picture whole to learn its stream's parameters.
+    if ((!raw && !BoundedImageReader::decodingWorkRefusal(path).isEmpty()) || !openLocalMediaInput(&m_format, path)) {
         close();
         return false;
     }
@@ -654,6 +662,11 @@ bool VideoDecoder::decodeFiltered(const QString &filterChain, const FrameCallbac
     return drainSink();
 }
 
+AudioDecoder::AudioDecoder()
+{
+    limitAllocations();
+}
+
 AudioDecoder::~AudioDecoder()
 {
     close();
@@ -662,7 +675,8 @@ AudioDecoder::~AudioDecoder()
 bool AudioDecoder::open(const QString &path)
 {
     close();
-    if (!openLocalMediaInput(&m_format, path) || avformat_find_stream_info(m_format, nullptr) < 0) {
+    if (!BoundedImageReader::decodingWorkRefusal(path).isEmpty() || !openLocalMediaInput(&m_format, path)
+        || avformat_find_stream_info(m_format, nullptr) < 0) {
         close();
         return false;
     }

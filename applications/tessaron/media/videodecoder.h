@@ -26,7 +26,7 @@ bool openLocalMediaInput(AVFormatContext **format, const QString &path);
 // three seconds ahead), and every frame of it pushed through a caller-given filter chain. A
 // single picture opens as a clip of one frame.
 //
-// Once the first decoder exists, the FFmpeg libraries refuse any single allocation beyond
+// Once the first decoder (video or audio) exists, the FFmpeg libraries refuse any single allocation beyond
 // MaximumAllocation for the rest of the process: a damaged picture found by fuzzing had the
 // demuxer ask for 1.9 GB at once.
 //
@@ -165,7 +165,8 @@ private:
 class AudioDecoder
 {
 public:
-    AudioDecoder() = default;
+    // Sets the FFmpeg libraries' allocation bound, as VideoDecoder does.
+    AudioDecoder();
     ~AudioDecoder();
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;

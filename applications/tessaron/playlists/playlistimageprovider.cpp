@@ -14,13 +14,15 @@ const QString NotChecked = QStringLiteral("not_checked");
 
 } // namespace
 
-QImage PlaylistImageProvider::readImage(const QString &path)
+QImage PlaylistImageProvider::readImage(const QString &path, const QSize &scaledSize, QSize *original)
 {
     BoundedImageReader reader(path, BoundedImageReader::Pictures);
     const QSize size = reader.size();
+    if (original)
+        *original = size;
     if (!BoundedImageReader::fitsImageSide(size))
         return QImage();
-    return reader.read();
+    return reader.read(scaledSize);
 }
 
 PlaylistImageProvider::PlaylistImageProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
@@ -31,31 +33,37 @@ QPixmap PlaylistImageProvider::requestPixmap(const QString &id, QSize *size, con
 {
     const bool checked = id.startsWith(Checked);
     const QString path = id.mid(checked ? Checked.size() : NotChecked.size());
-    const QPixmap source = path.isEmpty() ? QPixmap(20, 20) : QPixmap::fromImage(readImage(path));
-    if (source.isNull()) {
-        if (size)
-            *size = QSize();
-        return QPixmap();
+    const bool scaled = requestedSize.width() > 0 && requestedSize.height() > 0;
+    QSize original(20, 20);
+    QImage image;
+    if (!path.isEmpty()) {
+        image = readImage(path, scaled ? requestedSize : QSize(), &original);
+        if (image.isNull()) {
+            if (size)
+                *size = QSize();
+            return QPixmap();
+        }
     }
     if (size)
-        *size = source.size();
-    QPixmap result(source.size());
+        *size = original;
+    const QSize shown = scaled ? requestedSize : original;
+    if (!checked && image.size() == shown)
+        return QPixmap::fromImage(std::move(image));
+    QImage result(shown, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     {
         QPainter painter(&result);
         if (checked) {
             painter.setOpacity(0.5);
-            const int cell = std::max(source.width(), source.height()) / 10;
+            const int cell = std::max(shown.width(), shown.height()) / 10;
             painter.fillRect(result.rect(),
                              CheckerboardBrush(QColor(128, 128, 128), QColor(192, 192, 192), std::max(cell, 1)));
         }
-        if (!path.isEmpty()) {
+        if (!image.isNull()) {
             painter.setOpacity(1.0);
             painter.setCompositionMode(QPainter::CompositionMode_DestinationAtop);
-            painter.drawPixmap(0, 0, source);
+            painter.drawImage(result.rect(), image);
         }
     }
-    if (requestedSize.width() > 0 && requestedSize.height() > 0)
-        return result.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return result;
+    return QPixmap::fromImage(std::move(result));
 }

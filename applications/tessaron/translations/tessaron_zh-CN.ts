@@ -423,6 +423,14 @@
         <source>The image %1 (%2 x %3 pixels) is larger than the images that are read here.</source>
         <translation>图像 %1（%2 x %3 像素）超出此处可读取的图像大小。</translation>
     </message>
+    <message>
+        <source>The image %1 is a JPEG of %2 scans, too many to decode at %3 x %4 pixels.</source>
+        <translation>图像 %1 是一个含 %2 次扫描的 JPEG，在 %3 x %4 像素下扫描次数过多，无法解码。</translation>
+    </message>
+    <message>
+        <source>more than %1</source>
+        <translation>超过 %1</translation>
+    </message>
 </context>
 <context>
     <name>CalendarLocaleDialog</name>
@@ -1767,6 +1775,10 @@ Do you wish to continue?</source>
     <message>
         <source>it is damaged or not a media file</source>
         <translation>它已损坏或不是媒体文件</translation>
+    </message>
+    <message>
+        <source>it is a JPEG of more scans than can be decoded in time</source>
+        <translation>它是一个扫描次数过多、无法及时解码的 JPEG</translation>
     </message>
 </context>
 <context>

@@ -194,6 +194,11 @@ void tst_InterfaceUpgrade::themeImages_data()
     // Headers that claim gigabytes in a few bytes, each side within the limit.
     QTest::newRow("266: 29-byte GIF of a 12000 x 12000 screen")
         << quint16(266) << HostileImages::bareGif(QSize(12000, 12000), QSize(1, 1)) << QSize();
+    // Within every size bound, but decoded once a scan.
+    QTest::newRow("266: progressive JPEG of 1000 scans")
+        << quint16(266) << HostileImages::manyScanJpeg(QSize(6400, 6400), 1000) << QSize();
+    QTest::newRow("266: progressive JPEG of 11800 scans")
+        << quint16(266) << HostileImages::manyScanJpeg(QSize(6400, 6400), 11'800) << QSize();
     QTest::newRow("266: 16-bit PNG header of 6000 x 6000") << quint16(266)
                                                            << HostileImages::pngHeader(QSize(6000, 6000), 16) << QSize();
 }

@@ -71,6 +71,14 @@ void tst_BoundedImageReader::bounds_data()
     QTest::newRow("progressive JPEG at the pixel limit") << progressiveJpeg(QSize(8000, 8000)) << none << none;
     QTest::newRow("progressive JPEG within the bytes") << progressiveJpeg(QSize(6000, 6000)) << QSize(6000, 6000)
                                                        << none;
+    QTest::newRow("progressive JPEG of 100 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 100) << QSize(64, 64)
+                                                              << QSize(64, 64);
+    QTest::newRow("progressive JPEG of 101 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 101) << none << none;
+    // 16 times the pixel bound in samples: 40 scans over 5120 x 5000 blocks of 8 x 8.
+    QTest::newRow("progressive JPEG of 40 scans at 5120 x 5000") << manyScanJpeg(QSize(5120, 5000), 40)
+                                                                 << QSize(5120, 5000) << none;
+    QTest::newRow("progressive JPEG of 41 scans at 5120 x 5000") << manyScanJpeg(QSize(5120, 5000), 41) << none << none;
+    QTest::newRow("progressive JPEG of 11800 scans") << manyScanJpeg(QSize(6400, 6400), 11'800) << none << none;
     QTest::newRow("PNG of 40000 x 2: a side beyond any picture") << pngHeader(QSize(40000, 2)) << none << none;
     QTest::newRow("not an image") << QByteArray(100, 'x') << none << none;
     QTest::newRow("empty") << QByteArray() << none << none;

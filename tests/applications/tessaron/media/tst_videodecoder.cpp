@@ -1,4 +1,8 @@
+#include "media/mediaclipanalysis.h"
+#include "media/mediadecoder.h"
 #include "media/videodecoder.h"
+
+#include "../../../shared/hostileimages.h"
 
 #include "../../../shared/mediatesthelpers.h"
 #include "../../../shared/threadtesthelpers.h"
@@ -20,10 +24,13 @@ class tst_VideoDecoder : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void audioDecoderAloneBoundsAllocations();
     void properties_data();
     void properties();
     void refusedFiles_data();
     void refusedFiles();
+    void manyScanJpegIsNotDecoded_data();
+    void manyScanJpegIsNotDecoded();
     void closedDecoderReportsNothing();
     void largestPictureOpens();
     void stillPictureIsOneFrame_data();
@@ -63,6 +70,17 @@ private:
 void tst_VideoDecoder::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+}
+
+// Before any video decoder exists: an audio decoder alone (a file the video decoder refused, the
+// audio fuzz target) already has the libraries refuse a request beyond the bound.
+void tst_VideoDecoder::audioDecoderAloneBoundsAllocations()
+{
+    void *unbounded = av_malloc(size_t(VideoDecoder::MaximumAllocation) + 1);
+    QVERIFY(unbounded);
+    av_free(unbounded);
+    const AudioDecoder audio;
+    QVERIFY(!av_malloc(size_t(VideoDecoder::MaximumAllocation) + 1));
 }
 
 void tst_VideoDecoder::properties_data()
@@ -148,6 +166,37 @@ void tst_VideoDecoder::refusedFiles()
     QVERIFY(!decoder.open(clip(name)));
     QVERIFY(!decoder.isOpen());
     QCOMPARE(decoder.frameSize(), QSize(0, 0));
+}
+
+void tst_VideoDecoder::manyScanJpegIsNotDecoded_data()
+{
+    QTest::addColumn<int>("scans");
+    QTest::newRow("1000 scans") << 1000;
+    QTest::newRow("11800 scans") << 11'800;
+}
+
+// FFmpeg decodes a picture whole to learn its stream, once a scan: such a JPEG is refused by
+// both decoders before FFmpeg sees it, so the import says why and the clip's analysis ends at once.
+void tst_VideoDecoder::manyScanJpegIsNotDecoded()
+{
+    QFETCH(int, scans);
+    const QString path = clip(QStringLiteral("scans-%1.jpg").arg(scans));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(HostileImages::manyScanJpeg(QSize(6400, 6400), scans));
+    file.close();
+    VideoDecoder video;
+    QVERIFY(!video.open(path));
+    AudioDecoder audio;
+    QVERIFY(!audio.open(path));
+    FfmpegMediaDecoder decoder;
+    QCOMPARE(decoder.refusal(path), MediaDecoder::Refusal::TooMuchDecoding);
+    QCOMPARE(MediaDecoder::describe(MediaDecoder::Refusal::TooMuchDecoding),
+             QStringLiteral("it is a JPEG of more scans than can be decoded in time"));
+    QTemporaryDir data;
+    const MediaClipAnalysis::Result result = MediaClipAnalysis::analyse(path, QUuid::createUuid(), data.path());
+    QVERIFY(result.meta.isEmpty());
+    QVERIFY(result.thumbnailPath.isEmpty());
 }
 
 void tst_VideoDecoder::closedDecoderReportsNothing()

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void watchSeesAnOpen();
     void everyReader_data();
     void everyReader();
+    void scaledReadsStayWithinTheBound_data();
+    void scaledReadsStayWithinTheBound();
 
 private:
     QString namedPath() const { return m_dir->filePath(QStringLiteral("named.png")); }
@@ -159,6 +161,15 @@ void tst_HostileImages::everyReader_data()
     QTest::newRow("XBM of 8000 x 8000") << xbm(QSize(8000, 8000)) << "XBM" << none << false;
     QTest::newRow("progressive JPEG of 8000 x 8000") << progressiveJpeg(QSize(8000, 8000)) << "8000 x 8000" << none
                                                      << false;
+    QTest::newRow("progressive JPEG of 1000 scans") << manyScanJpeg(QSize(6400, 6400), 1000) << "more than 100 scans"
+                                                    << none << false;
+    QTest::newRow("progressive JPEG of 11800 scans") << manyScanJpeg(QSize(6400, 6400), 11'800) << "more than 100 scans"
+                                                     << none << false;
+    QTest::newRow("progressive JPEG of 60 scans at 6400 x 6400") << manyScanJpeg(QSize(6400, 6400), 60)
+                                                                 << "60 scans, too many to decode at 6400 x 6400"
+                                                                 << none << false;
+    QTest::newRow("progressive JPEG of 60 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 60) << QString()
+                                                             << QSize(64, 64) << false;
     QTest::newRow("PNG of 40000 x 2") << pngHeader(QSize(40000, 2)) << "40000 x 2" << none << false;
     QTest::newRow("PNG with 999 zTXt chunks of 7.9 MB inflated") << pngWithText(999, 7'900'000) << QString()
                                                                  << QSize(16, 16) << true;
@@ -224,6 +235,50 @@ void tst_HostileImages::everyReader()
     } else {
         QVERIFY2(error.contains(refusal) && error.contains(QStringLiteral("picture.png")), qPrintable(error));
     }
+}
+
+void tst_HostileImages::scaledReadsStayWithinTheBound_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("palette BMP of 8000 x 8000 in 64 bytes as buttons") << "buttons";
+}
+
+// A palette picture and a 16-bit one, each within the byte bound as decoded, read scaled as the
+// override page's buttons and the plan read them: no full-size 32-bit copy is made beside the
+// decoded picture, so the capped child lives.
+void tst_HostileImages::scaledReadsStayWithinTheBound()
+{
+    QFETCH(QString, reader);
+    const bool buttons = reader == QLatin1String("buttons");
+    QVERIFY(buttons);
+    const QString path = m_dir->filePath(buttons ? QStringLiteral("palette.bmp") : QStringLiteral("deep.png"));
+    if (buttons) {
+        FileTest::writeFile(path, runLengthBmp(QSize(8000, 8000)));
+    } else {
+        QImage image(5000, 5000, QImage::Format_RGBA64);
+        image.fill(QColor(20, 90, 200));
+        QVERIFY(image.save(path, "PNG"));
+    }
+    const int status = ForkedChild::status([&] {
+        const qint64 now = addressSpace();
+        const rlimit cap{rlim_t(now + BoundedImageReader::MaximumBytes + Headroom),
+                         rlim_t(now + BoundedImageReader::MaximumBytes + Headroom)};
+        if (now < 0 || ::setrlimit(RLIMIT_AS, &cap) != 0)
+            ::_exit(3);
+        ::alarm(60);
+        if (buttons) {
+            PlaylistImageProvider provider;
+            QSize size;
+            const QPixmap checked = provider.requestPixmap(QStringLiteral("checked") + path, &size, QSize(120, 80));
+            ::_exit(checked.size() == QSize(120, 80) && size == QSize(8000, 8000) ? 0 : 5);
+        }
+        PlanScene scene;
+        scene.setSceneRect(0, 0, 100, 100);
+        scene.setBackgroundImage(path);
+        ::_exit(scene.backgroundPixmap().size() == QSize(2500, 2500) ? 0 : 6);
+    });
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+             qPrintable(QStringLiteral("the capped reader died or read wrong (status %1)").arg(status)));
 }
 
 QTEST_MAIN(tst_HostileImages)
