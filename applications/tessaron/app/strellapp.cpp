@@ -395,8 +395,15 @@ void StrellApp::closeCurrentAndNotify()
     currentProjectChanged(-1);
 }
 
+bool StrellApp::mayLeaveLocation()
+{
+    return true;
+}
+
 bool StrellApp::maybeSave()
 {
+    if (!mayLeaveLocation())
+        return false;
     if (m_project && m_project->databaseId() != -1 && m_project->lockTakenOver())
         return resolveTakeOver(true);
     if (!m_project || m_project->databaseId() == -1 || !m_project->isModified())

@@ -140,6 +140,9 @@ protected:
     virtual void projectClosing(int databaseId, ProgressReporter *progress);
     virtual void currentProjectChanged(int databaseId);
     virtual void archiveEdited();
+    // Asked before the open location is left (closed, replaced or the program ended), ahead of
+    // its unsaved changes; false keeps it. Work that runs on the location may ask the user here.
+    virtual bool mayLeaveLocation();
 
     void showArchiveError(const QString &title, const QString &text, const Archive::archive_exception &error);
 

@@ -805,6 +805,13 @@ bool NodeController::sendSyncCancel(const NodeKey &key)
     return sendTo(key, buildSyncCancel());
 }
 
+void NodeController::flushConnection(const NodeKey &key)
+{
+    assertOwnThread();
+    if (NodeEntry *entry = findEntry(key))
+        entry->flush();
+}
+
 bool NodeController::sendPlaylistCommand(const NodeKey &key, const QUuid &project, int playlistNumber, bool run,
                                          uint64_t executionTimeMs)
 {

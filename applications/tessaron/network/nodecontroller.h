@@ -93,6 +93,9 @@ public:
     bool sendSyncStart(const NodeKey &key, const QString &baseUrl, const QString &manifestUrl, int port);
     bool sendSyncActivate(const NodeKey &key);
     bool sendSyncCancel(const NodeKey &key);
+    // Hands what was sent to the node over TCP to the system now, without waiting for the event
+    // loop: for a program about to end.
+    void flushConnection(const NodeKey &key);
     bool sendPlaylistCommand(const NodeKey &key, const QUuid &project, int playlistNumber, bool run,
                              uint64_t executionTimeMs);
     bool sendPlaylistFeedbackRequest(const NodeKey &key, const QUuid &project, bool on);

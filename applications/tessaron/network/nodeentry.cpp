@@ -69,6 +69,12 @@ bool NodeEntry::send(const QByteArray &message)
     return m_socket->write(message) == message.size();
 }
 
+void NodeEntry::flush()
+{
+    if (m_socket)
+        m_socket->flush();
+}
+
 void NodeEntry::onConnected()
 {
     info.flags &= ~NodeInfo::flagConnecting;

@@ -27,6 +27,8 @@ public:
     void resetConnection();
     // Writes one message while connected; drops it otherwise.
     bool send(const QByteArray &message);
+    // Writes what send buffered to the socket now, as far as it takes it without blocking.
+    void flush();
 
     // Where the TCP connection leads; null while it is not connected.
     QHostAddress peerAddress() const;

@@ -83,6 +83,7 @@
 #include "notifications/notificationcontroller.h"
 #include "platform/crashclient.h"
 #include "platform/sharedclientrecord.h"
+#include "platform/terminationsignal.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
 #include "streams/productconstants.h"
@@ -125,6 +126,8 @@ constexpr int OverrideLevel = 2;
 // How often the clips' files are looked at: a file put back shows within this.
 constexpr int MediaFileCheckMs = 2000;
 constexpr int NoUserLevel = 255;
+// After SIGTERM the program has ended within this, its teardown included.
+constexpr int TerminationBoundMs = 15000;
 
 // Without a login installed nobody can log in, so a location with users stays closed.
 class NoLogin : public LocationLogin
@@ -282,8 +285,13 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     m_controllerSyncManager->setDialogFactory([]() -> ControllerSyncDialog * {
         TessaronGui *gui = TessaronGui::instance();
         QWidget *parent = gui ? gui->dialogParent() : activeWindow();
-        return new ControllerSyncWidget(parent, NodeController::instance(), gui ? gui->locationIssues() : nullptr);
+        auto *dialog = new ControllerSyncWidget(parent, NodeController::instance(), gui ? gui->locationIssues() : nullptr);
+        // The dialog is modal: Quit's shortcut works from it, and asks before it stops the run.
+        dialog->addAction(exitAction());
+        return dialog;
     });
+    m_termination = std::make_unique<Platform::TerminationSignal>(TerminationBoundMs);
+    connect(m_termination.get(), &Platform::TerminationSignal::received, this, &TessaronApp::onTerminationSignal);
     m_accessLevel = NoUserLevel;
     for (const QString &service : missingServices())
         reportMissingService(qPrintable(service), __FILE__, __LINE__);
@@ -648,6 +656,20 @@ void TessaronApp::onPreferenceChanged(uint id)
     const QString content = DraftelProjectStore::instance()->contentPath();
     if (!content.isEmpty())
         server->start(content);
+}
+
+bool TessaronApp::mayLeaveLocation()
+{
+    return !m_controllerSyncManager || m_controllerSyncManager->askToStop();
+}
+
+void TessaronApp::onTerminationSignal()
+{
+    // Left as it was, a controller mid-fetch would go on fetching from a server that is gone.
+    if (m_controllerSyncManager && m_controllerSyncManager->isRunning())
+        m_controllerSyncManager->stopRun();
+    SyncServer::instance()->stop();
+    QCoreApplication::exit(0);
 }
 
 void TessaronApp::updateSyncAction()

@@ -28,6 +28,10 @@ class UserModel;
 class WidgetFileChooser;
 class WidgetMessagePrompt;
 
+namespace Platform {
+class TerminationSignal;
+}
+
 namespace Strell {
 class SingleInstance;
 }
@@ -47,6 +51,8 @@ class SingleInstance;
 // closing the previous location resets the user and must not undo the new login. The sync server
 // runs while a location is open and restarts when the port or the worker-count preference
 // changes. The crash record goes into the crash client's shared segment, nowhere without one.
+// A location is not left while a sync runs unless the user stops the sync; SIGTERM stops it
+// unasked (every controller syncing is sent the cancel), stops the server and ends the loop.
 //
 // This is where the program is put together: the constructor installs every service the engine
 // asks the shell for (the prompts and file chooser unless a caller installed its own first, the
@@ -158,6 +164,7 @@ protected:
     void projectClosing(int databaseId, ProgressReporter *progress) override;
     void currentProjectChanged(int databaseId) override;
     void archiveEdited() override;
+    bool mayLeaveLocation() override;
 
 private:
     TessaronApp(int &argc, char **argv);
@@ -181,10 +188,12 @@ private:
     void checkChangedProjects();
     // Clips whose file came back, went or changed show so, are checked and built again.
     void recheckMediaFiles();
+    void onTerminationSignal();
 
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<QTranslator> m_qtTranslator;
     std::unique_ptr<Strell::SingleInstance> m_singleInstance;
+    std::unique_ptr<Platform::TerminationSignal> m_termination;
     std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<UserModel> m_userModel;
     std::unique_ptr<TessaronShellServices> m_shellServices;

@@ -20,7 +20,7 @@ class ControllerSyncDialog
 {
 public:
     // Status codes of a controller's row.
-    enum NodeState { Syncing = 8, SyncFailed = 9, SyncComplete = 11 };
+    enum NodeState { Syncing = 8, SyncFailed = 9, SyncTimedOut = 10, SyncComplete = 11 };
 
     virtual ~ControllerSyncDialog();
 
@@ -40,6 +40,8 @@ public:
     // "Sync failed" for a controller the run lost, with the reason the Issues tab lists under
     // its name; the reason goes when the controller syncs again.
     virtual void setNodeFailed(const NodeKey &node, const QString &reason) = 0;
+    // "Sync timed out" for a controller whose sync stalled, with the reason as above.
+    virtual void setNodeTimedOut(const NodeKey &node, const QString &reason) = 0;
     // "%1 of %2 controllers synced", and the buttons of a finished run.
     virtual void showSyncFinished(unsigned synced) = 0;
     // The buttons of a run in progress again: a lost controller came back.

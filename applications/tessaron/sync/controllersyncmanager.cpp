@@ -57,6 +57,7 @@ ControllerSyncManager::ControllerSyncManager(NodeController *nodes, QObject *par
     registerNodeKeyType();
     if (NodeController *controller = this->nodes()) {
         connect(controller, &NodeController::nodeTessaronSyncComplete, this, &ControllerSyncManager::onSyncComplete);
+        connect(controller, &NodeController::nodeTessaronSyncProgress, this, &ControllerSyncManager::onSyncProgress);
         connect(controller, &NodeController::nodeLost, this, &ControllerSyncManager::onNodeGone);
         connect(controller, &NodeController::nodeFound, this, &ControllerSyncManager::onNodeChanged);
         connect(controller, &NodeController::nodeConfigChanged, this, &ControllerSyncManager::onNodeChanged);
@@ -68,6 +69,15 @@ ControllerSyncManager::ControllerSyncManager(NodeController *nodes, QObject *par
             &ControllerSyncManager::readScheduledTime);
     // Read now, not at the first change: an activation time set before a restart still holds.
     readScheduledTime();
+    connect(&m_stallTimer, &QTimer::timeout, this, &ControllerSyncManager::checkStalls);
+    setStallTimeout(defaultStallTimeout);
+}
+
+void ControllerSyncManager::setStallTimeout(int milliseconds)
+{
+    m_stallTimeout = std::max(1, milliseconds);
+    // A stall is seen within a quarter of the bound after it, and at most once a second.
+    m_stallTimer.setInterval(std::clamp(m_stallTimeout / 4, 1, 1000));
 }
 
 ControllerSyncManager::~ControllerSyncManager()
@@ -120,6 +130,8 @@ void ControllerSyncManager::startSync()
     m_failed.clear();
     m_buildFailed.clear();
     m_lost.clear();
+    m_timedOut.clear();
+    m_stallTimer.stop();
 
     const std::optional<QUrl> base = checkServerAddress();
     if (!base)
@@ -133,6 +145,7 @@ void ControllerSyncManager::startSync()
         return;
     }
     m_dialogObject = m_dialog->asObject();
+    m_finished = false;
     const QPointer<ControllerSyncManager> self(this);
     m_dialog->setActions([self] { if (self) self->activateAll(); }, [self] { if (self) self->cancelAll(); });
     m_dialog->setScheduledTime(m_scheduledTime);
@@ -158,6 +171,7 @@ void ControllerSyncManager::startSync()
     } else {
         m_inProgress.clear();
         m_synced.clear();
+        m_finished = true;
         if (ControllerSyncDialog *d = dialog())
             d->showSyncFinished(0);
     }
@@ -280,7 +294,9 @@ void ControllerSyncManager::sendNextRequest()
 {
     const int port = SyncPreferences::instance()->serverPort();
     while (!m_queue.isEmpty()) {
-        const SyncRequest request = m_queue.takeFirst();
+        SyncRequest request = m_queue.takeFirst();
+        request.sinceProgress.start();
+        request.lastProgress.clear();
         m_inProgress.append(request);
         NodeController *controller = nodes();
         const bool sent = controller
@@ -303,8 +319,18 @@ void ControllerSyncManager::fillSlots()
     const int n = std::max(1, SyncPreferences::instance()->simultaneousSyncs());
     while (m_inProgress.size() < n && !m_queue.isEmpty())
         sendNextRequest();
+    followStalls();
     if (runFinished())
         finishRun();
+}
+
+void ControllerSyncManager::followStalls()
+{
+    // A cancelled run (its dialog gone) times nothing out: its controllers were told to stop.
+    if (m_inProgress.isEmpty() || !dialog())
+        m_stallTimer.stop();
+    else if (!m_stallTimer.isActive())
+        m_stallTimer.start();
 }
 
 bool ControllerSyncManager::runFinished() const
@@ -314,12 +340,14 @@ bool ControllerSyncManager::runFinished() const
 
 void ControllerSyncManager::finishRun()
 {
+    m_finished = true;
     ControllerSyncDialog *d = dialog();
     if (!d)
         return;
     // A run with failures waits for the user: activating at once would close the dialog that
     // shows them.
-    if (d->activatesAtSend() && m_failed.isEmpty() && m_buildFailed.isEmpty() && m_lost.isEmpty())
+    if (d->activatesAtSend() && m_failed.isEmpty() && m_buildFailed.isEmpty() && m_lost.isEmpty()
+        && m_timedOut.isEmpty())
         activateAll();
     else
         d->showSyncFinished(unsigned(m_synced.size()));
@@ -327,10 +355,22 @@ void ControllerSyncManager::finishRun()
 
 void ControllerSyncManager::onSyncComplete(const NodeKey &node, int progress, int total)
 {
-    const auto found = std::find_if(m_inProgress.begin(), m_inProgress.end(),
-                                    [&](const SyncRequest &request) { return request.node == node; });
-    if (found == m_inProgress.end())
+    const auto sameNode = [&](const SyncRequest &request) { return request.node == node; };
+    const auto found = std::find_if(m_inProgress.begin(), m_inProgress.end(), sameNode);
+    if (found == m_inProgress.end()) {
+        // A timed-out controller that did get everything after all can be switched over with
+        // the others; a late failure changes nothing.
+        const auto late = std::find_if(m_timedOut.begin(), m_timedOut.end(), sameNode);
+        if (late == m_timedOut.end() || progress != total)
+            return;
+        m_synced.append(*late);
+        m_timedOut.erase(late);
+        if (ControllerSyncDialog *d = dialog())
+            d->setNodeState(node, ControllerSyncDialog::SyncComplete);
+        if (runFinished())
+            finishRun();
         return;
+    }
     const SyncRequest request = *found;
     m_inProgress.erase(found);
     if (progress == total) {
@@ -353,6 +393,52 @@ void ControllerSyncManager::loseRequest(int inProgressIndex)
     m_lost.append(request);
     if (ControllerSyncDialog *d = dialog())
         d->setNodeFailed(request.node, tr("The controller went offline during the sync."));
+}
+
+void ControllerSyncManager::onSyncProgress(const NodeKey &node, int progress, int total, int fileProgress,
+                                           int fileTotal)
+{
+    const QList<int> report{progress, total, fileProgress, fileTotal};
+    for (SyncRequest &request : m_inProgress) {
+        // A controller that repeats the same report is as stuck as one that says nothing.
+        if (request.node == node && request.lastProgress != report) {
+            request.lastProgress = report;
+            request.sinceProgress.start();
+        }
+    }
+}
+
+void ControllerSyncManager::checkStalls()
+{
+    if (!dialog()) {
+        m_stallTimer.stop();
+        return;
+    }
+    bool timedOut = false;
+    for (int i = m_inProgress.size() - 1; i >= 0; --i) {
+        if (m_inProgress.at(i).sinceProgress.hasExpired(m_stallTimeout)) {
+            timeOutRequest(i);
+            timedOut = true;
+        }
+    }
+    if (timedOut)
+        fillSlots();
+    else
+        followStalls();
+}
+
+void ControllerSyncManager::timeOutRequest(int inProgressIndex)
+{
+    const SyncRequest request = m_inProgress.takeAt(inProgressIndex);
+    m_timedOut.append(request);
+    // Told to stop, so that it does not go on fetching beside the one that takes its place.
+    if (NodeController *controller = nodes())
+        controller->sendSyncCancel(request.node);
+    if (ControllerSyncDialog *d = dialog()) {
+        d->setNodeTimedOut(request.node,
+                           tr("The controller's sync made no progress for %1 seconds, so it was cancelled.")
+                               .arg((m_stallTimeout + 999) / 1000));
+    }
 }
 
 bool ControllerSyncManager::nodeCanSync(const SyncRequest &request) const
@@ -402,6 +488,7 @@ void ControllerSyncManager::onNodeChanged(const NodeKey &node)
     }
     if (!queued)
         return;
+    m_finished = false;
     d->showSyncRunning();
     d->setStatusText(tr("Syncing..."));
     fillSlots();
@@ -425,7 +512,45 @@ void ControllerSyncManager::cancelAll()
             controller->sendSyncCancel(request.node);
     }
     m_queue.clear();
+    m_stallTimer.stop();
     deleteDialog();
+}
+
+bool ControllerSyncManager::isRunning() const
+{
+    return dialog() && !m_finished;
+}
+
+bool ControllerSyncManager::confirmStop(QObject *parent)
+{
+    return MessagePrompt::ask(parent, tr("Controller Sync"),
+                              tr("A sync to the controllers is running. Stop it? Every controller's sync is "
+                                 "cancelled."),
+                              tr("Stop Sync"));
+}
+
+bool ControllerSyncManager::askToStop()
+{
+    if (!isRunning())
+        return true;
+    if (!confirmStop(m_dialogObject))
+        return false;
+    // The user may have waited over the question while the run finished or was cancelled.
+    if (isRunning())
+        stopRun();
+    return true;
+}
+
+void ControllerSyncManager::stopRun()
+{
+    const QList<SyncRequest> syncing = m_inProgress;
+    cancelAll();
+    m_finished = true;
+    // The program may end before its event loop runs again, and the cancels with it.
+    if (NodeController *controller = nodes()) {
+        for (const SyncRequest &request : syncing)
+            controller->flushConnection(request.node);
+    }
 }
 
 std::optional<QUrl> ControllerSyncManager::checkServerAddress()

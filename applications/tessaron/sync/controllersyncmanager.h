@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -28,7 +30,10 @@ class QTimerEvent;
 // up to preference 3 of them the sync start (server base URL, manifest URL /{uuid}/<n>/sync_manifest,
 // port), and one more for each completion report. A controller whose media could not all be
 // built is not sent and shows "Sync failed" at once; the run finishes without it. A controller
-// that reports failure keeps the run open: it cannot be activated and ends only when cancelled.
+// that reports failure ends its row "Sync failed"; the run finishes without it.
+// A controller whose sync shows no progress for the stall bound (60 s) while it stays online is
+// timed out: it is sent the sync cancel, its row reads "Sync timed out", and its slot goes to the
+// next. Should it report success after all, it counts as synced.
 // A controller that goes offline, or whose connection breaks, before it reported is lost: its row
 // fails with the reason, its slot goes to the next, and the run finishes without it. While the
 // dialog is open a lost controller that is back (online, logged in, running the revision) is
@@ -39,8 +44,8 @@ class QTimerEvent;
 // previous tick.
 //
 // A request is in exactly one of: queue (not sent), in progress (sent, not reported), synced,
-// failed (its controller reported a failure), build failed (never sent) or lost. All six are
-// emptied when a run starts.
+// failed (its controller reported a failure), build failed (never sent), lost or timed out. All
+// seven are emptied when a run starts.
 //
 // One per program, GUI thread only; the node controller's reports, the preferences' changes and
 // the timer all arrive there. Entry points: startSync, startPollTimer/stopPollTimer, and the
@@ -56,12 +61,16 @@ public:
         QUrl manifestUrl;
         QUuid project;
         quint32 revision = 0;
+        // Since the sync start or the last report that moved on, and what that report said.
+        QElapsedTimer sinceProgress;
+        QList<int> lastProgress;
     };
     using DialogFactory = std::function<ControllerSyncDialog *()>;
     using Clock = std::function<QDateTime()>;
 
     static constexpr int noTimer = 0x7fffffff;
     static constexpr int pollInterval = 1000;
+    static constexpr int defaultStallTimeout = 60000;
 
     // Talks to the node controller given, or to NodeController::instance() when null. Reads the
     // scheduled time from preferences 6 and 7.
@@ -74,10 +83,24 @@ public:
     const DialogFactory &dialogFactory() const { return m_dialogFactory; }
     // The local time the poll timer compares; the system clock unless replaced.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // How long a sync in progress may show no progress before it is timed out, in ms.
+    void setStallTimeout(int milliseconds);
+    int stallTimeout() const { return m_stallTimeout; }
 
     void startSync();
     void activateAll();
     void cancelAll();
+
+    // A run is being prepared or has controllers still to sync.
+    bool isRunning() const;
+    // Whether the program may leave the run: true when none runs, or once the user chose to stop
+    // the one that does, which is then stopped (stopRun).
+    bool askToStop();
+    // Cancels the run at once: every controller syncing is sent the sync cancel, and it is on its
+    // way before this returns.
+    void stopRun();
+    // The question before a run is stopped by closing its window or the program; true to stop.
+    static bool confirmStop(QObject *parent);
 
     void startPollTimer();
     void stopPollTimer();
@@ -86,6 +109,9 @@ public:
     void pollTick();
 
     void onSyncComplete(const NodeKey &node, int progress, int total);
+    void onSyncProgress(const NodeKey &node, int progress, int total, int fileProgress, int fileTotal);
+    // Times out every sync in progress that has shown no progress for the stall bound.
+    void checkStalls();
 
     // The sync server address preference: empty when none is set, nothing (after the "Error"
     // box) when it names no host.
@@ -98,6 +124,7 @@ public:
     const QList<SyncRequest> &failed() const { return m_failed; }
     const QList<SyncRequest> &buildFailed() const { return m_buildFailed; }
     const QList<SyncRequest> &lost() const { return m_lost; }
+    const QList<SyncRequest> &timedOut() const { return m_timedOut; }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -123,6 +150,8 @@ private:
     // one whose node is back is queued again.
     void onNodeChanged(const NodeKey &node);
     void loseRequest(int inProgressIndex);
+    void timeOutRequest(int inProgressIndex);
+    void followStalls();
     bool nodeCanSync(const SyncRequest &request) const;
     static void showFilesFailed();
 
@@ -135,6 +164,11 @@ private:
     QList<SyncRequest> m_failed;
     QList<SyncRequest> m_buildFailed;
     QList<SyncRequest> m_lost;
+    QList<SyncRequest> m_timedOut;
+    // Set when the run finished (all reported), cleared when it started or took a controller back.
+    bool m_finished = true;
+    int m_stallTimeout = defaultStallTimeout;
+    QTimer m_stallTimer;
     int m_pollTimer = noTimer;
     QDateTime m_lastTick;
     QTime m_scheduledTime;

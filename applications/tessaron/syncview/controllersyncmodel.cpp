@@ -247,6 +247,8 @@ QVariant ControllerSyncModel::data(const QModelIndex &index, int role) const
     case NameColumn:
         // The location's order, as the Controllers view lists them: by text "10: Gate" would
         // come before "1: Foyer".
+        if (role == SortRole && m_notSyncedFirst && row.state == Complete)
+            return index.row() + m_rows.size();
         return role == SortRole ? QVariant(index.row()) : QVariant(row.name);
     case SerialColumn:
         return row.key.serial;

@@ -69,6 +69,9 @@ public:
     void setFailedFiles(const NodeKey &key, const QStringList &files);
     void setProgress(const NodeKey &key, int progress, int total, int fileProgress, int fileTotal);
     const QVector<Row> &rows() const { return m_rows; }
+    // Whether the name column sorts the rows not synced before the synced ones (each part in the
+    // location's order): a finished run shows what went wrong first.
+    void setNotSyncedFirst(bool first) { m_notSyncedFirst = first; }
     // The name of the first row with the key; empty when none has it.
     QString nameOf(const NodeKey &key) const;
 
@@ -87,6 +90,7 @@ private:
     QVariant addressSortValue(const Row &row) const;
 
     QVector<Row> m_rows;
+    bool m_notSyncedFirst = false;
     QIcon m_warningIcon;
     QIcon m_emptyIcon;
 };

@@ -15,17 +15,21 @@
 #include "model/showdatabaselayout.h"
 #include "syncview/controllersyncdelegate.h"
 #include "syncview/controllersyncmodel.h"
+#include "sync/controllersyncmanager.h"
 
 #include "utils/missingservice.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QConcatenateTablesProxyModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -33,6 +37,8 @@
 #include <QLocale>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,10 +100,17 @@ void ControllerSyncWidget::buildForm()
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setAlignment(Qt::AlignCenter);
     verticalLayout_2->addWidget(statusLabel);
+    notSyncedLabel = new QLabel(controllerPage);
+    notSyncedLabel->setObjectName(QStringLiteral("notSyncedLabel"));
+    notSyncedLabel->setAlignment(Qt::AlignCenter);
+    notSyncedLabel->setWordWrap(true);
+    notSyncedLabel->hide();
+    verticalLayout_2->addWidget(notSyncedLabel);
     verticalLayout_2->addSpacerItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
     controllerTable = new QTableView(controllerPage);
     controllerTable->setObjectName(QStringLiteral("controllerTable"));
-    verticalLayout_2->addWidget(controllerTable);
+    // The rows take what room there is; the buttons keep their own height.
+    verticalLayout_2->addWidget(controllerTable, 1);
     auto *horizontalLayout = new QHBoxLayout;
     scheduleTimeEdit = new QCheckBox(controllerPage);
     scheduleTimeEdit->setObjectName(QStringLiteral("scheduleTimeEdit"));
@@ -167,7 +180,7 @@ void ControllerSyncWidget::buildForm()
 
 void ControllerSyncWidget::setUpTable()
 {
-    auto *proxy = new QSortFilterProxyModel(this);
+    auto *proxy = m_proxy = new QSortFilterProxyModel(this);
     proxy->setSourceModel(m_model);
     proxy->setSortRole(ControllerSyncModel::SortRole);
     proxy->setDynamicSortFilter(true);
@@ -255,6 +268,8 @@ void ControllerSyncWidget::showModal()
     }
     m_tabModel->setCurrentIndex(hasIssues ? IssuePage : ControllerPage);
     setWindowModality(Qt::ApplicationModal);
+    // Shown at its own size hint, not at the two thirds of the screen a window gets at most.
+    resize(sizeHint());
     show();
 }
 
@@ -319,7 +334,10 @@ void ControllerSyncWidget::updateOverlay()
 void ControllerSyncWidget::setNodeState(const NodeKey &node, int state)
 {
     m_model->setState(node, state);
-    if (state != SyncFailed) {
+    // A controller that reported success after the run had finished.
+    if (m_finished)
+        showNotSynced();
+    if (state != SyncFailed && state != SyncTimedOut) {
         const QString name = m_model->nameOf(node);
         for (int row = m_runIssues->rowCount() - 1; row >= 0; --row) {
             if (m_runIssues->item(row)->data(Vesk::IssuesModel::NameRole).toString() == name)
@@ -331,6 +349,17 @@ void ControllerSyncWidget::setNodeState(const NodeKey &node, int state)
 void ControllerSyncWidget::setNodeFailed(const NodeKey &node, const QString &reason)
 {
     setNodeState(node, SyncFailed);
+    addRunIssue(node, reason);
+}
+
+void ControllerSyncWidget::setNodeTimedOut(const NodeKey &node, const QString &reason)
+{
+    setNodeState(node, SyncTimedOut);
+    addRunIssue(node, reason);
+}
+
+void ControllerSyncWidget::addRunIssue(const NodeKey &node, const QString &reason)
+{
     const QString name = m_model->nameOf(node);
     if (name.isEmpty())
         return;
@@ -345,12 +374,45 @@ void ControllerSyncWidget::setNodeFailedFiles(const NodeKey &node, const QString
     m_model->setFailedFiles(node, files);
 }
 
+QSize ControllerSyncWidget::sizeHint() const
+{
+    QSize size(600, 400);
+    // What the dialog needs besides the table, and the table with every row.
+    const int others = layout()->sizeHint().height() - controllerTable->sizeHint().height();
+    const int rows = controllerTable->verticalHeader()->length() + controllerTable->horizontalHeader()->sizeHint().height()
+        + 2 * controllerTable->frameWidth() + controllerTable->horizontalScrollBar()->sizeHint().height();
+    const QWidget *anchor = parentWidget() ? parentWidget() : this;
+    const QScreen *screen = anchor->screen();
+    // The window frame and a panel keep some of the screen.
+    const int room = screen ? screen->availableGeometry().height() * 9 / 10 : size.height();
+    size.setHeight(std::max(size.height(), std::min(others + rows, room)));
+    return size;
+}
+
+void ControllerSyncWidget::showNotSynced()
+{
+    m_model->setNotSyncedFirst(true);
+    m_proxy->invalidate();
+    QStringList names;
+    for (const ControllerSyncModel::Row &row : m_model->rows()) {
+        if (row.state != ControllerSyncModel::Complete)
+            names << row.name;
+    }
+    notSyncedLabel->setText(tr("Not synced: %1").arg(names.join(QStringLiteral(", "))));
+    notSyncedLabel->setVisible(!names.isEmpty());
+}
+
 void ControllerSyncWidget::showSyncFinished(unsigned synced)
 {
     m_finished = true;
+    showNotSynced();
     statusLabel->setText(tr("%1 of %2 controllers synced").arg(synced).arg(m_model->rowCount()));
     activateButton->setEnabled(synced > 0);
     activateButton->show();
+    // Start new programming is on the Controllers tab: a run that can be switched over says so
+    // wherever the user was looking.
+    if (synced > 0)
+        m_tabModel->setCurrentIndex(ControllerPage);
     closeButton->show();
     autoLoadEdit->hide();
     cancelButton->hide();
@@ -359,6 +421,9 @@ void ControllerSyncWidget::showSyncFinished(unsigned synced)
 void ControllerSyncWidget::showSyncRunning()
 {
     m_finished = false;
+    m_model->setNotSyncedFirst(false);
+    m_proxy->invalidate();
+    notSyncedLabel->hide();
     activateButton->hide();
     closeButton->hide();
     autoLoadEdit->show();
@@ -368,6 +433,16 @@ void ControllerSyncWidget::showSyncRunning()
 bool ControllerSyncWidget::activatesAtSend() const
 {
     return autoLoadEdit->isChecked();
+}
+
+void ControllerSyncWidget::closeEvent(QCloseEvent *event)
+{
+    // Deleted, never only hidden: the manager tells a gone dialog from one still open.
+    event->ignore();
+    if (m_finished)
+        deleteLater();
+    else if (ControllerSyncManager::confirmStop(this) && !m_finished)
+        Q_EMIT cancelClicked();
 }
 
 void ControllerSyncWidget::reject()

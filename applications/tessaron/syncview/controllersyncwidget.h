@@ -23,6 +23,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QListView;
+class QSortFilterProxyModel;
 class QStandardItemModel;
 class QStackedWidget;
 class QTableView;
@@ -37,8 +38,9 @@ class AbstractIssueTracker;
 // one page, the location's issues on the other, and the buttons of the run. The sync manager
 // drives it through ControllerSyncDialog; the rows are fixed when it is built.
 //
-// While a run is in progress it cannot be closed (no close button, Escape ignored); once the
-// manager shows the finished run, Escape acts as "Close", which deletes the dialog.
+// While a run is in progress Escape is ignored, and a close request from the window system asks
+// whether to stop the run (as Cancel does); once the manager shows the finished run, Escape and
+// the window's close act as "Close", which deletes the dialog.
 // The scheduled-time field writes the schedule preference through a GatedEditor, once per
 // 2000 ms burst of edits, so that stepping the time does not write every step. GUI thread only.
 class ControllerSyncWidget : public TranslatableWidget<QDialog, Ui::NoForm>, public ControllerSyncDialog
@@ -62,13 +64,15 @@ public:
     void setNodeState(const NodeKey &node, int state) override;
     void setNodeFailedFiles(const NodeKey &node, const QStringList &files) override;
     void setNodeFailed(const NodeKey &node, const QString &reason) override;
+    void setNodeTimedOut(const NodeKey &node, const QString &reason) override;
     void showSyncFinished(unsigned synced) override;
     void showSyncRunning() override;
     bool activatesAtSend() const override;
 
     ControllerSyncModel *model() const { return m_model; }
     GatedEditor<unsigned, QTime> &timeEditor() { return m_timeEditor; }
-    QSize sizeHint() const override { return {600, 400}; }
+    // 600 x 400, taller where the screen has room for more rows: every row of a site in view.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void activateClicked();
@@ -79,6 +83,7 @@ public Q_SLOTS:
 
 protected:
     void retranslate() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildForm();
@@ -87,6 +92,9 @@ private:
     void onAtTimeToggled(bool checked);
     void updateOverlay();
     void recheckIssues();
+    void addRunIssue(const NodeKey &node, const QString &reason);
+    // The finished run's order (not synced first) and the line naming those not synced.
+    void showNotSynced();
 
     ControllerSyncModel *m_model;
     GatedEditor<unsigned, QTime> m_timeEditor;
@@ -105,6 +113,8 @@ private:
     OrvikTabBar *tabBar = nullptr;
     QStackedWidget *stackedWidget = nullptr;
     QLabel *statusLabel = nullptr;
+    QLabel *notSyncedLabel = nullptr;
+    QSortFilterProxyModel *m_proxy = nullptr;
     QTableView *controllerTable = nullptr;
     QCheckBox *scheduleTimeEdit = nullptr;
     TypedTimeEdit *loadTimeEdit = nullptr;

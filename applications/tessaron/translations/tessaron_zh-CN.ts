@@ -729,6 +729,22 @@ Remove the address if no controller is routed.</source>
         <source>The controller reported that its sync failed.</source>
         <translation>控制器报告其同步失败。</translation>
     </message>
+    <message>
+        <source>The controller&apos;s sync made no progress for %1 seconds, so it was cancelled.</source>
+        <translation>该控制器的同步在 %1 秒内没有任何进展，已被取消。</translation>
+    </message>
+    <message>
+        <source>Controller Sync</source>
+        <translation>控制器同步</translation>
+    </message>
+    <message>
+        <source>A sync to the controllers is running. Stop it? Every controller&apos;s sync is cancelled.</source>
+        <translation>正在向控制器同步。要停止吗？所有控制器的同步都将被取消。</translation>
+    </message>
+    <message>
+        <source>Stop Sync</source>
+        <translation>停止同步</translation>
+    </message>
 </context>
 <context>
     <name>ControllerSyncModel</name>
@@ -858,6 +874,10 @@ Remove the address if no controller is routed.</source>
     <message>
         <source>%1 of %2 controllers synced</source>
         <translation>%1/%2 个控制器已同步</translation>
+    </message>
+    <message>
+        <source>Not synced: %1</source>
+        <translation>未同步：%1</translation>
     </message>
 </context>
 <context>

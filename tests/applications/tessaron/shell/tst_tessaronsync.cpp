@@ -18,6 +18,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/orviktabbar.h"
 #include "gui_kit/shellservices.h"
 #include "gui_kit/widgetfilechooser.h"
 #include "gui_kit/widgetmessageprompt.h"
@@ -38,6 +39,7 @@
 #include "nodecontrollertesting.h"
 #include "shell/applicationlaunchedevent.h"
 #include "shell/mainwindowsgui.h"
+#include "app/veskwindow.h"
 #include "shell/showlaunchdialogevent.h"
 #include "shell/tessaronapp.h"
 #include "simulatedcontroller.h"
@@ -158,6 +160,9 @@ enum class AfterImport { Kept, SoundOnly, Removed, MissingAtOpen };
 // What a controller does while its sync runs.
 enum class Fault { Killed, StopsAnswering, DropsConnection };
 
+// How the user tries to leave a sync that runs.
+enum class Leave { DialogClose, Quit, MainWindowClose };
+
 // The window of the sync run now open.
 QPointer<ControllerSyncWidget> openSyncDialog()
 {
@@ -221,6 +226,7 @@ Q_DECLARE_METATYPE(Ask)
 Q_DECLARE_METATYPE(Vesk::LoginSalts)
 Q_DECLARE_METATYPE(AfterImport)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Leave)
 
 class tst_TessaronSync : public QObject
 {
@@ -239,6 +245,10 @@ private Q_SLOTS:
     void unbuildableMediaEndsItsControllersSync();
     void controllerLostDuringSync_data();
     void controllerLostDuringSync();
+    void stalledSyncGivesUpItsPlace_data();
+    void stalledSyncGivesUpItsPlace();
+    void leavingDuringSyncAsks_data();
+    void leavingDuringSyncAsks();
     void updateFollowsTheChangedProject();
     void clipFileThatComesBackIsFound();
     void contentMovedBackKeepsItsCropNames();
@@ -861,6 +871,241 @@ void tst_TessaronSync::controllerLostDuringSync()
     if (comesBack)
         QTRY_COMPARE(gateSim.count(QStringLiteral("syncactivate ")), 1);
     QCOMPARE(prompt.shown.size(), 0);
+}
+
+void tst_TessaronSync::stalledSyncGivesUpItsPlace_data()
+{
+    QTest::addColumn<int>("count");       // units of the site
+    QTest::addColumn<QList<int>>("hung"); // those whose storage hangs after their first file
+    QTest::addColumn<bool>("resumes");    // the hung ones go on once they were timed out
+    QTest::newRow("one hung") << 2 << QList<int>{1} << false;
+    // As many as sync at once, first in the queue: the others get a place only from a timed-out one.
+    QTest::newRow("four hung, four at once") << 6 << QList<int>{0, 1, 2, 3} << false;
+    QTest::newRow("one resumes after the bound") << 2 << QList<int>{1} << true;
+}
+
+// A site whose hung units stay online and connected but stop reporting in the middle of their
+// sync. Each is timed out after the stall bound: its row reads "Sync timed out", it is sent the
+// sync cancel, the Issues tab says why, and its place goes to the next unit waiting. The run ends
+// "N of M controllers synced" with Start new programming for those that synced. One that reports
+// success after the bound counts as synced.
+void tst_TessaronSync::stalledSyncGivesUpItsPlace()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, hung);
+    QFETCH(bool, resumes);
+    static int played = 0;
+    const int n = played++;
+    QVERIFY(startNewLocation());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    QList<SyncTestSite::Unit> units;
+    for (int u = 0; u < count; ++u) {
+        units.append({QStringLiteral("ST-%1-%2").arg(n).arg(u), revision,
+                      files.filePath(QStringLiteral("unit-%1").arg(u)), QString(),
+                      QStringLiteral("127.0.0.%1").arg(40 + 10 * n + u)});
+    }
+    SimulatedController sim;
+    QString error;
+    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, TestPorts::port(400) + 10 * n, password, nonce,
+                                     siteSalts(), &error),
+             qPrintable(error));
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, units, {});
+    QVERIFY(!projectFile.isEmpty());
+    QVERIFY(importProject(chooser, projectFile) >= 0);
+    NodeController *nodes = NodeController::instance();
+    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, units, nonce, &error), qPrintable(error));
+    for (const SyncTestSite::Unit &unit : qAsConst(units)) {
+        if (!nodes->isAuthenticated(nodeOf(unit.serial)))
+            QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
+    }
+    for (const int u : hung)
+        QVERIFY(sim.run(QStringLiteral("stallafter %1 1").arg(u)));
+    const auto releaseHung = qScopeGuard([&] {
+        for (const int u : hung)
+            sim.run(QStringLiteral("release %1").arg(u));
+    });
+    ControllerSyncManager *manager = app()->controllerSyncManager();
+    // Long enough for a unit that does move on, under the sanitizers on a loaded machine.
+    manager->setStallTimeout(4000);
+    const auto defaultBound = qScopeGuard([manager] { manager->setStallTimeout(ControllerSyncManager::defaultStallTimeout); });
+    VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 4);
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    QVERIFY(view);
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    const auto addressOf = [&](int u) { return units.at(u).address; };
+    // The user watches the Issues tab while the run goes: its end shows Start new programming
+    // all the same.
+    auto *tabs = dialog->findChild<OrvikTabBar *>(QStringLiteral("tabBar"));
+    QVERIFY(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QCOMPARE(dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentIndex(), 1);
+
+    if (resumes) {
+        const int u = hung.first();
+        QTRY_COMPARE_WITH_TIMEOUT(rowStatus(*dialog, units.at(u).serial), QStringLiteral("Sync timed out"), 60000);
+        QTRY_COMPARE(sim.count(QStringLiteral("synccancel %1").arg(addressOf(u))), 1);
+        QVERIFY(sim.run(QStringLiteral("release %1").arg(u)));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("%1 of %1 controllers synced").arg(count), 60000);
+        QCOMPARE(rowStatus(*dialog, units.at(u).serial), QStringLiteral("Sync complete"));
+        QCOMPARE(sim.count(QStringLiteral("synced %1 complete").arg(addressOf(u))), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(),
+                                  QStringLiteral("%1 of %2 controllers synced").arg(count - hung.size()).arg(count),
+                                  90000);
+    }
+
+    // The cancels were sent before the run ended; the units print them as they read them.
+    QTRY_COMPARE(sim.count(QStringLiteral("synccancel ")), int(hung.size()));
+    const QStringList lines = sim.lines();
+    const auto firstLine = [&lines](const QString &prefix) {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    };
+    const int firstCancel = firstLine(QStringLiteral("synccancel "));
+    for (int u = 0; u < count; ++u) {
+        const bool isHung = hung.contains(u);
+        const QString serial = units.at(u).serial;
+        QCOMPARE(sim.count(QStringLiteral("syncstart %1 ").arg(addressOf(u))), 1);
+        if (isHung && !resumes) {
+            QCOMPARE(rowStatus(*dialog, serial), QStringLiteral("Sync timed out"));
+            QCOMPARE(sim.count(QStringLiteral("syncstalled %1").arg(addressOf(u))), 1);
+        } else {
+            QCOMPARE(rowStatus(*dialog, serial), QStringLiteral("Sync complete"));
+        }
+        QCOMPARE(sim.count(QStringLiteral("synccancel %1").arg(addressOf(u))), isHung ? 1 : 0);
+        // With every place held by a hung unit, the others start only once one was timed out.
+        if (!isHung && hung.size() >= 4)
+            QVERIFY2(firstLine(QStringLiteral("syncstart %1 ").arg(addressOf(u))) > firstCancel,
+                     qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    const QAbstractItemModel *issues = dialog->findChild<QListView *>(QStringLiteral("issuesList"))->model();
+    QStringList listed;
+    for (int row = 0; row < issues->rowCount(); ++row)
+        listed << issues->index(row, 0).data().toString();
+    const QString reason = QStringLiteral("The controller's sync made no progress for 4 seconds, so it was cancelled.");
+    QVERIFY2(listed.count(reason) == (resumes ? 0 : hung.size()), qPrintable(listed.join(QLatin1Char('\n'))));
+
+    const int activations = sim.count(QStringLiteral("syncactivate "));
+    auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
+    QVERIFY(activate->isVisible() && activate->isEnabled());
+    activate->click();
+    const int switched = resumes ? count : count - hung.size();
+    QTRY_COMPARE(sim.count(QStringLiteral("syncactivate ")), activations + switched);
+    QTRY_VERIFY(dialog.isNull());
+    for (int u = 0; u < count; ++u) {
+        QCOMPARE(sim.count(QStringLiteral("syncactivate %1").arg(addressOf(u))),
+                 hung.contains(u) && !resumes ? 0 : 1);
+    }
+    QCOMPARE(prompt.shown.size(), 0);
+}
+
+void tst_TessaronSync::leavingDuringSyncAsks_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::addColumn<bool>("stop"); // the user's answer
+    QTest::newRow("the dialog's close, kept syncing") << Leave::DialogClose << false;
+    QTest::newRow("the dialog's close, stopped") << Leave::DialogClose << true;
+    QTest::newRow("Ctrl+Q, kept syncing") << Leave::Quit << false;
+    QTest::newRow("the main window's close, kept syncing") << Leave::MainWindowClose << false;
+    QTest::newRow("the main window's close, stopped") << Leave::MainWindowClose << true;
+}
+
+// The second unit holds its sync. Closing the dialog, Quit's shortcut in it, or closing the main
+// window ask whether to stop the sync: kept, the run goes on to its end; stopped, the unit that
+// syncs is sent the sync cancel and the dialog goes. (Quit answered with Stop Sync ends the
+// program: tst_tessaronterminate.)
+void tst_TessaronSync::leavingDuringSyncAsks()
+{
+    QFETCH(Leave, leave);
+    QFETCH(bool, stop);
+    QVERIFY(startNewLocation());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {});
+    QVERIFY(!projectFile.isEmpty());
+    QVERIFY(importProject(chooser, projectFile) >= 0);
+    app()->setModifiedState(false);
+    QString error;
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
+    const QString held = QStringLiteral("127.0.0.3");
+    const int starts = m_sim.count(QStringLiteral("syncstart %1 ").arg(held));
+    const int cancels = m_sim.count(QStringLiteral("synccancel %1").arg(held));
+    const int reports = m_sim.count(QStringLiteral("synced %1 ").arg(held));
+    QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
+    const auto releaseHeld = qScopeGuard([&] {
+        m_sim.run(QStringLiteral("release 1"));
+        // A clean-up, whatever it finds.
+        static_cast<void>(QTest::qWaitFor([&] { return m_sim.count(QStringLiteral("synced %1 ").arg(held)) > reports; }, 60000));
+    });
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim.count(QStringLiteral("syncstart %1 ").arg(held)), starts + 1, 30000);
+    QVERIFY(app()->controllerSyncManager()->isRunning());
+
+    prompt.answers = {stop};
+    QKeySequence quitKeys = StrellApp::exitAction()->shortcut();
+    const auto keepQuitKeys = qScopeGuard([&quitKeys] { StrellApp::exitAction()->setShortcut(quitKeys); });
+    switch (leave) {
+    case Leave::DialogClose:
+        QVERIFY(!dialog->close());
+        break;
+    case Leave::Quit:
+        // The offscreen platform's key scheme (Windows') binds no key to Quit; X11's binds Ctrl+Q.
+        quitKeys = StrellApp::exitAction()->shortcut();
+        if (quitKeys.isEmpty())
+            StrellApp::exitAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog.data(), Qt::Key_Q, Qt::ControlModifier);
+        break;
+    case Leave::MainWindowClose:
+        QVERIFY(gui->primaryWindow());
+        gui->primaryWindow()->close();
+        break;
+    }
+    QCOMPARE(prompt.asked.size(), 1);
+    QCOMPARE(prompt.asked.first().informativeText, QStringLiteral("Stop Sync"));
+    if (stop) {
+        QTRY_COMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(held)), cancels + 1);
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(!app()->controllerSyncManager()->isRunning());
+        // The location was unmodified: closing the main window closed it.
+        if (leave == Leave::MainWindowClose)
+            QVERIFY(!app()->project() || app()->project()->databaseId() == -1);
+        return;
+    }
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(app()->project() && app()->project()->databaseId() != -1);
+    QVERIFY(m_sim.run(QStringLiteral("release 1")));
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 60000);
+    QCOMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(held)), cancels);
+    dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+    QTRY_VERIFY(dialog.isNull());
 }
 
 // The media file a unit fetched for the content instance: the name of the instance's resource.

@@ -116,6 +116,11 @@ public:
         setNodeState(node, SyncFailed);
         failures[node] = reason;
     }
+    void setNodeTimedOut(const NodeKey &node, const QString &reason) override
+    {
+        setNodeState(node, SyncTimedOut);
+        failures[node] = reason;
+    }
     void showSyncFinished(unsigned synced) override { finished = int(synced); }
     void showSyncRunning() override { finished = -1; }
     bool activatesAtSend() const override { return atSend; }
@@ -465,12 +470,12 @@ void tst_ControllerSyncManager::failedReportEndsTheRun()
 
     // Nothing is left to wait for: the run ends with the one synced, and waits for the user
     // instead of activating at once, so that the failure stays in view.
+    QVERIFY(m_dialog);
     QCOMPARE(m_dialog->states[nodeOf(0)], (QList<int>{8, 9}));
     QCOMPARE(m_dialog->failures[nodeOf(0)], QStringLiteral("The controller reported that its sync failed."));
     QVERIFY(m_manager->inProgress().isEmpty());
     QCOMPARE(m_manager->failed().size(), 1);
     QCOMPARE(m_dialog->finished, 1);
-    QVERIFY(m_dialog);
     QCOMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations[1]);
 
     m_dialog->activateClicked();

@@ -43,6 +43,7 @@ multicast to 239.192.38.8 at a node's port reach the node they name. It prints o
   fetched <node address> <target> <bytes>   what zsync fetched of one file (the rest it had)
   synced <node address> complete|failed [reason]
   syncabandoned <node address>   a held sync whose connection closed before "release"
+  syncstalled <node address>     a sync stopped by "stallafter", its connection up
   syncactivate <node address>
   synccancel <node address>
 Commands on standard input, one per line, each answered by "ok" once done:
@@ -62,6 +63,9 @@ Commands on standard input, one per line, each answered by "ok" once done:
   release <node number>                      send the login answers held so far, and answer
                                               later logins at once; start the syncs held
   synchold <node number>                     hold the node's next syncs until "release"
+  stallafter <node number> <files>           the node's next syncs stop after reporting that
+                                              many files, as a controller whose storage hangs:
+                                              they report nothing more, and go on at "release"
   quit                                        stop (so does the end of input)
 
 Written from the wire description alone; it shares nothing with the program under test.
@@ -259,6 +263,8 @@ class Node:
         self.connections = []
         self.held = []
         self.sync_gate = threading.Event()
+        self.stall_after = None
+        self.stall_gate = threading.Event()
         if self.tcp:
             self.status = dict(self.tcp.get("status", {}))
             self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -350,6 +356,9 @@ class Node:
                 post(None, None, "fetched", self.address, target, fetched.group(1) if fetched else "0")
                 size = os.path.getsize(output)
                 post(connection, sync_status(0, size, size, number, len(lines)))
+                if self.stall_after == number and number < len(lines):
+                    post(None, None, "syncstalled", self.address)
+                    self.stall_gate.wait()
             post(connection, sync_status(1, 0, 0, len(lines), len(lines)), "synced", self.address, "complete")
         except Exception as error:  # any failed fetch ends the sync failed
             post(connection, sync_status(2, 0, 0, 0, 0), "synced", self.address, "failed",
@@ -445,6 +454,11 @@ def run_command(line, nodes, selector, framers):
         node.held = []
         node.tcp["syncHold"] = False
         node.sync_gate.set()
+        node.stall_after = None
+        node.stall_gate.set()
+    elif words[0] == "stallafter":
+        node.stall_after = int(words[2])
+        node.stall_gate.clear()
     elif words[0] == "synchold":
         node.tcp["syncHold"] = True
         node.sync_gate.clear()

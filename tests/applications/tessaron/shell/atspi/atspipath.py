@@ -275,6 +275,12 @@ def run(arguments):
     say("step: Sync")
     sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), STEP)
     press(sync)
+    if arguments.until_syncing:
+        program.wait_for("Syncing...", (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=300)
+        say("the sync dialog says: Syncing...")
+        if arguments.quit:
+            quit_while_syncing(program)
+        return
     done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
     # A sync alone takes seconds; beside the whole suite under the thread checker, minutes.
     label = program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=300)
@@ -304,6 +310,22 @@ def run(arguments):
         program.dump()
     if os.environ.get("ATSPI_PATH_SCREENSHOT"):
         subprocess.run(["import", "-window", "root", os.environ["ATSPI_PATH_SCREENSHOT"]], check=False, timeout=30)
+
+
+def quit_while_syncing(program):
+    """Quit's shortcut in the sync dialog, Stop Sync in the question it asks, and Discard for the
+    new location's changes."""
+    say("step: Ctrl+Q")
+    control = 1 << 2  # the X control modifier, held while q is pressed
+    pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_LOCKMODIFIERS)
+    try:
+        key(ord("q"))
+    finally:
+        pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_UNLOCKMODIFIERS)
+    pump()
+    press(program.wait_for("Stop Sync", BUTTON), blocking_ok=True)
+    say("step: Discard")
+    press(program.wait_for("Discard", BUTTON), blocking_ok=True)
 
 
 def key(keysym):
@@ -410,6 +432,9 @@ def main():
     parser.add_argument("--project", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--controllers", type=int, required=True)
+    # Ends the walk once the sync dialog says "Syncing...", with --quit after Quit and Stop Sync.
+    parser.add_argument("--until-syncing", action="store_true")
+    parser.add_argument("--quit", action="store_true")
     arguments = parser.parse_args()
     program = Program(arguments.pid)
     try:
