@@ -64,7 +64,9 @@ constexpr qint64 LargeDumpBytes = qint64(32) << 20;
 
 void showPackingProgress(qint64 numerator, qint64 denominator, void *context)
 {
-    static_cast<QProgressDialog *>(context)->setValue(int(denominator > 0 ? numerator * 1000 / denominator : 0));
+    // The nested weights make both numbers large: the fraction is taken in floating point.
+    const double done = denominator > 0 ? double(numerator) / double(denominator) : 0.0;
+    static_cast<QProgressDialog *>(context)->setValue(int(qBound(0.0, done, 1.0) * 1000));
 }
 
 // The main program's interface language preference: a language code, empty for English.

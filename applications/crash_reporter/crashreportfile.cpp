@@ -56,7 +56,8 @@ bool buildFile(const FileParts &parts, const QString &destination, QString *erro
     ProgressReporter *progress = parts.progress;
     if (progress) {
         const qint64 copy = parts.projectCopyPath.isEmpty() ? 0 : QFileInfo(parts.projectCopyPath).size();
-        progress->pushStage(std::vector<qint64>{qMax<qint64>(1, dump.size()), 1, qMax<qint64>(1, copy)}, 0);
+        // In KiB: the reporter multiplies them with the bytes of each file's own stage.
+        progress->pushStage(std::vector<qint64>{dump.size() / 1024 + 1, 1, copy / 1024 + 1}, 0);
         archive.setProgress(progress);
     }
     const auto popStage = qScopeGuard([progress] {

@@ -759,7 +759,8 @@ void tst_CrashReporterApplication::largeDumpShowsProgress()
     QFETCH(bool, stop);
     CrashReportDialog *dialog = openDialog();
     CoreDumpBytes::Shape shape;
-    shape.padding = qint64(40) << 20;
+    // Large enough that the bar's fraction of nested weights would overflow a plain product.
+    shape.padding = qint64(128) << 20;
     QVERIFY(writeFile(m_dump, CoreDumpBytes::bytes(shape)));
     const QString folder = m_destination + QStringLiteral("/large");
     QVERIFY(QDir().mkpath(folder));
