@@ -3,6 +3,7 @@
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblebutton.h"
 #include "gui_kit/accessiblecolourslider.h"
+#include "gui_kit/accessiblecombobox.h"
 #include "gui_kit/accessibleorviktabbar.h"
 #include "gui_kit/accessiblepopover.h"
 #include "gui_kit/accessiblesegmentedcontrol.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QHash>
 
 namespace {
@@ -47,6 +49,10 @@ void AccessibleFactory::install()
     // Every button kind Qt has an interface for: a press or toggle must be a click.
     for (const char *button : {"QToolButton", "QPushButton", "QCheckBox", "QRadioButton"})
         registerClass(QLatin1String(button), &make<QAbstractButton, AccessibleButton>);
+    registerClass(QStringLiteral("QComboBox"), [](QObject *object) -> QAccessibleInterface * {
+        auto *combo = qobject_cast<QComboBox *>(object);
+        return combo ? new AccessibleComboBox(combo) : nullptr;
+    });
     registerClass(QStringLiteral("AbstractViewTabBar"), &make<AbstractViewTabBar, AccessibleViewTabBar>);
     registerClass(QStringLiteral("SegmentedControl"), &make<SegmentedControl, AccessibleSegmentedControl>);
     registerClass(QStringLiteral("ColourSlider"), &make<ColourSlider, AccessibleColourSlider>);

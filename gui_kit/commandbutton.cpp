@@ -1,5 +1,6 @@
 #include "gui_kit/commandbutton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -104,4 +105,13 @@ void CommandButton::paintEvent(QPaintEvent *)
                           rect().adjusted(left, QFontMetrics(title).height() + 10, -4, -10).translated(dx, dy),
                           Qt::AlignLeft | Qt::TextWordWrap | mnemonic, option.palette, isEnabled(), m_description,
                           QPalette::ButtonText);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

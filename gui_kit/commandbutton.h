@@ -24,6 +24,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return presses the focused button, though it is no default: it is the list's key otherwise.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QFont titleFont() const;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
@@ -66,7 +67,8 @@ OrvikTabBar::OrvikTabBar(QWidget *parent)
       m_blankPixmap(QStringLiteral("vlmr:/theme/images/orvik_tab_blank.png"))
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::ClickFocus);
+    // A Tab stop whose arrows choose the tab, as a tab bar's do.
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     m_barHeight = barHeight(font());
 }
@@ -229,6 +231,35 @@ void OrvikTabBar::previousTab()
         m_model->setCurrentIndex(m_model->currentIndex() - 1);
 }
 
+void OrvikTabBar::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (!m_model || step == 0 || event->modifiers() != Qt::NoModifier || isRenaming()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Over the tabs that cannot be chosen now.
+    for (int index = m_model->currentIndex() + step; index >= 0 && index < m_model->count(); index += step) {
+        if (m_model->isTabEnabled(index)) {
+            m_model->setCurrentIndex(index);
+            ensureVisible(index);
+            break;
+        }
+    }
+}
+
+void OrvikTabBar::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void OrvikTabBar::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void OrvikTabBar::closeAll()
 {
     if (m_model)
@@ -344,6 +375,12 @@ void OrvikTabBar::paintEvent(QPaintEvent *)
         if (count > 1)
             painter.setClipRect(clip);
         drawTab(painter, current);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = tabTextRect(current).adjusted(-dp(4), 0, dp(4), 0);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
     } else if (count == 0 && !m_model->placeholderText.isEmpty()) {
         drawTab(painter, placeholderIndex);
     }

@@ -1,5 +1,7 @@
 #include "gui_kit/popoverwidget.h"
 
+#include "gui_kit/taborder.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -314,8 +316,19 @@ void PopoverWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     stack().removeAll(this);
     stack().append(this);
-    if (borrowed && borrowed->focusPolicy() != Qt::NoFocus)
+    if (!borrowed)
+        return;
+    if (borrowed->focusPolicy() != Qt::NoFocus) {
         borrowed->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A form opens with its first field, so that the keys work in it at once.
+    for (QWidget *control : tabControls(borrowed)) {
+        if (control->isVisibleTo(this) && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void PopoverWidget::hideEvent(QHideEvent *event)

@@ -3,10 +3,14 @@
 #include "gui_kit/accessibleitemcontainer.h"
 #include "gui_kit/screenscaling.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <cmath>
@@ -27,6 +31,8 @@ SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_MouseTracking);
+    // Tab only: a click must not take the focus from a field still being typed in.
+    setFocusPolicy(Qt::TabFocus);
     const int side = int(QFontMetricsF(font()).height());
     icons = QSize(side, side);
 }
@@ -100,6 +106,8 @@ void SegmentedControl::setCurrentIndex(int index)
         return;
     const int before = current;
     current = index;
+    if (hasFocus() && !pushSegments && isValidIndex(index))
+        marked = index;
     announceCurrent(before);
     Q_EMIT currentIndexChanged(index);
     update();
@@ -250,6 +258,12 @@ void SegmentedControl::paintEvent(QPaintEvent *)
             x += 1;
         }
     }
+    if (hasFocus() && isValidIndex(marked)) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = segmentRect(marked).adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void SegmentedControl::paintSegment(QPainter &painter, int index, double x, int h)
@@ -325,6 +339,87 @@ void SegmentedControl::leaveEvent(QEvent *event)
         hover = -1;
         update();
     }
+}
+
+int SegmentedControl::enabledFrom(int index, int step) const
+{
+    for (; isValidIndex(index); index += step) {
+        if (segments[index].enabled)
+            return index;
+    }
+    return -1;
+}
+
+void SegmentedControl::mark(int index)
+{
+    if (!isValidIndex(index))
+        return;
+    marked = index;
+    update();
+    if (hasFocus() && QAccessible::isActive()) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this)) {
+            QAccessibleEvent focus(iface->child(iface->childCount() - count() + index), QAccessible::Focus);
+            if (focus.accessibleInterface())
+                QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (!isValidIndex(marked) || !segments[marked].enabled)
+        marked = -1;
+    if (!pushSegments && isValidIndex(current))
+        marked = current;
+    if (marked == -1)
+        marked = enabledFrom(isValidIndex(current) ? current : 0, 1);
+    mark(marked);
+}
+
+void SegmentedControl::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent *event)
+{
+    const int from = isValidIndex(marked) ? marked : current;
+    int to = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        to = enabledFrom(from - 1, -1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        to = enabledFrom(from + 1, 1);
+        break;
+    case Qt::Key_Home:
+        to = enabledFrom(0, 1);
+        break;
+    case Qt::Key_End:
+        to = enabledFrom(count() - 1, -1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        if (isValidIndex(from))
+            click(from);
+        return;
+    default:
+        break;
+    }
+    if (to == -1 || (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    mark(to);
+    if (!pushSegments)
+        click(to);
 }
 
 bool SegmentedControl::event(QEvent *event)

@@ -9,7 +9,9 @@
 // the compact alternative to a row of radio buttons or a tab bar. It paints itself from its own
 // palette, which the themed style sets when it polishes the control. Segments are addressed by
 // index; a press reports `clicked` always and `currentIndexChanged` only when the current segment
-// changed.
+// changed. By keys it is one Tab stop: the arrows move to the next enabled segment (choosing it,
+// as among radio buttons; among push segments only the keyboard mark moves) and Space or Return
+// presses the marked one.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     QSize iconSize() const { return icons; }
 
     int currentIndex() const { return current; }
+    // The segment the keys act on while the control has the focus; -1 for none.
+    int keyboardIndex() const { return isValidIndex(marked) ? marked : -1; }
     // Segments that act at once and stay nothing a user chose (the current one only marks a
     // state) read as push buttons to a screen reader, not as radio buttons.
     void setPushSegments(bool push) { pushSegments = push; }
@@ -62,6 +66,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Segment
@@ -79,6 +86,9 @@ private:
     void invalidateSizeHint();
     // To a listening screen reader: the check left the segment before and went to the current.
     void announceCurrent(int before);
+    // The nearest enabled segment from index in the direction step; -1 for none.
+    int enabledFrom(int index, int step) const;
+    void mark(int index);
     void layoutSegments();
     double segmentStart(int index) const;
     QColor stateColour(int index) const;
@@ -89,5 +99,6 @@ private:
     mutable QSize cachedSizeHint;
     int current = -1;
     int hover = -1;
+    int marked = -1;
     bool pushSegments = false;
 };

@@ -1,6 +1,7 @@
 #include "gui_kit/valueortextwidget.h"
 
 #include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/taborder.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -41,6 +42,8 @@ ValueOrTextWidget::ValueOrTextWidget(QWidget *parent)
     layout->addWidget(pages);
 
     pages->setCurrentWidget(m_textEdit);
+    // The choice on the left comes before the field, as it shows.
+    setTabOrderOf(this, {m_modeControl, pages});
     setFocusProxy(m_textEdit);
     m_textEdit->installEventFilter(this);
 

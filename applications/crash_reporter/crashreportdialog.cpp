@@ -44,6 +44,8 @@ void Ui::CrashReportDialog::setupUi(QDialog *form)
     verticalLayout->addWidget(info2Label);
     commentEdit = new QPlainTextEdit(enableReportGroupBox);
     commentEdit->setObjectName(QStringLiteral("commentEdit"));
+    // Tab leaves the comment for the next control, as in every other field.
+    commentEdit->setTabChangesFocus(true);
     verticalLayout->addWidget(commentEdit);
     saveProjectCheckBox = new QCheckBox(enableReportGroupBox);
     saveProjectCheckBox->setObjectName(QStringLiteral("saveProjectCheckBox"));
@@ -126,6 +128,9 @@ void Ui::CrashReportDialog::retranslateUi(QDialog *form)
     allowContactCheckBox->setText(
         QApplication::translate("CrashReportDialog", "Request %1 contact me about this report"));
     emailAddressLabel->setText(QApplication::translate("CrashReportDialog", "Email Address"));
+    // Both are inside the group box, whose title a reader would give them both.
+    commentEdit->setAccessibleName(QApplication::translate("CrashReportDialog", "Comments on what you were doing"));
+    emailAddressEdit->setAccessibleName(emailAddressLabel->text());
     sendingLabel->setText(QApplication::translate("CrashReportDialog", "Sending the crash report..."));
     sendingBar->setAccessibleName(QApplication::translate("CrashReportDialog", "Sending the crash report"));
     saveButton->setText(QApplication::translate("CrashReportDialog", "Save Report"));

@@ -29,6 +29,7 @@ AbstractUsersDialog::AbstractUsersDialog(QAbstractItemModel *model, QWidget *par
     UndoToolTips::follow(undo->stack(), undo->undoAction(), undo->redoAction());
 
     m_table->setObjectName(QStringLiteral("usersTable"));
+    m_table->setAccessibleName(tr("Users"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setFrameShape(QFrame::NoFrame);

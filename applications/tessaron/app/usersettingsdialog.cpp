@@ -6,6 +6,7 @@
 #include "commands/createusercommand.h"
 #include "commands/editusercommand.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/taborder.h"
 #include "location/utilityconstants.h"
 #include "model/displaynames.h"
 #include "model/showdatabaselayout.h"
@@ -13,6 +14,7 @@
 #include "model/user.h"
 
 #include "archive/objectaccess.h"
+
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -116,11 +118,9 @@ UserSettingsDialog::UserSettingsDialog(int userId, bool forceAdmin, int loggedIn
     layout->addLayout(password);
     layout->addLayout(buttons);
 
-    // The password widget is made after the buttons; Tab still walks the form top to bottom.
-    setTabOrder(m_nameEdit, m_accessLevel);
-    setTabOrder(m_accessLevel, m_changePassword);
-    m_passwordWidget->placeInTabOrder(m_changePassword, m_confirm);
-    setTabOrder(m_confirm, m_cancel);
+    // The password widget is made after the buttons; Tab still walks the form top to bottom,
+    // and from Cancel back to the name.
+    setTabOrderOf(this, {m_nameEdit, m_accessLevel, m_changePassword, m_passwordWidget, m_confirm, m_cancel});
 }
 
 UserSettingsDialog::~UserSettingsDialog() = default;

@@ -5,6 +5,7 @@
 #include "gui_kit/typedtimeedit.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/taborder.h"
 #include "utils/messageprompt.h"
 
 #include <QAction>
@@ -160,8 +161,9 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
     scheduleCreationLabel->setBuddy(scheduleCreationEdit);
     syncTimeLabel->setBuddy(syncTimeEdit);
 
-    QWidget::setTabOrder(backupEdit, portEdit);
-    QWidget::setTabOrder(portEdit, restoreDefaultsButton);
+    // Down the rows as they show, then the button below them.
+    setTabOrderOf(form, {languageEdit, backupEdit, addressEdit, portEdit, simultaneousSyncEdit, scheduleStartTimeEdit,
+                         scheduleCreationEdit, syncAtTimeEdit, syncTimeEdit, syncAtSendEdit, restoreDefaultsButton});
     retranslateUi(form);
 }
 

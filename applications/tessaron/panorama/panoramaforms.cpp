@@ -273,6 +273,13 @@ void PanoramaPropertiesWidget::setupUi(QWidget *form)
                               gridSubdivisionsEdit, showGridCheckbox, snapToGridEdit};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // Each label names its field to a screen reader.
+    const std::pair<QLabel *, QWidget *> named[] = {
+        {label, nameEdit}, {label_2, widthEdit}, {label_3, heightEdit}, {backgroundModeLabel, backgroundModeComboBox},
+        {label_11, backgroundColourButton}, {label_4, gridColourButton}, {label_5, gridSpacingEdit},
+        {label_6, gridSubdivisionsEdit}, {label_7, showGridCheckbox}, {label_8, snapToGridEdit}};
+    for (const auto &[text, field] : named)
+        text->setBuddy(field);
     retranslateUi(form);
 }
 

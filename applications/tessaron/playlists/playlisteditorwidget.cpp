@@ -27,6 +27,7 @@
 #include "model/typedarraychange.h"
 #include "panorama/panoramadimensionsproxymodel.h"
 #include "panorama/panoramamodel.h"
+#include "playlists/playactionlistview.h"
 #include "playlists/playactiontypemodel.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlistpropertieswidget.h"
@@ -204,7 +205,7 @@ void PlaylistEditorWidget::buildForm()
     m_rightLayout->insertWidget(0, browserBar);
     connect(m_browserTabs, &OrvikTabBarModel::currentChanged, m_actionBrowsers, &QStackedWidget::setCurrentIndex);
 
-    m_actionList = new ShrinkWrappedListView(m_actionBrowsers);
+    m_actionList = new PlayActionListView(m_actionBrowsers);
     m_actionList->setObjectName(QStringLiteral("actionList"));
     m_actionList->setModel(m_palette.get());
     m_actionList->setDragEnabled(true);
@@ -215,6 +216,7 @@ void PlaylistEditorWidget::buildForm()
     m_actionList->setUniformItemSizes(true);
     m_actionList->setSpacing(spacing / 2);
     m_actionList->viewport()->installEventFilter(this);
+    connect(m_actionList, &PlayActionListView::addRequested, this, &PlaylistEditorWidget::appendFromPalette);
     m_actionBrowsers->addWidget(m_actionList);
 
     // The media browser reads the location's folders when made: it comes with the first location.
@@ -240,6 +242,8 @@ void PlaylistEditorWidget::retranslate()
     m_propertiesButton->setAccessibleName(m_propertiesButton->toolTip());
     m_loopButton->setAccessibleName(m_loopButton->toolTip());
     m_panoramaEdit->setAccessibleName(m_panoramaLabel->text());
+    m_actionList->setAccessibleName(m_browserTabs->tabText(0));
+    m_rows->setAccessibleName(tr("Playlist actions"));
 }
 
 void PlaylistEditorWidget::setUndoController(DialogUndoController *controller)
@@ -253,6 +257,11 @@ void PlaylistEditorWidget::setUndoController(DialogUndoController *controller)
         });
     m_properties->setUndoController(controller);
     m_rows->setUndoController(controller);
+}
+
+ShrinkWrappedListView *PlaylistEditorWidget::actionList() const
+{
+    return m_actionList;
 }
 
 DialogUndoController *PlaylistEditorWidget::undoController() const

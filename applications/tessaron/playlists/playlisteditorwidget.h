@@ -15,6 +15,7 @@ class OrvikTabBar;
 class OrvikTabBarModel;
 class OrvikTabTitle;
 class PanoramaModel;
+class PlayActionListView;
 class PlayActionTypeModel;
 class PlaylistEditor;
 class PlaylistPropertiesWidget;
@@ -91,7 +92,7 @@ public:
     OrvikTabBarModel *sectionTabs() const { return m_sectionTabs; }
     PlaylistEditor *rows() const { return m_rows; }
     QLabel *hint() const { return m_hint; }
-    ShrinkWrappedListView *actionList() const { return m_actionList; }
+    ShrinkWrappedListView *actionList() const;
     PlayActionTypeModel *palette() const { return m_palette.get(); }
     // Null until a location was first opened.
     MediaLibraryWidget *mediaBrowser() const { return m_mediaBrowser; }
@@ -99,7 +100,8 @@ public:
     PanoramaModel *panoramaModel() const { return m_panoramas; }
 
     // The palette entry at row appended to the shown section (a double-click or Ctrl-click on
-    // it). Answers whether a command was pushed.
+    // it, Return or Insert, its context menu, a reader's Press). Answers whether a command was
+    // pushed.
     bool appendFromPalette(int row);
     void showProperties();
 
@@ -126,7 +128,7 @@ private:
     PlaylistEditor *m_rows = nullptr;
     QLabel *m_hint = nullptr;
     OrvikTabTitle *m_title = nullptr;
-    ShrinkWrappedListView *m_actionList = nullptr;
+    PlayActionListView *m_actionList = nullptr;
     std::unique_ptr<PlayActionTypeModel> m_palette;
     MediaLibraryWidget *m_mediaBrowser = nullptr;
     std::unique_ptr<PlaylistPropertiesWidget> m_properties;

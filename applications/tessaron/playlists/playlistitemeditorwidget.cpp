@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
@@ -38,6 +39,12 @@ namespace {
 // The palette's roles: the kind, and the timeline mode of the timeline entries.
 constexpr int KindRole = Qt::UserRole + 1;
 constexpr int ModeRole = Qt::UserRole + 2;
+
+// The kind chooser is named by what it asks, not by the kind chosen.
+void nameTypeEdit(QWidget *edit)
+{
+    edit->setAccessibleName(QCoreApplication::translate("PlaylistItemEditorWidget", "Action kind"));
+}
 
 } // namespace
 
@@ -72,12 +79,20 @@ PlaylistItemEditorWidget::PlaylistItemEditorWidget(PlaylistEditor *editor, const
     if (m_rowContext.palette)
         m_typeEdit->setModel(m_rowContext.palette);
     m_typeEdit->setCurrentIndex(-1);
+    nameTypeEdit(m_typeEdit);
     connect(m_typeEdit, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PlaylistItemEditorWidget::onTypeChanged);
     setFocusPolicy(Qt::NoFocus);
 }
 
 PlaylistItemEditorWidget::~PlaylistItemEditorWidget() = default;
+
+void PlaylistItemEditorWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        nameTypeEdit(m_typeEdit);
+    ReorderableWidget::changeEvent(event);
+}
 
 void PlaylistItemEditorWidget::setContext(DialogUndoController *controller)
 {

@@ -6,6 +6,7 @@
 #include "gui_kit/archiveobjectmodel.h"
 #include "gui_kit/orviktabtitle.h"
 #include "gui_kit/screenscaling.h"
+#include "gui_kit/taborder.h"
 
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -33,6 +35,8 @@ PlaylistPickerWidget::PlaylistPickerWidget(QAbstractItemModel *playlists, QWidge
 
     const int fontHeight = fontMetrics().height();
     summaryView->setModel(m_summary);
+    label->setBuddy(playlistPicker);
+    setTabOrderOf(this, {playlistPicker, newButton, duplicateButton, editButton, summaryView});
     summaryView->setWrapping(true);
     summaryView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     summaryView->setIconSize(QSize(fontHeight, fontHeight));
@@ -163,6 +167,8 @@ void PlaylistPickerWidget::onPlaylistActivated()
 void PlaylistPickerWidget::retranslate()
 {
     m_title->setText(tr("Playlist"));
+    playlistPicker->setAccessibleName(m_title->text());
+    summaryView->setAccessibleName(tr("Playlist summary"));
     refreshSummary();
 }
 

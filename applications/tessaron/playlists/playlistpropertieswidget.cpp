@@ -75,6 +75,10 @@ void PlaylistPropertiesWidget::setupUi(QWidget *form)
     hiddenEdit = checkBox(form, gridLayout, 3, "hiddenEdit");
     startPlaylistEdit = checkBox(form, gridLayout, 4, "startPlaylistEdit");
     endPlaylistEdit = checkBox(form, gridLayout, 5, "endPlaylistEdit");
+    // Each label names its field to a screen reader.
+    priorityLabel->setBuddy(priorityEdit);
+    tagLabel->setBuddy(tagEdit);
+    label->setBuddy(fadeEdit);
     retranslateUi(form);
 }
 

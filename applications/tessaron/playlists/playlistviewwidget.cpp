@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -53,6 +54,17 @@ protected:
         const int room = option.rect.width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
         option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, qMax(0, room));
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+    // Return presses it too, as it does a dialog's focused button.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !(event->modifiers() & ~Qt::KeypadModifier) && !isDown()) {
+            animateClick();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
     }
 };
 
@@ -105,6 +117,7 @@ PlaylistViewWidget::~PlaylistViewWidget() = default;
 void PlaylistViewWidget::retranslate()
 {
     m_title->setText(tr("Playlists"));
+    m_view->setAccessibleName(m_title->text());
     m_newPlaylist->setIconText(tr("New unscheduled playlist..."));
     m_newPlaylist->setToolTip(m_newPlaylist->iconText());
     m_view->resetEditor();

@@ -651,6 +651,21 @@ const AbstractScheduleView::Item *AbstractScheduleView::focusedItem() const
     return m_focusOccurrence >= 0 && m_focusOccurrence < onDay.size() ? onDay[m_focusOccurrence] : nullptr;
 }
 
+void AbstractScheduleView::focusOn(const Item &item)
+{
+    // A view of times may hold an early occurrence in the day before.
+    for (const QDate &date : {item.start.date(), item.start.date().addDays(-1)}) {
+        const QList<const Item *> onDay = itemsOn(date);
+        for (int index = 0; index < onDay.size(); ++index) {
+            if (onDay[index]->scheduleId == item.scheduleId && onDay[index]->start == item.start) {
+                setFocus(Qt::OtherFocusReason);
+                moveFocus(date, index);
+                return;
+            }
+        }
+    }
+}
+
 void AbstractScheduleView::moveFocus(const QDate &date, int occurrence)
 {
     if (!date.isValid())

@@ -114,6 +114,8 @@ public:
     // of times the empty quarter hour of focusSlot).
     QDate focusDate() const { return m_focusDate; }
     const Item *focusedItem() const;
+    // Gives the keyboard to the shown occurrence, as a screen reader's grab of it does.
+    void focusOn(const Item &item);
     // Where the day is drawn; empty when it is not shown.
     virtual QRect dayArea(const QDate &date) const = 0;
     // Where the day's time begins in a view that shows its times (24 hours from there), else

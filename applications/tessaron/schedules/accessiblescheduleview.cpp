@@ -43,7 +43,10 @@ QString AccessibleScheduleView::itemText(int index, QAccessible::Text text) cons
     if (isSlot(index)) {
         if (text == QAccessible::Name)
             return view()->describeSlot();
-        return text == QAccessible::Description ? tr("Empty time: Return makes a schedule starting here") : QString();
+        // A calendar that makes nothing promises nothing.
+        if (text != QAccessible::Description || view()->isReadOnly())
+            return QString();
+        return tr("Empty time: Return makes a schedule starting here");
     }
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     if (index < 0 || index >= items.size() || text != QAccessible::Name)
@@ -89,12 +92,16 @@ QRect AccessibleScheduleView::itemRect(int index) const
 
 QStringList AccessibleScheduleView::itemActionNames(int index) const
 {
-    if (isSlot(index))
-        return view()->isReadOnly() || !view()->isEnabled() ? QStringList() : QStringList{pressAction()};
-    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
-    if (view()->isReadOnly() || !view()->isEnabled() || index < 0 || index >= items.size())
+    if (!view()->isEnabled())
         return {};
-    QStringList names{openAction(), pressAction()};
+    if (isSlot(index))
+        return view()->isReadOnly() ? QStringList{setFocusAction()} : QStringList{pressAction(), setFocusAction()};
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    if (index < 0 || index >= items.size())
+        return {};
+    if (view()->isReadOnly())
+        return {setFocusAction()};
+    QStringList names{openAction(), pressAction(), setFocusAction()};
     for (const AbstractScheduleView::MenuEntry &entry : view()->itemMenu(*items[index]))
         names << entry.text;
     return names;
@@ -102,6 +109,14 @@ QStringList AccessibleScheduleView::itemActionNames(int index) const
 
 void AccessibleScheduleView::doItemAction(int index, const QString &action)
 {
+    if (action == setFocusAction()) {
+        const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+        if (index >= 0 && index < items.size())
+            view()->focusOn(*items[index]);
+        else if (isSlot(index))
+            view()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (isSlot(index)) {
         if (action == pressAction())
             view()->createAtFocus();
@@ -129,5 +144,7 @@ QString AccessibleScheduleView::itemLocalizedActionName(const QString &action) c
     if (action == openAction())
         return tr("Open");
     // The menu's entries are named in the language already.
-    return action == pressAction() ? AccessibleItemContainer::itemLocalizedActionName(action) : action;
+    if (action == pressAction() || action == setFocusAction())
+        return AccessibleItemContainer::itemLocalizedActionName(action);
+    return action;
 }

@@ -30,6 +30,7 @@
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/shrinkwrappedstackedwidget.h"
+#include "gui_kit/taborder.h"
 
 #include "archive/objectaccess.h"
 
@@ -160,6 +161,9 @@ ScheduleEditWidget::ScheduleEditWidget(QWidget *parent)
     connect(m_durationEdit, &DurationWidget::typingStarted, this, &ScheduleEditWidget::typingStarted);
     for (AstroTimeEdit *astro : {m_startAstroEdit, m_endAstroEdit})
         connect(astro, &AstroTimeEdit::typingStarted, this, &ScheduleEditWidget::typingStarted);
+    // The stacks' editors were made after the form: Tab goes down the form as it shows.
+    setTabOrderOf(this, {startDateEdit, startTypeEdit, startWidgets, endTypeEdit, endWidgets, recurrenceWidget,
+                   recurrenceEndEdit, m_exceptionList});
     refresh();
 }
 
@@ -313,6 +317,8 @@ void ScheduleEditWidget::retranslate()
     endTypeEdit->setSegmentText(3, tr("Auto"));
     endWidgets->widget(AutomaticPage)->setProperty("text", tr("Match playlist length"));
     startDateEdit->setAccessibleName(tr("Start date"));
+    startTypeEdit->setAccessibleName(startLabel->text());
+    endTypeEdit->setAccessibleName(endLabel->text());
     m_startTimeEdit->setAccessibleName(tr("Start time"));
     m_endDateTimeEdit->setAccessibleName(tr("End time"));
     recurrenceEndEdit->setAccessibleName(tr("Until date"));

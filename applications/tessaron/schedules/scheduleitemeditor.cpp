@@ -10,6 +10,7 @@
 #include "commands/view/undodialog.h"
 #include "gui_kit/orviktabtitle.h"
 #include "gui_kit/screenscaling.h"
+#include "gui_kit/taborder.h"
 #include "model/mediaclip.h"
 #include "model/panorama.h"
 #include "model/playlist.h"
@@ -54,6 +55,8 @@ ScheduleItemEditor::ScheduleItemEditor(PlaylistSortModel *playlists, QWidget *pa
     const int spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
     m_editWidget->setContentsMargins(spacing, spacing, 0, 0);
     auto *scrollArea = new QScrollArea(this);
+    // Tab goes to the form's fields, and the area follows them.
+    scrollArea->setFocusPolicy(Qt::NoFocus);
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea->setWidgetResizable(true);
     scrollArea->setWidget(m_editWidget);
@@ -76,6 +79,9 @@ ScheduleItemEditor::ScheduleItemEditor(PlaylistSortModel *playlists, QWidget *pa
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(1, 1);
 
+    // The form on the left comes first, as it shows.
+    setTabOrderOf(this, {m_editWidget, m_pages});
+
     connect(m_picker, &PlaylistPickerWidget::newButtonClicked, this, &ScheduleItemEditor::onNewPlaylist);
     connect(m_picker, &PlaylistPickerWidget::editButtonClicked, this, &ScheduleItemEditor::onEditPlaylist);
     connect(m_picker, &PlaylistPickerWidget::duplicateButtonClicked, this, &ScheduleItemEditor::onDuplicatePlaylist);
@@ -90,9 +96,6 @@ void ScheduleItemEditor::attachToDialog(UndoDialog *dialog)
     setUndoController(dialog->controller());
     auto *back = new QPushButton(dialog);
     back->setObjectName(QStringLiteral("backButton"));
-    // Like the dialog's own buttons: Return in a field must not press it.
-    back->setFocusPolicy(Qt::NoFocus);
-    back->setAutoDefault(false);
     back->setEnabled(m_pages->currentIndex() != PickerPage);
     connect(back, &QPushButton::clicked, dialog, [this] { goBack(); });
     connect(m_pages, &QStackedWidget::currentChanged, back,

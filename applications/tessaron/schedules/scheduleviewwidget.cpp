@@ -32,6 +32,7 @@
 #include "files/progressreporter.h"
 #include "utils/bitvector.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QFrame>
@@ -143,6 +144,8 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     connect(m_titleButton, &QToolButton::clicked, this, &ScheduleViewWidget::showCalendar);
     connect(m_calendar.get(), &QCalendarWidget::selectionChanged, this,
             &ScheduleViewWidget::onCalendarSelectionChanged);
+    // Return (or a double click) on a day picks it and closes the picker.
+    connect(m_calendar.get(), &QCalendarWidget::activated, this, [this] { Popover::closePopoversUpTo(m_calendar.get()); });
     connect(m_navigation, &SegmentedControl::currentIndexChanged, this, &ScheduleViewWidget::navigate);
     connect(m_modes, &SegmentedControl::currentIndexChanged, this, &ScheduleViewWidget::setViewMode);
 
@@ -191,6 +194,8 @@ void ScheduleViewWidget::retranslate()
 {
     m_navigation->setSegmentText(Today, tr("Today"));
     m_calendar->setAccessibleName(tr("Choose a date"));
+    if (auto *days = m_calendar->findChild<QAbstractItemView *>())
+        days->setAccessibleName(m_calendar->accessibleName());
     m_modes->setAccessibleName(tr("Calendar view"));
     m_navigation->setAccessibleName(tr("Calendar navigation"));
     m_navigation->setSegmentToolTip(PageBack, tr("Back a page"));

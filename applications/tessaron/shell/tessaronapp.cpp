@@ -54,6 +54,7 @@
 #include "network/playlistfeedbackmanager.h"
 #include "panorama/accessiblepanoramaplanview.h"
 #include "schedules/accessiblescheduleview.h"
+#include "playlists/accessibleplayactionlist.h"
 #include "playlists/accessibleplaylistoverridewidget.h"
 #include "shell/applicationlaunchedevent.h"
 #include "shell/programconstants.h"
@@ -223,6 +224,7 @@ void installAccessibility()
 {
     AccessibleFactory::install();
     AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
+    AccessibleFactory::registerClass(QStringLiteral("PlayActionListView"), &AccessiblePlayActionList::create);
     AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
     AccessibleFactory::registerClass(QStringLiteral("AbstractScheduleView"), &AccessibleScheduleView::create);
     AccessibleFactory::registerClass(QStringLiteral("VeskWindow"), &VeskWindow::accessibleMainWindow);

@@ -50,6 +50,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Users</source>
+        <translation>用户</translation>
+    </message>
 </context>
 <context>
     <name>AbstractViewTabBar</name>
@@ -958,6 +962,10 @@ This will contain information on where it went wrong and a copy of the project.<
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Comments on what you were doing</source>
+        <translation>关于当时操作的说明</translation>
     </message>
 </context>
 <context>
@@ -2763,6 +2771,13 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>PlayActionListView</name>
+    <message>
+        <source>Add to playlist</source>
+        <translation>添加到播放列表</translation>
+    </message>
+</context>
+<context>
     <name>PlayActionTypeModel</name>
     <message>
         <source>Play media</source>
@@ -2913,6 +2928,10 @@ Do you wish to continue?</source>
         <source>Loop main playlist</source>
         <translation>循环播放主体部分</translation>
     </message>
+    <message>
+        <source>Playlist actions</source>
+        <translation>播放列表动作</translation>
+    </message>
 </context>
 <context>
     <name>PlaylistItemEditorWidget</name>
@@ -2923,6 +2942,10 @@ Do you wish to continue?</source>
     <message>
         <source>Delete Action</source>
         <translation>删除动作</translation>
+    </message>
+    <message>
+        <source>Action kind</source>
+        <translation>动作类型</translation>
     </message>
 </context>
 <context>
@@ -2969,6 +2992,10 @@ Do you wish to continue?</source>
     <message>
         <source>- End -</source>
         <translation>- 结束 -</translation>
+    </message>
+    <message>
+        <source>Playlist summary</source>
+        <translation>播放列表摘要</translation>
     </message>
 </context>
 <context>

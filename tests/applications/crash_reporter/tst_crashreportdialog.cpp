@@ -5,6 +5,7 @@
 
 #include "settings/versionedsettings.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void projectCopyBySize_data();
     void projectCopyBySize();
     void buttonsSignal();
+    void fieldsHaveNamesOfTheirOwn();
+    void tabLeavesTheComment();
 
 private:
     QTemporaryDir m_dir;
@@ -214,6 +217,39 @@ void tst_CrashReportDialog::buttonsSignal()
     QCOMPARE(mailed.count(), 1);
     QTest::mouseClick(dialog.closeButton, Qt::LeftButton);
     QCOMPARE(rejected.count(), 1);
+}
+
+// A reader tells the comment from the e-mail address: each has its own name, not the group's.
+void tst_CrashReportDialog::fieldsHaveNamesOfTheirOwn()
+{
+    CrashReportDialog dialog;
+    dialog.enableReportGroupBox->setChecked(true);
+    dialog.allowContactCheckBox->setChecked(true);
+    dialog.show();
+    QStringList names;
+    for (QWidget *field : {static_cast<QWidget *>(dialog.commentEdit), static_cast<QWidget *>(dialog.emailAddressEdit)}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(iface);
+        names << iface->text(QAccessible::Name);
+    }
+    QCOMPARE(names.at(1), dialog.emailAddressLabel->text());
+    QVERIFY2(!names.at(0).isEmpty() && names.at(0) != names.at(1) && names.at(0) != dialog.enableReportGroupBox->title(),
+             qPrintable(names.join(QLatin1Char('|'))));
+}
+
+// Tab in the comment moves on instead of typing a tab.
+void tst_CrashReportDialog::tabLeavesTheComment()
+{
+    CrashReportDialog dialog;
+    dialog.enableReportGroupBox->setChecked(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.commentEdit->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return dialog.commentEdit->hasFocus(); }));
+    QTest::keyClicks(dialog.commentEdit, QStringLiteral("x"));
+    QTest::keyClick(dialog.commentEdit, Qt::Key_Tab);
+    QCOMPARE(dialog.commentEdit->toPlainText(), QStringLiteral("x"));
+    QVERIFY(!dialog.commentEdit->hasFocus());
 }
 
 QTEST_MAIN(tst_CrashReportDialog)

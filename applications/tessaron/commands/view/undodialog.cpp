@@ -11,6 +11,7 @@
 #include "utils/messageprompt.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEvent>
@@ -41,10 +42,17 @@ UndoDialog::UndoDialog(QWidget *parent)
     sink->setEnabled(false);
     sink->hide();
 
-    for (QPushButton *button : {m_save, m_apply, m_cancel}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoDefault(false);
-    }
+    for (QPushButton *button : {m_save, m_apply, m_cancel})
+        reachByKeys(button);
+    // Save by keys from anywhere in the dialog: Return in a field must stay harmless.
+    auto *saveByKeys = new QAction(this);
+    saveByKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                              QKeySequence::Save});
+    connect(saveByKeys, &QAction::triggered, this, [this] {
+        if (m_save->isEnabled())
+            save();
+    });
+    addAction(saveByKeys);
     m_save->setEnabled(false);
     m_apply->setEnabled(false);
     connect(m_save, &QPushButton::clicked, this, &UndoDialog::save);
@@ -85,7 +93,58 @@ void UndoDialog::setContentWidget(QWidget *widget)
 
 void UndoDialog::addButtonRowWidget(QWidget *widget)
 {
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        reachByKeys(button);
     m_buttonRow->insertWidget(1, widget);
+}
+
+// Tab reaches it and Return presses it while it has the focus; a click takes no focus, so that a
+// field being typed in keeps it through the click.
+void UndoDialog::reachByKeys(QPushButton *button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(true);
+}
+
+// Widgets made inside the editor after the buttons join the focus chain behind them; the row
+// goes back behind the editor's last widget, in the order it shows.
+void UndoDialog::orderButtonsLast()
+{
+    if (!m_content)
+        return;
+    QWidget *last = nullptr;
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (m_content->isAncestorOf(w))
+            last = w;
+    }
+    if (!last)
+        return;
+    for (int index = 0; index < m_buttonRow->count(); ++index) {
+        QWidget *button = m_buttonRow->itemAt(index)->widget();
+        if (!button)
+            continue;
+        QWidget::setTabOrder(last, button);
+        last = button;
+    }
+}
+
+QWidget *UndoDialog::firstField() const
+{
+    if (!m_content)
+        return nullptr;
+    for (QWidget *w = m_content->nextInFocusChain(); w != m_content; w = w->nextInFocusChain()) {
+        if (!m_content->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+bool UndoDialog::focusNextPrevChild(bool next)
+{
+    orderButtonsLast();
+    return QDialog::focusNextPrevChild(next);
 }
 
 void UndoDialog::updateButtons()
@@ -152,6 +211,9 @@ int UndoDialog::execModal()
     shell->restoreWidgetGeometry(this, QStringLiteral("PlaylistDialog"), defaultRect, parentWidget());
     updateTitle();
     updateButtons();
+    orderButtonsLast();
+    if (QWidget *first = firstField())
+        first->setFocus(Qt::TabFocusReason);
     const int result = exec();
     shell->saveWidgetGeometry(this, QStringLiteral("PlaylistDialog"));
     if (m_content) {

@@ -12,7 +12,9 @@ class QVBoxLayout;
 // undo and redo shortcuts, asks before unsaved edits are thrown away, dims the main windows
 // while it is open and remembers its geometry. A view prepares the controller (new, duplicate
 // or existing object), sets the editor with setContentWidget, and runs execModal; the editor
-// outlives the dialog.
+// outlives the dialog. By keys: the focus starts in the editor's first field, Tab goes through
+// the editor and then the button row, Return presses the focused button (never one from a
+// field), Ctrl+Return and Ctrl+S save, Escape cancels.
 class UndoDialog : public QDialog
 {
     Q_OBJECT
@@ -42,18 +44,22 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void save();
     void applyEdits();
-    // A field still being typed in keeps the focus through a button click (the buttons take
-    // none): taking the focus away ends its typing, as leaving it would.
+    // A field still being typed in keeps the focus through a button click (the buttons take it
+    // from Tab only): taking the focus away ends its typing, as leaving it would.
     void takeTypedText();
     void refreshButtons(bool typing);
     QString scheduleTitle() const;
     bool mayDiscard();
+    void reachByKeys(QPushButton *button);
+    void orderButtonsLast();
+    QWidget *firstField() const;
 
     QHBoxLayout *m_buttonRow;
     QVBoxLayout *m_mainLayout;

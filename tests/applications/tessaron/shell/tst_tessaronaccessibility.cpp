@@ -30,6 +30,8 @@
 #include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
+#include "model/schedule.h"
+#include "model/scheduleoperations.h"
 #include "model/user.h"
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaplanscene.h"
@@ -37,6 +39,7 @@
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "playlists/playlistarchivemodel.h"
+#include "playlists/playlisteditorwidget.h"
 #include "playlists/playlistoverridewidget.h"
 #include "playlists/playlistpagefiltermodel.h"
 #include "playlists/playlistview.h"
@@ -204,6 +207,11 @@ QStringList namingFaults(QAccessibleInterface *root, int *controls = nullptr)
             faults << QStringLiteral("no name: ") + describe(iface);
         if (!fitting.isEmpty() && !fitting.contains(iface->role()))
             faults << QStringLiteral("role does not fit: ") + describe(iface);
+        // "Normal" says what is chosen, not what is asked.
+        const QString value = iface->text(QAccessible::Value);
+        const QSet<QAccessible::Role> valued{QAccessible::ComboBox, QAccessible::SpinBox, QAccessible::EditableText};
+        if (valued.contains(iface->role()) && !value.isEmpty() && iface->text(QAccessible::Name) == value)
+            faults << QStringLiteral("named by its value: ") + describe(iface);
     }
     return faults;
 }
@@ -266,6 +274,8 @@ private Q_SLOTS:
     void emptyQuarterHourByKeys_data();
     void rightColumnScrollsToWhatTabReaches();
     void emptyQuarterHourByKeys();
+    void grabbedOccurrenceTakesTheKeyboard();
+    void readOnlyCalendarOffersNoCreation();
     void cleanupTestCase();
 
 private:
@@ -395,6 +405,8 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed_data()
         QTest::addRow("schedule dialog, recurrence %d", kind) << "schedule recurrence" << kind;
     QTest::newRow("schedule dialog, playlist editor") << "schedule playlist editor" << 0;
     QTest::newRow("exception popover") << "exception popover" << 0;
+    QTest::newRow("Panorama Properties") << "Panorama Properties" << 0;
+    QTest::newRow("Playlist properties") << "Playlist properties" << 0;
     QTest::newRow("message box, choice") << "message choice" << 0;
     QTest::newRow("message box, question") << "message question" << 0;
     QTest::newRow("message box, warning") << "message warning" << 0;
@@ -465,6 +477,38 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
     } else if (dialog == QLatin1String("playlist editor")) {
         ModalDialogs::onNextModal<QDialog>(walkAndReject);
         schedule->playlistList()->view()->editPlaylist(int(NamedPlaylist));
+    } else if (dialog == QLatin1String("Panorama Properties") || dialog == QLatin1String("Playlist properties")) {
+        // A pop-over opens with the focus in its first field.
+        const auto walkPopover = [&] {
+            QTRY_COMPARE(Popover::openPopovers().size(), 1);
+            PopoverWidget *popover = Popover::openPopovers().first();
+            if (!popover->isAncestorOf(QApplication::focusWidget()))
+                faults << QStringLiteral("opens without the focus: ") + dialog;
+            walk(popover);
+            Popover::closeAllPopovers();
+        };
+        if (dialog == QLatin1String("Panorama Properties")) {
+            show(TessaronViewTabBar::Panorama);
+            auto *properties = window()->findChild<QAction *>(QStringLiteral("panoramaPropertiesAction"));
+            QVERIFY(properties && properties->isEnabled());
+            QToolButton *button = nullptr;
+            for (QToolButton *candidate : window()->findChildren<QToolButton *>()) {
+                if (candidate->defaultAction() == properties && candidate->isVisible())
+                    button = candidate;
+            }
+            QVERIFY(button);
+            button->click();
+            walkPopover();
+        } else {
+            ModalDialogs::onNextModal<QDialog>([&](QDialog *shown) {
+                shown->activateWindow();
+                QApplication::setActiveWindow(shown);
+                schedule->playlistEditor()->propertiesButton()->click();
+                walkPopover();
+                shown->reject();
+            });
+            schedule->playlistList()->view()->editPlaylist(int(NamedPlaylist));
+        }
     } else if (dialog.startsWith(QLatin1String("schedule")) || dialog == QLatin1String("exception popover")) {
         ModalDialogs::onNextModal<QDialog>([&](QDialog *shown) {
             ScheduleItemEditor *editor = schedule->itemEditor();
@@ -1188,6 +1232,67 @@ bool tst_TessaronAccessibility::effectSeen(Effect effect)
     }
     }
     return false;
+}
+
+// A reader's grab of an occurrence gives the calendar the keyboard on that occurrence.
+void tst_TessaronAccessibility::grabbedOccurrenceTakesTheKeyboard()
+{
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    const QDate day(2026, 5, 12);
+    Archive::ObjectId id = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> made = VeskOperations::newSchedule(QDateTime(day, QTime(18, 0), Qt::UTC), 3600);
+        made->setPlaylistId(NamedPlaylist);
+        VeskOperations::addSchedule(made, id);
+        transaction.commit();
+    }
+    const auto removeAgain = qScopeGuard([id] {
+        Archive::EditTransaction transaction(0);
+        Archive::removeObject(Vesk::ShowArray::Schedule, Archive::findObjectInContext(Vesk::ShowArray::Schedule, id, 0), 0);
+        transaction.commit();
+    });
+    AbstractScheduleView *calendar = schedule->currentView();
+    calendar->setDate(day);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    QAccessibleInterface *occurrence = nullptr;
+    QTRY_VERIFY((occurrence = [&]() -> QAccessibleInterface * {
+        for (int n = 0; n < list->childCount(); ++n) {
+            QAccessibleInterface *child = list->child(n);
+            if (child && child->role() == QAccessible::ListItem && child->text(QAccessible::Name).startsWith(QStringLiteral("Evening")))
+                return child;
+        }
+        return nullptr;
+    }()));
+    QVERIFY(occurrence->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    occurrence->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_VERIFY(calendar->hasFocus());
+    QVERIFY(calendar->focusedItem());
+    QCOMPARE(calendar->focusedItem()->scheduleId, quint32(id));
+    QVERIFY(occurrence->state().focused);
+}
+
+// An Override user's calendar makes nothing, so its empty time promises nothing and its Press
+// is gone; the grab still moves the keyboard.
+void tst_TessaronAccessibility::readOnlyCalendarOffersNoCreation()
+{
+    show(TessaronViewTabBar::Schedule);
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    AbstractScheduleView *calendar = schedule->currentView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    QAccessibleInterface *slot = list->child(list->childCount() - 1);
+    QVERIFY(slot);
+    QVERIFY(!slot->text(QAccessible::Description).isEmpty());
+    QVERIFY(slot->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    calendar->setReadOnly(true);
+    const auto writable = qScopeGuard([calendar] { calendar->setReadOnly(false); });
+    QCOMPARE(slot->text(QAccessible::Description), QString());
+    QCOMPARE(slot->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::setFocusAction()});
 }
 
 int main(int argc, char **argv)

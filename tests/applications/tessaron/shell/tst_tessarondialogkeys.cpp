@@ -1,0 +1,492 @@
+// The program's dialogs worked by keys alone, through the real application object: the focus
+// starts in the first field, Tab goes through every control in the order they show and back to
+// the first, Return presses the focused button and never saves from a field, Ctrl+Return saves,
+// and Escape closes, asking only when edits would be lost. One application object per process,
+// in a private home, so main() makes it.
+#include "applicationtestrun.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskwindow.h"
+#include "commands/dialogundocontroller.h"
+#include "commands/undocontroller.h"
+#include "commands/view/undodialog.h"
+#include "location/tessaronproject.h"
+#include "model/playlist.h"
+#include "model/schedule.h"
+#include "model/playlistoperations.h"
+#include "model/showdatabaselayout.h"
+#include "model/usagetracking.h"
+#include "playlists/playlisteditorwidget.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
+#include "gui_kit/orviktabbar.h"
+#include "gui_kit/segmentedcontrol.h"
+#include "gui_kit/shrinkwrappedlistview.h"
+#include "schedules/astrotimeedit.h"
+#include "schedules/scheduleeditwidget.h"
+#include "schedules/scheduleitemeditor.h"
+#include "schedules/scheduleviewwidget.h"
+#include "shell/mainwindowsgui.h"
+#include "shell/tessaronapp.h"
+
+#include "gui_kit/widgetmessageprompt.h"
+
+#include "modaldialogs.h"
+#include "recordingprompt.h"
+
+#include "archive/databases.h"
+#include "archive/edittransaction.h"
+#include "archive/objectaccess.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// The control a focused widget belongs to: a spin box or combo box for its line edit.
+QWidget *controlOf(QWidget *focused)
+{
+    QWidget *control = focused;
+    for (QWidget *up = focused ? focused->parentWidget() : nullptr; up && !up->isWindow(); up = up->parentWidget()) {
+        if (up->focusProxy() == control && (qobject_cast<QAbstractSpinBox *>(up) || qobject_cast<QComboBox *>(up)))
+            control = up;
+    }
+    return control;
+}
+
+// What a reader says for the focused control: its accessible name, else its class.
+QString spoken(QWidget *focused)
+{
+    QWidget *control = controlOf(focused);
+    if (!control)
+        return QStringLiteral("(nothing)");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
+    return name.isEmpty() ? QStringLiteral("<%1 %2>").arg(QString::fromLatin1(control->metaObject()->className()),
+                                                          control->objectName())
+                          : name;
+}
+
+// The Tab chain from the focused control, once round: the controls Tab reaches in turn until it
+// comes back to the first, or a bound of presses when it never does ("..."). A date's or time's
+// sections, which Tab goes through first, count once.
+QStringList tabChain(QWidget *dialog)
+{
+    QStringList chain;
+    QWidget *first = controlOf(QApplication::focusWidget());
+    if (!first || first->window() != dialog)
+        return {QStringLiteral("(focus outside: %1)").arg(spoken(first))};
+    chain << spoken(first);
+    QWidget *last = first;
+    for (int presses = 0; presses < 120; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = controlOf(QApplication::focusWidget());
+        if (now == last)
+            continue;
+        if (now == first)
+            return chain;
+        chain << spoken(now);
+        last = now;
+    }
+    chain << QStringLiteral("...");
+    return chain;
+}
+
+enum class AddWay { Return, Insert, Menu, Press };
+
+enum class Keys { ReturnInField, CtrlReturn, CtrlS, TabToSaveAndReturn, Escape, EscapeAfterEdit };
+
+bool focusIn(QWidget *dialog)
+{
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    return QTest::qWaitFor([dialog] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog; });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Keys)
+Q_DECLARE_METATYPE(AddWay)
+
+class tst_TessaronDialogKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void tabChainFollowsTheScreen_data();
+    void tabChainFollowsTheScreen();
+    void keysSaveOrCancel_data();
+    void keysSaveOrCancel();
+    void discardQuestionIsSafeByKeys();
+    void actionsAddedWithoutADrag_data();
+    void actionsAddedWithoutADrag();
+    void kindGroupsAreOneTabStop();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
+    VeskWindow *window() const { return gui()->windows().value(0); }
+    ScheduleViewWidget *scheduleView() const
+    {
+        return qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    }
+    // Opens the dialog of name as the user does and runs handler inside it.
+    void openDialog(const QString &name, const std::function<void(QDialog *)> &handler);
+
+    Archive::ObjectId m_playlist = Archive::NoObject;
+    Archive::ObjectId m_sectioned = Archive::NoObject;
+};
+
+void tst_TessaronDialogKeys::initTestCase()
+{
+    QVERIFY(app());
+    QVERIFY(app()->newProject());
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
+        playlist->setNumber(1);
+        playlist->setName(QStringLiteral("Evening"));
+        VeskOperations::claimNumber(Vesk::ShowArray::Playlist, 1, false);
+        m_playlist = VeskOperations::addPlaylist(playlist).first;
+        Archive::ObjectPtr<Vesk::Playlist> sectioned(new Vesk::Playlist);
+        sectioned->setNumber(2);
+        sectioned->setName(QStringLiteral("Sections"));
+        sectioned->enableSection(Vesk::Playlist::Start);
+        sectioned->enableSection(Vesk::Playlist::End);
+        VeskOperations::claimNumber(Vesk::ShowArray::Playlist, 2, false);
+        m_sectioned = VeskOperations::addPlaylist(sectioned).first;
+        transaction.commit();
+    }
+    app()->setModifiedState(false);
+    QVERIFY(window());
+    window()->resize(1280, 800);
+    window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    gui()->activateView(TessaronViewTabBar::Schedule);
+}
+
+void tst_TessaronDialogKeys::cleanupTestCase()
+{
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+void tst_TessaronDialogKeys::openDialog(const QString &name, const std::function<void(QDialog *)> &handler)
+{
+    ModalDialogs::onNextModal<QDialog>([handler](QDialog *dialog) {
+        handler(dialog);
+        if (dialog->isVisible()) {
+            if (auto *undoDialog = qobject_cast<UndoDialog *>(dialog))
+                undoDialog->controller()->discard();
+            dialog->done(QDialog::Rejected);
+        }
+    });
+    if (name == QLatin1String("playlist editor"))
+        scheduleView()->playlistList()->view()->editPlaylist(int(m_playlist));
+    else if (name == QLatin1String("sectioned playlist editor"))
+        scheduleView()->playlistList()->view()->editPlaylist(int(m_sectioned));
+    else if (name == QLatin1String("schedule dialog"))
+        scheduleView()->createSchedule(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC), 3600, false);
+    QCOMPARE(ModalDialogs::missed(), 0);
+}
+
+void tst_TessaronDialogKeys::tabChainFollowsTheScreen_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("playlist editor") << "playlist editor"
+                                     << QStringList{"Name", "Panorama", "Loop main playlist", "Playlist properties",
+                                                    "Playlist actions", "Tabs", "Actions", "Close"};
+    QTest::newRow("schedule dialog") << "schedule dialog"
+                                     << QStringList{"Start date", "Start", "Start time", "End", "Days",
+                                                    "Hours, minutes and seconds", "Repeat", "Playlist", "New...",
+                                                    "Duplicate and edit...", "Edit...", "Playlist summary", "Save",
+                                                    "Apply", "Cancel"};
+}
+
+// The focus starts in the first field, and Tab goes through every control as the dialog shows
+// them, top to bottom and left to right, the buttons last, and back to the first.
+void tst_TessaronDialogKeys::tabChainFollowsTheScreen()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, expected);
+    QStringList chain;
+    openDialog(dialog, [&](QDialog *shown) {
+        shown->resize(1100, 620);
+        if (!focusIn(shown))
+            return;
+        chain = tabChain(shown);
+    });
+    QCOMPARE(chain.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+}
+
+void tst_TessaronDialogKeys::keysSaveOrCancel_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("asked");
+    for (const char *dialog : {"playlist editor", "schedule dialog"}) {
+        QTest::addRow("%s, Return in a field", dialog) << dialog << Keys::ReturnInField << false << true << 0;
+        QTest::addRow("%s, Ctrl+Return", dialog) << dialog << Keys::CtrlReturn << true << false << 0;
+        QTest::addRow("%s, Ctrl+S", dialog) << dialog << Keys::CtrlS << true << false << 0;
+        QTest::addRow("%s, Tab to Save and Return", dialog) << dialog << Keys::TabToSaveAndReturn << true << false << 0;
+        QTest::addRow("%s, Escape after an edit, kept", dialog) << dialog << Keys::EscapeAfterEdit << false << true << 1;
+    }
+    // Nothing to lose: no question.
+    QTest::addRow("playlist editor, Escape") << "playlist editor" << Keys::Escape << false << false << 0;
+}
+
+// Return in a field saves nothing, Ctrl+Return and Ctrl+S save, Return on the Save that Tab
+// reached saves, and Escape asks only when an edit would be lost.
+void tst_TessaronDialogKeys::keysSaveOrCancel()
+{
+    QFETCH(QString, dialog);
+    QFETCH(Keys, keys);
+    QFETCH(bool, saved);
+    QFETCH(bool, open);
+    QFETCH(int, asked);
+    UndoController::instance()->clear();
+    const int schedules = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    RecordingPrompt prompt;
+    prompt.answers = {false};
+    bool stillOpen = false;
+    bool focused = false;
+    openDialog(dialog, [&](QDialog *shown) {
+        auto *undoDialog = qobject_cast<UndoDialog *>(shown);
+        if (!focusIn(shown))
+            return;
+        focused = true;
+        QWidget *field = QApplication::focusWidget();
+        if (keys != Keys::Escape) {
+            // The first field takes a typed edit: the playlist's name, the start date's day.
+            if (dialog == QLatin1String("playlist editor")) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QStringLiteral("Brunch"));
+            } else {
+                QTest::keyClick(field, Qt::Key_Up);
+            }
+        }
+        switch (keys) {
+        case Keys::ReturnInField:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case Keys::CtrlReturn:
+            QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+            break;
+        case Keys::CtrlS:
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            break;
+        case Keys::TabToSaveAndReturn:
+            for (int presses = 0; presses < 120 && QApplication::focusWidget() != undoDialog->saveButton(); ++presses)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Keys::Escape:
+        case Keys::EscapeAfterEdit:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        }
+        stillOpen = shown->isVisible();
+    });
+    QVERIFY(focused);
+    QCOMPARE(stillOpen, open);
+    QCOMPARE(prompt.asked.size(), asked);
+    if (dialog == QLatin1String("playlist editor")) {
+        const Archive::ConstObjectPtr<Vesk::Playlist> playlist = Archive::findObject(Vesk::ShowArray::Playlist, m_playlist, 0);
+        QCOMPARE(playlist->name(), saved ? QStringLiteral("Brunch") : QStringLiteral("Evening"));
+    } else {
+        QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules + (saved ? 1 : 0));
+    }
+    QCOMPARE(UndoController::instance()->stack()->count(), saved ? 1 : 0);
+    if (saved)
+        UndoController::instance()->stack()->undo();
+    UndoController::instance()->clear();
+}
+
+// The real discard question: its Cancel, which keeps the edits, has the focus and Escape, and
+// Tab reaches Discard.
+void tst_TessaronDialogKeys::discardQuestionIsSafeByKeys()
+{
+    // The recording prompts of the tests before took the program's own away.
+    WidgetMessagePrompt boxes;
+    MessagePrompt::setInstance(&boxes);
+    const auto restore = qScopeGuard([] { MessagePrompt::setInstance(nullptr); });
+    QStringList buttons;
+    QString focusedFirst;
+    bool kept = false;
+    openDialog(QStringLiteral("playlist editor"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        ModalDialogs::onNextModal<QMessageBox>([&](QMessageBox *question) {
+            focusIn(question);
+            focusedFirst = spoken(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            buttons << spoken(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            buttons << spoken(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        kept = shown->isVisible();
+    });
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QCOMPARE(focusedFirst, QStringLiteral("Cancel"));
+    QVERIFY2(buttons.contains(QStringLiteral("Discard")), qPrintable(buttons.join(QLatin1Char('|'))));
+    QVERIFY(kept);
+}
+
+void tst_TessaronDialogKeys::actionsAddedWithoutADrag_data()
+{
+    QTest::addColumn<int>("sectionKey");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<AddWay>("way");
+    QTest::addColumn<int>("added");
+    const std::pair<const char *, AddWay> ways[] = {
+        {"Return", AddWay::Return}, {"Insert", AddWay::Insert}, {"menu", AddWay::Menu}, {"Press", AddWay::Press}};
+    // Fire trigger (entry 2) may go anywhere; Delay (entry 1) only into Main.
+    for (const auto &[name, way] : ways) {
+        QTest::addRow("Start, %s", name) << int(Qt::Key_Left) << int(Vesk::Playlist::Start) << 2 << way << 1;
+        QTest::addRow("Main, %s", name) << 0 << int(Vesk::Playlist::Main) << 1 << way << 1;
+        QTest::addRow("End, %s", name) << int(Qt::Key_Right) << int(Vesk::Playlist::End) << 2 << way << 1;
+    }
+    QTest::addRow("End, Press on Delay") << int(Qt::Key_Right) << int(Vesk::Playlist::End) << 1 << AddWay::Press << 0;
+}
+
+// An entry of the Actions list goes to the end of the shown section without a drag: by Return,
+// Insert, its context menu or a reader's Press, in each section the arrows on the section tabs
+// chose; an entry the section refuses adds nothing.
+void tst_TessaronDialogKeys::actionsAddedWithoutADrag()
+{
+    QFETCH(int, sectionKey);
+    QFETCH(int, section);
+    QFETCH(int, entry);
+    QFETCH(AddWay, way);
+    QFETCH(int, added);
+    int before = -1;
+    int after = -1;
+    int shownSection = -1;
+    QStringList offered;
+    openDialog(QStringLiteral("sectioned playlist editor"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        PlaylistEditorWidget *editor = scheduleView()->playlistEditor();
+        if (sectionKey != 0) {
+            editor->sectionTabBar()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(editor->sectionTabBar(), Qt::Key(sectionKey));
+        }
+        shownSection = editor->section();
+        before = editor->playlist()->actionCount(section);
+        ShrinkWrappedListView *list = editor->actionList();
+        list->setFocus(Qt::TabFocusReason);
+        // Home and Down pass over the entries the section refuses.
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int n = 0; n < 8 && list->currentIndex().row() < entry; ++n)
+            QTest::keyClick(list, Qt::Key_Down);
+        const bool reached = list->currentIndex().row() == entry;
+        if (!reached && added != 0)
+            return;
+        switch (way) {
+        case AddWay::Return:
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case AddWay::Insert:
+            QTest::keyClick(list, Qt::Key_Insert);
+            break;
+        case AddWay::Menu:
+            QTimer::singleShot(0, [&offered] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *action : menu->actions()) {
+                    offered << action->text();
+                    if (action->isEnabled())
+                        action->trigger();
+                }
+                menu->close();
+            });
+            // What Shift+F10 or the menu key gives the list.
+            {
+                QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+                QApplication::sendEvent(list, &menuKey);
+            }
+            break;
+        case AddWay::Press: {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+            QAccessibleInterface *item = nullptr;
+            for (int n = 0; iface && n < iface->childCount(); ++n) {
+                QAccessibleInterface *child = iface->child(n);
+                if (child && child->text(QAccessible::Name) == list->model()->index(entry, 0).data().toString())
+                    item = child;
+            }
+            QVERIFY(item);
+            if (item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+        }
+        after = editor->playlist()->actionCount(section);
+    });
+    QCOMPARE(shownSection, section);
+    QVERIFY(before >= 0);
+    QCOMPARE(after, before + added);
+    if (way == AddWay::Menu)
+        QCOMPARE(offered, QStringList{QStringLiteral("Add to playlist")});
+}
+
+// The start's Time/Astro and the end's Duration/Time/Astro/Auto are one Tab stop each, whose
+// arrows choose within them.
+void tst_TessaronDialogKeys::kindGroupsAreOneTabStop()
+{
+    int startKind = -1;
+    int endKind = -1;
+    bool astroShown = false;
+    openDialog(QStringLiteral("schedule dialog"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        ScheduleEditWidget *form = scheduleView()->itemEditor()->editWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() != form->startTypeEdit)
+            return;
+        QTest::keyClick(form->startTypeEdit, Qt::Key_Right);
+        startKind = form->startTypeEdit->currentIndex();
+        QTest::keyClick(form->startTypeEdit, Qt::Key_Tab);
+        astroShown = QApplication::focusWidget() && form->startAstroEdit()->isAncestorOf(QApplication::focusWidget());
+        while (QApplication::focusWidget() != form->endTypeEdit && form->isAncestorOf(QApplication::focusWidget()))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(form->endTypeEdit, Qt::Key_End);
+        QTest::keyClick(form->endTypeEdit, Qt::Key_Left);
+        endKind = form->endTypeEdit->currentIndex();
+    });
+    QCOMPARE(startKind, 1);
+    QVERIFY(astroShown);
+    QCOMPARE(endKind, 2);
+}
+
+int main(int argc, char **argv)
+{
+    return runInProgram<tst_TessaronDialogKeys>(argc, argv, [] {
+        QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    });
+}
+
+#include "tst_tessarondialogkeys.moc"
