@@ -99,6 +99,8 @@ std::vector<PortSockets::Connection> PortSockets::connections(int port)
             // Older kernels fill less of the structure.
             if (size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
                 connection.bytesReceived = info.tcpi_bytes_received;
+            if (size >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+                connection.bytesAcked = info.tcpi_bytes_acked;
             connection.sendIdleMs = info.tcpi_last_data_sent;
             // Without the field (kernels before 5.4) the window counts as open.
             connection.peerWindow = size >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd

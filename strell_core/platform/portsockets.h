@@ -20,6 +20,8 @@ public:
         // Milliseconds since the peer last sent data (not counting bare acknowledgements).
         unsigned idleMs = 0;
         unsigned long long bytesReceived = 0;
+        // Bytes of the server's the peer has acknowledged, in all.
+        unsigned long long bytesAcked = 0;
         // Bytes of the peer's not yet read by the server, and of the server's the peer has not
         // acknowledged yet.
         unsigned unread = 0;

@@ -12,9 +12,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -288,6 +293,83 @@ public:
 
 private:
     std::vector<std::unique_ptr<Connection>> m_peers;
+};
+
+// Peers that each send one more byte of a request that never ends every intervalMs, one a
+// connection from addresses of their own (first, first + 1, ...), and connect again when they are
+// cut, as a crowd of slow peers does; stopped and closed with the object.
+class TricklePeers
+{
+public:
+    TricklePeers(quint16 port, int count, quint32 first, int intervalMs)
+        : m_port(port), m_interval(intervalMs)
+    {
+        for (int i = 0; i < count; ++i) {
+            Peer peer{first + quint32(i), nullptr, 0};
+            if (!connect(peer))
+                break;
+            m_peers.push_back(std::move(peer));
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TricklePeers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    TricklePeers(const TricklePeers &) = delete;
+    TricklePeers &operator=(const TricklePeers &) = delete;
+
+    int size() const { return int(m_peers.size()); }
+    // Connections made again after a cut, so far.
+    int reconnects() const { return m_reconnects.load(); }
+
+private:
+    struct Peer
+    {
+        quint32 source;
+        std::unique_ptr<Connection> connection;
+        int sent;
+    };
+
+    bool connect(Peer &peer)
+    {
+        peer.connection = std::make_unique<Connection>(m_port, 2000, peer.source);
+        peer.sent = 0;
+        return peer.connection->isConnected() && next(peer);
+    }
+
+    bool next(Peer &peer)
+    {
+        static const QByteArray text = "GET /common/big.bin HTTP/1.1\r\nX-Slow: " + QByteArray(4000, 'a');
+        return peer.connection->send(text.mid(peer.sent++ % text.size(), 1), 100);
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(m_interval), [this] { return m_stopping; })) {
+            for (Peer &peer : m_peers) {
+                if (next(peer))
+                    continue;
+                ++m_reconnects;
+                connect(peer);
+            }
+        }
+    }
+
+    quint16 m_port;
+    int m_interval;
+    std::vector<Peer> m_peers;
+    std::atomic<int> m_reconnects{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
 };
 
 } // namespace HttpTest

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include <pthread.h>
@@ -66,9 +67,46 @@ bool PeerGuard::stalled(const Platform::PortSockets::Connection &connection)
     return connection.unread == 0 && connection.idleMs >= stalledRequestMs;
 }
 
+bool PeerGuard::unfinished(const Platform::PortSockets::Connection &connection, std::chrono::steady_clock::time_point now)
+{
+    std::vector<char> key(sizeof connection.fd + connection.peerSize);
+    std::memcpy(key.data(), &connection.fd, sizeof connection.fd);
+    std::memcpy(key.data() + sizeof connection.fd, &connection.peer, connection.peerSize);
+    const auto found = m_requests.find(key);
+    Request request;
+    if (found == m_requests.end()) {
+        request.received = connection.bytesReceived;
+        request.acked = connection.bytesAcked;
+        // First seen never answered, or with something unread: begun no later than now. A kept
+        // connection that was answered before is left to the idle rule.
+        if (connection.unread > 0 || (connection.bytesReceived > 0 && connection.bytesAcked == 0))
+            request.begun = now;
+    } else {
+        request = found->second;
+        if (connection.bytesAcked != request.acked || connection.unsent > 0) {
+            // Answered: the next request begins when the peer sends again.
+            request.begun.reset();
+            request.acked = connection.bytesAcked;
+            request.received = connection.bytesReceived;
+        } else if (!request.begun && (connection.bytesReceived != request.received || connection.unread > 0)) {
+            request.begun = now;
+            request.received = connection.bytesReceived;
+        }
+    }
+    m_requests[key] = request;
+    return request.begun && connection.unsent == 0
+        && now - *request.begun >= std::chrono::milliseconds(stalledHeadersMs);
+}
+
 void PeerGuard::sweep()
 {
+    const auto now = std::chrono::steady_clock::now();
+    // What was seen before the workers were last plentiful tells nothing of now.
+    if (now - m_lastSweep > std::chrono::milliseconds(4 * sweepIntervalMs))
+        m_requests.clear();
+    m_lastSweep = now;
     std::vector<Platform::PortSockets::Connection> connections = Platform::PortSockets::connections(m_port);
+    std::map<std::vector<char>, Request> seen;
     // Each address's connections together, the most recently active first; of those equally
     // recent (to the millisecond), the one that sent more, a whole request rather than a piece.
     std::sort(connections.begin(), connections.end(), [](const auto &a, const auto &b) {
@@ -85,10 +123,22 @@ void PeerGuard::sweep()
         while (end < connections.size() && Platform::PortSockets::sameAddress(connections[first], connections[end]))
             ++end;
         for (size_t i = first; i < end; ++i) {
-            if ((i >= first + connectionsPerPeer || stalled(connections[i]))
+            // Waiting in the queue, its request is unread: the worker that takes it decides.
+            const bool slow = unfinished(connections[i], now) && connections[i].unread == 0;
+            if ((i >= first + connectionsPerPeer || stalled(connections[i]) || slow)
                 && Platform::PortSockets::shutDown(connections[i], m_port))
                 m_shutDown.fetch_add(1, std::memory_order_relaxed);
         }
         first = end;
     }
+    // Only the connections still open are remembered.
+    for (const Platform::PortSockets::Connection &connection : connections) {
+        std::vector<char> key(sizeof connection.fd + connection.peerSize);
+        std::memcpy(key.data(), &connection.fd, sizeof connection.fd);
+        std::memcpy(key.data() + sizeof connection.fd, &connection.peer, connection.peerSize);
+        const auto found = m_requests.find(key);
+        if (found != m_requests.end())
+            seen.insert(*found);
+    }
+    m_requests = std::move(seen);
 }

@@ -5,6 +5,10 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <vector>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,8 +24,11 @@
 // Peers spread over many addresses, each under that cap, are cut as their connections stall:
 // while the workers are short, every connection whose worker has read all it sent and waited
 // stalledRequestMs for the rest of a request (longer than a kept connection waits for its next
-// one), or whose peer has taken nothing of its answer for stalledAnswerMs (a closed receive
-// window), is shut down. A connection still waiting for a worker has its request unread and
+// one), whose request has not arrived whole stalledHeadersMs after the guard first saw it begun
+// (a peer that trickles a byte at a time, however often), or whose peer has taken nothing of its
+// answer for stalledAnswerMs (a closed receive window), is shut down. A request counts as begun
+// when the peer sent something since the server last sent it anything, and as whole once the
+// server answers; the time it waits in civetweb's queue counts. A connection still waiting for a worker has its request unread and
 // no answer, so a controller in the queue is never cut.
 //
 // Peers that connect and send nothing never reach a worker (PortSockets::deferAccept).
@@ -36,6 +43,9 @@ public:
     static constexpr int sweepIntervalMs = 50;
     static constexpr unsigned stalledRequestMs = 1000;
     static constexpr unsigned stalledAnswerMs = 250;
+    // A controller sends its request in one packet, and the server begins its answer within
+    // milliseconds; only while the workers are short.
+    static constexpr unsigned stalledHeadersMs = 100;
 
     // freeWorkers: how many of the workers the guard keeps free, at least one and fewer than all.
     PeerGuard(int port, int workers, int freeWorkers);
@@ -55,6 +65,20 @@ private:
     void run();
     void sweep();
     static bool stalled(const Platform::PortSockets::Connection &connection);
+    // Whether the connection's request has been begun and not answered for stalledHeadersMs;
+    // records what the guard sees of it.
+    bool unfinished(const Platform::PortSockets::Connection &connection, std::chrono::steady_clock::time_point now);
+
+    // What the guard has seen of a connection's request; the guard's thread only.
+    struct Request
+    {
+        unsigned long long received = 0;
+        unsigned long long acked = 0;
+        // When the guard first saw it begun; empty while no request is under way.
+        std::optional<std::chrono::steady_clock::time_point> begun;
+    };
+    std::map<std::vector<char>, Request> m_requests;
+    std::chrono::steady_clock::time_point m_lastSweep;
 
     const int m_port;
     const int m_workers;

@@ -37,7 +37,8 @@ class SyncFileHandler;
 // - slow peers, and peers that do not read their answer: while fewer than half the spare
 //   workers are free, PeerGuard cuts every peer address down to its 8 most recently active
 //   connections, so one address cannot hold more than 8 workers for long, and cuts every
-//   connection that has stalled: a request begun and not finished for a second, an answer its
+//   connection that has stalled: a request begun and not finished for a second, or not whole a
+//   tenth of a second after it began however often its peer sends a byte of it, an answer its
 //   peer has taken nothing of for a quarter of a second. Peers spread over many addresses,
 //   each under the cap, are cut so too.
 // - requestTimeoutMs: a request must arrive whole, and every piece of an answer must leave,

@@ -194,6 +194,7 @@ private Q_SLOTS:
     void peersOnManyAddressesLeaveAControllerServed_data();
     void peersOnManyAddressesLeaveAControllerServed();
     void threadsOnDemand();
+    void tricklingPeersLeaveAControllerServed();
     void workerCount_data();
     void workerCount();
     void portInUse();
@@ -1297,6 +1298,28 @@ void tst_SyncServer::peersOnManyAddressesLeaveAControllerServed()
     const qint64 elapsed = sinceThePeers.elapsed();
     QVERIFY2(reply.complete, reply.describe());
     QVERIFY(reply.body == m_megabyte);
+    QVERIFY2(elapsed < SyncServer::requestTimeoutMs, qPrintable(QString::number(elapsed)));
+    QVERIFY(SyncServer::instance()->cutConnections() > cutBefore);
+}
+
+// Three hundred addresses each send a byte of a request every half second, too often for any
+// of them to look idle, and connect again when cut. A controller still gets its file well before
+// the request time-out: their requests are cut once they have not arrived whole for a while.
+void tst_SyncServer::tricklingPeersLeaveAControllerServed()
+{
+    constexpr int addresses = 300;
+    acceptedOnceQuiet();
+    const quint64 cutBefore = SyncServer::instance()->cutConnections();
+    // 127.0.20.1 and on.
+    HttpTest::TricklePeers peers(m_port, addresses, 0x7f001401u, 500);
+    QCOMPARE(peers.size(), addresses);
+    QElapsedTimer sinceThePeers;
+    sinceThePeers.start();
+    const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/big.bin", {}, 15000, 0x7f000009u);
+    const qint64 elapsed = sinceThePeers.elapsed();
+    QVERIFY2(reply.complete, reply.describe());
+    QVERIFY(reply.body == m_megabyte);
+    qInfo("the controller's file came %lld ms after the trickling peers", elapsed);
     QVERIFY2(elapsed < SyncServer::requestTimeoutMs, qPrintable(QString::number(elapsed)));
     QVERIFY(SyncServer::instance()->cutConnections() > cutBefore);
 }
