@@ -13,6 +13,7 @@
 #include "platform/sharedclientrecord.h"
 #include "settings/filechooser.h"
 #include "settings/versionedsettings.h"
+#include "streams/productconstants.h"
 #include "utils/messageprompt.h"
 
 #include <QDir>
@@ -87,8 +88,10 @@ OrvikCrashReporterApplication::OrvikCrashReporterApplication(int &argc, char **a
     }
     m_identity = CrashIdentity::fromRecord(m_record);
     setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
-    if (m_identity.present && isPlainApplicationName(m_identity.shortName))
-        setApplicationName(m_identity.shortName);
+    // Without a record the crash is still the main program's, whose settings store holds the
+    // user's language and mail settings.
+    setApplicationName(m_identity.present && isPlainApplicationName(m_identity.shortName) ? m_identity.shortName
+                                                                                         : Product::applicationName());
     installTheme();
     installLanguage();
     // The monitor may exit after this line: the record is attached by now.
@@ -400,9 +403,8 @@ bool OrvikCrashReporterApplication::buildCrashReportFile(const QString &destinat
     QString why = tr("The details of the crashed program are missing.");
     bool built = false;
     m_buildCancelled = false;
-    if (!m_record) {
-        reason = QStringLiteral("Error: cannot access shared memory segment");
-    } else if (!m_dialog) {
+    // Without a record the report still carries the dump, only with no name of the program.
+    if (!m_dialog) {
         reason = QStringLiteral("Error: no report dialog");
     } else {
         CrashReport::FileParts parts;

@@ -352,7 +352,12 @@ void installHandlers()
         std::memset(&action, 0, sizeof action);
         action.sa_sigaction = crashHandler;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        // A second fatal signal (an abort sent while the dump is written, say) waits until the
+        // handler is done: on this thread it would end the process before the dump, another
+        // thread takes it and waits for the end.
         sigemptyset(&action.sa_mask);
+        for (const int blocked : HandledSignals)
+            sigaddset(&action.sa_mask, blocked);
         ::sigaction(HandledSignals[i], &action, &g_previous[i]);
     }
 }

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSharedMemory>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -115,9 +114,9 @@ QUuid readUuid(const unsigned char *record)
 
 namespace {
 
-// Qt's name for a key's file: the prefix, the key's letters, the SHA-1 of the key in hex.
+// The key file's name, as Qt once named a key's file: the prefix, the key's letters, the SHA-1 of
+// the key in hex.
 const char SegmentFilePrefix[] = "qipc_sharedmemory_";
-// Qt keeps only a key's letters in its file names.
 QString keyLetters(const QString &key)
 {
     QString letters;
@@ -127,44 +126,38 @@ QString keyLetters(const QString &key)
     }
     return letters;
 }
-// A key file younger than this may belong to a start that has not made its segment yet.
+// A key file younger than this may belong to a start that is still writing it.
 constexpr qint64 KeyFileGraceMs = 10000;
-// How often a start makes a new key file while other users' segments hold its IPC key.
-constexpr int KeyRenewals = 8;
+// The debug lines keep the codes QSharedMemory gave these failures.
+constexpr int KeyError = 3;
+constexpr int NotFound = 5;
+constexpr int OutOfResources = 7;
 
 bool isRunning(pid_t pid)
 {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
-int segmentId(const QString &keyFile)
+bool ownSegment(int id, std::size_t size, shmid_ds *out = nullptr)
 {
-    const key_t key = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
-    return key == -1 ? -1 : ::shmget(key, 0, 0);
-}
-
-// Whether the segment behind a key file is gone or nobody's; removes such a segment.
-bool removeAbandonedSegment(const QString &keyFile)
-{
-    const int id = segmentId(keyFile);
-    if (id == -1) {
-        const QDateTime changed = QFileInfo(keyFile).lastModified();
-        return errno == ENOENT && changed.isValid()
-            && changed.msecsTo(QDateTime::currentDateTime()) > KeyFileGraceMs;
-    }
     shmid_ds info;
-    if (::shmctl(id, IPC_STAT, &info) != 0 || info.shm_perm.uid != ::geteuid() || info.shm_nattch != 0
-        || isRunning(info.shm_cpid) || isRunning(info.shm_lpid))
+    if (id < 0 || ::shmctl(id, IPC_STAT, &info) != 0)
         return false;
-    return ::shmctl(id, IPC_RMID, nullptr) == 0;
+    if (out)
+        *out = info;
+    return info.shm_perm.uid == ::geteuid() && info.shm_perm.cuid == ::geteuid() && (info.shm_perm.mode & 0777) == 0600
+        && info.shm_segsz >= size;
 }
 
-// Replaces the key file by a new one: made before the old one goes, it cannot take its inode,
-// and so neither its IPC key.
-bool renewKeyFile(const QString &keyFile)
+// Writes the id into a new file that then replaces the key file whole, so a reader never sees a
+// half-written one.
+bool writeKeyFile(const QString &keyFile, int id)
 {
     QTemporaryFile next(keyFile + QStringLiteral(".XXXXXX"));
     if (!next.open())
+        return false;
+    const QByteArray text = QByteArray::number(id) + '\n';
+    if (next.write(text) != text.size() || !next.flush())
         return false;
     next.close();
     if (::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(keyFile).constData()) != 0)
@@ -173,95 +166,95 @@ bool renewKeyFile(const QString &keyFile)
     return true;
 }
 
+// Detaches; the last process to detach removes the segment and the key file that names it. One
+// that ends without detaching (a crash) leaves both to the next start's removeAbandonedRecords.
+void detach(void *memory, int id, const QString &keyFile)
+{
+    ::shmdt(memory);
+    shmid_ds info;
+    if (!ownSegment(id, 0, &info) || info.shm_nattch != 0)
+        return;
+    ::shmctl(id, IPC_RMID, nullptr);
+    if (segmentId(keyFile) == id)
+        QFile::remove(keyFile);
+}
+
 struct Segment
 {
     std::mutex lock;
     QString key;
-    std::unique_ptr<QSharedMemory> memory;
+    void *memory = nullptr;
+    int id = -1;
+    QString keyFile;
     bool cleaned = false;
+
+    ~Segment()
+    {
+        if (memory)
+            detach(memory, id, keyFile);
+    }
 };
 
-// Attached until the process ends; its destruction at exit detaches, and the last process to
-// detach removes the segment.
+// Attached until the process ends: the record outlives a crashed program for its reporter.
 Segment &segment()
 {
     static Segment instance;
     return instance;
 }
 
-std::unique_ptr<QSharedMemory> memoryFor(const QString &key)
+unsigned char *attachOwn(int id)
 {
-    auto memory = std::make_unique<QSharedMemory>();
-    // By its file alone: Qt's own key would put the file, and a lock of its own, in the
-    // temporary folder, where anybody may make them first.
-    memory->setNativeKey(segmentFile(key));
-    return memory;
-}
-
-// Attaches the segment that exists under the key, only when it is this user's own. Checked
-// before attaching: nobody else can remove or change a segment of this user, and Qt's detach
-// would try to remove one it finds without attachments.
-unsigned char *attachOwn(QSharedMemory &memory, int size, bool &foreign)
-{
-    foreign = segmentId(memory.nativeKey()) != -1 && !isOwnSegment(memory.nativeKey());
-    if (foreign || !memory.attach(QSharedMemory::ReadWrite))
-        return nullptr;
-    if (memory.size() >= size)
-        return static_cast<unsigned char *>(memory.data());
-    memory.detach();
-    return nullptr;
+    void *memory = ::shmat(id, nullptr, 0);
+    return memory == reinterpret_cast<void *>(-1) ? nullptr : static_cast<unsigned char *>(memory);
 }
 
 unsigned char *openLocked(Segment &seg, int size, const QString &key, bool create = true)
 {
-    if (!seg.memory)
-        seg.memory = memoryFor(key);
-    if (seg.memory->isAttached())
-        return static_cast<unsigned char *>(seg.memory->data());
-    if (seg.memory->nativeKey().isEmpty()) {
-        qDebug("Failed to create SharedClientInfo shared memory: %d", int(QSharedMemory::KeyError));
+    if (seg.key.isEmpty())
+        seg.key = key;
+    if (seg.memory)
+        return static_cast<unsigned char *>(seg.memory);
+    const QString file = segmentFile(seg.key);
+    if (file.isEmpty() || size <= 0) {
+        qDebug("Failed to create SharedClientInfo shared memory: %d", KeyError);
         return nullptr;
     }
-    bool foreign = false;
-    if (!create) {
-        unsigned char *memory = attachOwn(*seg.memory, size, foreign);
-        if (foreign)
+    const int named = segmentId(file);
+    if (named >= 0 && ownSegment(named, std::size_t(size))) {
+        if (unsigned char *memory = attachOwn(named)) {
+            seg.memory = memory;
+            seg.id = named;
+            seg.keyFile = file;
+            return memory;
+        }
+    } else if (named >= 0) {
+        shmid_ds info;
+        if (::shmctl(named, IPC_STAT, &info) == 0 || errno == EACCES)
             qDebug("Refused SharedClientInfo shared memory of another user");
-        return memory;
     }
-    // Only the program whose record it is may give the key a new file.
-    const bool ownRecord = key == segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid());
-    // The IPC key holds only the low bits of the file's inode: a segment found under a key file
-    // made just now is another record's, of this user or not, and is never taken.
-    bool newFile = !QFileInfo::exists(seg.memory->nativeKey());
-    for (int renewal = 0;; ++renewal) {
-        QSharedMemory &memory = *seg.memory;
-        if (memory.create(size, QSharedMemory::ReadWrite)) {
-            std::memset(memory.data(), 0, std::size_t(memory.size()));
-            return static_cast<unsigned char *>(memory.data());
-        }
-        if (memory.error() != QSharedMemory::AlreadyExists) {
-            qDebug("Failed to create SharedClientInfo shared memory: %d", int(memory.error()));
-            return nullptr;
-        }
-        // A fresh object: Qt's lock of this one keeps the failed creation's error.
-        seg.memory = memoryFor(key);
-        if (newFile && ownRecord) {
-            qDebug("SharedClientInfo shared memory key is taken by another record");
-        } else {
-            if (unsigned char *own = attachOwn(*seg.memory, size, foreign))
-                return own;
-            if (!foreign) {
-                qDebug("Failed to attach SharedClientInfo shared memory: %d", int(seg.memory->error()));
-                return nullptr;
-            }
-            qDebug("Refused SharedClientInfo shared memory of another user");
-        }
-        if (!ownRecord || renewal == KeyRenewals || !renewKeyFile(seg.memory->nativeKey()))
-            return nullptr;
-        newFile = true;
-        seg.memory = memoryFor(key);
+    // Only the program whose record it is makes one; the others find it or go without.
+    const bool ownRecord = seg.key == segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid());
+    if (!create || !ownRecord) {
+        if (create)
+            qDebug("Failed to attach SharedClientInfo shared memory: %d", NotFound);
+        return nullptr;
     }
+    // Under no key: nobody can make it first, nor find it but through the key file.
+    const int id = ::shmget(IPC_PRIVATE, std::size_t(size), IPC_CREAT | 0600);
+    unsigned char *memory = id == -1 ? nullptr : attachOwn(id);
+    if (!memory) {
+        if (id != -1)
+            ::shmctl(id, IPC_RMID, nullptr);
+        qDebug("Failed to create SharedClientInfo shared memory: %d", OutOfResources);
+        return nullptr;
+    }
+    std::memset(memory, 0, std::size_t(size));
+    if (!writeKeyFile(file, id))
+        qDebug("Failed to name SharedClientInfo shared memory in %s", qPrintable(file));
+    seg.memory = memory;
+    seg.id = id;
+    seg.keyFile = file;
+    return memory;
 }
 
 } // namespace
@@ -275,13 +268,22 @@ QString segmentFile(const QString &key)
         + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+int segmentId(const QString &segmentFile)
+{
+    if (segmentFile.isEmpty() || !CrashHandover::isOwnFile(segmentFile))
+        return -1;
+    QFile file(segmentFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.read(32).trimmed();
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    return ok && id >= 0 ? id : -1;
+}
+
 bool isOwnSegment(const QString &segmentFile)
 {
-    const int id = segmentId(segmentFile);
-    shmid_ds info;
-    if (id == -1 || ::shmctl(id, IPC_STAT, &info) != 0)
-        return false;
-    return info.shm_perm.uid == ::geteuid() && info.shm_perm.cuid == ::geteuid() && (info.shm_perm.mode & 0777) == 0600;
+    return ownSegment(segmentId(segmentFile), Size);
 }
 
 void removeAbandonedRecords()
@@ -294,8 +296,20 @@ void removeAbandonedRecords()
     const QStringList names = place.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
     for (const QString &name : names) {
         const QString keyFile = place.filePath(name);
-        if (removeAbandonedSegment(keyFile))
+        const QDateTime changed = QFileInfo(keyFile).lastModified();
+        const bool old = changed.isValid() && changed.msecsTo(QDateTime::currentDateTime()) > KeyFileGraceMs;
+        const int id = segmentId(keyFile);
+        shmid_ds info;
+        if (id >= 0 && ownSegment(id, 0, &info)) {
+            // Held, or its makers may still come back to it.
+            if (info.shm_nattch != 0 || isRunning(info.shm_cpid) || isRunning(info.shm_lpid))
+                continue;
+            ::shmctl(id, IPC_RMID, nullptr);
             QFile::remove(keyFile);
+        } else if (old || (id >= 0 && ::shmctl(id, IPC_STAT, &info) != 0 && errno == EINVAL)) {
+            // Its segment is gone (or was never named): written whole after the segment was made.
+            QFile::remove(keyFile);
+        }
     }
 }
 
@@ -339,8 +353,10 @@ void closeSharedClientInfo()
 {
     Segment &seg = segment();
     std::lock_guard<std::mutex> guard(seg.lock);
-    if (seg.memory && seg.memory->isAttached())
-        seg.memory->detach();
+    if (seg.memory)
+        detach(seg.memory, seg.id, seg.keyFile);
+    seg.memory = nullptr;
+    seg.id = -1;
 }
 
 } // namespace SharedClientRecord

@@ -71,12 +71,16 @@ struct Identity
 // the version's four numbers joined by dots, "_" and the process id.
 QString segmentKey(const SoftwareVersion &version, qint64 processId);
 
-// The file the segment of the key is found by: Qt's name for it ("qipc_sharedmemory_", the key's
-// letters and its SHA-1 in hex), in this user's private folder (CrashHandover::privateFolder), so
-// that no other user can make or replace it. Empty without a private folder.
+// The file that names the segment of the key: "qipc_sharedmemory_", the key's letters and its
+// SHA-1 in hex, in this user's private folder (CrashHandover::privateFolder), where no other user
+// can make or replace it. It holds the segment's id in decimal: the segment itself is made under
+// no key at all (IPC_PRIVATE), so nobody can make one first under a name the program would
+// look up. Empty without a private folder.
 QString segmentFile(const QString &key);
-// Whether the segment under the key file was made by this user and is open to nobody else
-// (0600); another user may have made one under the same IPC key.
+// The segment id a key file names, or -1 when it is no regular file of this user or holds no id.
+int segmentId(const QString &segmentFile);
+// Whether the segment the key file names is this user's own, made by this user, open to nobody
+// else (0600) and large enough for the record.
 bool isOwnSegment(const QString &segmentFile);
 
 // Stores text in field by the text rule; false (field unchanged) when it does not fit.
@@ -95,9 +99,9 @@ quint32 readTag(const unsigned char *record);
 SoftwareVersion readVersion(const unsigned char *record);
 QUuid readUuid(const unsigned char *record);
 
-// Removes the segments (and their key files in the private folder) of records that
-// nobody holds and whose programs no longer run: left when a program and its monitor both died
-// abnormally. The first setSharedClientInfoKey of a process does this before it opens its own.
+// Removes the segments of this user that nobody holds and whose programs no longer run (left when
+// a program and its monitor both died abnormally), and key files whose segments are gone. The first
+// setSharedClientInfoKey of a process does this before it opens its own.
 void removeAbandonedRecords();
 
 // The process's one segment. The key is built from the running build's version and the given
@@ -108,11 +112,11 @@ unsigned char *setSharedClientInfoKey(qint64 processId);
 unsigned char *attachSharedClientInfo(qint64 processId);
 // The segment's memory when a key has been set (opening it when needed), else null.
 unsigned char *sharedClientInfo();
-// The segment's memory: created zero-filled, or attached without clearing when it exists under
-// the key already and is this user's own (isOwnSegment); null (with a debug line) when neither
-// works. The program whose process the key names makes a new key file when another user's
-// segment holds the IPC key, so that it gets one of its own. The first call fixes the key
-// of the process's one shared-memory object; later calls return the same memory.
+// The segment's memory: attached when the key file names this user's own segment (isOwnSegment),
+// else, for the program whose process the key names, made zero-filled (0600) and named in a new
+// key file; null (with a debug
+// line) when neither works. The first call fixes the key of the process's one segment; later
+// calls return the same memory.
 unsigned char *openSharedClientInfo(int size, const QString &key);
 // Detaches the process's segment before its end (which does so anyway); the last process to
 // detach removes it. The key stays, so a later sharedClientInfo opens it again.

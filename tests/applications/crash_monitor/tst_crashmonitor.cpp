@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -728,18 +727,26 @@ void tst_CrashMonitor::unusableDumpFolderArmsNothing()
 // key file; a record still held stays.
 void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
 {
+    auto nameSegment = [](const QString &key, int id) {
+        QFile file(SharedClientRecord::segmentFile(key));
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(id) + '\n') > 0;
+    };
     const QString heldKey = SharedClientRecord::segmentKey(Product::softwareVersion(), 999999);
-    QSharedMemory held;
-    held.setNativeKey(SharedClientRecord::segmentFile(heldKey));
-    QVERIFY2(held.create(int(SharedClientRecord::Size)), qPrintable(held.errorString()));
+    const int heldId = ::shmget(IPC_PRIVATE, SharedClientRecord::Size, IPC_CREAT | 0600);
+    QVERIFY(heldId != -1);
+    auto removeHeld = qScopeGuard([heldId] { ::shmctl(heldId, IPC_RMID, nullptr); });
+    void *held = ::shmat(heldId, nullptr, SHM_RDONLY);
+    QVERIFY(held != reinterpret_cast<void *>(-1));
+    auto detach = qScopeGuard([held] { ::shmdt(held); });
+    QVERIFY(nameSegment(heldKey, heldId));
     int pipeEnds[2];
     QVERIFY(::pipe(pipeEnds) == 0);
-    const int status = ForkedChild::status([&pipeEnds] {
+    const int status = ForkedChild::status([&pipeEnds, &nameSegment] {
         // Made and left as a killed program leaves it: no detach, no removal.
         const qint64 self = ::getpid();
-        auto *record = new QSharedMemory;
-        record->setNativeKey(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), self)));
-        if (!record->create(int(SharedClientRecord::Size)))
+        const int id = ::shmget(IPC_PRIVATE, SharedClientRecord::Size, IPC_CREAT | 0600);
+        if (id == -1 || ::shmat(id, nullptr, 0) == reinterpret_cast<void *>(-1)
+            || !nameSegment(SharedClientRecord::segmentKey(Product::softwareVersion(), self), id))
             ::_exit(1);
         if (::write(pipeEnds[1], &self, sizeof self) != ssize_t(sizeof self))
             ::_exit(2);
@@ -751,29 +758,18 @@ void tst_CrashMonitor::abandonedRecordIsRemovedAtTheNextStart()
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     const QString abandonedKey = SharedClientRecord::segmentKey(Product::softwareVersion(), dead);
-    auto files = [](const QString &key) { return QStringList{SharedClientRecord::segmentFile(key)}; };
-    // Looked at without attaching: Qt removes a segment its last user detaches from.
-    auto segmentExists = [&files](const QString &key) {
-        const key_t ipcKey = ::ftok(QFile::encodeName(files(key).first()).constData(), 'Q');
-        return ipcKey != -1 && ::shmget(ipcKey, 0, 0) != -1;
-    };
-    for (const QString &file : files(abandonedKey) + files(heldKey))
-        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
-    QVERIFY(segmentExists(abandonedKey));
-    // By the segment's id: once its key file is gone, another test's file may take its inode,
-    // and so its key.
-    const int abandonedId = ::shmget(::ftok(QFile::encodeName(files(abandonedKey).first()).constData(), 'Q'), 0, 0);
-    QVERIFY(abandonedId != -1);
+    for (const QString &key : {abandonedKey, heldKey})
+        QVERIFY2(QFileInfo::exists(SharedClientRecord::segmentFile(key)), qPrintable(key));
+    const int abandonedId = SharedClientRecord::segmentId(SharedClientRecord::segmentFile(abandonedKey));
+    shmid_ds segment;
+    QCOMPARE(::shmctl(abandonedId, IPC_STAT, &segment), 0);
 
     QCOMPARE(runProgram(m_withReporter, QStringLiteral("exit")).code, 0);
     QVERIFY(waitForLogLine(QStringLiteral("Exited")));
-    shmid_ds segment;
     QCOMPARE(::shmctl(abandonedId, IPC_STAT, &segment), -1);
-    QVERIFY(segmentExists(heldKey));
-    for (const QString &file : files(abandonedKey))
-        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
-    for (const QString &file : files(heldKey))
-        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    QCOMPARE(::shmctl(heldId, IPC_STAT, &segment), 0);
+    QVERIFY(!QFileInfo::exists(SharedClientRecord::segmentFile(abandonedKey)));
+    QVERIFY(QFileInfo::exists(SharedClientRecord::segmentFile(heldKey)));
 }
 
 // RLIMIT_FSIZE on the monitor, inherited from the program that starts it.
@@ -1040,11 +1036,11 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
     QVERIFY(run.crashed);
     QVERIFY(waitForLogLine(QStringLiteral("Started reporter")));
     const QString key = SharedClientRecord::segmentKey(Product::softwareVersion(), run.pid);
+    const int recordId = SharedClientRecord::segmentId(SharedClientRecord::segmentFile(key));
     {
-        QSharedMemory record;
-        record.setNativeKey(SharedClientRecord::segmentFile(key));
-        QVERIFY2(record.attach(QSharedMemory::ReadOnly),
-                 qPrintable(record.errorString() + QStringLiteral("; log: ") + logLines().join(QLatin1Char('|'))));
+        shmid_ds info;
+        QVERIFY2(::shmctl(recordId, IPC_STAT, &info) == 0 && info.shm_nattch > 0,
+                 qPrintable(QStringLiteral("no record; log: ") + logLines().join(QLatin1Char('|'))));
     }
     if (!waitForLogLine(QStringLiteral("Exited"))) {
         // Whether the monitor is gone or where each of its threads stands.
@@ -1059,10 +1055,9 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
     QVERIFY(!lines.contains(QStringLiteral("Reporter connected")));
     QVERIFY(lines.contains(QStringLiteral("Gave up waiting for the reporter")));
     QCOMPARE(lines.last(), QStringLiteral("Exited"));
-    QVERIFY(waitFor([&key] {
-        QSharedMemory record;
-        record.setNativeKey(SharedClientRecord::segmentFile(key));
-        return !record.attach(QSharedMemory::ReadOnly);
+    QVERIFY(waitFor([recordId] {
+        shmid_ds info;
+        return ::shmctl(recordId, IPC_STAT, &info) != 0;
     }, LogBoundMs, QStringLiteral("the record's release")));
     // The dump was handed over: the reporter, not the monitor, owns it now.
     QCOMPARE(dumps().size(), 1);

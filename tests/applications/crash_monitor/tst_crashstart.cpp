@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -238,12 +239,17 @@ void tst_CrashStart::crashDuringTheStartLeavesADump()
 void tst_CrashStart::ownDumpIsHandedToTheReporter_data()
 {
     QTest::addColumn<QString>("monitor");
-    QTest::newRow("monitor killed") << QStringLiteral("killed");
-    QTest::newRow("monitor crashed") << QStringLiteral("crashed");
-    QTest::newRow("monitor stopped") << QStringLiteral("stopped");
-    QTest::newRow("monitor not executable") << QStringLiteral("not executable");
-    QTest::newRow("monitor missing") << QStringLiteral("missing");
-    QTest::newRow("monitor refuses") << QStringLiteral("refuses");
+    // An abort sent half a second after the fault, while the handler waits for the monitor or
+    // writes the dump itself.
+    QTest::addColumn<bool>("secondSignal");
+    QTest::newRow("monitor killed") << QStringLiteral("killed") << false;
+    QTest::newRow("monitor crashed") << QStringLiteral("crashed") << false;
+    QTest::newRow("monitor stopped") << QStringLiteral("stopped") << false;
+    QTest::newRow("monitor not executable") << QStringLiteral("not executable") << false;
+    QTest::newRow("monitor missing") << QStringLiteral("missing") << false;
+    QTest::newRow("monitor refuses") << QStringLiteral("refuses") << false;
+    QTest::newRow("monitor stopped, then an abort") << QStringLiteral("stopped") << true;
+    QTest::newRow("monitor missing, then an abort") << QStringLiteral("missing") << true;
 }
 
 // Whatever keeps the monitor from writing the dump, the program's own handler writes it and
@@ -251,6 +257,7 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter_data()
 void tst_CrashStart::ownDumpIsHandedToTheReporter()
 {
     QFETCH(QString, monitor);
+    QFETCH(bool, secondSignal);
     QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
     QVERIFY(place.isValid());
     QString folder = m_monitorFolder;
@@ -303,11 +310,19 @@ void tst_CrashStart::ownDumpIsHandedToTheReporter()
     }
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     program.write("crash\n");
-    QVERIFY(finished(program));
+    if (secondSignal) {
+        QTest::qWait(500);
+        // Unless the program has ended already, its dump written.
+        QVERIFY(::kill(pid_t(pid), SIGABRT) == 0 || errno == ESRCH);
+    }
+    // The wait may have seen it end already.
+    QVERIFY(program.state() == QProcess::NotRunning || finished(program));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(program.exitCode(), int(SIGSEGV));
+    // The abort may end it once the dump is written.
+    if (!secondSignal || program.exitCode() != int(SIGABRT))
+        QCOMPARE(program.exitCode(), int(SIGSEGV));
     const QStringList found = dumps();
-    QCOMPARE(found.size(), 1);
+    QVERIFY2(found.size() == 1, qPrintable(QString::fromLocal8Bit(program.readAllStandardError())));
 
     // The reporter is a grandchild of the crashed program: it may come a little later.
     waited.restart();

@@ -2,7 +2,8 @@
 // for the end-to-end test. The monitor starts it as velmora_reporter. Environment:
 //   DRIVEN_REPORT_FOLDER  where Save Report is told to write, under the name it suggests;
 //   DRIVEN_NOTES        a file that receives, one per line: the dump path, the project copy path,
-//                       each message shown, and "closed" once the application object is gone;
+//                       the dialog's first line, each message shown, and "closed" once the
+//                       application object is gone;
 //   DRIVEN_SCREENSHOT   when set, a picture of the filled-in dialog is saved there;
 //   DRIVEN_COMMENT      what is typed as the comment, "<b>&" unless set.
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,6 +63,7 @@ int main(int argc, char **argv)
         ModalDialogs::onNextModal<CrashReportDialog>([&app, &prompt](CrashReportDialog *dialog) {
             note(app.dumpPath());
             note(app.projectCopyPath());
+            note(dialog->infoLabel->text());
             QTest::mouseClick(dialog->enableReportGroupBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
             if (!dialog->enableReportGroupBox->isChecked())
                 dialog->enableReportGroupBox->setChecked(true);

@@ -5,7 +5,9 @@
 // is left but the saved report. Then the reporter program itself, started with a pid only.
 
 #include "crashtestlocation.h"
+#include "forkedchild.h"
 #include "mailtestserver.h"
+#include "smallfilesystem.h"
 #include "testbudget.h"
 
 #include "mail/mailserviceconfig.h"
@@ -15,11 +17,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QCryptographicHash>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace MailTest;
 
@@ -68,13 +74,27 @@ private Q_SLOTS:
     void initTestCase();
     void crashReported_data();
     void crashReported();
+    void reportWithoutRecord();
     void pidOnlyPrintsConnectedAndExits();
 
 private:
     QStringList notes() const;
-    QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
+    QString dumpFolder() const { return m_runtime + QStringLiteral("/velmora/crash-dumps"); }
+    QString keyFile(qint64 pid) const
+    {
+        return m_runtime + QStringLiteral("/velmora/qipc_sharedmemory_VelmoraOrvikSMKeyv")
+            + QString::fromLatin1(
+                QCryptographicHash::hash(QStringLiteral("VelmoraOrvikSMKey_v2.7.7.0_%1").arg(pid).toUtf8(), QCryptographicHash::Sha1)
+                    .toHex());
+    }
+    void useRuntime(const QString &folder)
+    {
+        m_runtime = folder;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
 
     QTemporaryDir m_dir;
+    QString m_runtime;
     QString m_programs;
     QString m_location;
     TestHttpServer m_server;
@@ -94,7 +114,7 @@ void tst_CrashReporterEndToEnd::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
     qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("run"))));
+    useRuntime(m_dir.filePath(QStringLiteral("run")));
     qputenv("DRIVEN_NOTES", QFile::encodeName(m_dir.filePath(QStringLiteral("notes"))));
     qputenv("LD_LIBRARY_PATH", QByteArray(STRELL_LIBRARY_PATH) + ':' + qgetenv("LD_LIBRARY_PATH"));
 
@@ -131,18 +151,62 @@ void tst_CrashReporterEndToEnd::crashReported_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("function");
-    QTest::newRow("null write") << "null" << "crashByNullWrite";
-    QTest::newRow("abort") << "abort" << "crashByAbort";
-    QTest::newRow("null write on a second thread") << "thread-null" << "crashByNullWrite";
+    // Another user made segments under the first 400 IPC keys of the runtime folder's device
+    // (tmpfs numbers its inodes from the start), where a record found by its key file's inode
+    // would lie.
+    QTest::addColumn<bool>("squatted");
+    QTest::newRow("null write") << "null" << "crashByNullWrite" << false;
+    QTest::newRow("abort") << "abort" << "crashByAbort" << false;
+    QTest::newRow("null write on a second thread") << "thread-null" << "crashByNullWrite" << false;
+    QTest::newRow("null write, record keys taken by another user") << "null" << "crashByNullWrite" << true;
 }
 
 void tst_CrashReporterEndToEnd::crashReported()
 {
     QFETCH(QString, mode);
     QFETCH(QString, function);
+    QFETCH(bool, squatted);
     QFile::remove(m_dir.filePath(QStringLiteral("notes")));
     m_server.requests.clear();
-    const QString reports = m_dir.filePath(QStringLiteral("reports/") + mode);
+    // A short path: the monitor's socket lies in it.
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/tmp");
+    SmallFileSystem runtime;
+    qputenv("TMPDIR", temporary);
+    std::vector<int> planted;
+    auto restore = qScopeGuard([this, &planted] {
+        for (int id : planted)
+            ::shmctl(id, IPC_RMID, nullptr);
+        useRuntime(m_dir.filePath(QStringLiteral("run")));
+    });
+    if (squatted) {
+        if (::geteuid() != 0)
+            QSKIP("only root can mount a runtime folder and act as another user");
+        const QString error = runtime.mount(16 * 1024 * 1024);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+        struct stat device;
+        QCOMPARE(::stat(QFile::encodeName(runtime.path()).constData(), &device), 0);
+        constexpr uid_t Squatter = 65533;
+        const int squat = ForkedChild::exitCode([&device] {
+            if (::setgid(Squatter) != 0 || ::setuid(Squatter) != 0)
+                return 1;
+            for (key_t inode = 0; inode < 400; ++inode) {
+                const key_t key = inode | key_t((device.st_dev & 0xff) << 16) | (key_t('Q') << 24);
+                if (::shmget(key, 428, IPC_CREAT | IPC_EXCL | 0600) == -1 && errno != EEXIST)
+                    return 2;
+            }
+            return 0;
+        });
+        for (key_t inode = 0; inode < 400; ++inode) {
+            const int id = ::shmget(inode | key_t((device.st_dev & 0xff) << 16) | (key_t('Q') << 24), 0, 0);
+            if (id != -1)
+                planted.push_back(id);
+        }
+        QCOMPARE(squat, 0);
+        useRuntime(runtime.path());
+    }
+    const QString reports = m_dir.filePath(QStringLiteral("reports/") + mode + (squatted ? QStringLiteral("-squatted") : QString()));
     QVERIFY(QDir().mkpath(reports));
     qputenv("DRIVEN_REPORT_FOLDER", QFile::encodeName(reports));
 
@@ -160,12 +224,13 @@ void tst_CrashReporterEndToEnd::crashReported()
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
 
     const QStringList lines = notes();
-    QVERIFY2(lines.size() >= 4, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(lines.size() >= 5, qPrintable(lines.join(QLatin1Char('|'))));
     const QString dump = lines.at(0);
     const QString copy = lines.at(1);
     QVERIFY2(dump.startsWith(dumpFolder() + QLatin1Char('/')), qPrintable(dump));
     QVERIFY(!copy.isEmpty());
-    QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("Message sent ok"), QStringLiteral("closed")}));
+    QCOMPARE(lines.at(2), QStringLiteral("Velmora Tessaron had a problem and crashed."));
+    QCOMPARE(lines.mid(3), (QStringList{QStringLiteral("Message sent ok"), QStringLiteral("closed")}));
     const QString guid = QFileInfo(dump).completeBaseName();
 
     // Saved under the report's name in the chosen folder.
@@ -232,12 +297,61 @@ void tst_CrashReporterEndToEnd::crashReported()
     QVERIFY(!QFileInfo::exists(dump));
     QVERIFY(!QFileInfo::exists(copy));
     QCOMPARE(QDir(dumpFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QSharedMemory segment;
-    segment.setNativeKey(m_dir.filePath(QStringLiteral("run/velmora/qipc_sharedmemory_VelmoraOrvikSMKeyv"))
-                         + QString::fromLatin1(QCryptographicHash::hash(QStringLiteral("VelmoraOrvikSMKey_v2.7.7.0_%1").arg(pid).toUtf8(),
-                                                                        QCryptographicHash::Sha1)
-                                                   .toHex()));
-    QVERIFY(!segment.attach(QSharedMemory::ReadOnly));
+    QVERIFY(!QFileInfo::exists(keyFile(pid)));
+}
+
+// The record is gone by the time the reporter looks for it: the reporter still speaks the user's
+// language, saves the dump it was given and mails it through the program's mail settings, only
+// without the program's name.
+void tst_CrashReporterEndToEnd::reportWithoutRecord()
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("notes")));
+    m_server.requests.clear();
+    const QString reports = m_dir.filePath(QStringLiteral("reports/without-record"));
+    QVERIFY(QDir().mkpath(reports));
+    qputenv("DRIVEN_REPORT_FOLDER", QFile::encodeName(reports));
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->setValue(QStringLiteral("Preference/Language"), QStringLiteral("zh-CN"));
+    settings->sync();
+    auto english = qScopeGuard([settings] {
+        settings->remove(QStringLiteral("Preference/Language"));
+        settings->sync();
+    });
+
+    QProcess program;
+    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_programs, Key, QStringLiteral("null-on-input")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput()).contains("client active"), out.constData(),
+                              TestBudget::leftMs(BoundMs));
+    QVERIFY(QFile::remove(keyFile(program.processId())));
+    program.write("crash\n");
+    QTRY_VERIFY2_WITH_TIMEOUT(notes().contains(QStringLiteral("closed")),
+                              qPrintable(QStringLiteral("the reporter never closed its dialog; its notes: ") + notes().join(QLatin1Char('|'))),
+                              TestBudget::leftMs(BoundMs));
+    QVERIFY2(program.state() == QProcess::NotRunning || program.waitForFinished(TestBudget::leftMs(BoundMs)),
+             "the crashed program has not ended");
+
+    const QStringList lines = notes();
+    // No project copy: its empty line is not among them.
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('|'))));
+    const QString guid = QFileInfo(lines.at(0)).completeBaseName();
+    QVERIFY2(lines.at(0).startsWith(dumpFolder() + QLatin1Char('/')), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral("该应用程序 遇到问题并已崩溃。"));
+    QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("消息已发送"), QStringLiteral("closed")}));
+    const QString saved = reports + QStringLiteral("/unknown_unknown_crash_report_") + guid + QStringLiteral(".cdp");
+    QVERIFY2(QFileInfo::exists(saved), qPrintable(QDir(reports).entryList().join(QLatin1Char(' '))));
+    int code = -1;
+    const QStringList listing = QString::fromUtf8(runTool(QStringLiteral("tar"), {QStringLiteral("-tzf"), saved}, &code))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(code, 0);
+    QCOMPARE(listing, (QStringList{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml")}));
+    QCOMPARE(m_server.requests.size(), 1);
+    const ReceivedRequest &request = m_server.requests.first();
+    QCOMPARE(part(request, "to"), QByteArray("crashes@maker.example"));
+    QCOMPARE(part(request, "subject"), QStringLiteral("unknown unknown crash report %1").arg(guid).toUtf8());
+    QCOMPARE(partCount(request, "attachment"), 1);
+    QVERIFY(!QFileInfo::exists(lines.at(0)));
 }
 
 void tst_CrashReporterEndToEnd::pidOnlyPrintsConnectedAndExits()

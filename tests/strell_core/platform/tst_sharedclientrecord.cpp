@@ -6,7 +6,6 @@
 #include "forkedchild.h"
 
 #include <QCryptographicHash>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +18,17 @@
 #include <unistd.h>
 
 using Record = std::array<unsigned char, SharedClientRecord::Size>;
+
+namespace {
+
+// Names the segment in the key's file, as the program does.
+bool nameSegment(const QString &key, int id)
+{
+    QFile file(SharedClientRecord::segmentFile(key));
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(id) + '\n') > 0;
+}
+
+} // namespace
 
 class tst_SharedClientRecord : public QObject
 {
@@ -206,16 +216,16 @@ void tst_SharedClientRecord::createdZeroFilledAndSeenByAnotherProcess()
             || SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), QString()) != record)
             return 3;
         SharedClientRecord::writeText(record, SharedClientRecord::ShortName, QStringLiteral("Tessaron"));
-        // The reader: a process of its own, attaching by the key alone.
+        // The reader: a process of its own, finding the segment by the key's file alone.
         const int reader = ForkedChild::exitCode([pid, &seen] {
-            QSharedMemory other;
-            other.setNativeKey(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid)));
-            if (!other.attach(QSharedMemory::ReadOnly))
+            const int id = SharedClientRecord::segmentId(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid)));
+            const void *other = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, SHM_RDONLY);
+            if (other == reinterpret_cast<void *>(-1))
                 return 1;
             QFile out(seen);
             if (!out.open(QIODevice::WriteOnly))
                 return 2;
-            out.write(static_cast<const char *>(other.constData()), other.size());
+            out.write(static_cast<const char *>(other), qint64(SharedClientRecord::Size));
             return 0;
         });
         SharedClientRecord::closeSharedClientInfo();
@@ -229,19 +239,18 @@ void tst_SharedClientRecord::createdZeroFilledAndSeenByAnotherProcess()
     QCOMPARE(bytes.left(9), QByteArray("Tessaron\0", 9));
 }
 
-// A segment left under the key by a process of the same id is taken as it is.
+// A segment of this user's that the key's file names is taken as it is.
 void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
 {
     const QString key = QStringLiteral("VelmoraOrvikSMKey_test_%1").arg(QCoreApplication::applicationPid());
-    QSharedMemory earlier;
-    earlier.setNativeKey(SharedClientRecord::segmentFile(key));
-    // The key is made from the key file's inode: a segment a killed process left under a reused
-    // inode already stands there, and is just such a segment.
-    QVERIFY2(earlier.create(int(SharedClientRecord::Size))
-                 || (earlier.error() == QSharedMemory::AlreadyExists && earlier.attach()
-                     && earlier.size() >= int(SharedClientRecord::Size)),
-             qPrintable(earlier.errorString()));
-    std::memset(earlier.data(), 0xab, SharedClientRecord::Size);
+    const int id = ::shmget(IPC_PRIVATE, SharedClientRecord::Size, IPC_CREAT | 0600);
+    QVERIFY(id != -1);
+    auto remove = qScopeGuard([id] { ::shmctl(id, IPC_RMID, nullptr); });
+    void *earlier = ::shmat(id, nullptr, 0);
+    QVERIFY(earlier != reinterpret_cast<void *>(-1));
+    std::memset(earlier, 0xab, SharedClientRecord::Size);
+    ::shmdt(earlier);
+    QVERIFY(nameSegment(key, id));
     const int code = ForkedChild::exitCode([&key] {
         unsigned char *record = SharedClientRecord::openSharedClientInfo(int(SharedClientRecord::Size), key);
         if (!record)
@@ -257,85 +266,64 @@ void tst_SharedClientRecord::existingSegmentIsAttachedNotCleared()
     QCOMPARE(code, 0);
 }
 
-// The IPC key keeps only the low bits of the key file's inode, so two programs' key files can share
-// it; a program must never take over the other's record. tmpfs numbers new inodes in turn on one
-// processor, which makes the next key files' inodes, and so colliding keys, known beforehand.
+// Another program's segments under every IPC key the next key files' inodes would give (tmpfs
+// numbers new inodes in turn on one processor, so they are known beforehand) neither keep the
+// program from its record nor are touched: the record is made under no key at all.
 void tst_SharedClientRecord::segmentUnderACollidingKeyIsLeftAlone()
 {
-    constexpr int Planted = 3;
-    constexpr int Attempts = 40;
-    int collisions = 0;
-    for (int attempt = 0; attempt < Attempts && collisions == 0; ++attempt) {
-        const int code = ForkedChild::exitCode([] {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(sched_getcpu(), &one);
-            if (::sched_setaffinity(0, sizeof one, &one) != 0)
-                return 1;
-            QTemporaryDir runtime(QStringLiteral("/dev/shm/tst_sharedclientrecord-XXXXXX"));
-            if (!runtime.isValid())
-                return 2;
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-            const QString folder = CrashHandover::privateFolder();
-            if (folder.isEmpty())
-                return 3;
-            const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
-            QFile(QFile::decodeName(probe)).open(QIODevice::WriteOnly);
-            struct stat seen;
-            if (::stat(probe.constData(), &seen) != 0)
-                return 4;
-            std::array<int, Planted> planted{};
-            auto removePlanted = qScopeGuard([&planted] {
-                for (int id : planted) {
-                    if (id > 0)
-                        ::shmctl(id, IPC_RMID, nullptr);
-                }
-            });
-            // Another program's record, under each key the next few files will get.
-            for (int i = 0; i < Planted; ++i) {
-                const ino_t inode = seen.st_ino + ino_t(i) + 1;
-                const key_t key = key_t((inode & 0xffff) | ((seen.st_dev & 0xff) << 16) | (key_t('Q') << 24));
-                planted[std::size_t(i)] = ::shmget(key, SharedClientRecord::Size, IPC_CREAT | IPC_EXCL | 0600);
-                void *memory = planted[std::size_t(i)] == -1 ? reinterpret_cast<void *>(-1) : ::shmat(planted[std::size_t(i)], nullptr, 0);
-                if (memory == reinterpret_cast<void *>(-1))
-                    return 5;
-                std::memset(memory, 0xab, SharedClientRecord::Size);
-                ::shmdt(memory);
-            }
-            const qint64 pid = QCoreApplication::applicationPid();
-            const QByteArray file = QFile::encodeName(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid)));
-            unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
-            struct stat made;
-            if (::stat(file.constData(), &made) != 0)
-                return 6;
-            // The guess missed: another file was made on this processor in between. Each key taken
-            // moves the record to the next file.
-            if (made.st_ino <= seen.st_ino || made.st_ino > seen.st_ino + Planted + 1) {
-                SharedClientRecord::closeSharedClientInfo();
-                return 100;
-            }
-            if (!record)
-                return 7;
-            if (record[0] != 0)
-                return 8;
+    constexpr int Planted = 8;
+    const int code = ForkedChild::exitCode([] {
+        QTemporaryDir runtime(QStringLiteral("/dev/shm/tst_sharedclientrecord-XXXXXX"));
+        if (!runtime.isValid())
+            return 2;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString folder = CrashHandover::privateFolder();
+        if (folder.isEmpty())
+            return 3;
+        const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
+        QFile(QFile::decodeName(probe)).open(QIODevice::WriteOnly);
+        struct stat seen;
+        if (::stat(probe.constData(), &seen) != 0)
+            return 4;
+        std::array<int, Planted> planted{};
+        auto removePlanted = qScopeGuard([&planted] {
             for (int id : planted) {
-                auto *other = static_cast<unsigned char *>(::shmat(id, nullptr, SHM_RDONLY));
-                if (other == reinterpret_cast<unsigned char *>(-1))
-                    return 9;
-                const bool untouched = other[0] == 0xab && other[SharedClientRecord::Size - 1] == 0xab;
-                ::shmdt(other);
-                if (!untouched)
-                    return 10;
+                if (id > 0)
+                    ::shmctl(id, IPC_RMID, nullptr);
             }
-            SharedClientRecord::closeSharedClientInfo();
-            return 0;
         });
-        if (code == 100)
-            continue;
-        QCOMPARE(code, 0);
-        ++collisions;
-    }
-    QVERIFY2(collisions > 0, "no key file took one of the guessed inodes");
+        for (int i = 0; i < Planted; ++i) {
+            const ino_t inode = seen.st_ino + ino_t(i) + 1;
+            const key_t key = key_t((inode & 0xffff) | ((seen.st_dev & 0xff) << 16) | (key_t('Q') << 24));
+            planted[std::size_t(i)] = ::shmget(key, SharedClientRecord::Size, IPC_CREAT | IPC_EXCL | 0600);
+            void *memory = planted[std::size_t(i)] == -1 ? reinterpret_cast<void *>(-1) : ::shmat(planted[std::size_t(i)], nullptr, 0);
+            if (memory == reinterpret_cast<void *>(-1))
+                return 5;
+            std::memset(memory, 0xab, SharedClientRecord::Size);
+            ::shmdt(memory);
+        }
+        const qint64 pid = QCoreApplication::applicationPid();
+        unsigned char *record = SharedClientRecord::setSharedClientInfoKey(pid);
+        if (!record)
+            return 7;
+        if (record[0] != 0)
+            return 8;
+        const int own = SharedClientRecord::segmentId(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid)));
+        for (int id : planted) {
+            if (id == own)
+                return 11;
+            auto *other = static_cast<unsigned char *>(::shmat(id, nullptr, SHM_RDONLY));
+            if (other == reinterpret_cast<unsigned char *>(-1))
+                return 9;
+            const bool untouched = other[0] == 0xab && other[SharedClientRecord::Size - 1] == 0xab;
+            ::shmdt(other);
+            if (!untouched)
+                return 10;
+        }
+        SharedClientRecord::closeSharedClientInfo();
+        return 0;
+    });
+    QCOMPARE(code, 0);
 }
 
 void tst_SharedClientRecord::initTestCase()
@@ -365,7 +353,7 @@ void tst_SharedClientRecord::youngKeyFileWithoutSegmentStays()
     QFile keyFile(file);
     QVERIFY(keyFile.open(QIODevice::WriteOnly));
     keyFile.close();
-    QCOMPARE(::shmget(::ftok(QFile::encodeName(file).constData(), 'Q'), 0, 0), -1);
+    QCOMPARE(SharedClientRecord::segmentId(file), -1);
     SharedClientRecord::removeAbandonedRecords();
     QVERIFY(QFileInfo::exists(file));
     QVERIFY(keyFile.open(QIODevice::ReadWrite));
@@ -375,10 +363,10 @@ void tst_SharedClientRecord::youngKeyFileWithoutSegmentStays()
     QVERIFY(!QFileInfo::exists(file));
 }
 
-// Another user who guessed the segment's IPC key (it is the key file's inode, device and 'Q')
-// makes a segment under it first, 0666 with words of its own; or the user's own segment is open
-// to all. The program never attaches it: it makes a new key file and a segment of its own, and a
-// reader (the monitor, the reporter) refuses the other one.
+// The segment the key's file names is another user's (its id came free and was given again),
+// 0666 with words of its own; or the user's own segment is open to all. The program never
+// attaches it: it makes a segment of its own and names it in the file, and a reader (the monitor,
+// the reporter) refuses the other one.
 void tst_SharedClientRecord::foreignSegmentIsRefused_data()
 {
     QTest::addColumn<bool>("otherUser");
@@ -401,19 +389,14 @@ void tst_SharedClientRecord::foreignSegmentIsRefused()
         ::close(channel[0]);
         ::close(channel[1]);
     });
-    // The program: its key file exists before its segment, as Qt makes it.
     const int code = ForkedChild::exitCode([&] {
         const qint64 pid = QCoreApplication::applicationPid();
-        const QString file = SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), pid));
-        QFile keyFile(file);
-        if (!keyFile.open(QIODevice::WriteOnly))
-            return 1;
-        keyFile.close();
-        const key_t ipcKey = ::ftok(QFile::encodeName(file).constData(), 'Q');
+        const QString key = SharedClientRecord::segmentKey(Product::softwareVersion(), pid);
+        const QString file = SharedClientRecord::segmentFile(key);
         const int planted = ForkedChild::exitCode([&] {
             if (otherUser && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
                 return 1;
-            const int id = ::shmget(ipcKey, SharedClientRecord::Size, IPC_CREAT | IPC_EXCL | mode);
+            const int id = ::shmget(IPC_PRIVATE, SharedClientRecord::Size, IPC_CREAT | mode);
             void *memory = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, 0);
             if (memory == reinterpret_cast<void *>(-1))
                 return 2;
@@ -427,6 +410,8 @@ void tst_SharedClientRecord::foreignSegmentIsRefused()
         if (::read(channel[0], &plantedId, sizeof plantedId) != ssize_t(sizeof plantedId))
             return 2;
         auto removePlanted = qScopeGuard([plantedId] { ::shmctl(plantedId, IPC_RMID, nullptr); });
+        if (!nameSegment(key, plantedId))
+            return 1;
         // The user's own is held by a program of the user's that still runs, else it would be
         // removed as abandoned.
         const int holders = otherUser ? 0 : 1;
@@ -442,7 +427,7 @@ void tst_SharedClientRecord::foreignSegmentIsRefused()
             return 3;
         if (record[0] != 0)
             return 4;
-        const int id = ::shmget(::ftok(QFile::encodeName(file).constData(), 'Q'), 0, 0);
+        const int id = SharedClientRecord::segmentId(file);
         shmid_ds info;
         if (id == -1 || id == plantedId || ::shmctl(id, IPC_STAT, &info) != 0)
             return 5;

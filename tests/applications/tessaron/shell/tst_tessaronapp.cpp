@@ -76,7 +76,6 @@
 
 #include <QAction>
 #include <QDirIterator>
-#include <QSharedMemory>
 #include <QTcpServer>
 #include <QTimeZone>
 #include <QUndoStack>
@@ -329,8 +328,8 @@ int curl(quint16 port)
     return process.exitCode();
 }
 
-// Read by another process, as the crash programs read it: a forked child attaches the segment by
-// its platform name with plain system calls and hands the bytes back through a pipe.
+// Read by another process, as the crash programs read it: a forked child attaches the segment its
+// key file names with plain system calls and hands the bytes back through a pipe.
 QByteArray segmentBytes(int offset, int width)
 {
     int channel[2];
@@ -338,7 +337,7 @@ QByteArray segmentBytes(int offset, int width)
         return {};
     const int status = ForkedChild::status([&] {
         ::close(channel[0]);
-        const int id = ::shmget(::ftok(s_segmentFile.constData(), 'Q'), 0, 0400);
+        const int id = SharedClientRecord::segmentId(QFile::decodeName(s_segmentFile));
         void *memory = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, SHM_RDONLY);
         if (memory == reinterpret_cast<void *>(-1))
             ::_exit(1);

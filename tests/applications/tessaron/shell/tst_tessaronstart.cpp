@@ -63,7 +63,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QResource>
-#include <QSharedMemory>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,18 +143,18 @@ int dieAfterCreatingTheLock()
 // and tag, and how many attachments it has (the program, the monitor and this one).
 void printCrashRecord()
 {
-    QSharedMemory reader;
-    reader.setNativeKey(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid())));
-    if (!reader.attach(QSharedMemory::ReadOnly)) {
+    const int id = SharedClientRecord::segmentId(SharedClientRecord::segmentFile(SharedClientRecord::segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid())));
+    const void *memory = id == -1 ? reinterpret_cast<void *>(-1) : ::shmat(id, nullptr, SHM_RDONLY);
+    if (memory == reinterpret_cast<void *>(-1)) {
         printLine(QStringLiteral("record:none"));
         return;
     }
-    const auto *record = static_cast<const unsigned char *>(reader.constData());
+    auto detach = qScopeGuard([memory] { ::shmdt(memory); });
+    const auto *record = static_cast<const unsigned char *>(memory);
     printLine(QStringLiteral("record-name:") + SharedClientRecord::readText(record, SharedClientRecord::ShortName));
     printLine(QStringLiteral("record-tag:%1").arg(SharedClientRecord::readTag(record), 8, 16, QLatin1Char('0')));
     shmid_ds info;
-    const int id = ::shmget(::ftok(QFile::encodeName(reader.nativeKey()).constData(), 'Q'), 0, 0);
-    if (id != -1 && ::shmctl(id, IPC_STAT, &info) == 0)
+    if (::shmctl(id, IPC_STAT, &info) == 0)
         printLine(QStringLiteral("record-holders:%1").arg(info.shm_nattch));
 }
 
