@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int boxMargin = 36;
@@ -69,10 +71,44 @@ NodeController *NodeLoginWidget::controller() const
     return m_controller ? m_controller : NodeController::instance();
 }
 
+void NodeLoginWidget::watch(NodeController *nodes)
+{
+    if (!nodes || nodes == m_watched)
+        return;
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = nodes;
+    connect(nodes, &NodeController::nodeAuthenticated, this, &NodeLoginWidget::onNodeAuthenticated);
+    connect(nodes, &NodeController::nodeLost, this, &NodeLoginWidget::onNodeLost);
+}
+
+void NodeLoginWidget::onNodeAuthenticated(const NodeKey &key)
+{
+    // While OK's own login waits, its answer is handled there.
+    if (m_loggingIn || key != m_key || !isVisible())
+        return;
+    const QString password = std::exchange(m_unanswered, QString());
+    hide();
+    if (password.isEmpty())
+        return; // logged in by other means: nothing to ask any more
+    if (m_onSuccess)
+        m_onSuccess(key, password);
+    Q_EMIT accepted();
+}
+
+void NodeLoginWidget::onNodeLost(const NodeKey &key)
+{
+    if (key != m_key || !isVisible())
+        return;
+    reject();
+}
+
 void NodeLoginWidget::setNode(const NodeKey &key)
 {
     m_key = key;
+    m_unanswered.clear();
     NodeController *nodes = controller();
+    watch(nodes);
     const NodeInfo info = nodes ? nodes->nodeInfo(key) : NodeInfo();
     if (info.replyAddress.ip().isNull())
         m_prompt.clear();
@@ -112,6 +148,7 @@ void NodeLoginWidget::accept()
             m_onSuccess(key, password);
         Q_EMIT accepted();
     } else {
+        m_unanswered = refused ? QString() : password;
         // A refusal must read differently from a controller that is merely slow to answer.
         if (refused)
             m_message->setText(tr("The controller refused this password. Please try again."));
@@ -152,6 +189,7 @@ void NodeLoginWidget::showEvent(QShowEvent *event)
 void NodeLoginWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_unanswered.clear();
     m_password->stopShake();
     m_password->clear();
 }

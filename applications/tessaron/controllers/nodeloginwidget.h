@@ -2,6 +2,7 @@
 
 #include "lx_objects/nodekey.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,9 +20,10 @@ class ShakingLineEdit;
 // success hides the panel, hands the password to the success callback and emits accepted; a
 // refusal of any kind shakes the field and selects its text for retyping; a password the controller
 // answered no to is named as refused, unlike a login that got no answer. Cancel and Escape hide
-// it and emit rejected; a login answered after that hands on nothing. The field is emptied
-// whenever the panel shows or hides, so no password outlives its login attempt here. GUI thread
-// only.
+// it and emit rejected; a login answered after that hands on nothing. A yes that comes after the
+// wait ran out, while the panel still shows, counts as in time. The panel goes when its controller
+// is logged in by other means or goes offline. The field is emptied whenever the panel shows or
+// hides, so no password outlives its login attempt here. GUI thread only.
 class NodeLoginWidget : public QWidget
 {
     Q_OBJECT
@@ -56,11 +58,17 @@ private:
     void accept();
     void reject();
     NodeController *controller() const;
+    void watch(NodeController *controller);
+    void onNodeAuthenticated(const NodeKey &key);
+    void onNodeLost(const NodeKey &key);
 
     NodeKey m_key;
     SuccessCallback m_onSuccess;
     NodeController *m_controller = nullptr;
     bool m_loggingIn = false;
+    QPointer<NodeController> m_watched;
+    // The password whose login got no answer in time: a late yes still takes it.
+    QString m_unanswered;
     QString m_prompt;
 
     QLabel *m_title;

@@ -393,6 +393,16 @@ void ControllerModel::runNextLogin()
     NodeController *controller = nodes();
     if (m_pendingLogins.isEmpty() || !controller)
         return;
+    if (controller->isWaiting()) {
+        // Another login (the user's, or one of a location closed meanwhile) waits for its node and
+        // would make this one fail unsent: the stored passwords follow once it has its answer.
+        m_loginScheduled = true;
+        QTimer::singleShot(loginRetryPause, this, [this] {
+            m_loginScheduled = false;
+            runNextLogin();
+        });
+        return;
+    }
     const NodeKey key = m_pendingLogins.takeFirst();
     const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(),
                                   [&](const ControllerEntry &entry) { return entry.nodeKey == key; });
@@ -408,13 +418,10 @@ void ControllerModel::runNextLogin()
         if (!self)
             return;
         m_loginRunning = false;
-        // A closed location's login changes nothing; the next location's queue goes on.
-        if (generation != m_generation) {
-            scheduleLogins();
-            return;
-        }
-        if (accepted)
-            onLoginChanged(key, true);
+        // The row shows what the controller answered, also when the rows were made again meanwhile.
+        NodeController *now = nodes();
+        if (now && (accepted || generation != m_generation))
+            onLoginChanged(key, now->isAuthenticated(key));
     }
     scheduleLogins();
 }

@@ -141,6 +141,8 @@ private:
     void queueLogin(const NodeKey &key);
     void scheduleLogins();
     void runNextLogin();
+    // How often a stored login looks again whether another login's wait has ended.
+    static constexpr int loginRetryPause = 100;
 
     NodeController *nodes() const;
     PlaylistFeedbackManager *feedback() const;

@@ -142,6 +142,7 @@ void NodeController::stop()
     m_discovery->stop();
     m_monitor.stop();
     m_logins.clear();
+    m_unansweredLogins.clear();
     while (!m_udpSockets.empty())
         closeUdpSocket(m_udpSockets.begin()->first);
     if (m_ticking) {
@@ -664,6 +665,9 @@ void NodeController::handleAuthenticate(const QByteArray &message, NodeEntry &en
     if (readAuthenticateChallenge(message, challenge)) {
         entry.authNonce = challenge.nonce;
         entry.authState = challenge.stateFlags;
+        entry.challenged = true;
+        if (m_awaitingChallenge && m_awaitedEntry == &entry)
+            endWait();
         const NodeKey *found = keyOf(entry);
         if (!found)
             return;
@@ -684,14 +688,36 @@ void NodeController::handleAuthenticate(const QByteArray &message, NodeEntry &en
     } else if (readAuthenticateResult(message, resultFlags)) {
         entry.authState = resultFlags;
         // Only the answer of the node that was asked ends a login's wait.
-        if (m_awaitedType == int(NodeMessageType::Authenticate) && m_awaitedEntry == &entry) {
+        if (!m_awaitingChallenge && m_awaitedType == int(NodeMessageType::Authenticate) && m_awaitedEntry == &entry) {
             endWait();
             return;
         }
-        const NodeKey *key = keyOf(entry);
-        if ((resultFlags & NodeProtocol::authStateAuthenticated) && key)
-            Q_EMIT nodeAuthenticated(NodeKey(*key));
+        const NodeKey *found = keyOf(entry);
+        if (!found)
+            return;
+        const NodeKey key = *found;
+        // The answer to a login whose wait ran out: an accepted password is kept as in time.
+        const auto unanswered = m_unansweredLogins.find(key);
+        const bool accepted = resultFlags & NodeProtocol::authStateAuthenticated;
+        if (unanswered != m_unansweredLogins.end()) {
+            if (accepted)
+                keepLogin(key, unanswered->second, entry);
+            m_unansweredLogins.erase(unanswered);
+        }
+        if (accepted)
+            Q_EMIT nodeAuthenticated(key);
     }
+}
+
+void NodeController::keepLogin(const NodeKey &key, const QByteArray &hash, const NodeEntry &entry)
+{
+    StoredLogin stored;
+    stored.hash = hash;
+    stored.address = entry.info.replyAddress.ip();
+    stored.host = entry.info.host;
+    stored.port = entry.info.port;
+    stored.interfaceIndex = entry.info.interfaceIndex;
+    m_logins[key] = stored;
 }
 
 bool NodeController::waitForMessage(int type, const NodeEntry &entry)
@@ -726,6 +752,15 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
     NodeEntry *entry = findEntry(key);
     if (!entry || m_waitTimer.isActive() || hash.isEmpty())
         return false;
+    if (entry->isTcpReady() && !entry->challenged) {
+        // The digest needs this connection's nonce: a login asked for before the challenge waits for it.
+        m_awaitingChallenge = true;
+        const bool challenged = waitForMessage(int(NodeMessageType::Authenticate), *entry);
+        m_awaitingChallenge = false;
+        entry = findEntry(key);
+        if (!challenged || !entry || !entry->isTcpReady() || !entry->challenged)
+            return false;
+    }
     if (entry->isTcpReady()) {
         if (entry->authState & NodeProtocol::authStateAuthenticated)
             return false;
@@ -744,8 +779,10 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
                                          SocketAddress(nodeGroupAddress, entry->info.port));
         }
     }
+    m_unansweredLogins[key] = hash;
     if (!waitForMessage(int(NodeMessageType::Authenticate), *entry))
         return false;
+    m_unansweredLogins.erase(key);
     // The wait ran the event loop: the node may have left meanwhile.
     entry = findEntry(key);
     if (!entry)
@@ -755,13 +792,7 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
             *refused = true;
         return false;
     }
-    StoredLogin stored;
-    stored.hash = hash;
-    stored.address = entry->info.replyAddress.ip();
-    stored.host = entry->info.host;
-    stored.port = entry->info.port;
-    stored.interfaceIndex = entry->info.interfaceIndex;
-    m_logins[key] = stored;
+    keepLogin(key, hash, *entry);
     Q_EMIT nodeAuthenticated(key);
     return true;
 }

@@ -88,6 +88,8 @@ public:
     // The same with the password's login hash (hashPassword), as the password store keeps it.
     bool loginWithHash(const NodeKey &key, const QByteArray &hash, bool *refused = nullptr);
     bool isAuthenticated(const NodeKey &key) const;
+    // True while a login waits for its node; another login then fails at once.
+    bool isWaiting() const { return m_waitTimer.isActive(); }
 
     // Each returns false when the node is not in the table or not connected over TCP.
     bool sendSyncStart(const NodeKey &key, const QString &baseUrl, const QString &manifestUrl, int port);
@@ -189,6 +191,7 @@ private:
         int interfaceIndex = -1;
     };
     bool isWhereLoggedIn(const StoredLogin &login, const NodeEntry &entry) const;
+    void keepLogin(const NodeKey &key, const QByteArray &hash, const NodeEntry &entry);
 
     static NodeController *s_instance;
 
@@ -208,10 +211,14 @@ private:
     std::map<int, UdpSocket> m_udpSockets;
     std::map<DirectAddress, DirectConnectData> m_direct;
     std::map<NodeKey, StoredLogin> m_logins;
+    // Logins whose wait ran out before the node answered, by the hash they sent.
+    std::map<NodeKey, QByteArray> m_unansweredLogins;
 
     QEventLoop m_waitLoop;
     QTimer m_waitTimer;
     int m_awaitedType = 0;
+    // The running wait is for a connection's challenge, not for a login's answer.
+    bool m_awaitingChallenge = false;
     const NodeEntry *m_awaitedEntry = nullptr;
     uint32_t m_lastResponseResult = 0;
 };

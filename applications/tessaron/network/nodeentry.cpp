@@ -80,6 +80,7 @@ void NodeEntry::onConnected()
     info.flags &= ~NodeInfo::flagConnecting;
     info.flags |= NodeInfo::flagConnected;
     authState = 0;
+    challenged = false;
     send((info.flags & NodeInfo::flagDirect) ? buildNodeInfoRequest() : buildStatusRequest());
 }
 

@@ -21,6 +21,8 @@ public:
     uint32_t multicastKey = 0;
     uint32_t authNonce = 0;
     uint32_t authState = 0;
+    // Whether this TCP connection's challenge has arrived: its nonce is the one a digest needs.
+    bool challenged = false;
 
     // Connects unless it is connecting or connected already.
     void connectTo(const QString &host, uint16_t port);

@@ -44,14 +44,19 @@ const NodeKey putAway(4, QStringLiteral("1235"));
 const QString putAwayAddress = QStringLiteral("127.0.0.72");
 const int putAwayPort = TestPorts::port(172);
 
+// A third, whose answers wait for the "release" command: the answer that comes after the wait.
+const NodeKey slow(4, QStringLiteral("1236"));
+const QString slowAddress = QStringLiteral("127.0.0.73");
+const int slowPort = TestPorts::port(173);
+
 SimulatedController::Node kolvarNode(const NodeKey &key = kolvar, const QString &address = kolvarAddress,
-                                     int port = kolvarPort)
+                                     int port = kolvarPort, bool hold = false)
 {
     const SimulatedController::Pairs pairs{{"type", "GVJ"},        {"variant", "Tarvo"}, {"serial", key.serial},
                                            {"port", QString::number(port)}, {"version", "2.7.7"},
                                            {"subnet", "8"}};
     const QJsonObject tcp{{"port", port}, {"nodeType", 4}, {"serial", key.serial},
-                          {"password", password}, {"nonce", 5151}};
+                          {"password", password}, {"nonce", 5151}, {"hold", hold}};
     return {address, pairs, tcp};
 }
 
@@ -77,6 +82,7 @@ private Q_SLOTS:
     void rightPasswordIsStoredWithoutUndoStep();
     void escapeRejectsOnce();
     void putAwayWhileWaitingHandsOnNothing();
+    void lateAnswerStillLogsIn();
     void cancelRejects();
     void followsTheParentsSize();
     void hidingStopsTheShake();
@@ -101,7 +107,9 @@ void tst_NodeLoginWidget::initTestCase()
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
     QString error;
-    QVERIFY2(m_sim.start({kolvarNode(), kolvarNode(putAway, putAwayAddress, putAwayPort)}, &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
+    QVERIFY2(m_sim.start({kolvarNode(), kolvarNode(putAway, putAwayAddress, putAwayPort),
+                          kolvarNode(slow, slowAddress, slowPort, true)},
+                         &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
     auto clock = std::make_unique<ManualClock>(100000);
     m_clock = clock.get();
     m_controller = std::make_unique<NodeController>(nullptr, std::move(clock));
@@ -110,7 +118,7 @@ void tst_NodeLoginWidget::initTestCase()
     QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(kolvar); }, 15000));
     QVERIFY(m_sim.waitForLine(QStringLiteral("connected ") + kolvarAddress));
     QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(kolvar).flags & NodeInfo::flagConnected; }, 15000));
-    for (const NodeKey &key : {kolvar, putAway}) {
+    for (const NodeKey &key : {kolvar, putAway, slow}) {
         QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(key); }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(key).flags & NodeInfo::flagConnected; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_controller, key) == 5151; }, 15000));
@@ -324,6 +332,33 @@ void tst_NodeLoginWidget::putAwayWhileWaitingHandsOnNothing()
     QCOMPARE(accepted.count(), 0);
     QVERIFY(handedOn.isEmpty());
     QVERIFY(!m_panel->isVisible());
+    QVERIFY(field()->text().isEmpty());
+}
+
+void tst_NodeLoginWidget::lateAnswerStillLogsIn()
+{
+    m_panel->setNode(slow);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QList<QString> handedOn;
+    m_panel->setSuccessCallback([&](const NodeKey &key, const QString &typed) {
+        QCOMPARE(key, slow);
+        handedOn.append(typed);
+    });
+    QTest::keyClicks(field(), password);
+    QTest::keyClick(field(), Qt::Key_Return);
+    // The wait ran out: the panel still asks.
+    QVERIFY(m_sim.waitForLine(QStringLiteral("held ") + slowAddress));
+    QVERIFY(m_panel->isVisible());
+    QCOMPARE(accepted.count(), 0);
+
+    // The yes that comes afterwards counts as one in time.
+    QVERIFY(m_sim.run(QStringLiteral("release 2")));
+    QTRY_VERIFY(!m_panel->isVisible());
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(handedOn, QList<QString>{password});
+    QVERIFY(m_controller->isAuthenticated(slow));
     QVERIFY(field()->text().isEmpty());
 }
 

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void addressEditsAreUndoSteps();
     void storedPasswordLogsIn();
     void closingEndsWaitingLogin();
+    void storedLoginFollowsAWaitingLogin();
 
 private:
     void startModel();
@@ -607,6 +608,41 @@ void tst_ControllerModel::closingEndsWaitingLogin()
     // The model is ready for the next location.
     m_model->populate();
     QCOMPARE(m_model->rowCount(), 3);
+}
+
+void tst_ControllerModel::storedLoginFollowsAWaitingLogin()
+{
+    m_location.import({QStringLiteral("a")});
+    SimulatedController sim;
+    // The node keeps its answers until it is told to send them.
+    QVERIFY(startProtectedNode(sim, {{"hold", true}}));
+    const NodeKey key(Gvj, S1);
+    storePassword(key);
+    // The user's login waits its full time; the location's rows are made while it waits (another
+    // location opened meanwhile), and their stored login comes then.
+    bool userLoginRan = false;
+    bool modelStartedInsideTheWait = false;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            userLoginRan = true;
+            QTimer::singleShot(300, this, [&] {
+                modelStartedInsideTheWait = m_location.nodes->isWaiting();
+                startModel();
+            });
+            m_location.nodes->login(key, QStringLiteral("typed wrong"));
+        },
+        Qt::QueuedConnection);
+    const QString held = QStringLiteral("held ") + local(71).toString();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.count(held) == 2, 10000);
+    QVERIFY(userLoginRan);
+    QVERIFY(modelStartedInsideTheWait);
+    QVERIFY(!m_model->index(0, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
+
+    // Both answers, the user's no and then the stored password's yes, come after their waits.
+    QVERIFY(sim.run(QStringLiteral("release 0")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->index(0, 0).data(ControllerModel::LoginSatisfiedRole).toBool(), 10000);
+    QVERIFY(m_location.nodes->isAuthenticated(key));
 }
 
 QTEST_MAIN(tst_ControllerModel)

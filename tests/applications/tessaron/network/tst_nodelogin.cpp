@@ -351,9 +351,16 @@ void tst_NodeLogin::unansweredLoginFails()
     QVERIFY(setup.sim.waitForLine(QStringLiteral("held 127.0.0.59")));
     QCOMPARE(authenticated.count(), 0);
 
-    // The answer that comes after the wait still counts.
+    // The answer that comes after the wait still counts, and its password is kept as one answered
+    // in time: the next connection's challenge is answered by itself.
     QVERIFY(setup.sim.run(QStringLiteral("release 0")));
     QTRY_COMPARE(authenticated.count(), 1);
+    QVERIFY(setup.controller->isAuthenticated(key));
+    QVERIFY(setup.sim.run(QStringLiteral("drop 0")));
+    QTRY_VERIFY(!(setup.controller->nodeInfo(key).flags & NodeInfo::flagConnected));
+    setup.clock->advance(NodeController::tickInterval);
+    QVERIFY(setup.sim.waitForLine(QStringLiteral("login 127.0.0.59 ok")));
+    QTRY_COMPARE(authenticated.count(), 2);
     QVERIFY(setup.controller->isAuthenticated(key));
 }
 
