@@ -666,6 +666,27 @@ void AbstractScheduleView::focusOn(const Item &item)
     }
 }
 
+QList<QDate> AbstractScheduleView::shownDays() const
+{
+    QList<QDate> days;
+    if (showsTimes() || !m_date.isValid())
+        return days;
+    // A grid starts at most a week before its date and shows at most six weeks.
+    for (QDate date = m_date.addDays(-7); date < m_date.addDays(49); date = date.addDays(1)) {
+        if (!dayArea(date).isEmpty())
+            days.append(date);
+    }
+    return days;
+}
+
+void AbstractScheduleView::focusOnDay(const QDate &date)
+{
+    if (dayArea(date).isEmpty())
+        return;
+    setFocus(Qt::OtherFocusReason);
+    moveFocus(date, -1);
+}
+
 void AbstractScheduleView::moveFocus(const QDate &date, int occurrence)
 {
     if (!date.isValid())
@@ -691,7 +712,8 @@ void AbstractScheduleView::focusMoved(bool reveal)
     // The reader is told which child has the keyboard now, and a quarter hour's new name.
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this);
     const QList<const Item *> shown = shownItems();
-    const int parts = int(shown.size()) + (showsTimes() ? 1 : 0);
+    const QList<QDate> days = shownDays();
+    const int parts = int(shown.size()) + (showsTimes() ? 1 : int(days.size()));
     int child = -1;
     if (iface) {
         const int first = iface->childCount() - parts;
@@ -699,6 +721,8 @@ void AbstractScheduleView::focusMoved(bool reveal)
             child = first + int(shown.indexOf(focused));
         else if (showsTimes())
             child = first + int(shown.size());
+        else if (days.contains(m_focusDate))
+            child = first + int(shown.size()) + int(days.indexOf(m_focusDate));
     }
     if (child >= 0 && !focusedItem()) {
         QAccessibleEvent named(this, QAccessible::NameChanged);

@@ -116,6 +116,10 @@ public:
     const Item *focusedItem() const;
     // Gives the keyboard to the shown occurrence, as a screen reader's grab of it does.
     void focusOn(const Item &item);
+    // The days a view without times shows as cells, in order; none in a view of times.
+    QList<QDate> shownDays() const;
+    // Gives the keyboard to the shown day itself.
+    void focusOnDay(const QDate &date);
     // Where the day is drawn; empty when it is not shown.
     virtual QRect dayArea(const QDate &date) const = 0;
     // Where the day's time begins in a view that shows its times (24 hours from there), else

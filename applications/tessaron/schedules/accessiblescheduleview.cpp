@@ -2,6 +2,10 @@
 
 #include "schedules/abstractscheduleview.h"
 
+#include "gui_kit/localdates.h"
+
+#include <QLocale>
+
 AccessibleScheduleView::AccessibleScheduleView(AbstractScheduleView *view)
     : AccessibleItemContainer(view, QAccessible::List)
 {
@@ -30,7 +34,16 @@ AbstractScheduleView *AccessibleScheduleView::view() const
 
 int AccessibleScheduleView::itemCount() const
 {
-    return int(view()->shownItems().size()) + (view()->showsTimes() ? 1 : 0);
+    return int(view()->shownItems().size()) + (view()->showsTimes() ? 1 : int(view()->shownDays().size()));
+}
+
+QDate AccessibleScheduleView::dayOf(int index) const
+{
+    if (view()->showsTimes())
+        return QDate();
+    const QList<QDate> days = view()->shownDays();
+    const int day = index - int(view()->shownItems().size());
+    return day >= 0 && day < days.size() ? days[day] : QDate();
 }
 
 bool AccessibleScheduleView::isSlot(int index) const
@@ -40,6 +53,9 @@ bool AccessibleScheduleView::isSlot(int index) const
 
 QString AccessibleScheduleView::itemText(int index, QAccessible::Text text) const
 {
+    const QDate day = dayOf(index);
+    if (day.isValid())
+        return text == QAccessible::Name ? LocalDates::date(day, QLocale()) : QString();
     if (isSlot(index)) {
         if (text == QAccessible::Name)
             return view()->describeSlot();
@@ -64,7 +80,10 @@ QAccessible::State AccessibleScheduleView::itemState(int index) const
     QAccessible::State state = AccessibleItemContainer::itemState(index);
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     state.focusable = true;
-    if (isSlot(index))
+    const QDate day = dayOf(index);
+    if (day.isValid())
+        state.focused = view()->hasFocus() && !view()->focusedItem() && view()->focusDate() == day;
+    else if (isSlot(index))
         state.focused = view()->hasFocus() && !view()->focusedItem();
     else
         state.focused = view()->hasFocus() && index >= 0 && index < items.size()
@@ -78,12 +97,17 @@ QAccessibleInterface *AccessibleScheduleView::focusChild() const
         return nullptr;
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     const AbstractScheduleView::Item *focused = view()->focusedItem();
-    const int index = focused ? int(items.indexOf(focused)) : view()->showsTimes() ? int(items.size()) : -1;
+    int index = focused ? int(items.indexOf(focused)) : view()->showsTimes() ? int(items.size()) : -1;
+    if (!focused && !view()->showsTimes() && view()->shownDays().contains(view()->focusDate()))
+        index = int(items.size()) + int(view()->shownDays().indexOf(view()->focusDate()));
     return index >= 0 ? item(index) : nullptr;
 }
 
 QRect AccessibleScheduleView::itemRect(int index) const
 {
+    const QDate day = dayOf(index);
+    if (day.isValid())
+        return view()->dayArea(day);
     if (isSlot(index))
         return view()->timeArea(view()->focusSlot(), AbstractScheduleView::SlotSeconds);
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
@@ -94,7 +118,7 @@ QStringList AccessibleScheduleView::itemActionNames(int index) const
 {
     if (!view()->isEnabled())
         return {};
-    if (isSlot(index))
+    if (dayOf(index).isValid() || isSlot(index))
         return view()->isReadOnly() ? QStringList{setFocusAction()} : QStringList{pressAction(), setFocusAction()};
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     if (index < 0 || index >= items.size())
@@ -109,6 +133,14 @@ QStringList AccessibleScheduleView::itemActionNames(int index) const
 
 void AccessibleScheduleView::doItemAction(int index, const QString &action)
 {
+    const QDate day = dayOf(index);
+    if (day.isValid()) {
+        // Press makes a schedule on the day, as Return on it does.
+        view()->focusOnDay(day);
+        if (action == pressAction() && !view()->isReadOnly())
+            view()->createAtFocus();
+        return;
+    }
     if (action == setFocusAction()) {
         const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
         if (index >= 0 && index < items.size())

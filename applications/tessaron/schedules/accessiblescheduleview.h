@@ -39,4 +39,6 @@ private:
     AbstractScheduleView *view() const;
     // The keyboard's quarter hour, the child after the occurrences.
     bool isSlot(int index) const;
+    // The shown day of a part of a view without times; invalid for an occurrence.
+    QDate dayOf(int index) const;
 };

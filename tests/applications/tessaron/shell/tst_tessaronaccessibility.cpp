@@ -276,6 +276,8 @@ private Q_SLOTS:
     void emptyQuarterHourByKeys();
     void grabbedOccurrenceTakesTheKeyboard();
     void readOnlyCalendarOffersNoCreation();
+    void gridDaysAreChildren_data();
+    void gridDaysAreChildren();
     void cleanupTestCase();
 
 private:
@@ -1293,6 +1295,55 @@ void tst_TessaronAccessibility::readOnlyCalendarOffersNoCreation()
     const auto writable = qScopeGuard([calendar] { calendar->setReadOnly(false); });
     QCOMPARE(slot->text(QAccessible::Description), QString());
     QCOMPARE(slot->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::setFocusAction()});
+}
+
+void tst_TessaronAccessibility::gridDaysAreChildren_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("4-week") << 1;
+    QTest::newRow("Month") << 2;
+}
+
+// The 4-week and month views list every shown day as a child named by its date, with Press
+// and the grab; the grab gives the day the keyboard, and the arrows move the focus child.
+void tst_TessaronAccessibility::gridDaysAreChildren()
+{
+    QFETCH(int, mode);
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(mode);
+    const QDate day(2026, 5, 20);
+    schedule->showDate(day);
+    AbstractScheduleView *calendar = schedule->currentView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    QVERIFY(list);
+    const auto childNamed = [list](const QString &name) -> QAccessibleInterface * {
+        for (int n = 0; n < list->childCount(); ++n) {
+            QAccessibleInterface *child = list->child(n);
+            if (child && child->role() == QAccessible::ListItem && child->text(QAccessible::Name) == name)
+                return child;
+        }
+        return nullptr;
+    };
+    QAccessibleInterface *cell = childNamed(LocalDates::date(day));
+    QVERIFY2(cell, qPrintable(QString::number(list->childCount())));
+    QVERIFY(list->childCount() >= 28);
+    QVERIFY(!cell->rect().isEmpty());
+    const QStringList actions = cell->actionInterface()->actionNames();
+    QVERIFY(actions.contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(actions.contains(QAccessibleActionInterface::setFocusAction()));
+    cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_VERIFY(calendar->hasFocus());
+    QCOMPARE(calendar->focusDate(), day);
+    QVERIFY(cell->state().focused);
+    QCOMPARE(list->focusChild(), cell);
+    QTest::keyClick(calendar, Qt::Key_Right);
+    QCOMPARE(calendar->focusDate(), day.addDays(1));
+    QVERIFY(list->focusChild());
+    QCOMPARE(list->focusChild()->text(QAccessible::Name), LocalDates::date(day.addDays(1)));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
 }
 
 int main(int argc, char **argv)

@@ -304,6 +304,7 @@ def run(arguments):
     program.wait("the sync dialog closed", lambda: program.find(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)) is None,
                  STEP)
     schedule_path(program)
+    month_path(program)
 
     # For a person to look at: the tree and the screen as the walk left them.
     if os.environ.get("ATSPI_PATH_DUMP"):
@@ -336,6 +337,7 @@ def key(keysym):
 
 RETURN = 0xff0d
 UP = 0xff52
+RIGHT = 0xff53
 
 
 def occurrence(program, calendar, times):
@@ -409,6 +411,26 @@ def schedule_path(program):
     do_action(moved, ["Delete schedule event"])
     program.wait("the occurrence gone", lambda: calendar.childCount == before
                  and occurrence(program, calendar, "14:00 to 17:00") is None, STEP)
+
+
+def month_path(program):
+    """The Month view chosen by its switch: its days are the calendar's children, and Right moves
+    the focus from the grabbed day to the next, whose name the focused child then has."""
+    say("step: the Month view, its days by grab and Right")
+    do_action(program.wait_for("Month", (pyatspi.ROLE_RADIO_BUTTON,)), ["Press", "press", "Toggle"])
+    calendar = program.wait("the month's calendar with its days", lambda: next(
+        (c for c in walk_all(program, (pyatspi.ROLE_LIST,)) if safe(lambda: c.name, "") == "Calendar"
+         and showing(c) and c.childCount >= 28), None), STEP)
+    days = [item for item in children(calendar) if safe(item.getRole) == pyatspi.ROLE_LIST_ITEM]
+    day = days[len(days) // 2]
+    name = safe(lambda: day.name, "")
+    say("  grabbing", describe(day))
+    day.queryComponent().grabFocus()
+    program.wait("the grabbed day focused", lambda: safe(lambda: focused_child(calendar).name, "") == name, STEP)
+    key(RIGHT)
+    moved = program.wait("another day focused after Right", lambda: (lambda n: n if n and n != name else None)(
+        safe(lambda: focused_child(calendar).name, "")), STEP)
+    say("  focused:", moved)
 
 
 def enabled(accessible):
