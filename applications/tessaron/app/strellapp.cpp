@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -349,11 +350,15 @@ bool StrellApp::newProject()
 
 bool StrellApp::browseForProject()
 {
+    const QPointer<QWidget> editor = QApplication::focusWidget();
     if (!maybeSave())
         return false;
     const QString path = chooseProjectFile();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        if (editor)
+            editor->setFocus(Qt::OtherFocusReason);
         return false;
+    }
     if (m_project && m_project->databaseId() != -1 && path == m_project->filePath())
         closeCurrentAndNotify();
     return openProject(path, nullptr, progressReporter());
@@ -402,18 +407,34 @@ bool StrellApp::mayLeaveLocation()
 
 bool StrellApp::maybeSave()
 {
+    const QPointer<QWidget> editor = finishEditing();
+    // The field gets the focus back when the location stays.
+    const auto goesOn = [&editor](bool goOn) {
+        if (!goOn && editor)
+            editor->setFocus(Qt::OtherFocusReason);
+        return goOn;
+    };
     if (!mayLeaveLocation())
-        return false;
+        return goesOn(false);
     if (m_project && m_project->databaseId() != -1 && m_project->lockTakenOver())
-        return resolveTakeOver(true);
+        return goesOn(resolveTakeOver(true));
     if (!m_project || m_project->databaseId() == -1 || !m_project->isModified())
         return true;
     const int answer = MessagePrompt::question(activeParent(), text(19), text(20), QString(),
                                                MessagePrompt::Save | MessagePrompt::Discard | MessagePrompt::Cancel,
                                                MessagePrompt::Save);
-    if (answer == MessagePrompt::Save)
-        return saveProject();
-    return answer == MessagePrompt::Discard;
+    return goesOn(answer == MessagePrompt::Save ? saveProject() : answer == MessagePrompt::Discard);
+}
+
+// A field commits what it holds when the focus leaves it. It leaves here, while its location is
+// still open: the question about unsaved changes counts the edit, and no commit comes once the
+// location has gone or another has opened in its place.
+QWidget *StrellApp::finishEditing()
+{
+    QWidget *editor = QApplication::focusWidget();
+    if (editor)
+        editor->clearFocus();
+    return editor;
 }
 
 bool StrellApp::resolveTakeOver(bool leaving)
@@ -717,6 +738,7 @@ void StrellApp::closeProject(ProgressReporter *progress)
     Q_ASSERT(QThread::currentThread() == m_guiThread);
     if (!m_project)
         return;
+    finishEditing();
     const int databaseId = m_project->databaseId();
     deleteTransponders();
     projectClosing(databaseId, progress);

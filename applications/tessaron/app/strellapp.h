@@ -19,6 +19,7 @@ class PersistentRecentFiles;
 class ProgressReporter;
 class QAction;
 class QThread;
+class QWidget;
 class Command;
 
 namespace Archive {
@@ -156,6 +157,8 @@ private:
     void deleteTransponders();
     void setCurrentDatabase(int databaseId);
     void closeCurrentAndNotify();
+    // Takes the focus from the field that has it, which commits its edit; that field.
+    static QWidget *finishEditing();
     bool confirmUpgradeBackup(const QString &path, const SoftwareVersion &savedVersion);
     // The open location's lock was broken by another instance; true when its changes went to a
     // new file, or leaving was chosen and nothing (more) is to be saved.

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QUuid>
 
 #include <cmath>
 #include <functional>
@@ -37,15 +38,31 @@ bool busy(const Archive::Database &database)
     return database.hasContext() || database.isNotifyingThread();
 }
 
-void run(const char *edit, Archive::ObjectId stateId, const Test &holds, const Body &body, int attempt = 0)
+// The open location, told apart from one opened after it under the same database id by its
+// uuid (a location's own, null only for a database no file was made for).
+struct Location
+{
+    const Archive::Database *database = nullptr;
+    QUuid uuid;
+    bool operator==(const Location &other) const { return database == other.database && uuid == other.uuid; }
+};
+
+void run(const char *edit, Archive::ObjectId stateId, const Test &holds, const Body &body, int attempt = 0,
+         const Location &asked = Location())
 {
     // The open location is the default database.
     const int databaseId = Archive::defaultDatabase();
     Archive::Database *database =
         databaseId != -1 && Archive::databaseExists(databaseId) ? Archive::database(databaseId) : nullptr;
+    const Location location{database, database ? database->uuid() : QUuid()};
+    if (attempt > 0 && !(location == asked)) {
+        // The location the edit was asked of has closed while it waited: it is not another's.
+        qWarning("Tab state edit %s: its location closed; nothing changed", edit);
+        return;
+    }
     if (database && busy(*database)) {
         QTimer::singleShot(attempt == 0 ? 0 : BusyRetryMs, QCoreApplication::instance(),
-                           [=] { run(edit, stateId, holds, body, attempt + 1); });
+                           [=] { run(edit, stateId, holds, body, attempt + 1, location); });
         return;
     }
     const Archive::ObjectPtr<AbstractTabBarState> state =

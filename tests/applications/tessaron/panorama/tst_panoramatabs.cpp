@@ -95,6 +95,7 @@ private Q_SLOTS:
     void openingSelectedPanoramas();
     void missingStateChangesNothingAndReportsOnce();
     void editInsideAnOpenEditRunsAfterIt();
+    void waitingEditOfAClosedLocationIsDropped();
 
 private:
     CountingServices m_services;
@@ -444,6 +445,29 @@ void tst_PanoramaTabs::editInsideAnOpenEditRunsAfterIt()
     QTRY_COMPARE(storedState()->tabs(), (QVector<qint32>{1, 2}));
     QCOMPARE(m_services.marks, 1);
     QCOMPARE(s_reports, 0);
+}
+
+// A tab edit that waits for an open edit belongs to its location: when that location closes
+// and the next opens under the same database id before the edit runs, the next is not touched.
+void tst_PanoramaTabs::waitingEditOfAClosedLocationIsDropped()
+{
+    const int first = Archive::defaultDatabase();
+    // Each location has a uuid of its own, as the program's have.
+    Archive::setDatabaseUuid(QUuid::createUuid(), 0);
+    storeState({1}, 1);
+    {
+        Archive::EditTransaction transaction(0);
+        TabStateEdits::appendTab(0, 2);
+    }
+    ShowTest::closeLocation();
+    ShowTest::openLocation();
+    QCOMPARE(Archive::defaultDatabase(), first);
+    Archive::setDatabaseUuid(QUuid::createUuid(), 0);
+    storeState({1}, 1);
+    QTest::qWait(0);
+    QTRY_COMPARE(s_reports, 1);
+    QCOMPARE(storedState()->tabs(), QVector<qint32>{1});
+    QCOMPARE(m_services.marks, 0);
 }
 
 QTEST_MAIN(tst_PanoramaTabs)
