@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QSpinBox>
+#include "gui_kit/boundedspinbox.h"
 
 // A spin box of positive integers that tells its owner when stepping, not typing, changed the
 // value. A step moves by one whatever the single step.
-class SteppedSpinBox : public QSpinBox
+class SteppedSpinBox : public BoundedSpinBox
 {
     Q_OBJECT
 

@@ -1,11 +1,12 @@
 #include "gui_kit/typingsession.h"
 
+#include "gui_kit/fieldrefusal.h"
+
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QToolTip>
 
 namespace {
 
@@ -87,9 +88,6 @@ QStringList TypingSession::candidates(const QLineEdit *edit) const
 
 bool TypingSession::report(QWidget *field, const QString &refusal)
 {
-    if (refusal.isEmpty())
-        return true;
-    if (field->isVisible())
-        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), refusal, field);
-    return false;
+    FieldRefusal::show(field, refusal);
+    return refusal.isEmpty();
 }

@@ -35,7 +35,8 @@ public:
     // The texts to read, best first: the field's whole text, then what was typed over a section
     // when the rest is still as it was.
     QStringList candidates(const QLineEdit *edit) const;
-    // Shows why a typed text was refused under the field; true for no refusal.
+    // Shows why a typed text was refused on the field (FieldRefusal), or clears an earlier
+    // reason; true for no refusal.
     static bool report(QWidget *field, const QString &refusal);
 
 private:

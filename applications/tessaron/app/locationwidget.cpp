@@ -1,5 +1,6 @@
 #include "app/locationwidget.h"
 
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/searchablecombobox.h"
 #include "model/citymodel.h"
 #include "model/timezonemodel.h"
@@ -38,7 +39,7 @@ QHBoxLayout *rowLayout(QGridLayout *grid, int row, const char *name)
 
 QSpinBox *spinBox(QWidget *form, QHBoxLayout *layout, const char *name, int maximum)
 {
-    auto *box = new QSpinBox(form);
+    auto *box = new BoundedSpinBox(form);
     box->setObjectName(QLatin1String(name));
     box->setRange(0, maximum);
     layout->addWidget(box);

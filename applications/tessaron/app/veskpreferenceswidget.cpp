@@ -2,6 +2,7 @@
 
 #include "app/veskpreferences.h"
 #include "gui_kit/actioncheckbox.h"
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/typedtimeedit.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/segmentedcontrol.h"
@@ -104,16 +105,16 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
     languageEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     gridLayout->addWidget(languageEdit, 1, 1, Qt::AlignLeft);
     backupLabel = gridLabel(form, gridLayout, 2, "backupLabel");
-    backupEdit = gridEditor<QSpinBox>(form, gridLayout, 2, "backupEdit");
+    backupEdit = gridEditor<BoundedSpinBox>(form, gridLayout, 2, "backupEdit");
     backupEdit->setRange(0, 99);
     label = gridLabel(form, gridLayout, 3, "label");
     addressEdit = new QLineEdit(form);
     addressEdit->setObjectName(QStringLiteral("addressEdit"));
     gridLayout->addWidget(addressEdit, 3, 1);
     portLabel = gridLabel(form, gridLayout, 4, "portLabel");
-    portEdit = gridEditor<QSpinBox>(form, gridLayout, 4, "portEdit");
+    portEdit = gridEditor<BoundedSpinBox>(form, gridLayout, 4, "portEdit");
     controllerNumberLabel = gridLabel(form, gridLayout, 5, "controllerNumberLabel");
-    simultaneousSyncEdit = gridEditor<QSpinBox>(form, gridLayout, 5, "simultaneousSyncEdit");
+    simultaneousSyncEdit = gridEditor<BoundedSpinBox>(form, gridLayout, 5, "simultaneousSyncEdit");
     simultaneousSyncEdit->setRange(1, 99);
 
     scheduleSectionLabel = sectionLabel(form, gridLayout, 6, "scheduleSectionLabel", true);

@@ -1,6 +1,7 @@
 #include "panorama/panoramaforms.h"
 
 #include "gui_kit/actioncheckbox.h"
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/deltaspinbox.h"
 #include "gui_kit/steppedspinbox.h"
@@ -70,13 +71,13 @@ void NewPanoramaWidget::setupUi(QWidget *form)
     gridLayout->addWidget(label, 0, 0, 1, 3);
     label_3 = rightLabel(form, "label_3");
     gridLayout->addWidget(label_3, 1, 0);
-    widthSpinBox = make<QSpinBox>(form, "widthSpinBox");
+    widthSpinBox = make<BoundedSpinBox>(form, "widthSpinBox");
     gridLayout->addWidget(widthSpinBox, 1, 1);
     label_6 = make<QLabel>(form, "label_6");
     gridLayout->addWidget(label_6, 1, 2);
     label_4 = rightLabel(form, "label_4");
     gridLayout->addWidget(label_4, 2, 0);
-    heightSpinBox = make<QSpinBox>(form, "heightSpinBox");
+    heightSpinBox = make<BoundedSpinBox>(form, "heightSpinBox");
     gridLayout->addWidget(heightSpinBox, 2, 1);
     label_5 = make<QLabel>(form, "label_5");
     gridLayout->addWidget(label_5, 2, 2);
@@ -243,13 +244,13 @@ void PanoramaPropertiesWidget::setupUi(QWidget *form)
 
     label_5 = rightLabel(form, "label_5");
     gridLayout->addWidget(label_5, 8, 0);
-    gridSpacingEdit = make<QSpinBox>(form, "gridSpacingEdit");
+    gridSpacingEdit = make<BoundedSpinBox>(form, "gridSpacingEdit");
     horizontalLayout_4 = row("horizontalLayout_4", {gridSpacingEdit});
     gridLayout->addLayout(horizontalLayout_4, 8, 1);
 
     label_6 = rightLabel(form, "label_6");
     gridLayout->addWidget(label_6, 9, 0);
-    gridSubdivisionsEdit = make<QSpinBox>(form, "gridSubdivisionsEdit");
+    gridSubdivisionsEdit = make<BoundedSpinBox>(form, "gridSubdivisionsEdit");
     horizontalLayout_5 = row("horizontalLayout_5", {gridSubdivisionsEdit});
     gridLayout->addLayout(horizontalLayout_5, 9, 1);
 

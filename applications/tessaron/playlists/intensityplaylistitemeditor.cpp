@@ -1,5 +1,6 @@
 #include "playlists/intensityplaylistitemeditor.h"
 
+#include "gui_kit/boundedspinbox.h"
 #include "model/intensityplayaction.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,7 @@
 #include <QSpinBox>
 
 IntensityPlaylistItemEditor::IntensityPlaylistItemEditor(QWidget *parent)
-    : TranslatableWidget(parent), m_intensityEdit(new QSpinBox(this))
+    : TranslatableWidget(parent), m_intensityEdit(new BoundedSpinBox(this))
 {
     setObjectName(QStringLiteral("IntensityPlaylistItemEditor"));
     resize(150, 38);

@@ -1,6 +1,7 @@
 #include "playlists/overrideforms.h"
 
 #include "files/boundedimagereader.h"
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/chosenimage.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/segmentedcontrol.h"
@@ -46,9 +47,9 @@ W *addEditor(QWidget *form, QGridLayout *grid, int row, const char *layoutName, 
     return editor;
 }
 
-QSpinBox *addSpinBox(QWidget *form, QGridLayout *grid, int row, const char *layoutName, int minimum, int maximum)
+BoundedSpinBox *addSpinBox(QWidget *form, QGridLayout *grid, int row, const char *layoutName, int minimum, int maximum)
 {
-    auto *spin = addEditor<QSpinBox>(form, grid, row, layoutName);
+    auto *spin = addEditor<BoundedSpinBox>(form, grid, row, layoutName);
     spin->setRange(minimum, maximum);
     return spin;
 }

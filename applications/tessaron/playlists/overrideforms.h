@@ -1,12 +1,14 @@
 #pragma once
 
+// The spin boxes are used as spin boxes by the form's users.
+#include "gui_kit/boundedspinbox.h"
+
 class ColourButton;
 class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QSpacerItem;
-class QSpinBox;
 class QToolButton;
 class QWidget;
 class SegmentedControl;
@@ -36,15 +38,15 @@ public:
 
     QGridLayout *gridLayout = nullptr;
     QLabel *rowsLabel = nullptr;
-    QSpinBox *rowEdit = nullptr;
+    BoundedSpinBox *rowEdit = nullptr;
     QLabel *columnsLabel = nullptr;
-    QSpinBox *columnEdit = nullptr;
+    BoundedSpinBox *columnEdit = nullptr;
     QLabel *gridSpacingLabel = nullptr;
-    QSpinBox *gridSpacingEdit = nullptr;
+    BoundedSpinBox *gridSpacingEdit = nullptr;
     QLabel *fontSizeLabel = nullptr;
-    QSpinBox *fontSizeEdit = nullptr;
+    BoundedSpinBox *fontSizeEdit = nullptr;
     QLabel *footerFontSizeLabel = nullptr;
-    QSpinBox *footerFontSizeEdit = nullptr;
+    BoundedSpinBox *footerFontSizeEdit = nullptr;
     QLabel *showMasterStatusLabel = nullptr;
     QCheckBox *showMasterStatusCheckBox = nullptr;
     QLabel *backgroundImageLabel = nullptr;

@@ -4,10 +4,10 @@
 #include "commands/setpropertycommand.h"
 #include "commands/propertyaccess.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/colourbutton.h"
 #include "gui_kit/colourpickerwidget.h"
 #include "gui_kit/segmentedcontrol.h"
-#include "gui_kit/typingsession.h"
 #include "model/overrideproperties.h"
 #include "model/showdatabaselayout.h"
 #include "playlists/playlistarchivemodel.h"
@@ -21,7 +21,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QLineEdit>
 #include <QToolTip>
 
 namespace {
@@ -80,24 +79,13 @@ OverridePropertiesWidget::OverridePropertiesWidget(QWidget *parent)
         });
         connect(box, &QSpinBox::editingFinished, this, [this, box, which] { pushSpin(which, box->value()); });
     }
-    // The grid's size is bounded: a number typed outside it is refused with its reason, not
-    // quietly put back.
-    for (QSpinBox *box : {rowEdit, columnEdit}) {
-        connect(box, &QSpinBox::editingFinished, this, [this, box] {
-            const QString typed = m_typed.take(box);
-            bool number = false;
-            const int value = typed.toInt(&number);
-            if (!number || (value >= box->minimum() && value <= box->maximum())) {
-                m_refusal.clear();
-                return;
-            }
-            m_refusal = box == rowEdit ? tr("The page has %1 to %2 rows of buttons.").arg(box->minimum()).arg(box->maximum())
-                                       : tr("The page has %1 to %2 columns of buttons.").arg(box->minimum()).arg(box->maximum());
-            TypingSession::report(box, m_refusal);
-        });
-        connect(box->findChild<QLineEdit *>(), &QLineEdit::textEdited, this,
-                [this, box](const QString &text) { m_typed[box] = text.trimmed(); });
-    }
+    // The grid's size is bounded: a number typed outside it is refused with its reason.
+    rowEdit->setRangeRefusal([](int minimum, int maximum) {
+        return tr("The page has %1 to %2 rows of buttons.").arg(minimum).arg(maximum);
+    });
+    columnEdit->setRangeRefusal([](int minimum, int maximum) {
+        return tr("The page has %1 to %2 columns of buttons.").arg(minimum).arg(maximum);
+    });
     connect(showMasterStatusCheckBox, &QCheckBox::stateChanged, this, [this](int state) {
         push(makeSetPropertyCommand(Archive::ObjectId(Vesk::FixedObject::OverrideProperties), state == Qt::Checked,
                                     &overrideMasterStatusVisible, &setOverrideMasterStatusVisible,
@@ -123,6 +111,11 @@ OverridePropertiesWidget::OverridePropertiesWidget(QWidget *parent)
 }
 
 OverridePropertiesWidget::~OverridePropertiesWidget() = default;
+
+QString OverridePropertiesWidget::refusal() const
+{
+    return !rowEdit->refusal().isEmpty() ? rowEdit->refusal() : columnEdit->refusal();
+}
 
 void OverridePropertiesWidget::retranslate()
 {

@@ -4,7 +4,6 @@
 #include "gui_kit/translatablewidget.h"
 #include "playlists/overrideforms.h"
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +25,7 @@ public:
     // False for a user who may only operate: edits push nothing.
     void setEditAllowed(bool allowed) { m_editAllowed = allowed; }
     // Why the last typed number of rows or columns was not taken; empty after one was.
-    QString refusal() const { return m_refusal; }
+    QString refusal() const;
 
 protected:
     void retranslate() override;
@@ -40,9 +39,6 @@ private:
     void browse();
 
     QString m_imagePath;
-    QString m_refusal;
-    // The text last typed in the row and column boxes, until their edit finishes.
-    QHash<QSpinBox *, QString> m_typed;
     Popover::Handle m_backgroundPicker;
     Popover::Handle m_textPicker;
     bool m_editAllowed = true;

@@ -1,5 +1,6 @@
 #include "schedules/durationwidget.h"
 
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/typedtimeedit.h"
 
 #include <QEvent>
@@ -19,7 +20,7 @@ const QTime MinimumTime(0, 1, 0);
 
 } // namespace
 
-DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new QSpinBox(this)), m_time(new TypedTimeEdit(TypedTimeEdit::Mode::Length, this))
+DurationWidget::DurationWidget(QWidget *parent) : QWidget(parent), m_days(new BoundedSpinBox(this)), m_time(new TypedTimeEdit(TypedTimeEdit::Mode::Length, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

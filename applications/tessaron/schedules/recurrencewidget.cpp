@@ -2,6 +2,7 @@
 
 #include "schedules/flagcheckboxes.h"
 
+#include "gui_kit/boundedspinbox.h"
 #include "gui_kit/shrinkwrappedstackedwidget.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ QWidget *page(QLayout *layout)
 } // namespace
 
 RecurrenceWidget::RecurrenceWidget(QWidget *parent)
-    : QWidget(parent), m_kind(new QComboBox(this)), m_days(new QSpinBox), m_monthlyDate(new QSpinBox),
+    : QWidget(parent), m_kind(new QComboBox(this)), m_days(new BoundedSpinBox), m_monthlyDate(new BoundedSpinBox),
       m_weekly(new FlagCheckboxes), m_monthlyDays(new FlagCheckboxes), m_monthlyWeeks(new FlagCheckboxes),
       m_pages(new ShrinkWrappedStackedWidget(this)), m_everyLabel(new QLabel), m_daysLabel(new QLabel),
       m_weeklyLabel(new QLabel), m_weeksLabel(new QLabel), m_weekdaysLabel(new QLabel), m_dayLabel(new QLabel),

@@ -437,6 +437,21 @@
     </message>
 </context>
 <context>
+    <name>BoundedSpinBox</name>
+    <message>
+        <source>&quot;%1&quot; is not a whole number.</source>
+        <translation>“%1”不是整数。</translation>
+    </message>
+    <message>
+        <source>%1 is more than %2.</source>
+        <translation>%1 大于 %2。</translation>
+    </message>
+    <message>
+        <source>%1 is less than %2.</source>
+        <translation>%1 小于 %2。</translation>
+    </message>
+</context>
+<context>
     <name>CalendarLocaleDialog</name>
     <message>
         <source>Calendar Locale</source>

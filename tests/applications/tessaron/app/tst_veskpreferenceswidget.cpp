@@ -1,6 +1,7 @@
 #include "app/veskpreferences.h"
 #include "app/veskpreferenceswidget.h"
 #include "gui_kit/actioncheckbox.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/typedtimeedit.h"
 #include "gui_kit/widgetmessageprompt.h"
@@ -270,7 +271,8 @@ void tst_VeskPreferencesWidget::outOfRangeNumbersAreNotStored_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("expected");
     QTest::newRow("port 0") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "0" << 20080;
-    QTest::newRow("port 65536") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "65536" << 6553;
+    QTest::newRow("port 65536") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "65536" << 20080;
+    QTest::newRow("port 70000") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "70000" << 20080;
     QTest::newRow("port 8080") << "portEdit" << quint32(VeskPreferences::WebServerPort) << "8080" << 8080;
     QTest::newRow("no simultaneous sync") << "simultaneousSyncEdit" << quint32(VeskPreferences::SimultaneousSyncNum)
                                           << "0" << 4;
@@ -290,8 +292,10 @@ void tst_VeskPreferencesWidget::outOfRangeNumbersAreNotStored()
     auto *box = dialog.findChild<QSpinBox *>(editor);
     QVERIFY(box);
     typeInto(box, typed);
-    // The last digit of 65536 cannot be typed: 6553 is what the user sees and what is stored.
+    // A refused number stays in the field as typed, with its reason; nothing of it is stored.
     QCOMPARE(stored(id).toInt(), expected);
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(FieldRefusal::reason(box).isEmpty(), expected == typed.toInt());
     QVERIFY(box->value() >= 1);
 }
 

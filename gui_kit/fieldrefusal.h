@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+// Why a field refused what was typed, kept on the field until the user types in it again: a line
+// just under the field, the field's tool tip and its accessible description, so that the reason
+// is seen after the focus has moved on and a screen reader hears it. One per field; the line
+// lives in the field's window, above the other widgets there. GUI thread only.
+class FieldRefusal : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // Shows reason on field in place of any earlier one; an empty reason clears it.
+    static void show(QWidget *field, const QString &reason);
+    static void clear(QWidget *field);
+    // The reason shown on field, empty when there is none.
+    static QString reason(const QWidget *field);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit FieldRefusal(QWidget *field);
+    static FieldRefusal *of(const QWidget *field);
+    void setReason(const QString &reason);
+    void place();
+    void announce();
+
+    QPointer<QWidget> m_field;
+    QString m_toolTip;
+    QString m_description;
+};

@@ -1,0 +1,286 @@
+// Numbers typed into the real program's fields as a keyboard user types them (select all, type,
+// Tab): a number in range is taken as typed; one too large, too small or no number at all stays
+// in the field as typed, is not taken (no stored change, no undo step) and the field says why
+// until the user types there again, in English, in 中文 and in a d.M.yyyy locale. Before, the
+// field dropped the key that overflowed (70000 became 7000 and was stored) or put its old value
+// back without a word. One application object per process, in a private home, so main() makes it.
+#include "applicationtestrun.h"
+#include "app/tessaronviewtabbar.h"
+#include "app/veskpreferences.h"
+#include "app/veskpreferenceswidget.h"
+#include "app/veskwindow.h"
+#include "commands/undocontroller.h"
+#include "gui_kit/fieldrefusal.h"
+#include "location/archiveproject.h"
+#include "model/overrideproperties.h"
+#include "model/panorama.h"
+#include "model/showdatabaselayout.h"
+#include "panorama/panoramapropertieswidget.h"
+#include "panorama/panoramaviewwidget.h"
+#include "playlists/overridepropertieswidget.h"
+#include "playlists/overrideviewwidget.h"
+#include "shell/mainwindowsgui.h"
+#include "shell/tessaronapp.h"
+
+#include "modaldialogs.h"
+
+#include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
+#include "archive/typediterator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSpinBox>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+enum class Kind { Valid, TooLarge, TooSmall, Malformed };
+
+// The stored value a field edits, read back after the typing.
+qint64 storedValue(const QString &field)
+{
+    if (field.startsWith(QLatin1String("override."))) {
+        const Archive::ObjectPtr<Vesk::OverrideProperties> page =
+            Archive::findObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
+        const QString name = field.mid(9);
+        return name == QLatin1String("rowEdit")            ? page->rowCount()
+               : name == QLatin1String("columnEdit")       ? page->columnCount()
+               : name == QLatin1String("gridSpacingEdit")  ? page->gridSpacing()
+               : name == QLatin1String("fontSizeEdit")     ? page->fontSize()
+                                                           : page->footerFontSize();
+    }
+    if (field.startsWith(QLatin1String("panorama."))) {
+        Archive::TypedIterator<Vesk::Panorama> it(Archive::objectIterator(Vesk::ShowArray::Panorama, 0));
+        if (!it.next())
+            return -1;
+        const Vesk::Panorama &panorama = *it.current();
+        const QString name = field.mid(9);
+        return name == QLatin1String("widthEdit")         ? panorama.size().width()
+               : name == QLatin1String("heightEdit")      ? panorama.size().height()
+               : name == QLatin1String("gridSpacingEdit") ? panorama.gridSpacing()
+                                                          : panorama.gridSubdivisions();
+    }
+    const QString name = field.mid(12);
+    const int id = name == QLatin1String("portEdit")     ? VeskPreferences::WebServerPort
+                   : name == QLatin1String("backupEdit") ? VeskPreferences::NumBackupsToKeep
+                                                         : VeskPreferences::SimultaneousSyncNum;
+    return VeskPreferences::instance()->value(id).toInt();
+}
+
+// What the row types, from the field's own range.
+QString typedText(const QSpinBox *box, Kind kind)
+{
+    switch (kind) {
+    case Kind::Valid: {
+        const int middle = int((qint64(box->minimum()) + box->maximum()) / 2);
+        return QString::number(middle == box->value() ? middle + 1 : middle);
+    }
+    case Kind::TooLarge:
+        // A number with one more digit than the largest: the key a plain spin box drops.
+        return QString::number(qint64(box->maximum()) * 10);
+    case Kind::TooSmall:
+        return QString::number(qint64(box->minimum()) - 1);
+    case Kind::Malformed:
+        return QStringLiteral("12x");
+    }
+    return QString();
+}
+
+bool hasChinese(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class tst_TessaronTypedValues : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void typedNumber_data();
+    void typedNumber();
+    void cleanupTestCase();
+
+private:
+    TessaronApp *app() const { return TessaronApp::instance(); }
+    MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
+    VeskWindow *primary() const { return gui()->windows().value(0); }
+    QSpinBox *viewField(const QString &field);
+    void check(QSpinBox *box, const QString &field, Kind kind, const QString &language);
+};
+
+void tst_TessaronTypedValues::initTestCase()
+{
+    QVERIFY(app());
+    QVERIFY(app()->newProject());
+    VeskWindow *window = primary();
+    QVERIFY(window);
+    window->resize(1280, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void tst_TessaronTypedValues::cleanupTestCase()
+{
+    app()->setLanguage(QString());
+    if (app()->project() && app()->project()->databaseId() != -1) {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+}
+
+QSpinBox *tst_TessaronTypedValues::viewField(const QString &field)
+{
+    const bool override = field.startsWith(QLatin1String("override."));
+    const int view = override ? TessaronViewTabBar::Override : TessaronViewTabBar::Panorama;
+    gui()->activateView(view);
+    QWidget *form = nullptr;
+    if (override) {
+        auto *page = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(view));
+        if (!page->editAction()->isChecked())
+            page->editAction()->trigger();
+        form = page->propertiesForm();
+    } else {
+        auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(view));
+        form = panorama->propertiesWidget();
+        if (!form->isVisible())
+            QTest::keyClick(QApplication::activeWindow(), Qt::Key_I, Qt::ControlModifier);
+        if (!QTest::qWaitFor([form] { return form->isVisible(); }, 5000))
+            return nullptr;
+    }
+    return form->findChild<QSpinBox *>(field.mid(field.indexOf(QLatin1Char('.')) + 1));
+}
+
+void tst_TessaronTypedValues::typedNumber_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<Kind>("kind");
+    const char *fields[] = {"override.rowEdit",
+                            "override.columnEdit",
+                            "override.gridSpacingEdit",
+                            "override.fontSizeEdit",
+                            "override.footerFontSizeEdit",
+                            "panorama.widthEdit",
+                            "panorama.heightEdit",
+                            "panorama.gridSpacingEdit",
+                            "panorama.gridSubdivisionsEdit",
+                            "preferences.portEdit",
+                            "preferences.backupEdit",
+                            "preferences.simultaneousSyncEdit"};
+    const std::pair<const char *, const char *> languages[] = {{"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}};
+    const std::pair<Kind, const char *> kinds[] = {
+        {Kind::Valid, "valid"}, {Kind::TooLarge, "too large"}, {Kind::TooSmall, "too small"}, {Kind::Malformed, "malformed"}};
+    for (const char *field : fields) {
+        for (const auto &[language, locale] : languages) {
+            for (const auto &[kind, name] : kinds)
+                QTest::addRow("%s, %s, %s", field, locale, name)
+                    << QString::fromLatin1(field) << QString::fromLatin1(language) << QString::fromLatin1(locale) << kind;
+        }
+    }
+}
+
+void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind kind, const QString &language)
+{
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible() && box->isEnabled());
+    // A dialog shown right after another closed is activated a moment later.
+    box->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box->window()));
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    const qint64 before = storedValue(field);
+    const int steps = UndoController::instance()->stack()->count();
+    const QString typed = typedText(box, kind);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+
+    // Kept as typed, taken or not.
+    QCOMPARE(box->text(), typed);
+    const bool location = !field.startsWith(QLatin1String("preferences."));
+    const QString reason = FieldRefusal::reason(box);
+    if (kind == Kind::Valid) {
+        QCOMPARE(reason, QString());
+        QCOMPARE(storedValue(field), typed.toLongLong());
+        if (location)
+            QCOMPARE(UndoController::instance()->stack()->count(), steps + 1);
+        return;
+    }
+    QVERIFY2(!reason.isEmpty(), qPrintable(typed));
+    QCOMPARE(storedValue(field), before);
+    QCOMPARE(UndoController::instance()->stack()->count(), steps);
+    // On the field, in its language, for the eye and for a screen reader.
+    QCOMPARE(box->accessibleDescription(), reason);
+    QLabel *shown = nullptr;
+    for (QLabel *label : box->window()->findChildren<QLabel *>(QStringLiteral("fieldRefusal"))) {
+        if (label->isVisible())
+            shown = label;
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), reason);
+    QVERIFY2(hasChinese(reason) == !language.isEmpty(), qPrintable(reason));
+    if (kind == Kind::Malformed)
+        QVERIFY2(reason.contains(typed), qPrintable(reason));
+
+    // Typing there again takes the reason away.
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(FieldRefusal::reason(box), QString());
+    QVERIFY(!shown->isVisible() || shown->text() != reason);
+}
+
+void tst_TessaronTypedValues::typedNumber()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, language);
+    QFETCH(QString, locale);
+    QFETCH(Kind, kind);
+    app()->setLanguage(language);
+    QLocale::setDefault(QLocale(locale));
+    primary()->setLocale(QLocale(locale));
+    UndoController::instance()->clear();
+
+    if (!field.startsWith(QLatin1String("preferences."))) {
+        check(viewField(field), field, kind, language);
+        return;
+    }
+    bool checked = false;
+    ModalDialogs::onNextModal<VeskPreferencesWidget>([&](VeskPreferencesWidget *dialog) {
+        check(dialog->findChild<QSpinBox *>(field.mid(12)), field, kind, language);
+        checked = true;
+        dialog->reject();
+    });
+    StrellApp::preferencesAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(checked);
+}
+
+int main(int argc, char **argv)
+{
+    return runInProgram<tst_TessaronTypedValues>(argc, argv, [] {
+        QCoreApplication::setOrganizationName(QStringLiteral("Velmora Ruvudeva"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessaron"));
+    });
+}
+
+#include "tst_tessarontypedvalues.moc"
