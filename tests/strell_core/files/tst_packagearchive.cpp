@@ -3,6 +3,7 @@
 
 #include "filetesthelpers.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -153,6 +154,8 @@ private Q_SLOTS:
     void truncatedArchiveKeepsNothing();
     void sequentialDeviceAdvancesPerEntry();
     void fileDeviceReportsByteProgress();
+    void addedFileReportsItsBytes_data();
+    void addedFileReportsItsBytes();
     void addPathSkipsLinks();
 
 private:
@@ -633,6 +636,61 @@ void tst_PackageArchive::fileDeviceReportsByteProgress()
     for (int i = 1; i < rec.fractions.size(); ++i)
         QVERIFY(rec.fractions.at(i).first >= rec.fractions.at(i - 1).first);
     QCOMPARE(rec.fractions.last(), qMakePair(qint64(1000), qint64(1000)));
+}
+
+void tst_PackageArchive::addedFileReportsItsBytes_data()
+{
+    QTest::addColumn<int>("cancelAfter");
+    QTest::newRow("added whole") << -1;
+    QTest::newRow("cancelled after the first block") << 1;
+}
+
+// Each block of an added file moves the writer's reporter on; a cancel stops the file between
+// blocks, and the archive says so.
+void tst_PackageArchive::addedFileReportsItsBytes()
+{
+    QFETCH(int, cancelAfter);
+    const QString file = m_dir->filePath(QStringLiteral("large"));
+    writeFile(file, QByteArray(3 * 1024 * 1024, 'x'));
+    struct Recorder
+    {
+        QVector<QPair<qint64, qint64>> fractions;
+        ProgressReporter *reporter = nullptr;
+        int cancelAfter = -1;
+        static void progress(qint64 n, qint64 d, void *context)
+        {
+            auto *self = static_cast<Recorder *>(context);
+            self->fractions.append({n, d});
+            if (self->fractions.size() == self->cancelAfter)
+                self->reporter->cancel();
+        }
+    } recorder;
+    ProgressReporter progress(&Recorder::progress, nullptr, &recorder);
+    recorder.reporter = &progress;
+    recorder.cancelAfter = cancelAfter;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    PackageArchive writer;
+    writer.setProgress(&progress);
+    QVERIFY(writer.open(PackageArchive::Mode::Write, &buffer, PackageArchive::Format::TarGzip));
+    progress.pushStage(10);
+    const bool added = writer.addFile(file, QString());
+    QCOMPARE(progress.stageCount(), 1);
+    progress.popStage();
+    writer.close();
+    if (cancelAfter > 0) {
+        QVERIFY(!added);
+        QCOMPARE(writer.errorString(), QStringLiteral("cancelled"));
+        // The two stages' starts, the first of twelve blocks, and the file's stage ended.
+        QCOMPARE(recorder.fractions.size(), 4);
+        return;
+    }
+    QVERIFY(added);
+    // The stages' starts, eleven blocks, and the twelfth as the file's stage ends.
+    QCOMPARE(recorder.fractions.size(), 2 + 11 + 1);
+    for (int i = 1; i < recorder.fractions.size(); ++i)
+        QVERIFY(double(recorder.fractions.at(i).first) / recorder.fractions.at(i).second
+                >= double(recorder.fractions.at(i - 1).first) / recorder.fractions.at(i - 1).second);
 }
 
 void tst_PackageArchive::addPathSkipsLinks()
