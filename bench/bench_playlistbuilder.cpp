@@ -2,9 +2,9 @@
 // each beside the same outputs built one play action at a time (today's separate builds, all
 // started together). Prints the times and their ratios. Needs ffmpeg on the search path.
 //
-//   bench_playlistbuilder [seconds of clip, default 60] [ideal thread count, default the machine's]
+//   bench_playlistbuilder [seconds of clip, default 60] [processor count, default those it may use]
 //
-// On a smaller machine: taskset -c 0-3 bench_playlistbuilder 60 4
+// On a smaller machine: taskset -c 0-3 bench_playlistbuilder
 
 #include "sync/playlistbuilder.h"
 
@@ -28,6 +28,7 @@
 #include "archive/databases.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
+#include "platform/processorcount.h"
 
 #include "showtesthelpers.h"
 
@@ -133,7 +134,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    s_threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : QThread::idealThreadCount();
+    s_threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : Platform::usableProcessors();
     QTemporaryDir root;
     registerLxObjectClasses();
     ShowTest::openLocation();

@@ -62,4 +62,37 @@ inline QStringList probeStreams(const QString &path, const QString &format = QSt
     return lines;
 }
 
+// How alike two pictures are: the mean PSNR in dB (100 for identical frames) of the file's
+// frames through filter against those of the reference input (ffmpeg's input options, as
+// {"-i", path} or a lavfi source) through referenceFilter, frame by frame from each one's start;
+// -1 when ffmpeg fails.
+inline double psnr(const QString &file, const QString &filter, const QStringList &reference,
+                   const QString &referenceFilter)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString graph = QStringLiteral("[0:v]%1,setpts=PTS-STARTPTS[a];[1:v]%2,setpts=PTS-STARTPTS[b];"
+                                         "[a][b]psnr=shortest=1")
+                              .arg(filter, referenceFilter);
+    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostats"), QStringLiteral("-i"), file} + reference
+                                                + QStringList{QStringLiteral("-lavfi"), graph, QStringLiteral("-f"),
+                                                              QStringLiteral("null"), QStringLiteral("-")});
+    const bool finished = process.waitForFinished(120000);
+    const QString output = QString::fromUtf8(process.readAll());
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << "ffmpeg psnr" << file << output.right(2000);
+        return -1.0;
+    }
+    const int at = output.lastIndexOf(QLatin1String("average:"));
+    if (at < 0)
+        return -1.0;
+    const QString value = output.mid(at + 8).section(QLatin1Char(' '), 0, 0).trimmed();
+    if (value == QLatin1String("inf"))
+        return 100.0;
+    bool ok = false;
+    const double db = value.toDouble(&ok);
+    return ok ? db : -1.0;
+}
+
 } // namespace MediaTest

@@ -212,13 +212,14 @@ void ImportDraftelProjectsCommand::doRedo()
     const bool first = state() == NeverExecuted;
     m_reloaded.assign(m_entries.size(), false);
     m_failedUpdate = -1;
+    m_moved.clear();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         VeskOperations::ProjectUndoData &entry = m_entries[i];
         try {
             if (!first) {
                 entry.restore(nullptr, messages);
             } else if (entry.update) {
-                VeskOperations::reloadProject(entry, nullptr, messages);
+                m_moved += VeskOperations::reloadProject(entry, nullptr, messages);
                 m_reloaded[i] = true;
             } else {
                 entry.projectId = VeskOperations::importProject(entry);
@@ -256,6 +257,11 @@ void ImportDraftelProjectsCommand::afterSuccess()
         }
         if (updated)
             QCoreApplication::postEvent(UndoController::instance(), new ClearUndoStackEvent);
+        if (!m_moved.isEmpty())
+            MessagePrompt::show(nullptr, text(),
+                                tr("The update made some content larger. It was moved to stay inside its panorama."),
+                                m_moved.join(QLatin1Char('\n')));
+        m_moved.clear();
         postOnFirstExecution(new ObjectCreatedEvent(int(Vesk::ShowArray::Project), ids));
     }
     // The projects' controllers may have changed under the prepared outputs.

@@ -52,6 +52,8 @@ private:
     mutable std::vector<VeskOperations::ProjectUndoData> m_entries;
     // Per entry, during the first execution: its update has replaced the store's database.
     std::vector<bool> m_reloaded;
+    // Content instances an update moved to keep them inside their panorama, for the user.
+    QStringList m_moved;
     // The entry whose update failed in the first execution, or -1.
     int m_failedUpdate = -1;
 };

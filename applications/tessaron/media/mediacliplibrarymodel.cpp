@@ -9,6 +9,7 @@
 
 #include "archive/objectaccess.h"
 #include "files/boundedimagereader.h"
+#include "platform/processorcount.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -166,7 +167,7 @@ struct MediaClipLibraryModel::Entry
 MediaClipLibraryModel::MediaClipLibraryModel(std::unique_ptr<AbstractMediaClipModelProjectStrategy> strategy)
     : ObjectFolderModel(qint32(Vesk::FixedObject::MediaLibraryRoot))
     , m_strategy(std::move(strategy))
-    , m_analysisLimit(qMax(1, QThread::idealThreadCount() / 2))
+    , m_analysisLimit(qMax(1, Platform::usableProcessors() / 2))
 {
     initLibraryResources();
     m_pool.setMaxThreadCount(m_analysisLimit);

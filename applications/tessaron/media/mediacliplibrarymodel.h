@@ -79,7 +79,7 @@ public:
     void waitForAnalyses();
     // How many analyses were queued since the model was made.
     int analysesQueued() const { return m_analysesQueued.load(); }
-    // How many analyses may run at once: half the cores, at least one.
+    // How many analyses may run at once: half the processors the program may use, at least one.
     int analysisLimit() const { return m_analysisLimit; }
     // Queued analyses that no thread has taken yet.
     int analysesWaiting() const;

@@ -1,6 +1,7 @@
 #include "media/videodecoder.h"
 
 #include "files/boundedimagereader.h"
+#include "platform/processorcount.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,11 +20,22 @@ extern "C" {
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
 namespace {
+
+// FFmpeg's own pick for "auto" (a thread a processor and one more, at most 16, no more than the
+// picture's macroblock rows), over the processors the program may use rather than the machine's.
+int autoThreads(int height)
+{
+    int processors = Platform::usableProcessors();
+    if (height > 0)
+        processors = std::min(processors, (height + 15) / 16);
+    return processors > 1 ? std::min(processors + 1, 16) : 1;
+}
 
 constexpr int AttachedPictureDisposition = 0x400;
 // A container duration below this many milliseconds counts as none.
@@ -301,7 +313,7 @@ bool VideoDecoder::openInput(const QString &path, const RawVideoParams *raw)
         m_codec->flags2 |= AV_CODEC_FLAG2_FAST;
     }
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "threads", m_threadCount > 0 ? QByteArray::number(m_threadCount).constData() : "auto", 0);
+    av_dict_set(&options, "threads", QByteArray::number(m_threadCount > 0 ? m_threadCount : autoThreads(m_codec->height)).constData(), 0);
     av_dict_set(&options, "refcounted_frames", "1", 0);
     const int opened = avcodec_open2(m_codec, m_decoder, &options);
     av_dict_free(&options);

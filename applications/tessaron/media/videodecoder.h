@@ -102,7 +102,7 @@ public:
     int outputFormat() const { return m_outputFormat; }
     void setOutputFormat(int format);
     // For the next open: how many threads the codec may use (0, the default: as many as FFmpeg
-    // picks for the machine), and whether it may trade exactness for speed (no loop filter, the
+    // would pick, for the processors the program may use), and whether it may trade exactness for speed (no loop filter, the
     // codec's fast paths), which a thumbnail does not show.
     void setThreadCount(int threads) { m_threadCount = threads; }
     void setFastDecoding(bool fast) { m_fastDecoding = fast; }

@@ -82,9 +82,9 @@ QString projectName(qint32 projectId)
     return project.isValid() ? project->name() : QString();
 }
 
-QString panoramaName(qint32 panoramaId)
+QString panoramaName(qint32 panoramaId, qint32 databaseId)
 {
-    const Archive::ObjectPtr<Panorama> panorama = find<Panorama>(ShowArray::Panorama, panoramaId);
+    const Archive::ObjectPtr<Panorama> panorama = find<Panorama>(ShowArray::Panorama, panoramaId, databaseId);
     if (!panorama.isValid())
         return QString();
     return panorama->name().isEmpty() ? tr("Panorama") + QLatin1Char(' ') + QString::number(panorama->number())
@@ -129,12 +129,12 @@ QString triggerName(const Trigger &trigger, bool *defaultUsed)
     return trigger.displayName();
 }
 
-QString panoramaContentName(qint32 contentInstanceId, qint32 importedDatabaseId)
+QString panoramaContentName(qint32 contentInstanceId, qint32 importedDatabaseId, qint32 showDatabaseId)
 {
     if (importedDatabaseId == -1)
         return QString();
     const Archive::ObjectPtr<PanoramaContentInstance> instance =
-        find<PanoramaContentInstance>(ShowArray::PanoramaContent, contentInstanceId);
+        find<PanoramaContentInstance>(ShowArray::PanoramaContent, contentInstanceId, showDatabaseId);
     if (!instance.isValid())
         return QString();
     const quint8 kind = instance->contentKind();

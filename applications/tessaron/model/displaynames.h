@@ -18,7 +18,7 @@ QString playlistName(qint32 playlistId);
 // The project's name field.
 QString projectName(qint32 projectId);
 // "Panorama" and the number when the panorama has no name.
-QString panoramaName(qint32 panoramaId);
+QString panoramaName(qint32 panoramaId, qint32 databaseId = 0);
 // "User" and the number when the user has no name.
 QString userName(qint32 userId, qint32 databaseId = 0);
 // "User" and number: the name a user without a name is shown by.
@@ -30,7 +30,7 @@ QString compositionName(qint32 compositionId, bool withNumber, bool *defaultUsed
 QString triggerName(const Trigger &trigger, bool *defaultUsed = nullptr);
 // What a panorama content instance shows, read in the imported project's database: a composition's
 // target as "<composition> - <target>", or a pixel matrix by its name. Empty for other kinds.
-QString panoramaContentName(qint32 contentInstanceId, qint32 importedDatabaseId);
+QString panoramaContentName(qint32 contentInstanceId, qint32 importedDatabaseId, qint32 showDatabaseId = 0);
 
 // The file name (after the last "/" or "\") of a path stored by this or another system.
 QString fileNameOfPath(const QString &path);

@@ -50,6 +50,8 @@ struct LocationOpening
     std::map<QUuid, Archive::ObjectId> firstReferences;
     // The projects a later reference of the location was folded into.
     QStringList folded;
+    // Content instances a newer revision moved to keep them inside their panorama.
+    QStringList moved;
     // Whether a reference was changed (located, revised or folded).
     bool edited = false;
 };
@@ -120,7 +122,7 @@ bool loadReference(LocationOpening &opening, Archive::ObjectId projectId)
         const VeskOperations::ChangeMap changes = VeskOperations::compareProjectSnapshots(edited->snapshot(), snapshot);
         if (!changes.empty())
             VeskOperations::removeStaleReferences(qint32(projectId), database, changes, opening.showDatabase);
-        VeskOperations::followContentSizes(qint32(projectId), database, opening.showDatabase);
+        opening.moved += VeskOperations::followContentSizes(qint32(projectId), database, opening.showDatabase);
         Archive::ObjectPtr<Vesk::Project>(Archive::editObject(Vesk::ShowArray::Project, projectId,
                                                               opening.showDatabase))
             ->setSnapshot(snapshot);
@@ -236,6 +238,11 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
                                                "references were merged into one; save the location to keep the "
                                                "change.")
                                      .arg(opening.folded.join(QStringLiteral(", "))));
+            if (!opening.moved.isEmpty())
+                messages.message(StoreText::tr("A newer revision of a project made some content larger. It was "
+                                               "moved to stay inside its panorama; save the location to keep the "
+                                               "change.")
+                                 + QLatin1Char('\n') + opening.moved.join(QLatin1Char('\n')));
         } catch (const Archive::archive_exception &error) {
             // A damaged location: the opening fails with the store's own text, and keeps nothing.
             messages.message(QString::fromUtf8(error.what()));

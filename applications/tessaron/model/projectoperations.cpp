@@ -6,8 +6,10 @@
 #include "lx_objects/projectproperties.h"
 #include "model/lastmessagehandler.h"
 #include "model/mediaresource.h"
+#include "model/displaynames.h"
 #include "model/mediaresourceusage.h"
 #include "model/messagehandler.h"
+#include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
 #include "model/resourcemanager.h"
 #include "model/resourcereference.h"
@@ -93,6 +95,40 @@ QString projectFileIn(const QString &folder, const QString &fileName, const QUui
         return QString();
     header = read;
     return candidate;
+}
+
+// Moves an instance that a new size took past its panorama's right or bottom edge back inside,
+// as the editor places content: against that edge, or at 0 when it is larger than the panorama.
+// What the user is told of it; empty when it did not move.
+QString keepInsidePanorama(Vesk::PanoramaContentInstance &instance, qint32 database, int showDatabase)
+{
+    const Archive::ObjectPtr<Vesk::Panorama> panorama =
+        Archive::findObjectInContext(Vesk::ShowArray::Panorama, instance.panoramaId(), showDatabase);
+    if (!panorama)
+        return QString();
+    const QSize canvas = panorama->size();
+    const QPoint at = instance.position();
+    const auto inside = [](int position, int side, int edge) {
+        return position + side > edge ? std::max(0, edge - side) : position;
+    };
+    const QPoint place(inside(at.x(), instance.width(), canvas.width()),
+                       inside(at.y(), instance.height(), canvas.height()));
+    if (place == at)
+        return QString();
+    instance.setPosition(place);
+    const QString name = Vesk::panoramaContentName(qint32(instance.objectId()), database, showDatabase);
+    const QString where = Vesk::panoramaName(qint32(instance.panoramaId()), showDatabase);
+    QString text = QCoreApplication::translate("VeskOperations", "%1 on %2 was moved from %3, %4 to %5, %6.")
+                       .arg(name, where)
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(place.x())
+                       .arg(place.y());
+    if (instance.width() > canvas.width() || instance.height() > canvas.height())
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("VeskOperations",
+                                              "It is larger than the panorama: its part outside the panorama stays black.");
+    return text;
 }
 
 } // namespace
@@ -268,7 +304,7 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
         Archive::removeObject(Vesk::ShowArray::PanoramaContent, instance, showDatabase);
 }
 
-void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
+QStringList followContentSizes(qint32 projectId, qint32 database, int showDatabase)
 {
     const Archive::ObjectId id = Archive::ObjectId(projectId);
     struct Resize
@@ -276,6 +312,7 @@ void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
         Archive::ObjectId instance;
         QSize size;
     };
+    QStringList moved;
     std::vector<Resize> resizes;
     Archive::TypedIterator<Vesk::PanoramaContentInstance> it(
         Archive::contextObjectIterator(Vesk::ShowArray::PanoramaContent, showDatabase));
@@ -303,7 +340,7 @@ void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
             resizes.push_back({instance.objectId(), size});
     }
     if (resizes.empty())
-        return;
+        return moved;
 
     bitvector resized(ContentInstanceCapacity);
     for (const Resize &resize : resizes) {
@@ -316,11 +353,14 @@ void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
             copy->setSize(width, height);
             if (resize.instance < ContentInstanceCapacity)
                 resized.set(resize.instance);
+            const QString text = keepInsidePanorama(*copy, database, showDatabase);
+            if (!text.isEmpty())
+                moved << text;
         }
         copy->setSourceSize(width, height);
     }
     if (resized.none())
-        return;
+        return moved;
     std::vector<Archive::ObjectId> renamed;
     Archive::TypedIterator<Vesk::MediaResource> resources(
         Archive::contextObjectIterator(Vesk::ShowArray::MediaResources, showDatabase));
@@ -333,6 +373,7 @@ void followContentSizes(qint32 projectId, qint32 database, int showDatabase)
             Archive::editObject(Vesk::ShowArray::MediaResources, resource, showDatabase);
         copy->nameAfterOutput(showDatabase);
     }
+    return moved;
 }
 
 void removeResourcesOfInstances(const bitvector &instances, QList<Archive::ObjectPtr<>> *kept, int showDatabase)

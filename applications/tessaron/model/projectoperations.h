@@ -67,8 +67,10 @@ void removeStaleReferences(qint32 projectId, qint32 database, const ChangeMap &c
 // Gives the content instances of the project the size their content target or pixel matrix now
 // has in database: the new size becomes the instance's default size, and its size too where it
 // still had the old default (an instance the user resized keeps its size). The media resources
-// of a resized instance get new names, so that the next sync builds the new size.
-void followContentSizes(qint32 projectId, qint32 database, int showDatabase = 0);
+// of a resized instance get new names, so that the next sync builds the new size. A resized
+// instance that would reach past its panorama's edge is moved back inside; returns a line for
+// the user per instance moved.
+QStringList followContentSizes(qint32 projectId, qint32 database, int showDatabase = 0);
 
 // Removes every media resource made for one of the content instances set in instances, with
 // its entry in the media resource usage table, and appends it to kept when given. Found by

@@ -119,7 +119,7 @@ qint32 importProject(const ProjectUndoData &record)
     return qint32(id);
 }
 
-void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageHandler &messages)
+QStringList reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageHandler &messages)
 {
     DraftelProjectStoreHolder &store = *DraftelProjectStore::instance();
     if (!store.unloadProject(record.databaseNumber))
@@ -149,11 +149,12 @@ void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageH
     const ChangeMap changes = compareProjectSnapshots(project.snapshot(), snapshot);
     if (!changes.empty())
         removeStaleReferences(record.projectId, record.databaseNumber, changes);
-    followContentSizes(record.projectId, record.databaseNumber);
+    const QStringList moved = followContentSizes(record.projectId, record.databaseNumber);
     // The stale pass may have replaced the copy's address map: the same copy, edited again.
     Vesk::Project &updated = Internal::editProject(record.projectId);
     updated.setSnapshot(snapshot);
     addProjectUsage(updated);
+    return moved;
 }
 
 } // namespace VeskOperations

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 class MessageHandler;
@@ -45,7 +46,8 @@ public:
 qint32 importProject(const ProjectUndoData &record);
 // Brings the reference up to date with the record's file, a newer save of the same project.
 // Throws std::runtime_error "Failed to close old project" or "Failed to open new project"; when
-// the new file cannot be opened the old one is opened again first.
-void reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageHandler &messages);
+// the new file cannot be opened the old one is opened again first. Returns what the user is to
+// be told of content instances that were moved to stay inside their panorama.
+QStringList reloadProject(ProjectUndoData &record, ProgressReporter *progress, MessageHandler &messages);
 
 } // namespace VeskOperations

@@ -26,6 +26,7 @@
 #include "archive/databases.h"
 #include "archive/typediterator.h"
 #include "platform/crashclient.h"
+#include "platform/processorcount.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,6 +35,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <mutex>
+#include <QRect>
 #include <QRunnable>
 #include <QSet>
 #include <QStandardPaths>
@@ -142,7 +144,7 @@ QString ffmpegReason(const QString &output)
 // The pixels of a crop filter's picture.
 double cropArea(const QString &filter)
 {
-    const QSize size = VideoTranscode::cropSize(filter);
+    const QSize size = VideoTranscode::pictureSize(filter);
     return size.isValid() ? double(size.width()) * double(size.height()) : 0.0;
 }
 
@@ -230,7 +232,7 @@ int PlaylistBuilder::workerCountFor(int idealThreadCount)
 void PlaylistBuilder::create(int idealThreadCount)
 {
     shutdown();
-    const int workers = workerCountFor(idealThreadCount < 0 ? QThread::idealThreadCount() : idealThreadCount);
+    const int workers = workerCountFor(idealThreadCount < 0 ? Platform::usableProcessors() : idealThreadCount);
     s_instance = new PlaylistBuilder(workers);
     PlaylistBuilderInterface::setInstance(s_instance);
 }
@@ -498,8 +500,10 @@ void PlaylistBuilder::buildTogether(const Taken &first, std::vector<Taken> compa
     QStringList filters;
     for (const auto &output : outputs)
         filters << output.front().filter;
+    // The processors the runs may have now, which a mask or limit set after start-up narrows.
+    const int cores = std::min(m_workerCount + 1, VideoTranscode::processorsOfThisThread());
     const size_t share = outputsPerRun(filters, source.frameSize, size_t(std::max(0, idleWorkers)) + 1,
-                                       m_workerCount - 1 - idleWorkers, m_workerCount + 1);
+                                       m_workerCount - 1 - idleWorkers, cores);
     for (size_t i = share; i < outputs.size(); ++i) {
         for (const VideoPlan &plan : outputs[i])
             others.push_back(plan.taken);
@@ -570,8 +574,9 @@ std::optional<PlaylistBuilder::VideoPlan> PlaylistBuilder::planVideo(const Taken
     if (!composition)
         return std::nullopt;
     VideoPlan plan{taken, {}, {}, cropFilter(*instance, panoramaSizeOf(*instance), source.frameSize, QSize())};
-    // A size ffmpeg refuses would fail the run of every other; a position it moves inside.
-    const QSize size = VideoTranscode::cropSize(plan.filter);
+    // A picture larger than the frame is padded, which the encoder may refuse: it would fail the
+    // run of every other.
+    const QSize size = VideoTranscode::pictureSize(plan.filter);
     if (size.isEmpty() || size.width() > source.frameSize.width() || size.height() > source.frameSize.height())
         return std::nullopt;
     plan.folder = DraftelProjectStore::instance()->controllerPath(project.uuid, qint32(composition->compositionValue));
@@ -876,11 +881,28 @@ QString PlaylistBuilder::cropFilter(const Vesk::PanoramaContentInstance &instanc
     const float xScale = panoramaSize.width() > 0 ? float(frameSize.width()) / float(panoramaSize.width()) : 0.0f;
     const float yScale = panoramaSize.height() > 0 ? float(frameSize.height()) / float(panoramaSize.height()) : 0.0f;
     const auto rounded = [](float value) { return int(value + 0.5f); };
-    QString filter = QStringLiteral("crop=%1:%2:%3:%4")
-                         .arg(rounded(xScale * float(instance.width())))
-                         .arg(rounded(yScale * float(instance.height())))
-                         .arg(rounded(xScale * float(instance.position().x())))
-                         .arg(rounded(yScale * float(instance.position().y())));
+    const QRect region(rounded(xScale * float(instance.position().x())), rounded(yScale * float(instance.position().y())),
+                       rounded(xScale * float(instance.width())), rounded(yScale * float(instance.height())));
+    const QRect frame(QPoint(0, 0), frameSize);
+    const QRect inside = region & frame;
+    const auto crop = [](const QRect &rect) {
+        return QStringLiteral("crop=%1:%2:%3:%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+    };
+    QString filter;
+    if (frame.isEmpty() || region.isEmpty() || inside == region) {
+        filter = crop(region);
+    } else if (inside.isEmpty()) {
+        // Nothing of the frame lies there.
+        filter = QStringLiteral("scale=%1:%2,drawbox=color=black:t=fill").arg(region.width()).arg(region.height());
+    } else {
+        // ffmpeg would move a crop reaching outside the frame back in, onto its neighbour's pixels:
+        // only the part inside is cut, and the rest is black around it.
+        filter = crop(inside) + QStringLiteral(",pad=%1:%2:%3:%4")
+                                    .arg(region.width())
+                                    .arg(region.height())
+                                    .arg(inside.x() - region.x())
+                                    .arg(inside.y() - region.y());
+    }
     if (scale.isValid())
         filter += QStringLiteral(",scale=%1:%2").arg(scale.width()).arg(scale.height());
     return filter;

@@ -38,7 +38,7 @@ class PanoramaContentInstance;
 // frame gets no frame array rather than a master of blank frames.
 //
 // Owns one BuildJob per resource key (never dropped while the builder lives), the queue of jobs
-// waiting or running, and a pool of max(1, ideal threads - 1) workers that run at the lowest
+// waiting or running, and a pool of max(1, usable processors - 1) workers that run at the lowest
 // priority (nice 19) until shutdown(). m_mutex guards the queue, the job table, every job's
 // running, queued and pending fields, the masks, the probed sources and the failure table; builds
 // run outside it, and a worker waits only on m_semaphore, which counts the queued jobs. Nothing
@@ -59,7 +59,8 @@ class PlaylistBuilder : public PlaylistBuilderInterface
 
 public:
     static PlaylistBuilder *instance();
-    // Replaces (and shuts down) any builder; idealThreadCount -1 asks the machine.
+    // Replaces (and shuts down) any builder; idealThreadCount -1 takes the processors this
+    // program may use (Platform::usableProcessors).
     static void create(int idealThreadCount = -1);
     static void shutdown();
 
@@ -86,7 +87,8 @@ public:
     void setBusyHook(std::function<void(bool)> hook) { m_busyHook = std::move(hook); }
 
     // "crop=w:h:x:y", with ",scale=w:h" when scale is valid: the instance's part of the panorama
-    // in a frame of frameSize.
+    // in a frame of frameSize. A part reaching outside the frame is cut where it overlaps and
+    // padded to its size with black (",pad=w:h:x:y"), never shifted inside.
     static QString cropFilter(const Vesk::PanoramaContentInstance &instance, const QSize &panoramaSize,
                               const QSize &frameSize, const QSize &scale);
 

@@ -1,5 +1,7 @@
 #include "sync/videotranscode.h"
 
+#include "platform/processorcount.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,6 @@
 #include <QThread>
 
 #include <algorithm>
-
-#include <sched.h>
 
 namespace VideoTranscode {
 
@@ -59,7 +59,7 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
                       const QString &output, int processors)
 {
     // Without a crop's size the encoder keeps its own pick.
-    const QSize size = cropSize(cropFilter);
+    const QSize size = pictureSize(cropFilter);
     const int threads = size.isEmpty() ? 0 : encoderThreads(size, processors);
     return QStringList{QStringLiteral("-i"), source}
         + encoderArguments(cropFilter, matrixCoefficients, output, threads,
@@ -74,13 +74,19 @@ QSize cropSize(const QString &cropFilter)
     return crop.size() == 4 ? QSize(crop.at(0).toInt(), crop.at(1).toInt()) : QSize();
 }
 
+QSize pictureSize(const QString &cropFilter)
+{
+    const QSize crop = cropSize(cropFilter.section(QLatin1Char(','), 0, 0));
+    const QString pad = cropFilter.section(QLatin1Char(','), 1, 1);
+    if (crop.isEmpty() || !pad.startsWith(QLatin1String("pad=")))
+        return crop;
+    const QStringList padded = pad.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+    return padded.size() == 4 ? QSize(padded.at(0).toInt(), padded.at(1).toInt()) : QSize();
+}
+
 int processorsOfThisThread()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return QThread::idealThreadCount();
-    return std::max(1, CPU_COUNT(&set));
+    return Platform::usableProcessors();
 }
 
 int encoderSlices(int height, int processors)
@@ -112,7 +118,7 @@ QStringList sharedArguments(const QString &source, const QStringList &cropFilter
     QStringList list{QStringLiteral("-i"), source, QStringLiteral("-filter_complex"), graph};
     for (int i = 0; i < outputs.size(); ++i) {
         QStringList one = encoderArguments(cropFilters.at(i), matrixCoefficients, outputs.at(i), 1,
-                                           encoderSlices(std::max(0, cropSize(cropFilters.at(i)).height()), processors));
+                                           encoderSlices(std::max(0, pictureSize(cropFilters.at(i)).height()), processors));
         // "-vf" and its chain become the map of the chain's end.
         one.replace(4, QStringLiteral("-map"));
         one.replace(5, QStringLiteral("[o%1]").arg(i));

@@ -26,8 +26,12 @@ QStringList arguments(const QString &source, const QString &cropFilter, int matr
 
 // The picture size a "crop=w:h:x:y" filter leaves; empty for any other text.
 QSize cropSize(const QString &cropFilter);
+// The picture size the encoder gets from a crop filter: the crop's, or that of the ",pad=w:h:x:y"
+// after it; empty when the filter does not start with a crop.
+QSize pictureSize(const QString &cropFilter);
 
-// The cores ffmpeg counts when started from this thread: those it may run on.
+// The processors a child started from this thread may keep busy: those of its affinity mask,
+// within the control group's CPU limit (which ffmpeg's own count does not know).
 int processorsOfThisThread();
 
 // The slices ffmpeg's MPEG-2 encoder cuts a picture of height rows into when it picks its own

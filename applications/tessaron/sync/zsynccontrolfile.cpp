@@ -1,6 +1,7 @@
 #include "sync/zsynccontrolfile.h"
 
 #include "platform/crashclient.h"
+#include "platform/processorcount.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -437,7 +438,7 @@ int writeZsyncControlFile(const QByteArray &filePath, const QByteArray &targetNa
     const int blockSize = Zsync::blockSize(size);
 
     // Small inputs are hashed on the calling thread alone: starting threads would cost more.
-    const int threads = size > pieceLength ? std::min(maxBlockThreads, QThread::idealThreadCount() - 1) : 0;
+    const int threads = size > pieceLength ? std::min(maxBlockThreads, Platform::usableProcessors() - 1) : 0;
     QByteArray digest;
     qint64 length = 0;
     std::vector<uchar> table;

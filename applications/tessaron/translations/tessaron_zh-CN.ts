@@ -1126,6 +1126,10 @@ This will contain information on where it went wrong and a copy of the project.<
         <source>The location referred to the same project more than once: %1. The references were merged into one; save the location to keep the change.</source>
         <translation>该场所多次引用了同一项目：%1。这些引用已合并为一个；请保存场所以保留此更改。</translation>
     </message>
+    <message>
+        <source>A newer revision of a project made some content larger. It was moved to stay inside its panorama; save the location to keep the change.</source>
+        <translation>项目的新版本使部分内容变大。这些内容已被移动以保持在其全景内；请保存位置以保留此更改。</translation>
+    </message>
 </context>
 <context>
     <name>DurationWidget</name>
@@ -1461,6 +1465,10 @@ You can only import one revision of a project.</source>
     <message>
         <source>The project header is not valid</source>
         <translation>项目文件头无效</translation>
+    </message>
+    <message>
+        <source>The update made some content larger. It was moved to stay inside its panorama.</source>
+        <translation>此次更新使部分内容变大。这些内容已被移动以保持在其全景内。</translation>
     </message>
 </context>
 <context>
@@ -4788,6 +4796,14 @@ change the port configured for the sync server in Preferences.</source>
     <message>
         <source>The usage tables of the location could not be built (%1). New media clips, panoramas, playlists and users cannot be numbered until the location is opened again.</source>
         <translation>无法建立场所的使用表（%1）。在重新打开场所之前，新的媒体剪辑、全景、播放列表和用户无法编号。</translation>
+    </message>
+    <message>
+        <source>%1 on %2 was moved from %3, %4 to %5, %6.</source>
+        <translation>%2 上的 %1 已从 %3, %4 移至 %5, %6。</translation>
+    </message>
+    <message>
+        <source>It is larger than the panorama: its part outside the panorama stays black.</source>
+        <translation>它大于全景：其位于全景之外的部分保持黑色。</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "media/videodecoder.h"
 #include "media/objectfolderfiltermodel.h"
 #include "model/panorama.h"
+#include "platform/processorcount.h"
 
 #include "../../../shared/mediatesthelpers.h"
 #include "filetesthelpers.h"
@@ -365,7 +366,7 @@ void tst_MediaClipLibraryModel::missingFileReportsNoDetails()
 // With every analysis thread held, the rest wait in the model's queue.
 void tst_MediaClipLibraryModel::analysesAreBounded()
 {
-    QCOMPARE(m_model->analysisLimit(), qMax(1, QThread::idealThreadCount() / 2));
+    QCOMPARE(m_model->analysisLimit(), qMax(1, Platform::usableProcessors() / 2));
     Gate &gate = holdAnalyses();
     const int limit = m_model->analysisLimit();
     QList<qint32> ids;

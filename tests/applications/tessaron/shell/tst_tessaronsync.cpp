@@ -15,6 +15,7 @@
 #include "controllers/projectsviewwidget.h"
 #include "location/tessaronproject.h"
 #include "model/mediaresource.h"
+#include "model/displaynames.h"
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
 #include "commands/undocontroller.h"
@@ -250,6 +251,7 @@ private Q_SLOTS:
     void leavingDuringSyncAsks_data();
     void leavingDuringSyncAsks();
     void updateFollowsTheChangedProject();
+    void updateKeepsContentInsideItsPanorama();
     void clipFileThatComesBackIsFound();
     void contentMovedBackKeepsItsCropNames();
     void missingServiceReported_data();
@@ -1237,6 +1239,85 @@ void tst_TessaronSync::updateFollowsTheChangedProject()
              QStringLiteral("72,48"));
     QCOMPARE(MediaTest::probeStreams(fetchedMedia(m_units.at(0), placed[0])).value(0).section(QLatin1Char(','), 2),
              QStringLiteral("100,80"));
+}
+
+// A screen placed against its panorama's right edge grows with the project's newer revision:
+// 481 x 539 at x 1439 on a panorama 1920 wide becomes 500 x 500. After Update its item lies
+// inside the panorama, against the edge as the editor places content, the user is told which
+// item moved and where to, and its built crop is the picture at the item's own place.
+void tst_TessaronSync::updateKeepsContentInsideItsPanorama()
+{
+    QVERIFY(startNewLocation());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    // Made before the import: a fork while the location's threads run can hang under
+    // the thread checker.
+    const QString clipFile = files.filePath(QStringLiteral("wall.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=1920x540:rate=25:duration=0.4"));
+    const QString projectFile =
+        SyncTestSite::writeProject(files, projectUuid, revision, m_units, {}, true, {QSize(481, 539)});
+    QVERIFY(!projectFile.isEmpty());
+    const qint32 projectId = importProject(chooser, projectFile);
+    QVERIFY(projectId >= 0);
+    QVERIFY(push(new ImportMediaClipCommand({clipFile}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+    const qint32 clip = SyncTestSite::clipOfFile(clipFile);
+    QVERIFY(clip >= 0);
+    auto *create = new CreatePanoramaCommand(QSize(1920, 540));
+    QVERIFY(push(create));
+    // The commands go with the undo history that the update clears.
+    const qint32 panorama = create->panoramaId();
+    auto *place = new CreatePanoramaContentInstanceCommand(panorama, projectId, 0, QPoint(1439, 0), QSize(481, 539), 0);
+    QVERIFY(push(place));
+    const Archive::ObjectId placed = place->instanceId();
+    QVERIFY(addPlaylist(QStringLiteral("Wall"), panorama, clip));
+
+    QVERIFY(!SyncTestSite::writeProject(files, projectUuid, revision + 1, m_units, {}, true, {QSize(500, 500)})
+                 .isEmpty());
+    prompt.answers = {true};
+    QTRY_VERIFY_WITH_TIMEOUT(([this, &prompt] {
+                                 QEvent activate(QEvent::ApplicationActivate);
+                                 QCoreApplication::sendEvent(app(), &activate);
+                                 return !prompt.detailed.isEmpty();
+                             }()),
+                             20000);
+    QCOMPARE(prompt.detailed.first().acceptText, QStringLiteral("Update"));
+    QTRY_COMPARE(Archive::ObjectPtr<Vesk::Project>(Archive::findObject(Vesk::ShowArray::Project, projectId, 0))->revision(),
+                 revision + 1);
+
+    const Archive::ObjectPtr<Vesk::PanoramaContentInstance> instance =
+        Archive::findObject(Vesk::ShowArray::PanoramaContent, placed, 0);
+    QVERIFY(instance);
+    QCOMPARE(QRect(instance->position(), QSize(instance->width(), instance->height())), QRect(1420, 0, 500, 500));
+    QStringList told;
+    for (const auto &shown : qAsConst(prompt.shown)) {
+        if (shown.title == QLatin1String("Import Project"))
+            told << shown.text << shown.informativeText;
+    }
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(0), QStringLiteral("The update made some content larger. It was moved to stay inside its panorama."));
+    QCOMPARE(told.at(1),
+             Vesk::panoramaContentName(qint32(placed), DraftelProjectStore::instance()->projectIndex(projectUuid))
+                 + QStringLiteral(" on ") + Vesk::panoramaName(panorama)
+                 + QStringLiteral(" was moved from 1439, 0 to 1420, 0."));
+
+    PlaylistBuilderInterface::instance()->waitUntilIdle(nullptr);
+    QString built;
+    Archive::TypedIterator<Vesk::MediaResource> resources(Archive::objectIterator(Vesk::ShowArray::MediaResources, 0));
+    while (resources.next()) {
+        if (resources.current()->key().contentInstanceId == placed)
+            built = DraftelProjectStore::instance()->controllerPath(projectUuid, 0)
+                    + resources.current()->resourceUuid().toString() + QStringLiteral(".mp4");
+    }
+    QVERIFY2(QFileInfo(built).size() > 0, qPrintable(built));
+    QCOMPARE(MediaTest::probeStreams(built), QStringList{QStringLiteral("mpeg2video,video,500,500")});
+    const double own = MediaTest::psnr(built, QStringLiteral("null"), {QStringLiteral("-i"), clipFile},
+                                       QStringLiteral("crop=500:500:%1:%2")
+                                           .arg(instance->position().x())
+                                           .arg(instance->position().y()));
+    QVERIFY2(own > 35.0, qPrintable(QString::number(own)));
 }
 
 // The library's row of the clip named name: its missing flag and resolution, "none" without a row.

@@ -4,6 +4,7 @@
 #include "sync/playlistbuilder.h"
 #include "sync/syncserver.h"
 #include "sync/videotranscode.h"
+#include "platform/processorcount.h"
 
 #include "model/concatenatingmessagehandler.h"
 #include "model/draftelprojectstore.h"
@@ -42,6 +43,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+
+#include <sched.h>
 
 #include <optional>
 
@@ -140,6 +143,7 @@ private Q_SLOTS:
 
     void workerCount_data();
     void workerCount();
+    void workersFollowTheAffinityMask();
     void encoderThreadsFollowThePicture_data();
     void encoderThreadsFollowThePicture();
     void cropFilter_data();
@@ -148,6 +152,8 @@ private Q_SLOTS:
     void ffmpegGetsItsArguments();
     void outputsAreMpeg2OfTheCropSize_data();
     void outputsAreMpeg2OfTheCropSize();
+    void regionPastTheEdgeIsPaddedInPlace_data();
+    void regionPastTheEdgeIsPaddedInPlace();
     void outputsAreFetchedWhateverTheirSuffix_data();
     void outputsAreFetchedWhateverTheirSuffix();
     void failedRunsLeaveNoFile_data();
@@ -466,6 +472,32 @@ void tst_PlaylistBuilder::workerCount()
     QCOMPARE(PlaylistBuilder::workerCountFor(ideal), workers);
 }
 
+// Pinned as taskset pins a program, the builder asks no count: one worker fewer than the
+// processors of its mask, and each ffmpeg sized for those.
+void tst_PlaylistBuilder::workersFollowTheAffinityMask()
+{
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 3)
+        QSKIP("the test may run on fewer than three processors");
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 3; ++cpu) {
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &pinned);
+            ++taken;
+        }
+    }
+    QCOMPARE(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+    PlaylistBuilder::create();
+    const int workers = builder().workerCount();
+    const int processors = VideoTranscode::processorsOfThisThread();
+    QCOMPARE(sched_setaffinity(0, sizeof before, &before), 0);
+    QCOMPARE(processors, std::min(3, Platform::usableProcessors()));
+    QCOMPARE(workers, std::max(1, processors - 1));
+}
+
 // A thread per half a million pixels, to the nearest, never more than the slices libavcodec
 // would cut nor fewer than one.
 void tst_PlaylistBuilder::encoderThreadsFollowThePicture_data()
@@ -502,6 +534,19 @@ void tst_PlaylistBuilder::cropFilter_data()
                                   << "crop=3:3:3:3";
     QTest::newRow("scaled to the grid") << QSize(100, 50) << QSize(100, 50) << QRect(0, 0, 100, 50) << QSize(3, 1)
                                         << "crop=100:50:0:0,scale=3:1";
+    // A part outside the frame is black where it lies; ffmpeg would have moved the crop inside.
+    QTest::newRow("past the right edge") << QSize(1920, 1080) << QSize(1920, 1080) << QRect(1439, 0, 500, 500)
+                                         << QSize() << "crop=481:500:1439:0,pad=500:500:0:0";
+    QTest::newRow("past the bottom edge, in a larger frame")
+        << QSize(320, 240) << QSize(640, 480) << QRect(0, 200, 100, 60) << QSize() << "crop=200:80:0:400,pad=200:120:0:0";
+    QTest::newRow("larger than the frame") << QSize(320, 240) << QSize(320, 240) << QRect(0, 0, 480, 120) << QSize()
+                                           << "crop=320:120:0:0,pad=480:120:0:0";
+    QTest::newRow("wholly outside the frame") << QSize(320, 240) << QSize(320, 240) << QRect(400, 0, 100, 100)
+                                              << QSize() << "scale=100:100,drawbox=color=black:t=fill";
+    QTest::newRow("padded, then scaled to the grid") << QSize(100, 50) << QSize(100, 50) << QRect(50, 0, 100, 50)
+                                                     << QSize(3, 1) << "crop=50:50:50:0,pad=100:50:0:0,scale=3:1";
+    QTest::newRow("the frame's own size") << QSize(320, 240) << QSize(320, 240) << QRect(0, 0, 320, 240) << QSize()
+                                          << "crop=320:240:0:0";
 }
 
 void tst_PlaylistBuilder::cropFilter()
@@ -572,6 +617,50 @@ void tst_PlaylistBuilder::ffmpegGetsItsArguments()
                                output};
     QCOMPARE(lines(log), expected);
     QVERIFY(QFile::exists(output));
+    QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
+}
+
+void tst_PlaylistBuilder::regionPastTheEdgeIsPaddedInPlace_data()
+{
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<QRect>("inside");
+    QTest::newRow("past the right edge") << QRect(250, 0, 100, 100) << QRect(0, 0, 70, 100);
+    QTest::newRow("past the bottom edge") << QRect(100, 200, 80, 60) << QRect(0, 0, 80, 40);
+    QTest::newRow("larger than the panorama") << QRect(0, 0, 400, 120) << QRect(0, 0, 320, 120);
+}
+
+// A region reaching past the panorama's edge (an old location, or content larger than its
+// panorama) is built from the frame where it lies, with black beyond the edge: ffmpeg left to
+// itself would have cut its neighbour's pixels instead.
+void tst_PlaylistBuilder::regionPastTheEdgeIsPaddedInPlace()
+{
+    QFETCH(QRect, region);
+    QFETCH(QRect, inside);
+    const QString clipFile = m_media.filePath(QStringLiteral("edge.mp4"));
+    MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=320x240:rate=25:duration=0.4"));
+    const Archive::ObjectId id = addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(320, 240), region));
+    waitIdle();
+
+    const QString output = videoOutput(id, QStringLiteral("mp4"));
+    QVERIFY2(QFile::exists(output), qPrintable(output));
+    QCOMPARE(MediaTest::probeStreams(output),
+             QStringList{QStringLiteral("mpeg2video,video,%1,%2").arg(region.width()).arg(region.height())});
+    const auto crop = [](const QRect &rect) {
+        return QStringLiteral("crop=%1:%2:%3:%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+    };
+    // The part inside is the frame at the region's own place, not at a place moved inside.
+    const double own = MediaTest::psnr(output, crop(inside), {QStringLiteral("-i"), clipFile},
+                                       crop(inside.translated(region.topLeft())));
+    QVERIFY2(own > 35.0, qPrintable(QString::number(own)));
+    const QRect outside = region.width() > inside.width()
+                              ? QRect(inside.width(), 0, region.width() - inside.width(), region.height())
+                              : QRect(0, inside.height(), region.width(), region.height() - inside.height());
+    const double black = MediaTest::psnr(
+        output, crop(outside),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=black:rate=25:size=%1x%2").arg(outside.width()).arg(outside.height())},
+        QStringLiteral("null"));
+    QVERIFY2(black > 35.0, qPrintable(QString::number(black)));
     QVERIFY(builder().failedOutputs(controllerFolder(VideoController)).isEmpty());
 }
 
@@ -678,7 +767,8 @@ void tst_PlaylistBuilder::failedRunsLeaveNoFile_data()
     QTest::newRow("crashes after writing") << "for a; do out=\"$a\"; done\necho partial > \"$out\"\nkill -SEGV $$" << inside;
     QTest::newRow("writes nothing") << "exit 0" << inside;
     QTest::newRow("does not start") << QString() << inside;
-    QTest::newRow("real ffmpeg, crop beyond the frame") << "exec ffmpeg \"$@\"" << QRect(0, 0, 320, 240);
+    // Beyond the frame it is padded; a width of 4096 the MPEG-2 encoder refuses.
+    QTest::newRow("real ffmpeg, a size the encoder refuses") << "exec ffmpeg \"$@\"" << QRect(0, 0, 4096, 120);
 }
 
 void tst_PlaylistBuilder::failedRunsLeaveNoFile()
@@ -689,7 +779,7 @@ void tst_PlaylistBuilder::failedRunsLeaveNoFile()
     MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=160x120:rate=25:duration=0.2"));
     builder().setFfmpegProgram(program.isNull() ? m_media.filePath(QStringLiteral("no-such-program"))
                                                 : makeScript(m_media.filePath(QStringLiteral("failing-ffmpeg")), program));
-    // The region spans the whole 160 x 120 panorama, or twice the frame.
+    // The region spans the whole 160 x 120 panorama, or a width no MPEG-2 picture has.
     const Archive::ObjectId id = addResource({0, 0, 0}, addClip(clipFile), addInstance(0, QSize(160, 120), region));
     waitIdle();
 
@@ -1179,10 +1269,12 @@ void tst_PlaylistBuilder::badRegionDoesNotHideAnother_data()
     QTest::addColumn<int>("runs");
     QTest::addColumn<bool>("middleBuilt");
 
-    // Beyond the right edge, but of a size that fits: ffmpeg moves it inside, in either run.
+    // Beyond the right edge, but of a size that fits: padded, in either run.
     const QRect inside(200, 0, 160, 120);
-    QTest::newRow("region wider than the picture") << QRect(0, 0, 480, 120) << QString() << 2 << false;
-    QTest::newRow("region taller than the picture") << QRect(0, 0, 160, 360) << QString() << 2 << false;
+    // Larger than the picture: padded, on its own, since the encoder might refuse the size.
+    QTest::newRow("region wider than the picture") << QRect(0, 0, 480, 120) << QString() << 2 << true;
+    QTest::newRow("region taller than the picture") << QRect(0, 0, 160, 360) << QString() << 2 << true;
+    QTest::newRow("region of a width the encoder refuses") << QRect(0, 0, 4096, 120) << QString() << 2 << false;
     QTest::newRow("shared run fails, each alone is fine")
         << inside << "case \"$*\" in *filter_complex*) exit 1;; esac" << 4 << true;
     QTest::newRow("one output refused")
