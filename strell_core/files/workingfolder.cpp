@@ -20,6 +20,7 @@
 #include <vector>
 
 const QString WorkingFolder::lockFileName = QStringLiteral(".lock");
+const QString WorkingFolder::fileRecordName = QStringLiteral(".project_file");
 
 namespace {
 
@@ -71,8 +72,9 @@ WorkingFolder::~WorkingFolder()
     if (lost)
         return;
     if (!m_pendingFolderPath.isEmpty()) {
-        if (!m_folderPath.isEmpty() && m_folderPath != m_pendingFolderPath)
-            QDir().rename(m_folderPath, m_pendingFolderPath);
+        if (!m_folderPath.isEmpty() && m_folderPath != m_pendingFolderPath
+            && QDir().rename(m_folderPath, m_pendingFolderPath))
+            recordFile(m_pendingFolderPath, m_filePath);
     } else if (!m_keepOnClose && !m_folderPath.isEmpty()) {
         QDir(m_folderPath).removeRecursively();
         m_folderPath.clear();
@@ -97,6 +99,11 @@ QDateTime WorkingFolder::folderTimestamp(const QString &) const
 int WorkingFolder::clearCachedData(const QString &, QString &)
 {
     return 0;
+}
+
+QUuid WorkingFolder::fileProjectUuid(const QString &) const
+{
+    return QUuid();
 }
 
 bool WorkingFolder::confirmBreakLock()
@@ -182,6 +189,36 @@ void WorkingFolder::releaseLock()
     retired->push_back(std::move(m_lock));
 }
 
+void WorkingFolder::removeStaleFolders()
+{
+    const QString root = rootWithSlash();
+    if (!root.isEmpty())
+        removeStaleFolders(root);
+}
+
+void WorkingFolder::recordFile(const QString &folder, const QString &path)
+{
+    // Written in place: a record cut short names no file, and only costs the cache its folder.
+    QFile record(folder + QLatin1Char('/') + fileRecordName);
+    if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        record.write(path.toUtf8());
+}
+
+bool WorkingFolder::belongsToAFile(const QString &folder) const
+{
+    QFile record(folder + QLatin1Char('/') + fileRecordName);
+    if (!record.exists())
+        return true; // made before folders named their file: left to the count
+    if (!record.open(QIODevice::ReadOnly))
+        return true;
+    // A path is far shorter; a longer record is not one of ours.
+    const QString path = QString::fromUtf8(record.read(64 * 1024));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    const QUuid uuid = fileProjectUuid(path);
+    return uuid.isNull() || folderName(path, uuid) == QFileInfo(folder).fileName();
+}
+
 void WorkingFolder::removeStaleFolders(const QString &root)
 {
     const QFileInfoList folders =
@@ -197,6 +234,10 @@ void WorkingFolder::removeStaleFolders(const QString &root)
             if (!probe.tryLock(0))
                 continue; // a running instance holds it
             probe.unlock();
+        }
+        if (!belongsToAFile(path)) {
+            removeStaleFolder(path);
+            continue;
         }
         const QDateTime stamp = folderTimestamp(path);
         if (stamp.isNull())
@@ -276,6 +317,7 @@ bool WorkingFolder::create(const QUuid &uuid, const QString &path, ProgressRepor
     if (!createAndLock(folder))
         return false;
     ::chmod(QFile::encodeName(folder).constData(), 0700);
+    recordFile(folder, path);
     m_filePath = path;
     m_folderPath = folder;
     return true;
@@ -332,7 +374,7 @@ WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressRepor
     PackageArchive archive;
     archive.setProgress(progress);
     // The lock file is the folder's own: an archive that brings one would unlock the location.
-    archive.setReservedNames({lockFileName});
+    archive.setReservedNames({lockFileName, fileRecordName});
     bool expanded = archive.open(PackageArchive::Mode::Read, &file, PackageArchive::Format::TarGzip)
                     && archive.extractAll(folder);
     expanded = archive.close() && expanded;
@@ -350,6 +392,7 @@ WorkingFolder::OpenResult WorkingFolder::open(const QString &path, ProgressRepor
         releaseLock();
         return OpenResult::Failed;
     }
+    recordFile(folder, path);
     return OpenResult::Opened;
 }
 

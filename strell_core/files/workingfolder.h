@@ -17,7 +17,8 @@ class QLockFile;
 // content lives in a folder below a per-user cache root, named after the project uuid and the
 // file path, and locked with a ".lock" file against other instances. Folders of files nobody
 // has open stay in the cache for reuse; the oldest are removed once more than the keep count
-// pile up.
+// pile up. Each folder names the file it belongs to in ".project_file"; a folder whose file is
+// gone, or is now another project's, is removed by the next clean-up: nothing would reopen it.
 //
 // Entry points: create() for a project not expanded from a file, open() to expand a file,
 // save() to write the file back through a safe-save file, setFilePath() after a save under a
@@ -56,6 +57,9 @@ public:
     virtual QDateTime folderTimestamp(const QString &folder) const;
     // Non-zero is a failure, with the error text set.
     virtual int clearCachedData(const QString &folder, QString &error);
+    // The project uuid the file at path holds, null when it cannot tell; asked by the clean-up,
+    // which keeps the folders of files it cannot tell of.
+    virtual QUuid fileProjectUuid(const QString &path) const;
     virtual bool confirmBreakLock();
     virtual bool writeHeader(QIODevice *file);
     // A negative result refuses the file.
@@ -82,10 +86,15 @@ public:
     // The uuid's braced text, and for a file "-" and the MD5 of its path with "/" separators.
     static QString folderName(const QString &path, const QUuid &uuid);
     static const QString lockFileName;
+    // Inside a working folder: the path of the file it belongs to, UTF-8; empty for a project
+    // never saved.
+    static const QString fileRecordName;
 
-    // Removes unlocked folders below the root: undated ones, and dated ones oldest first while
-    // at least keep-count of them remain.
+    // Removes unlocked folders below the root: those of no file (gone, another project's now,
+    // or never saved), undated ones, and dated ones oldest first while at least keep-count of
+    // them remain. The second form cleans this kind's cache root, as at a program's start.
     void removeStaleFolders(const QString &root);
+    void removeStaleFolders();
 
 protected:
     // For the hooks: the reason their part of a save or open failed.
@@ -93,6 +102,9 @@ protected:
 
 private:
     void removeStaleFolder(const QString &path);
+    // Whether the folder's recorded file would open into it again.
+    bool belongsToAFile(const QString &folder) const;
+    static void recordFile(const QString &folder, const QString &path);
     bool createAndLock(const QString &folder);
     OpenResult lockExisting(const QString &folder);
     QString rootWithSlash() const;

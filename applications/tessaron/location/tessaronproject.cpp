@@ -9,6 +9,7 @@
 #include "utils/missingservice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -74,6 +75,16 @@ int TessaronProject::clearCachedData(const QString &folder, QString &error)
         return 1;
     }
     return 0;
+}
+
+QUuid TessaronProject::fileProjectUuid(const QString &path) const
+{
+    QFile file(path);
+    QUuid stored;
+    QString error;
+    if (!file.open(QIODevice::ReadOnly) || readShowProjectHeader(stored, &file, error) != showProjectHeaderSize)
+        return QUuid();
+    return stored;
 }
 
 bool TessaronProject::confirmBreakLock()

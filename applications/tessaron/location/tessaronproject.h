@@ -33,6 +33,7 @@ public:
     QString cacheRoot() const override;
     QDateTime folderTimestamp(const QString &folder) const override;
     int clearCachedData(const QString &folder, QString &error) override;
+    QUuid fileProjectUuid(const QString &path) const override;
     bool confirmBreakLock() override;
     bool writeHeader(QIODevice *file) override;
     int readHeader(QIODevice *file, QString &error) override;

@@ -772,6 +772,8 @@ QString TessaronApp::fileSuffix() const
 void TessaronApp::applicationStarted(ProgressReporter *)
 {
     writeCrashRecord();
+    // Working copies of locations moved, deleted or saved under another name since the last run.
+    TessaronProject(true).removeStaleFolders();
     // Crashes whose report never reached the user, now that the record names the program.
     Platform::CrashClient::offerUnreportedDumps();
     Platform::CrashClient::watchMonitor(this, [](bool restarted) {

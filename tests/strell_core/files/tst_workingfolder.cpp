@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -84,6 +85,13 @@ public:
         return 19;
     }
 
+    QUuid fileProjectUuid(const QString &path) const override
+    {
+        QFile file(path);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(19) : QByteArray();
+        return header.size() == 19 && header.startsWith("TST") ? QUuid::fromRfc4122(header.mid(3)) : QUuid();
+    }
+
     bool writeContent(QIODevice *file, qint64 *written, ProgressReporter *progress) override
     {
         if (contentFails)
@@ -150,6 +158,10 @@ private Q_SLOTS:
     void archiveBringingALockFileIsRefused();
     void staleFoldersAreRemovedOldestFirst();
     void staleFolderThatStaysIsReported();
+    void foldersOfNoFileAreRemoved_data();
+    void foldersOfNoFileAreRemoved();
+    void folderOfAProjectNeverSavedIsRemoved();
+    void movedFolderNamesItsNewFile();
     void failedOrCancelledSaveKeepsThePreviousFile_data();
     void failedOrCancelledSaveKeepsThePreviousFile();
     void saveOntoAFolderFailsAtTheRename();
@@ -559,6 +571,97 @@ void tst_WorkingFolder::staleFolderThatStaysIsReported()
     QVERIFY(created);
     QCOMPARE(QString::fromStdString(g_debugOutput),
              QStringLiteral("WorkingFolder - unable to remove the stale folder %1undated\n").arg(root()));
+}
+
+void tst_WorkingFolder::foldersOfNoFileAreRemoved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("file still there") << "none" << false << false;
+    QTest::newRow("file moved") << "moved" << false << true;
+    QTest::newRow("file deleted") << "deleted" << false << true;
+    QTest::newRow("file now another project's") << "replaced" << false << true;
+    QTest::newRow("file moved, folder in use by a running instance") << "moved" << true << false;
+    QTest::newRow("file of which the kind cannot tell") << "garbage" << false << false;
+}
+
+// A folder whose file would never open into it again goes at the next clean-up, whatever the
+// count; one another instance holds stays.
+void tst_WorkingFolder::foldersOfNoFileAreRemoved()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, locked);
+    QFETCH(bool, removed);
+    const QString file = makeProjectFile(QStringLiteral("show.tsn"), "payload");
+    QVERIFY(!file.isEmpty());
+    QString folder;
+    {
+        TestProject first(root());
+        QCOMPARE(first.open(file), WorkingFolder::OpenResult::Opened);
+        folder = first.folderPath();
+        writeFile(folder + QStringLiteral("/stamp"), "5000");
+    }
+    QCOMPARE(readFile(folder + QLatin1Char('/') + WorkingFolder::fileRecordName), file.toUtf8());
+    if (change == QLatin1String("moved")) {
+        QVERIFY(QFile::rename(file, m_dir->filePath(QStringLiteral("elsewhere.tsn"))));
+    } else if (change == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(file));
+    } else if (change == QLatin1String("replaced")) {
+        TestProject another(m_dir->filePath(QStringLiteral("another/")), false);
+        another.uuid = QUuid::createUuid();
+        QVERIFY(another.create(another.uuid, QString()));
+        writeFile(another.folderPath() + QStringLiteral("/content/data.bin"), "other");
+        QVERIFY(another.save(file));
+    } else if (change == QLatin1String("garbage")) {
+        writeFile(file, "not a project");
+    }
+    std::unique_ptr<QLockFile> running;
+    if (locked) {
+        running = std::make_unique<QLockFile>(folder + QLatin1Char('/') + WorkingFolder::lockFileName);
+        QVERIFY(running->tryLock(0));
+    }
+
+    TestProject next(root());
+    next.uuid = QUuid::createUuid();
+    QVERIFY(next.create(next.uuid, QString()));
+    QCOMPARE(QFileInfo::exists(folder), !removed);
+}
+
+// Left by a program that ended without closing it: no file will ever open into it.
+void tst_WorkingFolder::folderOfAProjectNeverSavedIsRemoved()
+{
+    QString folder;
+    {
+        TestProject left(root(), true);
+        QVERIFY(left.create(projectId, QString()));
+        folder = left.folderPath();
+        writeFile(folder + QStringLiteral("/stamp"), "5000");
+    }
+    QVERIFY(QFileInfo::exists(folder));
+    TestProject next(root());
+    next.uuid = QUuid::createUuid();
+    next.removeStaleFolders();
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_WorkingFolder::movedFolderNamesItsNewFile()
+{
+    const QString file = m_dir->filePath(QStringLiteral("saved.tsn"));
+    QString moved;
+    {
+        TestProject project(root(), false);
+        QVERIFY(project.create(projectId, QString()));
+        writeFile(project.folderPath() + QStringLiteral("/stamp"), "5000");
+        writeFile(project.folderPath() + QStringLiteral("/content/data.bin"), "saved");
+        QVERIFY(project.save(file));
+        project.setFilePath(file);
+        moved = project.pendingFolderPath();
+    }
+    QCOMPARE(readFile(moved + QLatin1Char('/') + WorkingFolder::fileRecordName), file.toUtf8());
+    TestProject next(root());
+    next.removeStaleFolders();
+    QVERIFY(QFileInfo::exists(moved));
 }
 
 void tst_WorkingFolder::failedOrCancelledSaveKeepsThePreviousFile_data()

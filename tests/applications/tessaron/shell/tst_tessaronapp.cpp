@@ -7,6 +7,7 @@
 #include "location/breaklockprompt.h"
 #include "location/tessaronproject.h"
 #include "locationfile.h"
+#include "platform/processorcount.h"
 #include "app/clipboard.h"
 #include "app/locationlogin.h"
 #include "app/objecteditrequestevent.h"
@@ -81,9 +82,11 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -422,6 +425,7 @@ private Q_SLOTS:
     void saveAsNewWritesACopy();
     void brokenLockIsNotSavedOver_data();
     void brokenLockIsNotSavedOver();
+    void workingCopiesDoNotPileUp();
     void eventRouting_data();
     void eventRouting();
     void changedProjectsPrompt_data();
@@ -459,6 +463,99 @@ private:
     QTemporaryDir m_files;
     quint16 m_port = 0;
 };
+
+namespace {
+
+// The working folders below the cache root whose names begin with one of the uuids, with the
+// bytes of their files.
+std::map<QString, qint64> workingCopiesOf(const QString &root, const QList<QUuid> &uuids)
+{
+    std::map<QString, qint64> copies;
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : folders) {
+        if (std::none_of(uuids.begin(), uuids.end(), [&](const QUuid &uuid) { return name.startsWith(uuid.toString()); }))
+            continue;
+        qint64 bytes = 0;
+        QDirIterator files(root + name, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            files.next();
+            bytes += files.fileInfo().size();
+        }
+        copies[name] = bytes;
+    }
+    return copies;
+}
+
+qint64 bytesOf(const std::map<QString, qint64> &copies)
+{
+    qint64 bytes = 0;
+    for (const auto &copy : copies)
+        bytes += copy.second;
+    return bytes;
+}
+
+} // namespace
+
+// Each working copy holds a location's built crops. Save As, a move of the file and the reopen
+// from its new place leave one copy per file that still exists: the moved file's old copy goes
+// when a location opens, and the copy of a file deleted meanwhile goes too.
+void tst_TessaronApp::workingCopiesDoNotPileUp()
+{
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    const QString first = m_files.filePath(QStringLiteral("piles-first.tsn"));
+    const QString copy = m_files.filePath(QStringLiteral("piles-copy.tsn"));
+    const QString moved = m_files.filePath(QStringLiteral("piles-moved.tsn"));
+    const QString root = TessaronProject(true).cacheRoot();
+    // Crops stand in as a megabyte in the folder the builder fills.
+    const auto buildCrops = [this] {
+        const QString folder = app()->workingFolderPath() + QStringLiteral("/content/{0f4e2a1b-9c8d-4e7f-a6b5-c4d3e2f1a0b9}/0");
+        QVERIFY(QDir().mkpath(folder));
+        QFile crop(folder + QStringLiteral("/crop.mpg"));
+        QVERIFY(crop.open(QIODevice::WriteOnly));
+        QCOMPARE(crop.write(QByteArray(1 << 20, 'c')), qint64(1 << 20));
+    };
+
+    ensureOpen();
+    chooser.answers = {{first}};
+    app()->saveProjectAsNew();
+    QCOMPARE(app()->filePath(), first);
+    app()->closeProject(nullptr);
+    QVERIFY(app()->openProject(first, nullptr, nullptr));
+    const QUuid firstUuid = app()->project()->uuid();
+    buildCrops();
+
+    chooser.answers = {{copy}};
+    app()->saveProjectAsNew();
+    QCOMPARE(app()->filePath(), copy);
+    const QUuid copyUuid = app()->project()->uuid();
+    buildCrops();
+    app()->closeProject(nullptr);
+    const QList<QUuid> uuids{firstUuid, copyUuid};
+    std::map<QString, qint64> copies = workingCopiesOf(root, uuids);
+    QCOMPARE(copies.size(), size_t(2));
+
+    QVERIFY(QFile::rename(copy, moved));
+    QVERIFY(app()->openProject(moved, nullptr, nullptr));
+    buildCrops();
+    copies = workingCopiesOf(root, uuids);
+    const QString firstFolder = WorkingFolder::folderName(first, firstUuid);
+    const QString movedFolder = WorkingFolder::folderName(moved, copyUuid);
+    QCOMPARE(copies.size(), size_t(2));
+    QVERIFY(copies.count(firstFolder) == 1 && copies.count(movedFolder) == 1);
+    QVERIFY2(copies[movedFolder] > (1 << 20) && copies[firstFolder] > (1 << 20), qPrintable(QString::number(bytesOf(copies))));
+    QCOMPARE(QDir(app()->workingFolderPath()).dirName(), movedFolder);
+
+    // The first file deleted: its copy goes with the next location opened.
+    app()->closeProject(nullptr);
+    QVERIFY(QFile::remove(first));
+    QVERIFY(app()->newProject());
+    app()->setModifiedState(false);
+    copies = workingCopiesOf(root, uuids);
+    QCOMPARE(copies.size(), size_t(1));
+    QCOMPARE(copies.begin()->first, movedFolder);
+    QVERIFY(prompt.shown.isEmpty());
+}
 
 void tst_TessaronApp::initTestCase()
 {
@@ -1909,7 +2006,7 @@ void tst_TessaronApp::mediaLibraryImportsAndAnalyses()
     // A location of many new clips takes half the cores for their analyses, not all of them.
     const auto *library = dynamic_cast<MediaClipLibraryModel *>(model);
     QVERIFY(library);
-    QCOMPARE(library->analysisLimit(), qMax(1, QThread::idealThreadCount() / 2));
+    QCOMPARE(library->analysisLimit(), qMax(1, Platform::usableProcessors() / 2));
 
     const QString path = m_files.filePath(QStringLiteral("library/clip.mkv"));
     MediaTest::makeClip(path, QStringLiteral("testsrc2=size=320x240:rate=25:duration=3"));
