@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QRect>
 #include <QVariant>
 
 #include <algorithm>
@@ -110,12 +111,16 @@ void FieldRefusal::place()
     }
     adjustSize();
     QWidget *window = parentWidget();
-    QPoint at = m_field->mapTo(window, QPoint(0, m_field->height()));
-    // Kept inside the window: a field at its right or lower edge shows its reason above or
-    // to the left.
-    at.setX(std::max(0, std::min(at.x(), window->width() - width())));
-    if (at.y() + height() > window->height())
-        at.setY(std::max(0, m_field->mapTo(window, QPoint()).y() - height()));
+    const QRect field(m_field->mapTo(window, QPoint()), m_field->size());
+    // Beside the field where the window has room, so that it hides no other control; else just
+    // under it, kept inside the window.
+    constexpr int Gap = 6;
+    QPoint at(field.right() + Gap, field.top() + (field.height() - height()) / 2);
+    if (at.x() + width() > window->width()) {
+        at = QPoint(std::max(0, std::min(field.left(), window->width() - width())), field.bottom() + 1);
+        if (at.y() + height() > window->height())
+            at.setY(std::max(0, field.top() - height()));
+    }
     move(at);
     QLabel::show();
     raise();

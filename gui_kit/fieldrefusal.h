@@ -5,7 +5,7 @@
 #include <QString>
 
 // Why a field refused what was typed, kept on the field until the user types in it again: a line
-// just under the field, the field's tool tip and its accessible description, so that the reason
+// beside the field (under it where the window has no room), the field's tool tip and its accessible description, so that the reason
 // is seen after the focus has moved on and a screen reader hears it. One per field; the line
 // lives in the field's window, above the other widgets there. GUI thread only.
 class FieldRefusal : public QLabel

@@ -3,7 +3,9 @@
 // in the field as typed, is not taken (no stored change, no undo step) and the field says why
 // until the user types there again, in English, in 中文 and in a d.M.yyyy locale. Before, the
 // field dropped the key that overflowed (70000 became 7000 and was stored) or put its old value
-// back without a word. One application object per process, in a private home, so main() makes it.
+// back without a word. With TYPED_VALUES_SCREENSHOT_DIR set, each window with a too large number
+// refused is written there. One application object per process, in a private home, so main()
+// makes it.
 #include "applicationtestrun.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskpreferences.h"
@@ -30,7 +32,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QUndoStack>
 #include <QtTest>
@@ -240,6 +244,12 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     QVERIFY2(hasChinese(reason) == !language.isEmpty(), qPrintable(reason));
     if (kind == Kind::Malformed)
         QVERIFY2(reason.contains(typed), qPrintable(reason));
+    // TYPED_VALUES_SCREENSHOT_DIR: the window with a too large number refused, for the eye.
+    const QString shots = qEnvironmentVariable("TYPED_VALUES_SCREENSHOT_DIR");
+    if (!shots.isEmpty() && kind == Kind::TooLarge) {
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        QVERIFY(box->window()->grab().save(QDir(shots).filePath(name + QStringLiteral(".png"))));
+    }
 
     // Typing there again takes the reason away.
     box->setFocus(Qt::TabFocusReason);
