@@ -226,6 +226,15 @@ bool VersionedSettings::contains(const QString &key) const
     return m_settings.contains(makeKey(key));
 }
 
+QStringList VersionedSettings::childKeys(const QString &group)
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    m_settings.beginGroup(makeKey(group));
+    const QStringList keys = m_settings.childKeys();
+    m_settings.endGroup();
+    return keys;
+}
+
 void VersionedSettings::sync()
 {
     std::lock_guard<std::mutex> locker(m_mutex);

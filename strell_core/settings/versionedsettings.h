@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -57,6 +58,8 @@ public:
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key, bool alsoOlder = false);
     bool contains(const QString &key) const;
+    // The keys directly inside the group, of the running version only.
+    QStringList childKeys(const QString &group);
 
     // group + "/" + key, with the running version's group unless one is given; the key
     // unchanged when there is no group at all.

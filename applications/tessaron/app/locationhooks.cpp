@@ -2,6 +2,7 @@
 
 #include "app/locationlogin.h"
 #include "location/tessaronproject.h"
+#include "model/acceptedlogins.h"
 #include "model/draftelprojectstore.h"
 #include "model/locationcontent.h"
 #include "model/resourcemanager.h"
@@ -89,8 +90,10 @@ int validateProject(LocationLogin &login, const QString &filePath, const QString
     if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))
         return Abandoned;
     Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
+    // Controller logins accepted after the last save, when the program ended without saving.
+    const bool restored = Vesk::AcceptedLogins::restore(Archive::databaseUuid(databaseId), databaseId);
     // What the checks changed is kept only once saved; otherwise every open would do it again.
-    return edited || cleaned ? ValidEdited : Valid;
+    return edited || cleaned || restored ? ValidEdited : Valid;
 }
 
 SharedClientRecord::Identity crashIdentity()

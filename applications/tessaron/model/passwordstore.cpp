@@ -38,6 +38,12 @@ void PasswordStore::setPassword(const NodeKey &key, const QString &password)
     m_hashes[key] = hashPassword(password);
 }
 
+void PasswordStore::setLoginHash(const NodeKey &key, const QByteArray &hash)
+{
+    if (hash.size() == HashSize)
+        m_hashes[key] = hash;
+}
+
 void PasswordStore::save(OutStream &stream)
 {
     stream.writeOpeningTag(Archive::StreamCode::Map, true);

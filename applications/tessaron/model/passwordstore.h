@@ -35,6 +35,8 @@ public:
     QByteArray loginHash(const NodeKey &key) const;
     // Stores hashPassword(password) under key, replacing an earlier entry.
     void setPassword(const NodeKey &key, const QString &password);
+    // Stores a login hash as loginHash gives it; one that is not 32 bytes is ignored.
+    void setLoginHash(const NodeKey &key, const QByteArray &hash);
     const std::map<NodeKey, QByteArray> &hashes() const { return m_hashes; }
 
 private:

@@ -1,5 +1,8 @@
 #include "app/locationhooks.h"
 #include "app/locationlogin.h"
+#include "model/acceptedlogins.h"
+#include "model/passworddigest.h"
+#include "model/passwordstore.h"
 #include "model/draftelprojectstore.h"
 #include "model/lastmessagehandler.h"
 #include "model/locationcontent.h"
@@ -21,14 +24,35 @@
 #include "archive/arraytransponder.h"
 #include "archive/objecttransponder.h"
 #include "settings/versionedsettings.h"
+#include "lx_objects/nodekey.h"
+#include "testbudget.h"
 #include "streams/productconstants.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <array>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
+
+const char AcceptingRunFlag[] = "--accepting-run";
+
+// The run that accepts a controller's password and is then ended by the signal, in the test's home.
+int runAcceptingRun(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_locationhooks"));
+    Vesk::AcceptedLogins::remember(QUuid(QString::fromLatin1(argv[2])), NodeKey(4, QStringLiteral("KILL/1 \u591c")),
+                                   Vesk::hashPassword(QStringLiteral("accepted-pass")));
+    ::kill(::getpid(), std::atoi(argv[3]));
+    return 0;
+}
 
 class FakeLogin : public LocationLogin
 {
@@ -83,6 +107,8 @@ private Q_SLOTS:
     void imageChoosers();
     void imagePatternsIgnoreCase_data();
     void imagePatternsIgnoreCase();
+    void loginsOfAKilledRunAreRestored_data();
+    void loginsOfAKilledRunAreRestored();
 
 private:
     QTemporaryDir m_home;
@@ -387,5 +413,61 @@ void tst_LocationHooks::imagePatternsIgnoreCase()
     QCOMPARE(matched, matches);
 }
 
-QTEST_MAIN(tst_LocationHooks)
+void tst_LocationHooks::loginsOfAKilledRunAreRestored_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("kill -9") << int(SIGKILL);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// A run accepts a controller's password and is ended before it saves the location; the next open
+// of the location logs in with it, once.
+void tst_LocationHooks::loginsOfAKilledRunAreRestored()
+{
+    QFETCH(int, signal);
+    const QUuid location = QUuid::createUuid();
+    const NodeKey key(4, QStringLiteral("KILL/1 夜"));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QString::fromLatin1(AcceptingRunFlag), location.toString(), QString::number(signal)});
+    QVERIFY2(run.waitForFinished(TestBudget::leftMs(30000)), "the accepting run did not end");
+    QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+
+    auto open = [&](int *answer) {
+        const int db = Vesk::ShowDatabase::create();
+        Vesk::ShowDatabase::ensureFixedObjects(db);
+        Archive::setDatabaseUuid(location, db);
+        FakeLogin login;
+        LastMessageHandler messages;
+        {
+            Archive::EditTransaction transaction(db);
+            Vesk::ShowDatabase::createRootObjects(db);
+            *answer = LocationHooks::validateProject(login, m_dir->filePath(QStringLiteral("site.tsn")),
+                                                     m_dir->filePath(QStringLiteral("work")), db, 275, nullptr, messages);
+            transaction.commit();
+        }
+        const QByteArray hash =
+            Archive::ObjectPtr<Vesk::PasswordStore>(Archive::findObject(Vesk::ShowArray::Misc, 1, db))->loginHash(key);
+        DraftelProjectStore::instance()->setPending(nullptr);
+        Archive::deleteDatabase(db);
+        return hash;
+    };
+    int answer = -1;
+    QCOMPARE(open(&answer), Vesk::hashPassword(QStringLiteral("accepted-pass")));
+    // A change of the open: the location opens modified, to be saved.
+    QCOMPARE(answer, int(LocationHooks::ValidEdited));
+    QCOMPARE(open(&answer), QByteArray());
+    QCOMPARE(answer, int(LocationHooks::Valid));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], AcceptingRunFlag) == 0)
+        return runAcceptingRun(argc, argv);
+    QApplication app(argc, argv);
+    tst_LocationHooks test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_locationhooks.moc"

@@ -16,6 +16,7 @@
 #include "archive/databases.h"
 #include "gui_kit/themeinstallation.h"
 #include "net/networksettings.h"
+#include "settings/versionedsettings.h"
 #include "testports.h"
 
 #include <QLabel>
@@ -94,6 +95,7 @@ private:
     // Shows the panel for the Kolvar, its field focused.
     void showForKolvar();
 
+    QTemporaryDir m_home;
     SimulatedController m_sim;
     ManualClock *m_clock = nullptr;
     std::unique_ptr<NodeController> m_controller;
@@ -103,6 +105,10 @@ private:
 
 void tst_NodeLoginWidget::initTestCase()
 {
+    // An accepted password is also kept in the settings: those of a home of the test's own.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/.config")));
     installTheme();
     NetworkSettings::setLoopbackAdmitted(true);
     Vesk::LoginSalts::setCurrent(testSalts());
@@ -153,6 +159,8 @@ void tst_NodeLoginWidget::cleanup()
 void tst_NodeLoginWidget::cleanupTestCase()
 {
     m_controller.reset();
+    // Written out while the test's home still exists.
+    VersionedSettings::releaseInstance();
 }
 
 QLabel *tst_NodeLoginWidget::message() const
@@ -262,6 +270,8 @@ void tst_NodeLoginWidget::returnInEmptyFieldStillTries()
 
 void tst_NodeLoginWidget::rightPasswordIsStoredWithoutUndoStep()
 {
+    const QUuid location = QUuid::createUuid();
+    Archive::setDatabaseUuid(location, 0);
     showForKolvar();
     QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
     QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
@@ -288,6 +298,9 @@ void tst_NodeLoginWidget::rightPasswordIsStoredWithoutUndoStep()
     QCOMPARE(store->loginHash(kolvar), Vesk::hashPassword(password));
     QVERIFY(Archive::database(0)->isModified());
     QCOMPARE(UndoController::instance()->stack()->count(), 0);
+    // Kept beside the location at once, for a run that ends before the location is saved.
+    const QString kept = QStringLiteral("ControllerLogins/") + location.toString(QUuid::WithoutBraces);
+    QCOMPARE(VersionedSettings::instance()->childKeys(kept).size(), 1);
 }
 
 void tst_NodeLoginWidget::escapeRejectsOnce()
