@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -81,12 +82,23 @@ QString absoluteFromEnvironment(const char *name)
     return !value.isEmpty() && QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
 }
 
+// The user's home: HOME, else the password database's (su, sudo and services may leave HOME unset).
+QString homeFolder()
+{
+    const QString home = absoluteFromEnvironment("HOME");
+    if (!home.isEmpty())
+        return home;
+    const passwd *entry = ::getpwuid(::geteuid());
+    const QString system = entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
+    return QDir::isAbsolutePath(system) ? QDir::cleanPath(system) : QString();
+}
+
 // The cache folder, made (0700) when it is missing.
 QString cacheFolder()
 {
     QString folder = absoluteFromEnvironment("XDG_CACHE_HOME");
     if (folder.isEmpty()) {
-        const QString home = absoluteFromEnvironment("HOME");
+        const QString home = homeFolder();
         if (home.isEmpty())
             return QString();
         folder = home + QStringLiteral("/.cache");
@@ -95,27 +107,81 @@ QString cacheFolder()
     return folder;
 }
 
+// A folder of this user's alone, as it stands: never made, followed or changed.
+bool isPrivateAsItStands(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) == 0;
+}
+
+// The system's runtime folder of the user when the environment names none.
+QString systemRuntimeFolder()
+{
+    const QString folder = QStringLiteral("/run/user/%1").arg(::geteuid());
+    return isPrivateAsItStands(folder) ? folder : QString();
+}
+
+// In the shared temporary folder only a name nobody can make first: "velmora-<uid>-" and six
+// random characters (mkdtemp). An earlier start's folder of this user is found again by that
+// pattern, the first by name, so that every program of the user meets in the same one.
+QString sharedTemporaryFolder(QString *error)
+{
+    const QString temporary = QDir::tempPath();
+    if (!isSafeParent(temporary)) {
+        if (error)
+            *error = QStringLiteral("%1 is open to other users without the sticky bit").arg(temporary);
+        return QString();
+    }
+    const QString prefix = QStringLiteral("velmora-%1-").arg(::geteuid());
+    auto existing = [&temporary, &prefix] {
+        static const QRegularExpression tail(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{6}")));
+        const QStringList names = QDir(temporary).entryList({prefix + QStringLiteral("??????")},
+                                                            QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+        for (const QString &name : names) {
+            const QString path = temporary + QLatin1Char('/') + name;
+            if (tail.match(name.mid(prefix.size())).hasMatch() && isPrivateAsItStands(path))
+                return path;
+        }
+        return QString();
+    };
+    QString found = existing();
+    if (!found.isEmpty())
+        return found;
+    QByteArray made = QFile::encodeName(temporary + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(made.data())) {
+        if (error)
+            *error = QStringLiteral("cannot make a folder in %1: %2").arg(temporary, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    // Another start may have made one at the same moment: all take the first.
+    found = existing();
+    if (found != QFile::decodeName(made))
+        ::rmdir(made.constData());
+    return found;
+}
+
 } // namespace
 
-QString privateFolder()
+QString privateFolder(QString *error)
 {
     auto usable = [](const QString &candidate) {
         return isSafeParent(QFileInfo(candidate).path()) && preparePrivateFolder(candidate);
     };
-    const QString runtime = absoluteFromEnvironment("XDG_RUNTIME_DIR");
+    QString runtime = absoluteFromEnvironment("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = systemRuntimeFolder();
     if (!runtime.isEmpty() && usable(runtime + QStringLiteral("/velmora")))
         return runtime + QStringLiteral("/velmora");
     // Only now: a user with a runtime folder gets no cache folder made.
     const QString cache = cacheFolder();
     if (!cache.isEmpty() && usable(cache + QStringLiteral("/velmora-crash")))
         return cache + QStringLiteral("/velmora-crash");
-    const QString temporary = QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(::geteuid());
-    for (int i = 0; i <= 9; ++i) {
-        const QString candidate = i == 0 ? temporary : temporary + QStringLiteral("-%1").arg(i);
-        if (usable(candidate))
-            return candidate;
-    }
-    return QString();
+    QString reason;
+    const QString shared = sharedTemporaryFolder(&reason);
+    if (shared.isEmpty() && error)
+        *error = reason;
+    return shared;
 }
 
 QString dumpFolder()

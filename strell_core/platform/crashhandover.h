@@ -19,11 +19,14 @@ bool isValidKey(const QString &key);
 
 // This user's private folder (0700) for everything of the crash path: the monitor's socket, the
 // shared record's key files, the single-instance locks and the dump folder. The first that is a
-// real folder of this user open to nobody else, made when missing: "velmora" in XDG_RUNTIME_DIR,
-// "velmora-crash" in the cache folder (XDG_CACHE_HOME, else ~/.cache), then "velmora-<uid>" and
-// "velmora-<uid>-1" to "-9" in the temporary folder. A folder another user made first is passed
-// over, as is one whose parent another user could change. Empty when none is usable.
-QString privateFolder();
+// real folder of this user open to nobody else, made when missing: "velmora" in XDG_RUNTIME_DIR
+// (else in the system's /run/user/<uid>), "velmora-crash" in the cache folder (XDG_CACHE_HOME,
+// else .cache in HOME or, without HOME, in the password database's home), then in the temporary
+// folder a folder "velmora-<uid>-" and six random characters made with mkdtemp, or the first of
+// this user's own made so before. A folder another user made first is passed over, as is one
+// whose parent another user could change; no fixed name in a shared folder is ever used. Empty
+// (and the reason in error) when none is usable.
+QString privateFolder(QString *error = nullptr);
 
 struct Names
 {

@@ -17,9 +17,18 @@
 
 namespace Platform {
 
+namespace {
+
+QString lockPath(const QString &name, const QString &folder)
+{
+    const QString place = folder.isEmpty() ? NamedLock::defaultFolder() : folder;
+    return place.isEmpty() ? QString() : QDir(place).filePath(NamedLock::fileNameFor(name));
+}
+
+} // namespace
+
 NamedLock::NamedLock(const QString &name, const QString &folder)
-    : m_filePath(QDir(folder.isEmpty() ? defaultFolder() : folder).filePath(fileNameFor(name)))
-    , m_lockFile(std::make_unique<QLockFile>(m_filePath))
+    : m_filePath(lockPath(name, folder)), m_lockFile(std::make_unique<QLockFile>(m_filePath))
 {
     // Only a dead owner makes a lock stale; a live holder keeps it however long it runs.
     m_lockFile->setStaleLockTime(0);
@@ -29,6 +38,8 @@ NamedLock::~NamedLock() = default;
 
 bool NamedLock::tryLock()
 {
+    if (m_filePath.isEmpty())
+        return false;
     if (m_lockFile->isLocked())
         return true;
     if (m_lockFile->tryLock(0))
@@ -84,7 +95,7 @@ QString NamedLock::filePath() const
 
 bool NamedLock::isHeldElsewhere() const
 {
-    if (m_lockFile->isLocked())
+    if (m_lockFile->isLocked() || m_filePath.isEmpty())
         return false;
     // A holder keeps its flock for as long as it runs (see removeAbandonedFile).
     const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -98,8 +109,7 @@ bool NamedLock::isHeldElsewhere() const
 QString NamedLock::defaultFolder()
 {
     // Never a folder other users may write to, where one of them could take the name first.
-    const QString folder = CrashHandover::privateFolder();
-    return folder.isEmpty() ? QDir::tempPath() : folder;
+    return CrashHandover::privateFolder();
 }
 
 QString NamedLock::fileNameFor(const QString &name)

@@ -8,8 +8,9 @@ class QLockFile;
 
 namespace Platform {
 
-// A lock shared by every process of the user under one name: a lock file in the runtime
-// folder (the temporary folder when there is none). A lock left behind by a process that
+// A lock shared by every process of the user under one name: a lock file in the user's private
+// folder (CrashHandover::privateFolder), never in a folder another user may write to; without one
+// there is no lock to take (hasPlace). A lock left behind by a process that
 // has died is taken over, whether its file names that process, is empty or is damaged, so a
 // crash never blocks later starts: the holder keeps an flock on the file while it runs, and a
 // file no running process has flocked is abandoned, whatever it says. Within one process, two
@@ -17,7 +18,7 @@ namespace Platform {
 class NamedLock
 {
 public:
-    // folder: where the lock file lives; empty for the runtime folder.
+    // folder: where the lock file lives; empty for the user's private folder.
     explicit NamedLock(const QString &name, const QString &folder = QString());
     ~NamedLock();
 
@@ -30,6 +31,8 @@ public:
     bool isLocked() const;
 
     QString filePath() const;
+    // False when no folder of the user's could hold the lock file: tryLock then always fails.
+    bool hasPlace() const { return !m_filePath.isEmpty(); }
 
     // Whether a running process (this one included, through another NamedLock) holds the lock
     // now; changes nothing.

@@ -26,12 +26,15 @@ public:
     // Throws InstanceNotUniqueException when another instance holds the key and
     // throwIfNotUnique is set.
     explicit SingleInstance(const QString &key, bool throwIfNotUnique = false);
+    // Whether the guard could be kept at all.
+    bool hasPlace() const;
     ~SingleInstance();
 
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True while this process holds the guard.
+    // True while this process holds the guard, or when the user has no private folder to hold
+    // it in (the program then runs unguarded, and says so).
     bool isUnique() const;
 
 private:

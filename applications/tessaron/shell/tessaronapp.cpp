@@ -83,6 +83,7 @@
 #include "notifications/notification.h"
 #include "notifications/notificationcontroller.h"
 #include "platform/crashclient.h"
+#include "platform/crashhandover.h"
 #include "platform/sharedclientrecord.h"
 #include "platform/terminationsignal.h"
 #include "settings/filechooser.h"
@@ -776,6 +777,18 @@ void TessaronApp::applicationStarted(ProgressReporter *)
     TessaronProject(true).removeStaleFolders();
     // Crashes whose report never reached the user, now that the record names the program.
     Platform::CrashClient::offerUnreportedDumps();
+    QString noPrivateFolder;
+    if (CrashHandover::privateFolder(&noPrivateFolder).isEmpty()) {
+        Notification notification;
+        notification.text = [noPrivateFolder] {
+            return tr("No private folder of yours could be made (%1): a crash leaves no report, and a second start "
+                      "of Tessaron is not refused.")
+                .arg(noPrivateFolder);
+        };
+        notification.secondText = [] { return QString(); };
+        notification.type = 2;
+        NotificationController::postNotification(notification);
+    }
     Platform::CrashClient::watchMonitor(this, [](bool restarted) {
         Notification notification;
         notification.text = [restarted] {

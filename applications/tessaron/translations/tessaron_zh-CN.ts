@@ -4324,6 +4324,10 @@ change the port configured for the sync server in Preferences.</source>
         <source>Another instance of %1 broke the lock of this location and now uses its file. Saving over it would undo that instance&apos;s work.</source>
         <translation>%1 的另一个实例解除了此位置的锁定，现在正在使用其文件。覆盖保存将抹去该实例的工作。</translation>
     </message>
+    <message>
+        <source>No private folder of yours could be made (%1): a crash leaves no report, and a second start of Tessaron is not refused.</source>
+        <translation>无法创建您专用的文件夹（%1）：崩溃时不会留下报告，Tessaron 的第二次启动也不会被拒绝。</translation>
+    </message>
 </context>
 <context>
     <name>TessaronGui</name>

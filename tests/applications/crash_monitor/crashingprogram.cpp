@@ -10,7 +10,8 @@
 // crash-at-ready-wait (the same once the client's start-up semaphore exists), offer (offers the
 // unreported dumps, prints "offered <count>" and ends), watch (an event loop that watches the
 // monitor, prints "monitor gone, restarted <0|1>" and the new "monitor <pid>" when it ends, and
-// writes to null once a line comes on standard input).
+// writes to null once a line comes on standard input), instance-null (takes the main program's
+// single-instance lock, prints "instance lock held|refused", then a null write).
 // CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
 // active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
 // crash.
@@ -18,6 +19,7 @@
 #include "crashtestidentity.h"
 
 #include "platform/crashclient.h"
+#include "platform/namedlock.h"
 #include "platform/sharedclientrecord.h"
 
 #include <QCoreApplication>
@@ -240,6 +242,11 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     if (mode == QLatin1String("null")) {
+        crashByNullWrite();
+    } else if (mode == QLatin1String("instance-null")) {
+        Platform::NamedLock instance(QStringLiteral("TessaronAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}"));
+        std::printf("instance lock %s\n", instance.tryLock() ? "held" : "refused");
+        std::fflush(stdout);
         crashByNullWrite();
     } else if (mode == QLatin1String("layout")) {
         crashWithLayout();

@@ -21,6 +21,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void dumpIsOfferedOnlyOnce();
     void leftoversGoOnlyWhileNoReporterRuns();
     void monitorThatDiesIsReplaced();
+    void noOtherUserStopsTheStart_data();
+    void noOtherUserStopsTheStart();
 
 private:
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("run/velmora/crash-dumps")); }
@@ -538,6 +542,169 @@ void tst_CrashStart::monitorThatDiesIsReplaced()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("Crash dump event"));
     QFile::remove(reporterNotes().value(1));
+}
+
+void tst_CrashStart::noOtherUserStopsTheStart_data()
+{
+    QTest::addColumn<bool>("home");
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<bool>("squatted");
+    for (const bool squatted : {false, true}) {
+        for (const bool home : {true, false}) {
+            for (const bool runtime : {true, false}) {
+                QTest::addRow("HOME %s, XDG_RUNTIME_DIR %s%s", home ? "set" : "unset", runtime ? "set" : "unset",
+                              squatted ? ", every predictable name taken" : "")
+                    << home << runtime << squatted;
+            }
+        }
+    }
+}
+
+// The program runs as one user, another user made every name in the shared temporary folder that
+// the program's names could be guessed from and holds the locks among them: the program still
+// takes its single-instance lock, hands its crash to its monitor, which writes the dump into a
+// folder of the user's alone, and starts the reporter. Without HOME the password database's home
+// is looked at (here one that does not exist); without both the folder in the shared one has a
+// name nobody could make first.
+void tst_CrashStart::noOtherUserStopsTheStart()
+{
+    QFETCH(bool, home);
+    QFETCH(bool, runtime);
+    QFETCH(bool, squatted);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as two other users");
+    constexpr uid_t Nobody = 65534;
+    constexpr uid_t Other = 65533;
+    QTemporaryDir base(QStringLiteral("/tmp/velmora-table-XXXXXX"));
+    QVERIFY(base.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString shared = base.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString homeFolder = base.filePath(QStringLiteral("home"));
+    const QString runtimeFolder = base.filePath(QStringLiteral("run"));
+    const QString programs = base.filePath(QStringLiteral("programs"));
+    const QString data = base.filePath(QStringLiteral("data"));
+    for (const QString &folder : {homeFolder, runtimeFolder, programs, data}) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
+    for (const char *name : {"velmora_monitor", "velmora_reporter"}) {
+        const QString copy = programs + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY(QFile::copy(m_monitorFolder + QLatin1Char('/') + QLatin1String(name), copy));
+        QCOMPARE(::chown(QFile::encodeName(copy).constData(), Nobody, Nobody), 0);
+    }
+
+    // The other user, for as long as the program runs: the old fixed folders, Qt's runtime folder
+    // and every lock file's name, each held.
+    int ready[2];
+    int release[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+    pid_t squatter = -1;
+    if (squatted) {
+        squatter = ::fork();
+        if (squatter == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            if (::setgid(Other) != 0 || ::setuid(Other) != 0)
+                ::_exit(1);
+            ::umask(0);
+            const QByteArray folder = QFile::encodeName(shared) + '/';
+            QList<QByteArray> names{"velmora-65534", "runtime-nobody"};
+            for (int i = 1; i <= 9; ++i)
+                names.append("velmora-65534-" + QByteArray::number(i));
+            for (const QByteArray &name : names)
+                ::mkdir((folder + name).constData(), 0777);
+            for (const char *lock : {"TessaronAppSingleInstance-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}.lock",
+                                     "velmora_tessaron-{4f399bd2-97c1-4944-8232-9ba21a2d22b3}.lock"}) {
+                const int fd = ::open((folder + lock).constData(), O_RDWR | O_CREAT, 0666);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                    ::_exit(2);
+            }
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(3);
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    auto endSquatter = qScopeGuard([&] {
+        ::close(release[1]);
+        ::close(ready[0]);
+        int status = 0;
+        if (squatter > 0)
+            ::waitpid(squatter, &status, 0);
+    });
+    if (squatted) {
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("TMPDIR"), shared);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("STUB_REPORTER_NOTES"), programs + QStringLiteral("/notes"));
+    if (home)
+        environment.insert(QStringLiteral("HOME"), homeFolder);
+    if (runtime)
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    // Allowed to read the build, which may lie where nobody else can reach (below /root), and
+    // nothing more.
+    const QStringList command{QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=+dac_read_search"),
+                              QStringLiteral("--ambient-caps=+dac_read_search"), m_program, programs, Key,
+                              QStringLiteral("instance-null")};
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("setpriv"), command);
+    QVERIFY(finished(program));
+    const QByteArray out = program.readAllStandardOutput();
+    const QByteArray errors = program.readAllStandardError();
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(out.contains("client active") && out.contains("instance lock held"), (out + errors).constData());
+    QVERIFY2(errors.contains("Registered with crash dump server"), errors.constData());
+
+    // The reporter is started once the monitor has the dump.
+    QStringList notes;
+    QElapsedTimer waited;
+    waited.start();
+    QFile notesFile(programs + QStringLiteral("/notes"));
+    while (notes.size() < 2 && waited.elapsed() < ProgramBoundMs && !TestBudget::deadline().hasExpired()) {
+        QTest::qWait(20);
+        if (notesFile.open(QIODevice::ReadOnly)) {
+            notes = QString::fromUtf8(notesFile.readAll()).trimmed().split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+            notesFile.close();
+        }
+    }
+    QVERIFY2(notes.size() == 2, qPrintable(notes.join(QLatin1Char('|')) + QString::fromLocal8Bit(errors)));
+    QFile handover(notes.at(1));
+    QVERIFY(handover.open(QIODevice::ReadOnly));
+    CrashHandover::HandoverFile file;
+    QVERIFY(CrashHandover::readHandoverFile(handover, file));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(file.dumpPath).constData(), &info), 0);
+    QCOMPARE(info.st_uid, Nobody);
+    const QString place = QFileInfo(QFileInfo(file.dumpPath).path()).path();
+    QCOMPARE(::lstat(QFile::encodeName(place).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_uid, Nobody);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    if (runtime)
+        QCOMPARE(place, runtimeFolder + QStringLiteral("/velmora"));
+    else if (home)
+        QCOMPARE(place, homeFolder + QStringLiteral("/.cache/velmora-crash"));
+    else
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(shared)
+                                                                      + QStringLiteral("/velmora-65534-[A-Za-z0-9]{6}")))
+                     .match(place)
+                     .hasMatch(),
+                 qPrintable(place));
 }
 
 QTEST_GUILESS_MAIN(tst_CrashStart)

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cerrno>
@@ -187,10 +188,15 @@ void tst_CrashHandover::takenFolderIsPassedOver_data()
                                                     << QStringLiteral("cache/velmora-crash");
     QTest::newRow("no runtime folder, temporary one taken first")
         << false << QStringList{temporary} << QString() << QStringLiteral("cache/velmora-crash");
+    // In the shared folder a name of mkdtemp's, never one another user could make first.
+    const QString made = temporary + QStringLiteral("-XXXXXX");
+    QStringList predictable{temporary};
+    for (int i = 1; i <= 9; ++i)
+        predictable << temporary + QStringLiteral("-%1").arg(i);
     QTest::newRow("no runtime folder, cache folder of another user")
-        << false << QStringList{QStringLiteral("cache/velmora-crash")} << QString() << temporary;
-    QTest::newRow("no runtime folder, cache and temporary ones taken")
-        << false << QStringList{QStringLiteral("cache/velmora-crash"), temporary} << QString() << temporary + QStringLiteral("-1");
+        << false << QStringList{QStringLiteral("cache/velmora-crash")} << QString() << made;
+    QTest::newRow("no runtime folder, cache and every predictable temporary one taken")
+        << false << QStringList{QStringLiteral("cache/velmora-crash")} + predictable << QString() << made;
 }
 
 void tst_CrashHandover::takenFolderIsPassedOver()
@@ -242,7 +248,14 @@ void tst_CrashHandover::takenFolderIsPassedOver()
     });
 
     const QString folder = CrashHandover::privateFolder();
-    QCOMPARE(folder, place.filePath(expected));
+    if (expected.endsWith(QLatin1String("-XXXXXX"))) {
+        const QString pattern = QRegularExpression::escape(place.filePath(expected.chopped(6))) + QStringLiteral("[A-Za-z0-9]{6}");
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(folder).hasMatch(), qPrintable(folder));
+        // Found again, by every program of the user.
+        QCOMPARE(CrashHandover::privateFolder(), folder);
+    } else {
+        QCOMPARE(folder, place.filePath(expected));
+    }
     struct stat info;
     QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
     QCOMPARE(info.st_uid, ::geteuid());

@@ -60,6 +60,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QResource>
@@ -714,12 +715,17 @@ private:
     };
 
     ProgramHome m_home;
+    // Set over the home's environment for the children a check starts.
+    QHash<QString, QString> m_environmentChanges;
 
     void prepareChild(QProcess &process, const QStringList &arguments, const QString &folder = QString()) const
     {
         process.setProgram(QCoreApplication::applicationFilePath());
         process.setArguments(QStringList{QStringLiteral("--role")} + arguments);
-        process.setProcessEnvironment(m_home.environment());
+        QProcessEnvironment environment = m_home.environment();
+        for (auto it = m_environmentChanges.cbegin(); it != m_environmentChanges.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
         if (!folder.isEmpty())
             process.setWorkingDirectory(folder);
     }
@@ -755,6 +761,33 @@ private:
     }
 
 private Q_SLOTS:
+    // With no folder of the user's alone to be had (the runtime and cache folders are files, the
+    // temporary folder is open to all without the sticky bit), the program still starts and its
+    // window says why crashes leave no report and a second start is not refused.
+    void noPrivateFolderIsSaidAndTheProgramStarts()
+    {
+        QTemporaryDir place;
+        QVERIFY(place.isValid());
+        const QString file = place.filePath(QStringLiteral("not-a-folder"));
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QString open = place.filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkpath(open));
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        m_environmentChanges = {{QStringLiteral("XDG_RUNTIME_DIR"), file},
+                                {QStringLiteral("XDG_CACHE_HOME"), file},
+                                {QStringLiteral("TMPDIR"), open}};
+        auto restore = qScopeGuard([this] { m_environmentChanges.clear(); });
+        const Run run = runChild({QStringLiteral("main-notices")});
+        const QString notice = QStringLiteral("No private folder of yours could be made (%1 is open to other users without the "
+                                              "sticky bit): a crash leaves no report, and a second start of Tessaron is not "
+                                              "refused.")
+                                   .arg(open);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join(QLatin1Char('\n')) + run.errors));
+        QVERIFY2(run.lines.contains(QStringLiteral("notice:2|") + notice), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY2(run.lines.contains(QStringLiteral("shown:1|") + notice), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY(QDir(open).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).filter(QStringLiteral("velmora")).isEmpty());
+    }
+
     void initTestCase()
     {
         TestBudget::deadline();
