@@ -259,10 +259,19 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         }
     }
     if (hasFocus() && isValidIndex(marked)) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = segmentRect(marked).adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // On the current segment's fill the style's faint mark would not show: a dotted line in
+        // the fill's text colour does.
+        const QRect area = segmentRect(marked).adjusted(2, 2, -3, -3);
+        if (marked == current) {
+            painter.setPen(QPen(palette().color(group, QPalette::HighlightedText), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(area);
+        } else {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = area;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
     }
 }
 

@@ -21,16 +21,23 @@ bool insideControl(const QWidget *widget, const QWidget *group)
 
 } // namespace
 
+// A widget that hands its focus to a child of its own: Tab comes to it and goes on into it.
+bool isCompound(const QWidget *widget)
+{
+    const QWidget *proxy = widget->focusProxy();
+    return proxy && widget->isAncestorOf(proxy) && takesTab(proxy);
+}
+
 QList<QWidget *> tabControls(QWidget *group)
 {
     if (!group)
         return {};
-    if (takesTab(group))
+    if (takesTab(group) || isCompound(group))
         return {group};
     QList<QWidget *> controls;
     QWidget *start = group->window();
     for (QWidget *w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
-        if (group->isAncestorOf(w) && takesTab(w) && !insideControl(w, group))
+        if (group->isAncestorOf(w) && (takesTab(w) || isCompound(w)) && !insideControl(w, group))
             controls.append(w);
     }
     return controls;
@@ -51,6 +58,26 @@ void setTabOrderOf(QWidget *owner, const QList<QWidget *> &groups)
         QWidget::setTabOrder(owner, controls.first());
         owner->setFocusPolicy(policy);
     }
+    // setTabOrder moves a compound with its children only while it takes the focus itself.
+    // Setting a policy sets the proxy's too: the proxy's own is put back after.
+    struct Lent
+    {
+        QWidget *control;
+        Qt::FocusPolicy policy;
+        QWidget *proxy;
+        Qt::FocusPolicy proxyPolicy;
+    };
+    QList<Lent> lent;
+    for (QWidget *control : controls) {
+        if (!takesTab(control)) {
+            lent.append({control, control->focusPolicy(), control->focusProxy(), control->focusProxy()->focusPolicy()});
+            control->setFocusPolicy(Qt::TabFocus);
+        }
+    }
     for (int index = 1; index < controls.size(); ++index)
         QWidget::setTabOrder(controls.at(index - 1), controls.at(index));
+    for (const Lent &entry : lent) {
+        entry.control->setFocusPolicy(entry.policy);
+        entry.proxy->setFocusPolicy(entry.proxyPolicy);
+    }
 }

@@ -4,6 +4,8 @@
 // and Escape closes, asking only when edits would be lost. One application object per process,
 // in a private home, so main() makes it.
 #include "applicationtestrun.h"
+#include "app/editusersdialog.h"
+#include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
 #include "commands/dialogundocontroller.h"
@@ -41,6 +43,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,6 +102,16 @@ QStringList tabChain(QWidget *dialog)
     }
     chain << QStringLiteral("...");
     return chain;
+}
+
+// The dialog as it shows, into the folder TESSARON_KEYS_SHOT_DIR names, when it names one.
+void shot(QWidget *dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TESSARON_KEYS_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    dialog->grab().save(QDir(folder).filePath(name));
 }
 
 enum class AddWay { Return, Insert, Menu, Press };
@@ -186,18 +199,33 @@ void tst_TessaronDialogKeys::cleanupTestCase()
 
 void tst_TessaronDialogKeys::openDialog(const QString &name, const std::function<void(QDialog *)> &handler)
 {
-    ModalDialogs::onNextModal<QDialog>([handler](QDialog *dialog) {
+    const std::function<void(QDialog *)> run = [handler](QDialog *dialog) {
         handler(dialog);
         if (dialog->isVisible()) {
             if (auto *undoDialog = qobject_cast<UndoDialog *>(dialog))
                 undoDialog->controller()->discard();
             dialog->done(QDialog::Rejected);
         }
-    });
+    };
+    if (name == QLatin1String("New User")) {
+        // The users' list first, then its New...
+        ModalDialogs::onNextModal<QDialog>([run](QDialog *users) {
+            ModalDialogs::onNextModal<QDialog>(run);
+            if (auto *list = qobject_cast<EditUsersDialog *>(users))
+                list->newButton()->click();
+            users->reject();
+        });
+        gui()->securityAction()->trigger();
+        QCOMPARE(ModalDialogs::missed(), 0);
+        return;
+    }
+    ModalDialogs::onNextModal<QDialog>(run);
     if (name == QLatin1String("playlist editor"))
         scheduleView()->playlistList()->view()->editPlaylist(int(m_playlist));
     else if (name == QLatin1String("sectioned playlist editor"))
         scheduleView()->playlistList()->view()->editPlaylist(int(m_sectioned));
+    else if (name == QLatin1String("Preferences"))
+        StrellApp::preferencesAction()->trigger();
     else if (name == QLatin1String("schedule dialog"))
         scheduleView()->createSchedule(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC), 3600, false);
     QCOMPARE(ModalDialogs::missed(), 0);
@@ -210,6 +238,16 @@ void tst_TessaronDialogKeys::tabChainFollowsTheScreen_data()
     QTest::newRow("playlist editor") << "playlist editor"
                                      << QStringList{"Name", "Panorama", "Loop main playlist", "Playlist properties",
                                                     "Playlist actions", "Tabs", "Actions", "Close"};
+    QTest::newRow("Preferences") << "Preferences"
+                                 << QStringList{"Language", "Number of backups to keep", "Web server address",
+                                                "Web server port", "Number of controllers\nto sync simultaneously",
+                                                "Week view start time", "Schedule creation method",
+                                                "Start new programming at specified time", "Time to start new programming",
+                                                "Start new programming when all data has been sent to the controllers",
+                                                "Restore defaults"};
+    // The first user is an Admin: the access level cannot be chosen.
+    QTest::newRow("New User") << "New User"
+                              << QStringList{"Username", "Enter new password", "Re-enter new password", "Add", "Cancel"};
     QTest::newRow("schedule dialog") << "schedule dialog"
                                      << QStringList{"Start date", "Start", "Start time", "End", "Days",
                                                     "Hours, minutes and seconds", "Repeat", "Playlist", "New...",
@@ -400,6 +438,8 @@ void tst_TessaronDialogKeys::actionsAddedWithoutADrag()
         for (int n = 0; n < 8 && list->currentIndex().row() < entry; ++n)
             QTest::keyClick(list, Qt::Key_Down);
         const bool reached = list->currentIndex().row() == entry;
+        if (way == AddWay::Return && section == int(Vesk::Playlist::Start))
+            shot(shown, QStringLiteral("actions-list-start-section-by-keys.png"));
         if (!reached && added != 0)
             return;
         switch (way) {
@@ -468,6 +508,7 @@ void tst_TessaronDialogKeys::kindGroupsAreOneTabStop()
             return;
         QTest::keyClick(form->startTypeEdit, Qt::Key_Right);
         startKind = form->startTypeEdit->currentIndex();
+        shot(shown, QStringLiteral("schedule-start-kind-by-keys.png"));
         QTest::keyClick(form->startTypeEdit, Qt::Key_Tab);
         astroShown = QApplication::focusWidget() && form->startAstroEdit()->isAncestorOf(QApplication::focusWidget());
         while (QApplication::focusWidget() != form->endTypeEdit && form->isAncestorOf(QApplication::focusWidget()))
