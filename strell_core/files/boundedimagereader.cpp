@@ -458,8 +458,6 @@ QImage BoundedImageReader::read(const QSize &scaledSize)
         m_reader->setScaledSize(scaledSize);
     QImage image = m_reader->read();
     if (own && !image.isNull()) {
-        if (image.depth() > 32)
-            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         // Smoothing converts a palette picture to 32 bits; a large one is scaled as it is.
         const bool large = image.depth() <= 8 && qint64(image.width()) * image.height() > MaximumPixels / 16;
         image = image.scaled(scaledSize, Qt::IgnoreAspectRatio, large ? Qt::FastTransformation : Qt::SmoothTransformation);

@@ -81,6 +81,18 @@ qint64 addressSpace()
     return -1;
 }
 
+// A size line of /proc/self/status, in bytes; -1 without it.
+qint64 statusBytes(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(int(qstrlen(name))).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
 QString sizeText(const QSize &size)
 {
     return size.isValid() && !size.isEmpty() ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
@@ -239,46 +251,37 @@ void tst_HostileImages::everyReader()
 
 void tst_HostileImages::scaledReadsStayWithinTheBound_data()
 {
-    QTest::addColumn<QString>("reader");
-    QTest::newRow("palette BMP of 8000 x 8000 in 64 bytes as buttons") << "buttons";
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("selected") << true;
+    QTest::newRow("not selected") << false;
 }
 
-// A palette picture and a 16-bit one, each within the byte bound as decoded, read scaled as the
-// override page's buttons and the plan read them: no full-size 32-bit copy is made beside the
-// decoded picture, so the capped child lives.
+// A palette picture of 8000 x 8000 in 64 bytes, within the byte bound as decoded, read as the
+// override page's buttons read it, at the size shown: no full-size 32-bit copy is made beside the
+// decoded picture, so the reader's peak stays within the bound.
 void tst_HostileImages::scaledReadsStayWithinTheBound()
 {
-    QFETCH(QString, reader);
-    const bool buttons = reader == QLatin1String("buttons");
-    QVERIFY(buttons);
-    const QString path = m_dir->filePath(buttons ? QStringLiteral("palette.bmp") : QStringLiteral("deep.png"));
-    if (buttons) {
-        FileTest::writeFile(path, runLengthBmp(QSize(8000, 8000)));
-    } else {
-        QImage image(5000, 5000, QImage::Format_RGBA64);
-        image.fill(QColor(20, 90, 200));
-        QVERIFY(image.save(path, "PNG"));
-    }
+    QFETCH(bool, checked);
+    const QString path = m_dir->filePath(QStringLiteral("palette.bmp"));
+    FileTest::writeFile(path, runLengthBmp(QSize(8000, 8000)));
     const int status = ForkedChild::status([&] {
-        const qint64 now = addressSpace();
-        const rlimit cap{rlim_t(now + BoundedImageReader::MaximumBytes + Headroom),
-                         rlim_t(now + BoundedImageReader::MaximumBytes + Headroom)};
-        if (now < 0 || ::setrlimit(RLIMIT_AS, &cap) != 0)
+        // The peak of memory in use from here on, as the kernel counts it.
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
             ::_exit(3);
+        reset.close();
+        const qint64 before = statusBytes("VmRSS:");
         ::alarm(60);
-        if (buttons) {
-            PlaylistImageProvider provider;
-            QSize size;
-            const QPixmap checked = provider.requestPixmap(QStringLiteral("checked") + path, &size, QSize(120, 80));
-            ::_exit(checked.size() == QSize(120, 80) && size == QSize(8000, 8000) ? 0 : 5);
-        }
-        PlanScene scene;
-        scene.setSceneRect(0, 0, 100, 100);
-        scene.setBackgroundImage(path);
-        ::_exit(scene.backgroundPixmap().size() == QSize(2500, 2500) ? 0 : 6);
+        PlaylistImageProvider provider;
+        QSize size;
+        const QPixmap button = provider.requestPixmap((checked ? QStringLiteral("checked") : QStringLiteral("not_checked")) + path,
+                                                      &size, QSize(120, 80));
+        const bool read = button.size() == QSize(120, 80) && size == QSize(8000, 8000);
+        const qint64 peak = statusBytes("VmHWM:") - before;
+        ::_exit(!read ? 5 : before < 0 || peak > BoundedImageReader::MaximumBytes + Headroom ? 6 : 0);
     });
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
-             qPrintable(QStringLiteral("the capped reader died or read wrong (status %1)").arg(status)));
+             qPrintable(QStringLiteral("the reader died, read wrong or peaked past the bound (status %1)").arg(status)));
 }
 
 QTEST_MAIN(tst_HostileImages)
