@@ -167,8 +167,16 @@ void CrashMonitorApplication::launched()
 #endif
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!QDir(folder).exists()) {
+#ifndef NDEBUG
         qDebug("Log directory doesn't exist, creating");
-        qDebug(QDir().mkpath(folder) ? "creation succeeded" : "failed to make log directory");
+#endif
+        // Only the failure is worth a line in a release build.
+        if (!QDir().mkpath(folder))
+            qDebug("failed to make log directory");
+#ifndef NDEBUG
+        else
+            qDebug("creation succeeded");
+#endif
     }
     // Rewritten at each start, for its owner's eyes only. Every line still goes to the end: a
     // monitor that runs on from an earlier start adds its lines after this one's, leaving no
