@@ -9,7 +9,8 @@
 namespace CoreDumpWriter {
 
 // Attaches to every thread of the process, writes the dump to path (created 0600, never over an
-// existing file) and detaches. On failure no file is left and error says why.
-bool write(const CoreDump::Crash &crash, const QString &path, QString *error);
+// existing file) and detaches. On failure no file is left, error says why and systemError holds
+// the system's error number (0 when there is none).
+bool write(const CoreDump::Crash &crash, const QString &path, QString *error, int *systemError = nullptr);
 
 } // namespace CoreDumpWriter

@@ -186,9 +186,10 @@ void CrashServer::handleCrash(int peer, const CrashHandover::Request &request)
     crash.address = request.address;
     crash.stackPointer = request.stackPointer;
     QString error;
-    const bool written = CoreDumpWriter::write(crash, path, &error);
+    int systemError = 0;
+    const bool written = CoreDumpWriter::write(crash, path, &error, &systemError);
     // The client waits for this byte before it lets the crash end the process.
-    const char answer = written ? 1 : 0;
+    const char answer = char(written ? CrashHandover::DumpWritten : CrashHandover::dumpFailedAnswer(systemError));
     while (::send(peer, &answer, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
     if (written) {

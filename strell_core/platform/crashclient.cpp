@@ -26,6 +26,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -92,14 +93,18 @@ bool sendAll(int fd, const void *data, std::size_t size)
 }
 
 // Waits for the monitor's one-byte answer, at most AnswerTimeoutMs in all; whether it wrote the
-// dump.
-bool waitForAnswer(int fd)
+// dump. A failure's system error number goes to systemError.
+bool waitForAnswer(int fd, int &systemError)
 {
+    auto written = [&systemError](unsigned char answer) {
+        systemError = CrashHandover::answerError(answer);
+        return answer == CrashHandover::DumpWritten;
+    };
     // The monitor keeps this thread stopped while it writes: its answer may be there the moment
     // the thread runs again, past the deadline.
-    auto answeredMeanwhile = [fd] {
-        char answer = 0;
-        return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1 && answer == 1;
+    auto answeredMeanwhile = [fd, &written] {
+        unsigned char answer = 0;
+        return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1 && written(answer);
     };
     const std::int64_t deadline = monotonicMs() + AnswerTimeoutMs;
     for (;;) {
@@ -114,12 +119,50 @@ bool waitForAnswer(int fd)
             return answeredMeanwhile();
         if (ready < 0)
             return false;
-        char answer = 0;
+        unsigned char answer = 0;
         const ssize_t got = ::recv(fd, &answer, 1, 0);
         if (got < 0 && errno == EINTR)
             continue;
-        return got == 1 && answer == 1;
+        return got == 1 && written(answer);
     }
+}
+
+// An empty "unwritten-<error>-<six random letters>" in the dump folder: the next start says that
+// this crash left no dump, and why. Empty, so that even a full disk takes it.
+void markUnwrittenDump(int systemError)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (!g_ownDumpArmed.load())
+        return;
+    if (systemError == 0) {
+        struct statvfs space;
+        if (::statvfs(g_ownDumpFolder, &space) == 0 && space.f_bavail == 0)
+            systemError = ENOSPC;
+    }
+    char path[sizeof g_ownDumpFolder + 32];
+    const std::size_t folder = std::strlen(g_ownDumpFolder);
+    if (folder + 26 > sizeof path)
+        return;
+    std::memcpy(path, g_ownDumpFolder, folder);
+    char *at = path + folder;
+    std::memcpy(at, "/unwritten-", 11);
+    at += 11;
+    const int error = systemError > 0 && systemError < 1000 ? systemError : 0;
+    if (error >= 100)
+        *at++ = char('0' + error / 100);
+    if (error >= 10)
+        *at++ = char('0' + error / 10 % 10);
+    *at++ = char('0' + error % 10);
+    *at++ = '-';
+    unsigned char random[6] = {};
+    if (::syscall(SYS_getrandom, random, sizeof random, 0) != long(sizeof random))
+        return;
+    for (unsigned char byte : random)
+        *at++ = letters[byte % (sizeof letters - 1)];
+    *at = 0;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // "<folder>/<random GUID>.dmp", as the monitor names its dumps; false when it does not fit.
@@ -252,11 +295,12 @@ void startOwnReporter(const char *dumpPath)
         ::unlink(handover);
 }
 
-void writeOwnDump(int signal, const siginfo_t *info, std::uint64_t stackPointer, long thread)
+// Whether the dump was written.
+bool writeOwnDump(int signal, const siginfo_t *info, std::uint64_t stackPointer, long thread)
 {
     char path[sizeof g_ownDumpFolder + 64];
     if (!g_ownDumpArmed.load() || !ownDumpPath(path, sizeof path))
-        return;
+        return false;
     CoreDump::Crash crash;
     crash.processId = int(::getpid());
     crash.threadId = int(thread);
@@ -264,8 +308,10 @@ void writeOwnDump(int signal, const siginfo_t *info, std::uint64_t stackPointer,
     crash.code = info ? info->si_code : 0;
     crash.address = info ? std::uint64_t(reinterpret_cast<std::uintptr_t>(info->si_addr)) : 0;
     crash.stackPointer = stackPointer;
-    if (CoreDump::writeOwn(crash, path, OwnDumpBoundMs) == CoreDump::Failure::None)
-        startOwnReporter(path);
+    if (CoreDump::writeOwn(crash, path, OwnDumpBoundMs) != CoreDump::Failure::None)
+        return false;
+    startOwnReporter(path);
+    return true;
 }
 
 // Async-signal-safe throughout: only system calls and atomics.
@@ -289,6 +335,7 @@ void crashHandler(int signal, siginfo_t *info, void *context)
         (void)context;
 #endif
         bool handedOver = false;
+        int monitorError = 0;
         const int fd = g_socket.load();
         if (fd >= 0) {
             CrashHandover::Request request;
@@ -300,11 +347,11 @@ void crashHandler(int signal, siginfo_t *info, void *context)
             request.code = info ? info->si_code : 0;
             request.address = info ? std::uint64_t(reinterpret_cast<std::uintptr_t>(info->si_addr)) : 0;
             request.stackPointer = stackPointer;
-            handedOver = sendAll(fd, &request, sizeof request) && waitForAnswer(fd);
+            handedOver = sendAll(fd, &request, sizeof request) && waitForAnswer(fd, monitorError);
         }
         // Gone, stopped, refusing or failed: the dump is this handler's to write.
-        if (!handedOver)
-            writeOwnDump(signal, info, stackPointer, self);
+        if (!handedOver && !writeOwnDump(signal, info, stackPointer, self))
+            markUnwrittenDump(monitorError);
     }
     struct sigaction plain;
     std::memset(&plain, 0, sizeof plain);

@@ -202,6 +202,33 @@ bool isHandoverFileName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+bool isUnwrittenMarkName(const QString &name, int *systemError)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("unwritten-(\\d{1,3})-[A-Za-z0-9]{6}")));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (match.hasMatch() && systemError)
+        *systemError = match.captured(1).toInt();
+    return match.hasMatch();
+}
+
+QList<int> takeUnwrittenDumpMarks()
+{
+    const QString folder = dumpFolder();
+    if (!preparePrivateFolder(folder))
+        return {};
+    QList<int> errors;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("unwritten-*")}, QDir::Files | QDir::Hidden,
+                                                             QDir::Time | QDir::Reversed);
+    for (const QFileInfo &entry : entries) {
+        int error = 0;
+        if (!isUnwrittenMarkName(entry.fileName(), &error) || !isOwnFile(entry.filePath()))
+            continue;
+        if (QFile::remove(entry.filePath()))
+            errors.append(error);
+    }
+    return errors;
+}
+
 bool isDumpFileName(const QString &name)
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(

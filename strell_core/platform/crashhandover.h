@@ -104,6 +104,25 @@ struct Request
 };
 static_assert(sizeof(Request) == 40, "the request travels as it lies in memory");
 
+// The monitor's one-byte answer to a crash: DumpWritten, or a failure with the system's error
+// number in the low seven bits (0 when there is none).
+constexpr unsigned char DumpWritten = 1;
+constexpr unsigned char dumpFailedAnswer(int systemError)
+{
+    return static_cast<unsigned char>(0x80 | (systemError > 0 && systemError < 0x80 ? systemError : 0));
+}
+constexpr int answerError(unsigned char answer)
+{
+    return (answer & 0x80) != 0 ? answer & 0x7f : 0;
+}
+
+// After a crash whose dump neither the monitor nor the handler could write, an empty file in the
+// dump folder says so (empty, so that even a full disk takes it): "unwritten-", the system's
+// error number (0 when unknown) and "-" with six random letters or digits.
+bool isUnwrittenMarkName(const QString &name, int *systemError = nullptr);
+// The error numbers of the marks in the dump folder, oldest first; the marks are removed.
+QList<int> takeUnwrittenDumpMarks();
+
 constexpr std::uint32_t RequestMagic = 0x564d4352; // "VMCR"
 constexpr std::size_t RequestSize = sizeof(Request);
 

@@ -108,6 +108,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 // Q_INIT_RESOURCE declares a function and so cannot sit in a namespace.
@@ -777,6 +778,18 @@ void TessaronApp::applicationStarted(ProgressReporter *)
     TessaronProject(true).removeStaleFolders();
     // Crashes whose report never reached the user, now that the record names the program.
     Platform::CrashClient::offerUnreportedDumps();
+    // Crashes whose dump could not be written at all (a full disk, say).
+    for (const int error : CrashHandover::takeUnwrittenDumpMarks()) {
+        Notification notification;
+        const QString folder = CrashHandover::dumpFolder();
+        notification.text = [folder, error] {
+            const QString reason = error > 0 ? QString::fromLocal8Bit(std::strerror(error)) : tr("the reason is not known");
+            return tr("A crash of Tessaron left no report: its dump could not be written into %1 (%2).").arg(folder, reason);
+        };
+        notification.secondText = [] { return QString(); };
+        notification.type = 2;
+        NotificationController::postNotification(notification);
+    }
     QString noPrivateFolder;
     if (CrashHandover::privateFolder(&noPrivateFolder).isEmpty()) {
         Notification notification;

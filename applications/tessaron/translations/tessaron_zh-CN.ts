@@ -4328,6 +4328,14 @@ change the port configured for the sync server in Preferences.</source>
         <source>No private folder of yours could be made (%1): a crash leaves no report, and a second start of Tessaron is not refused.</source>
         <translation>无法创建您专用的文件夹（%1）：崩溃时不会留下报告，Tessaron 的第二次启动也不会被拒绝。</translation>
     </message>
+    <message>
+        <source>the reason is not known</source>
+        <translation>原因不明</translation>
+    </message>
+    <message>
+        <source>A crash of Tessaron left no report: its dump could not be written into %1 (%2).</source>
+        <translation>Tessaron 的一次崩溃没有留下报告：其转储无法写入 %1（%2）。</translation>
+    </message>
 </context>
 <context>
     <name>TessaronGui</name>

@@ -8,6 +8,7 @@
 #include "streams/productconstants.h"
 
 #include "forkedchild.h"
+#include "smallfilesystem.h"
 #include "stoppedprocess.h"
 #include "testbudget.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <elf.h>
@@ -137,6 +139,7 @@ private Q_SLOTS:
     void unusableDumpFolderArmsNothing();
     void abandonedRecordIsRemovedAtTheNextStart();
     void fullDiskLeavesNoPartialDump();
+    void dumpOntoAFullDiskIsMarked();
     void foreignPeerIsRefused();
     void requestForAnotherProcessIsRefused();
     void foreignSocketAtTheMonitorsPathIsLeft();
@@ -784,7 +787,46 @@ void tst_CrashMonitor::fullDiskLeavesNoPartialDump()
     QVERIFY(!lines.contains(QStringLiteral("Starting reporter...")));
     QCOMPARE(lines.last(), QStringLiteral("Exited"));
     QVERIFY(dumps().isEmpty());
+    // Only the mark that tells the next start, with the monitor's reason (the handler's own dump
+    // meets the same limit).
+    const QStringList left = QDir(dumpFolder()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    int error = 0;
+    QVERIFY2(CrashHandover::isUnwrittenMarkName(left.first(), &error), qPrintable(left.first()));
+    QCOMPARE(error, EFBIG);
+    QCOMPARE(CrashHandover::takeUnwrittenDumpMarks(), QList<int>{EFBIG});
     QVERIFY(QDir(dumpFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(reporterNotes().isEmpty());
+}
+
+// A runtime folder on a disk full to its last byte: no dump can be written, by the monitor nor
+// by the handler, and the crash leaves its mark with the reason for the next start.
+void tst_CrashMonitor::dumpOntoAFullDiskIsMarked()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can mount a file system");
+    // A short path: the monitor's socket lies in it.
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", "/tmp");
+    SmallFileSystem disk;
+    qputenv("TMPDIR", temporary);
+    auto restore = qScopeGuard([&runtime] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    const QString error = disk.mount(2 * 1024 * 1024);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(::chmod(QFile::encodeName(disk.path()).constData(), 0700), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disk.path()));
+    const QString folder = CrashHandover::dumpFolder();
+    QVERIFY(CrashHandover::preparePrivateFolder(folder));
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    const Run run = runProgram(m_withReporter, QStringLiteral("null"));
+    QVERIFY(run.crashed);
+    QVERIFY(waitForLogLine(QStringLiteral("Exited")));
+    const QStringList lines = logLines();
+    QVERIFY2(!lines.filter(QStringLiteral("Failed to write crash dump: ")).isEmpty(), qPrintable(lines.join(QLatin1Char('|'))));
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(CrashHandover::takeUnwrittenDumpMarks(), QList<int>{ENOSPC});
     QVERIFY(reporterNotes().isEmpty());
 }
 

@@ -37,6 +37,7 @@
 #include "scriptedfilechooser.h"
 
 #include "files/fileerrortext.h"
+#include "platform/crashhandover.h"
 #include "platform/namedlock.h"
 #include "platform/sharedclientrecord.h"
 #include "streams/productconstants.h"
@@ -70,7 +71,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/ipc.h>
@@ -761,6 +764,25 @@ private:
     }
 
 private Q_SLOTS:
+    // A crash whose dump could not be written left its mark: the next start says so in the
+    // window, with the folder and the reason, once.
+    void unwrittenDumpIsSaidAtTheNextStart()
+    {
+        const QString folder = m_home.filePath(QStringLiteral("run/velmora/crash-dumps"));
+        QVERIFY(CrashHandover::preparePrivateFolder(m_home.filePath(QStringLiteral("run/velmora"))));
+        QVERIFY(CrashHandover::preparePrivateFolder(folder));
+        QVERIFY(QFile(folder + QStringLiteral("/unwritten-%1-AbC123").arg(ENOSPC)).open(QIODevice::WriteOnly));
+        const QString notice = QStringLiteral("A crash of Tessaron left no report: its dump could not be written into %1 (%2).")
+                                   .arg(folder, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        const Run run = runChild({QStringLiteral("main-notices")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join(QLatin1Char('\n')) + run.errors));
+        QVERIFY2(run.lines.contains(QStringLiteral("notice:2|") + notice), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY2(run.lines.contains(QStringLiteral("shown:1|") + notice), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY(QDir(folder).entryList({QStringLiteral("unwritten-*")}, QDir::Files).isEmpty());
+        const Run next = runChild({QStringLiteral("main-notices")});
+        QVERIFY2(!next.lines.join(QLatin1Char('\n')).contains(QStringLiteral("left no report")), qPrintable(next.lines.join(QLatin1Char('\n'))));
+    }
+
     // With no folder of the user's alone to be had (the runtime and cache folders are files, the
     // temporary folder is open to all without the sticky bit), the program still starts and its
     // window says why crashes leave no report and a second start is not refused.
