@@ -17,6 +17,7 @@
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "files/scopedprogressstage.h"
+#include "utils/messageprompt.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -238,11 +239,13 @@ bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const Q
                                                "references were merged into one; save the location to keep the "
                                                "change.")
                                      .arg(opening.folded.join(QStringLiteral(", "))));
+            // A notice, not a failure of the open: the box of the open's handler reads as an error.
             if (!opening.moved.isEmpty())
-                messages.message(StoreText::tr("A newer revision of a project made some content larger. It was "
-                                               "moved to stay inside its panorama; save the location to keep the "
-                                               "change.")
-                                 + QLatin1Char('\n') + opening.moved.join(QLatin1Char('\n')));
+                MessagePrompt::show(nullptr, MessagePrompt::Icon::Information, StoreText::tr("Content moved"),
+                                    StoreText::tr("A newer revision of a project made some content larger. It was "
+                                                  "moved to stay inside its panorama; save the location to keep the "
+                                                  "change."),
+                                    opening.moved.join(QLatin1Char('\n')));
         } catch (const Archive::archive_exception &error) {
             // A damaged location: the opening fails with the store's own text, and keeps nothing.
             messages.message(QString::fromUtf8(error.what()));

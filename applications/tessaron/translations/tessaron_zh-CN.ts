@@ -1130,6 +1130,10 @@ This will contain information on where it went wrong and a copy of the project.<
         <source>A newer revision of a project made some content larger. It was moved to stay inside its panorama; save the location to keep the change.</source>
         <translation>项目的新版本使部分内容变大。这些内容已被移动以保持在其全景内；请保存位置以保留此更改。</translation>
     </message>
+    <message>
+        <source>Content moved</source>
+        <translation>内容已移动</translation>
+    </message>
 </context>
 <context>
     <name>DurationWidget</name>

@@ -251,6 +251,7 @@ private Q_SLOTS:
     void leavingDuringSyncAsks_data();
     void leavingDuringSyncAsks();
     void updateFollowsTheChangedProject();
+    void updateKeepsContentInsideItsPanorama_data();
     void updateKeepsContentInsideItsPanorama();
     void clipFileThatComesBackIsFound();
     void contentMovedBackKeepsItsCropNames();
@@ -1244,9 +1245,18 @@ void tst_TessaronSync::updateFollowsTheChangedProject()
 // A screen placed against its panorama's right edge grows with the project's newer revision:
 // 481 x 539 at x 1439 on a panorama 1920 wide becomes 500 x 500. After Update its item lies
 // inside the panorama, against the edge as the editor places content, the user is told which
-// item moved and where to, and its built crop is the picture at the item's own place.
+// item moved and where to, and its built crop is the picture at the item's own place. The same
+// when the newer revision is met as the saved location opens again.
+void tst_TessaronSync::updateKeepsContentInsideItsPanorama_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("update offered") << false;
+    QTest::newRow("location reopened") << true;
+}
+
 void tst_TessaronSync::updateKeepsContentInsideItsPanorama()
 {
+    QFETCH(bool, reopen);
     QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
@@ -1274,16 +1284,27 @@ void tst_TessaronSync::updateKeepsContentInsideItsPanorama()
     const Archive::ObjectId placed = place->instanceId();
     QVERIFY(addPlaylist(QStringLiteral("Wall"), panorama, clip));
 
-    QVERIFY(!SyncTestSite::writeProject(files, projectUuid, revision + 1, m_units, {}, true, {QSize(500, 500)})
-                 .isEmpty());
-    prompt.answers = {true};
-    QTRY_VERIFY_WITH_TIMEOUT(([this, &prompt] {
-                                 QEvent activate(QEvent::ApplicationActivate);
-                                 QCoreApplication::sendEvent(app(), &activate);
-                                 return !prompt.detailed.isEmpty();
-                             }()),
-                             20000);
-    QCOMPARE(prompt.detailed.first().acceptText, QStringLiteral("Update"));
+    if (reopen) {
+        const QString location = files.filePath(QStringLiteral("wall.tsn"));
+        chooser.answers = {{location}};
+        app()->saveProjectAsNew();
+        QCOMPARE(app()->filePath(), location);
+        app()->closeProject(nullptr);
+        QVERIFY(!SyncTestSite::writeProject(files, projectUuid, revision + 1, m_units, {}, true, {QSize(500, 500)})
+                     .isEmpty());
+        QVERIFY(app()->openProject(location, nullptr, nullptr));
+    } else {
+        QVERIFY(!SyncTestSite::writeProject(files, projectUuid, revision + 1, m_units, {}, true, {QSize(500, 500)})
+                     .isEmpty());
+        prompt.answers = {true};
+        QTRY_VERIFY_WITH_TIMEOUT(([this, &prompt] {
+                                     QEvent activate(QEvent::ApplicationActivate);
+                                     QCoreApplication::sendEvent(app(), &activate);
+                                     return !prompt.detailed.isEmpty();
+                                 }()),
+                                 20000);
+        QCOMPARE(prompt.detailed.first().acceptText, QStringLiteral("Update"));
+    }
     QTRY_COMPARE(Archive::ObjectPtr<Vesk::Project>(Archive::findObject(Vesk::ShowArray::Project, projectId, 0))->revision(),
                  revision + 1);
 
@@ -1293,11 +1314,14 @@ void tst_TessaronSync::updateKeepsContentInsideItsPanorama()
     QCOMPARE(QRect(instance->position(), QSize(instance->width(), instance->height())), QRect(1420, 0, 500, 500));
     QStringList told;
     for (const auto &shown : qAsConst(prompt.shown)) {
-        if (shown.title == QLatin1String("Import Project"))
+        if (shown.title == QLatin1String(reopen ? "Content moved" : "Import Project"))
             told << shown.text << shown.informativeText;
     }
     QCOMPARE(told.size(), 2);
-    QCOMPARE(told.at(0), QStringLiteral("The update made some content larger. It was moved to stay inside its panorama."));
+    QCOMPARE(told.at(0), reopen ? QStringLiteral("A newer revision of a project made some content larger. It was moved "
+                                                 "to stay inside its panorama; save the location to keep the change.")
+                                : QStringLiteral("The update made some content larger. It was moved to stay inside "
+                                                 "its panorama."));
     QCOMPARE(told.at(1),
              Vesk::panoramaContentName(qint32(placed), DraftelProjectStore::instance()->projectIndex(projectUuid))
                  + QStringLiteral(" on ") + Vesk::panoramaName(panorama)
