@@ -2,10 +2,15 @@
 
 #include "gui_kit/localdates.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -151,6 +156,20 @@ bool TypedDateEdit::takeTypedText()
 
 void TypedDateEdit::keyPressEvent(QKeyEvent *event)
 {
+    // F4 or Alt+Down opens the picker, as on a combo box: Qt's date field opens it by a press
+    // on its arrow alone, so the press is made there.
+    const bool opens = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    if (opens && calendarPopup() && !isReadOnly()) {
+        takeTypedText();
+        QStyleOptionComboBox arrow;
+        arrow.initFrom(this);
+        arrow.editable = true;
+        arrow.subControls = QStyle::SC_All;
+        const QPoint at = style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, this).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        mousePressEvent(&press);
+        return;
+    }
     const bool wasTyping = m_typing.active();
     if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setDate(date()); }))
         QDateEdit::keyPressEvent(event);
@@ -162,6 +181,18 @@ void TypedDateEdit::focusOutEvent(QFocusEvent *event)
 {
     takeTypedText();
     QDateEdit::focusOutEvent(event);
+}
+
+void TypedDateEdit::showEvent(QShowEvent *event)
+{
+    QDateEdit::showEvent(event);
+    // The picker's grid of days is named by the field it picks for.
+    if (!calendarPopup() || accessibleName().isEmpty())
+        return;
+    QCalendarWidget *picker = calendarWidget();
+    picker->setAccessibleName(accessibleName());
+    if (auto *days = picker->findChild<QAbstractItemView *>())
+        days->setAccessibleName(accessibleName());
 }
 
 void TypedDateEdit::changeEvent(QEvent *event)

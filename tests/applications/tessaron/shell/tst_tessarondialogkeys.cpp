@@ -42,9 +42,12 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -144,6 +147,7 @@ private Q_SLOTS:
     void actionsAddedWithoutADrag_data();
     void actionsAddedWithoutADrag();
     void kindGroupsAreOneTabStop();
+    void datePickerByKeys();
     void cleanupTestCase();
 
 private:
@@ -520,6 +524,39 @@ void tst_TessaronDialogKeys::kindGroupsAreOneTabStop()
     QCOMPARE(startKind, 1);
     QVERIFY(astroShown);
     QCOMPARE(endKind, 2);
+}
+
+// The start date's picker opens by Alt+Down (or F4), is named by its field, and Return on a day
+// takes the day and closes it.
+void tst_TessaronDialogKeys::datePickerByKeys()
+{
+    QString pickerName;
+    bool opened = false;
+    bool closed = false;
+    QDate taken;
+    openDialog(QStringLiteral("schedule dialog"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        auto *date = qobject_cast<QDateEdit *>(controlOf(QApplication::focusWidget()));
+        if (!date)
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *picker = date->calendarWidget();
+        opened = QTest::qWaitFor([picker] { return picker->isVisible(); });
+        auto *days = picker->findChild<QAbstractItemView *>();
+        if (!opened || !days)
+            return;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(days);
+        pickerName = iface ? iface->text(QAccessible::Name) : QString();
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        closed = QTest::qWaitFor([picker] { return !picker->isVisible(); });
+        taken = date->date();
+    });
+    QVERIFY(opened);
+    QCOMPARE(pickerName, QStringLiteral("Start date"));
+    QVERIFY(closed);
+    QCOMPARE(taken, QDate(2026, 3, 11));
 }
 
 int main(int argc, char **argv)
