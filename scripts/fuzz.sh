@@ -19,7 +19,9 @@ cd "$root"
 
 build="${STRELL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${STRELL_JOBS:-$(nproc)}"
-targets=(binarystream textstream location packagearchive projectheader framearray nodemessages nodeframing discovery manifestrequest byterange syncrequest playactionpayload mediaclipfolders projectcontentdata playlistbuttonimage geography crashrequest crashhandover crashreportinput clipinfo importedproject nodehandling videodecoder audiodecoder settings backgroundimage scheduledrag planbackground overridebackground themeupgrade mediaclipdrop)
+# The targets are those fuzz/CMakeLists.txt makes, in its order: a new one is checked as soon as
+# it is built.
+mapfile -t targets < <(sed -n 's/^strell_add_fuzzer(\([a-z0-9_]*\).*/\1/p' "$root/fuzz/CMakeLists.txt")
 limits=(-timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=256)
 # --check runs beside the test builds on a loaded machine, where seeds of 10-200 ms alone passed
 # the second; a real hang still reaches ten.
