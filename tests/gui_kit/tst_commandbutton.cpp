@@ -1,5 +1,7 @@
 #include "gui_kit/commandbutton.h"
 
+#include <QDialog>
+#include <QSignalSpy>
 #include <QtTest>
 
 class tst_CommandButton : public QObject
@@ -11,6 +13,8 @@ private Q_SLOTS:
     void sizeHint();
     void heightForWidthGrowsWithTheDescription();
     void iconStandsLeftOfTheTexts();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
 };
 
 void tst_CommandButton::sizeHint_data()
@@ -79,6 +83,37 @@ void tst_CommandButton::iconStandsLeftOfTheTexts()
     QCOMPARE(picture.pixelColor(10, 24), QColor(Qt::red));
     QCOMPARE(picture.pixelColor(41, 55), QColor(Qt::red));
     QVERIFY(picture.pixelColor(10 + 16, 20) != QColor(Qt::red));
+}
+
+void tst_CommandButton::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+}
+
+// A command button is no dialog's default (Return in a list must not press it), yet Return on
+// it while it has the focus presses it, as Space does.
+void tst_CommandButton::returnPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    QDialog dialog;
+    auto *button = new CommandButton(&dialog);
+    button->setText(QStringLiteral("New..."));
+    button->setAutoDefault(false);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(clicked.count(), clicks);
+    QVERIFY(dialog.isVisible());
 }
 
 QTEST_MAIN(tst_CommandButton)
