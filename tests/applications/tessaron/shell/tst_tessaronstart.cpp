@@ -37,6 +37,7 @@
 #include "scriptedfilechooser.h"
 
 #include "files/fileerrortext.h"
+#include "files/workingfolder.h"
 #include "platform/crashhandover.h"
 #include "platform/namedlock.h"
 #include "platform/sharedclientrecord.h"
@@ -57,6 +58,7 @@
 #include <QToolButton>
 #include <QSpinBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -71,6 +73,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -1037,6 +1040,50 @@ private Q_SLOTS:
         QCOMPARE(reopened.lines, (QStringList{QStringLiteral("launched"), QStringLiteral("file-opened"),
                                               QStringLiteral("help-shortcut:"),
                                               QStringLiteral("window:Controllers - show.tsn - Tessaron [Primary Window]")}));
+    }
+
+    // Working copies of the home's locations, by folder name: those below a "locations" folder.
+    QStringList workingCopies() const
+    {
+        QStringList copies;
+        QDirIterator folders(m_home.filePath(QStringLiteral("data")), QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QFileInfo folder(folders.next());
+            if (folder.dir().dirName() == QLatin1String("locations"))
+                copies << folder.fileName();
+        }
+        copies.sort();
+        return copies;
+    }
+
+    // A location saved, then moved and another deleted while the program was not running: the
+    // next start, which opens no location, leaves the working copy of the one still in place only.
+    void workingCopiesOfGoneLocationsGoAtTheNextStart()
+    {
+        QStringList names;
+        QStringList expected;
+        for (const char *name : {"stays.tsn", "moves.tsn", "goes.tsn"}) {
+            const QString path = m_home.filePath(QString::fromLatin1(name));
+            QFile::remove(path);
+            const Run saved = runChild({QStringLiteral("new-save-exit"), path});
+            QCOMPARE(saved.exitCode, 0);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QUuid uuid = QUuid::fromRfc4122(file.read(22).mid(6));
+            names << WorkingFolder::folderName(path, uuid);
+        }
+        const QStringList made = workingCopies();
+        QVERIFY2(std::all_of(names.begin(), names.end(), [&](const QString &name) { return made.contains(name); }),
+                 qPrintable(made.join(QLatin1Char(' '))));
+
+        QVERIFY(QFile::rename(m_home.filePath(QStringLiteral("moves.tsn")), m_home.filePath(QStringLiteral("moved.tsn"))));
+        QVERIFY(QFile::remove(m_home.filePath(QStringLiteral("goes.tsn"))));
+        const Run started = runChild({QStringLiteral("exit")});
+        QCOMPARE(started.exitCode, 0);
+        const QStringList left = workingCopies();
+        QVERIFY2(left.contains(names.at(0)) && !left.contains(names.at(1)) && !left.contains(names.at(2)),
+                 qPrintable(left.join(QLatin1Char(' '))));
     }
 
     // With a location open: a double-click on a schedule issue reaches the Schedule view's edit
