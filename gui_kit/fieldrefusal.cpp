@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QBoxLayout>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QRect>
@@ -36,6 +39,40 @@ bool editsField(const QKeyEvent *event)
     }
 }
 
+// The layout, at or under top, whose item index holds child (a widget or a layout).
+QLayout *holderOf(QLayout *top, const QObject *child, int *index)
+{
+    for (int i = 0; i < top->count(); ++i) {
+        QLayoutItem *item = top->itemAt(i);
+        if (item->widget() == child || item->layout() == child) {
+            *index = i;
+            return top;
+        }
+        if (QLayout *inner = item->layout()) {
+            if (QLayout *found = holderOf(inner, child, index))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// A column made of item and the line under it, to stand where item stood.
+QVBoxLayout *stacked(QLayoutItem *item, QWidget *line, QLayout *from)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    if (QLayout *layout = item->layout()) {
+        if (layout->parent() == from)
+            layout->setParent(nullptr);
+        column->addLayout(layout);
+    } else {
+        column->addWidget(item->widget(), 0, item->alignment());
+        delete item;
+    }
+    column->addWidget(line);
+    return column;
+}
+
 } // namespace
 
 FieldRefusal::FieldRefusal(QWidget *field)
@@ -51,6 +88,50 @@ FieldRefusal::FieldRefusal(QWidget *field)
     field->setProperty(RefusalProperty, QVariant::fromValue<QObject *>(this));
     field->installEventFilter(this);
     connect(field, &QObject::destroyed, this, &QObject::deleteLater);
+    m_inLayout = takeRoom();
+    setWordWrap(m_inLayout);
+    hide();
+}
+
+bool FieldRefusal::takeRoom()
+{
+    QWidget *parent = m_field->parentWidget();
+    if (!parent || !parent->layout())
+        return false;
+    int index = -1;
+    QLayout *holder = holderOf(parent->layout(), m_field, &index);
+    if (!holder)
+        return false;
+    // Under the whole row of widgets the field stands in, not squeezed beside it.
+    auto *row = qobject_cast<QBoxLayout *>(holder);
+    while (row && (row->direction() == QBoxLayout::LeftToRight || row->direction() == QBoxLayout::RightToLeft)) {
+        int outerIndex = -1;
+        QLayout *outer = holderOf(parent->layout(), row, &outerIndex);
+        if (!outer)
+            break;
+        holder = outer;
+        index = outerIndex;
+        row = qobject_cast<QBoxLayout *>(holder);
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(holder)) {
+        int r = 0, c = 0, rows = 1, columns = 1;
+        grid->getItemPosition(index, &r, &c, &rows, &columns);
+        grid->addLayout(stacked(grid->takeAt(index), this, grid), r, c, rows, columns);
+        return true;
+    }
+    if (auto *form = qobject_cast<QFormLayout *>(holder)) {
+        int r = 0;
+        QFormLayout::ItemRole role = QFormLayout::FieldRole;
+        form->getItemPosition(index, &r, &role);
+        form->setLayout(r, role, stacked(form->takeAt(index), this, form));
+        return true;
+    }
+    if (auto *box = qobject_cast<QBoxLayout *>(holder)) {
+        // Under the field in a column; beside it, wrapping, in a row of the window's own.
+        box->insertWidget(index + 1, this);
+        return true;
+    }
+    return false;
 }
 
 FieldRefusal *FieldRefusal::of(const QWidget *field)
@@ -75,15 +156,13 @@ void FieldRefusal::show(QWidget *field, const QString &reason)
 void FieldRefusal::clear(QWidget *field)
 {
     FieldRefusal *refusal = of(field);
-    if (!refusal)
+    if (!refusal || refusal->text().isEmpty())
         return;
-    field->removeEventFilter(refusal);
-    field->setProperty(RefusalProperty, QVariant());
+    // The line stays in its place in the layout, hidden, for the next reason.
     field->setToolTip(refusal->m_toolTip);
     field->setAccessibleDescription(refusal->m_description);
-    refusal->m_field = nullptr;
+    refusal->setText(QString());
     refusal->hide();
-    refusal->deleteLater();
     QAccessibleEvent changed(field, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
 }
@@ -96,6 +175,10 @@ QString FieldRefusal::reason(const QWidget *field)
 
 void FieldRefusal::setReason(const QString &reason)
 {
+    if (text().isEmpty()) {
+        m_toolTip = m_field->toolTip();
+        m_description = m_field->accessibleDescription();
+    }
     setText(reason);
     m_field->setToolTip(reason);
     m_field->setAccessibleDescription(reason);
@@ -105,8 +188,12 @@ void FieldRefusal::setReason(const QString &reason)
 
 void FieldRefusal::place()
 {
-    if (!m_field || !m_field->isVisible()) {
+    if (!m_field || !m_field->isVisible() || text().isEmpty()) {
         hide();
+        return;
+    }
+    if (m_inLayout) {
+        QLabel::show();
         return;
     }
     adjustSize();
@@ -134,7 +221,7 @@ void FieldRefusal::announce()
 
 bool FieldRefusal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_field)
+    if (watched != m_field || text().isEmpty())
         return QLabel::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -148,7 +235,8 @@ bool FieldRefusal::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-        place();
+        if (!m_inLayout)
+            place();
         break;
     default:
         break;

@@ -5,9 +5,11 @@
 #include <QString>
 
 // Why a field refused what was typed, kept on the field until the user types in it again: a line
-// beside the field (under it where the window has no room), the field's tool tip and its accessible description, so that the reason
-// is seen after the focus has moved on and a screen reader hears it. One per field; the line
-// lives in the field's window, above the other widgets there. GUI thread only.
+// of its own under the field, the field's tool tip and its accessible description, so that the
+// reason is seen after the focus has moved on and a screen reader hears it. The line takes its room
+// in the field's layout, so it covers no other control; a field outside any layout gets it beside
+// or under it, above the window's other widgets. One per field, hidden while there is no reason.
+// GUI thread only.
 class FieldRefusal : public QLabel
 {
     Q_OBJECT
@@ -25,10 +27,12 @@ private:
     explicit FieldRefusal(QWidget *field);
     static FieldRefusal *of(const QWidget *field);
     void setReason(const QString &reason);
+    bool takeRoom();
     void place();
     void announce();
 
     QPointer<QWidget> m_field;
     QString m_toolTip;
     QString m_description;
+    bool m_inLayout = false;
 };

@@ -1,11 +1,11 @@
 // Numbers typed into the real program's fields as a keyboard user types them (select all, type,
 // Tab): a number in range is taken as typed; one too large, too small or no number at all stays
-// in the field as typed, is not taken (no stored change, no undo step) and the field says why
-// until the user types there again, in English, in 中文 and in a d.M.yyyy locale. Before, the
-// field dropped the key that overflowed (70000 became 7000 and was stored) or put its old value
-// back without a word. With TYPED_VALUES_SCREENSHOT_DIR set, each window with a too large number
-// refused is written there. One application object per process, in a private home, so main()
-// makes it.
+// in the field as typed, is not taken (no stored change, no undo step) and the field says why, in a
+// line covering no other control, until the user types there again, in English, in 中文 and in a
+// d.M.yyyy locale. Before, the field dropped the key that overflowed (70000 became 7000 and was
+// stored) or put its old value back without a word, and then its reason hid the next field. With
+// TYPED_VALUES_SCREENSHOT_DIR set, each window with a too large number refused is written there.
+// One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskpreferences.h"
@@ -104,6 +104,25 @@ bool hasChinese(const QString &text)
     return false;
 }
 
+// The visible controls of form that line's rectangle covers: each widget a user reads or works,
+// but not line itself, what holds it or what it holds.
+QStringList coveredBy(const QWidget *line, const QWidget *form)
+{
+    QWidget *window = line->window();
+    const QRect area(line->mapTo(window, QPoint()), line->size());
+    QStringList covered;
+    for (const QWidget *other : form->findChildren<QWidget *>()) {
+        if (other == line || !other->isVisible() || other->isAncestorOf(line) || line->isAncestorOf(other))
+            continue;
+        if (other->focusPolicy() == Qt::NoFocus && !qobject_cast<const QLabel *>(other))
+            continue;
+        const QRect rect(other->mapTo(window, QPoint()), other->size());
+        if (rect.intersects(area))
+            covered.append(other->objectName().isEmpty() ? QString::fromLatin1(other->metaObject()->className()) : other->objectName());
+    }
+    return covered;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -122,6 +141,7 @@ private:
     TessaronApp *app() const { return TessaronApp::instance(); }
     MainWindowsGui *gui() const { return qobject_cast<MainWindowsGui *>(TessaronGui::instance()); }
     VeskWindow *primary() const { return gui()->windows().value(0); }
+    QWidget *viewForm(const QString &field);
     QSpinBox *viewField(const QString &field);
     void check(QSpinBox *box, const QString &field, Kind kind, const QString &language);
 };
@@ -148,20 +168,25 @@ void tst_TessaronTypedValues::cleanupTestCase()
     }
 }
 
+// The form of a view that holds field.
+QWidget *tst_TessaronTypedValues::viewForm(const QString &field)
+{
+    if (field.startsWith(QLatin1String("override.")))
+        return qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override))->propertiesForm();
+    return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->propertiesWidget();
+}
+
 QSpinBox *tst_TessaronTypedValues::viewField(const QString &field)
 {
     const bool override = field.startsWith(QLatin1String("override."));
     const int view = override ? TessaronViewTabBar::Override : TessaronViewTabBar::Panorama;
     gui()->activateView(view);
-    QWidget *form = nullptr;
+    QWidget *form = viewForm(field);
     if (override) {
         auto *page = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(view));
         if (!page->editAction()->isChecked())
             page->editAction()->trigger();
-        form = page->propertiesForm();
     } else {
-        auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(view));
-        form = panorama->propertiesWidget();
         if (!form->isVisible())
             QTest::keyClick(QApplication::activeWindow(), Qt::Key_I, Qt::ControlModifier);
         if (!QTest::qWaitFor([form] { return form->isVisible(); }, 5000))
@@ -241,6 +266,13 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     }
     QVERIFY(shown);
     QCOMPARE(shown->text(), reason);
+    // In room of its own: the reason hides no other control.
+    const QWidget *form = field.startsWith(QLatin1String("preferences.")) ? box->window() : viewForm(field);
+    // The layouts, nested ones first, then what holds them, as the event loop would place them.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(QString::number(box->height())));
+    QTRY_VERIFY2(coveredBy(shown, form).isEmpty(), qPrintable(coveredBy(shown, form).join(QLatin1String(", "))));
     QVERIFY2(hasChinese(reason) == !language.isEmpty(), qPrintable(reason));
     if (kind == Kind::Malformed)
         QVERIFY2(reason.contains(typed), qPrintable(reason));
