@@ -174,6 +174,16 @@ QPointer<ControllerSyncWidget> openSyncDialog()
     return nullptr;
 }
 
+// A row that failed may leave its run's window open: the next run's is then the one found.
+void closeLeftoverSyncDialogs()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *found = qobject_cast<ControllerSyncWidget *>(widget))
+            found->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The status column of the controller's row in the dialog.
 QString rowStatus(ControllerSyncWidget &dialog, const QString &serial)
 {
@@ -899,6 +909,7 @@ void tst_TessaronSync::stalledSyncGivesUpItsPlace()
     QFETCH(bool, resumes);
     static int played = 0;
     const int n = played++;
+    closeLeftoverSyncDialogs();
     QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
@@ -1003,6 +1014,9 @@ void tst_TessaronSync::stalledSyncGivesUpItsPlace()
     const QString reason = QStringLiteral("The controller's sync made no progress for 4 seconds, so it was cancelled.");
     QVERIFY2(listed.count(reason) == (resumes ? 0 : hung.size()), qPrintable(listed.join(QLatin1Char('\n'))));
 
+    const QString screenshot = qEnvironmentVariable("SYNC_STALL_SCREENSHOT");
+    if (!screenshot.isEmpty() && QByteArray(QTest::currentDataTag()) == "four hung, four at once")
+        QVERIFY(dialog->grab().save(screenshot));
     const int activations = sim.count(QStringLiteral("syncactivate "));
     auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
     QVERIFY(activate->isVisible() && activate->isEnabled());
@@ -1036,6 +1050,7 @@ void tst_TessaronSync::leavingDuringSyncAsks()
 {
     QFETCH(Leave, leave);
     QFETCH(bool, stop);
+    closeLeftoverSyncDialogs();
     QVERIFY(startNewLocation());
     KeepProgramPrompts keep;
     RecordingPrompt prompt;
