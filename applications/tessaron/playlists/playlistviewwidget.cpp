@@ -61,7 +61,7 @@ protected:
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             && !(event->modifiers() & ~Qt::KeypadModifier) && !isDown()) {
-            animateClick();
+            click();
             return;
         }
         QToolButton::keyPressEvent(event);

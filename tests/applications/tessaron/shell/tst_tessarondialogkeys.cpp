@@ -53,6 +53,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void actionsAddedWithoutADrag();
     void kindGroupsAreOneTabStop();
     void datePickerByKeys();
+    void returnOnNewPlaylistOpensTheEditor();
     void cleanupTestCase();
 
 private:
@@ -557,6 +559,27 @@ void tst_TessaronDialogKeys::datePickerByKeys()
     QCOMPARE(pickerName, QStringLiteral("Start date"));
     QVERIFY(closed);
     QCOMPARE(taken, QDate(2026, 3, 11));
+}
+
+// Return on the focused "New unscheduled playlist..." opens the editor on a new playlist, as Space
+// and a click do, though the button is no dialog's default.
+void tst_TessaronDialogKeys::returnOnNewPlaylistOpensTheEditor()
+{
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    QToolButton *button = scheduleView()->playlistList()->newPlaylistButton();
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([button] { return button->hasFocus(); }));
+    bool opened = false;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        opened = dialog->controller()->editedPlaylistId() == DialogUndoController::NewObject;
+        dialog->controller()->discard();
+        dialog->done(QDialog::Rejected);
+    });
+    QTest::keyClick(button, Qt::Key_Return);
+    QTRY_VERIFY(opened);
+    QCOMPARE(ModalDialogs::missed(), 0);
 }
 
 int main(int argc, char **argv)
