@@ -1,5 +1,7 @@
-// The input is an override button's image file. Its size is read before it is decoded: an image
-// that reads is never larger than the page allows.
+// The input is an override button's image file, asked for as the override page asks: through the
+// image provider, unselected and selected, at its own size and at a button's size, which it is
+// decoded at. Its size is read before it is decoded: an image that reads is never larger than the
+// page allows, and one asked for at a size comes at that size.
 #include "fuzzsupport.h"
 
 #include "playlists/playlistimageprovider.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmap>
 
 #include <cstdlib>
 
@@ -25,10 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = QDir(FuzzSupport::temporaryRoot()).filePath(QStringLiteral("button.png"));
     FuzzSupport::writeFile(path, data, size);
-    const QImage image = PlaylistImageProvider::readImage(path);
-    if (!image.isNull()
-        && (image.width() > BoundedImageReader::MaximumImageSide
-            || image.height() > BoundedImageReader::MaximumImageSide))
-        abort();
+    PlaylistImageProvider provider;
+    for (const QString &state : {QStringLiteral("not_checked"), QStringLiteral("checked")}) {
+        for (const QSize &requested : {QSize(), QSize(150, 90)}) {
+            QSize original;
+            const QPixmap shown = provider.requestPixmap(state + path, &original, requested);
+            if (shown.isNull())
+                continue;
+            if (original.width() > BoundedImageReader::MaximumImageSide
+                || original.height() > BoundedImageReader::MaximumImageSide
+                || (requested.isValid() && shown.size() != requested))
+                abort();
+        }
+    }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "archive/databases.h"
 #include "archive/edittransaction.h"
 #include "files/loadparameters.h"
+#include "platform/utf8locale.h"
 #include "streams/productconstants.h"
 #include "streams/version_exception.h"
 
@@ -44,6 +45,9 @@ namespace FuzzSupport {
 
 void initialise(int *argc, char ***argv, ApplicationMaker make)
 {
+    // Every program sets its locale first: file names from the input are then converted as the
+    // program converts them, whatever locale the fuzzer was started in.
+    Platform::ensureUtf8Locale();
     qInstallMessageHandler(dropMessage);
     application = make ? make(*argc, *argv) : new QCoreApplication(*argc, *argv);
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));

@@ -13,7 +13,8 @@ namespace FuzzSupport {
 
 // Called from LLVMFuzzerInitialize: makes the application object, silences Qt's messages (a
 // damaged input may warn on every run), creates the process's temporary folder and keeps the
-// settings store below it. make, when given, makes the application (a target that needs widgets).
+// settings store below it; first it sets the locale as every program does at its start. make,
+// when given, makes the application (a target that needs widgets).
 using ApplicationMaker = QCoreApplication *(*)(int &argc, char **argv);
 void initialise(int *argc, char ***argv, ApplicationMaker make = nullptr);
 
