@@ -215,10 +215,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QFile::link(root + QStringLiteral("/secret"), content + QStringLiteral("/links/secret"));
     QFile::link(root, content + QStringLiteral("/linkedroot"));
     QFile::link(root + QStringLiteral("/secret"), content + QStringLiteral("/common/sync_manifest"));
-    preferences.port = freePort();
     SyncPreferences::setInstance(&preferences);
-    if (!SyncServer::instance()->start(content))
-        fail("the sync server did not start");
+    // Other programs on the machine may take the free port before the server binds it.
+    bool started = false;
+    for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+        preferences.port = freePort();
+        started = SyncServer::instance()->start(content);
+    }
+    if (!started)
+        fail("the sync server did not start on any of ten free ports");
     return 0;
 }
 
