@@ -29,6 +29,7 @@
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 #include "model/schedule.h"
+#include "model/schedulerecurrence.h"
 #include "model/scheduleoperations.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabase.h"
@@ -43,6 +44,7 @@
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "schedules/datelistwidget.h"
 #include "schedules/typeddateedit.h"
 #include "schedules/typeddatetimeedit.h"
 #include "schedules/schedulecolumnview.h"
@@ -51,6 +53,7 @@
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/schedulemodel.h"
 #include "schedules/scheduleviewwidget.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/localdates.h"
 #include "gui_kit/typedtimeedit.h"
 #include "schedules/durationwidget.h"
@@ -93,6 +96,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QUndoStack>
 #include <QtTest>
@@ -101,6 +105,17 @@ namespace {
 
 const QDate Today = QDate::currentDate();
 const QDate Monday = Today.addDays(1 - Today.dayOfWeek());
+
+enum TypedField { StartTime, StartDate, Until, Exception };
+
+bool hasHan(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff)
+            return true;
+    }
+    return false;
+}
 
 QDateTime at(int day, int hour, int minute = 0)
 {
@@ -200,6 +215,8 @@ private Q_SLOTS:
     void dialogTitleNamesTheSchedule();
     void saveAfterBackFollowsTheChanges_data();
     void saveAfterBackFollowsTheChanges();
+    void typedDatesAndTimesAreTakenOrRefused_data();
+    void typedDatesAndTimesAreTakenOrRefused();
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
     void summaryShowsANewPlaylist();
@@ -844,6 +861,161 @@ void tst_TessaronSchedule::saveAfterBackFollowsTheChanges()
     QVERIFY(prompt.asked.isEmpty());
     if (savedAfter)
         QCOMPARE(UndoController::instance()->stack()->count(), 1);
+    UndoController::instance()->clear();
+}
+
+// A start time, start date, until date or exception typed into a stored daily schedule's dialog
+// (select all, type, Tab; an exception then Add) is taken as typed, or stays refused with its reason
+// on the field, in English, 中文 and a d.M.yyyy locale; a refused one changes nothing: Save after it
+// stores the schedule as it was and makes no undo step.
+void tst_TessaronSchedule::typedDatesAndTimesAreTakenOrRefused_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    // Invalid: refused.
+    QTest::addColumn<QTime>("takenTime");
+    QTest::addColumn<QDate>("takenDate");
+    const std::pair<const char *, const char *> languages[] = {{"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}};
+    const QDate start = at(2, 10).date();
+    for (const auto &[language, locale] : languages) {
+        const QLocale here{QString::fromLatin1(locale)};
+        const auto row = [&](const char *name, int field, const QString &text, const QTime &t, const QDate &d) {
+            QTest::addRow("%s, %s", locale, name)
+                << QString::fromLatin1(language) << QString::fromLatin1(locale) << field << text << t << d;
+        };
+        const auto date = [&](const QDate &d) { return here.toString(d, QLocale::ShortFormat); };
+        row("time 19:30", StartTime, QStringLiteral("19:30"), QTime(19, 30), QDate());
+        row("time 7:5", StartTime, QStringLiteral("7:5"), QTime(), QDate());
+        row("time 25:00", StartTime, QStringLiteral("25:00"), QTime(), QDate());
+        const QDate valid(2026, 12, 31);
+        row("date 31 Dec 2026", StartDate, date(valid), QTime(), valid);
+        // Day 32 and 29 February 2027 in the locale's own order of numbers.
+        const QString shortFormat = here.dateFormat(QLocale::ShortFormat);
+        const auto numbers = [&](int year, int month, int day) {
+            QString text = shortFormat;
+            text.replace(QRegularExpression(QStringLiteral("y+")), QString::number(year));
+            text.replace(QRegularExpression(QStringLiteral("M+")), QString::number(month));
+            text.replace(QRegularExpression(QStringLiteral("d+")), QString::number(day));
+            return text;
+        };
+        row("date day 32", StartDate, numbers(2026, 12, 32), QTime(), QDate());
+        row("date 29 February 2027", StartDate, numbers(2027, 2, 29), QTime(), QDate());
+        if (QString::fromLatin1(locale) == QLatin1String("en_US")) {
+            row("date 32 Dec 2026", StartDate, QStringLiteral("32 Dec 2026"), QTime(), QDate());
+            row("date 29 Feb 2027", StartDate, QStringLiteral("29 Feb 2027"), QTime(), QDate());
+        }
+        row("until a week on", Until, date(start.addDays(7)), QTime(), start.addDays(7));
+        row("until before the start", Until, date(start.addDays(-1)), QTime(), QDate());
+        row("exception in the range", Exception, date(start.addDays(3)), QTime(), start.addDays(3));
+        row("exception before the start", Exception, date(start.addDays(-1)), QTime(), QDate());
+        row("exception after the until date", Exception, date(start.addDays(30)), QTime(), QDate());
+    }
+}
+
+void tst_TessaronSchedule::typedDatesAndTimesAreTakenOrRefused()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, locale);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QTime, takenTime);
+    QFETCH(QDate, takenDate);
+    open();
+    app()->setLanguage(language);
+    QLocale::setDefault(QLocale(locale));
+    UndoController::instance()->clear();
+    const QDateTime start = at(2, 10);
+    const QDate until = start.date().addDays(14);
+    const Archive::ObjectId id = addSchedule(start, 1800, m_playlists[1]);
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> schedule = Archive::editObject(Vesk::ShowArray::Schedule, id, 0);
+        schedule->setRecurrence(Vesk::ScheduleRecurrence::everyNDays(1));
+        schedule->setUntilDate(until);
+        transaction.commit();
+    }
+    UndoController::instance()->clear();
+    const bool refused = field == StartTime ? !takenTime.isValid() : !takenDate.isValid();
+    QString failure;
+    QString reason;
+    QString shown;
+    bool saveOn = false;
+    QTime timeAfter;
+    QDate dateAfter;
+    QDate untilAfter;
+    std::set<QDate> exceptionsAfter;
+    int stepsAfter = -1;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        ScheduleEditWidget *edit = view()->itemEditor()->editWidget();
+        DateListWidget *exceptions = edit->exceptionList();
+        QAbstractSpinBox *box = field == StartTime  ? static_cast<QAbstractSpinBox *>(edit->startTimeEdit())
+                                : field == StartDate ? static_cast<QAbstractSpinBox *>(edit->startDateEdit)
+                                : field == Until     ? static_cast<QAbstractSpinBox *>(edit->recurrenceEndEdit)
+                                                     : static_cast<QAbstractSpinBox *>(exceptions->dateEdit());
+        if (field == Exception)
+            exceptions->addButton()->click();
+        box->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([box] { return box->hasFocus(); }, 5000))
+            failure = QStringLiteral("the field never took the focus");
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+        if (field == Exception)
+            exceptions->confirmButton()->click();
+        else
+            QTest::keyClick(box, Qt::Key_Tab);
+        reason = field == Exception ? (exceptions->messageLabel()->isVisibleTo(exceptions->messageLabel()->parentWidget())
+                                           ? exceptions->messageLabel()->text()
+                                           : QString())
+                                    : FieldRefusal::reason(box);
+        shown = box->text();
+        saveOn = dialog->saveButton()->isEnabled();
+        timeAfter = edit->startTimeEdit()->time();
+        dateAfter = edit->startDateEdit->date();
+        untilAfter = edit->recurrenceEndEdit->date();
+        exceptionsAfter = edit->schedule()->exceptionDates();
+        stepsAfter = UndoController::instance()->stack()->count();
+        if (refused && saveOn)
+            dialog->saveButton()->click();
+        else
+            dialog->cancelButton()->click();
+    });
+    RecordingPrompt prompt;
+    // Cancel after a taken change asks; the answer throws it away.
+    prompt.answers = {true, true};
+    view()->editSchedule(qint32(id));
+    app()->setLanguage(QString());
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(stepsAfter, 0);
+    if (!refused) {
+        QCOMPARE(reason, QString());
+        QVERIFY(saveOn);
+        if (field == StartTime)
+            QCOMPARE(timeAfter, takenTime);
+        else if (field == StartDate)
+            QCOMPARE(dateAfter, takenDate);
+        else if (field == Until)
+            QCOMPARE(untilAfter, takenDate);
+        else
+            QCOMPARE(exceptionsAfter, std::set<QDate>{takenDate});
+    } else {
+        // Said on the field, in the user's language; nothing taken.
+        QVERIFY2(!reason.isEmpty(), qPrintable(shown));
+        QCOMPARE(hasHan(reason), !language.isEmpty());
+        QCOMPARE(timeAfter, start.time());
+        QCOMPARE(dateAfter, start.date());
+        QCOMPARE(untilAfter, until);
+        QCOMPARE(exceptionsAfter, std::set<QDate>());
+    }
+    const Archive::ObjectPtr<Vesk::Schedule> stored = Archive::findObject(Vesk::ShowArray::Schedule, id, 0);
+    QCOMPARE(QDateTime(stored->startDate(), stored->startTime(), Qt::UTC), start);
+    QCOMPARE(stored->untilDate(), until);
+    QCOMPARE(stored->exceptionDates(), std::set<QDate>());
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+    QVERIFY(UndoController::instance()->pushIfExecutable(new DeleteScheduleCommand(qint32(id))));
     UndoController::instance()->clear();
 }
 
