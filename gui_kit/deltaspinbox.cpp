@@ -5,10 +5,7 @@
 
 #include <climits>
 
-DeltaSpinBox::DeltaSpinBox(QWidget *parent) : QSpinBox(parent)
-{
-    setKeyboardTracking(false);
-}
+DeltaSpinBox::DeltaSpinBox(QWidget *parent) : BoundedSpinBox(parent) {}
 
 bool DeltaSpinBox::isDeltaMode() const
 {
@@ -47,7 +44,7 @@ bool DeltaSpinBox::event(QEvent *event)
             return false;
         }
     }
-    return QSpinBox::event(event);
+    return BoundedSpinBox::event(event);
 }
 
 void DeltaSpinBox::stepBy(int steps)
@@ -55,14 +52,14 @@ void DeltaSpinBox::stepBy(int steps)
     if (deltaMode)
         Q_EMIT valueStepped(steps);
     else
-        QSpinBox::stepBy(steps);
+        BoundedSpinBox::stepBy(steps);
 }
 
 QSize DeltaSpinBox::sizeHint() const
 {
     // The hint measures the range's texts, which delta mode would otherwise leave empty.
     sizing = true;
-    const QSize hint = QSpinBox::sizeHint();
+    const QSize hint = BoundedSpinBox::sizeHint();
     sizing = false;
     return hint;
 }
@@ -76,5 +73,5 @@ QString DeltaSpinBox::textFromValue(int value) const
 {
     if (deltaMode && !sizing)
         return QString();
-    return QSpinBox::textFromValue(value);
+    return BoundedSpinBox::textFromValue(value);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QSpinBox>
+#include "gui_kit/boundedspinbox.h"
 
 // An integer spin box for fields that edit several objects at once. In delta mode the objects
 // differ: the field is empty and every step is reported through valueStepped, for the owner to
-// add to each object's own value.
-class DeltaSpinBox : public QSpinBox
+// add to each object's own value. A typed number outside the range stays as typed and is refused
+// on the field.
+class DeltaSpinBox : public BoundedSpinBox
 {
     Q_OBJECT
 

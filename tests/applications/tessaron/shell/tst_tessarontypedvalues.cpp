@@ -11,12 +11,18 @@
 #include "app/veskpreferences.h"
 #include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
+#include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/fieldrefusal.h"
+#include "gui_kit/planview.h"
+#include "gui_kit/popover.h"
 #include "location/archiveproject.h"
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/panoramaitempropertieswidget.h"
+#include "panorama/panoramaplanscene.h"
 #include "panorama/panoramapropertieswidget.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overridepropertieswidget.h"
@@ -58,6 +64,17 @@ qint64 storedValue(const QString &field)
                : name == QLatin1String("fontSizeEdit")     ? page->fontSize()
                                                            : page->footerFontSize();
     }
+    if (field.startsWith(QLatin1String("item."))) {
+        Archive::TypedIterator<Vesk::PanoramaContentInstance> it(Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
+        if (!it.next())
+            return -1;
+        const Vesk::PanoramaContentInstance &item = *it.current();
+        const QString name = field.mid(5);
+        return name == QLatin1String("xEditSpinBox")       ? item.position().x()
+               : name == QLatin1String("yEditSpinBox")     ? item.position().y()
+               : name == QLatin1String("widthEditSpinBox") ? item.width()
+                                                           : item.height();
+    }
     if (field.startsWith(QLatin1String("panorama."))) {
         Archive::TypedIterator<Vesk::Panorama> it(Archive::objectIterator(Vesk::ShowArray::Panorama, 0));
         if (!it.next())
@@ -77,10 +94,13 @@ qint64 storedValue(const QString &field)
 }
 
 // What the row types, from the field's own range.
-QString typedText(const QSpinBox *box, Kind kind)
+QString typedText(const QSpinBox *box, const QString &field, Kind kind)
 {
     switch (kind) {
     case Kind::Valid: {
+        // An item's place and size stay small, inside its panorama.
+        if (field.startsWith(QLatin1String("item.")))
+            return QString::number(box->minimum() + (box->value() == box->minimum() + 17 ? 18 : 17));
         const int middle = int((qint64(box->minimum()) + box->maximum()) / 2);
         return QString::number(middle == box->value() ? middle + 1 : middle);
     }
@@ -171,6 +191,8 @@ void tst_TessaronTypedValues::cleanupTestCase()
 // The form of a view that holds field.
 QWidget *tst_TessaronTypedValues::viewForm(const QString &field)
 {
+    if (field.startsWith(QLatin1String("item.")))
+        return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->itemPropertiesWidget();
     if (field.startsWith(QLatin1String("override.")))
         return qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override))->propertiesForm();
     return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->propertiesWidget();
@@ -182,6 +204,30 @@ QSpinBox *tst_TessaronTypedValues::viewField(const QString &field)
     const int view = override ? TessaronViewTabBar::Override : TessaronViewTabBar::Panorama;
     gui()->activateView(view);
     QWidget *form = viewForm(field);
+    if (field.startsWith(QLatin1String("item."))) {
+        // One item on the panorama, selected.
+        auto *panorama = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(view));
+        Popover::closeAllPopovers();
+        auto *scene = static_cast<PanoramaPlanScene *>(panorama->planView()->planScene());
+        if (scene->contentItems().empty()) {
+            Archive::TypedIterator<Vesk::Panorama> it(Archive::objectIterator(Vesk::ShowArray::Panorama, 0));
+            if (!it.next())
+                return nullptr;
+            const qint32 id = qint32(it.current()->objectId());
+            if (!UndoController::instance()->pushIfExecutable(
+                    new CreatePanoramaContentInstanceCommand(id, -1, 0, QPoint(10, 20), QSize(64, 32), 0)))
+                return nullptr;
+            UndoController::instance()->clear();
+        }
+        if (!QTest::qWaitFor([scene] { return !scene->contentItems().empty(); }, 5000))
+            return nullptr;
+        bitvector one(PanoramaPlanScene::SelectionBits);
+        one.set(size_t(scene->contentItems().begin()->first));
+        scene->setSelection(one);
+        if (!QTest::qWaitFor([form] { return form->isVisible(); }, 5000))
+            return nullptr;
+        return form->findChild<QSpinBox *>(field.mid(5));
+    }
     if (override) {
         auto *page = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(view));
         if (!page->editAction()->isChecked())
@@ -210,6 +256,10 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "panorama.heightEdit",
                             "panorama.gridSpacingEdit",
                             "panorama.gridSubdivisionsEdit",
+                            "item.xEditSpinBox",
+                            "item.yEditSpinBox",
+                            "item.widthEditSpinBox",
+                            "item.heightEditSpinBox",
                             "preferences.portEdit",
                             "preferences.backupEdit",
                             "preferences.simultaneousSyncEdit"};
@@ -236,7 +286,7 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     QTRY_VERIFY(box->hasFocus());
     const qint64 before = storedValue(field);
     const int steps = UndoController::instance()->stack()->count();
-    const QString typed = typedText(box, kind);
+    const QString typed = typedText(box, field, kind);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, typed);
     QCOMPARE(box->text(), typed);
