@@ -36,6 +36,7 @@
 #include "archive/databases.h"
 #include "archive/objectaccess.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -243,6 +244,8 @@ void PlaylistEditorWidget::retranslate()
     m_loopButton->setAccessibleName(m_loopButton->toolTip());
     m_panoramaEdit->setAccessibleName(m_panoramaLabel->text());
     m_actionList->setAccessibleName(m_browserTabs->tabText(0));
+    if (m_addMedia)
+        m_addMedia->setText(PlayActionListView::addText());
     m_rows->setAccessibleName(tr("Playlist actions"));
 }
 
@@ -286,6 +289,7 @@ void PlaylistEditorWidget::setPlaylistSection(qint32 playlistId, qint32 section)
     m_properties->setPlaylistId(playlistId);
     m_properties->refresh();
     refresh();
+    refreshMediaAdd();
 }
 
 Archive::ConstObjectPtr<Vesk::Playlist> PlaylistEditorWidget::playlist() const
@@ -420,11 +424,35 @@ bool PlaylistEditorWidget::appendFromPalette(int row)
     if (!index.isValid() || !(m_palette->flags(index) & Qt::ItemIsEnabled))
         return false;
     const std::unique_ptr<Vesk::PlayAction> action(m_palette->actionForIndex(index));
-    if (!action)
-        return false;
+    return action && append(*action);
+}
+
+bool PlaylistEditorWidget::appendFromMedia()
+{
+    // The drag's own payload under the rows' own drop rules makes the action a drop makes.
+    const std::unique_ptr<QMimeData> data = acceptedMedia();
+    const std::unique_ptr<Vesk::PlayAction> action = data ? PlayActionTypeModel::actionForMimeData(data.get()) : nullptr;
+    return action && append(*action);
+}
+
+bool PlaylistEditorWidget::append(const Vesk::PlayAction &action)
+{
     m_rows->focusLastRowAfterRebuild();
-    return PlaylistOperationCommand::create(m_controller, m_playlistId,
-                                            new InsertPlayActionOp(*action, m_section, -1));
+    return PlaylistOperationCommand::create(m_controller, m_playlistId, new InsertPlayActionOp(action, m_section, -1));
+}
+
+std::unique_ptr<QMimeData> PlaylistEditorWidget::acceptedMedia() const
+{
+    std::unique_ptr<QMimeData> data(m_mediaBrowser ? m_mediaBrowser->selectedMimeData() : nullptr);
+    if (!data || !m_rows->canAcceptDrop(data.get()))
+        return nullptr;
+    return data;
+}
+
+void PlaylistEditorWidget::refreshMediaAdd()
+{
+    if (m_addMedia)
+        m_addMedia->setEnabled(m_playlistId != -1 && acceptedMedia() != nullptr);
 }
 
 bool PlaylistEditorWidget::eventFilter(QObject *watched, QEvent *event)
@@ -458,6 +486,11 @@ void PlaylistEditorWidget::makeMediaBrowser()
     m_mediaBrowser->addMediaType(0, std::make_unique<VeskMediaLibrary::MediaClipType>());
     connect(m_mediaBrowser, &MediaLibraryWidget::dragStarted, this,
             [](QWidget *source, QMimeData *data) { VeskMediaLibrary::startDrag(source, data); });
+    m_addMedia = new QAction(PlayActionListView::addText(), this);
+    connect(m_addMedia, &QAction::triggered, this, &PlaylistEditorWidget::appendFromMedia);
+    m_mediaBrowser->setUseAction(m_addMedia);
+    connect(m_mediaBrowser, &MediaLibraryWidget::selectionChanged, this, &PlaylistEditorWidget::refreshMediaAdd);
+    refreshMediaAdd();
     m_actionBrowsers->insertWidget(1, m_mediaBrowser);
     m_actionBrowsers->removeWidget(placeholder);
     delete placeholder;

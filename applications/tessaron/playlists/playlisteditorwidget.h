@@ -20,11 +20,13 @@ class PlayActionTypeModel;
 class PlaylistEditor;
 class PlaylistPropertiesWidget;
 class ProgressReporter;
+class QAction;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
@@ -36,6 +38,7 @@ class ArrayChangeSignal;
 }
 
 namespace Vesk {
+class PlayAction;
 class Playlist;
 }
 
@@ -103,6 +106,10 @@ public:
     // it, Return or Insert, its context menu, a reader's Press). Answers whether a command was
     // pushed.
     bool appendFromPalette(int row);
+    // The clip selected in the media browser appended to the shown section, where a drop of it
+    // would be taken (Return or Insert on it, its context menu). Answers whether a command was
+    // pushed.
+    bool appendFromMedia();
     void showProperties();
 
 protected:
@@ -119,6 +126,10 @@ private:
     void choosePanorama(int index);
     void setLoop(bool on);
     void onSectionTab(int index);
+    bool append(const Vesk::PlayAction &action);
+    // The media browser's payload of its selection, when the shown section takes its drop.
+    std::unique_ptr<QMimeData> acceptedMedia() const;
+    void refreshMediaAdd();
 
     qint32 m_playlistId = -1;
     qint32 m_section = 0;
@@ -131,6 +142,7 @@ private:
     PlayActionListView *m_actionList = nullptr;
     std::unique_ptr<PlayActionTypeModel> m_palette;
     MediaLibraryWidget *m_mediaBrowser = nullptr;
+    QAction *m_addMedia = nullptr;
     std::unique_ptr<PlaylistPropertiesWidget> m_properties;
     QPointer<DialogUndoController> m_controller;
     QMetaObject::Connection m_controllerConnection;

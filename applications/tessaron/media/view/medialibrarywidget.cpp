@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDragMoveEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -651,11 +652,29 @@ void MediaLibraryWidget::renameSelected()
 
 void MediaLibraryWidget::copySelected()
 {
-    const QModelIndexList selected = selectedIndexes();
-    if (selected.isEmpty())
-        return;
-    if (QMimeData *data = currentEntry()->filterModel->mimeData(selected))
+    if (QMimeData *data = selectedMimeData())
         QApplication::clipboard()->setMimeData(data);
+}
+
+QMimeData *MediaLibraryWidget::selectedMimeData() const
+{
+    const QModelIndexList selected = selectedIndexes();
+    return selected.isEmpty() ? nullptr : currentEntry()->filterModel->mimeData(selected);
+}
+
+void MediaLibraryWidget::setUseAction(QAction *action)
+{
+    m_use = action;
+}
+
+void MediaLibraryWidget::selectCurrent()
+{
+    // Moving by keys leaves the current item unselected; the keys act on it, not on what was
+    // selected before.
+    const QModelIndex current = m_view->currentIndex();
+    QItemSelectionModel *selection = selectionModel();
+    if (current.isValid() && selection && !selection->isSelected(current))
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MediaLibraryWidget::paste()
@@ -771,7 +790,23 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, m_search, &QLineEdit::selectAll);
         return QWidget::eventFilter(watched, event);
     }
-    if (watched != m_view->viewport())
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_use && !m_readOnly) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool uses = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert;
+        const QModelIndex current = m_view->currentIndex();
+        // Return on a folder still opens it.
+        if (uses && !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid() && !isFolder(current)) {
+            // Taken even when refused: Return must not reach the dialog's buttons.
+            key->accept();
+            selectCurrent();
+            if (m_use->isEnabled())
+                m_use->trigger();
+            return true;
+        }
+    }
+    // Shift+F10 and the menu key reach the view, not its viewport.
+    const bool menuByKeys = watched == m_view && event->type() == QEvent::ContextMenu;
+    if (watched != m_view->viewport() && !menuByKeys)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ContextMenu: {
@@ -779,7 +814,13 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
         // Read-only, there is nothing to offer.
         if (m_readOnly)
             return true;
+        if (menuByKeys)
+            selectCurrent();
         QMenu menu;
+        if (m_use) {
+            menu.addAction(m_use);
+            menu.addSeparator();
+        }
         for (QAction *action : {m_edit, m_replace, m_rename, m_copy, m_paste, m_delete})
             if (action->isVisible())
                 menu.addAction(action);

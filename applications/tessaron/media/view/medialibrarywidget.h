@@ -112,6 +112,13 @@ public:
     QAction *deleteAction() const { return m_delete; }
     QAction *replaceAction() const { return m_replace; }
     QAction *editAction() const { return m_edit; }
+    // The host's use of the selected items without a drag: Return, Enter or Insert on a clip,
+    // and the first entry of the context menu. The host keeps its text and whether it is
+    // enabled; null (the default) offers none.
+    void setUseAction(QAction *action);
+    QAction *useAction() const { return m_use; }
+    // The payload a drag of the selection carries; null when nothing is selected.
+    QMimeData *selectedMimeData() const;
 
     // How long a drag rests on a folder before it opens.
     static constexpr int SpringDelayMs = 1000;
@@ -172,6 +179,7 @@ private:
     void springOpen();
     bool dragMove(QDragMoveEvent *event);
     void updateActions();
+    void selectCurrent();
     QModelIndexList selectedIndexes() const;
     bool canCreate() const;
     void createItem();
@@ -199,6 +207,7 @@ private:
     QAction *m_delete;
     QAction *m_replace;
     QAction *m_edit;
+    QAction *m_use = nullptr;
     QTimer *m_springTimer;
     bool m_readOnly = false;
     // -8: no drag seen since the last reset; -1: over no folder.

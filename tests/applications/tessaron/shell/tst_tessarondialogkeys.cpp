@@ -12,6 +12,11 @@
 #include "commands/undocontroller.h"
 #include "commands/view/undodialog.h"
 #include "location/tessaronproject.h"
+#include "media/view/medialibrarywidget.h"
+#include "model/mediaclip.h"
+#include "model/mediaclipoperations.h"
+#include "model/mediaclipundodata.h"
+#include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/schedule.h"
 #include "model/playlistoperations.h"
@@ -21,6 +26,7 @@
 #include "playlists/playlistview.h"
 #include "playlists/playlistviewwidget.h"
 #include "gui_kit/orviktabbar.h"
+#include "gui_kit/presetlistview.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/shrinkwrappedlistview.h"
 #include "schedules/astrotimeedit.h"
@@ -147,6 +153,8 @@ private Q_SLOTS:
     void discardQuestionIsSafeByKeys();
     void actionsAddedWithoutADrag_data();
     void actionsAddedWithoutADrag();
+    void clipsAddedWithoutADrag_data();
+    void clipsAddedWithoutADrag();
     void kindGroupsAreOneTabStop();
     void datePickerByKeys();
     void returnOnNewPlaylistOpensTheEditor();
@@ -165,6 +173,7 @@ private:
 
     Archive::ObjectId m_playlist = Archive::NoObject;
     Archive::ObjectId m_sectioned = Archive::NoObject;
+    Archive::ObjectId m_clip = Archive::NoObject;
 };
 
 void tst_TessaronDialogKeys::initTestCase()
@@ -185,6 +194,9 @@ void tst_TessaronDialogKeys::initTestCase()
         sectioned->enableSection(Vesk::Playlist::End);
         VeskOperations::claimNumber(Vesk::ShowArray::Playlist, 2, false);
         m_sectioned = VeskOperations::addPlaylist(sectioned).first;
+        VeskOperations::MediaClipUndoData clip(0, -1);
+        VeskOperations::addMediaClip([](MediaClip &made) { made.setName(QStringLiteral("Dawn")); }, clip);
+        m_clip = clip.objectId;
         transaction.commit();
     }
     app()->setModifiedState(false);
@@ -494,6 +506,118 @@ void tst_TessaronDialogKeys::actionsAddedWithoutADrag()
     QCOMPARE(after, before + added);
     if (way == AddWay::Menu)
         QCOMPARE(offered, QStringList{QStringLiteral("Add to playlist")});
+}
+
+void tst_TessaronDialogKeys::clipsAddedWithoutADrag_data()
+{
+    QTest::addColumn<int>("sectionKey");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<AddWay>("way");
+    QTest::addColumn<int>("added");
+    const std::pair<const char *, AddWay> ways[] = {
+        {"Return", AddWay::Return}, {"Insert", AddWay::Insert}, {"menu", AddWay::Menu}};
+    // A clip plays only in Main, as its drop does.
+    for (const auto &[name, way] : ways) {
+        QTest::addRow("Start, %s", name) << int(Qt::Key_Left) << int(Vesk::Playlist::Start) << way << 0;
+        QTest::addRow("Main, %s", name) << 0 << int(Vesk::Playlist::Main) << way << 1;
+        QTest::addRow("End, %s", name) << int(Qt::Key_Right) << int(Vesk::Playlist::End) << way << 0;
+    }
+}
+
+// A clip of the Media tab goes to the end of the shown section without a drag, as the media
+// action of that clip, by Return, Insert or its context menu; a section that refuses its drop
+// takes nothing, and its menu offers the entry disabled.
+void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
+{
+    QFETCH(int, sectionKey);
+    QFETCH(int, section);
+    QFETCH(AddWay, way);
+    QFETCH(int, added);
+    int before = -1;
+    int after = -1;
+    int shownSection = -1;
+    qint32 lastClip = -1;
+    bool reached = false;
+    QStringList offered;
+    QStringList enabled;
+    openDialog(QStringLiteral("sectioned playlist editor"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        PlaylistEditorWidget *editor = scheduleView()->playlistEditor();
+        if (sectionKey != 0) {
+            editor->sectionTabBar()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(editor->sectionTabBar(), Qt::Key(sectionKey));
+        }
+        shownSection = editor->section();
+        before = editor->playlist()->actionCount(section);
+        auto *browserTabs = editor->findChild<OrvikTabBar *>(QStringLiteral("browserTabBar"));
+        QVERIFY(browserTabs);
+        browserTabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(browserTabs, Qt::Key_Right);
+        QVERIFY(editor->mediaBrowser());
+        PresetListView *view = editor->mediaBrowser()->view();
+        QVERIFY(view->isVisible());
+        view->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Home);
+        for (int n = 0; n < 8 && view->currentIndex().data().toString() != QLatin1String("Dawn"); ++n)
+            QTest::keyClick(view, Qt::Key_Down);
+        reached = view->currentIndex().data().toString() == QLatin1String("Dawn");
+        if (!reached)
+            return;
+        if (way == AddWay::Return && section == int(Vesk::Playlist::Main))
+            shot(shown, QStringLiteral("media-tab-main-section-by-keys.png"));
+        switch (way) {
+        case AddWay::Return:
+            QTest::keyClick(view, Qt::Key_Return);
+            break;
+        case AddWay::Insert:
+            QTest::keyClick(view, Qt::Key_Insert);
+            break;
+        case AddWay::Menu:
+        case AddWay::Press:
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                QAction *use = nullptr;
+                for (QAction *action : menu->actions()) {
+                    if (action->isSeparator() || action->text().isEmpty())
+                        continue;
+                    offered << action->text();
+                    if (action->isEnabled())
+                        enabled << action->text();
+                    if (!use)
+                        use = action;
+                }
+                if (use && use->isEnabled())
+                    use->trigger();
+                menu->close();
+            });
+            // What Shift+F10 or the menu key gives the view.
+            {
+                QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+                QApplication::sendEvent(view, &menuKey);
+            }
+            break;
+        }
+        after = editor->playlist()->actionCount(section);
+        const std::vector<quint32> ids = editor->playlist()->actionIds(section);
+        if (!ids.empty())
+            if (const Vesk::PlayActionPtr last = editor->playlist()->action(ids.back()))
+                if (auto *media = dynamic_cast<const Vesk::MediaPlayAction *>(last.get()))
+                    lastClip = qint32(media->mediaClipId());
+    });
+    QVERIFY2(reached, "the clip Dawn never became current in the Media tab");
+    QCOMPARE(shownSection, section);
+    QVERIFY(before >= 0);
+    QCOMPARE(after, before + added);
+    if (added)
+        QCOMPARE(lastClip, qint32(m_clip));
+    if (way == AddWay::Menu) {
+        QVERIFY(!offered.isEmpty());
+        QCOMPARE(offered.front(), QStringLiteral("Add to playlist"));
+        QCOMPARE(enabled.contains(QStringLiteral("Add to playlist")), added != 0);
+    }
 }
 
 // The start's Time/Astro and the end's Duration/Time/Astro/Auto are one Tab stop each, whose
