@@ -309,7 +309,15 @@ void ControllerModel::connectNodeController()
     m_connections << connect(controller, &NodeController::nodeAuthenticated, this,
                              [this](const NodeKey &key) { onLoginChanged(key, true); });
     m_connections << connect(controller, &NodeController::nodeUnauthenticated, this,
-                             [this](const NodeKey &key) { onLoginChanged(key, false); });
+                             [this](const NodeKey &key) {
+                                 onLoginChanged(key, false);
+                                 // A new connection asks again: its stored password answers.
+                                 if (std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const ControllerEntry &entry) {
+                                         return entry.nodeKey == key && entry.state == ControllerEntry::StateOnline;
+                                     }))
+                                     queueLogin(key);
+                                 scheduleLogins();
+                             });
 }
 
 void ControllerModel::disconnectNodeController()

@@ -678,12 +678,18 @@ void NodeController::handleAuthenticate(const QByteArray &message, NodeEntry &en
                 // Answered by itself, but only to the node where the password was accepted.
                 if (isWhereLoggedIn(login->second, entry))
                     entry.send(buildAuthenticateResponse(Vesk::loginDigestForHash(login->second.hash, entry.authNonce)));
+                else
+                    Q_EMIT nodeUnauthenticated(key);
             } else {
                 m_logins.erase(login);
                 Q_EMIT nodeAuthenticated(key);
             }
         } else if (entry.authState != 0) {
             Q_EMIT nodeAuthenticated(key);
+        } else {
+            // A new connection asks again: whoever counted the node as logged in while it was
+            // disconnected must not go on doing so.
+            Q_EMIT nodeUnauthenticated(key);
         }
     } else if (readAuthenticateResult(message, resultFlags)) {
         entry.authState = resultFlags;

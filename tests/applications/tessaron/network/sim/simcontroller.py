@@ -63,6 +63,9 @@ Commands on standard input, one per line, each answered by "ok" once done:
   release <node number>                      send the login answers held so far, and answer
                                               later logins at once; start the syncs held
   synchold <node number>                     hold the node's next syncs until "release"
+  loginhold <node number>                    hold the node's next login answers until "release"
+                                              (a held answer is lost when "drop" closes its
+                                              connection first)
   stallafter <node number> <files>           the node's next syncs stop after reporting that
                                               many files, as a controller whose storage hangs:
                                               they report nothing more, and go on at "release"
@@ -459,10 +462,13 @@ def run_command(line, nodes, selector, framers):
     elif words[0] == "stallafter":
         node.stall_after = int(words[2])
         node.stall_gate.clear()
+    elif words[0] == "loginhold":
+        node.tcp["hold"] = True
     elif words[0] == "synchold":
         node.tcp["syncHold"] = True
         node.sync_gate.clear()
     elif words[0] == "drop":
+        node.held = []
         for connection in list(node.connections):
             close_connection(selector, framers, node, connection)
 
