@@ -1680,8 +1680,9 @@ void tst_TessaronSync::storedLoginShowsTheAnswer()
         QTRY_VERIFY2_WITH_TIMEOUT(sim.count(QStringLiteral("login %1 ok").arg(address)) > 0
                                       && sim.count(QStringLiteral("login %1 ").arg(address)) > loginsThen,
                                   "a login after the reconnect", 20000);
-        QTRY_VERIFY2_WITH_TIMEOUT(rowsLoggedIn(*model), "the row logged in after the reconnect", 20000);
-        QVERIFY(nodes->isAuthenticated(key));
+        // A controller between connections also reads as logged in: wait for the node's own word.
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsLoggedIn(*model) && nodes->isAuthenticated(key),
+                                  "the row logged in after the reconnect", 20000);
     } else {
         QTRY_VERIFY2_WITH_TIMEOUT(!rowsLoggedIn(*model) && !nodes->isWaiting(), "the row's login required again",
                                   20000);
