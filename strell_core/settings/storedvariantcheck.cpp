@@ -87,7 +87,8 @@ private:
 
     int floatBytes() const { return m_version >= QDataStream::Qt_4_6 ? 8 : 4; }
 
-    // The date, the time and the time spec; from Qt 5.2 an offset or a zone after the spec.
+    // The date, the time and its kind (local, UTC, offset, zone); streams of Qt 5.2 and later add
+    // the offset or the zone after the kind.
     bool dateTime()
     {
         if (!skip(m_version >= QDataStream::Qt_5_0 ? 8 : 4) || !skip(4))
