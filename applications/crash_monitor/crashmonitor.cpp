@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int ExitCheckMs = 2000;
@@ -36,16 +38,25 @@ bool CrashMonitor::init(qint64 processId, const QString &key, QString *error)
     CrashServer::Callbacks callbacks;
     // On the server's thread: only the flag and posted events.
     callbacks.connected = [] { QCoreApplication::postEvent(QCoreApplication::instance(), new MonitorConnectedEvent); };
+    // Payloads go through our own lock: the sanitizer cannot see the one inside Qt's event queue.
     callbacks.dumpWritten = [this](const QString &path) {
+        {
+            std::lock_guard<std::mutex> lock(m_postedMutex);
+            m_postedDumpPath = path;
+        }
         m_dumpTaken.store(true);
-        QCoreApplication::postEvent(QCoreApplication::instance(), new CrashDumpEvent(path));
+        QCoreApplication::postEvent(QCoreApplication::instance(), new CrashDumpEvent);
     };
     callbacks.clientExited = [this] {
         if (!m_dumpTaken.load())
             QCoreApplication::postEvent(QCoreApplication::instance(), new SafeShutdownEvent);
     };
-    callbacks.problem = [](const QString &line) {
-        QCoreApplication::postEvent(QCoreApplication::instance(), new MonitorLogEvent(line));
+    callbacks.problem = [this](const QString &line) {
+        {
+            std::lock_guard<std::mutex> lock(m_postedMutex);
+            m_postedLines.push_back(line);
+        }
+        QCoreApplication::postEvent(QCoreApplication::instance(), new MonitorLogEvent);
     };
     m_server = std::make_unique<CrashServer>(names, processId, std::move(callbacks));
     if (!m_server->start(error))
@@ -55,6 +66,23 @@ bool CrashMonitor::init(qint64 processId, const QString &key, QString *error)
     m_exitCheck->setSingleShot(false);
     m_exitCheck->start(ExitCheckMs);
     return true;
+}
+
+QString CrashMonitor::takeDumpPath()
+{
+    std::lock_guard<std::mutex> lock(m_postedMutex);
+    return std::exchange(m_postedDumpPath, QString());
+}
+
+QStringList CrashMonitor::takeProblemLines()
+{
+    std::lock_guard<std::mutex> lock(m_postedMutex);
+    QStringList lines;
+    lines.reserve(int(m_postedLines.size()));
+    for (QString &line : m_postedLines)
+        lines.append(std::move(line));
+    m_postedLines.clear();
+    return lines;
 }
 
 void CrashMonitor::doExitCheck()

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class CrashServer;
 class QTimer;
@@ -25,6 +27,9 @@ public:
 
     bool dumpTaken() const { return m_dumpTaken.load(); }
     const QStringList &logLines() const { return m_logLines; }
+    // What the server's thread handed over with its last posted events; each is taken once.
+    QString takeDumpPath();
+    QStringList takeProblemLines();
 
 public Q_SLOTS:
     void doExitCheck();
@@ -35,5 +40,8 @@ private:
     // Handed to the reporter; nothing here adds to it.
     QStringList m_logLines;
     std::atomic<bool> m_dumpTaken{false};
+    std::mutex m_postedMutex;
+    QString m_postedDumpPath;
+    std::vector<QString> m_postedLines;
     std::unique_ptr<CrashServer> m_server;
 };

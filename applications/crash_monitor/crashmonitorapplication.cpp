@@ -143,7 +143,11 @@ bool CrashMonitorApplication::event(QEvent *event)
     }
     if (type == CrashDumpEvent::eventType()) {
         log(QStringLiteral("Crash dump event"));
-        m_dumpPath = static_cast<CrashDumpEvent *>(event)->dumpPath();
+        // An earlier event may already have taken this dump's path.
+        const QString path = m_monitor ? m_monitor->takeDumpPath() : QString();
+        if (path.isEmpty())
+            return true;
+        m_dumpPath = path;
         m_crashTime = QDateTime::currentDateTime();
         onCrashTriggered();
         return true;
@@ -154,7 +158,10 @@ bool CrashMonitorApplication::event(QEvent *event)
         return true;
     }
     if (type == MonitorLogEvent::eventType()) {
-        log(static_cast<MonitorLogEvent *>(event)->line());
+        if (m_monitor) {
+            for (const QString &line : m_monitor->takeProblemLines())
+                log(line);
+        }
         return true;
     }
     return QCoreApplication::event(event);

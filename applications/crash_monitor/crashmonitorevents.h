@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEvent>
-#include <QString>
 
 // Posted to the monitor's application object by the crash server's thread and at start-up.
 class ApplicationLaunchedEvent : public QEvent
@@ -18,15 +17,12 @@ public:
     static QEvent::Type eventType();
 };
 
+// The dump's path and the log lines wait in the monitor, taken under its lock.
 class CrashDumpEvent : public QEvent
 {
 public:
-    explicit CrashDumpEvent(const QString &dumpPath) : QEvent(eventType()), m_dumpPath(dumpPath) {}
+    CrashDumpEvent() : QEvent(eventType()) {}
     static QEvent::Type eventType();
-    const QString &dumpPath() const { return m_dumpPath; }
-
-private:
-    QString m_dumpPath;
 };
 
 class SafeShutdownEvent : public QEvent
@@ -40,10 +36,6 @@ public:
 class MonitorLogEvent : public QEvent
 {
 public:
-    explicit MonitorLogEvent(const QString &line) : QEvent(eventType()), m_line(line) {}
+    MonitorLogEvent() : QEvent(eventType()) {}
     static QEvent::Type eventType();
-    const QString &line() const { return m_line; }
-
-private:
-    QString m_line;
 };
