@@ -16,7 +16,15 @@ case $action in
     shopt -s nullglob
     reports=()
     for file in "$folder"/*; do
-      [ -s "$file" ] && reports+=("$file")
+      [ -s "$file" ] || continue
+      # LeakSanitizer now and then fails to read a suspended thread's registers under load and
+      # says only that; it is no finding (newer sanitizers log it at verbosity 1 only). Any
+      # other line in the file still counts.
+      if ! grep -qvE '^==[0-9]+==Unable to get registers from thread [0-9]+\.$' "$file"; then
+        echo "note: $(basename "$file"): $(head -n 1 "$file")"
+        continue
+      fi
+      reports+=("$file")
     done
     if [ ${#reports[@]} -eq 0 ]; then
       echo "no sanitizer report from a program a test started"
