@@ -64,10 +64,11 @@ QByteArray scaledToPanel(const QByteArray &encoded)
         return {};
     if (qint64(size.width()) * size.height() <= qint64(PanelWidth) * PanelHeight)
         return {};
-    const QImage image = reader.read();
-    if (image.isNull() || qint64(image.width()) * image.height() <= qint64(PanelWidth) * PanelHeight)
+    // Scaled as it is read: a full-size picture is never held beside its scaled copy.
+    const QSize panel = size.scaled(PanelWidth, PanelHeight, Qt::KeepAspectRatio);
+    const QImage scaled = reader.read(panel);
+    if (scaled.size() != panel)
         return {};
-    const QImage scaled = image.scaled(PanelWidth, PanelHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QRgba64>
 #include <QStringList>
 #include <QVector>
 #include <QtEndian>
@@ -327,6 +328,53 @@ QString jpegScansRefusal(const QString &name, const JpegFrame &frame)
         .arg(frame.size.height());
 }
 
+// A PNG's interlace method, from its header; a PNG whose header is not whole counts as interlaced.
+bool pngInterlaced(const QByteArray &start)
+{
+    constexpr int At = 8 + 8 + 12;
+    return start.size() <= At || start.at(At) != 0;
+}
+
+// A picture of 16 bits a channel as 8 bits a channel (premultiplied where it has alpha), in the
+// picture's own memory: each row's 32-bit pixels are written over the first half of its 64-bit
+// ones, so no second full-size picture is made. The result keeps that memory.
+QImage packedTo32Bits(QImage wide)
+{
+    const bool alpha = wide.hasAlphaChannel();
+    const bool premultiplied = wide.format() == QImage::Format_RGBA64_Premultiplied;
+    const int width = wide.width();
+    const int height = wide.height();
+    const qsizetype stride = wide.bytesPerLine();
+    uchar *bits = wide.bits();
+    for (int y = 0; y < height; ++y) {
+        uchar *row = bits + y * stride;
+        // Pixel x is read from bytes 8x.. before 4x.. is written, and 4x + 4 <= 8x from x = 1 on.
+        for (int x = 0; x < width; ++x) {
+            QRgba64 pixel;
+            std::memcpy(&pixel, row + 8 * qsizetype(x), sizeof pixel);
+            const QRgb packed = !alpha ? (pixel.toArgb32() | 0xff000000u)
+                                       : premultiplied ? pixel.toArgb32() : pixel.premultiplied().toArgb32();
+            std::memcpy(row + 4 * qsizetype(x), &packed, sizeof packed);
+        }
+    }
+    auto *kept = new QImage(std::move(wide));
+    return QImage(bits, width, height, stride, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32,
+                  [](void *image) { delete static_cast<QImage *>(image); }, kept);
+}
+
+// The picture scaled without a full-size copy beside it: Qt's smooth scaling converts every
+// format but 32-bit RGB, premultiplied ARGB and their 64-bit kin to one of them first.
+QImage scaledInPlace(QImage image, const QSize &scaledSize)
+{
+    if (image.depth() > 32)
+        image = packedTo32Bits(std::move(image));
+    else if (image.format() == QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Smoothing converts a palette picture to 32 bits; a large one is scaled as it is.
+    const bool large = image.depth() <= 8 && qint64(image.width()) * image.height() > BoundedImageReader::MaximumPixels / 16;
+    return image.scaled(scaledSize, Qt::IgnoreAspectRatio, large ? Qt::FastTransformation : Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QString BoundedImageReader::decodingWorkRefusal(const QString &path)
@@ -407,8 +455,10 @@ void BoundedImageReader::check(Formats allowed)
     if (!checkFormat(start, allowed))
         return;
     m_size = QSize();
-    if (m_kind == Format::Png)
+    if (m_kind == Format::Png) {
+        m_interlaced = pngInterlaced(start);
         m_filter = std::make_unique<PngChunkFilter>(m_source);
+    }
     m_reader = std::make_unique<QImageReader>(m_filter ? m_filter.get() : m_source, m_format);
     m_reader->setAutoDetectImageFormat(false);
     m_reader->setAutoTransform(false);
@@ -452,16 +502,19 @@ QImage BoundedImageReader::read(const QSize &scaledSize)
         return QImage();
     const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
     // Qt scales what a handler cannot scale while it decodes by converting the whole picture to
-    // 32 bits first: a palette picture four times over, a 16-bit one once more beside it.
-    const bool own = scaled && !m_reader->supportsOption(QImageIOHandler::ScaledSize);
+    // 32 bits first: a palette picture four times over, a 16-bit one once more beside it. Qt's
+    // PNG handler scales as it decodes only a non-interlaced picture of 8 bits a channel made
+    // smaller; every other PNG it decodes whole and scales the same way.
+    const QImage::Format decoded = m_reader->imageFormat();
+    const bool shrunk = scaled && scaledSize.width() <= m_size.width() && scaledSize.height() <= m_size.height();
+    const bool pngScales = m_kind == Format::Png && shrunk && !m_interlaced
+                           && (decoded == QImage::Format_ARGB32 || decoded == QImage::Format_RGB32);
+    const bool own = scaled && (m_kind == Format::Png ? !pngScales : !m_reader->supportsOption(QImageIOHandler::ScaledSize));
     if (scaled && !own)
         m_reader->setScaledSize(scaledSize);
     QImage image = m_reader->read();
-    if (own && !image.isNull()) {
-        // Smoothing converts a palette picture to 32 bits; a large one is scaled as it is.
-        const bool large = image.depth() <= 8 && qint64(image.width()) * image.height() > MaximumPixels / 16;
-        image = image.scaled(scaledSize, Qt::IgnoreAspectRatio, large ? Qt::FastTransformation : Qt::SmoothTransformation);
-    }
+    if (own && !image.isNull())
+        image = scaledInPlace(std::move(image), scaledSize);
     const QSize limit = scaled ? scaledSize : m_size;
     if (image.width() > limit.width() || image.height() > limit.height())
         return QImage();

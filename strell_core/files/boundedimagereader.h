@@ -34,7 +34,9 @@ class QIODevice;
 // A refused image has an invalid size(), a null read() and an errorString() that names the file
 // and why. Decoding is straight into the image of the checked size, so one read peaks at about
 // MaximumBytes (bench/bench_imagedecode measures it); a scaled read that the format's decoder
-// cannot scale as it decodes scales the decoded picture without a full-size 32-bit copy beside it.
+// cannot scale as it decodes (a BMP; a PNG of 16 bits a channel, a palette, grey or interlaced)
+// scales the decoded picture without a full-size copy beside it: 16-bit pixels are packed to 8
+// bits a channel in the picture's own memory first.
 class BoundedImageReader
 {
 public:
@@ -94,6 +96,7 @@ private:
     // Held apart so that this header needs no Qt GUI header.
     std::unique_ptr<QImageReader> m_reader;
     Format m_kind = Format::Png;
+    bool m_interlaced = false;
     QSize m_size;
     QByteArray m_format;
     QString m_error;

@@ -10,7 +10,10 @@
 #include <QImageWriter>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <QtEndian>
+
+#include <iterator>
 
 #include <zlib.h>
 
@@ -45,6 +48,47 @@ inline QByteArray pngHeader(const QSize &size, int bitDepth = 8, int colourType 
         + char(colourType) + QByteArray(3, '\0');
     return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr)
         + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", QByteArray());
+}
+
+// A PNG of the size in one colour, its rows really coded: pixel holds one pixel's bytes as the
+// colour type and depth lay them out, palette a PLTE's colours for colour type 3. Adam7 passes
+// when interlaced. A few hundred kilobytes decode to the byte bound.
+inline QByteArray solidPng(const QSize &size, int bitDepth, int colourType, const QByteArray &pixel, bool interlaced,
+                           const QByteArray &palette = QByteArray())
+{
+    const QByteArray ihdr = big32(quint32(size.width())) + big32(quint32(size.height())) + char(bitDepth)
+        + char(colourType) + QByteArray(2, '\0') + char(interlaced ? 1 : 0);
+    z_stream stream{};
+    if (deflateInit(&stream, 6) != Z_OK)
+        return QByteArray();
+    QByteArray compressed;
+    const auto put = [&](const QByteArray &bytes, int flush) {
+        char out[65536];
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, int(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    struct Pass { int x, y, dx, dy; };
+    const Pass whole[] = {{0, 0, 1, 1}};
+    const Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const Pass &pass : interlaced ? QVector<Pass>(std::begin(adam7), std::end(adam7))
+                                       : QVector<Pass>(std::begin(whole), std::end(whole))) {
+        const int width = size.width() > pass.x ? (size.width() - pass.x + pass.dx - 1) / pass.dx : 0;
+        const int height = size.height() > pass.y ? (size.height() - pass.y + pass.dy - 1) / pass.dy : 0;
+        const QByteArray row = '\0' + pixel.repeated(width);
+        for (int y = 0; width > 0 && y < height; ++y)
+            put(row, Z_NO_FLUSH);
+    }
+    put(QByteArray(), Z_FINISH);
+    deflateEnd(&stream);
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", ihdr)
+        + (palette.isEmpty() ? QByteArray() : pngChunk("PLTE", palette)) + pngChunk("IDAT", compressed)
+        + pngChunk("IEND", QByteArray());
 }
 
 // A GIF of one frame at 0,0 whose one pixel is coded, with a black-and-white table: Qt 5 decodes

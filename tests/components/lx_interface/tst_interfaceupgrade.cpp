@@ -1,3 +1,4 @@
+#include "files/boundedimagereader.h"
 #include "lx_interface/interfaceconfiguration.h"
 #include "lx_interface/interfacefont.h"
 #include "lx_interface/interfacepageswitcher.h"
@@ -8,7 +9,9 @@
 #include "lx_objects/draftellayout.h"
 
 #include "../lx_objects/upgradeproject.h"
+#include "forkedchild.h"
 #include "hostileimages.h"
+#include "peakmemory.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void themeImages_data();
     void themeImages();
     void scaledImageLeavesEarlierVersion();
+    void themeImagesScaleWithinTheBound_data();
+    void themeImagesScaleWithinTheBound();
     void fonts_data();
     void fonts();
 };
@@ -232,6 +237,42 @@ void tst_InterfaceUpgrade::scaledImageLeavesEarlierVersion()
     project.upgrade(266);
     QCOMPARE(before->imageMap1.at(7)->data, original);
     QVERIFY(project.find<InterfaceTheme>(DraftelArray::InterfaceTheme, 0)->imageMap1.at(7)->data != original);
+}
+
+void tst_InterfaceUpgrade::themeImagesScaleWithinTheBound_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QSize>("size");
+    // Each decodes to about 250 MB, what the bounded reader lets a picture take.
+    QTest::newRow("16-bit RGBA PNG of 5600 x 5600")
+        << HostileImages::solidPng(QSize(5600, 5600), 16, 6, QByteArray::fromHex("8000" "4000" "c000" "8000"), false)
+        << QSize(272, 272);
+    QTest::newRow("interlaced RGBA PNG of 7900 x 7900")
+        << HostileImages::solidPng(QSize(7900, 7900), 8, 6, QByteArray::fromHex("8040c080"), true) << QSize(272, 272);
+}
+
+// An old theme's picture is scaled to the panel as it is read: the upgrade holds no full-size
+// copy beside the decoded picture.
+void tst_InterfaceUpgrade::themeImagesScaleWithinTheBound()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QSize, size);
+    QVERIFY(!image.isEmpty());
+    const int code = ForkedChild::exitCode([&] {
+        UpgradeProject project;
+        project.add(DraftelArray::InterfaceTheme, 0, themeWithImage(image));
+        if (!PeakMemory::start())
+            return 3;
+        ::alarm(60);
+        project.upgrade(266);
+        const qint64 peak = PeakMemory::peak();
+        const QByteArray stored = project.find<InterfaceTheme>(DraftelArray::InterfaceTheme, 0)->imageMap1.at(7)->data;
+        if (described(stored).second != size)
+            return 4;
+        // Room above the byte bound for the scaled copy and the libraries' own.
+        return peak > BoundedImageReader::MaximumBytes + 64'000'000 ? 5 : 0;
+    });
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("the upgrade died, scaled wrong or peaked past the bound (%1)").arg(code)));
 }
 
 void tst_InterfaceUpgrade::fonts_data()

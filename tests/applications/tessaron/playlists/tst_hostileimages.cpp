@@ -14,6 +14,7 @@
 #include "filetesthelpers.h"
 #include "forkedchild.h"
 #include "hostileimages.h"
+#include "peakmemory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void everyReader();
     void scaledReadsStayWithinTheBound_data();
     void scaledReadsStayWithinTheBound();
+    void widePicturesScaleWithinTheBound_data();
+    void widePicturesScaleWithinTheBound();
 
 private:
     QString namedPath() const { return m_dir->filePath(QStringLiteral("named.png")); }
@@ -282,6 +285,108 @@ void tst_HostileImages::scaledReadsStayWithinTheBound()
     });
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
              qPrintable(QStringLiteral("the reader died, read wrong or peaked past the bound (status %1)").arg(status)));
+}
+
+void tst_HostileImages::widePicturesScaleWithinTheBound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QRgb>("colour");
+    // Each as large as the byte bound lets it decode: 8 bytes a pixel at 16 bits a channel.
+    const QSize wide(5600, 5600);
+    const QSize palette(7900, 7900);
+    const QByteArray rgba16 = QByteArray::fromHex("8000" "4000" "c000" "8000");
+    const QString plan = QStringLiteral("plan");
+    QTest::newRow("plan: 16-bit RGBA") << solidPng(wide, 16, 6, rgba16, false) << plan << QSize(2800, 2800)
+                                       << qRgba(128, 64, 192, 128);
+    QTest::newRow("plan: 16-bit RGB") << solidPng(wide, 16, 2, QByteArray::fromHex("8000" "4000" "c000"), false) << plan
+                                      << QSize(2800, 2800) << qRgb(128, 64, 192);
+    QTest::newRow("plan: 16-bit grey and alpha") << solidPng(wide, 16, 4, QByteArray::fromHex("8000" "c000"), false)
+                                                 << plan << QSize(2800, 2800) << qRgba(128, 128, 128, 192);
+    QTest::newRow("plan: 16-bit RGBA, interlaced") << solidPng(wide, 16, 6, rgba16, true) << plan << QSize(2800, 2800)
+                                                   << qRgba(128, 64, 192, 128);
+    QTest::newRow("plan: 8-bit RGBA, interlaced") << solidPng(palette, 8, 6, QByteArray::fromHex("8040c080"), true) << plan
+                                                  << QSize(3950, 3950) << qRgba(128, 64, 192, 128);
+    QTest::newRow("plan: palette") << solidPng(palette, 8, 3, QByteArray::fromHex("01"), false,
+                                               QByteArray::fromHex("000000" "8040c0"))
+                                   << plan << QSize(3950, 3950) << qRgb(128, 64, 192);
+    QTest::newRow("plan: grey") << solidPng(palette, 8, 0, QByteArray::fromHex("80"), false) << plan
+                                << QSize(3950, 3950) << qRgb(128, 128, 128);
+    QTest::newRow("override background: 16-bit RGBA") << solidPng(wide, 16, 6, rgba16, false)
+                                                       << QStringLiteral("override background") << QSize(1280, 720)
+                                                       << qRgba(128, 64, 192, 128);
+    QTest::newRow("button image: 16-bit RGBA") << solidPng(wide, 16, 6, rgba16, false) << QStringLiteral("button image")
+                                               << QSize(120, 80) << qRgba(128, 64, 192, 128);
+}
+
+// PNGs that Qt's PNG reader decodes whole even when asked for a smaller picture (16 bits a
+// channel, interlaced, palette, grey), each decoding to about the byte bound, read as the plan,
+// the override page and its buttons read them: the picture is scaled with no full-size copy
+// beside it, in the colour it has.
+void tst_HostileImages::widePicturesScaleWithinTheBound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reader);
+    QFETCH(QSize, shown);
+    QFETCH(QRgb, colour);
+    QVERIFY(!bytes.isEmpty());
+    const QString path = m_dir->filePath(QStringLiteral("wide.png"));
+    FileTest::writeFile(path, bytes);
+    int pipe[2];
+    QCOMPARE(::pipe(pipe), 0);
+    const int status = ForkedChild::status([&] {
+        ::close(pipe[0]);
+        if (!PeakMemory::start())
+            ::_exit(3);
+        ::alarm(60);
+        QImage image;
+        if (reader == QStringLiteral("plan")) {
+            PlanScene scene;
+            scene.setSceneRect(0, 0, 100, 100);
+            scene.setBackgroundImage(path);
+            image = scene.backgroundPixmap().toImage();
+        } else if (reader == QStringLiteral("override background")) {
+            OverrideBackgroundImageProvider provider;
+            QSize size;
+            image = provider.requestImage(QString::fromLatin1(QUrl::toPercentEncoding(path)), &size, shown);
+        } else {
+            PlaylistImageProvider provider;
+            QSize size;
+            image = provider.requestPixmap(QStringLiteral("not_checked") + path, &size, shown).toImage();
+        }
+        const qint64 peak = PeakMemory::peak();
+        const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb middle = plain.isNull() ? 0 : plain.pixel(plain.width() / 2, plain.height() / 2);
+        const QByteArray result = QStringLiteral("%1x%2 %3 %4")
+                                      .arg(image.width())
+                                      .arg(image.height())
+                                      .arg(middle, 8, 16, QLatin1Char('0'))
+                                      .arg(peak)
+                                      .toLatin1();
+        if (::write(pipe[1], result.constData(), size_t(result.size())) != result.size())
+            ::_exit(4);
+        ::_exit(0);
+    });
+    ::close(pipe[1]);
+    QByteArray output;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
+        output.append(chunk, int(n));
+    ::close(pipe[0]);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+             qPrintable(QStringLiteral("the reader died or could not count (status %1)").arg(status)));
+    const QList<QByteArray> parts = output.split(' ');
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(QString::fromLatin1(parts[0]), sizeText(shown));
+    const QRgb read = parts[1].toUInt(nullptr, 16);
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    QVERIFY2(near(qRed(read), qRed(colour)) && near(qGreen(read), qGreen(colour)) && near(qBlue(read), qBlue(colour))
+                 && near(qAlpha(read), qAlpha(colour)),
+             parts[1].constData());
+    const qint64 peak = parts[2].toLongLong();
+    QVERIFY2(peak > 0 && peak <= BoundedImageReader::MaximumBytes + Headroom,
+             qPrintable(QStringLiteral("peaked at %1 MB").arg(double(peak) / 1e6, 0, 'f', 1)));
 }
 
 QTEST_MAIN(tst_HostileImages)
