@@ -1,9 +1,11 @@
 #include "gui_kit/presetlistview.h"
 
+#include "gui_kit/accessibleitemcontainer.h"
 #include "gui_kit/presetlistviewitempainter.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -141,6 +143,19 @@ void PresetListView::selectionChanged(const QItemSelection &selected, const QIte
     QAbstractItemView::selectionChanged(selected, deselected);
     // An expanded caption runs outside its cell.
     viewport()->update();
+}
+
+void PresetListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // A reader hears the item the keys moved to, where the view's interface has one per row.
+    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
+        return;
+    auto *container = dynamic_cast<AccessibleItemContainer *>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface *item = container ? container->item(current.row()) : nullptr) {
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 QRect PresetListView::visualRect(const QModelIndex &index) const

@@ -488,7 +488,10 @@ void PlaylistEditorWidget::makeMediaBrowser()
             [](QWidget *source, QMimeData *data) { VeskMediaLibrary::startDrag(source, data); });
     m_addMedia = new QAction(PlayActionListView::addText(), this);
     connect(m_addMedia, &QAction::triggered, this, &PlaylistEditorWidget::appendFromMedia);
-    m_mediaBrowser->setUseAction(m_addMedia);
+    // The same rule as the action's own, for any one clip a reader presses.
+    m_mediaBrowser->setUseAction(m_addMedia, [this](const QMimeData &data) {
+        return m_playlistId != -1 && m_rows->canAcceptDrop(&data);
+    });
     connect(m_mediaBrowser, &MediaLibraryWidget::selectionChanged, this, &PlaylistEditorWidget::refreshMediaAdd);
     refreshMediaAdd();
     m_actionBrowsers->insertWidget(1, m_mediaBrowser);

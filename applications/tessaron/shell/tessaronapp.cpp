@@ -52,6 +52,7 @@
 #include "model/user.h"
 #include "network/nodecontroller.h"
 #include "network/playlistfeedbackmanager.h"
+#include "media/view/accessiblemedialibraryview.h"
 #include "panorama/accessiblepanoramaplanview.h"
 #include "schedules/accessiblescheduleview.h"
 #include "playlists/accessibleplayactionlist.h"
@@ -228,6 +229,7 @@ void installAccessibility()
     AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
     AccessibleFactory::registerClass(QStringLiteral("PlayActionListView"), &AccessiblePlayActionList::create);
     AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
+    AccessibleFactory::registerClass(QStringLiteral("PresetListView"), &AccessibleMediaLibraryView::create);
     AccessibleFactory::registerClass(QStringLiteral("AbstractScheduleView"), &AccessibleScheduleView::create);
     AccessibleFactory::registerClass(QStringLiteral("VeskWindow"), &VeskWindow::accessibleMainWindow);
 }

@@ -117,6 +117,17 @@
     </message>
 </context>
 <context>
+    <name>AccessibleMediaLibraryView</name>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+</context>
+<context>
     <name>AccessibleOrvikTabBar</name>
     <message>
         <source>Close</source>

@@ -662,19 +662,67 @@ QMimeData *MediaLibraryWidget::selectedMimeData() const
     return selected.isEmpty() ? nullptr : currentEntry()->filterModel->mimeData(selected);
 }
 
-void MediaLibraryWidget::setUseAction(QAction *action)
+void MediaLibraryWidget::setUseAction(QAction *action, std::function<bool(const QMimeData &)> accepts)
 {
     m_use = action;
+    m_useAccepts = std::move(accepts);
 }
 
-void MediaLibraryWidget::selectCurrent()
+bool MediaLibraryWidget::isFolderItem(const QModelIndex &index)
+{
+    return isFolder(index);
+}
+
+QString MediaLibraryWidget::currentFolderName() const
+{
+    const MediaTypeEntry *entry = currentEntry();
+    return entry ? entry->trail.back().name : QString();
+}
+
+bool MediaLibraryWidget::canUse(const QModelIndex &index) const
+{
+    const MediaTypeEntry *entry = currentEntry();
+    if (!m_use || m_readOnly || !entry || !index.isValid() || index.model() != entry->filterModel || isFolder(index)
+        || !m_view->isEnabled())
+        return false;
+    if (!m_useAccepts)
+        return true;
+    const std::unique_ptr<QMimeData> data(entry->filterModel->mimeData({index.sibling(index.row(), 0)}));
+    return data && m_useAccepts(*data);
+}
+
+bool MediaLibraryWidget::useItem(const QModelIndex &index)
+{
+    if (!m_use || m_readOnly || !index.isValid() || index.model() != m_view->model() || isFolder(index))
+        return false;
+    selectForUse(index);
+    if (!m_use->isEnabled())
+        return false;
+    m_use->trigger();
+    return true;
+}
+
+void MediaLibraryWidget::focusItem(const QModelIndex &index)
+{
+    QItemSelectionModel *selection = selectionModel();
+    if (!index.isValid() || index.model() != m_view->model() || !selection)
+        return;
+    m_view->setFocus(Qt::OtherFocusReason);
+    selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_view->scrollTo(index);
+}
+
+void MediaLibraryWidget::selectForUse(const QModelIndex &index)
 {
     // Moving by keys leaves the current item unselected; the keys act on it, not on what was
     // selected before.
-    const QModelIndex current = m_view->currentIndex();
     QItemSelectionModel *selection = selectionModel();
-    if (current.isValid() && selection && !selection->isSelected(current))
-        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!index.isValid() || !selection)
+        return;
+    if (selection->currentIndex() != index)
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (!selection->isSelected(index))
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MediaLibraryWidget::paste()
@@ -790,17 +838,22 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, m_search, &QLineEdit::selectAll);
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == m_view && event->type() == QEvent::KeyPress && m_use && !m_readOnly) {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool uses = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert;
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool uses = opens || key->key() == Qt::Key_Insert;
         const QModelIndex current = m_view->currentIndex();
-        // Return on a folder still opens it.
-        if (uses && !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid() && !isFolder(current)) {
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid();
+        // Return on a folder opens it, as a double click does.
+        if (plain && opens && isFolder(current)) {
+            key->accept();
+            enterFolder(current);
+            return true;
+        }
+        if (plain && uses && m_use && !m_readOnly && !isFolder(current)) {
             // Taken even when refused: Return must not reach the dialog's buttons.
             key->accept();
-            selectCurrent();
-            if (m_use->isEnabled())
-                m_use->trigger();
+            useItem(current);
             return true;
         }
     }
@@ -815,7 +868,7 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
         if (m_readOnly)
             return true;
         if (menuByKeys)
-            selectCurrent();
+            selectForUse(m_view->currentIndex());
         QMenu menu;
         if (m_use) {
             menu.addAction(m_use);

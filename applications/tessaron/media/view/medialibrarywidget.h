@@ -5,6 +5,7 @@
 #include <QModelIndexList>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -113,12 +114,23 @@ public:
     QAction *replaceAction() const { return m_replace; }
     QAction *editAction() const { return m_edit; }
     // The host's use of the selected items without a drag: Return, Enter or Insert on a clip,
-    // and the first entry of the context menu. The host keeps its text and whether it is
-    // enabled; null (the default) offers none.
-    void setUseAction(QAction *action);
+    // the first entry of the context menu and a reader's Press on the clip. The host keeps its
+    // text and whether it is enabled, and accepts tells whether it takes an item's payload (no
+    // test takes every item); null (the default) offers none.
+    void setUseAction(QAction *action, std::function<bool(const QMimeData &)> accepts = {});
     QAction *useAction() const { return m_use; }
     // The payload a drag of the selection carries; null when nothing is selected.
     QMimeData *selectedMimeData() const;
+    // Whether the use action would take the item of the view's model, as its drop would be taken.
+    bool canUse(const QModelIndex &index) const;
+    // The item made current and, unless it is selected already, the only selection; then the use
+    // action, when it is enabled. What Return on the item does; answers whether it was triggered.
+    bool useItem(const QModelIndex &index);
+    // The item made current in the focused view, as the arrow keys make it.
+    void focusItem(const QModelIndex &index);
+    static bool isFolderItem(const QModelIndex &index);
+    // The name of the folder shown, as its crumb reads.
+    QString currentFolderName() const;
 
     // How long a drag rests on a folder before it opens.
     static constexpr int SpringDelayMs = 1000;
@@ -179,7 +191,7 @@ private:
     void springOpen();
     bool dragMove(QDragMoveEvent *event);
     void updateActions();
-    void selectCurrent();
+    void selectForUse(const QModelIndex &index);
     QModelIndexList selectedIndexes() const;
     bool canCreate() const;
     void createItem();
@@ -208,6 +220,7 @@ private:
     QAction *m_replace;
     QAction *m_edit;
     QAction *m_use = nullptr;
+    std::function<bool(const QMimeData &)> m_useAccepts;
     QTimer *m_springTimer;
     bool m_readOnly = false;
     // -8: no drag seen since the last reset; -1: over no folder.

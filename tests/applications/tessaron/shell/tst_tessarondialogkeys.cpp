@@ -12,10 +12,13 @@
 #include "commands/undocontroller.h"
 #include "commands/view/undodialog.h"
 #include "location/tessaronproject.h"
+#include "media/view/accessiblemedialibraryview.h"
 #include "media/view/medialibrarywidget.h"
 #include "model/mediaclip.h"
 #include "model/mediaclipoperations.h"
 #include "model/mediaclipundodata.h"
+#include "model/folderoperations.h"
+#include "model/objectfolderundodata.h"
 #include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/schedule.h"
@@ -155,6 +158,8 @@ private Q_SLOTS:
     void actionsAddedWithoutADrag();
     void clipsAddedWithoutADrag_data();
     void clipsAddedWithoutADrag();
+    void mediaBrowserSpeaks_data();
+    void mediaBrowserSpeaks();
     void kindGroupsAreOneTabStop();
     void datePickerByKeys();
     void returnOnNewPlaylistOpensTheEditor();
@@ -174,6 +179,7 @@ private:
     Archive::ObjectId m_playlist = Archive::NoObject;
     Archive::ObjectId m_sectioned = Archive::NoObject;
     Archive::ObjectId m_clip = Archive::NoObject;
+    qint32 m_folder = -1;
 };
 
 void tst_TessaronDialogKeys::initTestCase()
@@ -197,6 +203,10 @@ void tst_TessaronDialogKeys::initTestCase()
         VeskOperations::MediaClipUndoData clip(0, -1);
         VeskOperations::addMediaClip([](MediaClip &made) { made.setName(QStringLiteral("Dawn")); }, clip);
         m_clip = clip.objectId;
+        VeskOperations::ObjectFolderUndoData folder;
+        folder.parentId = qint32(Vesk::FixedObject::MediaLibraryRoot);
+        VeskOperations::createFolder(QStringLiteral("Sketches"), folder);
+        m_folder = folder.folderId;
         transaction.commit();
     }
     app()->setModifiedState(false);
@@ -515,7 +525,7 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag_data()
     QTest::addColumn<AddWay>("way");
     QTest::addColumn<int>("added");
     const std::pair<const char *, AddWay> ways[] = {
-        {"Return", AddWay::Return}, {"Insert", AddWay::Insert}, {"menu", AddWay::Menu}};
+        {"Return", AddWay::Return}, {"Insert", AddWay::Insert}, {"menu", AddWay::Menu}, {"Press", AddWay::Press}};
     // A clip plays only in Main, as its drop does.
     for (const auto &[name, way] : ways) {
         QTest::addRow("Start, %s", name) << int(Qt::Key_Left) << int(Vesk::Playlist::Start) << way << 0;
@@ -525,8 +535,9 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag_data()
 }
 
 // A clip of the Media tab goes to the end of the shown section without a drag, as the media
-// action of that clip, by Return, Insert or its context menu; a section that refuses its drop
-// takes nothing, and its menu offers the entry disabled.
+// action of that clip, by Return, Insert, its context menu or a reader's Press on it, in one
+// undo step that undo takes back; a section that refuses its drop takes nothing, its menu offers
+// the entry disabled and its item no Press.
 void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
 {
     QFETCH(int, sectionKey);
@@ -535,11 +546,14 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
     QFETCH(int, added);
     int before = -1;
     int after = -1;
+    int afterUndo = -1;
+    int steps = -1;
     int shownSection = -1;
     qint32 lastClip = -1;
     bool reached = false;
     QStringList offered;
     QStringList enabled;
+    QStringList pressable;
     openDialog(QStringLiteral("sectioned playlist editor"), [&](QDialog *shown) {
         if (!focusIn(shown))
             return;
@@ -566,6 +580,10 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
             return;
         if (way == AddWay::Return && section == int(Vesk::Playlist::Main))
             shot(shown, QStringLiteral("media-tab-main-section-by-keys.png"));
+        auto *undoDialog = qobject_cast<UndoDialog *>(shown);
+        QVERIFY(undoDialog);
+        QUndoStack *stack = undoDialog->controller()->stack();
+        const int stepsBefore = stack->count();
         switch (way) {
         case AddWay::Return:
             QTest::keyClick(view, Qt::Key_Return);
@@ -573,8 +591,25 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
         case AddWay::Insert:
             QTest::keyClick(view, Qt::Key_Insert);
             break;
+        case AddWay::Press: {
+            // Found as a reader finds it: the child of the view's list by its name.
+            QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+            QVERIFY(list);
+            QAccessibleInterface *item = nullptr;
+            for (int n = 0; n < list->childCount(); ++n) {
+                QAccessibleInterface *child = list->child(n);
+                if (child && child->role() == QAccessible::ListItem
+                    && child->text(QAccessible::Name) == QLatin1String("Dawn"))
+                    item = child;
+            }
+            QVERIFY2(item, "no list item named Dawn in the Media tab's view");
+            QVERIFY(item->actionInterface());
+            pressable = item->actionInterface()->actionNames();
+            // Whatever it offers, Press is tried: refused, it must add nothing.
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
         case AddWay::Menu:
-        case AddWay::Press:
             QTimer::singleShot(0, [&] {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 if (!menu)
@@ -601,23 +636,116 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
             break;
         }
         after = editor->playlist()->actionCount(section);
+        steps = stack->count() - stepsBefore;
         const std::vector<quint32> ids = editor->playlist()->actionIds(section);
         if (!ids.empty())
             if (const Vesk::PlayActionPtr last = editor->playlist()->action(ids.back()))
                 if (auto *media = dynamic_cast<const Vesk::MediaPlayAction *>(last.get()))
                     lastClip = qint32(media->mediaClipId());
+        if (steps > 0)
+            stack->undo();
+        afterUndo = editor->playlist()->actionCount(section);
     });
     QVERIFY2(reached, "the clip Dawn never became current in the Media tab");
     QCOMPARE(shownSection, section);
     QVERIFY(before >= 0);
     QCOMPARE(after, before + added);
+    QCOMPARE(steps, added);
+    QCOMPARE(afterUndo, before);
     if (added)
         QCOMPARE(lastClip, qint32(m_clip));
+    if (way == AddWay::Press)
+        QCOMPARE(pressable.contains(QAccessibleActionInterface::pressAction()), added != 0);
     if (way == AddWay::Menu) {
         QVERIFY(!offered.isEmpty());
         QCOMPARE(offered.front(), QStringLiteral("Add to playlist"));
         QCOMPARE(enabled.contains(QStringLiteral("Add to playlist")), added != 0);
     }
+}
+
+void tst_TessaronDialogKeys::mediaBrowserSpeaks_data()
+{
+    QTest::addColumn<bool>("byReader");
+    QTest::newRow("Return") << false;
+    QTest::newRow("Open") << true;
+}
+
+// The Media tab's view is a list named by the folder shown, whose folders and clips are its
+// children by name, a folder said to be one; the focused child follows the keys and the grab;
+// Return on a folder, or its Open, opens it and leaves the dialog open; a folder offers no Press.
+void tst_TessaronDialogKeys::mediaBrowserSpeaks()
+{
+    QFETCH(bool, byReader);
+    QString listName;
+    QString folderName;
+    int listRole = -1;
+    QString folderDescription = QStringLiteral("(no folder)");
+    QString clipDescription = QStringLiteral("(no clip)");
+    QStringList folderActions;
+    QString focusedAfterGrab;
+    QString focusedAfterHome;
+    QString currentAfterHome = QStringLiteral("(none)");
+    qint32 opened = -2;
+    bool stillOpen = false;
+    openDialog(QStringLiteral("playlist editor"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        PlaylistEditorWidget *editor = scheduleView()->playlistEditor();
+        auto *browserTabs = editor->findChild<OrvikTabBar *>(QStringLiteral("browserTabBar"));
+        QVERIFY(browserTabs);
+        browserTabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(browserTabs, Qt::Key_Right);
+        MediaLibraryWidget *browser = editor->mediaBrowser();
+        QVERIFY(browser);
+        PresetListView *view = browser->view();
+        QVERIFY(view->isVisible());
+        folderName = browser->currentFolderName();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(list);
+        listRole = int(list->role());
+        listName = list->text(QAccessible::Name);
+        QAccessibleInterface *folder = nullptr;
+        QAccessibleInterface *clip = nullptr;
+        for (int n = 0; n < list->childCount(); ++n) {
+            QAccessibleInterface *child = list->child(n);
+            if (!child || child->role() != QAccessible::ListItem)
+                continue;
+            if (child->text(QAccessible::Name) == QLatin1String("Sketches"))
+                folder = child;
+            else if (child->text(QAccessible::Name) == QLatin1String("Dawn"))
+                clip = child;
+        }
+        QVERIFY2(folder && clip, "the folder Sketches or the clip Dawn is no child of the view's list");
+        folderDescription = folder->text(QAccessible::Description);
+        clipDescription = clip->text(QAccessible::Description);
+        folderActions = folder->actionInterface()->actionNames();
+        clip->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        focusedAfterGrab = list->focusChild() ? list->focusChild()->text(QAccessible::Name) : QString();
+        QTest::keyClick(view, Qt::Key_Home);
+        focusedAfterHome = list->focusChild() ? list->focusChild()->text(QAccessible::Name) : QString();
+        currentAfterHome = view->currentIndex().data().toString();
+        if (byReader) {
+            folder->actionInterface()->doAction(AccessibleMediaLibraryView::openAction());
+        } else {
+            for (int n = 0; n < 8 && view->currentIndex().data().toString() != QLatin1String("Sketches"); ++n)
+                QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        opened = browser->currentFolder();
+        stillOpen = shown->isVisible();
+        browser->navigateToRoot();
+    });
+    QCOMPARE(listRole, int(QAccessible::List));
+    QVERIFY(!folderName.isEmpty());
+    QCOMPARE(listName, folderName);
+    QCOMPARE(folderDescription, QStringLiteral("Folder"));
+    QCOMPARE(clipDescription, QString());
+    QVERIFY2(folderActions.contains(AccessibleMediaLibraryView::openAction()), qPrintable(folderActions.join(',')));
+    QVERIFY(!folderActions.contains(QAccessibleActionInterface::pressAction()));
+    QCOMPARE(focusedAfterGrab, QStringLiteral("Dawn"));
+    QCOMPARE(focusedAfterHome, currentAfterHome);
+    QCOMPARE(opened, m_folder);
+    QVERIFY(stillOpen);
 }
 
 // The start's Time/Astro and the end's Duration/Time/Astro/Auto are one Tab stop each, whose

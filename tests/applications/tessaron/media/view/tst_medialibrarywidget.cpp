@@ -6,7 +6,10 @@
 #include "media/medialibrarywidgetobjectfolderstrategy.h"
 #include "media/objectfolderfiltermodel.h"
 #include "media/view/medialibraryitempainter.h"
+#include "media/view/accessiblemedialibraryview.h"
 #include "media/view/medialibrarywidget.h"
+
+#include "gui_kit/accessiblefactory.h"
 
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/orvikbreadcrumbdelegate.h"
@@ -19,6 +22,7 @@
 #include "../../../../shared/dragevents.h"
 #include "../../../../shared/mediatesthelpers.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -139,6 +143,8 @@ private Q_SLOTS:
     void contextMenu();
     void restrictions_data();
     void restrictions();
+    void useByKeysAndReader_data();
+    void useByKeysAndReader();
     void dragHover_data();
     void dragHover();
     void breadcrumbHover_data();
@@ -186,6 +192,8 @@ void tst_MediaLibraryWidget::initTestCase()
     QVERIFY(m_data.isValid());
     // The program's look: its fonts, and where it finds its icons.
     installTheme(false);
+    AccessibleFactory::install();
+    AccessibleFactory::registerClass(QStringLiteral("PresetListView"), &AccessibleMediaLibraryView::create);
     ShowTest::openLocation();
     m_library.build();
     // Enough takes in Beta/Clips to scroll, and a folder below them.
@@ -508,6 +516,79 @@ void tst_MediaLibraryWidget::contextMenu()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->view()->viewport()->mapToGlobal(QPoint(5, 5)));
     QVERIFY(QCoreApplication::sendEvent(widget->view()->viewport(), &event));
     QCOMPARE(shownEntries, entries);
+}
+
+void tst_MediaLibraryWidget::useByKeysAndReader_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("way");
+    for (const char *way : {"Return", "Insert", "Press"}) {
+        QTest::addRow("%s", way) << false << true << way;
+        QTest::addRow("%s, refused by the host", way) << false << false << way;
+        QTest::addRow("%s, read-only", way) << true << true << way;
+    }
+}
+
+// The host's use of a clip: Return, Insert and a reader's Press on it make it the selection
+// and trigger the use once, when the host takes its payload; a read-only browser and a payload
+// the host refuses trigger nothing, and the clip then offers no Press. A folder never does.
+void tst_MediaLibraryWidget::useByKeysAndReader()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, accepted);
+    QFETCH(QString, way);
+    auto widget = makeWidget();
+    QAction use(QStringLiteral("Use it"));
+    QStringList used;
+    const auto accepts = [accepted](const QMimeData &data) {
+        return accepted && data.hasFormat(MediaClipFolderPayload::MimeType);
+    };
+    widget->setUseAction(&use, accepts);
+    // As a host does: the action follows what is selected.
+    const auto refresh = [&] {
+        const std::unique_ptr<QMimeData> data(widget->selectedMimeData());
+        use.setEnabled(data && accepts(*data));
+    };
+    connect(widget.get(), &MediaLibraryWidget::selectionChanged, &use, refresh);
+    refresh();
+    connect(&use, &QAction::triggered, &use, [&] {
+        for (const QModelIndex &index : widget->selectionModel()->selectedRows())
+            used << index.data().toString();
+    });
+    widget->setReadOnly(readOnly);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    const QModelIndex clip = rowNamed(*widget, QStringLiteral("clip 9"));
+    const QModelIndex folder = rowNamed(*widget, QStringLiteral("Alpha"));
+    QVERIFY(clip.isValid() && folder.isValid());
+    // Something else selected first: the use takes the clip, not what was selected.
+    if (!readOnly)
+        select(*widget, {QStringLiteral("Beta")});
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(widget->view());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Media"));
+    QAccessibleInterface *clipItem = list->child(list->childCount() - widget->filterModel()->rowCount() + clip.row());
+    QAccessibleInterface *folderItem =
+        list->child(list->childCount() - widget->filterModel()->rowCount() + folder.row());
+    QVERIFY(clipItem && folderItem);
+    QCOMPARE(clipItem->text(QAccessible::Name), QStringLiteral("clip 9"));
+    QCOMPARE(clipItem->role(), QAccessible::ListItem);
+    QCOMPARE(clipItem->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+             !readOnly && accepted);
+    QVERIFY(!folderItem->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    if (way == QLatin1String("Press")) {
+        clipItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        widget->view()->setFocus();
+        widget->selectionModel()->setCurrentIndex(clip, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(widget->view(), way == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Insert);
+    }
+    QCOMPARE(used, !readOnly && accepted ? QStringList{QStringLiteral("clip 9")} : QStringList());
+    // Press on a folder is no use of it either.
+    folderItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(used.size(), !readOnly && accepted ? 1 : 0);
 }
 
 void tst_MediaLibraryWidget::restrictions_data()

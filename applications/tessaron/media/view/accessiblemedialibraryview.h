@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gui_kit/accessibleitemcontainer.h"
+
+#include <QCoreApplication>
+
+class MediaLibraryWidget;
+class PresetListView;
+class QModelIndex;
+
+// The view of a media library browser to a screen reader: a list named by the folder shown,
+// whose folders and clips are its children. A folder's Open opens it and a clip's Press is the
+// host's use of it (the playlist editor adds it), each exactly as Return on the item; the
+// grab makes the item current. A read-only browser offers no Press. The same for every
+// browser, the Panorama view's and the playlist editor's.
+class AccessibleMediaLibraryView : public AccessibleItemContainer
+{
+    Q_DECLARE_TR_FUNCTIONS(AccessibleMediaLibraryView)
+
+public:
+    explicit AccessibleMediaLibraryView(PresetListView *view);
+    // Null for a preset view that shows no media library.
+    static QAccessibleInterface *create(QObject *object);
+    static QString openAction();
+
+    int itemCount() const override;
+    QString itemText(int index, QAccessible::Text text) const override;
+    QAccessible::Role itemRole(int index) const override;
+    QAccessible::State itemState(int index) const override;
+    QRect itemRect(int index) const override;
+    QStringList itemActionNames(int index) const override;
+    void doItemAction(int index, const QString &action) override;
+    QString itemLocalizedActionName(const QString &action) const override;
+    QAccessibleInterface *focusChild() const override;
+
+protected:
+    QString kindName() const override;
+
+private:
+    PresetListView *view() const;
+    MediaLibraryWidget *library() const;
+    QModelIndex entry(int index) const;
+};
