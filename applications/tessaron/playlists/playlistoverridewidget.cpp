@@ -26,6 +26,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QOpenGLContext>
 #include <QQmlContext>
@@ -180,6 +181,45 @@ bool PlaylistOverrideWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == engine() && event->type() == QEvent::LanguageChange)
         catchUp();
     return QQuickWidget::eventFilter(watched, event);
+}
+
+QList<QQuickItem *> PlaylistOverrideWidget::focusChain() const
+{
+    QList<QQuickItem *> chain;
+    QQuickItem *root = rootObject();
+    if (!root)
+        return chain;
+    // The scene's chain runs round, and answers the item asked when nothing takes the focus.
+    for (QQuickItem *item = root->nextItemInFocusChain(true); item && item != root && !chain.contains(item);
+         item = item->nextItemInFocusChain(true)) {
+        if (!item->activeFocusOnTab() || !item->isVisible() || !item->isEnabled())
+            break;
+        chain << item;
+    }
+    return chain;
+}
+
+bool PlaylistOverrideWidget::focusNextPrevChild(bool next)
+{
+    // Tab past the last button (Shift+Tab before the first) leaves the page, as it leaves any
+    // other control: the scene alone would take it round to its first button again.
+    const QList<QQuickItem *> chain = focusChain();
+    QQuickItem *current = quickWindow() ? quickWindow()->activeFocusItem() : nullptr;
+    if (chain.isEmpty() || !chain.contains(current) || current == (next ? chain.last() : chain.first()))
+        return QWidget::focusNextPrevChild(next);
+    return QQuickWidget::focusNextPrevChild(next);
+}
+
+void PlaylistOverrideWidget::focusInEvent(QFocusEvent *event)
+{
+    QQuickWidget::focusInEvent(event);
+    // Come to by Tab, the page starts at its first button; by Shift+Tab at its last.
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if (!forward && event->reason() != Qt::BacktabFocusReason)
+        return;
+    const QList<QQuickItem *> chain = focusChain();
+    if (!chain.isEmpty())
+        (forward ? chain.first() : chain.last())->forceActiveFocus(event->reason());
 }
 
 void PlaylistOverrideWidget::catchUp()

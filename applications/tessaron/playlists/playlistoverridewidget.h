@@ -10,6 +10,7 @@ class PlaylistOverrideItem;
 class PlaylistPageFilterModel;
 class QItemSelection;
 class QItemSelectionModel;
+class QQuickItem;
 
 namespace Archive {
 class ObjectChangeSignal;
@@ -56,8 +57,13 @@ public Q_SLOTS:
     void previousPage();
     void nextPage();
 
+    // The page's buttons in the order Tab takes them (the scene's focus chain from its start).
+    QList<QQuickItem *> focusChain() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -267,6 +267,8 @@ private Q_SLOTS:
     void hiddenMinimapLeavesNothing_data();
     void hiddenMinimapLeavesNothing();
     void overrideButtonShowsFocus();
+    void overridePageTabGoesThrough_data();
+    void overridePageTabGoesThrough();
     void everyFocusableControlShowsFocus_data();
     void everyFocusableControlShowsFocus();
     void preferencesControlsShowFocus();
@@ -864,6 +866,71 @@ void tst_TessaronAccessibility::overrideButtonShowsFocus()
     QTest::keyClick(page, Qt::Key_Tab);
     QTRY_VERIFY(!buttons[0]->hasActiveFocus());
     QCOMPARE(look(buttons[0]), unfocused);
+}
+
+void tst_TessaronAccessibility::overridePageTabGoesThrough_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("playing") << false;
+    QTest::newRow("editing") << true;
+}
+
+// Tab typed into the window enters the override page at its first button, goes through every
+// button and on out to the next control; Shift+Tab comes back in at the last button, goes
+// through them again and out to the control before the page.
+void tst_TessaronAccessibility::overridePageTabGoesThrough()
+{
+    QFETCH(bool, editing);
+    show(TessaronViewTabBar::Override);
+    auto *overrideView = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override));
+    overrideView->editAction()->setChecked(editing);
+    const auto playing = qScopeGuard([overrideView] { overrideView->editAction()->setChecked(false); });
+    PlaylistOverrideWidget *page = overrideView->page();
+    QTRY_VERIFY(page->rootObject());
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    QTRY_VERIFY(window()->isActiveWindow());
+    QCoreApplication::processEvents();
+    const QList<QQuickItem *> chain = page->focusChain();
+    QVERIFY2(chain.size() >= 3, qPrintable(QString::number(chain.size())));
+    QWidget *before = page->previousInFocusChain();
+    while (before != page && !((before->focusPolicy() & Qt::TabFocus) && before->isVisible() && before->isEnabled()
+                               && before->window() == window() && !before->focusProxy()))
+        before = before->previousInFocusChain();
+    QVERIFY(before != page);
+    const auto active = [page] { return page->quickWindow()->activeFocusItem(); };
+    const auto named = [](QWidget *widget) {
+        return widget ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                       widget->accessibleName())
+                      : QStringLiteral("nothing");
+    };
+    const auto type = [](bool back) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    before->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(before->hasFocus());
+    type(false);
+    QVERIFY2(page->hasFocus(), qPrintable(named(QApplication::focusWidget())));
+    QCOMPARE(active(), chain.first());
+    for (int n = 1; n < chain.size(); ++n) {
+        type(false);
+        QCOMPARE(active(), chain.at(n));
+    }
+    type(false);
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY2(after && after != page && after->window() == window(), qPrintable(named(after)));
+
+    type(true);
+    QVERIFY2(page->hasFocus(), qPrintable(named(QApplication::focusWidget())));
+    QCOMPARE(active(), chain.last());
+    for (int n = chain.size() - 2; n >= 0; --n) {
+        type(true);
+        QCOMPARE(active(), chain.at(n));
+    }
+    type(true);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 // The controls of top that Tab reaches and that look the same with the keyboard focus as without it.
