@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHash>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
@@ -56,6 +57,39 @@ bool playlistExists(qint32 id)
 {
     return id >= 0 && Archive::findArray(Vesk::ShowArray::Playlist, 0)
         && Archive::findObject(Vesk::ShowArray::Playlist, Archive::ObjectId(id), 0);
+}
+
+// A step of a schedule by Alt and an arrow: sideways a day, up or down a quarter hour where the
+// view shows times and a week (a row of the grid) where it does not.
+struct ScheduleStep
+{
+    Qt::Key key;
+    int days;
+    qint64 seconds;
+};
+
+QList<ScheduleStep> scheduleSteps(bool times)
+{
+    const qint64 slot = AbstractScheduleView::SlotSeconds;
+    return {{Qt::Key_Up, times ? 0 : -7, times ? -slot : 0},
+            {Qt::Key_Down, times ? 0 : 7, times ? slot : 0},
+            {Qt::Key_Left, -1, 0},
+            {Qt::Key_Right, 1, 0}};
+}
+
+QString stepText(const ScheduleStep &step, bool copy)
+{
+    if (step.seconds < 0)
+        return copy ? AbstractScheduleView::tr("Copy 15 minutes earlier") : AbstractScheduleView::tr("Move 15 minutes earlier");
+    if (step.seconds > 0)
+        return copy ? AbstractScheduleView::tr("Copy 15 minutes later") : AbstractScheduleView::tr("Move 15 minutes later");
+    if (step.days == -7)
+        return copy ? AbstractScheduleView::tr("Copy one week earlier") : AbstractScheduleView::tr("Move one week earlier");
+    if (step.days == 7)
+        return copy ? AbstractScheduleView::tr("Copy one week later") : AbstractScheduleView::tr("Move one week later");
+    if (step.days < 0)
+        return copy ? AbstractScheduleView::tr("Copy one day earlier") : AbstractScheduleView::tr("Move one day earlier");
+    return copy ? AbstractScheduleView::tr("Copy one day later") : AbstractScheduleView::tr("Move one day later");
 }
 
 } // namespace
@@ -464,6 +498,8 @@ void AbstractScheduleView::keyPressEvent(QKeyEvent *event)
         if (handleFocusKey(event))
             return;
     }
+    if (handleStepKey(event))
+        return;
     // The Menu key comes as a context menu event from the platform; Shift+F10 does not.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
@@ -520,7 +556,80 @@ QList<AbstractScheduleView::MenuEntry> AbstractScheduleView::itemMenu(const Item
                                 s, new ChangeScheduleExceptionOp(start.date(), true)));
                         }});
     }
+    // The keyboard's way of a drag: the occurrence is copied now, the model changes under it.
+    for (const bool copy : {false, true}) {
+        for (const ScheduleStep &step : scheduleSteps(showsTimes())) {
+            MenuEntry entry{stepText(step, copy), [this, item, step, copy] { stepSchedule(item, step.days, step.seconds, copy); }};
+            entry.submenu = copy ? tr("Copy") : tr("Move");
+            entry.keys = QKeySequence(int(step.key) | Qt::ALT | (copy ? int(Qt::SHIFT) : 0));
+            entries.append(entry);
+        }
+    }
     return entries;
+}
+
+bool AbstractScheduleView::handleStepKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::AltModifier && modifiers != (Qt::AltModifier | Qt::ShiftModifier))
+        return false;
+    for (const ScheduleStep &step : scheduleSteps(showsTimes())) {
+        if (step.key != event->key())
+            continue;
+        const Item *focused = focusedItem();
+        if (focused && !m_readOnly) {
+            const Item item = *focused;
+            stepSchedule(item, step.days, step.seconds, modifiers & Qt::ShiftModifier);
+        }
+        return true;
+    }
+    return false;
+}
+
+void AbstractScheduleView::stepSchedule(const Item &item, int days, qint64 seconds, bool copy)
+{
+    if (m_readOnly || !m_model)
+        return;
+    const Archive::ObjectPtr<Vesk::Schedule> schedule = storedSchedule(qint32(item.scheduleId));
+    if (!schedule)
+        return;
+    // As the drop time of the occurrence's drag: a series moves by what its occurrence moved.
+    const qint64 offset = item.isRecurringInstance ? schedule->startDate().daysTo(item.start.date()) : 0;
+    const QDateTime moved = item.start.addDays(days).addSecs(seconds).addDays(-offset);
+    const QDateTime t(moved.date(), QTime(moved.time().hour(), moved.time().minute()), Qt::UTC);
+    if (!t.isValid())
+        return;
+    qint32 id = qint32(item.scheduleId);
+    if (copy) {
+        Archive::ObjectPtr<Vesk::Schedule> clone(schedule->clone());
+        clone->setObjectId(Archive::NoObject);
+        MoveScheduleOp op(t, true);
+        if (!op.canApply(clone.get()))
+            return;
+        op.apply(clone.get());
+        auto *command = new AddScheduleCommand(clone);
+        if (!push(command))
+            return;
+        id = command->scheduleId();
+    } else if (!push(new ArchiveOperationCommand<Vesk::Schedule>(id, new MoveScheduleOp(t, true)))) {
+        return;
+    }
+    // The keyboard goes with the occurrence to its new place, the page too.
+    const QDateTime landed = t.addDays(offset);
+    QDate date = landed.date();
+    const QDateTime begin = dayBegin(date);
+    if (begin.isValid() && landed < begin)
+        date = date.addDays(-1);
+    showDay(date);
+    const QList<const Item *> onDay = itemsOn(date);
+    int found = -1;
+    for (int n = 0; n < onDay.size(); ++n)
+        if (qint64(onDay[n]->scheduleId) == qint64(id) && (found < 0 || onDay[n]->start == landed))
+            found = n;
+    m_focusDate = date;
+    m_focusOccurrence = found;
+    m_focusTime = QTime(landed.time().hour(), landed.time().minute() - landed.time().minute() % int(SlotSeconds / 60));
+    focusMoved();
 }
 
 void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
@@ -541,6 +650,7 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
     if (!t.isValid())
         return;
     QMenu menu(this);
+    QHash<QString, QMenu *> submenus;
     menu.addAction(tr("Create schedule event (%1)").arg(QLocale().toString(t.time(), QStringLiteral("hh:mm"))), this,
                    [this, t] {
                        if (m_host)
@@ -552,9 +662,21 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
         const Item item = keyed ? *keyed : *found;
         const QList<MenuEntry> entries = itemMenu(item);
         for (int n = 0; n < entries.size(); ++n) {
+            QMenu *into = &menu;
+            if (!entries[n].submenu.isEmpty()) {
+                QMenu *&sub = submenus[entries[n].submenu];
+                if (!sub) {
+                    menu.addSeparator();
+                    sub = menu.addMenu(entries[n].submenu);
+                }
+                into = sub;
+            }
             if (entries[n].separatorBefore)
-                menu.addSeparator();
-            menu.addAction(entries[n].text, this, entries[n].run);
+                into->addSeparator();
+            QAction *action = into->addAction(entries[n].text, this, entries[n].run);
+            // Shown, not bound: the view takes the keys itself.
+            if (!entries[n].keys.isEmpty())
+                action->setText(entries[n].text + QLatin1Char('\t') + entries[n].keys.toString(QKeySequence::NativeText));
         }
     }
     menu.exec(mapToGlobal(pos));
@@ -687,16 +809,21 @@ void AbstractScheduleView::focusOnDay(const QDate &date)
     moveFocus(date, -1);
 }
 
+void AbstractScheduleView::showDay(const QDate &date)
+{
+    if (!date.isValid() || !dayArea(date).isEmpty())
+        return;
+    stepDay(date > m_focusDate);
+    if (dayArea(date).isEmpty())
+        setDate(date);
+}
+
 void AbstractScheduleView::moveFocus(const QDate &date, int occurrence)
 {
     if (!date.isValid())
         return;
-    if (dayArea(date).isEmpty()) {
-        // Off the page: the page follows the keyboard.
-        stepDay(date > m_focusDate);
-        if (dayArea(date).isEmpty())
-            setDate(date);
-    }
+    // Off the page: the page follows the keyboard.
+    showDay(date);
     m_focusDate = date;
     m_focusOccurrence = std::min(occurrence, int(itemsOn(date).size()) - 1);
     focusMoved();

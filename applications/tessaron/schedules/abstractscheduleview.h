@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -96,11 +97,14 @@ public:
     ItemPos noItem() const;
 
     // What the context menu offers for an occurrence, in its order; a screen reader's actions.
+    // An entry with a submenu title is shown in that submenu, with its keys beside it.
     struct MenuEntry
     {
         QString text;
         std::function<void()> run;
         bool separatorBefore = false;
+        QString submenu;
+        QKeySequence keys;
     };
     QList<MenuEntry> itemMenu(const Item &item);
     // The occurrences drawn, in time order, and where each is drawn (all its day parts).
@@ -137,6 +141,10 @@ public:
     QRect focusArea() const;
     // Opens the schedule dialog for a new schedule at focusSlot, as Return does.
     void createAtFocus();
+    // Moves the occurrence's schedule by the days and seconds, or adds a copy so moved, where a
+    // drop of its drag there would (with Ctrl for the copy); the keyboard follows it. One undo
+    // step; nothing in a read-only view.
+    void stepSchedule(const Item &item, int days, qint64 seconds, bool copy);
 
 protected:
     bool event(QEvent *event) override;
@@ -170,6 +178,12 @@ protected:
     // occurrence or makes a schedule on the day; Delete deletes the occurrence. True when used.
     bool handleFocusKey(QKeyEvent *event);
     void moveFocus(const QDate &date, int occurrence);
+    // Alt with an arrow moves the focused occurrence's schedule a step that way, Shift+Alt adds
+    // a copy there: a day sideways, and up or down a quarter hour in a view of times, else a
+    // week. True when the key is one of them.
+    bool handleStepKey(QKeyEvent *event);
+    // Turns the page to the date when it is not shown, as the keyboard does.
+    void showDay(const QDate &date);
     // Up or Down through the day's occurrences and empty quarter hours, in time order.
     void stepFocusTime(bool later);
     // Redraws, scrolls to and announces the keyboard's new place.

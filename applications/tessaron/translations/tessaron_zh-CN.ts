@@ -43,6 +43,62 @@
         <source>%1, %2</source>
         <translation>%1，%2</translation>
     </message>
+    <message>
+        <source>Copy 15 minutes earlier</source>
+        <translation>复制并提前 15 分钟</translation>
+    </message>
+    <message>
+        <source>Move 15 minutes earlier</source>
+        <translation>提前 15 分钟</translation>
+    </message>
+    <message>
+        <source>Copy 15 minutes later</source>
+        <translation>复制并推后 15 分钟</translation>
+    </message>
+    <message>
+        <source>Move 15 minutes later</source>
+        <translation>推后 15 分钟</translation>
+    </message>
+    <message>
+        <source>Copy one week earlier</source>
+        <translation>复制并提前一周</translation>
+    </message>
+    <message>
+        <source>Move one week earlier</source>
+        <translation>提前一周</translation>
+    </message>
+    <message>
+        <source>Copy one week later</source>
+        <translation>复制并推后一周</translation>
+    </message>
+    <message>
+        <source>Move one week later</source>
+        <translation>推后一周</translation>
+    </message>
+    <message>
+        <source>Copy one day earlier</source>
+        <translation>复制并提前一天</translation>
+    </message>
+    <message>
+        <source>Move one day earlier</source>
+        <translation>提前一天</translation>
+    </message>
+    <message>
+        <source>Copy one day later</source>
+        <translation>复制并推后一天</translation>
+    </message>
+    <message>
+        <source>Move one day later</source>
+        <translation>推后一天</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
 </context>
 <context>
     <name>AbstractUsersDialog</name>

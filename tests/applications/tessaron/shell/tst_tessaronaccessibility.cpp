@@ -10,6 +10,7 @@
 #include "app/usersettingsdialog.h"
 #include "app/veskwindow.h"
 #include "commands/dialogundocontroller.h"
+#include "commands/undocontroller.h"
 #include "commands/view/undodialog.h"
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblepopover.h"
@@ -60,6 +61,7 @@
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -82,6 +84,7 @@
 #include <QTableView>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <functional>
@@ -280,6 +283,8 @@ private Q_SLOTS:
     void readOnlyCalendarOffersNoCreation();
     void gridDaysAreChildren_data();
     void gridDaysAreChildren();
+    void scheduleMovesAndCopiesByKeys_data();
+    void scheduleMovesAndCopiesByKeys();
     void cleanupTestCase();
 
 private:
@@ -1411,6 +1416,167 @@ void tst_TessaronAccessibility::gridDaysAreChildren()
     QVERIFY(list->focusChild());
     QCOMPARE(list->focusChild()->text(QAccessible::Name), LocalDates::date(day.addDays(1)));
     schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+}
+
+void tst_TessaronAccessibility::scheduleMovesAndCopiesByKeys_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("copy");
+    // Empty: the key itself; else the occurrence's accessible action of that name.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("seconds");
+    const QString none;
+    QTest::newRow("7-day Alt+Down") << 0 << int(Qt::Key_Down) << false << none << 0 << 900;
+    QTest::newRow("7-day Alt+Up") << 0 << int(Qt::Key_Up) << false << none << 0 << -900;
+    QTest::newRow("7-day Alt+Right") << 0 << int(Qt::Key_Right) << false << none << 1 << 0;
+    QTest::newRow("7-day Alt+Left") << 0 << int(Qt::Key_Left) << false << none << -1 << 0;
+    QTest::newRow("7-day Shift+Alt+Down copies") << 0 << int(Qt::Key_Down) << true << none << 0 << 900;
+    QTest::newRow("7-day Shift+Alt+Left copies") << 0 << int(Qt::Key_Left) << true << none << -1 << 0;
+    QTest::newRow("4-week Alt+Down is a week") << 1 << int(Qt::Key_Down) << false << none << 7 << 0;
+    QTest::newRow("4-week Shift+Alt+Right copies") << 1 << int(Qt::Key_Right) << true << none << 1 << 0;
+    QTest::newRow("Month Alt+Left") << 2 << int(Qt::Key_Left) << false << none << -1 << 0;
+    QTest::newRow("Month Shift+Alt+Up copies a week earlier") << 2 << int(Qt::Key_Up) << true << none << -7 << 0;
+    QTest::newRow("7-day action Move 15 minutes later")
+        << 0 << 0 << false << AbstractScheduleView::tr("Move 15 minutes later") << 0 << 900;
+    QTest::newRow("7-day action Copy one day later")
+        << 0 << 0 << true << AbstractScheduleView::tr("Copy one day later") << 1 << 0;
+    QTest::newRow("Month action Move one week later")
+        << 2 << 0 << false << AbstractScheduleView::tr("Move one week later") << 7 << 0;
+}
+
+// What a drag of an occurrence does, by keys typed into the calendar and by the occurrence's
+// actions: Alt and an arrow move its schedule a step, Shift+Alt add a copy there, the keyboard
+// follows it, each press is one undo step, a second press steps again, and a read-only calendar
+// takes neither the keys nor offers the actions.
+void tst_TessaronAccessibility::scheduleMovesAndCopiesByKeys()
+{
+    QFETCH(int, mode);
+    QFETCH(int, key);
+    QFETCH(bool, copy);
+    QFETCH(QString, action);
+    QFETCH(int, days);
+    QFETCH(int, seconds);
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(mode);
+    const auto sevenDays = qScopeGuard([schedule] {
+        schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    });
+    QUndoStack *undo = UndoController::instance()->stack();
+    undo->clear();
+    const auto stored = []() {
+        QMap<Archive::ObjectId, QDateTime> starts;
+        Archive::ObjectIterator all = Archive::objectIterator(Vesk::ShowArray::Schedule, 0);
+        while (all.next()) {
+            const Archive::ObjectPtr<Vesk::Schedule> each(all.current());
+            if (each)
+                starts.insert(each->objectId(), each->startDateTime());
+        }
+        return starts;
+    };
+    const QMap<Archive::ObjectId, QDateTime> others = stored();
+    const QDateTime start(QDate(2026, 6, 17), QTime(10, 0), Qt::UTC);
+    Archive::ObjectId id = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> made = VeskOperations::newSchedule(start, 3600);
+        made->setPlaylistId(NamedPlaylist);
+        VeskOperations::addSchedule(made, id);
+        transaction.commit();
+    }
+    const auto removed = qScopeGuard([&] {
+        UndoController::instance()->stack()->clear();
+        Archive::EditTransaction transaction(0);
+        for (const Archive::ObjectId each : stored().keys())
+            if (!others.contains(each))
+                Archive::removeObject(Vesk::ShowArray::Schedule,
+                                      Archive::findObjectInContext(Vesk::ShowArray::Schedule, each, 0), 0);
+        transaction.commit();
+    });
+    schedule->showDate(start.date());
+    AbstractScheduleView *calendar = schedule->currentView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    const auto occurrenceAt = [&](const QDateTime &at) -> QAccessibleInterface * {
+        for (int n = 0; n < list->childCount(); ++n) {
+            QAccessibleInterface *child = list->child(n);
+            if (child && child->role() == QAccessible::ListItem
+                && child->text(QAccessible::Name).contains(LocalDates::date(at.date()))
+                && child->text(QAccessible::Name).contains(QLocale().toString(at.time(), QStringLiteral("hh:mm")) + QLatin1Char(' ')))
+                return child;
+        }
+        return nullptr;
+    };
+    QAccessibleInterface *occurrence = nullptr;
+    QTRY_VERIFY2((occurrence = occurrenceAt(start)), "no occurrence of the made schedule in the calendar");
+    occurrence->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_VERIFY(calendar->hasFocus());
+    QVERIFY(calendar->focusedItem());
+    const Qt::KeyboardModifiers modifiers = copy ? Qt::AltModifier | Qt::ShiftModifier : Qt::AltModifier;
+    const auto step = [&](QAccessibleInterface *on) {
+        if (action.isEmpty()) {
+            QTest::keyClick(calendar, Qt::Key(key), modifiers);
+            return;
+        }
+        QVERIFY2(on->actionInterface()->actionNames().contains(action),
+                 qPrintable(on->actionInterface()->actionNames().join(QLatin1Char('|'))));
+        on->actionInterface()->doAction(action);
+    };
+
+    QDateTime at = start;
+    for (int press = 1; press <= 2; ++press) {
+        const QMap<Archive::ObjectId, QDateTime> before = stored();
+        step(occurrence);
+        QCOMPARE(undo->count(), press);
+        const QDateTime wanted = at.addDays(days).addSecs(seconds);
+        const QMap<Archive::ObjectId, QDateTime> after = stored();
+        QCOMPARE(after.size(), before.size() + (copy ? 1 : 0));
+        Archive::ObjectId landed = Archive::NoObject;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (!before.contains(it.key()))
+                landed = it.key();
+            else if (copy || it.key() != id)
+                QCOMPARE(it.value(), before.value(it.key()));
+        }
+        if (!copy)
+            landed = id;
+        QVERIFY(landed != Archive::NoObject);
+        QCOMPARE(after.value(landed), wanted);
+        const Archive::ObjectPtr<Vesk::Schedule> moved = Archive::findObject(Vesk::ShowArray::Schedule, landed, 0);
+        QCOMPARE(moved->playlistId(), qint32(NamedPlaylist));
+        QCOMPARE(moved->startDateTime().secsTo(moved->endDateTime()), qint64(3600));
+        // The keyboard is on it in its new place, and a reader is told so.
+        QVERIFY(calendar->focusedItem());
+        QCOMPARE(calendar->focusedItem()->scheduleId, quint32(landed));
+        QCOMPARE(calendar->focusedItem()->start, wanted);
+        QVERIFY(list->focusChild());
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), AbstractScheduleView::describeItem(*calendar->focusedItem()));
+        occurrence = list->focusChild();
+        at = wanted;
+    }
+    // One undo step a press, back to where it started.
+    undo->undo();
+    undo->undo();
+    const QMap<Archive::ObjectId, QDateTime> undone = stored();
+    QCOMPARE(undone.size(), others.size() + 1);
+    QCOMPARE(undone.value(id), start);
+
+    // A read-only calendar: the keys and the actions change nothing.
+    undo->clear();
+    calendar->setReadOnly(true);
+    const auto writable = qScopeGuard([calendar] { calendar->setReadOnly(false); });
+    QTRY_VERIFY((occurrence = occurrenceAt(start)));
+    occurrence->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QTRY_VERIFY(calendar->focusedItem());
+    QTest::keyClick(calendar, Qt::Key(key ? key : int(Qt::Key_Down)), modifiers);
+    if (!action.isEmpty())
+        QVERIFY(!occurrence->actionInterface()->actionNames().contains(action));
+    QCOMPARE(undo->count(), 0);
+    QCOMPARE(stored().value(id), start);
+    QCOMPARE(stored().size(), others.size() + 1);
 }
 
 int main(int argc, char **argv)

@@ -46,6 +46,7 @@
 #include "utils/bitvector.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -443,6 +444,40 @@ void tst_TessaronLevels::controlsFollowTheLevel_data()
             PlaylistArchiveModel *playlists = gui()->playlistModel();
             QPoint empty = scheduleAt(calendar) + QPoint(0, calendar->height() / 4);
             drop(calendar, empty, playlists->mimeData({playlists->index(0, 0)}));
+        }};
+    // The keys and the actions that do what a drag of a schedule does.
+    const auto focusSchedule = [] {
+        AbstractScheduleView *calendar = scheduleView()->currentView();
+        for (const auto &item : *calendar->model())
+            if (!item.isPreview() && !item.rect.isEmpty()) {
+                calendar->focusOn(item);
+                break;
+            }
+        return calendar;
+    };
+    const auto scheduleAction = [](const QString &name) -> QAccessibleActionInterface * {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(scheduleView()->currentView());
+        for (int n = 0; list && n < list->childCount(); ++n) {
+            QAccessibleInterface *child = list->child(n);
+            if (child && child->actionInterface() && child->actionInterface()->actionNames().contains(name))
+                return child->actionInterface();
+        }
+        return nullptr;
+    };
+    controls[QStringLiteral("calendar move and copy keys")] = {View::Schedule, adminAndSchedule,
+        [] { return !scheduleView()->currentView()->isReadOnly(); },
+        [focusSchedule] {
+            AbstractScheduleView *calendar = focusSchedule();
+            QVERIFY(calendar->focusedItem());
+            QTest::keyClick(calendar, Qt::Key_Down, Qt::AltModifier);
+            QTest::keyClick(calendar, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+        }};
+    controls[QStringLiteral("calendar move and copy actions")] = {View::Schedule, adminAndSchedule,
+        [scheduleAction] { return scheduleAction(AbstractScheduleView::tr("Move 15 minutes later")) != nullptr; },
+        [scheduleAction] {
+            for (const QString &name : {AbstractScheduleView::tr("Move 15 minutes later"), AbstractScheduleView::tr("Copy one day later")})
+                if (QAccessibleActionInterface *action = scheduleAction(name))
+                    action->doAction(name);
         }};
     controls[QStringLiteral("playlist list Delete")] = {View::Schedule, adminAndSchedule,
         [] { return !scheduleView()->playlistList()->view()->isReadOnly(); },
