@@ -10,6 +10,7 @@
 #include "model/draftelprojectstoreholder.h"
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
+#include "panorama/accessibleprojectcontentsview.h"
 #include "panorama/projectcontentdata.h"
 
 #include "archive/databases.h"
@@ -17,6 +18,7 @@
 #include "archive/objectiterator.h"
 #include "archive/typediterator.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QFile>
@@ -337,6 +339,24 @@ QMimeData *ProjectContentsItemView::dragData() const
 {
     QAbstractItemModel *m = model();
     return m ? m->mimeData(selectedIndexes()) : nullptr;
+}
+
+void ProjectContentsItemView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // QTreeView's own would name its table cell, which this tree's interface does not have.
+    QAbstractItemView::currentChanged(current, previous);
+    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
+        return;
+    auto *tree = dynamic_cast<AccessibleProjectContentsView *>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface *row = tree ? tree->itemOf(current) : nullptr) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void ProjectContentsItemView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void ProjectContentsItemView::startDrag(Qt::DropActions supportedActions)

@@ -108,6 +108,9 @@ public:
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    // A reader hears the row of the tree's own interface, not QTreeView's cell of it.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     void expandSingleChildren(const QModelIndex &index);

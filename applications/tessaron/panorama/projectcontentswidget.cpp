@@ -142,6 +142,7 @@ ProjectContentsWidget::ProjectContentsWidget(QWidget *parent)
     m_view->setDropIndicatorShown(false);
     m_view->setExpandsOnDoubleClick(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->installEventFilter(this);
 
     m_search->setObjectName(QStringLiteral("projectContentsSearch"));
     connect(m_search, &QLineEdit::textChanged, m_filter, qOverload<const QString &>(&QSortFilterProxyModel::setFilterRegExp));
@@ -531,6 +532,48 @@ void ProjectContentsWidget::addToPanorama()
     updateActions();
 }
 
+QStandardItem *ProjectContentsWidget::rowOfView(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != m_filter)
+        return nullptr;
+    return m_model->itemFromIndex(m_filter->mapToSource(index.sibling(index.row(), 0)));
+}
+
+bool ProjectContentsWidget::canAdd(const QModelIndex &index) const
+{
+    const QStandardItem *row = rowOfView(index);
+    return !m_readOnly && m_currentPanorama >= 0 && row && isPlaceableKind(kindOf(row))
+           && !row->data(OnPanoramaRole).toBool();
+}
+
+bool ProjectContentsWidget::addRow(const QModelIndex &index)
+{
+    if (!canAdd(index))
+        return false;
+    const QModelIndex first = index.sibling(index.row(), 0);
+    if (m_selection->currentIndex() != first || m_selection->selectedRows(0) != QModelIndexList{first})
+        m_selection->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!m_add->isEnabled())
+        return false;
+    m_add->trigger();
+    return true;
+}
+
+bool ProjectContentsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool adds = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert;
+    const QModelIndex current = m_view->currentIndex();
+    const QStandardItem *row = rowOfView(current);
+    // A group's Return is left to the tree; a placeable row takes it, refused or not.
+    if (!adds || (key->modifiers() & ~Qt::KeypadModifier) || !row || !isPlaceableKind(kindOf(row)) || m_readOnly)
+        return QWidget::eventFilter(watched, event);
+    addRow(current);
+    return true;
+}
+
 void ProjectContentsWidget::removeFromPanorama()
 {
     // The Remove action's own rule, so that Delete does exactly what the action does.
@@ -574,10 +617,17 @@ void ProjectContentsWidget::contextMenuEvent(QContextMenuEvent *event)
     PanoramaEditorActions &shared = panoramaEditorActions();
     if (!shared.sendToFront || !shared.sendToBack)
         return;
+    // By keys the menu is the current row's, as a click's would be the clicked row's.
+    const QModelIndex current = m_view->currentIndex();
+    if (event->reason() == QContextMenuEvent::Keyboard && current.isValid() && !m_selection->isSelected(current))
+        m_selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const bool any = !selectedPlacedInstances().empty();
     shared.sendToFront->setEnabled(any);
     shared.sendToBack->setEnabled(any);
     QMenu menu;
+    // A drag onto the canvas has its keyboard way here too.
+    menu.addAction(m_add);
+    menu.addSeparator();
     menu.addAction(shared.sendToFront);
     menu.addAction(shared.sendToBack);
     menu.exec(event->globalPos());

@@ -18,6 +18,7 @@ class ProjectContentsItemView;
 class QAction;
 class QItemSelection;
 class QItemSelectionModel;
+class QModelIndex;
 class QStandardItem;
 class SearchField;
 
@@ -69,6 +70,12 @@ public:
     qint64 instanceIdForRow(const QStandardItem *row) const;
 
     void addToPanorama();
+    // Whether Add to Panorama would place the row of the view's model: a placeable row not on
+    // the current panorama, while not read-only.
+    bool canAdd(const QModelIndex &index) const;
+    // The row made current and the only selection, then Add to Panorama when it is enabled:
+    // what Return or Insert on the row and a reader's Press do. Answers whether it was triggered.
+    bool addRow(const QModelIndex &index);
     void removeFromPanorama();
     void sendToBack();
     void sendToFront();
@@ -78,6 +85,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void retranslate() override;
 
@@ -110,6 +118,8 @@ private:
     void expandAllIfSingleProject();
     // The selected rows of the item model, column 0.
     QList<QStandardItem *> selectedRows() const;
+    // The item model's row of an index of the view's model, column 0; null for none.
+    QStandardItem *rowOfView(const QModelIndex &index) const;
     std::set<Archive::ObjectId> selectedPlacedInstances() const;
 
     bool m_readOnly = false;

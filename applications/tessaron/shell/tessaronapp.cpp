@@ -54,6 +54,7 @@
 #include "network/playlistfeedbackmanager.h"
 #include "media/view/accessiblemedialibraryview.h"
 #include "panorama/accessiblepanoramaplanview.h"
+#include "panorama/accessibleprojectcontentsview.h"
 #include "schedules/accessiblescheduleview.h"
 #include "playlists/accessibleplayactionlist.h"
 #include "playlists/accessibleplaylistoverridewidget.h"
@@ -230,6 +231,7 @@ void installAccessibility()
     AccessibleFactory::registerClass(QStringLiteral("PlayActionListView"), &AccessiblePlayActionList::create);
     AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
     AccessibleFactory::registerClass(QStringLiteral("PresetListView"), &AccessibleMediaLibraryView::create);
+    AccessibleFactory::registerClass(QStringLiteral("ProjectContentsItemView"), &AccessibleProjectContentsView::create);
     AccessibleFactory::registerClass(QStringLiteral("AbstractScheduleView"), &AccessibleScheduleView::create);
     AccessibleFactory::registerClass(QStringLiteral("VeskWindow"), &VeskWindow::accessibleMainWindow);
 }

@@ -232,6 +232,21 @@
     </message>
 </context>
 <context>
+    <name>AccessibleProjectContentsView</name>
+    <message>
+        <source>On the panorama</source>
+        <translation>在全景上</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>折叠</translation>
+    </message>
+</context>
+<context>
     <name>AccessibleScheduleView</name>
     <message>
         <source>Calendar</source>

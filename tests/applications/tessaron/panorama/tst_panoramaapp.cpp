@@ -97,7 +97,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -149,6 +154,8 @@ private Q_SLOTS:
     void livePreviewInTheProgram();
     void libraryDoubleClickPreviewsTheClip();
     void contentsDockInTheProgram();
+    void contentAddedWithoutADrag_data();
+    void contentAddedWithoutADrag();
     void selectionOnAnotherPanoramaShowsNoItem();
     void pageAtLevels0And1();
     void escapeInATabRenameCancelsIt();
@@ -157,6 +164,18 @@ private Q_SLOTS:
     void pageShortcutsLeaveTypingAlone();
     void ctrlZAfterTypingInTheItemUndoesIt();
     void refusedBackgroundSaysWhyOnTheCanvas(); // last: it leaves a location of its own
+
+private:
+    // A new location with one imported project of one pixel matrix, a panorama shown, and the
+    // matrix's row of Project Contents.
+    struct Site
+    {
+        ProjectContentsWidget *dock = nullptr;
+        PanoramaPlanScene *scene = nullptr;
+        QStandardItem *matrix = nullptr;
+    };
+    void openSiteWithOneMatrix(QTemporaryDir &dir);
+    Site m_site;
 };
 
 // The primary window at a known size, the plan unscaled and centred on the point.
@@ -783,15 +802,15 @@ void tst_PanoramaApp::libraryDoubleClickPreviewsTheClip()
     preview->clear();
 }
 
-void tst_PanoramaApp::contentsDockInTheProgram()
+void tst_PanoramaApp::openSiteWithOneMatrix(QTemporaryDir &dir)
 {
+    m_site = Site();
     if (StrellApp::instance()->project() && StrellApp::instance()->project()->databaseId() != -1) {
         StrellApp::instance()->setModifiedState(false);
         StrellApp::instance()->closeProject(nullptr);
     }
     QVERIFY(StrellApp::instance()->newProject());
     gui()->setAccessLevel(LoginTarget::NoUser);
-    QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("site.wq2"));
     DraftelProjectFiles::Contents contents;
     contents.pixelMatrices = {5};
@@ -818,6 +837,17 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     QStandardItem *matrix = model->item(0)->child(0)->child(0);
     QVERIFY(matrix);
     QCOMPARE(matrix->data(ProjectContents::KindRole).toInt(), int(ProjectContents::PixelMatrixKind));
+    m_site = {dock, scene, matrix};
+}
+
+void tst_PanoramaApp::contentsDockInTheProgram()
+{
+    QTemporaryDir dir;
+    openSiteWithOneMatrix(dir);
+    QVERIFY(m_site.matrix);
+    ProjectContentsWidget *dock = m_site.dock;
+    PanoramaPlanScene *scene = m_site.scene;
+    QStandardItem *matrix = m_site.matrix;
     const QModelIndex row = dock->filterModel()->mapFromSource(matrix->index());
     dock->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     QVERIFY(dock->addToPanoramaAction()->isEnabled());
@@ -863,6 +893,134 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     stack->undo();
     QCOMPARE(int(scene->contentItems().size()), 1);
     QVERIFY(matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    StrellApp::instance()->setModifiedState(false);
+}
+
+void tst_PanoramaApp::contentAddedWithoutADrag_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("placedBefore");
+    QTest::addColumn<bool>("added");
+    for (const char *way : {"Return", "Enter", "Insert", "menu", "Press"}) {
+        QTest::addRow("%s", way) << way << int(LoginTarget::NoUser) << false << true;
+        QTest::addRow("%s, placed already", way) << way << int(LoginTarget::NoUser) << true << false;
+        QTest::addRow("%s, Schedule user", way) << way << int(Vesk::User::Schedule) << false << false;
+    }
+}
+
+// A row of Project Contents goes onto the current panorama without a drag: Return, Enter or
+// Insert on it, Add to Panorama in its context menu (by keys) or a reader's Press on its child of
+// the tree, each one undo step that undo takes back, for the current row even while another is
+// selected. A row placed already, and every row for a user who may not edit the panorama, takes
+// nothing, offers no Press and shows the menu's entry disabled or no menu.
+void tst_PanoramaApp::contentAddedWithoutADrag()
+{
+    QFETCH(QString, way);
+    QFETCH(int, level);
+    QFETCH(bool, placedBefore);
+    QFETCH(bool, added);
+    QTemporaryDir dir;
+    openSiteWithOneMatrix(dir);
+    QVERIFY(m_site.matrix);
+    ProjectContentsWidget *dock = m_site.dock;
+    ProjectContentsItemView *tree = dock->view();
+    const QModelIndex row = dock->filterModel()->mapFromSource(m_site.matrix->index());
+    QVERIFY(row.isValid());
+    if (placedBefore) {
+        dock->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        dock->addToPanoramaAction()->trigger();
+        QCOMPARE(int(m_site.scene->contentItems().size()), 1);
+    }
+    gui()->setAccessLevel(level);
+    // The project's row selected, the matrix's current: the keys act on the current row.
+    const QModelIndex project = dock->filterModel()->index(0, 0);
+    dock->selectionModel()->select(project, QItemSelectionModel::ClearAndSelect);
+    dock->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+    tree->setFocus();
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int before = stack->count();
+    const int itemsBefore = int(m_site.scene->contentItems().size());
+    QStringList entries;
+    QStringList enabled;
+    QStringList offered;
+    if (way == QLatin1String("menu")) {
+        if (!qEnvironmentVariableIsEmpty("STRELL_CONTENTS_MENU_SHOT")) {
+            VeskWindow *window = gui()->primaryWindow();
+            window->move(0, 0);
+            window->resize(1600, 900);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            tree->setFocus();
+        }
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                entries << action->text();
+                if (action->isEnabled())
+                    enabled << action->text();
+                if (action == dock->addToPanoramaAction() && action->isEnabled())
+                    chosen = action;
+            }
+            // The screen with the menu open, for the eye, when a file is named.
+            const QString shot = qEnvironmentVariable("STRELL_CONTENTS_MENU_SHOT");
+            if (!shot.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        // What Shift+F10 or the menu key gives the tree.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, tree->visualRect(row).center(),
+                                  tree->viewport()->mapToGlobal(tree->visualRect(row).center()));
+        QApplication::sendEvent(tree, &menuKey);
+        QCoreApplication::processEvents();
+    } else if (way == QLatin1String("Press")) {
+        // Found as a reader finds it: the tree's child by the row's name.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tree);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Tree);
+        QAccessibleInterface *item = nullptr;
+        for (int n = 0; n < iface->childCount(); ++n) {
+            QAccessibleInterface *child = iface->child(n);
+            if (child && child->role() == QAccessible::TreeItem && child->text(QAccessible::Name) == m_site.matrix->text())
+                item = child;
+        }
+        QVERIFY2(item, qPrintable(QStringLiteral("no tree item named %1").arg(m_site.matrix->text())));
+        QCOMPARE(item->text(QAccessible::Description).isEmpty(), !placedBefore);
+        offered = item->actionInterface()->actionNames();
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        const Qt::Key key = way == QLatin1String("Return") ? Qt::Key_Return
+                            : way == QLatin1String("Enter") ? Qt::Key_Enter
+                                                            : Qt::Key_Insert;
+        QTest::keyClick(tree, key, way == QLatin1String("Enter") ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    QCOMPARE(stack->count(), before + (added ? 1 : 0));
+    QCOMPARE(int(m_site.scene->contentItems().size()), itemsBefore + (added ? 1 : 0));
+    if (way == QLatin1String("Press"))
+        QCOMPARE(offered.contains(QAccessibleActionInterface::pressAction()), added);
+    if (way == QLatin1String("menu") && level == int(LoginTarget::NoUser)) {
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.front(), dock->addToPanoramaAction()->text());
+        QCOMPARE(enabled.contains(dock->addToPanoramaAction()->text()), added);
+    }
+    if (way == QLatin1String("menu") && level != int(LoginTarget::NoUser))
+        QVERIFY(entries.isEmpty());
+    if (added) {
+        QVERIFY(m_site.matrix->data(ProjectContents::OnPanoramaRole).toBool());
+        stack->undo();
+        QCOMPARE(int(m_site.scene->contentItems().size()), itemsBefore);
+        QVERIFY(!m_site.matrix->data(ProjectContents::OnPanoramaRole).toBool());
+    }
+    gui()->setAccessLevel(LoginTarget::NoUser);
     StrellApp::instance()->setModifiedState(false);
 }
 

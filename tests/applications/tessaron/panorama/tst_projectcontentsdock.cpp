@@ -70,6 +70,8 @@ public:
                 return;
             QAction *chosen = nullptr;
             for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
                 entries << action->text();
                 enabled << action->isEnabled();
                 if (action->text() == m_trigger && action->isEnabled())
@@ -479,21 +481,23 @@ void tst_ProjectContentsDock::contextMenu_data()
     QTest::addColumn<QStringList>("placed");
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QList<bool>>("enabled"); // Send to Front, Send to Back
+    QTest::addColumn<QList<bool>>("enabled"); // Add to Panorama, Send to Front, Send to Back
 
     const QStringList roof{"Roof"};
-    QTest::newRow("a placed row") << roof << roof << false << QList<bool>{true, true};
+    QTest::newRow("a placed row") << roof << roof << false << QList<bool>{false, true, true};
     QTest::newRow("a placed and an unplaced row")
-        << roof << QStringList{"Roof", "Intro - Primary"} << false << QList<bool>{true, true};
+        << roof << QStringList{"Roof", "Intro - Primary"} << false << QList<bool>{false, true, true};
     QTest::newRow("a placed row and its group")
-        << roof << QStringList{"Pixel Matrices", "Roof"} << false << QList<bool>{true, true};
-    QTest::newRow("an unplaced row") << roof << QStringList{"Intro - Primary"} << false << QList<bool>{false, false};
-    QTest::newRow("nothing selected") << roof << QStringList() << false << QList<bool>{false, false};
+        << roof << QStringList{"Pixel Matrices", "Roof"} << false << QList<bool>{false, true, true};
+    QTest::newRow("an unplaced row") << roof << QStringList{"Intro - Primary"} << false
+                                     << QList<bool>{true, false, false};
+    QTest::newRow("nothing selected") << roof << QStringList() << false << QList<bool>{false, false, false};
     QTest::newRow("read-only: no menu") << roof << roof << true << QList<bool>();
 }
 
-// The menu offers Send to Front and Send to Back for the placed rows of the selection, and
-// choosing one acts on them; afterwards the actions show the selection's state again.
+// The menu offers Add to Panorama for one unplaced row, and Send to Front and Send to Back for
+// the placed rows of the selection, and choosing one of the two acts on them; afterwards the
+// actions show the selection's state again.
 void tst_ProjectContentsDock::contextMenu()
 {
     QFETCH(QStringList, placed);
@@ -518,10 +522,11 @@ void tst_ProjectContentsDock::contextMenu()
     QWidget *viewport = m_dock->view()->viewport();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(viewport, &event);
-    const QStringList entries = enabled.isEmpty() ? QStringList() : QStringList{"Send to Front", "Send to Back"};
+    const QStringList entries =
+        enabled.isEmpty() ? QStringList() : QStringList{"Add to Panorama", "Send to Front", "Send to Back"};
     QCOMPARE(menu.entries, entries);
     QCOMPARE(menu.enabled, enabled);
-    const bool acted = !enabled.isEmpty() && enabled.first();
+    const bool acted = !enabled.isEmpty() && enabled.at(1);
     QCOMPARE(PanoramaFixture::stack()->count(), steps + (acted ? 1 : 0));
     if (acted) {
         // The placed row went to the front, above the content placed after it.

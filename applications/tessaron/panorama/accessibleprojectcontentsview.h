@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gui_kit/accessibleitemcontainer.h"
+
+#include <QCoreApplication>
+#include <QPersistentModelIndex>
+
+#include <memory>
+#include <vector>
+
+class ProjectContentsItemView;
+class ProjectContentsWidget;
+
+// The Project Contents tree to a screen reader: a tree whose rows, as far as they are shown
+// (their groups expanded), are its children in the order they show, each named by its text and
+// said to be on the panorama when it is. A placeable row's Press adds it to the current panorama
+// as Return on it does, offered only where Add to Panorama would place it; a group expands and
+// collapses; the grab makes a row current. The rows are listed again after every change of the
+// tree's model or of what is expanded.
+class AccessibleProjectContentsView : public AccessibleItemContainer
+{
+    Q_DECLARE_TR_FUNCTIONS(AccessibleProjectContentsView)
+
+public:
+    explicit AccessibleProjectContentsView(ProjectContentsItemView *view);
+    ~AccessibleProjectContentsView() override;
+    // Null for a tree that is no Project Contents dock's.
+    static QAccessibleInterface *create(QObject *object);
+    static QString expandAction();
+    static QString collapseAction();
+
+    int itemCount() const override;
+    QString itemText(int index, QAccessible::Text text) const override;
+    QAccessible::Role itemRole(int index) const override;
+    QAccessible::State itemState(int index) const override;
+    QRect itemRect(int index) const override;
+    QStringList itemActionNames(int index) const override;
+    void doItemAction(int index, const QString &action) override;
+    QString itemLocalizedActionName(const QString &action) const override;
+    QAccessibleInterface *focusChild() const override;
+    // The child of the row of the view's model, null when it is not shown.
+    QAccessibleInterface *itemOf(const QModelIndex &index) const;
+
+private:
+    ProjectContentsItemView *view() const;
+    ProjectContentsWidget *dock() const;
+    QModelIndex entry(int index) const;
+    const std::vector<QPersistentModelIndex> &rows() const;
+    void watchModel();
+
+    mutable std::vector<QPersistentModelIndex> m_rows;
+    mutable bool m_stale = true;
+    // The context of the connections that mark the list stale; goes with the interface.
+    std::unique_ptr<QObject> m_watch;
+};
