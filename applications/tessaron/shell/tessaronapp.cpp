@@ -963,7 +963,7 @@ void TessaronApp::projectOpened(int, ProgressReporter *progress)
     }
     const QString content = DraftelProjectStore::instance()->contentPath();
     if (!content.isEmpty())
-        SyncServer::instance()->start(content);
+        SyncServer::instance()->start(content, SyncServer::Tell::AfterThisStep);
     if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
         folders->reload();
     if (progress)

@@ -9,6 +9,7 @@
 
 #include <CivetServer.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -150,7 +151,7 @@ std::vector<std::string> SyncServer::options(const QString &contentFolder)
     return options;
 }
 
-bool SyncServer::start(const QString &contentFolder)
+bool SyncServer::start(const QString &contentFolder, Tell tell)
 {
     raiseDescriptorLimit();
     CivetCallbacks callbacks;
@@ -171,11 +172,16 @@ bool SyncServer::start(const QString &contentFolder)
     } catch (const CivetException &) {
         stop();
         const QString port = QString::number(SyncPreferences::instance()->serverPort());
-        MessagePrompt::show(nullptr, tr("Error"),
-                            tr("Failed to start the sync server.\nPlease check if any other applications are using "
-                               "port %1 or\nchange the port configured for the sync server in Preferences.")
-                                .arg(port),
-                            QString());
+        const QString text = tr("Failed to start the sync server.\nPlease check if any other applications are using "
+                                "port %1 or\nchange the port configured for the sync server in Preferences.")
+                                 .arg(port);
+        const QString meanwhile = tr("Until it runs, the controllers cannot fetch their files from this program: "
+                                     "Sync tries the port again when it starts.");
+        const auto show = [text, meanwhile] { MessagePrompt::show(nullptr, tr("Error"), text, meanwhile); };
+        if (tell == Tell::AtOnce || !QCoreApplication::instance())
+            show();
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), show, Qt::QueuedConnection);
         return false;
     }
     m_fileHandler = std::move(fileHandler);

@@ -76,11 +76,16 @@ public:
 
     static SyncServer *instance();
 
+    // When the "Error" box of a failed start is shown: at once, or once the event loop runs
+    // again, so that the open of a location that starts the server completes first and no box
+    // holds it half-done (a box behind the window would hold it for ever).
+    enum class Tell { AtOnce, AfterThisStep };
+
     // Serves contentFolder on the port of preference 2, all interfaces, with workerCount()
     // workers. A server already running is replaced once the new one runs. When civetweb cannot
     // start (the port is taken, a bad value), stops, shows the "Error" box through the message
-    // prompt and returns false.
-    bool start(const QString &contentFolder);
+    // prompt, saying what cannot be done meanwhile, and returns false.
+    bool start(const QString &contentFolder, Tell tell = Tell::AtOnce);
     void stop();
     bool isRunning() const { return m_server != nullptr; }
 

@@ -4227,6 +4227,10 @@ change the port configured for the sync server in Preferences.</source>
 请检查是否有其他应用程序正在使用端口 %1，或
 在首选项中更改同步服务器的端口。</translation>
     </message>
+    <message>
+        <source>Until it runs, the controllers cannot fetch their files from this program: Sync tries the port again when it starts.</source>
+        <translation>在它运行之前，控制器无法从本程序获取其文件：同步开始时会再次尝试该端口。</translation>
+    </message>
 </context>
 <context>
     <name>TessaronApp</name>

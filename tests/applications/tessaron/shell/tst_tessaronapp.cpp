@@ -77,6 +77,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTimeZone>
 #include <QUndoStack>
@@ -415,6 +416,8 @@ private Q_SLOTS:
     void syncServerFollowsPort();
     void syncServerAnswersSeveralRangesAndNoLinks();
     void syncServerPortTaken();
+    void openCompletesWhileThePortIsTaken_data();
+    void openCompletesWhileThePortIsTaken();
     void markModified();
     void locationTexts_data();
     void locationTexts();
@@ -1188,12 +1191,17 @@ void tst_TessaronApp::syncServerPortTaken()
     QVERIFY(app()->newProject());
     app()->setModifiedState(false);
 
-    QCOMPARE(prompt.shown.size(), 1);
+    // Told once the open is done.
+    QCOMPARE(prompt.shown.size(), 0);
+    QTRY_COMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown[0].title, QStringLiteral("Error"));
     QCOMPARE(prompt.shown[0].text,
              QStringLiteral("Failed to start the sync server.\nPlease check if any other applications are using port %1 "
                             "or\nchange the port configured for the sync server in Preferences.")
                  .arg(m_port));
+    QCOMPARE(prompt.shown[0].informativeText,
+             QStringLiteral("Until it runs, the controllers cannot fetch their files from this program: Sync tries the "
+                            "port again when it starts."));
     QVERIFY(!SyncServer::instance()->isRunning());
     QVERIFY(Archive::defaultDatabase() != -1);
     const quint16 moved = freeLoopbackPort(m_port);
@@ -1203,6 +1211,93 @@ void tst_TessaronApp::syncServerPortTaken()
     QCOMPARE(curl(moved), 0);
     QCOMPARE(prompt.shown.size(), 1);
     m_port = moved;
+}
+
+void tst_TessaronApp::openCompletesWhileThePortIsTaken_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("overOpen");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("New, nothing open") << "new" << false << false;
+    QTest::newRow("New over an open location") << "new" << true << false;
+    QTest::newRow("Open in a running program") << "open" << true << false;
+    QTest::newRow("Open in a running program, Break Lock") << "open" << true << true;
+    QTest::newRow("recent file, Break Lock") << "recent" << true << true;
+    QTest::newRow("recent file, nothing open, Break Lock") << "recent" << false << true;
+}
+
+// A second instance of the same user: the other holds the sync server's port (and the
+// location's lock, which is broken here). The open completes with no box inside it to hold it
+// half-done, then the user is told what the server cannot do.
+void tst_TessaronApp::openCompletesWhileThePortIsTaken()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, overOpen);
+    QFETCH(bool, locked);
+    app()->setModifiedState(false);
+    app()->closeProject(nullptr);
+    const QString path = m_files.filePath(QStringLiteral("port taken.tsn"));
+    if (start != QLatin1String("new") && !QFileInfo::exists(path)) {
+        ScriptedFileChooser chooser;
+        chooser.answers = {{path}};
+        QVERIFY(app()->newProject());
+        QVERIFY(app()->saveProject());
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+    }
+    if (overOpen)
+        ensureOpen();
+    // The other instance started its server first.
+    SyncServer::instance()->stop();
+    auto other = std::make_unique<QTcpServer>();
+    QVERIFY(other->listen(QHostAddress::Any, m_port));
+    struct Breaking : BreakLockPrompt
+    {
+        int asked = 0;
+        bool askBreakLock(const QString &, const QString &, const QString &, const QString &) override
+        {
+            ++asked;
+            return true;
+        }
+    } breaking;
+    BreakLockPrompt *installed = TessaronProject::breakLockPrompt();
+    TessaronProject::setBreakLockPrompt(&breaking);
+    std::unique_ptr<TessaronProject> holder;
+    if (locked) {
+        holder = std::make_unique<TessaronProject>(true);
+        QCOMPARE(holder->open(path), WorkingFolder::OpenResult::Opened);
+    }
+    auto restore = qScopeGuard([&] {
+        app()->setModifiedState(false);
+        app()->closeProject(nullptr);
+        holder.reset();
+        TessaronProject::setBreakLockPrompt(installed);
+        other.reset();
+        QCoreApplication::sendPostedEvents();
+        ensureOpen();
+    });
+
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+    chooser.answers = {{path}};
+    const bool opened = start == QLatin1String("new")    ? app()->newProject()
+                        : start == QLatin1String("open") ? app()->browseForProject()
+                                                          : app()->openRecentProject(path);
+    QVERIFY(opened);
+    QVERIFY(Archive::defaultDatabase() != -1);
+    if (start != QLatin1String("new"))
+        QCOMPARE(app()->filePath(), path);
+    QCOMPARE(breaking.asked, locked ? 1 : 0);
+    if (locked)
+        QVERIFY(holder->lockTakenOver());
+    QCOMPARE(prompt.shown.size(), 0);
+    QTRY_COMPARE(prompt.shown.size(), 1);
+    QCOMPARE(prompt.shown[0].title, QStringLiteral("Error"));
+    QVERIFY2(prompt.shown[0].text.contains(QStringLiteral("port %1 ").arg(m_port)), qPrintable(prompt.shown[0].text));
+    QVERIFY2(prompt.shown[0].informativeText.contains(QStringLiteral("the controllers cannot fetch their files")),
+             qPrintable(prompt.shown[0].informativeText));
+    QVERIFY(!SyncServer::instance()->isRunning());
+    QVERIFY(Archive::defaultDatabase() != -1);
 }
 
 void tst_TessaronApp::markModified()

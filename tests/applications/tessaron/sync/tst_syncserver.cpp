@@ -1383,6 +1383,9 @@ void tst_SyncServer::portInUse()
              QStringLiteral("Failed to start the sync server.\nPlease check if any other applications are using port "
                             "%1 or\nchange the port configured for the sync server in Preferences.")
                  .arg(taken.serverPort()));
+    QCOMPARE(prompt.shown.at(0).informativeText,
+             QStringLiteral("Until it runs, the controllers cannot fetch their files from this program: Sync tries the "
+                            "port again when it starts."));
     QVERIFY(!SyncServer::instance()->isRunning());
     QCOMPARE(SyncServer::instance()->handlerCount(), 0);
 
