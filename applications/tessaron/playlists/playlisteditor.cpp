@@ -240,6 +240,27 @@ void PlaylistEditor::placeDroppedAction(int index)
     }
 }
 
+bool PlaylistEditor::canMoveRow(const PlaylistItemEditorWidget *row, int by) const
+{
+    const Archive::ConstObjectPtr<Vesk::Playlist> current = playlist();
+    if (!current || !row || (by != -1 && by != 1) || isDragging())
+        return false;
+    const qint64 to = qint64(row->index()) + by;
+    return row->index() >= 0 && to >= 0 && to < qint64(current->actionIds(m_section).size());
+}
+
+bool PlaylistEditor::moveRow(const PlaylistItemEditorWidget *row, int by)
+{
+    if (!canMoveRow(row, by))
+        return false;
+    m_rowToFocus = indexOf(const_cast<PlaylistItemEditorWidget *>(row)) + by;
+    if (PlaylistOperationCommand::create(m_controller, m_playlistId,
+                                         new SwapPlayActionsOp(m_section, row->index(), row->index() + by)))
+        return true;
+    m_rowToFocus = NoFocus;
+    return false;
+}
+
 void PlaylistEditor::placeReorder(int oldIndex, int newIndex)
 {
     if (!PlaylistOperationCommand::create(m_controller, m_playlistId,

@@ -69,6 +69,11 @@ public:
 
     // The row in layout order; null for the trailing spacers.
     PlaylistItemEditorWidget *row(int index) const;
+    // The row's action swapped with its neighbour above (by -1) or below (by 1), as a drag of it
+    // there places it; the neighbour's place takes the focus after the rebuild. Answers whether
+    // a command was pushed.
+    bool moveRow(const PlaylistItemEditorWidget *row, int by);
+    bool canMoveRow(const PlaylistItemEditorWidget *row, int by) const;
 
 public Q_SLOTS:
     void rebuild();

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -83,6 +84,13 @@ PlaylistItemEditorWidget::PlaylistItemEditorWidget(PlaylistEditor *editor, const
     connect(m_typeEdit, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PlaylistItemEditorWidget::onTypeChanged);
     setFocusPolicy(Qt::NoFocus);
+    // The kind list has no menu of its own: Shift+F10 there opens the row's.
+    m_typeEdit->installEventFilter(this);
+    // Over every field of the row: the keys move the row, not the field's value.
+    for (const int by : {-1, 1}) {
+        auto *move = new QShortcut(moveKey(by), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(move, &QShortcut::activated, this, [this, by] { moveAction(by); });
+    }
 }
 
 PlaylistItemEditorWidget::~PlaylistItemEditorWidget() = default;
@@ -231,6 +239,34 @@ bool PlaylistItemEditorWidget::duplicateAction()
                                             new InsertPlayActionOp(*m_action, m_section, m_index));
 }
 
+bool PlaylistItemEditorWidget::canMoveAction(int by) const
+{
+    auto *editor = static_cast<PlaylistEditor *>(container());
+    return editor && editor->canMoveRow(this, by);
+}
+
+bool PlaylistItemEditorWidget::moveAction(int by)
+{
+    auto *editor = static_cast<PlaylistEditor *>(container());
+    return editor && editor->moveRow(this, by);
+}
+
+QString PlaylistItemEditorWidget::moveUpText()
+{
+    return QCoreApplication::translate("PlaylistItemEditorWidget", "Move Up");
+}
+
+QString PlaylistItemEditorWidget::moveDownText()
+{
+    return QCoreApplication::translate("PlaylistItemEditorWidget", "Move Down");
+}
+
+QKeySequence PlaylistItemEditorWidget::moveKey(int by)
+{
+    // Alt+Down stays the kind and clip lists' own key.
+    return QKeySequence(int(Qt::CTRL) | (by < 0 ? Qt::Key_Up : Qt::Key_Down));
+}
+
 QString PlaylistItemEditorWidget::duplicateActionText()
 {
     return QCoreApplication::translate("PlaylistItemEditorWidget", "Duplicate Action (%1 Drag)")
@@ -252,11 +288,30 @@ void PlaylistItemEditorWidget::contextMenuEvent(QContextMenuEvent *event)
     duplicate->setShortcut(QKeySequence());
     QAction *remove = menu.addAction(deleteActionText());
     remove->setShortcut(QKeySequence());
-    QAction *chosen = menu.exec(event->globalPos());
-    if (chosen == duplicate)
-        duplicateAction();
-    else if (chosen == remove)
-        removeAction();
+    // The keyboard's way of a drag of the row; the keys shown are the row's own.
+    menu.addSeparator();
+    QAction *up = menu.addAction(moveUpText());
+    up->setShortcut(moveKey(-1));
+    up->setEnabled(canMoveAction(-1));
+    QAction *down = menu.addAction(moveDownText());
+    down->setShortcut(moveKey(1));
+    down->setEnabled(canMoveAction(1));
+    // By the entries' own signals, so that an entry triggered by a reader acts as a chosen one.
+    connect(duplicate, &QAction::triggered, this, &PlaylistItemEditorWidget::duplicateAction);
+    connect(remove, &QAction::triggered, this, &PlaylistItemEditorWidget::removeAction);
+    connect(up, &QAction::triggered, this, [this] { moveAction(-1); });
+    connect(down, &QAction::triggered, this, [this] { moveAction(1); });
+    menu.exec(event->globalPos());
+}
+
+bool PlaylistItemEditorWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_typeEdit || event->type() != QEvent::ContextMenu)
+        return ReorderableWidget::eventFilter(watched, event);
+    auto *asked = static_cast<QContextMenuEvent *>(event);
+    QContextMenuEvent here(asked->reason(), m_typeEdit->mapTo(this, asked->pos()), asked->globalPos(), asked->modifiers());
+    contextMenuEvent(&here);
+    return true;
 }
 
 QRect PlaylistItemEditorWidget::handleGeometry() const

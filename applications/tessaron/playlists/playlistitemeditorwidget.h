@@ -27,6 +27,8 @@ class QStackedWidget;
 // editor's event filter decides what a press on them does (drag, duplicate or remove).
 class PlaylistItemEditorWidget : public ReorderableWidget
 {
+    Q_OBJECT
+
 public:
     PlaylistItemEditorWidget(PlaylistEditor *editor, const PlaylistRowContext &context);
     ~PlaylistItemEditorWidget() override;
@@ -42,6 +44,11 @@ public:
     bool removeAction();
     // Places a copy of the row's action before it. Answers whether a command was pushed.
     bool duplicateAction();
+    // Moves the row's action one place up (by -1) or down (by 1), as a drag of the row there
+    // does, the focus going with it: Ctrl+Up and Ctrl+Down in the row, its menu, a reader's
+    // action. Answers whether a command was pushed.
+    bool moveAction(int by);
+    bool canMoveAction(int by) const;
 
     // In row coordinates.
     QRect handleGeometry() const;
@@ -57,10 +64,14 @@ public:
     // The context menu's entries, in order.
     static QString duplicateActionText();
     static QString deleteActionText();
+    static QString moveUpText();
+    static QString moveDownText();
+    static QKeySequence moveKey(int by);
 
 protected:
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -225,6 +225,13 @@
     </message>
 </context>
 <context>
+    <name>AccessiblePlaylistRow</name>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+</context>
+<context>
     <name>AccessiblePopover</name>
     <message>
         <source>Close</source>
@@ -3055,6 +3062,14 @@ Do you wish to continue?</source>
     <message>
         <source>Action kind</source>
         <translation>动作类型</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>下移</translation>
     </message>
 </context>
 <context>

@@ -19,15 +19,21 @@
 #include "model/mediaclipundodata.h"
 #include "model/folderoperations.h"
 #include "model/objectfolderundodata.h"
+#include "model/delayplayaction.h"
+#include "model/intensityplayaction.h"
 #include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/schedule.h"
 #include "model/playlistoperations.h"
 #include "model/showdatabaselayout.h"
 #include "model/usagetracking.h"
+#include "playlists/accessibleplaylistrow.h"
+#include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
+#include "playlists/playlistitemeditorwidget.h"
 #include "playlists/playlistview.h"
 #include "playlists/playlistviewwidget.h"
+#include "gui_kit/autoraisecombobox.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/presetlistview.h"
 #include "gui_kit/segmentedcontrol.h"
@@ -62,6 +68,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -160,6 +167,8 @@ private Q_SLOTS:
     void clipsAddedWithoutADrag();
     void mediaBrowserSpeaks_data();
     void mediaBrowserSpeaks();
+    void rowsMovedWithoutADrag_data();
+    void rowsMovedWithoutADrag();
     void kindGroupsAreOneTabStop();
     void datePickerByKeys();
     void returnOnNewPlaylistOpensTheEditor();
@@ -178,6 +187,7 @@ private:
 
     Archive::ObjectId m_playlist = Archive::NoObject;
     Archive::ObjectId m_sectioned = Archive::NoObject;
+    Archive::ObjectId m_rows = Archive::NoObject;
     Archive::ObjectId m_clip = Archive::NoObject;
     qint32 m_folder = -1;
 };
@@ -200,6 +210,14 @@ void tst_TessaronDialogKeys::initTestCase()
         sectioned->enableSection(Vesk::Playlist::End);
         VeskOperations::claimNumber(Vesk::ShowArray::Playlist, 2, false);
         m_sectioned = VeskOperations::addPlaylist(sectioned).first;
+        Archive::ObjectPtr<Vesk::Playlist> rows(new Vesk::Playlist);
+        rows->setNumber(3);
+        rows->setName(QStringLiteral("Rows"));
+        rows->insertAction(Vesk::DelayPlayAction(), Vesk::Playlist::Main, 0);
+        rows->insertAction(Vesk::IntensityPlayAction(), Vesk::Playlist::Main, 1);
+        rows->insertAction(Vesk::DelayPlayAction(), Vesk::Playlist::Main, 2);
+        VeskOperations::claimNumber(Vesk::ShowArray::Playlist, 3, false);
+        m_rows = VeskOperations::addPlaylist(rows).first;
         VeskOperations::MediaClipUndoData clip(0, -1);
         VeskOperations::addMediaClip([](MediaClip &made) { made.setName(QStringLiteral("Dawn")); }, clip);
         m_clip = clip.objectId;
@@ -252,6 +270,8 @@ void tst_TessaronDialogKeys::openDialog(const QString &name, const std::function
         scheduleView()->playlistList()->view()->editPlaylist(int(m_playlist));
     else if (name == QLatin1String("sectioned playlist editor"))
         scheduleView()->playlistList()->view()->editPlaylist(int(m_sectioned));
+    else if (name == QLatin1String("playlist editor with rows"))
+        scheduleView()->playlistList()->view()->editPlaylist(int(m_rows));
     else if (name == QLatin1String("Preferences"))
         StrellApp::preferencesAction()->trigger();
     else if (name == QLatin1String("schedule dialog"))
@@ -746,6 +766,118 @@ void tst_TessaronDialogKeys::mediaBrowserSpeaks()
     QCOMPARE(focusedAfterHome, currentAfterHome);
     QCOMPARE(opened, m_folder);
     QVERIFY(stillOpen);
+}
+
+void tst_TessaronDialogKeys::rowsMovedWithoutADrag_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("kinds");
+    // The rows hold Delay, Intensity, Delay: D I D.
+    for (const char *way : {"keys", "menu", "Press"}) {
+        QTest::addRow("%s: second row up", way) << 1 << way << "Move Up" << "I D D";
+        QTest::addRow("%s: second row down", way) << 1 << way << "Move Down" << "D D I";
+        QTest::addRow("%s: first row up", way) << 0 << way << "Move Up" << "D I D";
+        QTest::addRow("%s: last row down", way) << 2 << way << "Move Down" << "D I D";
+    }
+    QTest::addRow("Press: duplicate the second row") << 1 << "Press" << "Duplicate" << "D I I D";
+}
+
+// A row of the playlist moves a place up or down without a drag: Ctrl+Up or Ctrl+Down in its
+// fields, Move Up or Move Down in its menu, or a reader's action on the row; one undo step that
+// undo takes back, the focus going with the row. The first row goes no higher and the last no
+// lower, and is not offered the move. A reader's Duplicate places the copy a Ctrl-drag places.
+void tst_TessaronDialogKeys::rowsMovedWithoutADrag()
+{
+    QFETCH(int, row);
+    QFETCH(QString, way);
+    QFETCH(QString, action);
+    QFETCH(QString, kinds);
+    const auto order = [this] {
+        QStringList letters;
+        const Archive::ConstObjectPtr<Vesk::Playlist> shown = scheduleView()->playlistEditor()->playlist();
+        for (const quint32 id : shown->actionIds(Vesk::Playlist::Main))
+            if (const Vesk::PlayActionPtr played = shown->action(id))
+                letters << (played->kind() == Vesk::PlayAction::Delay ? QStringLiteral("D") : QStringLiteral("I"));
+        return letters.join(QLatin1Char(' '));
+    };
+    QString before;
+    QString after;
+    QString afterUndo;
+    int steps = -1;
+    QStringList offered;
+    QStringList menuEnabled;
+    bool focusFollowed = false;
+    openDialog(QStringLiteral("playlist editor with rows"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        PlaylistEditor *rows = scheduleView()->playlistEditor()->findChild<PlaylistEditor *>();
+        QVERIFY(rows);
+        PlaylistItemEditorWidget *moved = rows->row(row);
+        QVERIFY(moved);
+        before = order();
+        QUndoStack *stack = qobject_cast<UndoDialog *>(shown)->controller()->stack();
+        const int stepsBefore = stack->count();
+        const bool up = action == QLatin1String("Move Up");
+        moved->typeEdit()->setFocus(Qt::TabFocusReason);
+        if (way == QLatin1String("keys")) {
+            QTest::keyClick(QApplication::focusWidget(), up ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+        } else if (way == QLatin1String("menu")) {
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                QAction *chosen = nullptr;
+                for (QAction *entry : menu->actions()) {
+                    if (entry->isEnabled() && !entry->isSeparator())
+                        menuEnabled << entry->text();
+                    if (entry->text() == (up ? PlaylistItemEditorWidget::moveUpText()
+                                             : PlaylistItemEditorWidget::moveDownText()) && entry->isEnabled())
+                        chosen = entry;
+                }
+                // The screen with the row's menu open, for the eye.
+                const QString folder = qEnvironmentVariable("TESSARON_KEYS_SHOT_DIR");
+                if (!folder.isEmpty() && row == 1 && up) {
+                    QTest::qWait(500);
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("row-menu.png")));
+                }
+                menu->close();
+                if (chosen)
+                    chosen->trigger();
+            });
+            // What Shift+F10 or the menu key gives the row's first field.
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), moved->typeEdit()->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(moved->typeEdit(), &menuKey);
+            QCoreApplication::processEvents();
+        } else {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(moved);
+            QVERIFY(iface && iface->actionInterface());
+            QCOMPARE(iface->role(), QAccessible::Grouping);
+            QCOMPARE(iface->text(QAccessible::Name), moved->typeEdit()->currentText());
+            offered = iface->actionInterface()->actionNames();
+            iface->actionInterface()->doAction(action);
+        }
+        after = order();
+        steps = stack->count() - stepsBefore;
+        if (action != QLatin1String("Duplicate") && after != before) {
+            PlaylistItemEditorWidget *target = rows->row(row + (up ? -1 : 1));
+            focusFollowed = target && target->isAncestorOf(QApplication::focusWidget());
+        }
+        if (steps > 0)
+            stack->undo();
+        afterUndo = order();
+    });
+    QCOMPARE(before, QStringLiteral("D I D"));
+    QCOMPARE(after, kinds);
+    QCOMPARE(steps, after == before ? 0 : 1);
+    QCOMPARE(afterUndo, before);
+    if (way == QLatin1String("keys") && after != before)
+        QVERIFY2(focusFollowed, "the focus stayed behind the moved row");
+    if (way == QLatin1String("Press"))
+        QCOMPARE(offered.contains(action), after != before);
+    if (way == QLatin1String("menu"))
+        QCOMPARE(menuEnabled.contains(action), after != before);
 }
 
 // The start's Time/Astro and the end's Duration/Time/Astro/Auto are one Tab stop each, whose
