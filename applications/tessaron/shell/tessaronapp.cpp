@@ -60,6 +60,8 @@
 #include "playlists/accessibleplaylistrow.h"
 #include "playlists/accessibleplaylistoverridewidget.h"
 #include "shell/applicationlaunchedevent.h"
+#include "shell/blockedwindowclose.h"
+#include "shell/mainwindowsgui.h"
 #include "shell/programconstants.h"
 #include "shell/promptbreaklockprompt.h"
 #include "shell/showlaunchdialogevent.h"
@@ -263,6 +265,16 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     if (platformName() == QLatin1String("xcb")) {
         static VanishedWindowErrors vanishedWindowErrors;
         installNativeEventFilter(&vanishedWindowErrors);
+        // While a sync runs, the primary window's close button asks whether to stop it; behind
+        // any other modal window, or a run that has ended, it stays as Qt leaves it.
+        static BlockedWindowClose blockedWindowClose([](QWidget *window, QWidget *modal) {
+            auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+            TessaronApp *app = TessaronApp::instance();
+            ControllerSyncManager *sync = app ? app->controllerSyncManager() : nullptr;
+            return gui && window == gui->primaryWindow() && sync && sync->isRunning()
+                   && qobject_cast<ControllerSyncWidget *>(modal);
+        });
+        installNativeEventFilter(&blockedWindowClose);
     }
     NotificationController::setIcon(2, QIcon(QStringLiteral("vlmr:/icons/issue_warning.svg")));
     // Built while no translation is installed, so that file errors stay in English.

@@ -1,9 +1,11 @@
-// The built program ended while a sync runs, as a logout or a shutdown ends it (SIGTERM) and as
-// its user quits it (Ctrl+Q in the sync dialog, Stop Sync, Discard): the path of tst_tessaronatspi
-// up to a Sync whose controllers both hold their fetch, then the end. Each controller that was
-// syncing is sent the sync cancel before the program is gone, and the program ends on its own,
-// with exit code 0. The program runs on its own X screen, D-Bus session and accessibility bus, in
-// a network of its own with loopback alone, beside simulated controllers (atspisession.sh).
+// The built program left while a sync runs: ended as a logout or a shutdown ends it (SIGTERM),
+// quit by its user (Ctrl+Q in the sync dialog, Stop Sync, Discard), or its main window's close
+// button pressed behind the sync dialog (Stop Sync and Discard, or Cancel: the sync goes on to
+// its end), after the path of tst_tessaronatspi up to a Sync whose controllers both hold their
+// fetch. Each controller still syncing is sent the sync cancel before the program is gone, and
+// the program ends on its own, with exit code 0. The program runs on its own X screen, D-Bus
+// session and accessibility bus, in a network of its own with loopback alone, beside simulated
+// controllers (atspisession.sh); the close button's rows also run under a window manager.
 #include "model/loginsalts.h"
 #include "network/discoverycontroller.h"
 #include "net/networksettings.h"
@@ -20,8 +22,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRegularExpression>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
 
 #include <sys/types.h>
 
@@ -48,8 +57,81 @@ Vesk::LoginSalts siteSalts()
     return {QByteArrayLiteral("term-salt-A-001"), QByteArrayLiteral("term-salt-B-001")};
 }
 
-// How the program is ended while it syncs.
-enum class End { Terminated, Quit };
+// How the program is ended while it syncs, and by the main window's close button how the
+// question it asks is answered.
+enum class End { Terminated, Quit, TitleBarCloseStop, TitleBarCloseKeep };
+
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// Whether a window manager runs on the screen (it names itself on the root window).
+bool hasWindowManager(xcb_connection_t *connection, xcb_window_t root)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, atomNamed(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool found = reply && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return found;
+}
+
+// The main window's close button pressed, for each X window whose name ends as given: under a
+// window manager, the close asked of it (_NET_CLOSE_WINDOW, as its title bar and a task bar ask),
+// which it hands on as WM_DELETE_WINDOW; without one, WM_DELETE_WINDOW sent as a window manager
+// sends it. Empty when sent, else why not.
+QString pressCloseButton(const QString &nameEnd)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                             QRegularExpression::escape(nameEnd) + QStringLiteral("$")});
+    if (!search.waitForFinished(30000))
+        return QStringLiteral("xdotool search did not end");
+    const QStringList ids =
+        QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (ids.isEmpty())
+        return QStringLiteral("no window named ... ") + nameEnd;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection))
+        return QStringLiteral("no X connection");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const bool managed = hasWindowManager(connection, root);
+    for (const QString &id : ids) {
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(id.toULong());
+        if (managed) {
+            event.type = atomNamed(connection, "_NET_CLOSE_WINDOW");
+            event.data.data32[0] = XCB_CURRENT_TIME;
+            event.data.data32[1] = 2; // from a pager or task bar, as a user's own gesture
+            xcb_send_event(connection, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char *>(&event));
+        } else {
+            event.type = atomNamed(connection, "WM_PROTOCOLS");
+            event.data.data32[0] = atomNamed(connection, "WM_DELETE_WINDOW");
+            event.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char *>(&event));
+        }
+    }
+    // Taken by the X server before the connection closes: a request left in its buffer may be lost.
+    xcb_generic_error_t *error = nullptr;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error));
+    const bool sent = !error;
+    std::free(error);
+    std::fprintf(stderr, "close %s for %s\n", managed ? "asked of the window manager" : "request sent",
+                 qPrintable(ids.join(QLatin1Char(' '))));
+    return sent ? QString() : QStringLiteral("the X server did not answer after the request");
+}
 
 } // namespace
 
@@ -89,6 +171,8 @@ void tst_TessaronTerminate::endedWhileSyncing_data()
     QTest::addColumn<End>("end");
     QTest::newRow("SIGTERM") << End::Terminated;
     QTest::newRow("Ctrl+Q, Stop Sync") << End::Quit;
+    QTest::newRow("the main window's close button, Stop Sync") << End::TitleBarCloseStop;
+    QTest::newRow("the main window's close button, kept syncing") << End::TitleBarCloseKeep;
 }
 
 void tst_TessaronTerminate::endedWhileSyncing()
@@ -99,10 +183,12 @@ void tst_TessaronTerminate::endedWhileSyncing()
     QVERIFY(!projectFile.isEmpty());
     int starts[2];
     int cancels[2];
+    int synced[2];
     for (int n = 0; n < m_units.size(); ++n) {
         const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
         starts[n] = m_sim.count(QStringLiteral("syncstart %1 ").arg(address));
         cancels[n] = m_sim.count(QStringLiteral("synccancel %1").arg(address));
+        synced[n] = m_sim.count(QStringLiteral("synced %1 ").arg(address));
         QVERIFY(m_sim.run(QStringLiteral("synchold %1").arg(n)));
     }
     const auto release = qScopeGuard([this] {
@@ -148,16 +234,33 @@ void tst_TessaronTerminate::endedWhileSyncing()
                               QString::number(m_units.size()),      QStringLiteral("--until-syncing")};
     if (end == End::Quit)
         walkArguments << QStringLiteral("--quit");
+    const bool closeButton = end == End::TitleBarCloseStop || end == End::TitleBarCloseKeep;
+    if (closeButton)
+        walkArguments << QStringLiteral("--answer-close")
+                      << QLatin1String(end == End::TitleBarCloseStop ? "stop" : "keep");
     QProcess driver;
     driver.setProcessChannelMode(QProcess::MergedChannels);
     driver.start(QStringLiteral("/usr/bin/python3"), walkArguments);
     QVERIFY2(driver.waitForStarted(), qPrintable(driver.errorString()));
-    const bool walked = QTest::qWaitFor([&driver] { return driver.state() == QProcess::NotRunning; }, 400000);
+    QByteArray walk;
+    bool closeSent = false;
+    QString closeTrouble;
+    const bool walked = QTest::qWaitFor(
+        [&] {
+            walk += driver.readAll();
+            if (closeButton && !closeSent && walk.contains("close the main window now")) {
+                closeTrouble = pressCloseButton(QStringLiteral("[Primary Window]"));
+                closeSent = closeTrouble.isEmpty();
+            }
+            return driver.state() == QProcess::NotRunning;
+        },
+        400000);
     if (!walked)
         driver.kill();
     driver.waitForFinished(5000);
-    const QByteArray walk = driver.readAll();
+    walk += driver.readAll();
     std::fprintf(stderr, "--- the walk:\n%s\n", walk.constData());
+    QVERIFY2(!closeButton || closeSent, qPrintable(closeTrouble));
     QVERIFY2(walked && driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
              "the walk did not get through");
 
@@ -166,7 +269,24 @@ void tst_TessaronTerminate::endedWhileSyncing()
         const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_sim.count(QStringLiteral("syncstart %1 ").arg(address)), starts[n] + 1, 60000);
     }
-    if (end == End::Terminated)
+    if (end == End::TitleBarCloseStop) {
+        // The location closed with its window, and the program waits in its launch dialog.
+        for (int n = 0; n < m_units.size(); ++n) {
+            const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+            QTRY_COMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(address)), cancels[n] + 1);
+        }
+        QVERIFY(program.state() == QProcess::Running);
+    }
+    if (end == End::TitleBarCloseKeep) {
+        // Kept: the held controllers go on to the end of their sync once they may.
+        for (int n = 0; n < m_units.size(); ++n) {
+            const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+            QVERIFY(m_sim.run(QStringLiteral("release %1").arg(n)));
+            QTRY_COMPARE_WITH_TIMEOUT(m_sim.count(QStringLiteral("synced %1 ").arg(address)), synced[n] + 1, 60000);
+        }
+        QVERIFY(program.state() == QProcess::Running);
+    }
+    if (end != End::Quit)
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
     const bool ended = QTest::qWaitFor([&program] { return program.state() == QProcess::NotRunning; }, 60000);
     QVERIFY2(ended, qPrintable(QStringLiteral("the program has not ended; it printed:\n") + printed()));
@@ -174,7 +294,9 @@ void tst_TessaronTerminate::endedWhileSyncing()
     QCOMPARE(program.exitCode(), 0);
     for (int n = 0; n < m_units.size(); ++n) {
         const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
-        QTRY_COMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(address)), cancels[n] + 1);
+        // A run that ended is not cancelled.
+        QTRY_COMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(address)),
+                     cancels[n] + (end == End::TitleBarCloseKeep ? 0 : 1));
         // The connection it would report over is gone with the program.
         QTRY_COMPARE(m_sim.count(QStringLiteral("closed %1").arg(address)) > 0, true);
     }

@@ -280,6 +280,12 @@ def run(arguments):
         say("the sync dialog says: Syncing...")
         if arguments.quit:
             quit_while_syncing(program)
+        elif arguments.answer_close:
+            say("close the main window now")
+            if arguments.answer_close == "stop":
+                answer_stop(program)
+            else:
+                answer_keep(program)
         return
     done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
     # A sync alone takes seconds; beside the whole suite under the thread checker, minutes.
@@ -324,9 +330,28 @@ def quit_while_syncing(program):
     finally:
         pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_UNLOCKMODIFIERS)
     pump()
+    answer_stop(program)
+
+
+def answer_stop(program):
+    """Stop Sync in the question that leaving a sync asks, and Discard for the new location."""
     press(program.wait_for("Stop Sync", BUTTON), blocking_ok=True)
     say("step: Discard")
     press(program.wait_for("Discard", BUTTON), blocking_ok=True)
+
+
+def answer_keep(program):
+    """Cancel in the question that leaving a sync asks (not the sync dialog's own Cancel)."""
+    question = program.wait_for("Stop Sync", BUTTON)
+    while question is not None and safe(question.getRole) not in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
+        question = safe(lambda: question.parent)
+    if question is None:
+        raise PathFailed("Stop Sync stands in no dialog")
+    say("step: Cancel in the question")
+    press(program.wait_for("Cancel", BUTTON, within=question), blocking_ok=True)
+    program.wait("the question closed", lambda: program.find("Stop Sync", BUTTON) is None, STEP)
+    program.wait_for("Syncing...", (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC))
+    say("the sync dialog still says: Syncing...")
 
 
 def key(keysym):
@@ -457,6 +482,8 @@ def main():
     # Ends the walk once the sync dialog says "Syncing...", with --quit after Quit and Stop Sync.
     parser.add_argument("--until-syncing", action="store_true")
     parser.add_argument("--quit", action="store_true")
+    # Or, once it says "close the main window now", answers the question that the close asks.
+    parser.add_argument("--answer-close", choices=("stop", "keep"))
     arguments = parser.parse_args()
     program = Program(arguments.pid)
     try:
