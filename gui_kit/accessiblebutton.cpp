@@ -1,5 +1,7 @@
 #include "gui_kit/accessiblebutton.h"
 
+#include "gui_kit/accessibleinputguard.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -112,7 +114,7 @@ QString AccessibleButton::text(QAccessible::Text text) const
 QStringList AccessibleButton::actionNames() const
 {
     QStringList names;
-    if (button()->isEnabled()) {
+    if (AccessibleInputGuard::takesActions(button())) {
         if (opensMenuOnPress()) {
             names << showMenuAction();
         } else {
@@ -123,7 +125,7 @@ QStringList AccessibleButton::actionNames() const
                 names << showMenuAction();
         }
     }
-    return names + QAccessibleWidget::actionNames();
+    return AccessibleInputGuard::takesActions(button()) ? names + QAccessibleWidget::actionNames() : names;
 }
 
 // A click, not a flip of the check: the button's action, its group and its clicked listeners
@@ -131,7 +133,7 @@ QStringList AccessibleButton::actionNames() const
 void AccessibleButton::doAction(const QString &action)
 {
     QAbstractButton *shown = button();
-    if (!shown->isEnabled())
+    if (!AccessibleInputGuard::takesActions(shown))
         return;
     if (action == showMenuAction() || ((action == pressAction() || action == toggleAction()) && opensMenuOnPress())) {
         // The menu runs its own loop: the caller on the bus gets its answer first.
@@ -215,7 +217,7 @@ QStringList AccessibleButton::itemActionNames(int index) const
 void AccessibleButton::doItemAction(int index, const QString &action)
 {
     QAction *entry = entries().value(index);
-    if (!entry || action != pressAction() || !entry->isEnabled())
+    if (!entry || action != pressAction() || !entry->isEnabled() || !AccessibleInputGuard::takesActions(button()))
         return;
     if (QMenu *open = menu(); open->isVisible())
         open->close();

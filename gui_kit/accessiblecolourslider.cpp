@@ -1,5 +1,6 @@
 #include "gui_kit/accessiblecolourslider.h"
 
+#include "gui_kit/accessibleinputguard.h"
 #include "gui_kit/colourslider.h"
 
 #include <algorithm>
@@ -59,6 +60,17 @@ void *AccessibleColourSlider::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+QStringList AccessibleColourSlider::actionNames() const
+{
+    return AccessibleInputGuard::takesActions(slider()) ? QAccessibleWidget::actionNames() : QStringList();
+}
+
+void AccessibleColourSlider::doAction(const QString &action)
+{
+    if (AccessibleInputGuard::takesActions(slider()))
+        QAccessibleWidget::doAction(action);
+}
+
 // No level reads as none: the slider shows no marks then.
 QVariant AccessibleColourSlider::currentValue() const
 {
@@ -68,6 +80,8 @@ QVariant AccessibleColourSlider::currentValue() const
 
 void AccessibleColourSlider::setCurrentValue(const QVariant &value)
 {
+    if (!AccessibleInputGuard::takesInput(slider()))
+        return;
     bool ok = false;
     const int wanted = value.toInt(&ok);
     if (!ok)

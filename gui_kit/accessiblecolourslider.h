@@ -20,6 +20,8 @@ public:
 
     QString text(QAccessible::Text text) const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
+    QStringList actionNames() const override;
+    void doAction(const QString &action) override;
 
     QVariant currentValue() const override;
     void setCurrentValue(const QVariant &value) override;

@@ -1,5 +1,7 @@
 #include "gui_kit/accessiblecombobox.h"
 
+#include "gui_kit/accessibleinputguard.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,12 +59,15 @@ int AccessibleComboBox::indexOfChild(const QAccessibleInterface *child) const
 
 QStringList AccessibleComboBox::actionNames() const
 {
+    if (!AccessibleInputGuard::takesActions(comboBox()))
+        return {};
     return {showMenuAction(), pressAction()};
 }
 
+// A disabled or blocked combo box opens no list, as under the mouse.
 void AccessibleComboBox::doAction(const QString &action)
 {
-    if (action != showMenuAction() && action != pressAction())
+    if ((action != showMenuAction() && action != pressAction()) || !AccessibleInputGuard::takesActions(comboBox()))
         return;
     if (comboBox()->view() && comboBox()->view()->isVisible())
         comboBox()->hidePopup();

@@ -4,6 +4,7 @@
 #include "gui_kit/accessiblebutton.h"
 #include "gui_kit/accessiblecolourslider.h"
 #include "gui_kit/accessiblecombobox.h"
+#include "gui_kit/accessibleinputguard.h"
 #include "gui_kit/accessibleorviktabbar.h"
 #include "gui_kit/accessiblepopover.h"
 #include "gui_kit/accessiblesegmentedcontrol.h"
@@ -32,6 +33,22 @@ bool &installed()
     return done;
 }
 
+// While set, the factory makes nothing, so that Qt's own interface for an object can be had.
+bool &steppingAside()
+{
+    static bool aside = false;
+    return aside;
+}
+
+// Qt's own interface for the object, in front of which a guard stands.
+QAccessibleInterface *guarded(QObject *object)
+{
+    steppingAside() = true;
+    QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(object);
+    steppingAside() = false;
+    return qt ? new AccessibleInputGuard(qt) : nullptr;
+}
+
 template <typename Widget, typename Interface>
 QAccessibleInterface *make(QObject *object)
 {
@@ -58,6 +75,13 @@ void AccessibleFactory::install()
     registerClass(QStringLiteral("ColourSlider"), &make<ColourSlider, AccessibleColourSlider>);
     registerClass(QStringLiteral("PopoverWidget"), &make<PopoverWidget, AccessiblePopover>);
     registerClass(QStringLiteral("OrvikTabBar"), &make<OrvikTabBar, AccessibleOrvikTabBar>);
+    // Qt's interfaces that change a control through the bus whatever its state; a subclass of
+    // one reaches its guard as Qt's factory reaches its interface.
+    for (const char *editor : {"QLineEdit", "QAbstractSpinBox", "QSpinBox", "QDoubleSpinBox", "QAbstractSlider",
+                               "QSlider", "QScrollBar", "QDial", "QTextEdit", "QPlainTextEdit", "QGroupBox",
+                               "QAbstractButton"})
+        registerClass(QLatin1String(editor), &guarded);
+    AccessibleInputGuard::followModalWindows();
     QAccessible::installFactory(&AccessibleFactory::create);
 }
 
@@ -73,6 +97,8 @@ bool AccessibleFactory::isInstalled()
 
 QAccessibleInterface *AccessibleFactory::create(const QString &className, QObject *object)
 {
+    if (steppingAside())
+        return nullptr;
     const Creator creator = creators().value(className);
     return creator ? creator(object) : nullptr;
 }

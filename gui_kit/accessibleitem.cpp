@@ -1,5 +1,6 @@
 #include "gui_kit/accessibleitem.h"
 
+#include "gui_kit/accessibleinputguard.h"
 #include "gui_kit/accessibleitemcontainer.h"
 
 #include <QWidget>
@@ -86,14 +87,21 @@ void *AccessibleItem::interface_cast(QAccessible::InterfaceType type)
     return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
 }
 
-QStringList AccessibleItem::actionNames() const
+bool AccessibleItem::takesActions() const
 {
-    return isValid() ? m_container->itemActionNames(m_index) : QStringList();
+    return isValid() && AccessibleInputGuard::takesActions(qobject_cast<const QWidget *>(m_container->object()));
 }
 
+QStringList AccessibleItem::actionNames() const
+{
+    return takesActions() ? m_container->itemActionNames(m_index) : QStringList();
+}
+
+// A part of a disabled widget, or of a window a modal dialog blocks, is out of reach as under the
+// mouse: the container need not ask.
 void AccessibleItem::doAction(const QString &action)
 {
-    if (isValid() && m_container->itemActionNames(m_index).contains(action))
+    if (takesActions() && m_container->itemActionNames(m_index).contains(action))
         m_container->doItemAction(m_index, action);
 }
 

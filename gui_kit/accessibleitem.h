@@ -34,6 +34,8 @@ public:
     QStringList keyBindingsForAction(const QString &action) const override;
 
 private:
+    bool takesActions() const;
+
     AccessibleItemContainer *m_container;
     int m_index;
 };

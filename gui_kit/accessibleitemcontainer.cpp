@@ -1,5 +1,6 @@
 #include "gui_kit/accessibleitemcontainer.h"
 
+#include "gui_kit/accessibleinputguard.h"
 #include "gui_kit/accessibleitem.h"
 
 #include <QWidget>
@@ -106,4 +107,15 @@ QAccessibleInterface *AccessibleItemContainer::childAt(int x, int y) const
             return item(index);
     }
     return nullptr;
+}
+
+QStringList AccessibleItemContainer::actionNames() const
+{
+    return AccessibleInputGuard::takesActions(widget()) ? QAccessibleWidget::actionNames() : QStringList();
+}
+
+void AccessibleItemContainer::doAction(const QString &action)
+{
+    if (AccessibleInputGuard::takesActions(widget()))
+        QAccessibleWidget::doAction(action);
 }

@@ -36,6 +36,9 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
+    // Its own focus, none while it takes no action.
+    QStringList actionNames() const override;
+    void doAction(const QString &action) override;
 
 protected:
     // The name when the widget was given none; asked each time, so it follows the language.

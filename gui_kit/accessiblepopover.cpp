@@ -1,5 +1,7 @@
 #include "gui_kit/accessiblepopover.h"
 
+#include "gui_kit/accessibleinputguard.h"
+
 #include "gui_kit/popoverwidget.h"
 
 AccessiblePopover::AccessiblePopover(PopoverWidget *popover) : QAccessibleWidget(popover, QAccessible::Dialog) {}
@@ -30,11 +32,15 @@ QString AccessiblePopover::text(QAccessible::Text text) const
 
 QStringList AccessiblePopover::actionNames() const
 {
+    if (!AccessibleInputGuard::takesActions(popover()))
+        return {};
     return QStringList{closeAction()} + QAccessibleWidget::actionNames();
 }
 
 void AccessiblePopover::doAction(const QString &action)
 {
+    if (!AccessibleInputGuard::takesActions(popover()))
+        return;
     if (action == closeAction())
         popover()->close();
     else

@@ -1,6 +1,7 @@
 // The toolkit's accessible interfaces on their own: every button kind pressed or toggled through
 // QAccessible is clicked as by the mouse, so its action, its group and its clicked listeners hear
-// it; a button's menu lists its entries; the painted controls answer for their parts.
+// it; a button's menu lists its entries; the painted controls answer for their parts; no control
+// that is disabled, read-only or behind a modal dialog takes an action, a value or a text.
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblefactory.h"
 #include "gui_kit/accessibleorviktabbar.h"
@@ -12,16 +13,31 @@
 #include "gui_kit/orviktabbarmodel.h"
 #include "gui_kit/segmentedcontrol.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -49,10 +65,77 @@ protected:
 };
 
 using Make = std::function<QAbstractButton *(QWidget *parent, QAction *action)>;
+using MakeControl = std::function<QWidget *(QWidget *parent)>;
+
+// A button of the program's own kind, which Qt's factory knows only as an abstract button.
+class PaintedButton : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawText(rect(), text()); }
+};
+
+// What a user would see change: each value, text, check and press the control shows, and an open
+// list.
+QString shownState(const QWidget *control)
+{
+    QStringList parts;
+    for (const char *name : {"value", "text", "plainText", "checked", "down", "time", "currentIndex", "sliderPosition"}) {
+        const QVariant value = control->property(name);
+        if (value.isValid())
+            parts << QLatin1String(name) + QLatin1Char('=') + value.toString();
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        parts << QStringLiteral("list shown=%1").arg(combo->view()->isVisible());
+    if (const auto *slider = qobject_cast<const ColourSlider *>(control))
+        parts << QStringLiteral("level=%1").arg(double(slider->level()));
+    return parts.join(QLatin1String(", "));
+}
+
+// Every change the bus can ask for, one at a time, of the control's interface and of the line
+// edit inside it; what each changed on the control is listed.
+QStringList changesByTheBus(QWidget *control)
+{
+    QList<QAccessibleInterface *> targets{QAccessible::queryAccessibleInterface(control)};
+    for (QLineEdit *inside : control->findChildren<QLineEdit *>())
+        targets << QAccessible::queryAccessibleInterface(inside);
+    QStringList changes;
+    const auto attempt = [&](const QString &what, const std::function<void()> &change) {
+        const QString before = shownState(control);
+        change();
+        if (shownState(control) != before)
+            changes << what + QStringLiteral(": ") + before + QStringLiteral(" -> ") + shownState(control);
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            combo->hidePopup();
+    };
+    for (QAccessibleInterface *iface : targets) {
+        if (!iface)
+            continue;
+        if (QAccessibleActionInterface *actions = iface->actionInterface()) {
+            for (const QString &action :
+                 {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                  QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                  QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::setFocusAction()})
+                attempt(action, [=] { actions->doAction(action); });
+        }
+        if (QAccessibleValueInterface *value = iface->valueInterface())
+            attempt(QStringLiteral("value"), [=] { value->setCurrentValue(42); });
+        attempt(QStringLiteral("set text"), [=] { iface->setText(QAccessible::Value, QStringLiteral("42")); });
+        if (QAccessibleEditableTextInterface *text = iface->editableTextInterface()) {
+            attempt(QStringLiteral("insert text"), [=] { text->insertText(0, QStringLiteral("1")); });
+            attempt(QStringLiteral("delete text"), [=] { text->deleteText(0, 1); });
+            attempt(QStringLiteral("replace text"), [=] { text->replaceText(0, 1, QStringLiteral("2")); });
+        }
+    }
+    return changes;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
+Q_DECLARE_METATYPE(MakeControl)
 
 class tst_AccessibleFactory : public QObject
 {
@@ -69,6 +152,9 @@ private Q_SLOTS:
     void stripTabsAreChosenAndClosed();
     void colourSliderTakesAValue();
     void colourPickerIsNamed();
+    void onlyAControlThatTakesInputChanges_data();
+    void onlyAControlThatTakesInputChanges();
+    void guardAnswersAsQtDoes();
 };
 
 void tst_AccessibleFactory::initTestCase()
@@ -330,6 +416,180 @@ void tst_AccessibleFactory::colourPickerIsNamed()
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
     QVERIFY2(editors >= 7, qPrintable(QString::number(editors)));
+}
+
+void tst_AccessibleFactory::onlyAControlThatTakesInputChanges_data()
+{
+    QTest::addColumn<MakeControl>("make");
+    QTest::addColumn<QString>("state");
+
+    const auto spinBox = [](QWidget *parent) -> QWidget * {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(0, 100);
+        spin->setValue(5);
+        return spin;
+    };
+    const auto doubleSpinBox = [](QWidget *parent) -> QWidget * {
+        auto *spin = new QDoubleSpinBox(parent);
+        spin->setRange(0, 100);
+        spin->setValue(5);
+        return spin;
+    };
+    const auto slider = [](QWidget *parent) -> QWidget * {
+        auto *slider = new QSlider(Qt::Horizontal, parent);
+        slider->setRange(0, 100);
+        slider->setValue(5);
+        return slider;
+    };
+    const auto scrollBar = [](QWidget *parent) -> QWidget * {
+        auto *bar = new QScrollBar(Qt::Horizontal, parent);
+        bar->setRange(0, 100);
+        bar->setValue(5);
+        return bar;
+    };
+    const auto dial = [](QWidget *parent) -> QWidget * {
+        auto *dial = new QDial(parent);
+        dial->setRange(0, 100);
+        dial->setValue(5);
+        return dial;
+    };
+    const auto groupBox = [](QWidget *parent) -> QWidget * {
+        auto *box = new QGroupBox(QStringLiteral("Sync at"), parent);
+        box->setCheckable(true);
+        return box;
+    };
+    const auto checkablePushButton = [](QWidget *parent) -> QWidget * {
+        auto *button = new QPushButton(QStringLiteral("Lock"), parent);
+        button->setCheckable(true);
+        return button;
+    };
+    const auto paintedButton = [](QWidget *parent) -> QWidget * {
+        auto *button = new PaintedButton(parent);
+        button->setText(QStringLiteral("Lock"));
+        button->setCheckable(true);
+        return button;
+    };
+    const auto comboBox = [](QWidget *parent) -> QWidget * {
+        auto *combo = new QComboBox(parent);
+        combo->addItems({QStringLiteral("English"), QStringLiteral("中文")});
+        return combo;
+    };
+    const auto editableComboBox = [](QWidget *parent) -> QWidget * {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")});
+        return combo;
+    };
+    const QList<std::tuple<const char *, MakeControl, bool>> kinds{
+        {"line edit", [](QWidget *parent) -> QWidget * { return new QLineEdit(QStringLiteral("Evening"), parent); }, true},
+        {"spin box", spinBox, true},
+        {"double spin box", doubleSpinBox, true},
+        {"time edit", [](QWidget *parent) -> QWidget * { return new QTimeEdit(QTime(7, 0), parent); }, true},
+        {"text edit", [](QWidget *parent) -> QWidget * { return new QTextEdit(QStringLiteral("Evening"), parent); }, true},
+        {"plain text edit",
+         [](QWidget *parent) -> QWidget * { return new QPlainTextEdit(QStringLiteral("Evening"), parent); }, true},
+        {"slider", slider, false},
+        {"scroll bar", scrollBar, false},
+        {"dial", dial, false},
+        {"checkable group box", groupBox, false},
+        {"check box", [](QWidget *parent) -> QWidget * { return new QCheckBox(QStringLiteral("Lock"), parent); }, false},
+        {"radio button", [](QWidget *parent) -> QWidget * { return new QRadioButton(QStringLiteral("Lock"), parent); }, false},
+        {"checkable push button", checkablePushButton, false},
+        {"button of another kind", paintedButton, false},
+        {"combo box", comboBox, false},
+        {"editable combo box", editableComboBox, false},
+        {"colour slider",
+         [](QWidget *parent) -> QWidget * { return new ColourSlider(ColourSlider::Hue, Qt::Horizontal, parent); }, false},
+    };
+    for (const auto &[name, make, readOnly] : kinds) {
+        QTest::addRow("%s, enabled", name) << make << QStringLiteral("enabled");
+        QTest::addRow("%s, disabled", name) << make << QStringLiteral("disabled");
+        QTest::addRow("%s, in a disabled form", name) << make << QStringLiteral("disabled form");
+        QTest::addRow("%s, behind a modal dialog", name) << make << QStringLiteral("blocked");
+        if (readOnly)
+            QTest::addRow("%s, read-only", name) << make << QStringLiteral("read-only");
+    }
+}
+
+// What the mouse and the keys cannot change, the bus cannot either: every action, value and text
+// it asks of a disabled or read-only control, or of one behind a modal dialog, changes nothing.
+// Enabled, the same requests do change it, so a request that could not have worked proves
+// nothing.
+void tst_AccessibleFactory::onlyAControlThatTakesInputChanges()
+{
+    QFETCH(MakeControl, make);
+    QFETCH(QString, state);
+    QWidget window;
+    auto *form = new QWidget(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(form);
+    QWidget *control = make(form);
+    (new QVBoxLayout(form))->addWidget(control);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog question;
+    if (state == QLatin1String("disabled"))
+        control->setEnabled(false);
+    else if (state == QLatin1String("disabled form"))
+        form->setEnabled(false);
+    else if (state == QLatin1String("read-only"))
+        QVERIFY(control->setProperty("readOnly", true));
+    if (state == QLatin1String("blocked")) {
+        question.setModal(true);
+        question.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&question));
+    }
+
+    const QStringList changes = changesByTheBus(control);
+    if (state == QLatin1String("enabled")) {
+        QVERIFY2(!changes.isEmpty(), qPrintable(shownState(control)));
+    } else {
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('\n'))));
+        // Nothing is offered either.
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        const QStringList offered = iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList();
+        if (state == QLatin1String("read-only"))
+            QVERIFY2(!offered.contains(QAccessibleActionInterface::increaseAction()), qPrintable(offered.join(QLatin1Char(' '))));
+        else
+            QVERIFY2(offered.isEmpty(), qPrintable(offered.join(QLatin1Char(' '))));
+    }
+    // Once the question is answered the window is the user's again.
+    if (state == QLatin1String("blocked")) {
+        question.hide();
+        QVERIFY2(!changesByTheBus(control).isEmpty(), qPrintable(shownState(control)));
+    }
+}
+
+// In front of Qt's interface the guard says what Qt's says, and goes with its control.
+void tst_AccessibleFactory::guardAnswersAsQtDoes()
+{
+    QWidget window;
+    auto *edit = new QLineEdit(QStringLiteral("Evening"), &window);
+    edit->setAccessibleName(QStringLiteral("Name"));
+    auto *spin = new QSpinBox(&window);
+    spin->setRange(0, 100);
+    spin->setValue(7);
+    window.show();
+    QAccessibleInterface *text = QAccessible::queryAccessibleInterface(edit);
+    QCOMPARE(QAccessible::queryAccessibleInterface(edit), text);
+    QCOMPARE(text->role(), QAccessible::EditableText);
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("Name"));
+    QCOMPARE(text->text(QAccessible::Value), QStringLiteral("Evening"));
+    QCOMPARE(text->object(), edit);
+    QCOMPARE(text->parent()->object(), &window);
+    QVERIFY(text->textInterface());
+    QCOMPARE(text->textInterface()->characterCount(), 7);
+    text->editableTextInterface()->insertText(7, QStringLiteral(" light"));
+    QCOMPARE(edit->text(), QStringLiteral("Evening light"));
+    QAccessibleInterface *number = QAccessible::queryAccessibleInterface(spin);
+    QCOMPARE(number->role(), QAccessible::SpinBox);
+    QCOMPARE(number->valueInterface()->currentValue().toInt(), 7);
+    QCOMPARE(number->valueInterface()->maximumValue().toInt(), 100);
+    number->valueInterface()->setCurrentValue(9);
+    QCOMPARE(spin->value(), 9);
+    const QAccessible::Id id = QAccessible::uniqueId(text);
+    delete edit;
+    QVERIFY(!QAccessible::accessibleInterface(id));
 }
 
 QTEST_MAIN(tst_AccessibleFactory)

@@ -2,12 +2,14 @@
 // Override user, opened and logged in through the login dialog as each. Every control of a view
 // that changes the location is offered exactly where the level may edit, in the primary window
 // and in a popped-out one; tried anyway where it is not (a click, its shortcut, the context
-// menu, a drop), it records nothing on the undo stack and leaves the location unmodified. One
+// menu, a drop), it records nothing on the undo stack and leaves the location unmodified. The
+// Preferences a level may not change take nothing through the accessibility bus either. One
 // application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/loginusersdialog.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
+#include "app/veskpreferences.h"
 #include "app/veskwindow.h"
 #include "commands/undocontroller.h"
 #include "controllers/projectsviewwidget.h"
@@ -50,8 +52,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -166,6 +171,59 @@ private:
     QTimer m_timer;
 };
 
+// What the Preferences show in an editor: its value, text, check or time, and an open list.
+QString shownState(const QWidget *editor)
+{
+    QStringList parts;
+    for (const char *name : {"value", "text", "checked", "time", "currentIndex"}) {
+        const QVariant value = editor->property(name);
+        if (value.isValid())
+            parts << QLatin1String(name) + QLatin1Char('=') + value.toString();
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor))
+        parts << QStringLiteral("list shown=%1").arg(combo->view()->isVisible());
+    return parts.join(QLatin1String(", "));
+}
+
+// Every change a reader can ask of the editor and of the line edit inside it, one at a time:
+// each action, a value, a text set, inserted, deleted and replaced. What changed the editor is
+// listed.
+QStringList changesByTheBus(QWidget *editor)
+{
+    QList<QAccessibleInterface *> targets{QAccessible::queryAccessibleInterface(editor)};
+    for (QLineEdit *inside : editor->findChildren<QLineEdit *>())
+        targets << QAccessible::queryAccessibleInterface(inside);
+    QStringList changes;
+    const auto attempt = [&](const QString &what, const std::function<void()> &change) {
+        const QString before = shownState(editor);
+        change();
+        if (shownState(editor) != before)
+            changes << what + QStringLiteral(": ") + before + QStringLiteral(" -> ") + shownState(editor);
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            combo->hidePopup();
+    };
+    for (QAccessibleInterface *iface : targets) {
+        if (!iface)
+            continue;
+        if (QAccessibleActionInterface *actions = iface->actionInterface()) {
+            for (const QString &action :
+                 {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                  QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                  QAccessibleActionInterface::showMenuAction()})
+                attempt(action, [=] { actions->doAction(action); });
+        }
+        if (QAccessibleValueInterface *value = iface->valueInterface())
+            attempt(QStringLiteral("value"), [=] { value->setCurrentValue(42); });
+        attempt(QStringLiteral("set text"), [=] { iface->setText(QAccessible::Value, QStringLiteral("42")); });
+        if (QAccessibleEditableTextInterface *text = iface->editableTextInterface()) {
+            attempt(QStringLiteral("insert text"), [=] { text->insertText(0, QStringLiteral("1")); });
+            attempt(QStringLiteral("delete text"), [=] { text->deleteText(0, 1); });
+            attempt(QStringLiteral("replace text"), [=] { text->replaceText(0, 1, QStringLiteral("2")); });
+        }
+    }
+    return changes;
+}
+
 QPoint scheduleAt(AbstractScheduleView *calendar)
 {
     for (const auto &item : *calendar->model())
@@ -186,6 +244,8 @@ private Q_SLOTS:
     void initTestCase();
     void controlsFollowTheLevel_data();
     void controlsFollowTheLevel();
+    void preferencesHeldAgainstTheBus_data();
+    void preferencesHeldAgainstTheBus();
     void cleanup();
     void cleanupTestCase();
 
@@ -243,6 +303,65 @@ void tst_TessaronLevels::initTestCase()
         QVERIFY(app()->saveProject());
     }
     QVERIFY(app()->closeProjectAction());
+}
+
+void tst_TessaronLevels::preferencesHeldAgainstTheBus_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("changes");
+    // A Schedule user may change the week view's preferences only: every other kind of editor.
+    for (const char *editor : {"languageEdit", "backupEdit", "addressEdit", "portEdit", "simultaneousSyncEdit",
+                               "syncAtTimeEdit", "syncTimeEdit", "syncAtSendEdit"})
+        QTest::addRow("Schedule, %s", editor) << 1 << editor << false;
+    QTest::newRow("Schedule, scheduleStartTimeEdit") << 1 << "scheduleStartTimeEdit" << true;
+    // The same kinds through the same bus where the level may: the requests do reach them.
+    for (const char *editor : {"languageEdit", "backupEdit", "addressEdit", "syncAtTimeEdit", "syncTimeEdit"})
+        QTest::addRow("Admin, %s", editor) << 0 << editor << true;
+}
+
+// The Preferences a level may not change show disabled, and a screen reader's actions, values and
+// texts change them neither on screen nor in the settings; where the level may, the same requests
+// do change them.
+void tst_TessaronLevels::preferencesHeldAgainstTheBus()
+{
+    QFETCH(int, level);
+    QFETCH(QString, editor);
+    QFETCH(bool, changes);
+    logInAs(level);
+    VeskPreferences *preferences = VeskPreferences::instance();
+    const auto stored = [preferences] {
+        QVariantList values;
+        for (quint32 id = VeskPreferences::NumBackupsToKeep; id <= VeskPreferences::Language; ++id)
+            values << preferences->value(id);
+        return values;
+    };
+    const QVariantList before = stored();
+    QStringList changed{QStringLiteral("(not opened)")};
+    bool enabled = false;
+    ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+        auto *shown = dialog->findChild<QWidget *>(editor);
+        if (!shown) {
+            changed = QStringList{QStringLiteral("(no editor %1)").arg(editor)};
+        } else {
+            enabled = shown->isEnabled();
+            changed = changesByTheBus(shown);
+        }
+        dialog->reject();
+    });
+    StrellApp::preferencesAction()->trigger();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    const QVariantList after = stored();
+    // What an Admin's requests changed goes back to what it was.
+    for (quint32 id = VeskPreferences::NumBackupsToKeep; id <= VeskPreferences::Language; ++id)
+        preferences->setValue(id, before.at(int(id)));
+    QCOMPARE(enabled, changes);
+    if (changes) {
+        QVERIFY2(!changed.isEmpty(), qPrintable(editor));
+    } else {
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+        QCOMPARE(after, before);
+    }
 }
 
 void tst_TessaronLevels::cleanupTestCase()
