@@ -282,8 +282,12 @@ bool PopoverWidget::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        // The Escape that closes the popover goes no further: the dialog behind would take it as
+        // its own Cancel.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             close();
+            return true;
+        }
         return false;
     case QEvent::Wheel:
         return !containsGlobal(static_cast<QWheelEvent *>(event)->globalPosition().toPoint());

@@ -1,7 +1,8 @@
 // The program's dialogs worked by keys alone, through the real application object: the focus
 // starts in the first field, Tab goes through every control in the order they show and back to
 // the first, Return presses the focused button and never saves from a field, Ctrl+Return saves,
-// and Escape closes, asking only when edits would be lost. One application object per process,
+// and Escape closes, asking only when edits would be lost. A window a modal question blocks
+// takes no accessible action, as it takes no click. One application object per process,
 // in a private home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/editusersdialog.h"
@@ -33,12 +34,17 @@
 #include "playlists/playlistitemeditorwidget.h"
 #include "playlists/playlistview.h"
 #include "playlists/playlistviewwidget.h"
+#include "app/usersettingsdialog.h"
+#include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/autoraisecombobox.h"
 #include "gui_kit/orviktabbar.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/popoverwidget.h"
 #include "gui_kit/presetlistview.h"
 #include "gui_kit/segmentedcontrol.h"
 #include "gui_kit/shrinkwrappedlistview.h"
 #include "schedules/astrotimeedit.h"
+#include "schedules/datelistwidget.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/scheduleviewwidget.h"
@@ -69,6 +75,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -134,6 +141,60 @@ void shot(QWidget *dialog, const QString &name)
     dialog->grab().save(QDir(folder).filePath(name));
 }
 
+// Each push button of the window behind that shows and is enabled, and each of its view tabs, pressed
+// through the bus: the names of those that were clicked, went down or were chosen.
+QStringList pressedThroughTheBus(QWidget *behind)
+{
+    QStringList pressed;
+    const QString press = QAccessibleActionInterface::pressAction();
+    for (QPushButton *button : behind->findChildren<QPushButton *>()) {
+        if (button->window() != behind || !button->isVisible() || !button->isEnabled())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        if (iface && iface->actionInterface())
+            iface->actionInterface()->doAction(press);
+        // A press clicks a moment later, and shows the button down until then.
+        if (!clicked.isEmpty() || button->isDown())
+            pressed << spoken(button);
+    }
+    for (AbstractViewTabBar *bar : behind->findChildren<AbstractViewTabBar *>()) {
+        QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
+        for (int n = 0; tabs && n < tabs->childCount(); ++n) {
+            const int before = bar->currentIndex();
+            QAccessibleInterface *tab = tabs->child(n);
+            if (tab && tab->actionInterface())
+                tab->actionInterface()->doAction(press);
+            if (bar->currentIndex() != before)
+                pressed << tab->text(QAccessible::Name);
+        }
+    }
+    return pressed;
+}
+
+// The first line edit of the window behind taking a text through the bus, as its text before and
+// after.
+QString textSetThroughTheBus(QWidget *behind)
+{
+    for (QLineEdit *field : behind->findChildren<QLineEdit *>()) {
+        if (field->window() != behind || !field->isVisible() || !field->isEnabled() || field->isReadOnly())
+            continue;
+        const QString before = field->text();
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field))
+            iface->setText(QAccessible::Value, QStringLiteral("Typed by the bus"));
+        return before + QStringLiteral(" -> ") + field->text();
+    }
+    return QStringLiteral("(no field)");
+}
+
+// The modal widget of the moment answered through the bus, by its Escape button.
+void answerThroughTheBus(QMessageBox *question)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(question->escapeButton());
+    if (iface && iface->actionInterface())
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
 enum class AddWay { Return, Insert, Menu, Press };
 
 enum class Keys { ReturnInField, CtrlReturn, CtrlS, TabToSaveAndReturn, Escape, EscapeAfterEdit };
@@ -161,6 +222,10 @@ private Q_SLOTS:
     void keysSaveOrCancel_data();
     void keysSaveOrCancel();
     void discardQuestionIsSafeByKeys();
+    void blockedWindowTakesNoAction_data();
+    void blockedWindowTakesNoAction();
+    void exceptionsPopoverTakesAndGivesBackTheFocus_data();
+    void exceptionsPopoverTakesAndGivesBackTheFocus();
     void actionsAddedWithoutADrag_data();
     void actionsAddedWithoutADrag();
     void clipsAddedWithoutADrag_data();
@@ -435,6 +500,141 @@ void tst_TessaronDialogKeys::discardQuestionIsSafeByKeys()
     QCOMPARE(focusedFirst, QStringLiteral("Cancel"));
     QVERIFY2(buttons.contains(QStringLiteral("Discard")), qPrintable(buttons.join(QLatin1Char('|'))));
     QVERIFY(kept);
+}
+
+void tst_TessaronDialogKeys::blockedWindowTakesNoAction_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("playlist editor behind its discard question") << "playlist editor";
+    QTest::newRow("schedule dialog behind its discard question") << "schedule dialog";
+    QTest::newRow("Edit Users behind New User") << "New User";
+    QTest::newRow("main window behind Preferences") << "Preferences";
+}
+
+// While a modal dialog is open, the window behind it is out of the bus's reach as it is out of
+// the mouse's: its Save, Apply and Cancel, its other buttons, its view tabs and its fields take
+// nothing, so a Save pressed behind the discard question neither saves nor leaves the question
+// without its dialog. The question itself still answers, and nothing was saved.
+void tst_TessaronDialogKeys::blockedWindowTakesNoAction()
+{
+    QFETCH(QString, dialog);
+    WidgetMessagePrompt boxes;
+    MessagePrompt::setInstance(&boxes);
+    const auto restore = qScopeGuard([] { MessagePrompt::setInstance(nullptr); });
+    UndoController::instance()->clear();
+    const int schedules = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    QStringList pressed{QStringLiteral("(not tried)")};
+    QString typed;
+    bool kept = false;
+    const auto tryBehind = [&](QWidget *behind) {
+        QCoreApplication::processEvents();
+        pressed = pressedThroughTheBus(behind);
+        typed = textSetThroughTheBus(behind);
+    };
+    if (dialog == QLatin1String("New User")) {
+        ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *users) {
+            ModalDialogs::onNextModal<UserSettingsDialog>([&, users](UserSettingsDialog *settings) {
+                tryBehind(users);
+                kept = users->isVisible();
+                settings->reject();
+            });
+            users->newButton()->click();
+            users->reject();
+        });
+        gui()->securityAction()->trigger();
+    } else if (dialog == QLatin1String("Preferences")) {
+        ModalDialogs::onNextModal<QDialog>([&](QDialog *preferences) {
+            tryBehind(window());
+            kept = preferences->isVisible();
+            preferences->reject();
+        });
+        StrellApp::preferencesAction()->trigger();
+    } else {
+        openDialog(dialog, [&](QDialog *shown) {
+            if (!focusIn(shown))
+                return;
+            QWidget *field = QApplication::focusWidget();
+            if (dialog == QLatin1String("playlist editor"))
+                QTest::keyClicks(field, QStringLiteral("x"));
+            else
+                QTest::keyClick(field, Qt::Key_Up);
+            ModalDialogs::onNextModal<QMessageBox>([&, shown](QMessageBox *question) {
+                tryBehind(shown);
+                answerThroughTheBus(question);
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            kept = shown->isVisible();
+        });
+    }
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY2(pressed.isEmpty(), qPrintable(pressed.join(QLatin1String(", "))));
+    QVERIFY2(!typed.endsWith(QLatin1String("Typed by the bus")), qPrintable(typed));
+    QVERIFY(kept);
+    QCOMPARE(gui()->viewOf(window()), int(TessaronViewTabBar::Schedule));
+    const Archive::ConstObjectPtr<Vesk::Playlist> playlist = Archive::findObject(Vesk::ShowArray::Playlist, m_playlist, 0);
+    QCOMPARE(playlist->name(), QStringLiteral("Evening"));
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules);
+    QCOMPARE(UndoController::instance()->stack()->count(), 0);
+}
+
+void tst_TessaronDialogKeys::exceptionsPopoverTakesAndGivesBackTheFocus_data()
+{
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Add, reached by Tab") << "Add";
+    // A second opening starts as the first did.
+    QTest::newRow("Escape, opened twice") << "twice";
+}
+
+// The exceptions' pop-over, opened by Space on its + button, which Tab reaches: the focus starts
+// in its date field, and when it closes, by Escape or by its Add, the focus is on the + button
+// again, where the user left it.
+void tst_TessaronDialogKeys::exceptionsPopoverTakesAndGivesBackTheFocus()
+{
+    QFETCH(QString, closeBy);
+    QString firstField = QStringLiteral("(not opened)");
+    QString focusAfter = QStringLiteral("(not closed)");
+    int exceptions = -1;
+    openDialog(QStringLiteral("schedule dialog"), [&](QDialog *shown) {
+        if (!focusIn(shown))
+            return;
+        // Exceptions come with a recurrence.
+        auto *kinds = shown->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit"));
+        QVERIFY(kinds);
+        kinds->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QString add = DateListWidget::tr("Add a new exception");
+        for (int presses = 0; presses < 120 && spoken(QApplication::focusWidget()) != add; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *plus = QApplication::focusWidget();
+        QCOMPARE(spoken(plus), add);
+        auto *list = shown->findChild<DateListWidget *>();
+        QVERIFY(list);
+        for (int round = 0; round < (closeBy == QLatin1String("twice") ? 2 : 1); ++round) {
+            QTest::keyClick(plus, Qt::Key_Space);
+            QTRY_COMPARE(Popover::openPopovers().size(), 1);
+            PopoverWidget *popover = Popover::openPopovers().first();
+            QWidget *field = QApplication::focusWidget();
+            firstField = popover->isAncestorOf(field) ? spoken(field) : QStringLiteral("(outside: %1)").arg(spoken(field));
+            QSignalSpy added(list, &DateListWidget::editingFinished);
+            if (closeBy == QLatin1String("Add")) {
+                for (int presses = 0; presses < 10 && spoken(QApplication::focusWidget()) != DateListWidget::tr("Add");
+                     ++presses)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                exceptions = added.count();
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+            QTRY_VERIFY(Popover::openPopovers().isEmpty());
+            focusAfter = QApplication::focusWidget() == plus ? spoken(plus)
+                                                             : QStringLiteral("(elsewhere: %1)").arg(spoken(QApplication::focusWidget()));
+        }
+    });
+    QCOMPARE(firstField, QStringLiteral("Exception date"));
+    QCOMPARE(focusAfter, DateListWidget::tr("Add a new exception"));
+    if (closeBy == QLatin1String("Add"))
+        QCOMPARE(exceptions, 1);
 }
 
 void tst_TessaronDialogKeys::actionsAddedWithoutADrag_data()
