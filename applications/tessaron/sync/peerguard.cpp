@@ -48,17 +48,17 @@ void PeerGuard::run()
         m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stopping || short_(); });
         if (m_stopping)
             break;
-        if (!short_())
-            continue;
         lock.unlock();
-        sweep();
+        const bool swept = sweepIfShort();
         lock.lock();
+        if (!swept)
+            continue;
         // The workers on the connections shut down need a moment to close them.
         m_wake.wait_for(lock, std::chrono::milliseconds(sweepIntervalMs), [this] { return m_stopping; });
     }
 }
 
-bool PeerGuard::stalled(const Platform::PortSockets::Connection &connection)
+bool PeerGuard::Rules::stalled(const Connection &connection)
 {
     // An answer the peer does not read, whatever it sent after its request.
     if (connection.unsent > 0)
@@ -67,7 +67,7 @@ bool PeerGuard::stalled(const Platform::PortSockets::Connection &connection)
     return connection.unread == 0 && connection.idleMs >= stalledRequestMs;
 }
 
-bool PeerGuard::unfinished(const Platform::PortSockets::Connection &connection, std::chrono::steady_clock::time_point now)
+bool PeerGuard::Rules::unfinished(const Connection &connection, TimePoint now)
 {
     std::vector<char> key(sizeof connection.fd + connection.peerSize);
     std::memcpy(key.data(), &connection.fd, sizeof connection.fd);
@@ -98,14 +98,26 @@ bool PeerGuard::unfinished(const Platform::PortSockets::Connection &connection, 
         && now - *request.begun >= std::chrono::milliseconds(stalledHeadersMs);
 }
 
-void PeerGuard::sweep()
+bool PeerGuard::sweepIfShort()
 {
+    if (!short_())
+        return false;
+    const std::lock_guard<std::mutex> lock(m_sweepMutex);
     const auto now = std::chrono::steady_clock::now();
+    for (const Connection &connection : m_rules.toCut(Platform::PortSockets::connections(m_port), now)) {
+        if (Platform::PortSockets::shutDown(connection, m_port))
+            m_shutDown.fetch_add(1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+std::vector<PeerGuard::Connection> PeerGuard::Rules::toCut(std::vector<Connection> connections, TimePoint now)
+{
     // What was seen before the workers were last plentiful tells nothing of now.
     if (now - m_lastSweep > std::chrono::milliseconds(4 * sweepIntervalMs))
         m_requests.clear();
     m_lastSweep = now;
-    std::vector<Platform::PortSockets::Connection> connections = Platform::PortSockets::connections(m_port);
+    std::vector<Connection> cut;
     std::map<std::vector<char>, Request> seen;
     // Each address's connections together, the most recently active first; of those equally
     // recent (to the millisecond), the one that sent more, a whole request rather than a piece.
@@ -125,14 +137,13 @@ void PeerGuard::sweep()
         for (size_t i = first; i < end; ++i) {
             // Waiting in the queue, its request is unread: the worker that takes it decides.
             const bool slow = unfinished(connections[i], now) && connections[i].unread == 0;
-            if ((i >= first + connectionsPerPeer || stalled(connections[i]) || slow)
-                && Platform::PortSockets::shutDown(connections[i], m_port))
-                m_shutDown.fetch_add(1, std::memory_order_relaxed);
+            if (i >= first + connectionsPerPeer || stalled(connections[i]) || slow)
+                cut.push_back(connections[i]);
         }
         first = end;
     }
     // Only the connections still open are remembered.
-    for (const Platform::PortSockets::Connection &connection : connections) {
+    for (const Connection &connection : connections) {
         std::vector<char> key(sizeof connection.fd + connection.peerSize);
         std::memcpy(key.data(), &connection.fd, sizeof connection.fd);
         std::memcpy(key.data() + sizeof connection.fd, &connection.peer, connection.peerSize);
@@ -141,4 +152,5 @@ void PeerGuard::sweep()
             seen.insert(*found);
     }
     m_requests = std::move(seen);
+    return cut;
 }

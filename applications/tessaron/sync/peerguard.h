@@ -35,7 +35,8 @@
 //
 // Threads: connectionTaken() and connectionGiven() are called on civetweb's workers; the guard's
 // own thread lists and shuts down connections only while the workers are short, at most every
-// sweepIntervalMs. The destructor stops and joins it.
+// sweepIntervalMs, through sweepIfShort(), whose lock keeps one sweep at a time. The destructor
+// stops and joins it.
 class PeerGuard
 {
 public:
@@ -47,6 +48,35 @@ public:
     // milliseconds; only while the workers are short.
     static constexpr unsigned stalledHeadersMs = 100;
 
+    using Connection = Platform::PortSockets::Connection;
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // The rules above, apart from the sockets: which of the connections listed while the
+    // workers are short are shut down. Remembers what it saw of each request for the next
+    // listing; one thread at a time.
+    class Rules
+    {
+    public:
+        std::vector<Connection> toCut(std::vector<Connection> connections, TimePoint now);
+
+    private:
+        static bool stalled(const Connection &connection);
+        // Whether the connection's request has been begun and not answered for
+        // stalledHeadersMs; records what the guard sees of it.
+        bool unfinished(const Connection &connection, TimePoint now);
+
+        // What the guard has seen of a connection's request.
+        struct Request
+        {
+            unsigned long long received = 0;
+            unsigned long long acked = 0;
+            // When the guard first saw it begun; empty while no request is under way.
+            std::optional<TimePoint> begun;
+        };
+        std::map<std::vector<char>, Request> m_requests;
+        TimePoint m_lastSweep;
+    };
+
     // freeWorkers: how many of the workers the guard keeps free, at least one and fewer than all.
     PeerGuard(int port, int workers, int freeWorkers);
     ~PeerGuard();
@@ -57,34 +87,26 @@ public:
     void connectionGiven();
 
     int freeWorkers() const { return m_freeWorkers; }
+    // Workers that hold a connection now (any thread).
+    int takenWorkers() const { return m_taken.load(std::memory_order_relaxed); }
     // Connections the guard shut down so far (any thread).
     quint64 shutDownCount() const { return m_shutDown.load(std::memory_order_relaxed); }
+    // Lists the port's connections and shuts down those the rules name, only while the workers
+    // are short; whether it did. The guard's thread calls it; any thread may.
+    bool sweepIfShort();
 
 private:
     bool short_() const { return m_taken.load(std::memory_order_relaxed) > m_workers - m_freeWorkers; }
     void run();
-    void sweep();
-    static bool stalled(const Platform::PortSockets::Connection &connection);
-    // Whether the connection's request has been begun and not answered for stalledHeadersMs;
-    // records what the guard sees of it.
-    bool unfinished(const Platform::PortSockets::Connection &connection, std::chrono::steady_clock::time_point now);
-
-    // What the guard has seen of a connection's request; the guard's thread only.
-    struct Request
-    {
-        unsigned long long received = 0;
-        unsigned long long acked = 0;
-        // When the guard first saw it begun; empty while no request is under way.
-        std::optional<std::chrono::steady_clock::time_point> begun;
-    };
-    std::map<std::vector<char>, Request> m_requests;
-    std::chrono::steady_clock::time_point m_lastSweep;
 
     const int m_port;
     const int m_workers;
     const int m_freeWorkers;
     std::atomic<int> m_taken{0};
     std::atomic<quint64> m_shutDown{0};
+    // Guards m_rules; taken alone.
+    std::mutex m_sweepMutex;
+    Rules m_rules;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;

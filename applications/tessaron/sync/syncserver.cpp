@@ -254,6 +254,11 @@ quint64 SyncServer::cutConnections() const
     return m_guard ? m_guard->shutDownCount() : 0;
 }
 
+int SyncServer::busyWorkers() const
+{
+    return m_guard ? m_guard->takenWorkers() : 0;
+}
+
 quint64 SyncServer::receivedRequests()
 {
     return received.load(std::memory_order_relaxed);

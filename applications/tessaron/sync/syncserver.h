@@ -105,6 +105,8 @@ public:
     static quint64 receivedRequests();
     // Connections the running server's PeerGuard cut so far.
     quint64 cutConnections() const;
+    // Workers of the running server that hold a connection now, as its PeerGuard counts them.
+    int busyWorkers() const;
 
     struct Context;
 

@@ -5,7 +5,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -58,6 +60,26 @@ bool wakesAtOnce(int fd)
 {
     pollfd entry{fd, POLLIN, 0};
     return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+// A listed connection of the peer address:port, IPv4 or IPv6 as address reads.
+Platform::PortSockets::Connection peer(const char *address, quint16 port)
+{
+    Platform::PortSockets::Connection connection;
+    if (std::strchr(address, ':')) {
+        auto &six = reinterpret_cast<sockaddr_in6 &>(connection.peer);
+        six.sin6_family = AF_INET6;
+        six.sin6_port = htons(port);
+        ::inet_pton(AF_INET6, address, &six.sin6_addr);
+        connection.peerSize = sizeof six;
+    } else {
+        auto &four = reinterpret_cast<sockaddr_in &>(connection.peer);
+        four.sin_family = AF_INET;
+        four.sin_port = htons(port);
+        ::inet_pton(AF_INET, address, &four.sin_addr);
+        connection.peerSize = sizeof four;
+    }
+    return connection;
 }
 
 } // namespace
@@ -162,6 +184,36 @@ private Q_SLOTS:
         QCOMPARE(::poll(&entry, 1, 200), 0);
         for (const int fd : {listener, silent, speaking, accepted})
             ::close(fd);
+    }
+
+    void comparedAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("same");
+
+        QTest::newRow("IPv4, one address, two ports") << QByteArray("127.0.0.1") << QByteArray("127.0.0.1") << true;
+        QTest::newRow("IPv4, last byte apart") << QByteArray("127.0.0.1") << QByteArray("127.0.0.2") << false;
+        QTest::newRow("IPv4, first byte apart") << QByteArray("10.0.0.1") << QByteArray("11.0.0.1") << false;
+        QTest::newRow("IPv6, one address, two ports") << QByteArray("2001:db8::1") << QByteArray("2001:db8::1") << true;
+        QTest::newRow("IPv6, last byte apart") << QByteArray("2001:db8::1") << QByteArray("2001:db8::2") << false;
+        QTest::newRow("IPv6, first byte apart") << QByteArray("2001:db8::1") << QByteArray("3001:db8::1") << false;
+        QTest::newRow("IPv4 and IPv4-mapped IPv6") << QByteArray("127.0.0.1") << QByteArray("::ffff:127.0.0.1") << false;
+    }
+
+    // Peers are told apart by address alone, and ordered both ways alike.
+    void comparedAddresses()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, same);
+
+        const auto a = peer(first.constData(), 40001);
+        const auto b = peer(second.constData(), 40002);
+        QCOMPARE(Platform::PortSockets::sameAddress(a, b), same);
+        QCOMPARE(Platform::PortSockets::compareAddresses(a, b) < 0, Platform::PortSockets::compareAddresses(b, a) > 0);
+        QCOMPARE(Platform::PortSockets::compareAddresses(a, a), 0);
+        QCOMPARE(Platform::PortSockets::compareAddresses(b, b), 0);
     }
 
     void nothingOnThePort_data()

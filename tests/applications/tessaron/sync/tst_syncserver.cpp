@@ -182,6 +182,7 @@ private Q_SLOTS:
     void zsyncClientFetches_data();
     void zsyncClientFetches();
     void keepAliveBetweenRequests();
+    void closedConnectionsFreeTheirWorkers();
     void stopEndsKeptAndHalfSentRequests();
     void peerGoneEndsTheAnswer();
     void stopDoesNotWaitForIdlePeers();
@@ -998,6 +999,25 @@ void tst_SyncServer::keepAliveBetweenRequests()
     QVERIFY2(last.complete, last.describe());
     QCOMPARE(last.header("Connection"), QByteArray("close"));
     QVERIFY(connection.closedByPeer(5000));
+}
+
+// Each connection a worker took and closed is given back: a guard that still counted them would
+// take the workers for short and cut controllers' connections while all are free.
+void tst_SyncServer::closedConnectionsFreeTheirWorkers()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(SyncServer::instance()->busyWorkers(), 0, 10000);
+    const int workers = SyncServer::workerCount();
+    for (int i = 0; i < workers + 1; ++i) {
+        const HttpTest::Reply reply = HttpTest::request(m_port, "GET", "/common/three.bin", {{"Connection", "close"}});
+        QVERIFY2(reply.complete, reply.describe());
+    }
+    {
+        HttpTest::Connection kept(m_port);
+        const HttpTest::Reply reply = kept.request("GET", "/common/three.bin");
+        QVERIFY2(reply.complete, reply.describe());
+        QTRY_COMPARE_WITH_TIMEOUT(SyncServer::instance()->busyWorkers(), 1, 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(SyncServer::instance()->busyWorkers(), 0, 10000);
 }
 
 // A stop while a controller keeps its connection, and while another has sent half a request,
