@@ -6,8 +6,6 @@ namespace Archive::NodePool {
 
 namespace {
 
-// About a 10,000-change commit's nodes of one kind.
-constexpr std::size_t MaxKept = 16384;
 constexpr int SizeClasses = 4;
 
 struct Block
@@ -88,11 +86,23 @@ void *take(std::size_t bytes)
     return ::operator new(bytes);
 }
 
+std::size_t kept(std::size_t bytes)
+{
+    bytes = std::max(bytes, sizeof(Block));
+    if (t_ended || !t_nodes)
+        return 0;
+    for (const FreeList &list : t_nodes->lists) {
+        if (list.size == bytes)
+            return list.count;
+    }
+    return 0;
+}
+
 void give(void *node, std::size_t bytes) noexcept
 {
     bytes = std::max(bytes, sizeof(Block));
     FreeList *list = listFor(bytes);
-    if (list && list->count < MaxKept) {
+    if (list && list->count < maxKept) {
         list->head = new (node) Block{list->head};
         ++list->count;
         return;

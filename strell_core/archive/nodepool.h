@@ -13,8 +13,13 @@ namespace Archive {
 // freeing thread's nodes; nodes freed while a thread ends go back to the general allocator.
 namespace NodePool {
 
+// About a 10,000-change commit's nodes of one kind.
+constexpr std::size_t maxKept = 16384;
+
 void *take(std::size_t bytes);
 void give(void *node, std::size_t bytes) noexcept;
+// The nodes of that size the calling thread keeps now.
+std::size_t kept(std::size_t bytes);
 
 } // namespace NodePool
 

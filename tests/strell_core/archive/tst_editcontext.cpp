@@ -1,3 +1,4 @@
+#include "archive/editcontext.h"
 #include "archivetesthelpers.h"
 #include "threadtesthelpers.h"
 
@@ -5,6 +6,7 @@
 #include <QtTest>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -98,6 +100,46 @@ private Q_SLOTS:
         t.commit();
         QVERIFY(!findObject(Items, 1, db.id()).isValid());
         QCOMPARE(objectCount(Items, db.id()), 1);
+    }
+
+    void changeAtEitherEndOrBetween_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("key");
+
+        const QList<int> three{10, 20, 30};
+        QTest::newRow("empty") << QList<int>() << 10;
+        QTest::newRow("before the lowest") << three << 5;
+        QTest::newRow("the lowest again") << three << 10;
+        QTest::newRow("between, new") << three << 25;
+        QTest::newRow("between, again") << three << 20;
+        QTest::newRow("the highest again") << three << 30;
+        QTest::newRow("beyond the highest") << three << 40;
+        QTest::newRow("one key, again") << QList<int>{10} << 10;
+    }
+
+    // The quick paths past either end of a context's changes: a key set again replaces its
+    // change, a new one is added, and each is found afterwards; the others stay as they were.
+    void changeAtEitherEndOrBetween()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, key);
+
+        std::map<int, int> changes;
+        for (const int k : keys)
+            changes[k] = k;
+        QCOMPARE(findChange(changes, key) != changes.end(), keys.contains(key));
+        setChange(changes, key, -key);
+        QCOMPARE(int(changes.size()), int(keys.size()) + (keys.contains(key) ? 0 : 1));
+        const auto found = findChange(changes, key);
+        QVERIFY(found != changes.end());
+        QCOMPARE(found->second, -key);
+        for (const int k : keys) {
+            if (k != key)
+                QCOMPARE(findChange(changes, k)->second, k);
+        }
+        QVERIFY(findChange(changes, key + 1) == changes.end());
+        QVERIFY(findChange(changes, key - 1) == changes.end());
     }
 
     void removingTwiceDoesNothing()
