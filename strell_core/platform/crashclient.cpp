@@ -570,7 +570,7 @@ bool CrashClient::startMonitor(const CrashHandover::Names &names)
     // Admits the monitor where the system limits who may examine this process, before a
     // crash can reach it.
     if (m_monitorPid > 0)
-        ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(m_monitorPid), 0, 0, 0);
+        admitTracer(m_monitorPid);
 
     if (m_monitorPid > 0 && ready != SEM_FAILED) {
         timespec deadline;
@@ -597,8 +597,14 @@ bool CrashClient::startMonitor(const CrashHandover::Names &names)
     const bool connected = g_socket.load() >= 0 && m_monitorPid > 0;
     // A monitor that never answered may not examine this process.
     if (!connected && m_monitorPid > 0)
-        ::prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
+        admitTracer(0);
     return connected;
+}
+
+void CrashClient::admitTracer(qint64 pid)
+{
+    ::prctl(PR_SET_PTRACER, static_cast<unsigned long>(pid), 0, 0, 0);
+    m_tracer = pid;
 }
 
 void CrashClient::watchMonitor(QObject *parent, const std::function<void(bool restarted)> &onGone)

@@ -54,6 +54,9 @@ public:
     bool isActive() const { return m_active; }
     // The monitor's process id, or 0 when none was started.
     qint64 monitorProcessId() const { return m_monitorPid; }
+    // The process admitted to examine this one where the system limits that (Yama's
+    // ptrace_scope): the monitor once it answered, else 0.
+    qint64 admittedTracer() const { return m_tracer; }
 
     // Offers each dump no reporter got (the reporter never came, or crashed) once, in a reporter
     // of its own started with a third argument "offered", and removes what crashed reporters
@@ -78,6 +81,7 @@ private:
     // Starts a monitor, waits for it and connects; whether the hand-over is in place.
     bool startMonitor(const CrashHandover::Names &names);
     bool connectToMonitor(const QString &socketPath);
+    void admitTracer(qint64 pid);
     // Whether the handler can write dumps itself into the folder.
     static bool armOwnDumps(const QString &dumpFolder);
     // The reporter the handler starts for a dump it wrote itself, when that file can be run.
@@ -87,6 +91,7 @@ private:
     bool m_active = false;
     bool m_handlersInstalled = false;
     qint64 m_monitorPid = 0;
+    qint64 m_tracer = 0;
 };
 
 } // namespace Platform

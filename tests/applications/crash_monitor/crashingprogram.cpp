@@ -13,8 +13,8 @@
 // writes to null once a line comes on standard input), instance-null (takes the main program's
 // single-instance lock, prints "instance lock held|refused", then a null write).
 // CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
-// active|inactive" and "monitor <pid>" once the client is made, and "crashing <tid>" before a
-// crash.
+// active|inactive", "monitor <pid>" and "tracer <pid>" (the process it admitted to examine it)
+// once the client is made, and "crashing <tid>" before a crash.
 
 #include "crashtestidentity.h"
 
@@ -237,8 +237,8 @@ int main(int argc, char **argv)
     settings.monitorExecutable = QStringLiteral("velmora_monitor");
     settings.serviceName = QString::fromLocal8Bit(argv[2]);
     Platform::CrashClient client(settings);
-    std::printf("client %s\nmonitor %lld\n", client.isActive() ? "active" : "inactive",
-                static_cast<long long>(client.monitorProcessId()));
+    std::printf("client %s\nmonitor %lld\ntracer %lld\n", client.isActive() ? "active" : "inactive",
+                static_cast<long long>(client.monitorProcessId()), static_cast<long long>(client.admittedTracer()));
     std::fflush(stdout);
 
     if (mode == QLatin1String("null")) {

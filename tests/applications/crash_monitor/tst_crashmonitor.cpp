@@ -28,6 +28,8 @@
 #include <cstring>
 #include <functional>
 #include <pwd.h>
+#include <fcntl.h>
+#include <semaphore.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -147,6 +149,8 @@ private Q_SLOTS:
     void unsafeRuntimeFolderIsRefused_data();
     void unsafeRuntimeFolderIsRefused();
     void silentReporterIsGivenUp();
+    void onlyTheClientsSemaphoreIsPosted_data();
+    void onlyTheClientsSemaphoreIsPosted();
 
 private:
     struct Run
@@ -1104,6 +1108,66 @@ void tst_CrashMonitor::silentReporterIsGivenUp()
     // The dump was handed over: the reporter, not the monitor, owns it now.
     QCOMPARE(dumps().size(), 1);
     QFile::remove(reporterNotes().value(1));
+}
+
+void tst_CrashMonitor::onlyTheClientsSemaphoreIsPosted_data()
+{
+    // After the name the client's semaphores have: what the monitor is told.
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("the client's: 32 random hex digits") << QStringLiteral("_0123456789abcdef0123456789abcdef") << true;
+    QTest::newRow("the client's name alone") << QString() << false;
+    QTest::newRow("31 hex digits") << QStringLiteral("_0123456789abcdef0123456789abcde") << false;
+    QTest::newRow("upper-case hex digits") << QStringLiteral("_0123456789ABCDEF0123456789ABCDEF") << false;
+    QTest::newRow("another program's semaphore") << QStringLiteral("!another") << false;
+}
+
+// The monitor posts and removes the start-up semaphore it is named only when it is one its
+// client made for it: a name passed by anyone else (another program's semaphore, which it would
+// wake or whose waiter it would leave waiting) is left as it is.
+void tst_CrashMonitor::onlyTheClientsSemaphoreIsPosted()
+{
+    QFETCH(QString, tail);
+    QFETCH(bool, posted);
+    QProcess watched;
+    watched.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(watched.waitForStarted());
+    auto endWatched = qScopeGuard([&watched] {
+        watched.kill();
+        watched.waitForFinished();
+    });
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(Key, watched.processId(), names));
+    const QByteArray name = tail.startsWith(QLatin1Char('!'))
+        ? QStringLiteral("/velmora_test_other_%1").arg(watched.processId()).toLatin1()
+        : (names.semaphoreName + tail).toLatin1();
+    ::sem_unlink(name.constData());
+    sem_t *semaphore = ::sem_open(name.constData(), O_CREAT | O_EXCL, 0600, 0);
+    QVERIFY(semaphore != SEM_FAILED);
+    auto removeSemaphore = qScopeGuard([&] {
+        ::sem_close(semaphore);
+        ::sem_unlink(name.constData());
+    });
+
+    QProcess monitor;
+    monitor.start(m_withoutReporter + QStringLiteral("/velmora_monitor"),
+                  {QString::number(watched.processId()), Key, QString::fromLatin1(name)});
+    QVERIFY(waitForLogLine(QStringLiteral("Initialised crash sentry application")));
+    // The monitor ends at its next check once the program it watches has.
+    watched.kill();
+    QVERIFY(watched.waitForFinished());
+    QVERIFY2(monitor.waitForFinished(TestBudget::leftMs(ProgramBoundMs)), "the monitor has not ended");
+    QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(monitor.exitCode(), 0);
+
+    int value = -1;
+    QCOMPARE(::sem_getvalue(semaphore, &value), 0);
+    QCOMPARE(value, posted ? 1 : 0);
+    // Removed only when posted: the client that waits holds it open.
+    sem_t *again = ::sem_open(name.constData(), 0);
+    QCOMPARE(again == SEM_FAILED, posted);
+    if (again != SEM_FAILED)
+        ::sem_close(again);
 }
 
 QTEST_GUILESS_MAIN(tst_CrashMonitor)

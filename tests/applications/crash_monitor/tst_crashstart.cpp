@@ -68,6 +68,8 @@ private Q_SLOTS:
     void dumpIsOfferedOnlyOnce();
     void leftoversGoOnlyWhileNoReporterRuns();
     void monitorThatDiesIsReplaced();
+    void tracerIsOnlyAMonitorThatAnswered_data();
+    void tracerIsOnlyAMonitorThatAnswered();
     void noOtherUserStopsTheStart_data();
     void noOtherUserStopsTheStart();
 
@@ -542,6 +544,54 @@ void tst_CrashStart::monitorThatDiesIsReplaced()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("Crash dump event"));
     QFile::remove(reporterNotes().value(1));
+}
+
+void tst_CrashStart::tracerIsOnlyAMonitorThatAnswered_data()
+{
+    QTest::addColumn<QString>("monitor");
+    QTest::addColumn<bool>("admitted");
+    QTest::newRow("the monitor") << QString() << true;
+    QTest::newRow("a stand-in that answers") << QStringLiteral("refusingmonitor.py") << true;
+    QTest::newRow("a stand-in that ends at once") << QStringLiteral("#!/bin/sh\nexit 0\n") << false;
+    QTest::newRow("a stand-in that runs on and never answers") << QStringLiteral("#!/bin/sh\nexec sleep 600\n") << false;
+}
+
+// Where the system lets only a named process examine this one, the program names the monitor
+// before a crash can reach it, and takes that back when the monitor never answered: a process
+// that took a monitor's place keeps no right to read the program's memory.
+void tst_CrashStart::tracerIsOnlyAMonitorThatAnswered()
+{
+    QFETCH(QString, monitor);
+    QFETCH(bool, admitted);
+    QTemporaryDir place(m_dir.filePath(QStringLiteral("place-XXXXXX")));
+    QVERIFY(place.isValid());
+    QString folder = m_monitorFolder;
+    if (!monitor.isEmpty()) {
+        folder = place.path();
+        const QString standIn = folder + QStringLiteral("/velmora_monitor");
+        if (monitor.endsWith(QLatin1String(".py"))) {
+            QVERIFY(QFile::copy(QStringLiteral(STRELL_TEST_SOURCE_DIR) + QLatin1Char('/') + monitor, standIn));
+        } else {
+            QFile script(standIn);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(monitor.toLatin1());
+        }
+        QVERIFY(QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    QProcess program;
+    program.start(m_program, {folder, Key, QStringLiteral("exit")});
+    QVERIFY(finished(program));
+    const QString out = QString::fromLatin1(program.readAllStandardOutput());
+    const qint64 monitorPid = QRegularExpression(QStringLiteral("monitor (\\d+)\n")).match(out).captured(1).toLongLong();
+    auto reap = qScopeGuard([monitorPid] {
+        if (monitorPid > 0)
+            ::kill(pid_t(monitorPid), SIGKILL);
+    });
+    const QRegularExpressionMatch tracer = QRegularExpression(QStringLiteral("tracer (\\d+)\n")).match(out);
+    QVERIFY2(tracer.hasMatch(), qPrintable(out));
+    QVERIFY2(monitorPid > 0, qPrintable(out));
+    QVERIFY2(out.contains(admitted ? QLatin1String("client active") : QLatin1String("client inactive")), qPrintable(out));
+    QCOMPARE(tracer.captured(1).toLongLong(), admitted ? monitorPid : 0);
 }
 
 void tst_CrashStart::noOtherUserStopsTheStart_data()

@@ -416,42 +416,65 @@ void tst_CrashReporterApplication::handoverPathChecks()
 void tst_CrashReporterApplication::copyOfTheDumpsProject_data()
 {
     QTest::addColumn<bool>("offered");
-    QTest::addColumn<bool>("left");
-    QTest::newRow("just crashed: made from the record") << false << false;
-    QTest::newRow("just crashed, an earlier reporter's copy left") << false << true;
-    QTest::newRow("offered later, the copy left") << true << true;
-    QTest::newRow("offered later, no copy left") << true << false;
+    // What lies at the copy's name before: nothing, "copy" (an earlier reporter's), or "link" (a
+    // link to a file of the same user elsewhere).
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("just crashed: made from the record") << false << QString() << true;
+    QTest::newRow("just crashed, an earlier reporter's copy left") << false << QStringLiteral("copy") << true;
+    QTest::newRow("offered later, the copy left") << true << QStringLiteral("copy") << true;
+    QTest::newRow("offered later, no copy left") << true << QString() << false;
+    QTest::newRow("offered later, a link at the copy's name") << true << QStringLiteral("link") << false;
+    QTest::newRow("just crashed, a link at the copy's name") << false << QStringLiteral("link") << false;
 }
 
 // The copy lies beside the dump under its name: one an earlier reporter of the dump left goes
 // with a dump offered at a later start, whose record names another program; without one, the
-// report says it has none rather than copying what that program has open.
+// report says it has none rather than copying what that program has open. A link at that name
+// is no copy: the report would carry whatever file it leads to.
 void tst_CrashReporterApplication::copyOfTheDumpsProject()
 {
     QFETCH(bool, offered);
-    QFETCH(bool, left);
+    QFETCH(QString, left);
+    QFETCH(bool, copied);
     const QString dump = makeDump();
     const QString kept = CrashHandover::projectCopyPath(dump);
     QCOMPARE(QFileInfo(kept).path(), QFileInfo(dump).path());
     QCOMPARE(QFileInfo(kept).fileName(), QFileInfo(dump).completeBaseName() + QStringLiteral(".project"));
     const QByteArray earlier("an earlier reporter's copy");
-    if (left)
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("private.txt"));
+    const QByteArray targetBytes("a file of the user's elsewhere");
+    if (left == QLatin1String("copy")) {
         writeFile(kept, earlier);
+    } else if (left == QLatin1String("link")) {
+        writeFile(target, targetBytes);
+        QVERIFY(QFile::link(target, kept));
+    }
+    auto removeLink = qScopeGuard([&kept] { QFile::remove(kept); });
     app()->loadHandover(writeHandover(dump), offered);
     app()->createReportDialog();
-    const bool copied = left || !offered;
     QCOMPARE(app()->projectCopyPath(), copied ? kept : QString());
     QCOMPARE(app()->dialog()->includeProject(), copied);
-    if (left) {
+    if (left == QLatin1String("copy")) {
         QFile copy(kept);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), earlier);
-    } else if (!offered) {
+    } else if (left.isEmpty() && !offered) {
         // Made whole from the record's location: the project header leads.
         QVERIFY(QFileInfo(kept).size() > ProjectCopy::ShowHeaderSize);
     }
-    QCOMPARE(app()->logLines().filter(QStringLiteral("No project copy")).size(), copied ? 0 : 1);
-    QCOMPARE(QFileInfo::exists(kept), copied);
+    // Said in the report only where the crash was found later, when the program was gone.
+    QCOMPARE(app()->logLines().filter(QStringLiteral("No project copy")).size(), !copied && offered ? 1 : 0);
+    if (left == QLatin1String("link")) {
+        QVERIFY(QFileInfo(kept).isSymLink());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), targetBytes);
+    } else {
+        QCOMPARE(QFileInfo::exists(kept), copied);
+    }
 }
 
 void tst_CrashReporterApplication::savedReport_data()

@@ -4,6 +4,7 @@
 // The saved file is read with tar, gdb and Python's XML reader; afterwards nothing of the crash
 // is left but the saved report. Then the reporter program itself, started with a pid only.
 
+#include "coredumpbytes.h"
 #include "crashtestlocation.h"
 #include "forkedchild.h"
 #include "mailtestserver.h"
@@ -11,6 +12,7 @@
 #include "testbudget.h"
 
 #include "mail/mailserviceconfig.h"
+#include "platform/crashhandover.h"
 #include "settings/versionedsettings.h"
 
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QProcess>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUuid>
 #include <QtTest>
 
 #include <cerrno>
@@ -76,6 +80,8 @@ private Q_SLOTS:
     void crashReported();
     void reportWithoutRecord();
     void pidOnlyPrintsConnectedAndExits();
+    void dumpHeldByAnotherReporterEndsThisOne_data();
+    void dumpHeldByAnotherReporterEndsThisOne();
 
 private:
     QStringList notes() const;
@@ -362,6 +368,60 @@ void tst_CrashReporterEndToEnd::pidOnlyPrintsConnectedAndExits()
     QCOMPARE(reporter.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reporter.exitCode(), 0);
     QCOMPARE(reporter.readAllStandardOutput(), QByteArray("connected\n"));
+}
+
+void tst_CrashReporterEndToEnd::dumpHeldByAnotherReporterEndsThisOne_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("just crashed") << false;
+    QTest::newRow("offered at a later start") << true;
+}
+
+// A second reporter started for a dump another one shows (a crash handed over twice, or offered
+// while its reporter still runs) ends at once, without a dialog, and leaves the dump to it.
+void tst_CrashReporterEndToEnd::dumpHeldByAnotherReporterEndsThisOne()
+{
+    QFETCH(bool, offered);
+    QVERIFY(CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder()));
+    const QString dump = CrashHandover::dumpFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(".dmp");
+    {
+        QFile file(dump);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(CoreDumpBytes::bytes());
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    auto removeDump = qScopeGuard([&dump] { QFile::remove(dump); });
+    const int held = CrashHandover::claimDump(dump);
+    QVERIFY(held >= 0);
+    auto release = qScopeGuard([held] { ::close(held); });
+    QTemporaryFile handover(CrashHandover::handoverFileTemplate());
+    QVERIFY(handover.open());
+    CrashHandover::HandoverFile file;
+    file.dumpPath = dump;
+    file.crashTime = QDateTime::currentDateTime();
+    QVERIFY(CrashHandover::writeHandoverFile(handover, file));
+    handover.close();
+
+    QProcess reporter;
+    QStringList arguments{QString::number(::getpid()), handover.fileName()};
+    if (offered)
+        arguments << QStringLiteral("offered");
+    reporter.start(QStringLiteral(CRASH_REPORTER_PATH), arguments);
+    // It shows no dialog, so ending is all it does; one that waits on a dialog is ended here.
+    const bool ended = reporter.waitForFinished(TestBudget::leftMs(30000));
+    if (!ended) {
+        reporter.kill();
+        reporter.waitForFinished();
+    }
+    const QByteArray errors = reporter.readAllStandardError();
+    QVERIFY2(ended, qPrintable(QStringLiteral("the second reporter for a held dump has not ended within 30 s: ")
+                               + QString::fromLocal8Bit(errors)));
+    QCOMPARE(reporter.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reporter.exitCode(), 0);
+    QVERIFY2(errors.contains("is being reported already"), errors.constData());
+    QVERIFY(QFileInfo::exists(dump));
+    QVERIFY(!QFileInfo::exists(handover.fileName()));
 }
 
 QTEST_MAIN(tst_CrashReporterEndToEnd)

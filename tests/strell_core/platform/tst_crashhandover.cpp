@@ -177,26 +177,36 @@ void tst_CrashHandover::takenFolderIsPassedOver_data()
     QTest::addColumn<bool>("runtime");
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("openOwn");
+    QTest::addColumn<int>("runMode");
     QTest::addColumn<QString>("expected");
     const QString uid = QString::number(::geteuid());
     const QString temporary = QStringLiteral("tmp/velmora-") + uid;
     QTest::newRow("runtime folder of another user") << true << QStringList{QStringLiteral("run/velmora")} << QString()
-                                                    << QStringLiteral("cache/velmora-crash");
+                                                    << 0700 << QStringLiteral("cache/velmora-crash");
     QTest::newRow("own runtime folder open to all") << true << QStringList() << QStringLiteral("run/velmora")
-                                                    << QStringLiteral("cache/velmora-crash");
+                                                    << 0700 << QStringLiteral("cache/velmora-crash");
     QTest::newRow("runtime parent of another user") << true << QStringList{QStringLiteral("run")} << QString()
-                                                    << QStringLiteral("cache/velmora-crash");
+                                                    << 0700 << QStringLiteral("cache/velmora-crash");
+    // The user's own parent, open to others: they could rename the folder and put theirs there.
+    QTest::newRow("runtime parent open to its group") << true << QStringList() << QString() << 0770
+                                                      << QStringLiteral("cache/velmora-crash");
+    QTest::newRow("runtime parent open to all") << true << QStringList() << QString() << 0777
+                                                << QStringLiteral("cache/velmora-crash");
+    QTest::newRow("runtime parent open to its group, sticky") << true << QStringList() << QString() << 01770
+                                                              << QStringLiteral("run/velmora");
+    QTest::newRow("runtime parent readable by all") << true << QStringList() << QString() << 0755
+                                                    << QStringLiteral("run/velmora");
     QTest::newRow("no runtime folder, temporary one taken first")
-        << false << QStringList{temporary} << QString() << QStringLiteral("cache/velmora-crash");
+        << false << QStringList{temporary} << QString() << 0700 << QStringLiteral("cache/velmora-crash");
     // In the shared folder a name of mkdtemp's, never one another user could make first.
     const QString made = temporary + QStringLiteral("-XXXXXX");
     QStringList predictable{temporary};
     for (int i = 1; i <= 9; ++i)
         predictable << temporary + QStringLiteral("-%1").arg(i);
     QTest::newRow("no runtime folder, cache folder of another user")
-        << false << QStringList{QStringLiteral("cache/velmora-crash")} << QString() << made;
+        << false << QStringList{QStringLiteral("cache/velmora-crash")} << QString() << 0700 << made;
     QTest::newRow("no runtime folder, cache and every predictable temporary one taken")
-        << false << QStringList{QStringLiteral("cache/velmora-crash")} + predictable << QString() << made;
+        << false << QStringList{QStringLiteral("cache/velmora-crash")} + predictable << QString() << 0700 << made;
 }
 
 void tst_CrashHandover::takenFolderIsPassedOver()
@@ -206,12 +216,14 @@ void tst_CrashHandover::takenFolderIsPassedOver()
     QFETCH(bool, runtime);
     QFETCH(QStringList, taken);
     QFETCH(QString, openOwn);
+    QFETCH(int, runMode);
     QFETCH(QString, expected);
     QTemporaryDir place;
     QVERIFY(place.isValid());
     QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0755) == 0);
     for (const char *sub : {"run", "cache", "tmp"})
         QVERIFY(::mkdir(QFile::encodeName(place.filePath(QLatin1String(sub))).constData(), 0700) == 0);
+    QVERIFY(::chmod(QFile::encodeName(place.filePath(QStringLiteral("run"))).constData(), mode_t(runMode)) == 0);
     // Shared, as /tmp is.
     QVERIFY(::chmod(QFile::encodeName(place.filePath(QStringLiteral("tmp"))).constData(), 01777) == 0);
     for (const QString &name : qAsConst(taken)) {
