@@ -196,30 +196,35 @@ void tst_ControllerSyncWidget::initialState()
 void tst_ControllerSyncWidget::revisionMismatchSaysWhichSideIsBehind_data()
 {
     QTest::addColumn<bool>("otherProject");
-    QTest::addColumn<quint32>("running"); // the location holds revision 4
+    QTest::addColumn<quint32>("running");
+    QTest::addColumn<quint32>("location");
     QTest::addColumn<QString>("text");
-    QTest::newRow("older") << false << 3u
+    QTest::newRow("older") << false << 3u << 4u
                            << "This controller is running an older revision of the project. Load the new revision "
                               "onto it with Draftel, then sync again.";
-    QTest::newRow("newer") << false << 5u
+    QTest::newRow("newer") << false << 5u << 4u
                            << "This controller is running a newer revision of the project. Update the location with "
                               "the newer project file (Load wq2... in the Controllers view), then sync again.";
-    QTest::newRow("revision not reported") << false << 0u
+    QTest::newRow("revision not reported") << false << 0u << 4u
                                            << "This controller is running a different revision of the project";
-    QTest::newRow("other project") << true << 3u << "This controller is not running the correct project";
+    // Neither side is known to be behind: no advice that could send the user the wrong way.
+    QTest::newRow("location's revision unknown") << false << 3u << 0u
+                                                 << "This controller is running a different revision of the project";
+    QTest::newRow("other project") << true << 3u << 4u << "This controller is not running the correct project";
 }
 
 void tst_ControllerSyncWidget::revisionMismatchSaysWhichSideIsBehind()
 {
     QFETCH(bool, otherProject);
     QFETCH(quint32, running);
+    QFETCH(quint32, location);
     QFETCH(QString, text);
     const QUuid project(QStringLiteral("{0b1c2d3e-4f50-4a61-8b72-c3d4e5f60718}"));
     NodeInfo info;
     info.replyAddress.setIp(QHostAddress(QStringLiteral("127.0.0.2")));
     info.status.projectUuid = otherProject ? QUuid::createUuid() : project;
     info.status.projectRevision = running;
-    ControllerSyncModel::Row row = ControllerSyncModel::nodeRow(info, true, project, 4);
+    ControllerSyncModel::Row row = ControllerSyncModel::nodeRow(info, true, project, location);
     row.key = first;
     ControllerSyncModel model({row});
     QCOMPARE(statusOf(model, 0), text);
