@@ -4,7 +4,8 @@
 // sanitizer the kernel's peak of resident memory also holds the allocator's quarantine of freed
 // blocks and its shadow of them (an eighth under AddressSanitizer, more under ThreadSanitizer),
 // so there the bytes asked of the heap are counted through the sanitizer's allocation hooks.
-// Without one, the kernel's count is exact: VmHWM after its reset.
+// Without one, or where the hooks are not called, the kernel's count is taken: VmHWM after its
+// reset.
 
 #include <QByteArray>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
@@ -26,7 +28,15 @@ namespace Internal {
 inline std::atomic<qint64> inUse{0};
 inline std::atomic<qint64> peak{0};
 
-inline void allocated(const volatile void *, size_t size)
+// The hooks run inside the allocator, also while a thread is torn down, where ThreadSanitizer's
+// own atomics may no longer run: they are left uninstrumented.
+#if defined(__SANITIZE_THREAD__)
+#define PEAK_MEMORY_HOOK __attribute__((no_sanitize("thread")))
+#else
+#define PEAK_MEMORY_HOOK
+#endif
+
+PEAK_MEMORY_HOOK inline void allocated(const volatile void *, size_t size)
 {
     const qint64 now = inUse.fetch_add(qint64(size)) + qint64(size);
     for (qint64 seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
@@ -34,7 +44,7 @@ inline void allocated(const volatile void *, size_t size)
 }
 
 // Blocks from before the start lower the count when freed, so the peak is never overstated.
-inline void freed(const volatile void *block)
+PEAK_MEMORY_HOOK inline void freed(const volatile void *block)
 {
     if (block)
         inUse.fetch_sub(qint64(__sanitizer_get_allocated_size(block)));
@@ -58,14 +68,37 @@ inline qint64 &residentBefore()
     return before;
 }
 
+inline bool &hooked()
+{
+    static bool counting = false;
+    return counting;
+}
+
+// Whether the hooks see an allocation: ThreadSanitizer ignores them in the child of a process
+// with threads, whose resident memory it then leaves as it is.
+inline bool hooksCount()
+{
+    void *(*volatile allocate)(size_t) = std::malloc;
+    const qint64 before = peak.load();
+    void *probe = allocate(4096);
+    const bool seen = peak.load() > before;
+    std::free(probe);
+    return seen;
+}
+
 } // namespace Internal
 
 // Counts from here on; once in a process (the hooks cannot be taken back). False when nothing
 // can be counted.
 inline bool start()
 {
-    if (__sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size)
-        return __sanitizer_install_malloc_and_free_hooks(Internal::allocated, Internal::freed) != 0;
+    Internal::hooked() = __sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size
+                         && __sanitizer_install_malloc_and_free_hooks(Internal::allocated, Internal::freed) != 0
+                         && Internal::hooksCount();
+    if (Internal::hooked()) {
+        Internal::peak = Internal::inUse.load();
+        return true;
+    }
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
         return false;
@@ -77,7 +110,7 @@ inline bool start()
 // The most held at once since start(), above what was held then, in bytes.
 inline qint64 peak()
 {
-    if (__sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size)
+    if (Internal::hooked())
         return Internal::peak.load();
     return Internal::statusBytes("VmHWM:") - Internal::residentBefore();
 }

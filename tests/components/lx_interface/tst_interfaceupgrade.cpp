@@ -270,7 +270,7 @@ void tst_InterfaceUpgrade::themeImagesScaleWithinTheBound()
         if (described(stored).second != size)
             return 4;
         // Room above the byte bound for the scaled copy and the libraries' own.
-        return peak > BoundedImageReader::MaximumBytes + 64'000'000 ? 5 : 0;
+        return peak <= 0 ? 6 : peak > BoundedImageReader::MaximumBytes + 64'000'000 ? 5 : 0;
     });
     QVERIFY2(code == 0, qPrintable(QStringLiteral("the upgrade died, scaled wrong or peaked past the bound (%1)").arg(code)));
 }

@@ -16,10 +16,12 @@
 #include "hostileimages.h"
 #include "peakmemory.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -29,6 +31,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace HostileImages;
@@ -320,6 +323,41 @@ void tst_HostileImages::widePicturesScaleWithinTheBound_data()
                                                << QSize(120, 80) << qRgba(128, 64, 192, 128);
 }
 
+namespace {
+
+// The child's side of the table below, in a fresh process of this program: a forked child of a
+// process with threads gets no allocation hooks under ThreadSanitizer. Prints the size read, the
+// middle pixel as ARGB and the peak; the exit code says what failed.
+int readCountingPeak(const QString &reader, const QString &path, const QSize &shown)
+{
+    if (!PeakMemory::start())
+        return 3;
+    QImage image;
+    if (reader == QStringLiteral("plan")) {
+        PlanScene scene;
+        scene.setSceneRect(0, 0, 100, 100);
+        scene.setBackgroundImage(path);
+        image = scene.backgroundPixmap().toImage();
+    } else if (reader == QStringLiteral("override background")) {
+        OverrideBackgroundImageProvider provider;
+        QSize size;
+        image = provider.requestImage(QString::fromLatin1(QUrl::toPercentEncoding(path)), &size, shown);
+    } else {
+        PlaylistImageProvider provider;
+        QSize size;
+        image = provider.requestPixmap(QStringLiteral("not_checked") + path, &size, shown).toImage();
+    }
+    const qint64 peak = PeakMemory::peak();
+    const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb middle = plain.isNull() ? 0 : plain.pixel(plain.width() / 2, plain.height() / 2);
+    std::printf("%s %08x %lld\n", qPrintable(sizeText(image.size())), middle, static_cast<long long>(peak));
+    std::fflush(stdout);
+    // Ends before Qt's threads do, whose teardown would run the hooks after the sanitizer's end.
+    ::_exit(0);
+}
+
+} // namespace
+
 // PNGs that Qt's PNG reader decodes whole even when asked for a smaller picture (16 bits a
 // channel, interlaced, palette, grey), each decoding to about the byte bound, read as the plan,
 // the override page and its buttons read them: the picture is scaled with no full-size copy
@@ -333,49 +371,16 @@ void tst_HostileImages::widePicturesScaleWithinTheBound()
     QVERIFY(!bytes.isEmpty());
     const QString path = m_dir->filePath(QStringLiteral("wide.png"));
     FileTest::writeFile(path, bytes);
-    int pipe[2];
-    QCOMPARE(::pipe(pipe), 0);
-    const int status = ForkedChild::status([&] {
-        ::close(pipe[0]);
-        if (!PeakMemory::start())
-            ::_exit(3);
-        ::alarm(60);
-        QImage image;
-        if (reader == QStringLiteral("plan")) {
-            PlanScene scene;
-            scene.setSceneRect(0, 0, 100, 100);
-            scene.setBackgroundImage(path);
-            image = scene.backgroundPixmap().toImage();
-        } else if (reader == QStringLiteral("override background")) {
-            OverrideBackgroundImageProvider provider;
-            QSize size;
-            image = provider.requestImage(QString::fromLatin1(QUrl::toPercentEncoding(path)), &size, shown);
-        } else {
-            PlaylistImageProvider provider;
-            QSize size;
-            image = provider.requestPixmap(QStringLiteral("not_checked") + path, &size, shown).toImage();
-        }
-        const qint64 peak = PeakMemory::peak();
-        const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
-        const QRgb middle = plain.isNull() ? 0 : plain.pixel(plain.width() / 2, plain.height() / 2);
-        const QByteArray result = QStringLiteral("%1x%2 %3 %4")
-                                      .arg(image.width())
-                                      .arg(image.height())
-                                      .arg(middle, 8, 16, QLatin1Char('0'))
-                                      .arg(peak)
-                                      .toLatin1();
-        if (::write(pipe[1], result.constData(), size_t(result.size())) != result.size())
-            ::_exit(4);
-        ::_exit(0);
-    });
-    ::close(pipe[1]);
-    QByteArray output;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
-        output.append(chunk, int(n));
-    ::close(pipe[0]);
-    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
-             qPrintable(QStringLiteral("the reader died or could not count (status %1)").arg(status)));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--read-counting-peak"), reader, path, QString::number(shown.width()),
+                 QString::number(shown.height())});
+    QVERIFY2(child.waitForFinished(60'000), "the reading child did not end within 60 s");
+    const QByteArray output = child.readAllStandardOutput().trimmed();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(QStringLiteral("the reader died or could not count (exit %1): %2")
+                            .arg(child.exitCode())
+                            .arg(QString::fromLocal8Bit(child.readAllStandardError().right(2000)))));
     const QList<QByteArray> parts = output.split(' ');
     QCOMPARE(parts.size(), 3);
     QCOMPARE(QString::fromLatin1(parts[0]), sizeText(shown));
@@ -389,5 +394,15 @@ void tst_HostileImages::widePicturesScaleWithinTheBound()
              qPrintable(QStringLiteral("peaked at %1 MB").arg(double(peak) / 1e6, 0, 'f', 1)));
 }
 
-QTEST_MAIN(tst_HostileImages)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], "--read-counting-peak") == 0)
+        return readCountingPeak(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                QSize(QByteArray(argv[4]).toInt(), QByteArray(argv[5]).toInt()));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_HostileImages test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_hostileimages.moc"
