@@ -3,8 +3,9 @@
 // controller and a Sync run to its end, every step found by accessible name and role and done
 // through the accessibility bus alone (atspipath.py). The program runs on its own X screen, D-Bus
 // session and accessibility bus, in a network of its own with loopback alone, beside simulated
-// controllers (atspisession.sh). Then a schedule is made, opened, moved and deleted on the Schedule
-// view the same way, Up and Return on the calendar its only keys.
+// controllers (atspisession.sh). Then a clip is imported into the media library and added to a new
+// playlist by its Press in the playlist editor's Media tab, and a schedule is made, opened, moved
+// and deleted on the Schedule view the same way, Up and Return on the calendar its only keys.
 #include "model/loginsalts.h"
 #include "network/discoverycontroller.h"
 #include "net/networksettings.h"
@@ -13,6 +14,7 @@
 #include "synctestsite.h"
 #include "testports.h"
 
+#include "mediatesthelpers.h"
 #include "programhome.h"
 
 #include <QCoreApplication>
@@ -59,6 +61,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    QString m_clip;
     QList<SyncTestSite::Unit> m_units;
     SimulatedController m_sim;
 };
@@ -72,6 +75,9 @@ void tst_TessaronAtspi::initTestCase()
     for (int n = 0; n < 2; ++n)
         m_units.append({QStringLiteral("AT-%1").arg(n + 1), revision, m_dir.filePath(QStringLiteral("unit-%1").arg(n)),
                         QString(), QString()});
+    m_clip = m_dir.filePath(QStringLiteral("dawn.mp4"));
+    MediaTest::makeClip(m_clip, QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"));
+    QVERIFY(QFile::exists(m_clip));
     QString error;
     // The program asks on the protocol's own discovery port: the network is the test's alone.
     QVERIFY2(SyncTestSite::playUnits(m_sim, projectUuid, m_units, TestPorts::port(10), password, nonce, siteSalts(),
@@ -132,7 +138,7 @@ void tst_TessaronAtspi::pathThroughTheAccessibilityBus()
     driver.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(ATSPI_PATH_SCRIPT), QStringLiteral("--pid"), QString::number(program.processId()),
                   QStringLiteral("--project"), projectFile, QStringLiteral("--password"), password,
-                  QStringLiteral("--controllers"), QString::number(m_units.size())});
+                  QStringLiteral("--controllers"), QString::number(m_units.size()), QStringLiteral("--clip"), m_clip});
     QVERIFY2(driver.waitForStarted(), qPrintable(driver.errorString()));
     // The script bounds each of its own waits; this is the bound of them all. The event loop
     // runs meanwhile, so that the controllers' lines are read as they come.

@@ -3,8 +3,9 @@
 
 New location from the launch dialog, the Controllers view, a project imported through the file
 dialog (its path typed, its button pressed), a login to each controller (the password typed, OK
-pressed) and Sync, until the sync dialog says every controller synced; then a schedule made,
-opened, moved and deleted on the Schedule view. Each step finds its
+pressed) and Sync, until the sync dialog says every controller synced; then a clip imported into
+the media library and added to a new playlist by its Press in the playlist editor's Media tab, and
+a schedule made, opened, moved and deleted on the Schedule view. Each step finds its
 control by accessible name and role among the showing objects of the program (found by its
 process id) and uses AT-SPI actions and editable text only, and on the calendar the Up and Return keys a keyboard user
 presses: no pointer, no coordinates.
@@ -309,7 +310,7 @@ def run(arguments):
     press(close)
     program.wait("the sync dialog closed", lambda: program.find(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)) is None,
                  STEP)
-    schedule_path(program)
+    schedule_path(program, arguments.clip)
     month_path(program)
 
     # For a person to look at: the tree and the screen as the walk left them.
@@ -382,15 +383,62 @@ def focused_child(calendar):
                  if safe(lambda: item.getState().contains(pyatspi.STATE_FOCUSED), False)), None)
 
 
-def schedule_path(program):
+def clip_item(within, clip):
+    """The media browser's list item of the clip, named as its file."""
+    wanted = os.path.basename(clip)
+    return next((item for item in walk(within) if safe(item.getRole) == pyatspi.ROLE_LIST_ITEM
+                 and safe(lambda: item.name, "") == wanted), None)
+
+
+def import_clip(program, clip):
+    """The clip imported by the Panorama view's Media Library, through the file dialog; its item is
+    named in the browser and offers no Press there, where no playlist takes it."""
+    say("step: import a clip into the media library")
+    do_action(program.wait_for("Panorama", TAB_OR_BUTTON), ["Press", "press", "click", "Toggle"])
+    press(program.wait_for("Import...", BUTTON), blocking_ok=True)
+    dialog = program.wait("file dialog", lambda: next(
+        (w for w in program.windows() if safe(w.getRole) in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
+         and program.find("File name:", TEXT, within=w)), None), STEP)
+    type_text(program.find("File name:", TEXT, within=dialog), clip)
+    press(program.wait_for("Open", BUTTON, within=dialog))
+    item = program.wait("the clip's item in the media library", lambda: next(
+        (i for w in program.windows() for i in [clip_item(w, clip)] if i is not None), None), STEP)
+    say("  in the library:", describe(item))
+    offered = [item.queryAction().getName(i) for i in range(item.queryAction().nActions)]
+    if "Press" in offered:
+        raise PathFailed("the Panorama view's clip offers Press: %s" % describe(item))
+
+
+def add_clip_by_press(program, dialog, clip):
+    """The playlist editor's Media tab chosen, the clip's Press there, and its row in the playlist."""
+    say("step: the clip added by its Press in the Media tab")
+    do_action(program.wait_for("Media", (pyatspi.ROLE_PAGE_TAB,), within=dialog), ["Press", "press", "click", "Toggle"])
+    item = program.wait("the clip's item in the Media tab", lambda: clip_item(dialog, clip), STEP)
+    say("  in the tab:", describe(item))
+    # A new playlist starts with an empty Play media row of its own.
+    rows = lambda: [r for r in walk(dialog) if safe(r.getRole) == pyatspi.ROLE_PANEL
+                    and safe(lambda: r.name, "") == "Play media"]
+    before = len(rows())
+    do_action(item, ["Press"])
+    program.wait("a Play media row more in the playlist", lambda: len(rows()) > before, STEP)
+    say("  rows:", [describe(r) for r in rows()])
+    if len(rows()) != before + 1:
+        raise PathFailed("one Press made %d rows, not one" % (len(rows()) - before))
+
+
+def schedule_path(program, clip=None):
     """A schedule made by Return on the empty quarter hour of 09:00 that Up reaches from noon, opened
     by its Open action, moved by its start time typed in the dialog, and deleted by its menu's
-    action."""
+    action. With a clip, the playlist it starts plays the clip, added by its Press."""
+    if clip:
+        import_clip(program, clip)
     say("step: the Schedule view")
     do_action(program.wait_for("Schedule", TAB_OR_BUTTON), ["Press", "press", "click", "Toggle"])
     # A schedule starts a playlist: one made first, from the playlist list.
     press(program.wait_for("New unscheduled playlist...", BUTTON), blocking_ok=True)
     dialog, save = save_dialog(program)
+    if clip:
+        add_clip_by_press(program, dialog, clip)
     press(save)
     program.wait("the playlist dialog closed", lambda: program.find("Save", BUTTON) is None, STEP)
     calendar = program.wait_for("Calendar", (pyatspi.ROLE_LIST,))
@@ -479,6 +527,8 @@ def main():
     parser.add_argument("--project", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--controllers", type=int, required=True)
+    # A clip to import and add to the schedule's playlist by its Press.
+    parser.add_argument("--clip")
     # Ends the walk once the sync dialog says "Syncing...", with --quit after Quit and Stop Sync.
     parser.add_argument("--until-syncing", action="store_true")
     parser.add_argument("--quit", action="store_true")
