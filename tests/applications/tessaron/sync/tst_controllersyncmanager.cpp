@@ -166,6 +166,9 @@ private Q_SLOTS:
     void missingIndexFileStopsPreparation();
     void unsavedShowArraysStopPreparation();
     void cancelledWaitStartsNothing();
+    void scheduledTimeMidRunActivatesNothing();
+    void lostControllerReturnsOnlyWhenItCanSync();
+    void newRunForgetsTheLastRunsLosses();
     void startThatCannotLeaveIsAFailedSync(); // leaves unit 1 disconnected: last of the network tests
     void serverAddress_data();
     void serverAddress();
@@ -427,6 +430,7 @@ void tst_ControllerSyncManager::oneAtATime()
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
     FAILFAST_VERIFY(linesFor(QStringLiteral("syncstart"), 1) == second + 1, trouble(), 60000);
     FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
+    QVERIFY(m_dialog);
     QCOMPARE(m_dialog->finished, 2);
     // The second started only once the first had reported.
     const QList<QPair<NodeKey, int>> expected{{nodeOf(0), 8}, {nodeOf(0), 11}, {nodeOf(1), 8}, {nodeOf(1), 11}};
@@ -494,6 +498,7 @@ void tst_ControllerSyncManager::cancelReachesOnlyTheOneInProgress()
     const int first = linesFor(QStringLiteral("syncstart"), 0);
     startRun();
     QTRY_COMPARE(linesFor(QStringLiteral("syncstart"), 0), first + 1);
+    QVERIFY(m_dialog);
     m_dialog->cancelClicked();
     QVERIFY(m_manager->queue().isEmpty());
     QTRY_COMPARE(linesFor(QStringLiteral("synccancel"), 0), cancels[0] + 1);
@@ -524,8 +529,9 @@ void tst_ControllerSyncManager::failedBuildIsAFailedSync()
     FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
     // The run ends with the other unit; it waits for the user instead of activating at once, so
     // that the failure stays in view.
-    QTRY_COMPARE(m_dialog->finished, 1);
+    QTRY_VERIFY(!m_dialog || m_dialog->finished == 1);
     QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, 1);
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
     QCOMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations);
     m_dialog->activateClicked();
@@ -547,6 +553,7 @@ void tst_ControllerSyncManager::missingIndexFileStopsPreparation()
     QCOMPARE(prompt.shown.at(0).text, QStringLiteral("Failed to create required files."));
     QVERIFY(m_manager->queue().isEmpty());
     QVERIFY(m_manager->inProgress().isEmpty());
+    QVERIFY(m_dialog);
     QCOMPARE(m_dialog->finished, 0);
     QVERIFY(!QFileInfo::exists(folderOf(0) + QStringLiteral(".vesk_project")));
 }
@@ -567,6 +574,7 @@ void tst_ControllerSyncManager::unsavedShowArraysStopPreparation()
     QCOMPARE(prompt.shown.at(0).text, QStringLiteral("Failed to create required files."));
     QVERIFY(m_manager->queue().isEmpty());
     QVERIFY(m_manager->inProgress().isEmpty());
+    QVERIFY(m_dialog);
     QCOMPARE(m_dialog->finished, 0);
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 0), starts);
 }
@@ -587,6 +595,110 @@ void tst_ControllerSyncManager::cancelledWaitStartsNothing()
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 0), starts);
 }
 
+// The scheduled time falling due while a controller still syncs activates nothing: the run
+// waits for it, and the user activates once all are done.
+void tst_ControllerSyncManager::scheduledTimeMidRunActivatesNothing()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    preferences->setValue(VeskPreferences::SyncScheduleTime, QTime(14, 30, 0));
+    preferences->setValue(VeskPreferences::SyncAtTime, true);
+    QDateTime now(QDate(2026, 6, 1), QTime(14, 29, 59));
+    m_manager->setClock([&now] { return now; });
+    QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
+    const int activations[] = {linesFor(QStringLiteral("syncactivate"), 0), linesFor(QStringLiteral("syncactivate"), 1)};
+    startRun();
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
+    m_manager->pollTick();
+    now = now.addSecs(1);
+    m_manager->pollTick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(m_dialog, "the run was activated while a controller still synced");
+    QCOMPARE(m_manager->inProgress().size(), 1);
+    QVERIFY(reachedUnit(0));
+    QCOMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations[0]);
+
+    QVERIFY(m_sim.run(QStringLiteral("release 1")));
+    FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, 2);
+    m_dialog->activateClicked();
+    QTRY_COMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations[0] + 1);
+    QTRY_COMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations[1] + 1);
+    QTRY_VERIFY(m_dialog.isNull());
+}
+
+// A controller the run lost is queued again when it comes back only once it can sync: back
+// with another revision of the project it is left out; back on the location's, it is synced in
+// the same run.
+void tst_ControllerSyncManager::lostControllerReturnsOnlyWhenItCanSync()
+{
+    QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
+    const int starts = linesFor(QStringLiteral("syncstart"), 1);
+    startRun();
+    QTRY_COMPARE(linesFor(QStringLiteral("syncstart"), 1), starts + 1);
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
+    // The node controller lost sight of it while its sync was held.
+    Q_EMIT m_nodes->nodeLost(nodeOf(1));
+    QCOMPARE(m_manager->lost().size(), 1);
+    QVERIFY(m_manager->inProgress().isEmpty());
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, 1);
+
+    const auto comeBackWith = [&](quint32 running) {
+        QVERIFY(m_sim.run(QStringLiteral("status 1 {\"projectRevision\": %1}").arg(running)));
+        QTRY_COMPARE(m_nodes->nodeInfo(nodeOf(1)).status.projectRevision, running);
+        Q_EMIT m_nodes->nodeFound(nodeOf(1));
+    };
+    comeBackWith(revision + 1);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_manager->lost().size(), 1);
+    QVERIFY(m_manager->queue().isEmpty());
+    QVERIFY(m_manager->inProgress().isEmpty());
+    QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), starts + 1);
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, 1);
+
+    comeBackWith(revision);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_manager->lost().isEmpty());
+    QCOMPARE(m_manager->inProgress().size(), 1);
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, -1);
+    QTRY_COMPARE(linesFor(QStringLiteral("syncstart"), 1), starts + 2);
+    // Both of its syncs end (the first one's report changes nothing), and the run with them.
+    QVERIFY(m_sim.run(QStringLiteral("release 1")));
+    FAILFAST_VERIFY(m_reports->size() == 3, trouble(), 60000);
+    QTRY_COMPARE(m_manager->synced().size(), 2);
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->finished, 2);
+}
+
+// A new run starts from empty lists: the controller the last run lost is no loss of this one,
+// which activates at send once both controllers synced.
+void tst_ControllerSyncManager::newRunForgetsTheLastRunsLosses()
+{
+    QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
+    startRun();
+    FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
+    Q_EMIT m_nodes->nodeLost(nodeOf(1));
+    QCOMPARE(m_manager->lost().size(), 1);
+    // Its late report changes nothing.
+    QVERIFY(m_sim.run(QStringLiteral("release 1")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->size(), 2, 60000);
+    QCOMPARE(m_manager->synced().size(), 1);
+
+    const int activations[] = {linesFor(QStringLiteral("syncactivate"), 0), linesFor(QStringLiteral("syncactivate"), 1)};
+    startRun();
+    m_dialog->atSend = true;
+    QVERIFY(m_manager->lost().isEmpty());
+    FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
+    QTRY_VERIFY2(m_dialog.isNull(), "the run waits for the user instead of activating at send");
+    QTRY_COMPARE(linesFor(QStringLiteral("syncactivate"), 0), activations[0] + 1);
+    QTRY_COMPARE(linesFor(QStringLiteral("syncactivate"), 1), activations[1] + 1);
+}
+
 void tst_ControllerSyncManager::startThatCannotLeaveIsAFailedSync()
 {
     VeskPreferences::instance()->setValue(VeskPreferences::SimultaneousSyncNum, 1);
@@ -602,6 +714,7 @@ void tst_ControllerSyncManager::startThatCannotLeaveIsAFailedSync()
 
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
     FAILFAST_VERIFY(m_manager->synced().size() == 1, trouble(), 60000);
+    QVERIFY(m_dialog);
     QCOMPARE(m_dialog->states[nodeOf(1)], QList<int>{9});
     QCOMPARE(m_dialog->failures[nodeOf(1)], QStringLiteral("The controller went offline during the sync."));
     QCOMPARE(m_manager->lost().size(), 1);
