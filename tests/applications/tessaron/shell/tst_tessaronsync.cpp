@@ -49,6 +49,7 @@
 #include "sync/controllersyncmanager.h"
 #include "sync/syncserver.h"
 #include "synctestsite.h"
+#include "windowmanagerclose.h"
 #include "syncview/controllersyncwidget.h"
 #include "testports.h"
 
@@ -74,6 +75,7 @@
 #include <QListView>
 #include <QTableView>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -168,6 +170,9 @@ enum class Fault { Killed, StopsAnswering, DropsConnection };
 // How the user tries to leave a sync that runs.
 enum class Leave { DialogClose, Quit, MainWindowClose };
 
+// What blocks the primary window when its close button is pressed.
+enum class Blocker { RunningSync, EndedSync, OtherModalOverSync };
+
 // The window of the sync run now open.
 QPointer<ControllerSyncWidget> openSyncDialog()
 {
@@ -242,6 +247,7 @@ Q_DECLARE_METATYPE(Vesk::LoginSalts)
 Q_DECLARE_METATYPE(AfterImport)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Leave)
+Q_DECLARE_METATYPE(Blocker)
 
 class tst_TessaronSync : public QObject
 {
@@ -264,6 +270,8 @@ private Q_SLOTS:
     void stalledSyncGivesUpItsPlace();
     void leavingDuringSyncAsks_data();
     void leavingDuringSyncAsks();
+    void titleBarCloseAsksOnlyForTheSync_data();
+    void titleBarCloseAsksOnlyForTheSync();
     void updateFollowsTheChangedProject();
     void updateKeepsContentInsideItsPanorama_data();
     void updateKeepsContentInsideItsPanorama();
@@ -1126,6 +1134,115 @@ void tst_TessaronSync::leavingDuringSyncAsks()
     QVERIFY(app()->project() && app()->project()->databaseId() != -1);
     QVERIFY(m_sim.run(QStringLiteral("release 1")));
     auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 60000);
+    QCOMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(held)), cancels);
+    dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void tst_TessaronSync::titleBarCloseAsksOnlyForTheSync_data()
+{
+    QTest::addColumn<Blocker>("blocker");
+    QTest::addColumn<bool>("stop"); // the user's answer, if asked
+    QTest::newRow("the sync running, kept syncing") << Blocker::RunningSync << false;
+    QTest::newRow("the sync running, stopped") << Blocker::RunningSync << true;
+    QTest::newRow("the sync ended") << Blocker::EndedSync << true;
+    QTest::newRow("another modal window over the sync") << Blocker::OtherModalOverSync << true;
+}
+
+// The primary window's close button (the window manager's close request, through the X server)
+// while the sync dialog blocks it: during the run it asks as the window's own close does, and
+// does what the answer says; behind a finished run or another modal window it is dropped, as Qt
+// drops it for every blocked window. Needs an X server (tst_tessaronsync_xcb).
+void tst_TessaronSync::titleBarCloseAsksOnlyForTheSync()
+{
+    QFETCH(Blocker, blocker);
+    QFETCH(bool, stop);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the window manager's close request needs an X server");
+    WindowManagerClose x;
+    QVERIFY(x.isValid());
+    closeLeftoverSyncDialogs();
+    QVERIFY(startNewLocation());
+    KeepProgramPrompts keep;
+    RecordingPrompt prompt;
+    ScriptedFileChooser chooser;
+
+    QTemporaryDir files;
+    const QString projectFile = SyncTestSite::writeProject(files, projectUuid, revision, m_units, {});
+    QVERIFY(!projectFile.isEmpty());
+    QVERIFY(importProject(chooser, projectFile) >= 0);
+    app()->setModifiedState(false);
+    QString error;
+    QVERIFY2(unitsOnlineAndLoggedIn(&error), qPrintable(error));
+    const QString held = QStringLiteral("127.0.0.3");
+    const int starts = m_sim.count(QStringLiteral("syncstart %1 ").arg(held));
+    const int cancels = m_sim.count(QStringLiteral("synccancel %1").arg(held));
+    const int reports = m_sim.count(QStringLiteral("synced %1 ").arg(held));
+    QVERIFY(m_sim.run(QStringLiteral("synchold 1")));
+    const auto releaseHeld = qScopeGuard([&] {
+        m_sim.run(QStringLiteral("release 1"));
+        // A clean-up, whatever it finds.
+        static_cast<void>(QTest::qWaitFor([&] { return m_sim.count(QStringLiteral("synced %1 ").arg(held)) > reports; }, 60000));
+    });
+
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    QWidget *primary = gui->primaryWindow();
+    QVERIFY(primary);
+    auto *view = qobject_cast<ProjectsViewWidget *>(gui->viewWidget(0));
+    auto *syncButton = qobject_cast<QToolButton *>(view->headerBar()->widgetForAction(app()->syncAction()));
+    QVERIFY(syncButton && syncButton->isEnabled());
+    syncButton->click();
+    const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim.count(QStringLiteral("syncstart %1 ").arg(held)), starts + 1, 30000);
+    auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    if (blocker == Blocker::EndedSync) {
+        QVERIFY(m_sim.run(QStringLiteral("release 1")));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 60000);
+    }
+    QDialog other;
+    other.setWindowModality(Qt::ApplicationModal);
+    if (blocker == Blocker::OtherModalOverSync)
+        other.show();
+    QCOMPARE(QApplication::activeModalWidget(), blocker == Blocker::OtherModalOverSync ? &other : dialog.data());
+
+    prompt.answers = {stop};
+    ArrivedCloseRequests arrived(x);
+    qApp->installNativeEventFilter(&arrived);
+    const auto removeArrived = qScopeGuard([&arrived] { qApp->removeNativeEventFilter(&arrived); });
+    QVERIFY(x.send(*primary));
+    QTRY_COMPARE(arrived.count, 1);
+    // The close taken from the request is posted: it has run once the events posted now have.
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();
+
+    if (blocker != Blocker::RunningSync) {
+        QCOMPARE(prompt.asked.size(), 0);
+        QVERIFY(dialog && app()->project() && app()->project()->databaseId() != -1);
+        QCOMPARE(gui->primaryWindow(), primary);
+        other.hide();
+        if (blocker == Blocker::OtherModalOverSync) {
+            QVERIFY(m_sim.run(QStringLiteral("release 1")));
+            QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 60000);
+        }
+        QCOMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(held)), cancels);
+        dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        QTRY_VERIFY(dialog.isNull());
+        return;
+    }
+    QCOMPARE(prompt.asked.size(), 1);
+    QCOMPARE(prompt.asked.first().informativeText, QStringLiteral("Stop Sync"));
+    if (stop) {
+        QTRY_COMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(held)), cancels + 1);
+        QTRY_VERIFY(dialog.isNull());
+        // The location was unmodified: closing the main window closed it.
+        QVERIFY(!app()->project() || app()->project()->databaseId() == -1);
+        return;
+    }
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(app()->project() && app()->project()->databaseId() != -1);
+    QVERIFY(m_sim.run(QStringLiteral("release 1")));
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 2 controllers synced"), 60000);
     QCOMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(held)), cancels);
     dialog->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
