@@ -5,6 +5,7 @@
 #include "crash_reporter/handoverinput.h"
 #include "crash_reporter/projectcopy.h"
 
+#include "gui_kit/accessiblefactory.h"
 #include "gui_kit/themeinstallation.h"
 #include "files/progressreporter.h"
 #include "mail/mailgun.h"
@@ -94,6 +95,9 @@ OrvikCrashReporterApplication::OrvikCrashReporterApplication(int &argc, char **a
                                                                                          : Product::applicationName());
     installTheme();
     installLanguage();
+    // A screen reader's presses and texts reach only what the mouse and keys could, as in
+    // the main program.
+    AccessibleFactory::install();
     // The monitor may exit after this line: the record is attached by now.
     std::fputs("connected\n", stdout);
     std::fflush(stdout);

@@ -15,11 +15,13 @@
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
+#include "gui_kit/accessiblefactory.h"
 #include "mail/mailserviceconfig.h"
 #include "platform/crashhandover.h"
 #include "platform/sharedclientrecord.h"
 #include "settings/versionedsettings.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
@@ -127,6 +129,8 @@ private Q_SLOTS:
     void failedSaveNamesTheFileAndTheReason();
     void largeDumpShowsProgress_data();
     void largeDumpShowsProgress();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
     void mailServiceNotSet_data();
     void mailServiceNotSet();
 
@@ -177,6 +181,59 @@ CrashReportDialog *tst_CrashReporterApplication::openDialog(const QString &comme
     dialog->enableReportGroupBox->setChecked(true);
     dialog->commentEdit->setPlainText(comment);
     return dialog;
+}
+
+void tst_CrashReporterApplication::everyControlIsNamed_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<bool>("contact");
+    QTest::newRow("no report") << false << false;
+    QTest::newRow("report") << true << false;
+    QTest::newRow("report with a contact") << true << true;
+}
+
+// Each control the Tab key reaches in the reporter's dialog has a name of its own for a screen
+// reader (its label's text), never its value; a disabled one takes no text from the bus.
+void tst_CrashReporterApplication::everyControlIsNamed()
+{
+    QFETCH(bool, report);
+    QFETCH(bool, contact);
+    QVERIFY(AccessibleFactory::isInstalled());
+    CrashReportDialog *dialog = openDialog(QStringLiteral("It stopped"));
+    dialog->enableReportGroupBox->setChecked(report);
+    dialog->allowContactCheckBox->setChecked(contact);
+    dialog->emailAddressEdit->setText(QStringLiteral("ops@site.example"));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QStringList faults;
+    QStringList names;
+    for (QWidget *control : dialog->findChildren<QWidget *>()) {
+        const QWidget *parent = control->parentWidget();
+        if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(dialog)
+            || (parent && parent->focusProxy() == control))
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        const QString kind = QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') + control->objectName();
+        if (!iface) {
+            faults << QStringLiteral("not accessible: ") + kind;
+            continue;
+        }
+        const QString name = iface->text(QAccessible::Name);
+        const QString value = iface->text(QAccessible::Value);
+        if (!name.contains(QRegularExpression(QStringLiteral("\\w"))))
+            faults << QStringLiteral("no name: ") + kind;
+        else if (!value.isEmpty() && name == value)
+            faults << QStringLiteral("named by its value: ") + kind;
+        names << name;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY2(names.size() >= 4, qPrintable(names.join(QLatin1Char('|'))));
+    if (!contact) {
+        QVERIFY(!dialog->emailAddressEdit->isEnabled());
+        QAccessible::queryAccessibleInterface(dialog->emailAddressEdit)->setText(QAccessible::Value, QStringLiteral("x@y.example"));
+        QCOMPARE(dialog->emailAddressEdit->text(), QStringLiteral("ops@site.example"));
+    }
+    dialog->hide();
 }
 
 QStringList tst_CrashReporterApplication::tarListing(const QString &path)

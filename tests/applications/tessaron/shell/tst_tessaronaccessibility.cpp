@@ -5,6 +5,7 @@
 // home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/editusersdialog.h"
+#include "app/loginusersdialog.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/usersettingsdialog.h"
@@ -64,6 +65,7 @@
 #include "archive/objectiterator.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
@@ -219,7 +221,37 @@ QStringList namingFaults(QAccessibleInterface *root, int *controls = nullptr)
     return faults;
 }
 
-// A dialog's own faults: a window, alert or popover without a name, then its controls'.
+// The faults of the shown tables, lists and trees below root: each is named, and so is each
+// header and cell it shows (a reader says the cell's name as the row is walked). controls counts
+// the views judged.
+QStringList itemViewFaults(QAccessibleInterface *root, int *controls = nullptr)
+{
+    static const QSet<QAccessible::Role> views{QAccessible::Table, QAccessible::List, QAccessible::Tree};
+    static const QSet<QAccessible::Role> parts{QAccessible::ColumnHeader, QAccessible::RowHeader, QAccessible::Cell,
+                                               QAccessible::ListItem, QAccessible::TreeItem};
+    QStringList faults;
+    for (QAccessibleInterface *iface : shownTree(root)) {
+        const auto *view = qobject_cast<const QAbstractItemView *>(iface->object());
+        // A combo box's closed list is in the tree but not on the screen.
+        if (!view || !view->isVisible() || !views.contains(iface->role()))
+            continue;
+        if (controls)
+            ++*controls;
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            faults << QStringLiteral("view without a name: ") + describe(iface);
+        for (int n = 0; n < iface->childCount(); ++n) {
+            QAccessibleInterface *part = iface->child(n);
+            if (!part || part->state().invisible || !parts.contains(part->role()))
+                continue;
+            if (part->text(QAccessible::Name).trimmed().isEmpty())
+                faults << QStringLiteral("%1 %2 without a name in ").arg(roleName(part->role())).arg(n) + describe(iface);
+        }
+    }
+    return faults;
+}
+
+// A dialog's own faults: a window, alert or popover without a name, then its controls' and its
+// item views'.
 QStringList dialogFaults(QWidget *dialog, int *controls)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(dialog);
@@ -228,7 +260,7 @@ QStringList dialogFaults(QWidget *dialog, int *controls)
     QStringList faults;
     if (iface->text(QAccessible::Name).trimmed().isEmpty())
         faults << QStringLiteral("dialog without a name: ") + describe(iface);
-    return faults + namingFaults(iface, controls);
+    return faults + namingFaults(iface, controls) + itemViewFaults(iface, controls);
 }
 
 QString withoutMnemonic(QString text)
@@ -403,6 +435,7 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed_data()
     QTest::newRow("Calendar Locale") << "Calendar Locale" << 0;
     QTest::newRow("Preferences") << "Preferences" << 0;
     QTest::newRow("Send Feedback") << "Send Feedback" << 0;
+    QTest::newRow("Login") << "Login" << 0;
     QTest::newRow("Edit Users") << "Edit Users" << 0;
     QTest::newRow("New User") << "New User" << 0;
     QTest::newRow("Edit User") << "Edit User" << 0;
@@ -447,7 +480,7 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
     };
     // A user to edit, taken away again at the end.
     Archive::ObjectId userId = Archive::NoObject;
-    if (dialog == QLatin1String("Edit User")) {
+    if (dialog == QLatin1String("Edit User") || dialog == QLatin1String("Login") || dialog == QLatin1String("Edit Users")) {
         Archive::EditTransaction transaction(0);
         auto *user = new Vesk::User;
         user->setName(QStringLiteral("sam"));
@@ -456,7 +489,11 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
         transaction.commit();
     }
 
-    if (dialog == QLatin1String("Calendar Locale")) {
+    if (dialog == QLatin1String("Login")) {
+        // As a location with users asks when it opens; declined, nobody logs in.
+        ModalDialogs::onNextModal<LoginUsersDialog>(walkAndReject);
+        QVERIFY(!LoginUsersDialog::login(0, *app(), window()));
+    } else if (dialog == QLatin1String("Calendar Locale")) {
         ModalDialogs::onNextModal<QDialog>(walkAndReject);
         gui()->calendarLocaleAction()->trigger();
     } else if (dialog == QLatin1String("Preferences")) {

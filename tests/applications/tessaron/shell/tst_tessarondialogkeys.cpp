@@ -616,6 +616,7 @@ void tst_TessaronDialogKeys::exceptionsPopoverTakesAndGivesBackTheFocus()
             PopoverWidget *popover = Popover::openPopovers().first();
             QWidget *field = QApplication::focusWidget();
             firstField = popover->isAncestorOf(field) ? spoken(field) : QStringLiteral("(outside: %1)").arg(spoken(field));
+            shot(shown, QStringLiteral("h89g-exceptions-open.png"));
             QSignalSpy added(list, &DateListWidget::editingFinished);
             if (closeBy == QLatin1String("Add")) {
                 for (int presses = 0; presses < 10 && spoken(QApplication::focusWidget()) != DateListWidget::tr("Add");
@@ -627,6 +628,7 @@ void tst_TessaronDialogKeys::exceptionsPopoverTakesAndGivesBackTheFocus()
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             }
             QTRY_VERIFY(Popover::openPopovers().isEmpty());
+            shot(shown, QStringLiteral("h89g-exceptions-closed-by-%1.png").arg(closeBy));
             focusAfter = QApplication::focusWidget() == plus ? spoken(plus)
                                                              : QStringLiteral("(elsewhere: %1)").arg(spoken(QApplication::focusWidget()));
         }
