@@ -2,6 +2,7 @@
 #include "gui_kit/popoverwidget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void anchorClickClosesWithoutReopening();
     void pressInLowerPopoverClosesUpperOnly();
     void escapeClosesTopOnly();
+    void escapeGoesNoFurther();
     void wheelOutsideIsSwallowed();
     void windowResizeOrMoveClosesAll_data();
     void windowResizeOrMoveClosesAll();
@@ -191,6 +193,28 @@ void tst_Popover::escapeClosesTopOnly()
     QTest::keyClick(&upper, Qt::Key_Escape);
     QCOMPARE(Popover::openPopovers().size(), 1);
     QCOMPARE(Popover::openPopovers().last()->contents(), &lower);
+}
+
+// The Escape that closes a dialog's popover is the popover's alone: the dialog stays open, as
+// the field under the popover keeps the keyboard.
+void tst_Popover::escapeGoesNoFurther()
+{
+    QDialog dialog;
+    auto *field = new QPushButton(QStringLiteral("Add"), &dialog);
+    dialog.resize(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    // Kept hidden in the dialog between openings, as the program's forms are.
+    auto *contents = new Contents;
+    contents->setParent(&dialog);
+    contents->setFocusPolicy(Qt::StrongFocus);
+    Popover::showPopover(contents, field, field->rect(), Qt::BottomEdge, true);
+    QCOMPARE(Popover::openPopovers().size(), 1);
+    QTest::keyClick(contents, Qt::Key_Escape);
+    QVERIFY(Popover::openPopovers().isEmpty());
+    QCOMPARE(rejected.count(), 0);
+    QVERIFY(dialog.isVisible());
 }
 
 void tst_Popover::wheelOutsideIsSwallowed()
