@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTcpServer>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
@@ -101,6 +102,16 @@ QString typedText(const QSpinBox *box, const QString &field, Kind kind)
         // An item's place and size stay small, inside its panorama.
         if (field.startsWith(QLatin1String("item.")))
             return QString::number(box->minimum() + (box->value() == box->minimum() + 17 ? 18 : 17));
+        // The sync server moves to the port taken: one free now, not the middle of the range,
+        // which lies among the ports the system hands out to outgoing connections.
+        if (field.endsWith(QLatin1String("portEdit"))) {
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                QTcpServer probe;
+                if (probe.listen(QHostAddress::Any, 0) && probe.serverPort() != box->value()
+                    && probe.serverPort() >= box->minimum() && probe.serverPort() <= box->maximum())
+                    return QString::number(probe.serverPort());
+            }
+        }
         const int middle = int((qint64(box->minimum()) + box->maximum()) / 2);
         return QString::number(middle == box->value() ? middle + 1 : middle);
     }
