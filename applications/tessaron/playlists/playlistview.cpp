@@ -18,10 +18,13 @@
 #include "archive/objectaccess.h"
 #include "files/progressreporter.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -130,13 +133,95 @@ QMenu *PlaylistView::createContextMenu(const QPoint &position)
         connect(action, &QAction::triggered, menu, effect);
     };
     addEntry(tr("New playlist"), [] { push(new CreatePlaylistCommand); });
-    const qint32 id = playlistOf(indexAt(position));
+    const QModelIndex at = indexAt(position);
+    const qint32 id = playlistOf(at);
     if (id >= 0) {
         addEntry(tr("Edit playlist..."), [this, id] { editPlaylist(id); });
         addEntry(tr("Duplicate playlist"), [id] { push(new DuplicatePlaylistCommand(id)); });
         addEntry(tr("Remove playlist"), [id] { push(new DeletePlaylistCommand(id)); });
+        // A drag's way by keys, shown only where the list takes drops.
+        if (canMoveRow(at.row(), -1) || canMoveRow(at.row(), 1)) {
+            menu->addSeparator();
+            const int row = at.row();
+            for (const int by : {-1, 1}) {
+                QAction *move = menu->addAction(by < 0 ? moveUpText() : moveDownText());
+                move->setEnabled(canMoveRow(row, by));
+                connect(move, &QAction::triggered, this, [this, row, by] { moveRow(row, by); });
+            }
+        }
     }
     return menu;
+}
+
+QString PlaylistView::moveUpText()
+{
+    return tr("Move Up");
+}
+
+QString PlaylistView::moveDownText()
+{
+    return tr("Move Down");
+}
+
+bool PlaylistView::canMoveRow(int row, int by) const
+{
+    if (m_readOnly || !model() || (by != -1 && by != 1) || !PlaylistArchiveModel::isLocationOpen())
+        return false;
+    const QModelIndex from = model()->index(row, 0, rootIndex());
+    const QModelIndex to = model()->index(row + by, 0, rootIndex());
+    // Only the user's order takes drops, and so moves.
+    return playlistExists(playlistOf(from)) && playlistExists(playlistOf(to))
+           && model()->flags(from).testFlag(Qt::ItemIsDropEnabled) && model()->flags(to).testFlag(Qt::ItemIsDropEnabled);
+}
+
+bool PlaylistView::moveRow(int row, int by)
+{
+    if (!canMoveRow(row, by))
+        return false;
+    const qint32 moved = playlistOf(model()->index(row, 0, rootIndex()));
+    const qint32 target = playlistOf(model()->index(row + by, 0, rootIndex()));
+    if (!push(new MoveObjectInDirectoryCommand<Vesk::PlaylistDirectory>(
+            Vesk::ShowArray::Misc, Vesk::FixedObject::PlaylistDirectory, Vesk::ShowArray::Playlist, moved, target,
+            by < 0)))
+        return false;
+    // The moved playlist stays the current row, wherever the sorted list put it.
+    for (int n = 0; n < model()->rowCount(rootIndex()); ++n) {
+        const QModelIndex shown = model()->index(n, 0, rootIndex());
+        if (playlistOf(shown) == moved)
+            setCurrentIndex(shown);
+    }
+    return true;
+}
+
+void PlaylistView::keyPressEvent(QKeyEvent *event)
+{
+    const bool move = (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+                      && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (move && currentIndex().isValid()) {
+        moveRow(currentIndex().row(), event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void PlaylistView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    // QListView would announce its own children, which the list's interface does not have.
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void PlaylistView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // QListView would name its own child of the row; the rows follow the list's own children.
+    QAbstractItemView::currentChanged(current, previous);
+    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this);
+    if (!iface || !model())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(iface->childCount() - model()->rowCount(rootIndex()) + current.row());
+    QAccessible::updateAccessibility(&focus);
 }
 
 void PlaylistView::contextMenuEvent(QContextMenuEvent *event)

@@ -43,9 +43,20 @@ public:
     // The playlist a drop of mime would move: -1 while read only, and for a payload of another
     // generation, of no playlist, or of a playlist that is gone.
     qint32 droppedPlaylist(const QMimeData *mime) const;
+    // Whether the row's playlist may go a place up (by -1) or down (by 1) in the user's order, as
+    // a drop of it there would: only while the list shows that order.
+    bool canMoveRow(int row, int by) const;
+    // Moves it there, as the drop does: Ctrl+Up and Ctrl+Down on the row, its menu's Move Up
+    // and Move Down, a reader's action. Answers whether a command was pushed.
+    bool moveRow(int row, int by);
+    static QString moveUpText();
+    static QString moveDownText();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -57,6 +57,7 @@
 #include "panorama/accessibleprojectcontentsview.h"
 #include "schedules/accessiblescheduleview.h"
 #include "playlists/accessibleplayactionlist.h"
+#include "playlists/accessibleplaylistlist.h"
 #include "playlists/accessibleplaylistrow.h"
 #include "playlists/accessibleplaylistoverridewidget.h"
 #include "shell/applicationlaunchedevent.h"
@@ -233,6 +234,7 @@ void installAccessibility()
     AccessibleFactory::registerClass(QStringLiteral("PlaylistOverrideWidget"), &AccessiblePlaylistOverrideWidget::create);
     AccessibleFactory::registerClass(QStringLiteral("PlayActionListView"), &AccessiblePlayActionList::create);
     AccessibleFactory::registerClass(QStringLiteral("PlaylistItemEditorWidget"), &AccessiblePlaylistRow::create);
+    AccessibleFactory::registerClass(QStringLiteral("PlaylistView"), &AccessiblePlaylistList::create);
     AccessibleFactory::registerClass(QStringLiteral("PanoramaPlanView"), &AccessiblePanoramaPlanView::create);
     AccessibleFactory::registerClass(QStringLiteral("PresetListView"), &AccessibleMediaLibraryView::create);
     AccessibleFactory::registerClass(QStringLiteral("ProjectContentsItemView"), &AccessibleProjectContentsView::create);

@@ -3187,6 +3187,14 @@ Do you wish to continue?</source>
         <source>Remove playlist</source>
         <translation>移除播放列表</translation>
     </message>
+    <message>
+        <source>Move Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>下移</translation>
+    </message>
 </context>
 <context>
     <name>PlaylistViewWidget</name>

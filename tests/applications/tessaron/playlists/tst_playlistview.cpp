@@ -321,8 +321,10 @@ void tst_PlaylistView::contextMenu_data()
     QTest::addColumn<bool>("overRow");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("empty area") << false << QStringList{"New playlist"};
+    // The user's order: its moves follow, a drag's way by keys.
     QTest::newRow("a playlist") << true
-                                << QStringList{"New playlist", "Edit playlist...", "Duplicate playlist", "Remove playlist"};
+                                << QStringList{"New playlist", "Edit playlist...", "Duplicate playlist", "Remove playlist",
+                                               "", "Move Up", "Move Down"};
 }
 
 void tst_PlaylistView::contextMenu()
@@ -370,7 +372,7 @@ void tst_PlaylistView::readOnly()
     QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(m_widget->newPlaylistAction()->isEnabled());
     QCOMPARE(view->droppedPlaylist(drag.get()), qint32(m_d));
-    QCOMPARE(contextMenuAt(view, rowPoint(view, m_b)).size(), 4);
+    QCOMPARE(contextMenuAt(view, rowPoint(view, m_b)).size(), 7);
 }
 
 void tst_PlaylistView::dropMoves_data()
@@ -580,7 +582,7 @@ void tst_PlaylistView::roundTrip()
             return;
         }
         if (!entry.isEmpty()) {
-            QCOMPARE(contextMenuAt(view, rowPoint(view, m_b), entry).size(), 4);
+            QCOMPARE(contextMenuAt(view, rowPoint(view, m_b), entry).size(), 7);
             return;
         }
         DropTestView dropView(m_sorted.get());

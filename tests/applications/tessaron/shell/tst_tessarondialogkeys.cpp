@@ -23,11 +23,13 @@
 #include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
 #include "model/mediaplayaction.h"
+#include "model/overrideproperties.h"
 #include "model/playlist.h"
 #include "model/schedule.h"
 #include "model/playlistoperations.h"
 #include "model/showdatabaselayout.h"
 #include "model/usagetracking.h"
+#include "playlists/accessibleplaylistlist.h"
 #include "playlists/accessibleplaylistrow.h"
 #include "playlists/playlisteditor.h"
 #include "playlists/playlisteditorwidget.h"
@@ -57,6 +59,7 @@
 #include "recordingprompt.h"
 
 #include "archive/databases.h"
+#include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
 
@@ -234,6 +237,8 @@ private Q_SLOTS:
     void mediaBrowserSpeaks();
     void rowsMovedWithoutADrag_data();
     void rowsMovedWithoutADrag();
+    void playlistsMovedWithoutADrag_data();
+    void playlistsMovedWithoutADrag();
     void kindGroupsAreOneTabStop();
     void datePickerByKeys();
     void returnOnNewPlaylistOpensTheEditor();
@@ -1080,6 +1085,120 @@ void tst_TessaronDialogKeys::rowsMovedWithoutADrag()
         QCOMPARE(offered.contains(action), after != before);
     if (way == QLatin1String("menu"))
         QCOMPARE(menuEnabled.contains(action), after != before);
+}
+
+void tst_TessaronDialogKeys::playlistsMovedWithoutADrag_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("by");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("userOrder");
+    for (const char *way : {"keys", "menu", "Press"}) {
+        QTest::addRow("%s: first down", way) << 0 << way << 1 << true << true;
+        QTest::addRow("%s: second up", way) << 1 << way << -1 << true << true;
+        QTest::addRow("%s: first up", way) << 0 << way << -1 << false << true;
+        QTest::addRow("%s: last down", way) << 2 << way << 1 << false << true;
+        QTest::addRow("%s: sorted by name", way) << 0 << way << 1 << false << false;
+    }
+    // As the Schedule view makes it for an Override user, who has no menu either.
+    for (const char *way : {"keys", "Press"})
+        QTest::addRow("%s: read-only", way) << 0 << way << 1 << false << true;
+}
+
+// A playlist of the Schedule view's list moves a place in the user's order without a drag:
+// Ctrl+Up or Ctrl+Down on it, Move Up or Move Down in its menu, or a reader's action on its
+// child of the list; one undo step that undo takes back, the playlist staying the current row.
+// The first goes no higher and the last no lower, and is not offered the move.
+void tst_TessaronDialogKeys::playlistsMovedWithoutADrag()
+{
+    QFETCH(int, row);
+    QFETCH(QString, way);
+    QFETCH(int, by);
+    QFETCH(bool, moved);
+    QFETCH(bool, userOrder);
+    const auto sortBy = [](int sort) {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::OverrideProperties> properties =
+            Archive::editObject(Vesk::ShowArray::Misc, Vesk::FixedObject::OverrideProperties, 0);
+        properties->setPlaylistSort(Vesk::OverrideProperties::PlaylistSort(sort));
+        transaction.commit();
+    };
+    sortBy(userOrder ? Vesk::OverrideProperties::User : Vesk::OverrideProperties::Alphabetical);
+    auto sortBack = qScopeGuard([&] { sortBy(Vesk::OverrideProperties::Alphabetical); });
+    PlaylistView *list = scheduleView()->playlistList()->view();
+    const bool readOnly = QByteArray(QTest::currentDataTag()).endsWith("read-only");
+    list->setReadOnly(readOnly);
+    auto writable = qScopeGuard([list] { list->setReadOnly(false); });
+    QAbstractItemModel *model = list->model();
+    const auto names = [model] {
+        QStringList shown;
+        for (int n = 0; n < model->rowCount(); ++n)
+            shown << model->index(n, 0).data().toString();
+        return shown;
+    };
+    const QStringList before = names();
+    QCOMPARE(before.size(), 3);
+    QStringList expected = before;
+    if (moved)
+        expected.move(row, row + by);
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int steps = stack->index();
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(model->index(row, 0));
+    const QString name = before.at(row);
+    QStringList offered;
+    QStringList enabled;
+    if (way == QLatin1String("keys")) {
+        QTest::keyClick(list, by < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+    } else if (way == QLatin1String("menu")) {
+        const QString wanted = by < 0 ? PlaylistView::moveUpText() : PlaylistView::moveDownText();
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *entry : menu->actions()) {
+                if (entry->isEnabled() && !entry->isSeparator())
+                    enabled << entry->text();
+                if (entry->text() == wanted && entry->isEnabled())
+                    chosen = entry;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        const QPoint at = list->visualRect(model->index(row, 0)).center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menuKey);
+        QCoreApplication::processEvents();
+        QCOMPARE(enabled.contains(wanted), moved);
+    } else {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::List);
+        QAccessibleInterface *item = nullptr;
+        for (int n = 0; n < iface->childCount(); ++n) {
+            QAccessibleInterface *child = iface->child(n);
+            if (child && child->role() == QAccessible::ListItem && child->text(QAccessible::Name) == name)
+                item = child;
+        }
+        QVERIFY2(item, qPrintable(QStringLiteral("no list item named %1").arg(name)));
+        offered = item->actionInterface()->actionNames();
+        const QString action = by < 0 ? AccessiblePlaylistList::moveUpAction() : AccessiblePlaylistList::moveDownAction();
+        QCOMPARE(offered.contains(action), moved);
+        item->actionInterface()->doAction(action);
+    }
+    QCOMPARE(names(), expected);
+    QCOMPARE(stack->index(), steps + (moved ? 1 : 0));
+    if (moved) {
+        QCOMPARE(list->currentIndex().data().toString(), name);
+        stack->undo();
+        QCOMPARE(names(), before);
+    }
+    app()->setModifiedState(false);
 }
 
 // The start's Time/Astro and the end's Duration/Time/Astro/Auto are one Tab stop each, whose

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gui_kit/accessibleitemcontainer.h"
+
+class PlaylistView;
+
+// The Schedule view's list of playlists to a screen reader: a list whose playlists are its
+// children by name. While the list shows the user's order a playlist moves a place up or down
+// by its actions, as Ctrl+Up and Ctrl+Down on it and a drop of it there do; the grab makes it
+// the current row. A read-only list offers no move.
+class AccessiblePlaylistList : public AccessibleItemContainer
+{
+public:
+    explicit AccessiblePlaylistList(PlaylistView *view);
+    static QAccessibleInterface *create(QObject *object);
+    static QString moveUpAction();
+    static QString moveDownAction();
+
+    int itemCount() const override;
+    QString itemText(int index, QAccessible::Text text) const override;
+    QAccessible::Role itemRole(int index) const override;
+    QAccessible::State itemState(int index) const override;
+    QRect itemRect(int index) const override;
+    QStringList itemActionNames(int index) const override;
+    void doItemAction(int index, const QString &action) override;
+    QString itemLocalizedActionName(const QString &action) const override;
+    QAccessibleInterface *focusChild() const override;
+
+private:
+    PlaylistView *view() const;
+    QModelIndex entry(int index) const;
+};
