@@ -3,7 +3,10 @@
 #include "gui_kit/accessibleinputguard.h"
 #include "gui_kit/accessibleitem.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 AccessibleItemContainer::AccessibleItemContainer(QWidget *widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
@@ -14,6 +17,9 @@ AccessibleItemContainer::~AccessibleItemContainer()
 {
     for (const QAccessible::Id id : qAsConst(m_items))
         QAccessible::deleteAccessibleInterface(id);
+    for (const QAccessible::Id id : qAsConst(m_forgotten))
+        if (QAccessible::accessibleInterface(id))
+            QAccessible::deleteAccessibleInterface(id);
 }
 
 QAccessible::State AccessibleItemContainer::itemState(int index) const
@@ -47,6 +53,24 @@ QAccessibleInterface *AccessibleItemContainer::item(int index) const
     auto *part = new AccessibleItem(const_cast<AccessibleItemContainer *>(this), index);
     m_items.insert(index, QAccessible::registerAccessibleInterface(part));
     return part;
+}
+
+void AccessibleItemContainer::forgetItem(int index) const
+{
+    const QAccessible::Id id = m_items.take(index);
+    if (!id)
+        return;
+    m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(),
+                                     [](QAccessible::Id gone) { return !QAccessible::accessibleInterface(gone); }),
+                      m_forgotten.end());
+    m_forgotten.append(id);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [id] {
+            if (QAccessible::accessibleInterface(id))
+                QAccessible::deleteAccessibleInterface(id);
+        },
+        Qt::QueuedConnection);
 }
 
 void AccessibleItemContainer::announceItemState(QWidget *widget, int index, const QAccessible::State &changed)

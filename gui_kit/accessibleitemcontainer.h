@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QList>
 
 // The interface of a widget that paints parts of its own a user works one by one (tabs, segments,
 // page buttons, menu entries, canvas items): each part is a child interface made on first asking
@@ -44,7 +45,13 @@ protected:
     // The name when the widget was given none; asked each time, so it follows the language.
     virtual QString kindName() const;
     int widgetChildCount() const;
+    // The part at the index stands for something else now: the next asking makes a new interface
+    // (a new object to a reader, which keeps what it learnt of the old one). The old one is
+    // deleted once the current event is done, as a caller may still be inside it.
+    void forgetItem(int index) const;
 
 private:
     mutable QHash<int, QAccessible::Id> m_items;
+    // Forgotten parts not yet deleted; they name this container, so they go with it at the latest.
+    mutable QList<QAccessible::Id> m_forgotten;
 };

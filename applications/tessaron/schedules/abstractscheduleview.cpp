@@ -834,6 +834,11 @@ void AbstractScheduleView::focusMoved(bool reveal)
     update();
     if (reveal)
         revealFocus();
+    announceFocus();
+}
+
+void AbstractScheduleView::announceFocus()
+{
     if (!QAccessible::isActive())
         return;
     // The reader is told which child has the keyboard now, and a quarter hour's new name.
@@ -992,7 +997,16 @@ void AbstractScheduleView::focusInEvent(QFocusEvent *event)
     if (!m_focusDate.isValid() || dayArea(m_focusDate).isEmpty())
         m_focusDate = dayArea(QDate::currentDate()).isEmpty() ? m_date : QDate::currentDate();
     // Not scrolled to: a click that focuses the view keeps what the pointer aimed at in place.
-    focusMoved(false);
+    update();
+    // Qt tells a reader of the calendar itself after this handler: the focused part is told
+    // after that, or the last word a reader has is "Calendar" and not where the keyboard is.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void AbstractScheduleView::focusOutEvent(QFocusEvent *event)

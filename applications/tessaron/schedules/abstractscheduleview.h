@@ -188,6 +188,8 @@ protected:
     void stepFocusTime(bool later);
     // Redraws, scrolls to and announces the keyboard's new place.
     void focusMoved(bool reveal = true);
+    // Tells a reader which part has the keyboard now, and a quarter hour's or a day's new name.
+    void announceFocus();
     void revealFocus();
     void paintFocusMark(QPainter &painter);
     QList<const Item *> itemsOn(const QDate &date) const;

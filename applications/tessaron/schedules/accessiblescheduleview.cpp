@@ -91,6 +91,33 @@ QAccessible::State AccessibleScheduleView::itemState(int index) const
     return state;
 }
 
+QString AccessibleScheduleView::partKey(int index) const
+{
+    const QDate day = dayOf(index);
+    if (day.isValid())
+        return QStringLiteral("day %1").arg(day.toJulianDay());
+    if (isSlot(index))
+        return QStringLiteral("slot %1").arg(view()->focusSlot().toMSecsSinceEpoch());
+    const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
+    if (index < 0 || index >= items.size())
+        return QString();
+    return QStringLiteral("item %1 %2").arg(items[index]->scheduleId).arg(items[index]->key);
+}
+
+QAccessibleInterface *AccessibleScheduleView::child(int index) const
+{
+    const int part = index - widgetChildCount();
+    if (part >= 0 && part < itemCount()) {
+        const QString key = partKey(part);
+        QString &known = m_partKeys[part];
+        if (known != key) {
+            forgetItem(part);
+            known = key;
+        }
+    }
+    return AccessibleItemContainer::child(index);
+}
+
 QAccessibleInterface *AccessibleScheduleView::focusChild() const
 {
     if (!view()->hasFocus())
@@ -100,7 +127,7 @@ QAccessibleInterface *AccessibleScheduleView::focusChild() const
     int index = focused ? int(items.indexOf(focused)) : view()->showsTimes() ? int(items.size()) : -1;
     if (!focused && !view()->showsTimes() && view()->shownDays().contains(view()->focusDate()))
         index = int(items.size()) + int(view()->shownDays().indexOf(view()->focusDate()));
-    return index >= 0 ? item(index) : nullptr;
+    return index >= 0 ? child(widgetChildCount() + index) : nullptr;
 }
 
 QRect AccessibleScheduleView::itemRect(int index) const

@@ -3,6 +3,7 @@
 #include "gui_kit/accessibleitemcontainer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 class AbstractScheduleView;
 
@@ -31,6 +32,9 @@ public:
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
     QAccessibleInterface *focusChild() const override;
+    // A part that stands for another occurrence, day or quarter hour than when it was made is
+    // made anew, so that a reader who keeps what it learnt of an object never says the old name.
+    QAccessibleInterface *child(int index) const override;
 
 protected:
     QString kindName() const override;
@@ -41,4 +45,8 @@ private:
     bool isSlot(int index) const;
     // The shown day of a part of a view without times; invalid for an occurrence.
     QDate dayOf(int index) const;
+    // What the part stands for now: the occurrence, the day or the quarter hour.
+    QString partKey(int index) const;
+
+    mutable QHash<int, QString> m_partKeys;
 };

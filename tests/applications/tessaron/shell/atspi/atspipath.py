@@ -16,10 +16,13 @@ ATSPI_PATH_DUMP=1 prints the tree at the end as well, ATSPI_PATH_SCREENSHOT=file
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import time
 import traceback
+
+import xml.etree.ElementTree
 
 import pyatspi
 from gi.repository import GLib
@@ -506,6 +509,147 @@ def month_path(program):
     say("  focused:", moved)
 
 
+class Texts:
+    """The program's texts in the language it runs in: its translation file's, or the English."""
+
+    def __init__(self, ts_file=None):
+        self.texts = {}
+        if ts_file:
+            for context in xml.etree.ElementTree.parse(ts_file).getroot().iter("context"):
+                name = context.findtext("name")
+                for message in context.iter("message"):
+                    translation = message.findtext("translation")
+                    if translation:
+                        self.texts[(name, message.findtext("source"))] = translation
+
+    def __call__(self, context, source):
+        return self.texts.get((context, source), source)
+
+
+class FocusEvents:
+    """Each focus the program reports on the bus, with the name its object had when it came, as a
+    screen reader reads it then, and the object's path."""
+
+    def __init__(self):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.arrived, "object:state-changed:focused")
+
+    def arrived(self, event):
+        if event.detail1 == 1:
+            self.heard.append((safe(lambda: event.source.name, "?"), safe(lambda: event.source.path, "?")))
+
+    def since(self, count, seconds=STEP // 4):
+        """The events after the first count, once one came and a moment passed without more."""
+        end = time.monotonic() + seconds
+        while len(self.heard) <= count and time.monotonic() < end:
+            time.sleep(0.1)
+            pump()
+        quiet = time.monotonic() + 0.5
+        seen = len(self.heard)
+        while time.monotonic() < quiet:
+            time.sleep(0.1)
+            pump()
+            if len(self.heard) != seen:
+                seen = len(self.heard)
+                quiet = time.monotonic() + 0.5
+        return self.heard[count:]
+
+
+def focus_heard(program, events, calendar, what, press, failures):
+    """Presses (each press here moves the focus, so a focus event must come), then checks that the last focus event names what has the focus now, read fresh,
+    and that no object the reader met before under another name comes back: a reader that keeps
+    names would say the old one. Returns that name."""
+    count = len(events.heard)
+    press()
+    heard = events.since(count)
+    focused = program.wait("a focused part of the calendar after %s" % what, lambda: focused_child(calendar), STEP)
+    focused.clear_cache()
+    now = safe(lambda: focused.name, "")
+    if not heard:
+        failures.append("%s: no focus event" % what)
+        return now
+    name, path = heard[-1]
+    say("  %s: heard %r" % (what, name))
+    if name != now:
+        failures.append("%s: the focus event says %r, the focused part is %r" % (what, name, now))
+    for earlier_name, earlier_path in events.heard[:count]:
+        if earlier_path == path and earlier_name != name:
+            failures.append("%s: %r comes from the object that said %r before" % (what, name, earlier_name))
+            break
+    return now
+
+
+DOWN = 0xff54
+LEFT = 0xff51
+
+
+def calendar_focus_path(program, tr):
+    """A new location from the launch dialog, a playlist, then the calendar by keys as a screen
+    reader's user moves over it: in the 7-day view, on empty quarter hours, onto a schedule that
+    Return made where the last focus event said, and off it again; in the 4-week and the month
+    views over their days. Every focus event must name the part that has the focus."""
+    say("step: the launch dialog's New")
+    press(program.wait_for(tr("LaunchDialog", "New..."), BUTTON, seconds=90))
+    program.wait("the primary window", lambda: any(
+        safe(w.getRole) == pyatspi.ROLE_FRAME and safe(lambda: w.name, "").endswith("]") for w in program.windows()), 60)
+    do_action(program.wait_for(tr("TessaronGui", "Schedule"), TAB_OR_BUTTON), ["Press", "press", "click", "Toggle"])
+    press(program.wait_for(tr("PlaylistViewWidget", "New unscheduled playlist..."), BUTTON), blocking_ok=True)
+    save = tr("UndoDialog", "Save")
+    press(program.wait_for(save, BUTTON))
+    program.wait("the playlist dialog closed", lambda: program.find(save, BUTTON) is None, STEP)
+    name = tr("AccessibleScheduleView", "Calendar")
+    calendar = program.wait_for(name, (pyatspi.ROLE_LIST,))
+    events = FocusEvents()
+    failures = []
+
+    say("step: the 7-day view by keys")
+    focus_heard(program, events, calendar, "the grab", lambda: calendar.queryComponent().grabFocus(), failures)
+    for what, keysym in (("Up", UP), ("Up", UP), ("Up", UP), ("Down", DOWN), ("Right", RIGHT), ("Left", LEFT)):
+        last = focus_heard(program, events, calendar, what, lambda k=keysym: key(k), failures)
+    say("step: Return where the last focus event said")
+    key(RETURN)
+    dialog = program.wait("schedule dialog", lambda: next(
+        (w for w in program.windows() if safe(w.getRole) == pyatspi.ROLE_DIALOG and program.find(save, BUTTON, within=w)),
+        None), STEP)
+    start = program.wait_for(tr("ScheduleEditWidget", "Start time"), (pyatspi.ROLE_SPIN_BUTTON,), within=dialog)
+    typed = safe(lambda: start.queryText().getText(0, -1), "")
+    said = (re.findall(r"\d\d:\d\d", last) or ["?"])[-1]
+    say("  heard %r, the dialog starts at %r" % (said, typed))
+    if not typed.startswith(said):
+        failures.append("Return after %r opened a schedule starting at %r" % (last, typed))
+    count = len(events.heard)
+    press(program.wait_for(save, BUTTON, within=dialog))
+    program.wait("the schedule dialog closed", lambda: program.find(save, BUTTON, within=dialog) is None, STEP)
+    heard = events.since(count)
+    focused = focused_child(calendar)
+    if focused is not None:
+        focused.clear_cache()
+    if not heard or focused is None or heard[-1][0] != safe(lambda: focused.name, ""):
+        failures.append("back in the calendar: heard %r, focused %r" % (heard[-1:], safe(lambda: focused.name)))
+    say("step: onto the schedule and off it")
+    on_schedule = False
+    for what, keysym in (("Up", UP), ("Down", DOWN), ("Down", DOWN), ("Up", UP), ("Up", UP)):
+        now = focus_heard(program, events, calendar, what, lambda k=keysym: key(k), failures)
+        # An occurrence is named by its start and its end.
+        on_schedule |= len(re.findall(r"\d\d:\d\d", now)) == 2
+    if not on_schedule:
+        failures.append("the keys never reached the schedule made")
+
+    for mode in ("4-week", "Month"):
+        say("step: the %s view by keys" % mode)
+        do_action(program.wait_for(tr("ScheduleViewWidget", mode), (pyatspi.ROLE_RADIO_BUTTON,)), ["Press", "press", "Toggle"])
+        grid = program.wait("the %s calendar with its days" % mode, lambda: next(
+            (c for c in walk_all(program, (pyatspi.ROLE_LIST,)) if safe(lambda: c.name, "") == name
+             and showing(c) and c.childCount >= 28), None), STEP)
+        days = [item for item in children(grid) if safe(item.getRole) == pyatspi.ROLE_LIST_ITEM]
+        day = days[len(days) // 2]
+        focus_heard(program, events, grid, mode + " grab", lambda: day.queryComponent().grabFocus(), failures)
+        for what, keysym in (("Right", RIGHT), ("Right", RIGHT), ("Down", DOWN), ("Left", LEFT)):
+            focus_heard(program, events, grid, mode + " " + what, lambda k=keysym: key(k), failures)
+    if failures:
+        raise PathFailed("; ".join(failures))
+
+
 def enabled(accessible):
     if accessible is None:
         return None
@@ -524,9 +668,9 @@ def walk_all(program, roles):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--pid", type=int, required=True)
-    parser.add_argument("--project", required=True)
-    parser.add_argument("--password", required=True)
-    parser.add_argument("--controllers", type=int, required=True)
+    parser.add_argument("--project")
+    parser.add_argument("--password")
+    parser.add_argument("--controllers", type=int)
     # A clip to import and add to the schedule's playlist by its Press.
     parser.add_argument("--clip")
     # Ends the walk once the sync dialog says "Syncing...", with --quit after Quit and Stop Sync.
@@ -534,10 +678,16 @@ def main():
     parser.add_argument("--quit", action="store_true")
     # Or, once it says "close the main window now", answers the question that the close asks.
     parser.add_argument("--answer-close", choices=("stop", "keep"))
+    # Only the calendar's focus events, from a new location, in the language of the texts given.
+    parser.add_argument("--calendar-focus", action="store_true")
+    parser.add_argument("--texts", help="the translation file of the language the program runs in")
     arguments = parser.parse_args()
     program = Program(arguments.pid)
     try:
-        run(arguments)
+        if arguments.calendar_focus:
+            calendar_focus_path(program, Texts(arguments.texts))
+        else:
+            run(arguments)
     except Exception as error:
         say("FAILED:", error if isinstance(error, PathFailed) else traceback.format_exc())
         program.dump()
