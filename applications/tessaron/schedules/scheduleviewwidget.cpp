@@ -105,6 +105,8 @@ ScheduleViewWidget::ScheduleViewWidget(PlaylistArchiveModel *playlists, QWidget 
     m_calendar->setObjectName(QStringLiteral("scheduleCalendar"));
     m_calendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Its own typed dates read sections of their own and land on other days without a word.
+    m_calendar->setDateEditEnabled(false);
 
     m_toolBar->setObjectName(QStringLiteral("ScheduleToolBar"));
     m_toolBar->hide();

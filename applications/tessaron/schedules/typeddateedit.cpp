@@ -186,13 +186,49 @@ void TypedDateEdit::focusOutEvent(QFocusEvent *event)
 void TypedDateEdit::showEvent(QShowEvent *event)
 {
     QDateEdit::showEvent(event);
-    // The picker's grid of days is named by the field it picks for.
-    if (!calendarPopup() || accessibleName().isEmpty())
-        return;
+    if (calendarPopup())
+        preparePicker();
+}
+
+void TypedDateEdit::preparePicker()
+{
     QCalendarWidget *picker = calendarWidget();
+    picker->setDateEditEnabled(false);
+    if (auto *days = picker->findChild<QAbstractItemView *>()) {
+        days->removeEventFilter(this);
+        days->installEventFilter(this);
+    }
+    picker->removeEventFilter(this);
+    picker->installEventFilter(this);
+    // The picker's grid of days is named by the field it picks for.
+    if (accessibleName().isEmpty())
+        return;
     picker->setAccessibleName(accessibleName());
     if (auto *days = picker->findChild<QAbstractItemView *>())
         days->setAccessibleName(accessibleName());
+}
+
+bool TypedDateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !calendarPopup())
+        return QDateEdit::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool typing = m_typing.active();
+    const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() && (typing || key->key() != Qt::Key_Space)
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool erases = typing && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete);
+    const bool finishes = typing && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    if (!printable && !erases && !finishes)
+        return QDateEdit::eventFilter(watched, event);
+    // The picker stays open while the date is typed over the whole field, as after Ctrl+A there;
+    // Return takes it.
+    if (!typing)
+        lineEdit()->selectAll();
+    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    keyPressEvent(&again);
+    if (finishes)
+        calendarWidget()->window()->hide();
+    return true;
 }
 
 void TypedDateEdit::changeEvent(QEvent *event)

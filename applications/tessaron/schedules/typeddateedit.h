@@ -9,7 +9,8 @@
 // month first), with a month's name ("31 Jan 2027", "Jan 31, 2027") or as an ISO date, two-digit
 // years in this century. A text it cannot read, or a date outside its range, is refused with a
 // message and the old date comes back. It shows the locale's short format with a four-digit year.
-// GUI thread only.
+// What is typed while its picker is open goes into the field, and Return takes it: the picker's own
+// typed dates read sections of their own and land on other dates without a word. GUI thread only.
 class TypedDateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ Q_SIGNALS:
     void typingStarted();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QValidator::State validate(QString &text, int &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -41,6 +43,8 @@ protected:
 
 private:
     void useLocaleFormat();
+    // The picker takes arrows and Return; what is typed in it goes into the field instead.
+    void preparePicker();
 
     TypingSession m_typing;
     QString m_refusal;

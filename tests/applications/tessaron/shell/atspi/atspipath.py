@@ -581,6 +581,8 @@ def focus_heard(program, events, calendar, what, press, failures):
 
 DOWN = 0xff54
 LEFT = 0xff51
+F4 = 0xffc1
+TAB = 0xff09
 
 
 def calendar_focus_path(program, tr):
@@ -646,8 +648,55 @@ def calendar_focus_path(program, tr):
         focus_heard(program, events, grid, mode + " grab", lambda: day.queryComponent().grabFocus(), failures)
         for what, keysym in (("Right", RIGHT), ("Right", RIGHT), ("Down", DOWN), ("Left", LEFT)):
             focus_heard(program, events, grid, mode + " " + what, lambda k=keysym: key(k), failures)
+    date_typing_path(program, tr, failures)
     if failures:
         raise PathFailed("; ".join(failures))
+
+
+def type_keys(text):
+    for character in text:
+        key(ord(character))
+
+
+def date_typing_path(program, tr, failures):
+    """Return on the focused day opens the schedule dialog; a date typed into its start date field
+    with the picker open (F4, then Return), and one typed over the field (Ctrl+A, then Tab), is the
+    date the field keeps, as the locale writes it."""
+    say("step: dates typed in the schedule dialog")
+    key(RETURN)
+    save = tr("UndoDialog", "Save")
+    dialog = program.wait("schedule dialog", lambda: next(
+        (w for w in program.windows() if safe(w.getRole) == pyatspi.ROLE_DIALOG and program.find(save, BUTTON, within=w)),
+        None), STEP)
+    field = program.wait_for(tr("ScheduleEditWidget", "Start date"), (pyatspi.ROLE_SPIN_BUTTON,), within=dialog)
+    shown = lambda: safe(lambda: field.queryText().getText(0, -1), "")
+    # The locale's own order: "2026/12/26" in 中文, "26 Dec 2026" in English.
+    year_first = re.match(r"^\d{4}/", shown()) is not None
+    for how, typed in (("with the picker open", ("2027/3/28", "28 Mar 2027")),
+                       ("over the field", ("2027/1/15", "15 Jan 2027"))):
+        text = typed[0] if year_first else typed[1]
+        field.queryComponent().grabFocus()
+        program.wait("the start date focused", lambda: field.getState().contains(pyatspi.STATE_FOCUSED), STEP)
+        if how == "over the field":
+            control = 1 << 2
+            pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_LOCKMODIFIERS)
+            try:
+                key(ord("a"))
+            finally:
+                pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_UNLOCKMODIFIERS)
+        else:
+            key(F4)
+            time.sleep(0.5)
+            pump()
+        type_keys(text)
+        # Return takes the date in the picker; over the field it would also press Save.
+        key(RETURN if how != "over the field" else TAB)
+        try:
+            program.wait("the start date reading %r" % text, lambda: shown() == text, STEP // 4)
+            say("  typed %r %s: the field reads %r" % (text, how, shown()))
+        except PathFailed:
+            failures.append("%r typed %s: the field reads %r" % (text, how, shown()))
+    press(program.wait_for(save, BUTTON, within=dialog))
 
 
 def enabled(accessible):
