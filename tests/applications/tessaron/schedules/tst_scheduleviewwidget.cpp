@@ -37,6 +37,7 @@
 
 #include "citytesthelpers.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLayout>
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void switchingBackReturnsToTheUsersWeek_data();
     void switchingBackReturnsToTheUsersWeek();
     void datePickerMovesTheView();
+    void datePickerTakesNoTypedDate();
     void readOnlyCaption_data();
     void readOnlyCaption();
     void fullLocationOpensNoDialog_data();
@@ -405,6 +407,25 @@ void tst_ScheduleViewWidget::datePickerMovesTheView()
     v.view.calendar()->setSelectedDate(QDate(2025, 1, 8));
     QCOMPARE(v.view.currentView()->date(), QDate(2025, 1, 8));
     QCOMPARE(v.view.title(), v.view.columnView()->title());
+}
+
+// Digits typed into the picker leave its day and the view as they were: Qt's own typed date
+// reads them in sections of its own and lands on another day without a word.
+void tst_ScheduleViewWidget::datePickerTakesNoTypedDate()
+{
+    ShownView v;
+    QVERIFY(v.exposed());
+    v.view.showDate(Wednesday);
+    v.view.titleButton()->click();
+    QTRY_VERIFY(v.view.calendar()->isVisible());
+    QWidget *days = v.view.calendar()->findChild<QAbstractItemView *>();
+    QVERIFY(days);
+    for (const char digit : QByteArray("20270115"))
+        QTest::keyClick(days, digit);
+    // The typed date lands when its editor gives up waiting: Return lands it at once.
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(v.view.calendar()->selectedDate(), Wednesday);
+    QCOMPARE(v.view.currentView()->date(), Wednesday);
 }
 
 void tst_ScheduleViewWidget::readOnlyCaption_data()
