@@ -80,6 +80,7 @@ void NodeLoginWidget::watch(NodeController *nodes)
     m_watched = nodes;
     connect(nodes, &NodeController::nodeAuthenticated, this, &NodeLoginWidget::onNodeAuthenticated);
     connect(nodes, &NodeController::nodeLost, this, &NodeLoginWidget::onNodeLost);
+    connect(nodes, &NodeController::nodeLoginRefused, this, &NodeLoginWidget::onLoginRefused);
 }
 
 void NodeLoginWidget::onNodeAuthenticated(const NodeKey &key)
@@ -101,6 +102,23 @@ void NodeLoginWidget::onNodeLost(const NodeKey &key)
     if (key != m_key || !isVisible())
         return;
     reject();
+}
+
+void NodeLoginWidget::onLoginRefused(const NodeKey &key)
+{
+    // Only the no to this panel's own password that came too late; one in time is OK's.
+    if (m_loggingIn || key != m_key || !isVisible() || m_unanswered.isEmpty())
+        return;
+    m_unanswered.clear();
+    showRefused();
+}
+
+void NodeLoginWidget::showRefused()
+{
+    // A refusal must read differently from a controller that is merely slow to answer.
+    m_message->setText(tr("The controller refused this password. Please try again."));
+    m_password->shake();
+    m_password->selectAll();
 }
 
 void NodeLoginWidget::setNode(const NodeKey &key)
@@ -149,13 +167,13 @@ void NodeLoginWidget::accept()
         Q_EMIT accepted();
     } else {
         m_unanswered = refused ? QString() : password;
-        // A refusal must read differently from a controller that is merely slow to answer.
-        if (refused)
-            m_message->setText(tr("The controller refused this password. Please try again."));
-        else
+        if (refused) {
+            showRefused();
+        } else {
             m_message->setText(m_prompt);
-        m_password->shake();
-        m_password->selectAll();
+            m_password->shake();
+            m_password->selectAll();
+        }
     }
     m_ok->setEnabled(!m_password->text().isEmpty());
 }

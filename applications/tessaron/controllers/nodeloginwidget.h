@@ -21,7 +21,8 @@ class ShakingLineEdit;
 // refusal of any kind shakes the field and selects its text for retyping; a password the controller
 // answered no to is named as refused, unlike a login that got no answer. Cancel and Escape hide
 // it and emit rejected; a login answered after that hands on nothing. A yes that comes after the
-// wait ran out, while the panel still shows, counts as in time. The panel goes when its controller
+// wait ran out, while the panel still shows, counts as in time, and a late no reads as one in
+// time. The panel goes when its controller
 // is logged in by other means or goes offline. The field is emptied whenever the panel shows or
 // hides, so no password outlives its login attempt here. GUI thread only.
 class NodeLoginWidget : public QWidget
@@ -61,6 +62,8 @@ private:
     void watch(NodeController *controller);
     void onNodeAuthenticated(const NodeKey &key);
     void onNodeLost(const NodeKey &key);
+    void onLoginRefused(const NodeKey &key);
+    void showRefused();
 
     NodeKey m_key;
     SuccessCallback m_onSuccess;

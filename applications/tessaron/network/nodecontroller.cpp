@@ -709,6 +709,10 @@ void NodeController::handleAuthenticate(const QByteArray &message, NodeEntry &en
             if (accepted)
                 keepLogin(key, unanswered->second, entry);
             m_unansweredLogins.erase(unanswered);
+            if (!accepted) {
+                Q_EMIT nodeLoginRefused(key);
+                return;
+            }
         }
         if (accepted)
             Q_EMIT nodeAuthenticated(key);

@@ -129,6 +129,8 @@ Q_SIGNALS:
     void nodeTessaronSyncComplete(const NodeKey &key, int progress, int total);
     void nodePlaylistStateChanged(const NodeKey &key, const std::vector<PlaylistChangeData> &entries);
     void requestCloudPoll();
+    // The node answered no to a login whose wait had run out (a no in time is login's result).
+    void nodeLoginRefused(const NodeKey &key);
 
 private:
     friend class NodeEntry;

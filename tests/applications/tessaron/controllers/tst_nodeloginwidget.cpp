@@ -83,6 +83,7 @@ private Q_SLOTS:
     void rightPasswordIsStoredWithoutUndoStep();
     void escapeRejectsOnce();
     void putAwayWhileWaitingHandsOnNothing();
+    void lateAnswerStillLogsIn_data();
     void lateAnswerStillLogsIn();
     void cancelRejects();
     void followsTheParentsSize();
@@ -348,31 +349,56 @@ void tst_NodeLoginWidget::putAwayWhileWaitingHandsOnNothing()
     QVERIFY(field()->text().isEmpty());
 }
 
+void tst_NodeLoginWidget::lateAnswerStillLogsIn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    // The no first: after the yes the controller is logged in and asks no more.
+    QTest::newRow("refused") << wrongPassword << false;
+    QTest::newRow("accepted") << password << true;
+}
+
+// The controller answers after the login's wait ran out: a yes counts as one in time, a no reads
+// as a no in time (the panel stays, says so and offers the text for retyping).
 void tst_NodeLoginWidget::lateAnswerStillLogsIn()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QVERIFY(m_sim.run(QStringLiteral("loginhold 2")));
     m_panel->setNode(slow);
     m_panel->show();
     QTRY_VERIFY(field()->hasFocus());
-    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    const QString prompt = message()->text();
+    QSignalSpy acceptedSignal(m_panel, &NodeLoginWidget::accepted);
     QList<QString> handedOn;
-    m_panel->setSuccessCallback([&](const NodeKey &key, const QString &typed) {
+    m_panel->setSuccessCallback([&](const NodeKey &key, const QString &password) {
         QCOMPARE(key, slow);
-        handedOn.append(typed);
+        handedOn.append(password);
     });
-    QTest::keyClicks(field(), password);
+    const int heldBefore = m_sim.count(QStringLiteral("held ") + slowAddress);
+    QTest::keyClicks(field(), typed);
     QTest::keyClick(field(), Qt::Key_Return);
-    // The wait ran out: the panel still asks.
-    QVERIFY(m_sim.waitForLine(QStringLiteral("held ") + slowAddress));
+    // The wait ran out: the panel still asks, and names no refusal yet.
+    QTRY_VERIFY2(m_sim.count(QStringLiteral("held ") + slowAddress) > heldBefore, "the answer held");
     QVERIFY(m_panel->isVisible());
-    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(acceptedSignal.count(), 0);
+    QCOMPARE(message()->text(), prompt);
 
-    // The yes that comes afterwards counts as one in time.
     QVERIFY(m_sim.run(QStringLiteral("release 2")));
-    QTRY_VERIFY(!m_panel->isVisible());
-    QCOMPARE(accepted.count(), 1);
-    QCOMPARE(handedOn, QList<QString>{password});
-    QVERIFY(m_controller->isAuthenticated(slow));
-    QVERIFY(field()->text().isEmpty());
+    if (accepted) {
+        QTRY_VERIFY(!m_panel->isVisible());
+        QCOMPARE(acceptedSignal.count(), 1);
+        QCOMPARE(handedOn, QList<QString>{typed});
+        QVERIFY(m_controller->isAuthenticated(slow));
+        QVERIFY(field()->text().isEmpty());
+    } else {
+        QTRY_COMPARE(message()->text(), QStringLiteral("The controller refused this password. Please try again."));
+        QVERIFY(m_panel->isVisible());
+        QCOMPARE(field()->selectedText(), typed);
+        QCOMPARE(acceptedSignal.count(), 0);
+        QVERIFY(handedOn.isEmpty());
+        QVERIFY(!m_controller->isAuthenticated(slow));
+    }
 }
 
 void tst_NodeLoginWidget::cancelRejects()

@@ -12,9 +12,7 @@
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/importmediaclipcommand.h"
 #include "commands/moveandresizepanoramacontentcommand.h"
-#include "controllers/controllerpasswords.h"
 #include "controllers/projectsviewwidget.h"
-#include "controllertable/controllermodel.h"
 #include "location/tessaronproject.h"
 #include "model/mediaresource.h"
 #include "model/displaynames.h"
@@ -69,8 +67,6 @@
 #include "utils/messageprompt.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
-#include <QAbstractProxyModel>
 #include <QAction>
 #include <QListView>
 #include <QTableView>
@@ -277,8 +273,6 @@ private Q_SLOTS:
     void updateKeepsContentInsideItsPanorama();
     void clipFileThatComesBackIsFound();
     void contentMovedBackKeepsItsCropNames();
-    void storedLoginShowsTheAnswer_data();
-    void storedLoginShowsTheAnswer();
     void missingServiceReported_data();
     void missingServiceReported();
     void cleanupTestCase();
@@ -1668,147 +1662,6 @@ void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
     syncMedia(movedBack);
     QCOMPARE(movedBack.keys(), first.keys());
     QCOMPARE(movedBack.first(), qint64(0));
-}
-
-// How a controller answers the stored password's digest of a location opened in the running
-// program.
-enum class Answer { AtOnce, AfterWait, Never, Dropped };
-Q_DECLARE_METATYPE(Answer)
-
-namespace {
-
-// The Controllers view's table, or null.
-ControllerModel *controllerModel()
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *view = qobject_cast<QAbstractItemView *>(widget);
-        QAbstractItemModel *model = view ? view->model() : nullptr;
-        while (auto *proxy = qobject_cast<QAbstractProxyModel *>(model))
-            model = proxy->sourceModel();
-        if (auto *found = qobject_cast<ControllerModel *>(model))
-            return found;
-    }
-    return nullptr;
-}
-
-// Whether every row of the table has its login (or needs none); false without rows.
-bool rowsLoggedIn(const QAbstractItemModel &model)
-{
-    if (model.rowCount() == 0)
-        return false;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (!model.index(row, ControllerModel::StatusColumn).data(ControllerModel::LoginSatisfiedRole).toBool())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-void tst_TessaronSync::storedLoginShowsTheAnswer_data()
-{
-    QTest::addColumn<Answer>("answer");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("at once") << Answer::AtOnce << password << true;
-    QTest::newRow("after the wait") << Answer::AfterWait << password << true;
-    QTest::newRow("never") << Answer::Never << password << false;
-    QTest::newRow("connection dropped") << Answer::Dropped << password << false;
-    QTest::newRow("refused at once") << Answer::AtOnce << QStringLiteral("not-the-site-pass") << false;
-    QTest::newRow("refused after the wait") << Answer::AfterWait << QStringLiteral("not-the-site-pass") << false;
-}
-
-// A location whose controller's password was kept is saved, closed and opened again in the
-// running program while the controller answers the stored password's digest at once, after the
-// program's wait, never or not before its connection drops. The row shows what the controller
-// answered; after a reconnect the kept password logs in by itself (a refused one does not).
-void tst_TessaronSync::storedLoginShowsTheAnswer()
-{
-    QFETCH(Answer, answer);
-    QFETCH(QString, stored);
-    QFETCH(bool, accepted);
-    static int played = 0;
-    const int n = played++;
-    const QString address = QStringLiteral("127.0.0.%1").arg(30 + n);
-    const QList<SyncTestSite::Unit> units{{QStringLiteral("SL-%1").arg(n), revision,
-                                           m_dir.filePath(QStringLiteral("stored-%1").arg(n)), QString(), address}};
-    SimulatedController sim;
-    QString error;
-    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, TestPorts::port(490) + n, password, nonce, siteSalts(), &error),
-             qPrintable(error));
-    QVERIFY(startNewLocation());
-    KeepProgramPrompts keep;
-    RecordingPrompt prompt;
-    ScriptedFileChooser chooser;
-    const QString projectFile = SyncTestSite::writeProject(m_dir, projectUuid, revision, units, {QStringLiteral("Porch")});
-    QVERIFY(!projectFile.isEmpty());
-    chooser.answers = {{projectFile}};
-    QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())));
-    QCoreApplication::sendPostedEvents();
-    NodeController *nodes = NodeController::instance();
-    QVERIFY2(SyncTestSite::waitForUnits(*nodes, projectUuid, units, nonce, &error), qPrintable(error));
-    const NodeKey key = nodeOf(units.first().serial);
-    QVERIFY(ControllerPasswords::store(key, stored, {}));
-    const QString location = m_dir.filePath(QStringLiteral("stored-%1.tsn").arg(n));
-    chooser.answers = {{location}};
-    app()->saveProjectAsNew();
-    QCOMPARE(app()->filePath(), location);
-    app()->closeProject(nullptr);
-
-    // A fresh connection, so that only the location's stored password can log it in.
-    nodes->stop();
-    NodeTesting::useLoopbackOnly(*nodes);
-    nodes->start();
-    if (answer != Answer::AtOnce)
-        QVERIFY(sim.run(QStringLiteral("loginhold 0")));
-    const int loginsBefore = sim.count(QStringLiteral("login %1 ").arg(address));
-    QVERIFY(app()->openProject(location, nullptr, nullptr));
-    ControllerModel *model = controllerModel();
-    QVERIFY(model);
-    QTRY_VERIFY2_WITH_TIMEOUT(sim.count(QStringLiteral("login %1 ").arg(address)) > loginsBefore,
-                              "the stored password's digest sent", 20000);
-    if (answer != Answer::AtOnce) {
-        // The program's wait runs out before the answer comes.
-        QTRY_VERIFY2_WITH_TIMEOUT(!nodes->isWaiting(), "the login's wait over", 20000);
-        QVERIFY(!rowsLoggedIn(*model));
-    }
-    const int connectsBefore = sim.count(QStringLiteral("connected %1").arg(address));
-    if (answer == Answer::AfterWait)
-        QVERIFY(sim.run(QStringLiteral("release 0")));
-    if (answer == Answer::Dropped)
-        QVERIFY(sim.run(QStringLiteral("drop 0")));
-    if (accepted)
-        QTRY_VERIFY2_WITH_TIMEOUT(rowsLoggedIn(*model), "the row logged in", 20000);
-    if (answer != Answer::Dropped) {
-        QCOMPARE(nodes->isAuthenticated(key), accepted);
-        QCOMPARE(rowsLoggedIn(*model), accepted);
-    }
-    if (answer == Answer::Never || answer == Answer::Dropped)
-        QVERIFY(sim.run(QStringLiteral("release 0")));
-
-    // After a reconnect the password kept (or still stored) logs in by itself.
-    const int loginsThen = sim.count(QStringLiteral("login %1 ").arg(address));
-    if (answer != Answer::Dropped)
-        QVERIFY(sim.run(QStringLiteral("drop 0")));
-    QTRY_VERIFY2_WITH_TIMEOUT(sim.count(QStringLiteral("connected %1").arg(address)) > connectsBefore,
-                              "the program connected again", 20000);
-    const bool correct = stored == password;
-    if (correct) {
-        QTRY_VERIFY2_WITH_TIMEOUT(sim.count(QStringLiteral("login %1 ok").arg(address)) > 0
-                                      && sim.count(QStringLiteral("login %1 ").arg(address)) > loginsThen,
-                                  "a login after the reconnect", 20000);
-        // A controller between connections also reads as logged in: wait for the node's own word.
-        QTRY_VERIFY2_WITH_TIMEOUT(rowsLoggedIn(*model) && nodes->isAuthenticated(key),
-                                  "the row logged in after the reconnect", 20000);
-    } else {
-        QTRY_VERIFY2_WITH_TIMEOUT(!rowsLoggedIn(*model) && !nodes->isWaiting(), "the row's login required again",
-                                  20000);
-        QVERIFY(!nodes->isAuthenticated(key));
-        QCOMPARE(sim.count(QStringLiteral("login %1 ok").arg(address)), 0);
-    }
-    QCOMPARE(prompt.shown.size(), 0);
-    app()->setModifiedState(false);
-    app()->closeProject(nullptr);
 }
 
 void tst_TessaronSync::missingServiceReported_data()

@@ -66,6 +66,9 @@ Commands on standard input, one per line, each answered by "ok" once done:
   loginhold <node number>                    hold the node's next login answers until "release"
                                               (a held answer is lost when "drop" closes its
                                               connection first)
+  challengehold <node number>                hold the challenge of the node's next connections
+                                              until "release" (printing "challengeheld <node
+                                              address>"), as a controller slow to ask
   stallafter <node number> <files>           the node's next syncs stop after reporting that
                                               many files, as a controller whose storage hangs:
                                               they report nothing more, and go on at "release"
@@ -265,6 +268,7 @@ class Node:
         self.udp = None
         self.connections = []
         self.held = []
+        self.held_challenges = []
         self.sync_gate = threading.Event()
         self.stall_after = None
         self.stall_gate = threading.Event()
@@ -289,7 +293,12 @@ class Node:
     def accepted(self, connection):
         self.connections.append(connection)
         state = 0 if self.tcp.get("password") is not None else 4
-        connection.sendall(build("challenge", [state, self.tcp.get("nonce", 1)], self))
+        challenge = build("challenge", [state, self.tcp.get("nonce", 1)], self)
+        if self.tcp.get("challengeHold"):
+            say("challengeheld", self.address)
+            self.held_challenges.append((connection, challenge))
+        else:
+            connection.sendall(challenge)
 
     def check_login(self, digest, nonce):
         password = self.tcp.get("password")
@@ -455,6 +464,11 @@ def run_command(line, nodes, selector, framers):
         for send in node.held:
             send()
         node.held = []
+        node.tcp["challengeHold"] = False
+        for connection, challenge in node.held_challenges:
+            if connection in node.connections:
+                connection.sendall(challenge)
+        node.held_challenges = []
         node.tcp["syncHold"] = False
         node.sync_gate.set()
         node.stall_after = None
@@ -464,11 +478,14 @@ def run_command(line, nodes, selector, framers):
         node.stall_gate.clear()
     elif words[0] == "loginhold":
         node.tcp["hold"] = True
+    elif words[0] == "challengehold":
+        node.tcp["challengeHold"] = True
     elif words[0] == "synchold":
         node.tcp["syncHold"] = True
         node.sync_gate.clear()
     elif words[0] == "drop":
         node.held = []
+        node.held_challenges = []
         for connection in list(node.connections):
             close_connection(selector, framers, node, connection)
 
