@@ -35,6 +35,31 @@ QByteArray encoded(const QSize &size, const char *format)
     return bytes;
 }
 
+// A small JPEG with a stray byte before its frame header: libjpeg skips it with a warning and
+// reads the size, but the frame the bounds are checked on is not found.
+QByteArray jpegWithAByteBeforeItsFrame()
+{
+    QByteArray bytes = encoded(QSize(24, 16), "JPEG");
+    const int sof = bytes.indexOf("\xff\xc0");
+    return sof < 0 ? QByteArray() : bytes.insert(sof, '\0');
+}
+
+// A progressive JPEG claiming size, and after its first scan a second frame header claiming
+// 16 x 16: the reader's size is the first header's.
+QByteArray jpegWithASecondFrame(const QSize &size)
+{
+    QByteArray bytes = progressiveJpeg(size);
+    const int sof = bytes.indexOf("\xff\xc2");
+    const int secondScan = bytes.indexOf("\xff\xda", bytes.indexOf("\xff\xda") + 2);
+    if (sof < 0 || secondScan < 0)
+        return QByteArray();
+    const int length = qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(bytes.constData()) + sof + 2);
+    QByteArray second = bytes.mid(sof, 2 + length);
+    qToBigEndian<quint16>(16, reinterpret_cast<uchar *>(second.data()) + 5);
+    qToBigEndian<quint16>(16, reinterpret_cast<uchar *>(second.data()) + 7);
+    return bytes.insert(secondScan, second);
+}
+
 } // namespace
 
 void tst_BoundedImageReader::bounds_data()
@@ -71,6 +96,16 @@ void tst_BoundedImageReader::bounds_data()
     QTest::newRow("progressive JPEG at the pixel limit") << progressiveJpeg(QSize(8000, 8000)) << none << none;
     QTest::newRow("progressive JPEG within the bytes") << progressiveJpeg(QSize(6000, 6000)) << QSize(6000, 6000)
                                                        << none;
+    // A grey picture decodes to 8 bits a pixel and is counted at 4 all the same: 256,000,000
+    // bytes and 128,000,000 of coefficients; 169,000,000 and 84,604,032 within the bound.
+    QTest::newRow("grey progressive JPEG at the pixel limit") << manyScanJpeg(QSize(8000, 8000), 10) << none << none;
+    QTest::newRow("grey progressive JPEG within the bytes") << manyScanJpeg(QSize(6500, 6500), 10)
+                                                            << QSize(6500, 6500) << none;
+    // The frame is not found, so its coefficients are not known: counted as the most there can be.
+    QTest::newRow("JPEG with a byte before its frame header") << jpegWithAByteBeforeItsFrame() << none << none;
+    // 196,000,000 bytes of picture and 147,000,000 of coefficients by the first header.
+    QTest::newRow("progressive JPEG with a second, small frame header")
+        << jpegWithASecondFrame(QSize(7000, 7000)) << none << none;
     QTest::newRow("progressive JPEG of 100 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 100) << QSize(64, 64)
                                                               << QSize(64, 64);
     QTest::newRow("progressive JPEG of 101 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 101) << none << none;
@@ -90,6 +125,8 @@ void tst_BoundedImageReader::bounds()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QSize, decoded);
+    // A fixture that could not be made would be refused like any damaged file.
+    QVERIFY(!bytes.isEmpty() || qstrcmp(QTest::currentDataTag(), "empty") == 0);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("image"));
     FileTest::writeFile(path, bytes);
