@@ -26,6 +26,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Vesk;
 
 namespace {
@@ -134,9 +136,42 @@ int stackCount()
 
 enum class Target { First, Recurring, Continuation, Short, Grid };
 
+// What a key did to the calendar's one schedule.
+enum class KeyEffect { Nothing, Created, Edited, Deleted };
+
+// The keyboard's menu of the view, as the Menu key (a context menu event of the keyboard at the
+// pointer's place) or Shift+F10 opens it: its entry starting with pick is triggered.
+QStringList keyboardMenu(QWidget *view, bool menuKey, const QString &pick)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            entries << action->text();
+            if (!chosen && !action->isSeparator() && action->text().startsWith(pick))
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    if (menuKey) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(view, &event);
+    } else {
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QCoreApplication::processEvents();
+    return entries;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(KeyEffect)
 
 class tst_ScheduleViews : public QObject
 {
@@ -182,6 +217,14 @@ private Q_SLOTS:
     void gridFromThursdayShadesTheWeekend();
     void clickOnAnItemCreatesNothing_data();
     void clickOnAnItemCreatesNothing();
+    void quarterHourAreas_data();
+    void quarterHourAreas();
+    void calendarKeys_data();
+    void calendarKeys();
+    void downStopsAtTheDaysLastOccurrence_data();
+    void downStopsAtTheDaysLastOccurrence();
+    void occurrencesWalkedOnTheirDay_data();
+    void occurrencesWalkedOnTheirDay();
 
 private:
     ShowFixture m_show;
@@ -1045,6 +1088,202 @@ void tst_ScheduleViews::clickOnAnItemCreatesNothing()
         QCOMPARE(host->edited, QList<qint32>{expected});
     clickAt(*view, beside);
     QCOMPARE(host->created.size(), 1);
+}
+
+// Every quarter hour of every column has its place, the first and the last of the day included;
+// none before the first column's day start or from the last column's end on.
+void tst_ScheduleViews::quarterHourAreas_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("seconds"); // from the column's start
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the first quarter hour of the first day") << 0 << 0 << true;
+    QTest::newRow("the first quarter hour of a middle day") << 3 << 0 << true;
+    QTest::newRow("the last quarter hour of the last day") << 6 << 86400 - 900 << true;
+    QTest::newRow("noon") << 2 << 8 * 3600 << true;
+    QTest::newRow("before the first day") << 0 << -900 << false;
+    QTest::newRow("after the last day") << 6 << 86400 << false;
+}
+
+void tst_ScheduleViews::quarterHourAreas()
+{
+    QFETCH(int, column);
+    QFETCH(int, seconds);
+    QFETCH(bool, shown);
+    ColumnSetup s;
+    const QRect area = s.view.timeArea(s.view.columnStart(column).addSecs(seconds), 900);
+    QCOMPARE(!area.isEmpty(), shown);
+    if (shown) {
+        QCOMPARE(area.top(), int(qint64(seconds) * s.view.hourHeight() / 3600));
+        QVERIFY(area.left() > s.view.timeAxisWidth() + column * s.view.columnWidth());
+        QVERIFY(area.right() < s.view.timeAxisWidth() + (column + 1) * s.view.columnWidth());
+    }
+}
+
+// Return opens the focused occurrence, Insert always makes a new schedule, Delete deletes the
+// focused one, and the keyboard's menu makes its new schedule at the focused quarter hour; none of
+// them changes anything for a read-only user.
+void tst_ScheduleViews::calendarKeys_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("onOccurrence");
+    QTest::addColumn<int>("key"); // 0: the Menu key, -1: Shift+F10
+    QTest::addColumn<KeyEffect>("effect");
+    for (const bool grid : {false, true}) {
+        for (const bool readOnly : {false, true}) {
+            const char *view = grid ? "4 weeks" : "7 days";
+            const char *who = readOnly ? ", read-only" : "";
+            const auto row = [&](const char *what, bool onOccurrence, int key, KeyEffect effect) {
+                QTest::addRow("%s%s, %s", view, who, what)
+                    << grid << readOnly << onOccurrence << key << (readOnly ? KeyEffect::Nothing : effect);
+            };
+            row("Return on an occurrence", true, Qt::Key_Return, KeyEffect::Edited);
+            row("Return on the day", false, Qt::Key_Return, KeyEffect::Created);
+            row("Insert on an occurrence", true, Qt::Key_Insert, KeyEffect::Created);
+            row("Insert on the day", false, Qt::Key_Insert, KeyEffect::Created);
+            row("Delete on an occurrence", true, Qt::Key_Delete, KeyEffect::Deleted);
+            row("Delete on the day", false, Qt::Key_Delete, KeyEffect::Nothing);
+            row("Menu key on the day", false, 0, KeyEffect::Created);
+            row("Shift+F10 on the day", false, -1, KeyEffect::Created);
+            row("Menu key on an occurrence", true, 0, KeyEffect::Deleted);
+            row("Shift+F10 on an occurrence", true, -1, KeyEffect::Deleted);
+        }
+    }
+}
+
+void tst_ScheduleViews::calendarKeys()
+{
+    QFETCH(bool, grid);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, onOccurrence);
+    QFETCH(int, key);
+    QFETCH(KeyEffect, effect);
+    const Archive::ObjectId id = addSchedule(at(Monday.addDays(1), 14), 3600);
+    std::unique_ptr<ColumnSetup> columns;
+    std::unique_ptr<GridSetup> cells;
+    AbstractScheduleView *view = nullptr;
+    RecordingHost *host = nullptr;
+    if (grid) {
+        cells = std::make_unique<GridSetup>();
+        view = &cells->view;
+        host = &cells->host;
+        cells->model.clear();
+    } else {
+        columns = std::make_unique<ColumnSetup>();
+        view = &columns->view;
+        host = &columns->host;
+        columns->model.clear();
+    }
+    view->setDate(Monday);
+    view->setReadOnly(readOnly);
+    view->focusOnDay(Monday.addDays(1));
+    if (onOccurrence) {
+        for (const ScheduleModel::Item &item : *view->model())
+            if (qint64(item.scheduleId) == qint64(id))
+                view->focusOn(item);
+        QVERIFY(view->focusedItem());
+    } else {
+        // Away from the day's middle, where a menu at the day's place would make it.
+        for (int n = 0; n < 3; ++n)
+            QTest::keyClick(view, Qt::Key_Up);
+        QVERIFY(!view->focusedItem());
+    }
+    const QDateTime slot = view->focusSlot();
+    QCOMPARE(slot.date(), Monday.addDays(1));
+    if (key > 0) {
+        QTest::keyClick(view, Qt::Key(key));
+    } else {
+        const QString pick = onOccurrence ? AbstractScheduleView::tr("Delete schedule event")
+                                          : QStringLiteral("Create schedule event");
+        const QStringList entries = keyboardMenu(view, key == 0, pick);
+        QCOMPARE(entries.isEmpty(), readOnly);
+    }
+    QCOMPARE(host->edited, effect == KeyEffect::Edited ? QList<qint32>{qint32(id)} : QList<qint32>());
+    QCOMPARE(host->created.size(), effect == KeyEffect::Created ? 1 : 0);
+    if (effect == KeyEffect::Created)
+        QCOMPARE(host->created.first().first, slot);
+    QCOMPARE(!stored(id), effect == KeyEffect::Deleted);
+    QCOMPARE(stackCount(), effect == KeyEffect::Deleted ? 1 : 0);
+}
+
+// Down goes through a day's occurrences in a grid and stays on the last; Up goes back to the day.
+void tst_ScheduleViews::downStopsAtTheDaysLastOccurrence_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("hour"); // of the focused occurrence, -1 for the day
+    QTest::newRow("Down to the first") << QList<int>{Qt::Key_Down} << 9;
+    QTest::newRow("Down to the last") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 15;
+    QTest::newRow("Down past the last") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 15;
+    QTest::newRow("Down twice past the last, Up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 9;
+    QTest::newRow("Down, Up to the day") << QList<int>{Qt::Key_Down, Qt::Key_Up} << -1;
+    QTest::newRow("Up on the day") << QList<int>{Qt::Key_Up} << -1;
+}
+
+void tst_ScheduleViews::downStopsAtTheDaysLastOccurrence()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, hour);
+    const QDate day = Monday.addDays(2);
+    addSchedule(at(day, 9), 3600);
+    addSchedule(at(day, 15), 3600);
+    addSchedule(at(day.addDays(1), 10), 3600);
+    GridSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    s.view.focusOnDay(day);
+    for (const int key : keys)
+        QTest::keyClick(&s.view, Qt::Key(key));
+    QCOMPARE(s.view.focusDate(), day);
+    const ScheduleModel::Item *focused = s.view.focusedItem();
+    QCOMPARE(focused ? focused->start : QDateTime(), hour < 0 ? QDateTime() : at(day, hour));
+}
+
+// A day of the 7-day view runs from its day start to the next: Down from its first quarter hour
+// to its last meets exactly the occurrences that start in it, in order.
+void tst_ScheduleViews::occurrencesWalkedOnTheirDay_data()
+{
+    QTest::addColumn<uint>("dayStart");
+    QTest::addColumn<QList<QDateTime>>("expected"); // on Tuesday
+    const QDate tuesday = Monday.addDays(1);
+    const QDate wednesday = Monday.addDays(2);
+    // The schedules: Tuesday 00:00, 03:45, 04:00 and 23:45, Wednesday 00:00, 03:45 and 04:00.
+    QTest::newRow("day start 04:00") << 4u << QList<QDateTime>{at(tuesday, 4), at(tuesday, 23, 45), at(wednesday, 0),
+                                                               at(wednesday, 3, 45)};
+    QTest::newRow("day start 00:00") << 0u << QList<QDateTime>{at(tuesday, 0), at(tuesday, 3, 45), at(tuesday, 4),
+                                                               at(tuesday, 23, 45)};
+}
+
+void tst_ScheduleViews::occurrencesWalkedOnTheirDay()
+{
+    QFETCH(uint, dayStart);
+    QFETCH(QList<QDateTime>, expected);
+    const QDate tuesday = Monday.addDays(1);
+    const QDate wednesday = Monday.addDays(2);
+    for (const QDateTime &start : {at(tuesday, 0), at(tuesday, 3, 45), at(tuesday, 4), at(tuesday, 23, 45),
+                                   at(wednesday, 0), at(wednesday, 3, 45), at(wednesday, 4)})
+        addSchedule(start, 900);
+    m_prefs->setValue(4, dayStart);
+    ColumnSetup s;
+    s.model.clear();
+    s.view.setDate(Monday);
+    s.view.focusOnDay(tuesday);
+    // Up to the day's first quarter hour: Up there changes nothing.
+    QDateTime first;
+    for (int n = 0; n < 200 && first != s.view.focusSlot(); ++n) {
+        first = s.view.focusSlot();
+        QTest::keyClick(&s.view, Qt::Key_Up);
+    }
+    QCOMPARE(s.view.focusSlot(), QDateTime(tuesday, QTime(int(dayStart), 0), Qt::UTC));
+    QList<QDateTime> walked;
+    for (int n = 0; n < 200; ++n) {
+        if (const ScheduleModel::Item *item = s.view.focusedItem())
+            if (walked.isEmpty() || walked.last() != item->start)
+                walked << item->start;
+        QTest::keyClick(&s.view, Qt::Key_Down);
+    }
+    QCOMPARE(s.view.focusDate(), tuesday);
+    QCOMPARE(walked, expected);
 }
 
 QTEST_MAIN(tst_ScheduleViews)
