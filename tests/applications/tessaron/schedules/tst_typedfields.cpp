@@ -86,6 +86,8 @@ private Q_SLOTS:
     void exceptionPopupOpensOnTheNextOccurrence();
     void typedEndTimes_data();
     void typedEndTimes();
+    void typedEndTakenByTheForm_data();
+    void typedEndTakenByTheForm();
     void endTimeTypedOverOneSection_data();
     void endTimeTypedOverOneSection();
 
@@ -487,6 +489,11 @@ void tst_TypedFields::typedEndTimes_data()
     QTest::newRow("skipped hour, spring") << "en_GB" << "02:30:00  28/03/2027" << at(2027, 3, 28, 2, 30);
     QTest::newRow("repeated hour, autumn") << "en_GB" << "02:30:00  31/10/2027" << at(2027, 10, 31, 2, 30);
     QTest::newRow("the Chinese afternoon") << "zh_CN" << "2026/12/26 下午11:15" << at(2026, 12, 26, 23, 15);
+    // The day's half as a word of its own before the time belongs to the time, not the date.
+    QTest::newRow("the Chinese afternoon as its own word") << "zh_CN" << "2026/12/26 下午 11:15" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("PM before the time, date after") << "en_GB" << "PM 11:15 26/12/2026" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("PM before the time, date before") << "en_GB" << "26/12/2026 PM 11:15" << at(2026, 12, 26, 23, 15);
+    QTest::newRow("PM after the time") << "en_GB" << "11:15 PM 26/12/2026" << at(2026, 12, 26, 23, 15);
     QTest::newRow("before the start") << "en_GB" << "16:00:00  26/12/2026" << QDateTime();
     QTest::newRow("a minute after the start at least") << "en_GB" << "17:00:30  26/12/2026" << QDateTime();
     QTest::newRow("no 29 February 2027") << "en_GB" << "12:00 29/02/2027" << QDateTime();
@@ -523,6 +530,30 @@ void tst_TypedFields::typedEndTimes()
     QCOMPARE(edit->text(), QLocale(locale).toString(shown().fixedEnd(), edit->displayFormat()));
     // One edit for the whole text, or none.
     QCOMPARE(m_controller->stack()->count(), end.isValid() ? 1 : 0);
+}
+
+// The end's text still being typed is the form's to take too, refused or not.
+void tst_TypedFields::typedEndTakenByTheForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("end"); // invalid: refused
+    QTest::newRow("a later end") << "23:15 26/12/2026" << QDateTime(QDate(2026, 12, 26), QTime(23, 15), Qt::UTC);
+    QTest::newRow("no hour 25") << "25:00 26/12/2026" << QDateTime();
+}
+
+void tst_TypedFields::typedEndTakenByTheForm()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, end);
+    openFixedEnd();
+    const QDateTime before = shown().fixedEnd();
+    type(m_form->endDateTimeEdit(), text, false);
+    QCOMPARE(shown().fixedEnd(), before);
+    QCOMPARE(m_form->takeTypedText(), end.isValid());
+    QCOMPARE(shown().fixedEnd(), end.isValid() ? end : before);
+    QCOMPARE(m_form->endDateTimeEdit()->refusal().isEmpty(), end.isValid());
+    // Nothing is left to take.
+    QVERIFY(m_form->takeTypedText());
 }
 
 // Digits typed over one selected section change that section and keep the rest.
