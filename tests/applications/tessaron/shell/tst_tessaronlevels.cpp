@@ -591,6 +591,80 @@ void tst_TessaronLevels::controlsFollowTheLevel_data()
             QTest::keyClick(calendar, Qt::Key_Down, Qt::AltModifier);
             QTest::keyClick(calendar, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
         }};
+    // Each of the calendar's keys on the focused schedule, the Menu key and Shift+F10 on it and
+    // on its day's empty quarter hour.
+    struct CalendarKey
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const CalendarKey calendarKeys[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Insert", Qt::Key_Insert, Qt::NoModifier},
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier},
+        {"Shift+Alt+Up", Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier},
+        {"Shift+Alt+Down", Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier},
+        {"Shift+Alt+Left", Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier},
+        {"Shift+Alt+Right", Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier},
+    };
+    for (const CalendarKey &key : calendarKeys) {
+        controls[QStringLiteral("calendar key %1").arg(QLatin1String(key.name))] = {View::Schedule, adminAndSchedule,
+            [] { return !scheduleView()->currentView()->isReadOnly(); },
+            [focusSchedule, key] {
+                AbstractScheduleView *calendar = focusSchedule();
+                QVERIFY(calendar->focusedItem());
+                QTest::keyClick(calendar, Qt::Key(key.key), key.modifiers);
+            }};
+    }
+    for (const bool menuKey : {true, false}) {
+        const auto openMenu = [menuKey](AbstractScheduleView *calendar, const QString &pick) {
+            if (menuKey)
+                return contextMenu(calendar, QPoint(1, 1), pick);
+            QStringList entries;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                QAction *chosen = nullptr;
+                for (QAction *action : menu->actions()) {
+                    entries << action->text();
+                    if (!chosen && !pick.isEmpty() && action->text().startsWith(pick))
+                        chosen = action;
+                }
+                menu->close();
+                if (chosen)
+                    chosen->trigger();
+            });
+            QTest::keyClick(calendar, Qt::Key_F10, Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            return entries;
+        };
+        const QString name = menuKey ? QStringLiteral("calendar Menu key") : QStringLiteral("calendar Shift+F10");
+        controls[name + QStringLiteral(" on a schedule")] = {View::Schedule, adminAndSchedule,
+            [focusSchedule, openMenu] { return !openMenu(focusSchedule(), QString()).isEmpty(); },
+            [focusSchedule, openMenu] {
+                AbstractScheduleView *calendar = focusSchedule();
+                QVERIFY(calendar->focusedItem());
+                openMenu(calendar, AbstractScheduleView::tr("Delete schedule event"));
+            }};
+        controls[name + QStringLiteral(" on a day")] = {View::Schedule, adminAndSchedule,
+            [openMenu] {
+                AbstractScheduleView *calendar = scheduleView()->currentView();
+                calendar->focusOnDay(Day.addDays(1));
+                return !openMenu(calendar, QString()).isEmpty();
+            },
+            [openMenu] {
+                AbstractScheduleView *calendar = scheduleView()->currentView();
+                calendar->focusOnDay(Day.addDays(1));
+                QVERIFY(!calendar->focusedItem());
+                openMenu(calendar, QStringLiteral("Create schedule event"));
+            }};
+    }
     controls[QStringLiteral("calendar move and copy actions")] = {View::Schedule, adminAndSchedule,
         [scheduleAction] { return scheduleAction(AbstractScheduleView::tr("Move 15 minutes later")) != nullptr; },
         [scheduleAction] {
