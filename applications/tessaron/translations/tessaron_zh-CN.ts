@@ -1983,6 +1983,10 @@ Do you wish to continue?</source>
         <source>Grid</source>
         <translation>网格</translation>
     </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
 </context>
 <context>
     <name>MediaPlaylistItemEditor</name>

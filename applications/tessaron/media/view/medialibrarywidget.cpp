@@ -55,6 +55,8 @@ constexpr int ClipKind = 3;
 constexpr int ArrayIdRole = ObjectFolderModel::KindRole;
 constexpr int ObjectIdRole = ObjectFolderModel::IdRole;
 constexpr int ParentIdRole = ObjectFolderModel::ParentRole;
+// Beside a payload on the clipboard: Cut put it there, so its Paste moves what it names.
+const QString CutMarkType = QStringLiteral("application/x-com-velmoractl-mediaclipfolders-cut");
 
 bool isFolder(const QModelIndex &index)
 {
@@ -85,6 +87,7 @@ MediaLibraryWidget::MediaLibraryWidget(std::unique_ptr<MediaLibraryWidgetObjectF
       m_viewEdit(new SegmentedControl(this)),
       m_view(new PresetListView(this)),
       m_rename(new QAction(this)),
+      m_cut(new QAction(this)),
       m_copy(new QAction(this)),
       m_paste(new QAction(this)),
       m_delete(new QAction(this)),
@@ -155,14 +158,16 @@ MediaLibraryWidget::MediaLibraryWidget(std::unique_ptr<MediaLibraryWidgetObjectF
 
     m_replace->setVisible(false);
     m_edit->setVisible(false);
+    m_cut->setShortcut(QKeySequence::Cut);
     m_copy->setShortcut(QKeySequence::Copy);
     m_paste->setShortcut(QKeySequence::Paste);
     m_delete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
-    for (QAction *action : {m_rename, m_copy, m_paste, m_delete, m_replace, m_edit})
+    for (QAction *action : {m_rename, m_cut, m_copy, m_paste, m_delete, m_replace, m_edit})
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    for (QAction *action : {m_copy, m_paste, m_delete})
+    for (QAction *action : {m_cut, m_copy, m_paste, m_delete})
         addAction(action);
     connect(m_rename, &QAction::triggered, this, &MediaLibraryWidget::renameSelected);
+    connect(m_cut, &QAction::triggered, this, &MediaLibraryWidget::cutSelected);
     connect(m_copy, &QAction::triggered, this, &MediaLibraryWidget::copySelected);
     connect(m_paste, &QAction::triggered, this, &MediaLibraryWidget::paste);
     connect(m_delete, &QAction::triggered, this, &MediaLibraryWidget::deleteSelected);
@@ -621,6 +626,7 @@ void MediaLibraryWidget::updateActions()
     const bool editable = !m_readOnly && !isBrowseOnly();
     m_deleteButton->setEnabled(any && editable && m_folderStrategy);
     m_rename->setEnabled(single && editable);
+    m_cut->setEnabled(any && editable && m_folderStrategy);
     m_copy->setEnabled(any);
     m_delete->setEnabled(any && editable && m_folderStrategy);
     m_replace->setVisible(single && m_currentType == 0 && !isFolder(selected.value(0)) && !m_readOnly);
@@ -654,6 +660,16 @@ void MediaLibraryWidget::copySelected()
 {
     if (QMimeData *data = selectedMimeData())
         QApplication::clipboard()->setMimeData(data);
+}
+
+void MediaLibraryWidget::cutSelected()
+{
+    if (m_readOnly || isBrowseOnly() || !m_folderStrategy)
+        return;
+    if (QMimeData *data = selectedMimeData()) {
+        data->setData(CutMarkType, QByteArray("1"));
+        QApplication::clipboard()->setMimeData(data);
+    }
 }
 
 QMimeData *MediaLibraryWidget::selectedMimeData() const
@@ -731,8 +747,17 @@ void MediaLibraryWidget::paste()
     const MediaTypeEntry *entry = currentEntry();
     auto *folders = entry ? dynamic_cast<ObjectFolderModel *>(entry->sourceModel) : nullptr;
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (folders && data && canCreate())
+    if (!folders || !data || !canCreate())
+        return;
+    if (!data->hasFormat(CutMarkType)) {
         folders->dropOnFolder(data, currentFolder(), -1, Qt::CopyAction);
+        return;
+    }
+    // What was cut moves here as its drop would, once; a browser that may not move takes nothing.
+    if (isBrowseOnly() || !m_folderStrategy)
+        return;
+    if (folders->dropOnFolder(data, currentFolder(), -1, Qt::MoveAction))
+        QApplication::clipboard()->clear();
 }
 
 void MediaLibraryWidget::deleteSelected()
@@ -874,7 +899,7 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
             menu.addAction(m_use);
             menu.addSeparator();
         }
-        for (QAction *action : {m_edit, m_replace, m_rename, m_copy, m_paste, m_delete})
+        for (QAction *action : {m_edit, m_replace, m_rename, m_cut, m_copy, m_paste, m_delete})
             if (action->isVisible())
                 menu.addAction(action);
         menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
@@ -915,6 +940,7 @@ void MediaLibraryWidget::retranslate()
     m_currentType = NoType;
     setCurrentMediaType(current);
     m_rename->setText(tr("Rename..."));
+    m_cut->setText(tr("Cut"));
     m_copy->setText(tr("Copy"));
     m_paste->setText(tr("Paste"));
     m_delete->setText(tr("Delete"));
@@ -923,7 +949,7 @@ void MediaLibraryWidget::retranslate()
     m_viewEdit->setAccessibleName(tr("View mode"));
     m_viewEdit->setSegmentToolTip(ListMode, tr("List"));
     m_viewEdit->setSegmentToolTip(GridMode, tr("Grid"));
-    for (QAction *action : {m_copy, m_paste, m_delete})
+    for (QAction *action : {m_cut, m_copy, m_paste, m_delete})
         setActionToolTip(action, action->shortcut(), action->text());
 }
 

@@ -37,9 +37,9 @@ class SegmentedControl;
 // breadcrumb trail back to the root, and a search of the folder's subtree. Each registered media
 // type (a number with its strategy) keeps its own trail, filter and selection. Double-clicking a
 // folder walks into it, and so does a drag that rests on it for a second; a drag resting on a
-// crumb walks back up. Its edits (import, new folder, rename, paste, replace, delete) go through
-// the media type, the folder strategy and the model, which push the commands; the widget itself
-// pushes none. "Replace..." is offered for one clip of media type 0, "Edit..." for one item of
+// crumb walks back up. Its edits (import, new folder, rename, paste, replace, delete, and the
+// move a Paste makes of what Cut marked) go through the media type, the folder strategy and the
+// model, which push the commands; the widget itself pushes none. "Replace..." is offered for one clip of media type 0, "Edit..." for one item of
 // type 1. A search disables what would add to the folder shown (import, new folder, paste), since
 // the search hides it. The folder being dragged neither opens under its own drag nor takes a drop
 // into itself, and nothing is dropped onto a clip. The host runs the drags (dragStarted); while
@@ -108,6 +108,7 @@ public:
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *newFolderButton() const { return m_newFolderButton; }
     QAction *renameAction() const { return m_rename; }
+    QAction *cutAction() const { return m_cut; }
     QAction *copyAction() const { return m_copy; }
     QAction *pasteAction() const { return m_paste; }
     QAction *deleteAction() const { return m_delete; }
@@ -198,6 +199,9 @@ private:
     void createFolder();
     void renameSelected();
     void copySelected();
+    // A drag's move by keys: Cut marks the selection, and Paste in another folder moves it there
+    // as a drop of it would, once.
+    void cutSelected();
     void paste();
     void deleteSelected();
     void replaceSelected();
@@ -214,6 +218,7 @@ private:
     int m_currentType = 255;
     int m_browseOnly = -1;
     QAction *m_rename;
+    QAction *m_cut;
     QAction *m_copy;
     QAction *m_paste;
     QAction *m_delete;

@@ -30,6 +30,7 @@
 #include "app/logintarget.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
+#include "commands/createobjectfoldercommand.h"
 #include "commands/createpanoramacommand.h"
 #include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/importdraftelprojectscommand.h"
@@ -48,6 +49,7 @@
 #include "panorama/panoramapropertieswidget.h"
 #include "gui_kit/actiongrouplabel.h"
 #include "gui_kit/segmentedcontrol.h"
+#include "media/objectfoldermodel.h"
 #include "media/view/medialibrarywidget.h"
 #include "model/mediaclipmodel.h"
 #include "model/panorama.h"
@@ -153,6 +155,7 @@ private Q_SLOTS:
     void deleteAndDuplicateRoundTrip();
     void livePreviewInTheProgram();
     void libraryDoubleClickPreviewsTheClip();
+    void clipMovedIntoAFolderByKeys();
     void contentsDockInTheProgram();
     void contentAddedWithoutADrag_data();
     void contentAddedWithoutADrag();
@@ -838,6 +841,62 @@ void tst_PanoramaApp::openSiteWithOneMatrix(QTemporaryDir &dir)
     QVERIFY(matrix);
     QCOMPARE(matrix->data(ProjectContents::KindRole).toInt(), int(ProjectContents::PixelMatrixKind));
     m_site = {dock, scene, matrix};
+}
+
+// A clip of the Media Library goes into a folder without a drag: Ctrl+X on it, Return on the
+// folder, which opens it, and Ctrl+V there move it as its drop on the folder would, one undo
+// step that undo takes back; a second Ctrl+V moves nothing.
+void tst_PanoramaApp::clipMovedIntoAFolderByKeys()
+{
+    freshLocation();
+    QTemporaryDir clips;
+    QVERIFY(clips.isValid());
+    const qint32 clip = importedClip(clips.filePath(QStringLiteral("moved.mkv")), 1);
+    QVERIFY(clip >= 0);
+    QVERIFY(push(new CreateObjectFolderCommand(qint32(Vesk::FixedObject::MediaLibraryRoot))));
+    QVERIFY(activeWindow());
+    MediaLibraryWidget *library = panoramaView()->mediaLibrary();
+    library->navigateToRoot();
+    QCoreApplication::processEvents();
+    PresetListView *list = library->view();
+    const auto rowOf = [list](int kind, qint32 id) {
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            const QModelIndex index = list->model()->index(i, 0);
+            if (index.data(ObjectFolderModel::KindRole).toInt() == kind && index.data(ObjectFolderModel::IdRole).toInt() == id)
+                return index;
+        }
+        return QModelIndex();
+    };
+    constexpr int FolderKind = 4;
+    constexpr int ClipKind = 3;
+    QModelIndex folder;
+    for (int i = 0; i < list->model()->rowCount() && !folder.isValid(); ++i)
+        if (list->model()->index(i, 0).data(ObjectFolderModel::KindRole).toInt() == FolderKind)
+            folder = list->model()->index(i, 0);
+    QVERIFY(folder.isValid());
+    const qint32 folderId = folder.data(ObjectFolderModel::IdRole).toInt();
+    QVERIFY(rowOf(ClipKind, clip).isValid());
+    list->setFocus();
+    library->selectionModel()->setCurrentIndex(rowOf(ClipKind, clip),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keySequence(list, QKeySequence::Cut);
+    library->selectionModel()->setCurrentIndex(rowOf(FolderKind, folderId), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(library->currentFolder(), folderId);
+    QVERIFY(!rowOf(ClipKind, clip).isValid());
+    QUndoStack *stack = UndoController::instance()->stack();
+    const int before = stack->index();
+    QTest::keySequence(list, QKeySequence::Paste);
+    QCOMPARE(stack->index(), before + 1);
+    QVERIFY(rowOf(ClipKind, clip).isValid());
+    QTest::keySequence(list, QKeySequence::Paste);
+    QCOMPARE(stack->index(), before + 1);
+    stack->undo();
+    QVERIFY(!rowOf(ClipKind, clip).isValid());
+    library->navigateToRoot();
+    QCoreApplication::processEvents();
+    QVERIFY(rowOf(ClipKind, clip).isValid());
+    StrellApp::instance()->setModifiedState(false);
 }
 
 void tst_PanoramaApp::contentsDockInTheProgram()

@@ -510,6 +510,17 @@ void tst_TessaronLevels::controlsFollowTheLevel_data()
             QApplication::clipboard()->setMimeData(copied);
             QTest::keySequence(library()->view(), QKeySequence::Paste);
         }};
+    controls[QStringLiteral("media Cut and Paste shortcuts")] = {View::Panorama, adminAndSchedule,
+        [] {
+            selectFirstLibraryRow();
+            return actionOffered(library()->cutAction());
+        },
+        [] {
+            selectFirstLibraryRow();
+            QTest::keySequence(library()->view(), QKeySequence::Cut);
+            library()->navigateToRoot();
+            QTest::keySequence(library()->view(), QKeySequence::Paste);
+        }};
     controls[QStringLiteral("media context menu")] = {View::Panorama, adminAndSchedule,
         [] {
             selectFirstLibraryRow();

@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void restrictions();
     void useByKeysAndReader_data();
     void useByKeysAndReader();
+    void cutAndPasteMoves_data();
+    void cutAndPasteMoves();
     void dragHover_data();
     void dragHover();
     void breadcrumbHover_data();
@@ -185,6 +188,7 @@ private:
     Calls m_calls;
     QTemporaryDir m_data;
     std::unique_ptr<MediaClipLibraryModel> m_model;
+    FolderTest::LibraryStrategy *m_strategy = nullptr;
 };
 
 void tst_MediaLibraryWidget::initTestCase()
@@ -204,6 +208,7 @@ void tst_MediaLibraryWidget::initTestCase()
     });
     auto strategy = std::make_unique<FolderTest::LibraryStrategy>();
     strategy->folder = m_data.path();
+    m_strategy = strategy.get();
     m_model = std::make_unique<MediaClipLibraryModel>(std::move(strategy));
     m_model->reload();
 }
@@ -491,8 +496,8 @@ void tst_MediaLibraryWidget::contextMenu_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("type 0, a clip") << 0 << QStringList{"Replace...", "Rename...", "Copy", "Paste", "Delete"};
-    QTest::newRow("type 1, an item") << 1 << QStringList{"Edit...", "Rename...", "Copy", "Paste", "Delete"};
+    QTest::newRow("type 0, a clip") << 0 << QStringList{"Replace...", "Rename...", "Cut", "Copy", "Paste", "Delete"};
+    QTest::newRow("type 1, an item") << 1 << QStringList{"Edit...", "Rename...", "Cut", "Copy", "Paste", "Delete"};
 }
 
 // The menu lists what is offered for the selection, in a fixed order.
@@ -589,6 +594,48 @@ void tst_MediaLibraryWidget::useByKeysAndReader()
     // Press on a folder is no use of it either.
     folderItem->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(used.size(), !readOnly && accepted ? 1 : 0);
+}
+
+void tst_MediaLibraryWidget::cutAndPasteMoves_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("browseOnly");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Cut, then Paste in another folder moves") << "Cut" << false << 1 << false;
+    QTest::newRow("Copy, then Paste moves nothing") << "Copy" << false << 0 << true;
+    QTest::newRow("browse-only: no Cut") << "Cut" << true << 0 << false;
+}
+
+// What Cut marked, Paste in another folder moves there as its drop would, once: the clipboard
+// is empty after it. What Copy put there Paste never moves, and it stays for another Paste. A
+// browse-only view cuts nothing.
+void tst_MediaLibraryWidget::cutAndPasteMoves()
+{
+    QFETCH(QString, mark);
+    QFETCH(bool, browseOnly);
+    QFETCH(int, moves);
+    QFETCH(bool, kept);
+    QApplication::clipboard()->clear();
+    m_strategy->moves = 0;
+    auto widget = makeWidget();
+    widget->setBrowseOnly(browseOnly);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    select(*widget, {QStringLiteral("clip 9")});
+    QCOMPARE(widget->cutAction()->isEnabled(), !browseOnly);
+    widget->view()->setFocus();
+    QTest::keySequence(widget->view(), mark == QLatin1String("Cut") ? QKeySequence::Cut : QKeySequence::Copy);
+    widget->enterFolder(rowNamed(*widget, QStringLiteral("Alpha")));
+    QCOMPARE(widget->currentFolder(), qint32(m_library["Alpha"]));
+    QTest::keySequence(widget->view(), QKeySequence::Paste);
+    QCOMPARE(m_strategy->moves, moves);
+    const QMimeData *left = QApplication::clipboard()->mimeData();
+    QCOMPARE(left && left->hasFormat(MediaClipFolderPayload::MimeType), kept);
+    // A second Paste after a move has nothing left to move.
+    QTest::keySequence(widget->view(), QKeySequence::Paste);
+    QCOMPARE(m_strategy->moves, moves);
+    QApplication::clipboard()->clear();
 }
 
 void tst_MediaLibraryWidget::restrictions_data()
