@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <semaphore.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -215,21 +214,10 @@ void CrashMonitorApplication::launched()
         return;
     }
     log(QStringLiteral("Initialised crash sentry application"));
+    // The client waits on a semaphore it made before starting this monitor and named to it.
     CrashHandover::Names names;
-    if (CrashHandover::names(m_key, m_processId, names)) {
-        // The client made it before starting this monitor and named it; never one of its own,
-        // which nobody would wait on.
-        const QByteArray name = m_readyName.toLatin1();
-        sem_t *ready = CrashHandover::isStartupSemaphoreName(names, m_readyName) ? ::sem_open(name.constData(), 0)
-                                                                                : SEM_FAILED;
-        if (ready != SEM_FAILED) {
-            ::sem_post(ready);
-            ::sem_close(ready);
-        }
-        // A client that waits holds it open; one that gave up left nobody to remove it.
-        if (ready != SEM_FAILED)
-            ::sem_unlink(name.constData());
-    }
+    if (CrashHandover::names(m_key, m_processId, names))
+        CrashHandover::postStartupSemaphore(names, m_readyName);
 }
 
 void CrashMonitorApplication::launchReporter(const QString &reporterPath)

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
 
@@ -547,10 +546,7 @@ bool CrashClient::startMonitor(const CrashHandover::Names &names)
     QByteArray semaphoreName;
     sem_t *ready = SEM_FAILED;
     for (int attempt = 0; attempt < 8 && ready == SEM_FAILED; ++attempt) {
-        quint32 random[4];
-        QRandomGenerator::system()->fillRange(random);
-        semaphoreName = names.semaphoreName.toLatin1() + '_'
-            + QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+        semaphoreName = CrashHandover::newStartupSemaphoreName(names).toLatin1();
         ready = ::sem_open(semaphoreName.constData(), O_CREAT | O_EXCL, 0600, 0);
         if (ready == SEM_FAILED && errno != EEXIST)
             break;
@@ -595,10 +591,18 @@ bool CrashClient::startMonitor(const CrashHandover::Names &names)
     }
 
     const bool connected = g_socket.load() >= 0 && m_monitorPid > 0;
-    // A monitor that never answered may not examine this process.
-    if (!connected && m_monitorPid > 0)
-        admitTracer(0);
+    if (m_monitorPid > 0) {
+        const qint64 tracer = tracerOnceStarted(m_monitorPid, connected);
+        if (tracer != m_tracer)
+            admitTracer(tracer);
+    }
     return connected;
+}
+
+qint64 CrashClient::tracerOnceStarted(qint64 monitorPid, bool answered)
+{
+    // A monitor that never answered may not examine this process.
+    return monitorPid > 0 && answered ? monitorPid : 0;
 }
 
 void CrashClient::admitTracer(qint64 pid)

@@ -57,6 +57,9 @@ public:
     // The process admitted to examine this one where the system limits that (Yama's
     // ptrace_scope): the monitor once it answered, else 0.
     qint64 admittedTracer() const { return m_tracer; }
+    // The process left admitted once a start of the monitor is over: the monitor only when it
+    // answered on its socket, else none (0).
+    static qint64 tracerOnceStarted(qint64 monitorPid, bool answered);
 
     // Offers each dump no reporter got (the reporter never came, or crashed) once, in a reporter
     // of its own started with a third argument "offered", and removes what crashed reporters

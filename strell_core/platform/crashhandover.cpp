@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <semaphore.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,11 +58,34 @@ bool names(const QString &key, qint64 processId, Names &out, QString *error)
     return true;
 }
 
+QString newStartupSemaphoreName(const Names &names)
+{
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    return names.semaphoreName + QLatin1Char('_')
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex());
+}
+
 bool isStartupSemaphoreName(const Names &names, const QString &name)
 {
     static const QRegularExpression random(QRegularExpression::anchoredPattern(QStringLiteral("_[0-9a-f]{32}")));
     return !names.semaphoreName.isEmpty() && name.startsWith(names.semaphoreName)
         && random.match(name.mid(names.semaphoreName.size())).hasMatch();
+}
+
+bool postStartupSemaphore(const Names &names, const QString &name)
+{
+    if (!isStartupSemaphoreName(names, name))
+        return false;
+    const QByteArray encoded = name.toLatin1();
+    sem_t *ready = ::sem_open(encoded.constData(), 0);
+    if (ready == SEM_FAILED)
+        return false;
+    ::sem_post(ready);
+    ::sem_close(ready);
+    // A client that waits holds it open; one that gave up left nobody to remove it.
+    ::sem_unlink(encoded.constData());
+    return true;
 }
 
 namespace {

@@ -46,8 +46,15 @@ struct Names
 // socket path too long for a socket address.
 bool names(const QString &key, qint64 processId, Names &out, QString *error = nullptr);
 
+// A new start-up semaphore name for these names, as the client makes it: 32 random hexadecimal
+// digits after names.semaphoreName and "_".
+QString newStartupSemaphoreName(const Names &names);
 // Whether name is a start-up semaphore name the client makes for these names.
 bool isStartupSemaphoreName(const Names &names, const QString &name);
+// Posts and removes the start-up semaphore called name, only when it is one the client makes for
+// these names and it exists; whether it was posted. Any other is left as it is: another program's
+// semaphore would be woken, or its waiter left waiting.
+bool postStartupSemaphore(const Names &names, const QString &name);
 
 // This user's private dump folder, "crash-dumps" in privateFolder(): dumps ("GUID.dmp") and the
 // files handed to the reporter lie there. Empty when there is no private folder.

@@ -7,11 +7,14 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <semaphore.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +38,11 @@ private Q_SLOTS:
     void namesOfKeyAndProcess();
     void startupSemaphoreNames_data();
     void startupSemaphoreNames();
+    void madeStartupSemaphoreNamesAreAccepted();
+    void onlyTheClientsStartupSemaphoreIsPosted_data();
+    void onlyTheClientsStartupSemaphoreIsPosted();
+    void tracerIsOnlyAMonitorThatAnswered_data();
+    void tracerIsOnlyAMonitorThatAnswered();
     void runtimeFolderFallsBackToTheUsersOwn();
     void takenFolderIsPassedOver_data();
     void takenFolderIsPassedOver();
@@ -141,6 +149,101 @@ void tst_CrashHandover::startupSemaphoreNames()
     CrashHandover::Names names;
     QVERIFY(CrashHandover::names(QStringLiteral("Key_1"), 42, names));
     QCOMPARE(CrashHandover::isStartupSemaphoreName(names, name), accepted);
+}
+
+// The client's names pass the monitor's check, each one new.
+void tst_CrashHandover::madeStartupSemaphoreNamesAreAccepted()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    auto restore = qScopeGuard([] { qunsetenv("XDG_RUNTIME_DIR"); });
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(QStringLiteral("Key_1"), 42, names));
+    QSet<QString> made;
+    for (int i = 0; i < 64; ++i) {
+        const QString name = CrashHandover::newStartupSemaphoreName(names);
+        QVERIFY2(CrashHandover::isStartupSemaphoreName(names, name), qPrintable(name));
+        made.insert(name);
+    }
+    QCOMPARE(made.size(), 64);
+}
+
+void tst_CrashHandover::onlyTheClientsStartupSemaphoreIsPosted_data()
+{
+    // After the name the client's semaphores begin with; "!" for another program's.
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("the client's: 32 random hex digits") << QStringLiteral("_0123456789abcdef0123456789abcdef") << true << true;
+    QTest::newRow("the client's, gone") << QStringLiteral("_0123456789abcdef0123456789abcdef") << false << false;
+    QTest::newRow("the client's name alone") << QString() << true << false;
+    QTest::newRow("31 hex digits") << QStringLiteral("_0123456789abcdef0123456789abcde") << true << false;
+    QTest::newRow("upper-case hex digits") << QStringLiteral("_0123456789ABCDEF0123456789ABCDEF") << true << false;
+    QTest::newRow("another program's semaphore") << QStringLiteral("!") << true << false;
+}
+
+// Posted and removed only when it is one the client made: another program's semaphore, which
+// the monitor would wake or whose waiter it would leave waiting, is left as it is.
+void tst_CrashHandover::onlyTheClientsStartupSemaphoreIsPosted()
+{
+    QFETCH(QString, tail);
+    QFETCH(bool, made);
+    QFETCH(bool, posted);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    auto restore = qScopeGuard([] { qunsetenv("XDG_RUNTIME_DIR"); });
+    // This process's id: no other test's semaphore has these names.
+    CrashHandover::Names names;
+    QVERIFY(CrashHandover::names(QStringLiteral("Key_1"), ::getpid(), names));
+    const QString name = tail == QLatin1String("!") ? QStringLiteral("/velmora_test_other_%1").arg(::getpid())
+                                                    : names.semaphoreName + tail;
+    const QByteArray encoded = name.toLatin1();
+    ::sem_unlink(encoded.constData());
+    sem_t *semaphore = SEM_FAILED;
+    if (made) {
+        semaphore = ::sem_open(encoded.constData(), O_CREAT | O_EXCL, 0600, 0);
+        QVERIFY2(semaphore != SEM_FAILED, std::strerror(errno));
+    }
+    auto remove = qScopeGuard([&] {
+        if (semaphore != SEM_FAILED)
+            ::sem_close(semaphore);
+        ::sem_unlink(encoded.constData());
+    });
+    QCOMPARE(CrashHandover::postStartupSemaphore(names, name), posted);
+    if (!made) {
+        QVERIFY(::sem_open(encoded.constData(), 0) == SEM_FAILED);
+        return;
+    }
+    int value = -1;
+    QCOMPARE(::sem_getvalue(semaphore, &value), 0);
+    QCOMPARE(value, posted ? 1 : 0);
+    // Removed only when posted: the client that waits holds it open.
+    sem_t *again = ::sem_open(encoded.constData(), 0);
+    QCOMPARE(again == SEM_FAILED, posted);
+    if (again != SEM_FAILED)
+        ::sem_close(again);
+}
+
+void tst_CrashHandover::tracerIsOnlyAMonitorThatAnswered_data()
+{
+    QTest::addColumn<qint64>("monitor");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<qint64>("tracer");
+    QTest::newRow("a monitor that answered") << qint64(4242) << true << qint64(4242);
+    QTest::newRow("a monitor that never answered") << qint64(4242) << false << qint64(0);
+    QTest::newRow("no monitor started") << qint64(0) << false << qint64(0);
+}
+
+// A process that took the monitor's place and never answered keeps no right to read the
+// program's memory.
+void tst_CrashHandover::tracerIsOnlyAMonitorThatAnswered()
+{
+    QFETCH(qint64, monitor);
+    QFETCH(bool, answered);
+    QFETCH(qint64, tracer);
+    QCOMPARE(Platform::CrashClient::tracerOnceStarted(monitor, answered), tracer);
 }
 
 void tst_CrashHandover::runtimeFolderFallsBackToTheUsersOwn()
