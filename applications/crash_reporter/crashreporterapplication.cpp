@@ -175,13 +175,17 @@ void OrvikCrashReporterApplication::startUp()
         return;
     }
     loadHandover(arguments.at(2), arguments.size() >= 4 && arguments.at(3) == QLatin1String("offered"));
-    // Another reporter shows this crash already, or the file offered is no crash dump: nothing to
-    // report.
-    if (m_dumpTaken || (m_offered && m_dumpPath.isEmpty())) {
+    if (!hasReportToShow()) {
         quit();
         return;
     }
     showReportDialog();
+}
+
+bool OrvikCrashReporterApplication::hasReportToShow() const
+{
+    // Another reporter shows this crash already, or the file offered is no crash dump.
+    return !m_dumpTaken && !(m_offered && m_dumpPath.isEmpty());
 }
 
 void OrvikCrashReporterApplication::loadHandover(const QString &handover, bool offered)

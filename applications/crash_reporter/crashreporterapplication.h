@@ -59,6 +59,10 @@ public:
     // path checks); the dump is kept only when it passes its own. An offered dump is one a later
     // start of the program found unreported: the record names that program, not the crashed one.
     void loadHandover(const QString &path, bool offered = false);
+    // Whether the hand-over loaded leaves this reporter a report to show; the program ends at
+    // once without one. None when another reporter holds the dump, nor for an offered file that
+    // is no crash dump; a crash just reported is shown even without its dump, for its log lines.
+    bool hasReportToShow() const;
     // The copy of the dump's project beside it (CrashHandover::projectCopyPath): one an earlier
     // reporter of the dump left, else, for a crash just reported, one made from the record. An
     // offered dump without one has none, and its log lines say so.

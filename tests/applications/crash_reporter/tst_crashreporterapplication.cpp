@@ -111,6 +111,8 @@ private Q_SLOTS:
     void cleanup();
     void identityFromTheRecord();
     void dumpHeldByAnotherReporterIsLeftToIt();
+    void reportIsShownOnlyForACrashOfItsOwn_data();
+    void reportIsShownOnlyForACrashOfItsOwn();
     void dialogPosition_data();
     void dialogPosition();
     void secondReporterOpensApart();
@@ -294,6 +296,46 @@ void tst_CrashReporterApplication::dumpHeldByAnotherReporterIsLeftToIt()
     QCOMPARE(app()->dumpPath(), m_dump);
     QVERIFY(!CrashHandover::unreportedDumps(0).contains(m_dump));
     QVERIFY(QFile::exists(m_dump));
+}
+
+void tst_CrashReporterApplication::reportIsShownOnlyForACrashOfItsOwn_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("coreDump");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("just crashed") << false << false << true << true;
+    QTest::newRow("just crashed, the dump held by another reporter") << false << true << true << false;
+    // Its log lines still tell what happened.
+    QTest::newRow("just crashed, the dump no crash dump") << false << false << false << true;
+    QTest::newRow("offered later") << true << false << true << true;
+    QTest::newRow("offered later, the dump held by another reporter") << true << true << true << false;
+    QTest::newRow("offered later, the dump no crash dump") << true << false << false << false;
+}
+
+// A reporter shows a dialog only for a crash no other reporter shows: a crash handed over twice,
+// or offered while its first reporter still runs, ends the second one at once. Once the other
+// reporter is gone, the same dump is shown.
+void tst_CrashReporterApplication::reportIsShownOnlyForACrashOfItsOwn()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, held);
+    QFETCH(bool, coreDump);
+    QFETCH(bool, shown);
+    QVERIFY(CrashHandover::preparePrivateFolder(CrashHandover::dumpFolder()));
+    m_dump = makeDump();
+    if (!coreDump)
+        QVERIFY(writeFile(m_dump, QByteArrayLiteral("not a core dump")));
+    const int other = held ? CrashHandover::claimDump(m_dump) : -1;
+    QVERIFY(!held || other >= 0);
+    app()->loadHandover(writeHandover(m_dump), offered);
+    QCOMPARE(app()->hasReportToShow(), shown);
+    if (!held)
+        return;
+    ::close(other);
+    app()->loadHandover(writeHandover(m_dump), offered);
+    QVERIFY(app()->hasReportToShow());
+    QCOMPARE(app()->dumpPath(), m_dump);
 }
 
 void tst_CrashReporterApplication::dialogPosition_data()
