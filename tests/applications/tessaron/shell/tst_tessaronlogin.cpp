@@ -371,6 +371,8 @@ void tst_TessaronLogin::rowShowsTheAnswer_data()
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<Password>("how");
     QTest::addColumn<QString>("given");
+    // The controller answers discovery only once the location is open (else from the start).
+    QTest::addColumn<bool>("foundLater");
 
     const QString right = password;
     const QString wrong = wrongPassword;
@@ -404,16 +406,23 @@ void tst_TessaronLogin::rowShowsTheAnswer_data()
                 continue;
             QTest::addRow("%s, stored, %s", start.name, timing.name)
                 << start.start << Meanwhile::Nothing << Password::Stored << timing.answer << Password::Stored
-                << timing.given;
+                << timing.given << false;
         }
     }
+    // Opened from the command line before the controller is found: its rows are made offline.
+    QTest::newRow("command line, controller found later, stored, at once")
+        << Start::CommandLine << Meanwhile::Nothing << Password::Stored << Answer::AtOnce << Password::Stored << right
+        << true;
+    QTest::newRow("command line, controller found later, stored, refused at once")
+        << Start::CommandLine << Meanwhile::Nothing << Password::Stored << Answer::AtOnce << Password::Stored << wrong
+        << true;
     // The password typed in the panel, answered in time or late, yes or no, or asked for before
     // the controller's challenge came.
     for (const auto &timing : timings) {
         if (timing.answer != Answer::Dropped)
             QTest::addRow("open in the program, typed, %s", timing.name)
                 << Start::RunningProgram << Meanwhile::Nothing << Password::Stored << timing.answer
-                << Password::Typed << timing.given;
+                << Password::Typed << timing.given << false;
     }
     // Whatever waits for its answer (a login typed a moment ago, or a stored one), the next
     // location's stored password is sent and its answer shown, in time or late.
@@ -454,7 +463,7 @@ void tst_TessaronLogin::rowShowsTheAnswer_data()
     };
     for (const auto &other : others)
         QTest::newRow(other.name) << other.start << other.meanwhile << other.waiting << other.answer
-                                  << Password::Stored << other.given;
+                                  << Password::Stored << other.given << false;
 }
 
 // The watched location has one controller, whose password is stored in it (or typed into the
@@ -469,6 +478,7 @@ void tst_TessaronLogin::rowShowsTheAnswer()
     QFETCH(Answer, answer);
     QFETCH(Password, how);
     QFETCH(QString, given);
+    QFETCH(bool, foundLater);
     static int played = 0;
     const int n = inChild() ? qEnvironmentVariableIntValue(childRowVariable) : played++;
     const QString serial = QStringLiteral("RL-%1").arg(n);
@@ -501,6 +511,10 @@ void tst_TessaronLogin::rowShowsTheAnswer()
         QVERIFY2(child.waitForFinished(90000), "the command-line child ended");
         const QString output = QString::fromUtf8(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+        // The row itself ran there, not merely the child's start and end.
+        QVERIFY2(output.contains(QStringLiteral("PASS   : tst_TessaronLogin::rowShowsTheAnswer(%1)")
+                                     .arg(QString::fromUtf8(QTest::currentDataTag()))),
+                 qPrintable(output));
         return;
     }
 
@@ -508,9 +522,21 @@ void tst_TessaronLogin::rowShowsTheAnswer()
     QString error;
     const QList<SyncTestSite::Unit> units{{serial, revision, m_dir.filePath(serial), QString(), address},
                                           {otherSerial, revision, m_dir.filePath(otherSerial), QString(), otherAddress}};
-    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, TestPorts::port(100) + 2 * n, password, nonce,
-                                     siteSalts(), &error),
-             qPrintable(error));
+    const auto play = [&] {
+        QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, TestPorts::port(100) + 2 * n, password, nonce,
+                                         siteSalts(), &error),
+                 qPrintable(error));
+    };
+    if (foundLater) {
+        // Only rows without held answers: the controller is heard from as soon as it plays.
+        QVERIFY(answer == Answer::AtOnce && start == Start::CommandLine);
+        QTRY_VERIFY2_WITH_TIMEOUT(app()->filePath() == location, "the command line's location open", 20000);
+        QVERIFY(controllerModel() && controllerModel()->rowCount() == 1);
+        QCOMPARE(controllerModel()->entry(0).state, quint8(ControllerEntry::StateOffline));
+    }
+    play();
+    if (QTest::currentTestFailed())
+        return;
     if (answer == Answer::AfterWait || answer == Answer::Never || answer == Answer::Dropped)
         QVERIFY(sim.run(QStringLiteral("loginhold 0")));
     if (answer == Answer::LateChallenge)
