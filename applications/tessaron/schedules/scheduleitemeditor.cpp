@@ -104,6 +104,7 @@ void ScheduleItemEditor::attachToDialog(UndoDialog *dialog)
     m_backButton = back;
     // Save and Apply take what is being typed, so they are offered as soon as typing starts.
     connect(m_editWidget, &ScheduleEditWidget::typingStarted, dialog, &UndoDialog::offerSaveForTyping);
+    dialog->setTypedTextTaker([this] { return m_editWidget->takeTypedText(); });
     retranslate();
 }
 

@@ -239,17 +239,24 @@ bool UndoDialog::mayDiscard()
     return MessagePrompt::ask(this, QString(), tr("Are you sure you want to discard your changes?"), tr("Discard"));
 }
 
-void UndoDialog::takeTypedText()
+bool UndoDialog::takeTypedText()
 {
+    // The editor's fields first: a refused text says so, which a focus change cannot.
+    if (m_takeTypedText && !m_takeTypedText())
+        return false;
     if (QWidget *typing = focusWidget()) {
         typing->clearFocus();
         typing->setFocus(Qt::OtherFocusReason);
     }
+    return true;
 }
 
 void UndoDialog::save()
 {
-    takeTypedText();
+    if (!takeTypedText()) {
+        updateButtons();
+        return;
+    }
     // A failed save keeps the dialog open with its copies (the executor has reported it).
     if (!m_controller->apply()) {
         updateButtons();
@@ -262,7 +269,10 @@ void UndoDialog::save()
 
 void UndoDialog::applyEdits()
 {
-    takeTypedText();
+    if (!takeTypedText()) {
+        updateButtons();
+        return;
+    }
     m_controller->applyAndReload();
     updateButtons();
     updateTitle();

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class DialogUndoController;
 class QHBoxLayout;
 class QPushButton;
@@ -33,6 +35,9 @@ public:
     void updateTitle();
     // A field's text is being typed: an edit Save would take, when the rest can be saved.
     void offerSaveForTyping();
+    // How the editor takes the text still being typed in its fields before Save and Apply;
+    // false when it refused one, which keeps the dialog open with the field's reason.
+    void setTypedTextTaker(std::function<bool()> take) { m_takeTypedText = std::move(take); }
 
     QPushButton *saveButton() const { return m_save; }
     QPushButton *applyButton() const { return m_apply; }
@@ -52,8 +57,9 @@ private:
     void save();
     void applyEdits();
     // A field still being typed in keeps the focus through a button click (the buttons take it
-    // from Tab only): taking the focus away ends its typing, as leaving it would.
-    void takeTypedText();
+    // from Tab only): taking the focus away ends its typing, as leaving it would. False when the
+    // editor refused what was typed.
+    bool takeTypedText();
     void refreshButtons(bool typing);
     QString scheduleTitle() const;
     bool mayDiscard();
@@ -65,6 +71,7 @@ private:
     QVBoxLayout *m_mainLayout;
     DialogUndoController *m_controller;
     QWidget *m_content = nullptr;
+    std::function<bool()> m_takeTypedText;
     QPushButton *m_save;
     QPushButton *m_apply;
     QPushButton *m_cancel;

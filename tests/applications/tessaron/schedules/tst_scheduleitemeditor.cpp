@@ -100,6 +100,8 @@ private Q_SLOTS:
     void newAtCapacityStaysOnThePicker();
     void cancelledEditsLeaveTheLocation();
     void backKeepsTheScheduleEdits();
+    void typedTextAtSave_data();
+    void typedTextAtSave();
     void onlyPlaylistIsShownAndSaved_data();
     void onlyPlaylistIsShownAndSaved();
     void savedNewScheduleRoundTrip();
@@ -382,6 +384,48 @@ void tst_ScheduleItemEditor::backKeepsTheScheduleEdits()
     QCOMPARE(storedSchedule(m_show.schedule)->playlistId(), m_show.playlistA);
     QCOMPARE(Archive::objectCount(ShowArray::Playlist, 0), qint64(2));
     QCOMPARE(UndoController::instance()->stack()->count(), 1);
+}
+
+// Save takes the text still being typed in a field, as leaving it would; a refused text keeps the
+// dialog open with its message and nothing saved, so the user can mend it.
+void tst_ScheduleItemEditor::typedTextAtSave_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTime>("saved"); // invalid: refused
+    QTest::newRow("a time") << "7:45pm" << QTime(19, 45);
+    QTest::newRow("no hour 25") << "25:00" << QTime();
+}
+
+void tst_ScheduleItemEditor::typedTextAtSave()
+{
+    QFETCH(QString, text);
+    QFETCH(QTime, saved);
+    bool openAfterSave = false;
+    QString refusal;
+    const int result = runDialog(qint32(m_show.schedule), [&](UndoDialog &dialog) {
+        TypedTimeEdit *time = m_editor->editWidget()->startTimeEdit();
+        dialog.activateWindow();
+        time->setFocus();
+        QTRY_VERIFY(time->hasFocus());
+        time->selectAll();
+        QTest::keyClicks(time, text);
+        QVERIFY(dialog.saveButton()->isEnabled());
+        dialog.saveButton()->click();
+        openAfterSave = dialog.isVisible();
+        refusal = time->refusal();
+        if (!openAfterSave)
+            return;
+        QCOMPARE(storedSchedule(m_show.schedule)->startTime(), QTime(9, 0));
+        // Mended, it saves.
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("8:30"));
+        dialog.saveButton()->click();
+        QVERIFY(!dialog.isVisible());
+    });
+    QCOMPARE(openAfterSave, !saved.isValid());
+    QCOMPARE(refusal.isEmpty(), saved.isValid());
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(storedSchedule(m_show.schedule)->startTime(), saved.isValid() ? saved : QTime(8, 30));
 }
 
 void tst_ScheduleItemEditor::onlyPlaylistIsShownAndSaved_data()

@@ -53,6 +53,7 @@
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
 
+#include "gui_kit/typedtimeedit.h"
 #include "gui_kit/widgetmessageprompt.h"
 
 #include "modaldialogs.h"
@@ -62,6 +63,8 @@
 #include "archive/editing.h"
 #include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
+#include "archive/objectiterator.h"
+#include "archive/typediterator.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -224,6 +227,8 @@ private Q_SLOTS:
     void tabChainFollowsTheScreen();
     void keysSaveOrCancel_data();
     void keysSaveOrCancel();
+    void typedTimeAtSave_data();
+    void typedTimeAtSave();
     void discardQuestionIsSafeByKeys();
     void blockedWindowTakesNoAction_data();
     void blockedWindowTakesNoAction();
@@ -472,6 +477,65 @@ void tst_TessaronDialogKeys::keysSaveOrCancel()
     if (saved)
         UndoController::instance()->stack()->undo();
     UndoController::instance()->clear();
+}
+
+// A start time still being typed is taken by Save, Ctrl+S and Apply; a refused one keeps the
+// dialog open with the field's reason, and neither saves nor applies.
+void tst_TessaronDialogKeys::typedTimeAtSave_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("way"); // 0: Save clicked, 1: Ctrl+S, 2: Apply clicked
+    QTest::addColumn<QTime>("start"); // invalid: refused
+    const char *const ways[] = {"Save clicked", "Ctrl+S", "Apply clicked"};
+    for (int way = 0; way < 3; ++way) {
+        QTest::addRow("a time, %s", ways[way]) << "7:45pm" << way << QTime(19, 45);
+        QTest::addRow("no hour 25, %s", ways[way]) << "25:00" << way << QTime();
+    }
+}
+
+void tst_TessaronDialogKeys::typedTimeAtSave()
+{
+    QFETCH(QString, text);
+    QFETCH(int, way);
+    QFETCH(QTime, start);
+    UndoController::instance()->clear();
+    const int schedules = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    bool typed = false;
+    bool stillOpen = false;
+    QString refusal;
+    QTime stored;
+    openDialog(QStringLiteral("schedule dialog"), [&](QDialog *shown) {
+        auto *undoDialog = qobject_cast<UndoDialog *>(shown);
+        auto *editor = shown->findChild<ScheduleItemEditor *>();
+        if (!undoDialog || !editor || !focusIn(shown))
+            return;
+        TypedTimeEdit *time = editor->editWidget()->startTimeEdit();
+        time->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([time] { return time->hasFocus(); }))
+            return;
+        time->selectAll();
+        QTest::keyClicks(time, text);
+        typed = true;
+        if (way == 1)
+            QTest::keyClick(time, Qt::Key_S, Qt::ControlModifier);
+        else
+            (way == 0 ? undoDialog->saveButton() : undoDialog->applyButton())->click();
+        stillOpen = shown->isVisible();
+        refusal = time->refusal();
+        Archive::TypedIterator<Vesk::Schedule> it(Archive::objectIterator(Vesk::ShowArray::Schedule, 0));
+        while (it.next())
+            if (it.current()->startDate() == QDate(2026, 3, 10))
+                stored = it.current()->startTime();
+    });
+    QVERIFY2(typed, "the schedule dialog's start time took no focus");
+    QCOMPARE(refusal.isEmpty(), start.isValid());
+    QCOMPARE(stillOpen, !start.isValid() || way == 2);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules + (start.isValid() ? 1 : 0));
+    QCOMPARE(stored, start);
+    if (start.isValid())
+        UndoController::instance()->stack()->undo();
+    UndoController::instance()->clear();
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules);
 }
 
 // The real discard question: its Cancel, which keeps the edits, has the focus and Escape, and
