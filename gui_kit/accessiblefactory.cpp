@@ -1,6 +1,7 @@
 #include "gui_kit/accessiblefactory.h"
 
 #include "gui_kit/abstractviewtabbar.h"
+#include "gui_kit/accessiblebreadcrumbwidget.h"
 #include "gui_kit/accessiblebutton.h"
 #include "gui_kit/accessiblecolourslider.h"
 #include "gui_kit/accessiblecombobox.h"
@@ -9,6 +10,7 @@
 #include "gui_kit/accessiblepopover.h"
 #include "gui_kit/accessiblesegmentedcontrol.h"
 #include "gui_kit/accessibleviewtabbar.h"
+#include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/colourslider.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/popoverwidget.h"
@@ -75,6 +77,7 @@ void AccessibleFactory::install()
     registerClass(QStringLiteral("ColourSlider"), &make<ColourSlider, AccessibleColourSlider>);
     registerClass(QStringLiteral("PopoverWidget"), &make<PopoverWidget, AccessiblePopover>);
     registerClass(QStringLiteral("OrvikTabBar"), &make<OrvikTabBar, AccessibleOrvikTabBar>);
+    registerClass(QStringLiteral("BreadcrumbWidget"), &make<BreadcrumbWidget, AccessibleBreadcrumbWidget>);
     // Qt's interfaces that change a control through the bus whatever its state; a subclass of
     // one reaches its guard as Qt's factory reaches its interface.
     for (const char *editor : {"QLineEdit", "QAbstractSpinBox", "QSpinBox", "QDoubleSpinBox", "QAbstractSlider",

@@ -119,6 +119,13 @@
     </message>
 </context>
 <context>
+    <name>AccessibleBreadcrumbWidget</name>
+    <message>
+        <source>Path</source>
+        <translation>路径</translation>
+    </message>
+</context>
+<context>
     <name>AccessibleButton</name>
     <message>
         <source>More tools</source>

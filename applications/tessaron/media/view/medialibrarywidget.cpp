@@ -869,6 +869,13 @@ bool MediaLibraryWidget::eventFilter(QObject *watched, QEvent *event)
         const bool uses = opens || key->key() == Qt::Key_Insert;
         const QModelIndex current = m_view->currentIndex();
         const bool plain = !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid();
+        // Alt+Up goes back to the folder above, as a click on its crumb does.
+        if (key->key() == Qt::Key_Up && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            const MediaTypeEntry *entry = currentEntry();
+            if (entry && entry->trail.size() > 1)
+                onBreadcrumbClicked(int(entry->trail.size()) - 2);
+            return true;
+        }
         // Return on a folder opens it, as a double click does.
         if (plain && opens && isFolder(current)) {
             key->accept();

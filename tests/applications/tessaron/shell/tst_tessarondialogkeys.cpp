@@ -39,6 +39,7 @@
 #include "app/usersettingsdialog.h"
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/autoraisecombobox.h"
+#include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/popoverwidget.h"
@@ -964,6 +965,7 @@ void tst_TessaronDialogKeys::mediaBrowserSpeaks_data()
 // The Media tab's view is a list named by the folder shown, whose folders and clips are its
 // children by name, a folder said to be one; the focused child follows the keys and the grab;
 // Return on a folder, or its Open, opens it and leaves the dialog open; a folder offers no Press.
+// Alt+Up, or a reader's Press on the trail's first crumb, goes back up.
 void tst_TessaronDialogKeys::mediaBrowserSpeaks()
 {
     QFETCH(bool, byReader);
@@ -977,6 +979,10 @@ void tst_TessaronDialogKeys::mediaBrowserSpeaks()
     QString focusedAfterHome;
     QString currentAfterHome = QStringLiteral("(none)");
     qint32 opened = -2;
+    qint32 backAt = -2;
+    qint32 rootFolder = -4;
+    int crumbs = -1;
+    QString crumbName;
     bool stillOpen = false;
     openDialog(QStringLiteral("playlist editor"), [&](QDialog *shown) {
         if (!focusIn(shown))
@@ -1024,7 +1030,21 @@ void tst_TessaronDialogKeys::mediaBrowserSpeaks()
         }
         opened = browser->currentFolder();
         stillOpen = shown->isVisible();
+        // And back up: Alt+Up, or the first crumb's Press.
+        if (byReader) {
+            QAccessibleInterface *trail = QAccessible::queryAccessibleInterface(browser->breadcrumb());
+            QVERIFY(trail);
+            crumbs = trail->childCount();
+            QAccessibleInterface *first = trail->child(trail->childCount() - browser->breadcrumb()->count());
+            QVERIFY(first && first->actionInterface());
+            crumbName = first->text(QAccessible::Name);
+            first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+        }
+        backAt = browser->currentFolder();
         browser->navigateToRoot();
+        rootFolder = browser->currentFolder();
     });
     QCOMPARE(listRole, int(QAccessible::List));
     QVERIFY(!folderName.isEmpty());
@@ -1037,6 +1057,11 @@ void tst_TessaronDialogKeys::mediaBrowserSpeaks()
     QCOMPARE(focusedAfterHome, currentAfterHome);
     QCOMPARE(opened, m_folder);
     QVERIFY(stillOpen);
+    QCOMPARE(backAt, rootFolder);
+    if (byReader) {
+        QVERIFY(crumbs >= 2);
+        QCOMPARE(crumbName, folderName);
+    }
 }
 
 void tst_TessaronDialogKeys::rowsMovedWithoutADrag_data()
