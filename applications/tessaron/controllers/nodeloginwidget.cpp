@@ -117,6 +117,8 @@ void NodeLoginWidget::showRefused()
 {
     // A refusal must read differently from a controller that is merely slow to answer.
     m_message->setText(tr("The controller refused this password. Please try again."));
+    // The longer line widens the column: the box painted around it follows.
+    update();
     m_password->shake();
     m_password->selectAll();
 }
