@@ -245,12 +245,21 @@ JpegFrame readJpegFrame(QIODevice &device)
         return frame;
     // A file of nothing but empty segments ends the walk after this many.
     for (int segments = 0; segments < 100'000; ++segments) {
-        QByteArray marker = device.read(2);
-        while (marker.size() == 2 && uchar(marker.at(0)) == 0xff && uchar(marker.at(1)) == 0xff)
-            marker = marker.mid(1) + device.read(1);
-        if (marker.size() < 2 || uchar(marker.at(0)) != 0xff)
-            return frame;
-        const uchar code = uchar(marker.at(1));
+        // As libjpeg finds the next marker: bytes before it are skipped (libjpeg only warns), and
+        // so are fill bytes and stuffed zeros. Stopping there instead would leave out the scans
+        // that follow, which libjpeg still decodes.
+        char byte = 0;
+        do {
+            do {
+                if (!device.getChar(&byte))
+                    return frame;
+            } while (uchar(byte) != 0xff);
+            do {
+                if (!device.getChar(&byte))
+                    return frame;
+            } while (uchar(byte) == 0xff);
+        } while (byte == 0);
+        const uchar code = uchar(byte);
         if (code == 0xd9)
             return frame;
         if (code == 0x01 || (code >= 0xd0 && code <= 0xd8))
@@ -259,9 +268,10 @@ JpegFrame readJpegFrame(QIODevice &device)
         if (lengthBytes.size() < 2)
             return frame;
         const int length = qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(lengthBytes.constData()));
-        if (length < 2)
-            return frame;
         const bool sof = code >= 0xc0 && code <= 0xcf && code != 0xc4 && code != 0xc8 && code != 0xcc;
+        // libjpeg reads on right after the length of another segment too short for one.
+        if (length < 2 && (sof || code == 0xda))
+            return frame;
         if (sof || code == 0xda) {
             const QByteArray body = device.read(length - 2);
             if (body.size() < length - 2)
@@ -290,7 +300,7 @@ JpegFrame readJpegFrame(QIODevice &device)
                 frame.ids.append(bytes[6 + 3 * c]);
                 frame.sampling.append({bytes[6 + 3 * c + 1] >> 4, bytes[6 + 3 * c + 1] & 15});
             }
-        } else if (!device.seek(device.pos() + length - 2)) {
+        } else if (!device.seek(device.pos() + std::max(length - 2, 0))) {
             return frame;
         }
     }

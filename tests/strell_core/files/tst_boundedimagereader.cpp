@@ -35,13 +35,33 @@ QByteArray encoded(const QSize &size, const char *format)
     return bytes;
 }
 
-// A small JPEG with a stray byte before its frame header: libjpeg skips it with a warning and
-// reads the size, but the frame the bounds are checked on is not found.
-QByteArray jpegWithAByteBeforeItsFrame()
+// The JPEG with stray bytes (which libjpeg skips with a warning) before the index-th marker
+// starting with the two bytes.
+QByteArray withStrayBytesBefore(QByteArray bytes, const char *marker, int index = 0)
+{
+    int at = -2;
+    for (int n = 0; n <= index && (at = bytes.indexOf(QByteArray(marker, 2), at + 2)) >= 0; ++n) {
+    }
+    return at < 0 ? QByteArray() : bytes.insert(at, QByteArray::fromHex("00ff0012"));
+}
+
+// The JPEG with an empty segment of length 0, which libjpeg reads on after, before the index-th
+// marker starting with the two bytes.
+QByteArray withAShortSegmentBefore(QByteArray bytes, const char *marker, int index)
+{
+    int at = -2;
+    for (int n = 0; n <= index && (at = bytes.indexOf(QByteArray(marker, 2), at + 2)) >= 0; ++n) {
+    }
+    return at < 0 ? QByteArray() : bytes.insert(at, QByteArray::fromHex("ffe50000"));
+}
+
+// A small JPEG whose frame header follows more empty segments than the walk goes through:
+// libjpeg reads its size, but the frame the bounds are checked on is not found.
+QByteArray jpegWithItsFrameBeyondTheWalk()
 {
     QByteArray bytes = encoded(QSize(24, 16), "JPEG");
     const int sof = bytes.indexOf("\xff\xc0");
-    return sof < 0 ? QByteArray() : bytes.insert(sof, '\0');
+    return sof < 0 ? QByteArray() : bytes.insert(sof, QByteArray::fromHex("ffe50002").repeated(100'000));
 }
 
 // A progressive JPEG claiming size, and after its first scan a second frame header claiming
@@ -102,7 +122,18 @@ void tst_BoundedImageReader::bounds_data()
     QTest::newRow("grey progressive JPEG within the bytes") << manyScanJpeg(QSize(6500, 6500), 10)
                                                             << QSize(6500, 6500) << none;
     // The frame is not found, so its coefficients are not known: counted as the most there can be.
-    QTest::newRow("JPEG with a byte before its frame header") << jpegWithAByteBeforeItsFrame() << none << none;
+    QTest::newRow("JPEG whose frame header is beyond the walk") << jpegWithItsFrameBeyondTheWalk() << none << none;
+    // Bytes before a marker are skipped as libjpeg skips them, the scans after them counted.
+    QTest::newRow("JPEG with stray bytes before its frame header")
+        << withStrayBytesBefore(encoded(QSize(24, 16), "JPEG"), "\xff\xc0") << QSize(24, 16) << QSize(24, 16);
+    QTest::newRow("progressive JPEG of 101 scans, stray bytes before the second")
+        << withStrayBytesBefore(manyScanJpeg(QSize(64, 64), 101), "\xff\xda", 1) << none << none;
+    QTest::newRow("progressive JPEG of 101 scans, a segment of length 0 before the second")
+        << withAShortSegmentBefore(manyScanJpeg(QSize(64, 64), 101), "\xff\xda", 1) << none << none;
+    QTest::newRow("progressive JPEG of 100 scans, a segment of length 0 before the second")
+        << withAShortSegmentBefore(manyScanJpeg(QSize(64, 64), 100), "\xff\xda", 1) << QSize(64, 64) << QSize(64, 64);
+    QTest::newRow("progressive JPEG of 100 scans, stray bytes before the second")
+        << withStrayBytesBefore(manyScanJpeg(QSize(64, 64), 100), "\xff\xda", 1) << QSize(64, 64) << QSize(64, 64);
     // 196,000,000 bytes of picture and 147,000,000 of coefficients by the first header.
     QTest::newRow("progressive JPEG with a second, small frame header")
         << jpegWithASecondFrame(QSize(7000, 7000)) << none << none;
