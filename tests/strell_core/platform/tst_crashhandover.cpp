@@ -121,8 +121,6 @@ void tst_CrashHandover::namesOfKeyAndProcess()
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
-// Without a runtime folder, or with a relative one, the user's cache folder holds it, whatever
-// the temporary folder is.
 void tst_CrashHandover::startupSemaphoreNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -246,6 +244,8 @@ void tst_CrashHandover::tracerIsOnlyAMonitorThatAnswered()
     QCOMPARE(Platform::CrashClient::tracerOnceStarted(monitor, answered), tracer);
 }
 
+// Without a runtime folder, or with a relative one, the user's cache folder holds it, whatever
+// the temporary folder is.
 void tst_CrashHandover::runtimeFolderFallsBackToTheUsersOwn()
 {
     QTemporaryDir cache;
