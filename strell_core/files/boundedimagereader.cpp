@@ -184,6 +184,9 @@ struct JpegFrame
     // the bound.
     int scans = 0;
     qint64 scanBlocks = 0;
+    // The comments and the Exif and ICC segments, which Qt's handler keeps, each appended to
+    // what it kept before; counted up to one past the bound.
+    int keptSegments = 0;
 };
 
 // The blocks of one component, rows and columns rounded up to its sampling factors.
@@ -264,6 +267,9 @@ JpegFrame readJpegFrame(QIODevice &device)
             return frame;
         if (code == 0x01 || (code >= 0xd0 && code <= 0xd8))
             continue;
+        if ((code == 0xfe || code == 0xe1 || code == 0xe2)
+            && ++frame.keptSegments > BoundedImageReader::MaximumJpegKeptSegments)
+            return frame;
         const QByteArray lengthBytes = device.read(2);
         if (lengthBytes.size() < 2)
             return frame;
@@ -469,6 +475,24 @@ void BoundedImageReader::check(Formats allowed)
         m_interlaced = pngInterlaced(start);
         m_filter = std::make_unique<PngChunkFilter>(m_source);
     }
+    // The JPEG walk first: Qt's handler reads the header's segments in a time that grows with the
+    // square of their count, so too many are refused before it sees them.
+    std::optional<JpegFrame> frame;
+    if (m_kind == Format::Jpeg) {
+        const qint64 position = m_source->pos();
+        frame = readJpegFrame(*m_source);
+        if (!m_source->seek(position)) {
+            refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be read.").arg(m_name));
+            return;
+        }
+        if (frame->keptSegments > MaximumJpegKeptSegments) {
+            refuse(QCoreApplication::translate("BoundedImageReader",
+                                               "The image %1 is a JPEG of more than %2 comment and metadata segments, too many to read.")
+                       .arg(m_name)
+                       .arg(MaximumJpegKeptSegments));
+            return;
+        }
+    }
     m_reader = std::make_unique<QImageReader>(m_filter ? m_filter.get() : m_source, m_format);
     m_reader->setAutoDetectImageFormat(false);
     m_reader->setAutoTransform(false);
@@ -480,17 +504,8 @@ void BoundedImageReader::check(Formats allowed)
         return;
     }
     const qint64 pixels = qint64(size.width()) * size.height();
-    // The JPEG walk seeks; the reader goes on from where its header ended.
-    const qint64 position = m_source->pos();
-    std::optional<JpegFrame> frame;
-    if (m_kind == Format::Jpeg)
-        frame = readJpegFrame(*m_source);
     // libjpeg refuses what has no frame header before its first scan; counted as the worst.
     const qint64 bytes = decoderBytes(size, !frame ? 0 : frame->found ? jpegCoefficientBytes(*frame) : MaximumBytes);
-    if (!m_source->seek(position)) {
-        refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be read.").arg(m_name));
-        return;
-    }
     if (!fitsImageSide(size) || pixels > MaximumPixels || bytes > MaximumBytes) {
         refuse(QCoreApplication::translate("BoundedImageReader",
                                            "The image %1 (%2 x %3 pixels) is larger than the images that are read here.")

@@ -27,7 +27,8 @@ class QIODevice;
 //   whose scans take the decoder over more than MaximumScanSamples samples in all, is refused.
 //   libjpeg reworks every block a scan names once per scan; an ordinary progressive JPEG has
 //   about ten. The other formats read have no such repeats: a BMP is one picture, a PNG at most
-//   seven interlace passes, and only its first frame is read.
+//   seven interlace passes, and only its first frame is read. Nor may a JPEG hold more than
+//   MaximumJpegKeptSegments of the segments Qt's handler keeps, checked before it reads any.
 // - A PNG reaches libpng without its text chunks and the other chunks that change no pixel: a few
 //   kilobytes of zTXt inflate to megabytes, a thousand times over in one file.
 // - A decoded image larger than the checked size is refused as well.
@@ -50,6 +51,8 @@ public:
     static constexpr qint64 MaximumPixels = 64'000'000;
     static constexpr qint64 MaximumBytes = 256'000'000;
     static constexpr int MaximumJpegScans = 100;
+    // Comment, Exif and ICC segments of a JPEG: a picture has a few.
+    static constexpr int MaximumJpegKeptSegments = 1000;
     // Every standard progression of a picture of MaximumPixels fits.
     static constexpr qint64 MaximumScanSamples = 16 * MaximumPixels;
 

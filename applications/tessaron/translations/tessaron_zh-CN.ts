@@ -531,6 +531,10 @@
         <source>more than %1</source>
         <translation>超过 %1</translation>
     </message>
+    <message>
+        <source>The image %1 is a JPEG of more than %2 comment and metadata segments, too many to read.</source>
+        <translation>图像 %1 是一个含超过 %2 个注释和元数据段的 JPEG，段数过多，无法读取。</translation>
+    </message>
 </context>
 <context>
     <name>BoundedSpinBox</name>

@@ -55,6 +55,14 @@ QByteArray withAShortSegmentBefore(QByteArray bytes, const char *marker, int ind
     return at < 0 ? QByteArray() : bytes.insert(at, QByteArray::fromHex("ffe50000"));
 }
 
+// A small JPEG with count empty segments of the marker's code before its frame header.
+QByteArray jpegWithSegments(const char *marker, int count)
+{
+    QByteArray bytes = encoded(QSize(24, 16), "JPEG");
+    const int sof = bytes.indexOf("\xff\xc0");
+    return sof < 0 ? QByteArray() : bytes.insert(sof, (QByteArray(marker, 2) + QByteArray("\0\2", 2)).repeated(count));
+}
+
 // A small JPEG whose frame header follows more empty segments than the walk goes through:
 // libjpeg reads its size, but the frame the bounds are checked on is not found.
 QByteArray jpegWithItsFrameBeyondTheWalk()
@@ -123,6 +131,14 @@ void tst_BoundedImageReader::bounds_data()
                                                             << QSize(6500, 6500) << none;
     // The frame is not found, so its coefficients are not known: counted as the most there can be.
     QTest::newRow("JPEG whose frame header is beyond the walk") << jpegWithItsFrameBeyondTheWalk() << none << none;
+    // Qt's handler keeps each comment, Exif and ICC segment, in a time that grows with the square
+    // of their count: 100,000 empty comments held it for seconds.
+    QTest::newRow("JPEG of 1000 comments") << jpegWithSegments("\xff\xfe", 1000) << QSize(24, 16) << QSize(24, 16);
+    QTest::newRow("JPEG of 1001 comments") << jpegWithSegments("\xff\xfe", 1001) << none << none;
+    QTest::newRow("JPEG of 1001 Exif segments") << jpegWithSegments("\xff\xe1", 1001) << none << none;
+    QTest::newRow("JPEG of 1001 ICC segments") << jpegWithSegments("\xff\xe2", 1001) << none << none;
+    QTest::newRow("JPEG of 100000 comments") << jpegWithSegments("\xff\xfe", 100'000) << none << none;
+    QTest::newRow("JPEG of 2000 other segments") << jpegWithSegments("\xff\xe5", 2000) << QSize(24, 16) << QSize(24, 16);
     // Bytes before a marker are skipped as libjpeg skips them, the scans after them counted.
     QTest::newRow("JPEG with stray bytes before its frame header")
         << withStrayBytesBefore(encoded(QSize(24, 16), "JPEG"), "\xff\xc0") << QSize(24, 16) << QSize(24, 16);
