@@ -16,6 +16,11 @@ QAccessibleInterface *AccessiblePlaylistList::create(QObject *object)
     return view ? new AccessiblePlaylistList(view) : nullptr;
 }
 
+QString AccessiblePlaylistList::copyAction()
+{
+    return QStringLiteral("Copy playlist");
+}
+
 QString AccessiblePlaylistList::moveUpAction()
 {
     return QStringLiteral("Move Up");
@@ -76,6 +81,8 @@ QStringList AccessiblePlaylistList::itemActionNames(int index) const
     if (!entry(index).isValid() || !view()->isEnabled())
         return {};
     QStringList names;
+    if (!view()->isReadOnly())
+        names << copyAction();
     if (view()->canMoveRow(index, -1))
         names << moveUpAction();
     if (view()->canMoveRow(index, 1))
@@ -88,7 +95,9 @@ void AccessiblePlaylistList::doItemAction(int index, const QString &action)
     const QModelIndex shown = entry(index);
     if (!shown.isValid())
         return;
-    if (action == moveUpAction() || action == moveDownAction()) {
+    if (action == copyAction()) {
+        view()->copyRow(index);
+    } else if (action == moveUpAction() || action == moveDownAction()) {
         view()->moveRow(index, action == moveUpAction() ? -1 : 1);
     } else if (action == setFocusAction()) {
         view()->setFocus(Qt::OtherFocusReason);
@@ -98,6 +107,8 @@ void AccessiblePlaylistList::doItemAction(int index, const QString &action)
 
 QString AccessiblePlaylistList::itemLocalizedActionName(const QString &action) const
 {
+    if (action == copyAction())
+        return PlaylistView::copyText();
     if (action == moveUpAction())
         return PlaylistView::moveUpText();
     if (action == moveDownAction())

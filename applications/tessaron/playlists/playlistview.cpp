@@ -20,6 +20,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
@@ -139,6 +141,10 @@ QMenu *PlaylistView::createContextMenu(const QPoint &position)
         addEntry(tr("Edit playlist..."), [this, id] { editPlaylist(id); });
         addEntry(tr("Duplicate playlist"), [id] { push(new DuplicatePlaylistCommand(id)); });
         addEntry(tr("Remove playlist"), [id] { push(new DeletePlaylistCommand(id)); });
+        // What the calendar pastes as a drop of the row, the way without a drag.
+        QAction *copy = menu->addAction(copyText());
+        copy->setText(copyText() + QLatin1Char('\t') + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+        connect(copy, &QAction::triggered, this, [this, at] { copyRow(at.row()); });
         // A drag's way by keys, shown only where the list takes drops.
         if (canMoveRow(at.row(), -1) || canMoveRow(at.row(), 1)) {
             menu->addSeparator();
@@ -161,6 +167,27 @@ QString PlaylistView::moveUpText()
 QString PlaylistView::moveDownText()
 {
     return tr("Move Down");
+}
+
+QString PlaylistView::copyText()
+{
+    return tr("Copy playlist");
+}
+
+bool PlaylistView::copyRow(int row)
+{
+    if (m_readOnly || !model() || !PlaylistArchiveModel::isLocationOpen())
+        return false;
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    if (!playlistExists(playlistOf(index)))
+        return false;
+    QMimeData *data = model()->mimeData({index});
+    if (!data)
+        return false;
+    // Pasted into text, it is the playlist's name, as the list's own copy was.
+    data->setText(index.data(Qt::DisplayRole).toString());
+    QApplication::clipboard()->setMimeData(data);
+    return true;
 }
 
 bool PlaylistView::canMoveRow(int row, int by) const
@@ -199,6 +226,10 @@ void PlaylistView::keyPressEvent(QKeyEvent *event)
                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     if (move && currentIndex().isValid()) {
         moveRow(currentIndex().row(), event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) && currentIndex().isValid()) {
+        copyRow(currentIndex().row());
         return;
     }
     QListView::keyPressEvent(event);

@@ -49,6 +49,10 @@ public:
     // Moves it there, as the drop does: Ctrl+Up and Ctrl+Down on the row, its menu's Move Up
     // and Move Down, a reader's action. Answers whether a command was pushed.
     bool moveRow(int row, int by);
+    // Puts the row's playlist on the clipboard as its drag carries it, for the calendar's Paste:
+    // Ctrl+C on the row, its menu's Copy playlist, a reader's action. Nothing while read only.
+    bool copyRow(int row);
+    static QString copyText();
     static QString moveUpText();
     static QString moveDownText();
 

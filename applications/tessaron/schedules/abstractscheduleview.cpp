@@ -24,6 +24,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHash>
@@ -500,6 +501,13 @@ void AbstractScheduleView::keyPressEvent(QKeyEvent *event)
     }
     if (handleStepKey(event))
         return;
+    if (event->matches(QKeySequence::Paste)) {
+        if (const Item *focused = focusedItem())
+            pastePlaylist(*focused);
+        else
+            pastePlaylist(focusSlot());
+        return;
+    }
     // The Menu key comes as a context menu event from the platform; Shift+F10 does not.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
@@ -555,6 +563,11 @@ QList<AbstractScheduleView::MenuEntry> AbstractScheduleView::itemMenu(const Item
                             push(new ArchiveOperationCommand<Vesk::Schedule>(
                                 s, new ChangeScheduleExceptionOp(start.date(), true)));
                         }});
+    }
+    if (clipboardPlaylist() >= 0) {
+        MenuEntry paste{pastePlaylistText(), [this, item] { pastePlaylist(item); }, true};
+        paste.keys = QKeySequence(QKeySequence::Paste);
+        entries.append(paste);
     }
     // The keyboard's way of a drag: the occurrence is copied now, the model changes under it.
     for (const bool copy : {false, true}) {
@@ -632,6 +645,40 @@ void AbstractScheduleView::stepSchedule(const Item &item, int days, qint64 secon
     focusMoved();
 }
 
+QString AbstractScheduleView::pastePlaylistText()
+{
+    return tr("Paste playlist");
+}
+
+qint32 AbstractScheduleView::clipboardPlaylist()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    const QString playlistType = QString::fromLatin1(PlaylistArchiveModel::MimeType);
+    if (!mime || !mime->hasFormat(playlistType))
+        return -1;
+    const qint32 playlist =
+        ScheduleDragData::playlistId(mime->data(playlistType), LocationServices::instance()->clipboardGeneration());
+    return playlistExists(playlist) ? playlist : -1;
+}
+
+bool AbstractScheduleView::pastePlaylist(const Item &item)
+{
+    const qint32 playlist = clipboardPlaylist();
+    if (m_readOnly || !m_model || playlist < 0)
+        return false;
+    return push(new SetSchedulePlaylistCommand(qint32(item.scheduleId), playlist));
+}
+
+bool AbstractScheduleView::pastePlaylist(const QDateTime &slot)
+{
+    const qint32 playlist = clipboardPlaylist();
+    if (m_readOnly || !m_model || playlist < 0 || !slot.isValid())
+        return false;
+    // To the minute, as a drop's time.
+    const QDateTime t(slot.date(), QTime(slot.time().hour(), slot.time().minute()), Qt::UTC);
+    return push(new CreateScheduleCommand(t, NewScheduleSeconds, playlist));
+}
+
 void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_readOnly || !m_model)
@@ -658,6 +705,11 @@ void AbstractScheduleView::contextMenuEvent(QContextMenuEvent *event)
                    });
     const Item *keyed = event->reason() == QContextMenuEvent::Keyboard ? focusedItem() : nullptr;
     const ItemPos found = keyed ? noItem() : itemAt(pos, t);
+    if (!keyed && found == noItem() && clipboardPlaylist() >= 0) {
+        QAction *paste = menu.addAction(pastePlaylistText(), this, [this, t] { pastePlaylist(t); });
+        paste->setText(pastePlaylistText() + QLatin1Char('\t')
+                       + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
+    }
     if (keyed || found != noItem()) {
         const Item item = keyed ? *keyed : *found;
         const QList<MenuEntry> entries = itemMenu(item);

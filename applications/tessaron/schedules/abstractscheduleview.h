@@ -145,6 +145,14 @@ public:
     // drop of its drag there would (with Ctrl for the copy); the keyboard follows it. One undo
     // step; nothing in a read-only view.
     void stepSchedule(const Item &item, int days, qint64 seconds, bool copy);
+    // The playlist a copy of a playlist's row put on the clipboard, as its drag carries it: -1 for
+    // none, one of another run or one that is gone.
+    static qint32 clipboardPlaylist();
+    // Paste does what a drop of that playlist there does: the occurrence's schedule gets it, an
+    // empty time gets a new schedule of it. One undo step; nothing in a read-only view.
+    bool pastePlaylist(const Item &item);
+    bool pastePlaylist(const QDateTime &slot);
+    static QString pastePlaylistText();
 
 protected:
     bool event(QEvent *event) override;

@@ -145,8 +145,14 @@ QStringList AccessibleScheduleView::itemActionNames(int index) const
 {
     if (!view()->isEnabled())
         return {};
-    if (dayOf(index).isValid() || isSlot(index))
-        return view()->isReadOnly() ? QStringList{setFocusAction()} : QStringList{pressAction(), setFocusAction()};
+    if (dayOf(index).isValid() || isSlot(index)) {
+        if (view()->isReadOnly())
+            return {setFocusAction()};
+        QStringList names{pressAction(), setFocusAction()};
+        if (AbstractScheduleView::clipboardPlaylist() >= 0)
+            names << AbstractScheduleView::pastePlaylistText();
+        return names;
+    }
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();
     if (index < 0 || index >= items.size())
         return {};
@@ -166,6 +172,8 @@ void AccessibleScheduleView::doItemAction(int index, const QString &action)
         view()->focusOnDay(day);
         if (action == pressAction() && !view()->isReadOnly())
             view()->createAtFocus();
+        else if (action == AbstractScheduleView::pastePlaylistText())
+            view()->pastePlaylist(view()->focusSlot());
         return;
     }
     if (action == setFocusAction()) {
@@ -179,6 +187,8 @@ void AccessibleScheduleView::doItemAction(int index, const QString &action)
     if (isSlot(index)) {
         if (action == pressAction())
             view()->createAtFocus();
+        else if (action == AbstractScheduleView::pastePlaylistText())
+            view()->pastePlaylist(view()->focusSlot());
         return;
     }
     const QList<const AbstractScheduleView::Item *> items = view()->shownItems();

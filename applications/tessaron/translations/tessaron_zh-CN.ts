@@ -99,6 +99,10 @@
         <source>Move</source>
         <translation>移动</translation>
     </message>
+    <message>
+        <source>Paste playlist</source>
+        <translation>粘贴播放列表</translation>
+    </message>
 </context>
 <context>
     <name>AbstractUsersDialog</name>
@@ -3209,6 +3213,10 @@ Do you wish to continue?</source>
     <message>
         <source>Move Down</source>
         <translation>下移</translation>
+    </message>
+    <message>
+        <source>Copy playlist</source>
+        <translation>拷贝播放列表</translation>
     </message>
 </context>
 <context>

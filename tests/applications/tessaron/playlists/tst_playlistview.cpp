@@ -324,7 +324,7 @@ void tst_PlaylistView::contextMenu_data()
     // The user's order: its moves follow, a drag's way by keys.
     QTest::newRow("a playlist") << true
                                 << QStringList{"New playlist", "Edit playlist...", "Duplicate playlist", "Remove playlist",
-                                               "", "Move Up", "Move Down"};
+                                               "Copy playlist\tCtrl+C", "", "Move Up", "Move Down"};
 }
 
 void tst_PlaylistView::contextMenu()
@@ -372,7 +372,7 @@ void tst_PlaylistView::readOnly()
     QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(m_widget->newPlaylistAction()->isEnabled());
     QCOMPARE(view->droppedPlaylist(drag.get()), qint32(m_d));
-    QCOMPARE(contextMenuAt(view, rowPoint(view, m_b)).size(), 7);
+    QCOMPARE(contextMenuAt(view, rowPoint(view, m_b)).size(), 8);
 }
 
 void tst_PlaylistView::dropMoves_data()
@@ -582,7 +582,7 @@ void tst_PlaylistView::roundTrip()
             return;
         }
         if (!entry.isEmpty()) {
-            QCOMPARE(contextMenuAt(view, rowPoint(view, m_b), entry).size(), 7);
+            QCOMPARE(contextMenuAt(view, rowPoint(view, m_b), entry).size(), 8);
             return;
         }
         DropTestView dropView(m_sorted.get());

@@ -15,6 +15,7 @@
 #include "commands/view/undodialog.h"
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblepopover.h"
+#include "gui_kit/archiveobjectmodel.h"
 #include "gui_kit/localdates.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
@@ -40,6 +41,7 @@
 #include "panorama/panoramaplanview.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overrideviewwidget.h"
+#include "playlists/accessibleplaylistlist.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditorwidget.h"
 #include "playlists/playlistoverridewidget.h"
@@ -69,6 +71,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusFrame>
@@ -317,6 +320,8 @@ private Q_SLOTS:
     void gridDaysAreChildren();
     void scheduleMovesAndCopiesByKeys_data();
     void scheduleMovesAndCopiesByKeys();
+    void playlistPastedIntoCalendar_data();
+    void playlistPastedIntoCalendar();
     void cleanupTestCase();
 
 private:
@@ -1614,6 +1619,203 @@ void tst_TessaronAccessibility::scheduleMovesAndCopiesByKeys()
     QCOMPARE(undo->count(), 0);
     QCOMPARE(stored().value(id), start);
     QCOMPARE(stored().size(), others.size() + 1);
+}
+
+void tst_TessaronAccessibility::playlistPastedIntoCalendar_data()
+{
+    QTest::addColumn<int>("mode");
+    // Where Paste goes: the empty time of the keyboard (a day in the month), or a schedule.
+    QTest::addColumn<bool>("onSchedule");
+    // How: "keys" is Ctrl+C on the row and Ctrl+V in the calendar, "menu" their context menus'
+    // entries, "action" a reader's actions on the row and on the calendar's focused part.
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("listReadOnly");
+    for (const char *way : {"keys", "menu", "action"}) {
+        QTest::addRow("7-day slot by %s", way) << 0 << false << way << false;
+        QTest::addRow("7-day schedule by %s", way) << 0 << true << way << false;
+        QTest::addRow("month day by %s", way) << 2 << false << way << false;
+    }
+    QTest::newRow("month schedule by keys") << 2 << true << "keys" << false;
+    // As the Schedule view makes it for an Override user: nothing to copy.
+    QTest::newRow("read-only list by keys") << 0 << false << "keys" << true;
+    QTest::newRow("read-only list by action") << 0 << true << "action" << true;
+}
+
+// What a drop of a playlist from the list does, without a drag: the row copied, Paste in the
+// calendar makes a schedule of it at the keyboard's empty time, or gives it to the focused
+// schedule; one undo step that undo takes back. A read-only list copies nothing, and a
+// read-only calendar takes neither the key nor offers the menu or the action.
+void tst_TessaronAccessibility::playlistPastedIntoCalendar()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, onSchedule);
+    QFETCH(QString, way);
+    QFETCH(bool, listReadOnly);
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(mode);
+    const auto sevenDays = qScopeGuard([schedule] {
+        schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    });
+    QApplication::clipboard()->clear();
+    QUndoStack *undo = UndoController::instance()->stack();
+    undo->clear();
+    const auto stored = []() {
+        QMap<Archive::ObjectId, QPair<QDateTime, qint32>> all;
+        Archive::ObjectIterator each = Archive::objectIterator(Vesk::ShowArray::Schedule, 0);
+        while (each.next()) {
+            const Archive::ObjectPtr<Vesk::Schedule> one(each.current());
+            if (one)
+                all.insert(one->objectId(), {one->startDateTime(), one->playlistId()});
+        }
+        return all;
+    };
+    const auto others = stored();
+    const QDateTime start(QDate(2026, 6, 17), QTime(10, 0), Qt::UTC);
+    Archive::ObjectId id = Archive::NoObject;
+    {
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Schedule> made = VeskOperations::newSchedule(start, 3600);
+        made->setPlaylistId(0);
+        VeskOperations::addSchedule(made, id);
+        transaction.commit();
+    }
+    PlaylistView *playlists = schedule->playlistList()->view();
+    const auto removed = qScopeGuard([&] {
+        playlists->setReadOnly(false);
+        QApplication::clipboard()->clear();
+        UndoController::instance()->stack()->clear();
+        Archive::EditTransaction transaction(0);
+        for (const Archive::ObjectId each : stored().keys())
+            if (!others.contains(each))
+                Archive::removeObject(Vesk::ShowArray::Schedule,
+                                      Archive::findObjectInContext(Vesk::ShowArray::Schedule, each, 0), 0);
+        transaction.commit();
+    });
+    const auto base = stored();
+
+    // The row of the named playlist is copied.
+    playlists->setReadOnly(listReadOnly);
+    QAbstractItemModel *rows = playlists->model();
+    int row = -1;
+    for (int n = 0; n < rows->rowCount(); ++n)
+        if (rows->index(n, 0).data(ArchiveObjectModel::ObjectIdRole).toUInt() == NamedPlaylist)
+            row = n;
+    QVERIFY2(row >= 0, "no row of the named playlist in the Schedule view's list");
+    playlists->setFocus(Qt::TabFocusReason);
+    playlists->setCurrentIndex(rows->index(row, 0));
+    const auto chooseFromMenu = [](const QString &wanted, bool *found) {
+        QTimer::singleShot(0, [wanted, found] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *entry : menu->actions())
+                if (entry->isEnabled() && entry->text().section(QLatin1Char('\t'), 0, 0) == wanted)
+                    chosen = entry;
+            menu->close();
+            *found = chosen;
+            if (chosen)
+                chosen->trigger();
+        });
+    };
+    if (way == QLatin1String("keys")) {
+        QTest::keyClick(playlists, Qt::Key_C, Qt::ControlModifier);
+    } else if (way == QLatin1String("menu")) {
+        bool found = false;
+        chooseFromMenu(PlaylistView::copyText(), &found);
+        const QPoint at = playlists->visualRect(rows->index(row, 0)).center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, playlists->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(playlists->viewport(), &menuKey);
+        QCoreApplication::processEvents();
+        QCOMPARE(found, !listReadOnly);
+    } else {
+        QAccessibleInterface *listIface = QAccessible::queryAccessibleInterface(playlists);
+        QAccessibleInterface *item = listIface ? listIface->focusChild() : nullptr;
+        QVERIFY2(item, "the list names no focused playlist");
+        QCOMPARE(item->text(QAccessible::Name), rows->index(row, 0).data().toString());
+        QCOMPARE(item->actionInterface()->actionNames().contains(AccessiblePlaylistList::copyAction()), !listReadOnly);
+        item->actionInterface()->doAction(AccessiblePlaylistList::copyAction());
+    }
+    QCOMPARE(AbstractScheduleView::clipboardPlaylist(), listReadOnly ? -1 : qint32(NamedPlaylist));
+    QCOMPARE(undo->count(), 0);
+
+    // The calendar's keyboard on the schedule, or on the empty time of its day.
+    schedule->showDate(start.date());
+    AbstractScheduleView *calendar = schedule->currentView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
+    const auto focusTarget = [&] {
+        // A menu that closed leaves the window for the keyboard to come back to.
+        QApplication::setActiveWindow(window());
+        calendar->setFocus(Qt::TabFocusReason);
+        calendar->focusOnDay(start.date());
+        if (!onSchedule)
+            return;
+        for (const AbstractScheduleView::Item *shown : calendar->shownItems())
+            if (qint64(shown->scheduleId) == qint64(id))
+                calendar->focusOn(*shown);
+    };
+    focusTarget();
+    QTRY_VERIFY(calendar->hasFocus());
+    QCOMPARE(bool(calendar->focusedItem()), onSchedule);
+    const QDateTime slot = calendar->focusSlot();
+    const auto paste = [&](bool offered) {
+        if (way == QLatin1String("keys")) {
+            QTest::keyClick(calendar, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("menu")) {
+            bool found = false;
+            chooseFromMenu(AbstractScheduleView::pastePlaylistText(), &found);
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), calendar->mapToGlobal(QPoint()));
+            QApplication::sendEvent(calendar, &menuKey);
+            QCoreApplication::processEvents();
+            QCOMPARE(found, offered);
+        } else {
+            QAccessibleInterface *part = list->focusChild();
+            QVERIFY2(part, "the calendar names no focused part");
+            QCOMPARE(part->actionInterface()->actionNames().contains(AbstractScheduleView::pastePlaylistText()), offered);
+            part->actionInterface()->doAction(AbstractScheduleView::pastePlaylistText());
+        }
+    };
+    paste(!listReadOnly);
+    auto after = stored();
+    if (listReadOnly) {
+        QCOMPARE(undo->count(), 0);
+        QCOMPARE(after, base);
+        return;
+    }
+    QCOMPARE(undo->count(), 1);
+    if (onSchedule) {
+        QCOMPARE(after.size(), base.size());
+        QCOMPARE(after.value(id), qMakePair(start, qint32(NamedPlaylist)));
+    } else {
+        QCOMPARE(after.size(), base.size() + 1);
+        QCOMPARE(after.value(id), base.value(id));
+        Archive::ObjectId made = Archive::NoObject;
+        for (const Archive::ObjectId each : after.keys())
+            if (!base.contains(each))
+                made = each;
+        const Archive::ObjectPtr<Vesk::Schedule> created = Archive::findObject(Vesk::ShowArray::Schedule, made, 0);
+        QVERIFY(created);
+        QCOMPARE(created->startDateTime(), slot);
+        QCOMPARE(created->playlistId(), qint32(NamedPlaylist));
+        QCOMPARE(created->startDateTime().secsTo(created->endDateTime()), qint64(10800));
+    }
+    // One step, which undo takes back whole.
+    undo->undo();
+    QCOMPARE(stored(), base);
+
+    // A read-only calendar: the same way changes nothing, and the playlist stays copied.
+    undo->clear();
+    calendar->setReadOnly(true);
+    const auto writable = qScopeGuard([calendar] { calendar->setReadOnly(false); });
+    focusTarget();
+    QTRY_VERIFY(calendar->hasFocus());
+    paste(false);
+    QCOMPARE(undo->count(), 0);
+    QCOMPARE(stored(), base);
+    QCOMPARE(AbstractScheduleView::clipboardPlaylist(), qint32(NamedPlaylist));
 }
 
 int main(int argc, char **argv)

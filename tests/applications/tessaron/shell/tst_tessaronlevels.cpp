@@ -683,6 +683,36 @@ void tst_TessaronLevels::controlsFollowTheLevel_data()
                 if (QAccessibleActionInterface *action = scheduleAction(name))
                     action->doAction(name);
         }};
+    // The keys and the actions that do what a drop of a playlist does.
+    controls[QStringLiteral("playlist list copy")] = {View::Schedule, adminAndSchedule,
+        [] {
+            PlaylistView *list = scheduleView()->playlistList()->view();
+            QApplication::clipboard()->clear();
+            list->setFocus();
+            list->setCurrentIndex(list->model()->index(0, 0));
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+            const bool copied = AbstractScheduleView::clipboardPlaylist() >= 0;
+            QApplication::clipboard()->clear();
+            return copied;
+        },
+        [] {}};
+    controls[QStringLiteral("calendar playlist paste")] = {View::Schedule, adminAndSchedule,
+        [scheduleAction] {
+            PlaylistArchiveModel *playlists = gui()->playlistModel();
+            QApplication::clipboard()->setMimeData(playlists->mimeData({playlists->index(0, 0)}));
+            return scheduleAction(AbstractScheduleView::pastePlaylistText()) != nullptr;
+        },
+        [focusSchedule, scheduleAction] {
+            AbstractScheduleView *calendar = focusSchedule();
+            QVERIFY(calendar->focusedItem());
+            QTest::keyClick(calendar, Qt::Key_V, Qt::ControlModifier);
+            calendar->focusOnDay(Day.addDays(1));
+            QTest::keyClick(calendar, Qt::Key_V, Qt::ControlModifier);
+            contextMenu(calendar, QPoint(1, 1), AbstractScheduleView::pastePlaylistText());
+            if (QAccessibleActionInterface *action = scheduleAction(AbstractScheduleView::pastePlaylistText()))
+                action->doAction(AbstractScheduleView::pastePlaylistText());
+            QApplication::clipboard()->clear();
+        }};
     controls[QStringLiteral("playlist list Delete")] = {View::Schedule, adminAndSchedule,
         [] { return !scheduleView()->playlistList()->view()->isReadOnly(); },
         [] {
