@@ -624,8 +624,9 @@ void tst_MainWindowsGui::geometryIsStoredUnderTheName()
     const QRect area = primary->screen()->availableGeometry();
     primary->move(area.center());
     VeskWindow *second = popOut(View::Panorama);
-    // Above the smallest window of either view, so that the place comes back as it was.
-    second->setGeometry(QRect(area.topLeft() + QPoint(40, 50), QSize(1000, 700)));
+    // Above the smallest window of either view, so that the place comes back as it was; the
+    // Schedule view's title names the week shown, and a week across a new year is a long one.
+    second->setGeometry(QRect(area.topLeft() + QPoint(40, 50), QSize(1400, 800)));
     const QRect stored = second->geometry();
     // The frame's corner, where the window is moved back to.
     const QPoint corner = second->pos();
