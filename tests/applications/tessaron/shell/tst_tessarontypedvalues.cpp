@@ -30,6 +30,7 @@
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
 
+#include "freeport.h"
 #include "modaldialogs.h"
 
 #include "archive/objectaccess.h"
@@ -38,7 +39,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTcpServer>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
@@ -105,12 +105,9 @@ QString typedText(const QSpinBox *box, const QString &field, Kind kind)
         // The sync server moves to the port taken: one free now, not the middle of the range,
         // which lies among the ports the system hands out to outgoing connections.
         if (field.endsWith(QLatin1String("portEdit"))) {
-            for (int attempt = 0; attempt < 20; ++attempt) {
-                QTcpServer probe;
-                if (probe.listen(QHostAddress::Any, 0) && probe.serverPort() != box->value()
-                    && probe.serverPort() >= box->minimum() && probe.serverPort() <= box->maximum())
-                    return QString::number(probe.serverPort());
-            }
+            const quint16 port = freeLoopbackPort(quint16(box->value()));
+            if (port >= box->minimum() && port <= box->maximum())
+                return QString::number(port);
         }
         const int middle = int((qint64(box->minimum()) + box->maximum()) / 2);
         return QString::number(middle == box->value() ? middle + 1 : middle);
