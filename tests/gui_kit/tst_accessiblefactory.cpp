@@ -13,6 +13,8 @@
 #include "gui_kit/orviktabbarmodel.h"
 #include "gui_kit/segmentedcontrol.h"
 
+#include "accessiblebusrequests.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -94,42 +96,13 @@ QString shownState(const QWidget *control)
     return parts.join(QLatin1String(", "));
 }
 
-// Every change the bus can ask for, one at a time, of the control's interface and of the line
-// edit inside it; what each changed on the control is listed.
+// Every change the bus can ask for, one at a time; what each changed on the control is listed.
 QStringList changesByTheBus(QWidget *control)
 {
-    QList<QAccessibleInterface *> targets{QAccessible::queryAccessibleInterface(control)};
-    for (QLineEdit *inside : control->findChildren<QLineEdit *>())
-        targets << QAccessible::queryAccessibleInterface(inside);
-    QStringList changes;
-    const auto attempt = [&](const QString &what, const std::function<void()> &change) {
-        const QString before = shownState(control);
-        change();
-        if (shownState(control) != before)
-            changes << what + QStringLiteral(": ") + before + QStringLiteral(" -> ") + shownState(control);
-        if (auto *combo = qobject_cast<QComboBox *>(control))
-            combo->hidePopup();
-    };
-    for (QAccessibleInterface *iface : targets) {
-        if (!iface)
-            continue;
-        if (QAccessibleActionInterface *actions = iface->actionInterface()) {
-            for (const QString &action :
-                 {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
-                  QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
-                  QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::setFocusAction()})
-                attempt(action, [=] { actions->doAction(action); });
-        }
-        if (QAccessibleValueInterface *value = iface->valueInterface())
-            attempt(QStringLiteral("value"), [=] { value->setCurrentValue(42); });
-        attempt(QStringLiteral("set text"), [=] { iface->setText(QAccessible::Value, QStringLiteral("42")); });
-        if (QAccessibleEditableTextInterface *text = iface->editableTextInterface()) {
-            attempt(QStringLiteral("insert text"), [=] { text->insertText(0, QStringLiteral("1")); });
-            attempt(QStringLiteral("delete text"), [=] { text->deleteText(0, 1); });
-            attempt(QStringLiteral("replace text"), [=] { text->replaceText(0, 1, QStringLiteral("2")); });
-        }
-    }
-    return changes;
+    return changesByTheBus(control, shownState,
+                           {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                            QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                            QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::setFocusAction()});
 }
 
 } // namespace

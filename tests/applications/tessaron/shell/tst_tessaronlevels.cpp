@@ -38,6 +38,7 @@
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
 
+#include "accessiblebusrequests.h"
 #include "modaldialogs.h"
 #include "scriptedfilechooser.h"
 
@@ -185,43 +186,13 @@ QString shownState(const QWidget *editor)
     return parts.join(QLatin1String(", "));
 }
 
-// Every change a reader can ask of the editor and of the line edit inside it, one at a time:
-// each action, a value, a text set, inserted, deleted and replaced. What changed the editor is
-// listed.
+// Every change a reader can ask of the editor, one at a time; what changed the editor is listed.
 QStringList changesByTheBus(QWidget *editor)
 {
-    QList<QAccessibleInterface *> targets{QAccessible::queryAccessibleInterface(editor)};
-    for (QLineEdit *inside : editor->findChildren<QLineEdit *>())
-        targets << QAccessible::queryAccessibleInterface(inside);
-    QStringList changes;
-    const auto attempt = [&](const QString &what, const std::function<void()> &change) {
-        const QString before = shownState(editor);
-        change();
-        if (shownState(editor) != before)
-            changes << what + QStringLiteral(": ") + before + QStringLiteral(" -> ") + shownState(editor);
-        if (auto *combo = qobject_cast<QComboBox *>(editor))
-            combo->hidePopup();
-    };
-    for (QAccessibleInterface *iface : targets) {
-        if (!iface)
-            continue;
-        if (QAccessibleActionInterface *actions = iface->actionInterface()) {
-            for (const QString &action :
-                 {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
-                  QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
-                  QAccessibleActionInterface::showMenuAction()})
-                attempt(action, [=] { actions->doAction(action); });
-        }
-        if (QAccessibleValueInterface *value = iface->valueInterface())
-            attempt(QStringLiteral("value"), [=] { value->setCurrentValue(42); });
-        attempt(QStringLiteral("set text"), [=] { iface->setText(QAccessible::Value, QStringLiteral("42")); });
-        if (QAccessibleEditableTextInterface *text = iface->editableTextInterface()) {
-            attempt(QStringLiteral("insert text"), [=] { text->insertText(0, QStringLiteral("1")); });
-            attempt(QStringLiteral("delete text"), [=] { text->deleteText(0, 1); });
-            attempt(QStringLiteral("replace text"), [=] { text->replaceText(0, 1, QStringLiteral("2")); });
-        }
-    }
-    return changes;
+    return changesByTheBus(editor, shownState,
+                           {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                            QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                            QAccessibleActionInterface::showMenuAction()});
 }
 
 QPoint scheduleAt(AbstractScheduleView *calendar)
