@@ -2,6 +2,8 @@
 // listener and its accepted connections, and nothing on another port or of another kind.
 #include "platform/portsockets.h"
 
+#include "loopbackconnect.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -39,20 +41,6 @@ quint16 portOf(int fd)
     socklen_t size = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
     return ntohs(address.sin_port);
-}
-
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Whether a poll for input on fd returns at once, as it does for a socket shut down.

@@ -2,6 +2,8 @@
 // guard on real sockets, which sweeps only while the workers are short.
 #include "sync/peerguard.h"
 
+#include "loopbackconnect.h"
+
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -118,20 +120,6 @@ int listener(quint16 &port)
         return -1;
     }
     port = ntohs(address.sin_port);
-    return fd;
-}
-
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
     return fd;
 }
 
