@@ -2,6 +2,7 @@
 
 #include "media/view/medialibrarywidget.h"
 
+#include "gui_kit/accessibleinputguard.h"
 #include "gui_kit/presetlistview.h"
 
 #include <QAction>
@@ -89,16 +90,31 @@ QRect AccessibleMediaLibraryView::itemRect(int index) const
     return visible.isEmpty() ? QRect() : visible.translated(view()->viewport()->pos());
 }
 
+QString AccessibleMediaLibraryView::cutAction()
+{
+    return QStringLiteral("Cut");
+}
+
+QString AccessibleMediaLibraryView::pasteAction()
+{
+    return QStringLiteral("Paste");
+}
+
 QStringList AccessibleMediaLibraryView::itemActionNames(int index) const
 {
     const QModelIndex shown = entry(index);
     if (!shown.isValid() || !view()->isEnabled())
         return {};
+    QStringList names;
     if (MediaLibraryWidget::isFolderItem(shown))
-        return {openAction(), setFocusAction()};
-    if (library()->canUse(shown))
-        return {pressAction(), setFocusAction()};
-    return {setFocusAction()};
+        names = QStringList{openAction(), setFocusAction()};
+    else if (library()->canUse(shown))
+        names = QStringList{pressAction(), setFocusAction()};
+    else
+        names = QStringList{setFocusAction()};
+    if (library()->canCut())
+        names << cutAction();
+    return names;
 }
 
 void AccessibleMediaLibraryView::doItemAction(int index, const QString &action)
@@ -110,6 +126,8 @@ void AccessibleMediaLibraryView::doItemAction(int index, const QString &action)
         library()->enterFolder(shown);
     else if (action == pressAction())
         library()->useItem(shown);
+    else if (action == cutAction())
+        library()->cutItem(shown);
 }
 
 QString AccessibleMediaLibraryView::itemLocalizedActionName(const QString &action) const
@@ -118,6 +136,8 @@ QString AccessibleMediaLibraryView::itemLocalizedActionName(const QString &actio
         return tr("Open");
     if (action == pressAction() && library()->useAction())
         return library()->useAction()->text();
+    if (action == cutAction())
+        return library()->cutAction()->text();
     return AccessibleItemContainer::itemLocalizedActionName(action);
 }
 
@@ -125,4 +145,29 @@ QAccessibleInterface *AccessibleMediaLibraryView::focusChild() const
 {
     const QModelIndex current = view()->currentIndex();
     return view()->hasFocus() && current.isValid() ? item(current.row()) : nullptr;
+}
+
+QStringList AccessibleMediaLibraryView::actionNames() const
+{
+    QStringList names = AccessibleItemContainer::actionNames();
+    if (AccessibleInputGuard::takesActions(widget()) && library()->canCut() && library()->pasteAction()->isEnabled())
+        names << pasteAction();
+    return names;
+}
+
+void AccessibleMediaLibraryView::doAction(const QString &action)
+{
+    if (action != pasteAction()) {
+        AccessibleItemContainer::doAction(action);
+        return;
+    }
+    if (AccessibleInputGuard::takesActions(widget()) && library()->canCut() && library()->pasteAction()->isEnabled())
+        library()->pasteAction()->trigger();
+}
+
+QString AccessibleMediaLibraryView::localizedActionName(const QString &action) const
+{
+    if (action == pasteAction())
+        return library()->pasteAction()->text();
+    return AccessibleItemContainer::localizedActionName(action);
 }

@@ -728,6 +728,14 @@ void MediaLibraryWidget::focusItem(const QModelIndex &index)
     m_view->scrollTo(index);
 }
 
+void MediaLibraryWidget::cutItem(const QModelIndex &index)
+{
+    if (!canCut() || !index.isValid() || index.model() != m_view->model())
+        return;
+    selectForUse(index);
+    cutSelected();
+}
+
 void MediaLibraryWidget::selectForUse(const QModelIndex &index)
 {
     // Moving by keys leaves the current item unselected; the keys act on it, not on what was

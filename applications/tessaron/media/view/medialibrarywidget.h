@@ -129,6 +129,10 @@ public:
     bool useItem(const QModelIndex &index);
     // The item made current in the focused view, as the arrow keys make it.
     void focusItem(const QModelIndex &index);
+    // Whether Cut can mark items here for a move, and a reader's Cut of the item: made the
+    // selection as by useItem, then cut as Ctrl+X cuts.
+    bool canCut() const { return !m_readOnly && !isBrowseOnly() && m_folderStrategy; }
+    void cutItem(const QModelIndex &index);
     static bool isFolderItem(const QModelIndex &index);
     // The name of the folder shown, as its crumb reads.
     QString currentFolderName() const;

@@ -602,20 +602,24 @@ void tst_MediaLibraryWidget::cutAndPasteMoves_data()
     QTest::addColumn<bool>("browseOnly");
     QTest::addColumn<int>("moves");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("Cut, then Paste in another folder moves") << "Cut" << false << 1 << false;
-    QTest::newRow("Copy, then Paste moves nothing") << "Copy" << false << 0 << true;
-    QTest::newRow("browse-only: no Cut") << "Cut" << true << 0 << false;
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("Cut, then Paste in another folder moves") << "Cut" << false << 1 << false << false;
+    QTest::newRow("Copy, then Paste moves nothing") << "Copy" << false << 0 << true << false;
+    QTest::newRow("browse-only: no Cut") << "Cut" << true << 0 << false << false;
+    QTest::newRow("a reader's Cut and Paste moves") << "Cut" << false << 1 << false << true;
+    QTest::newRow("browse-only: a reader has no Cut") << "Cut" << true << 0 << false << true;
 }
 
 // What Cut marked, Paste in another folder moves there as its drop would, once: the clipboard
 // is empty after it. What Copy put there Paste never moves, and it stays for another Paste. A
-// browse-only view cuts nothing.
+// browse-only view cuts nothing. A reader's Cut on an item and Paste on the list do the same.
 void tst_MediaLibraryWidget::cutAndPasteMoves()
 {
     QFETCH(QString, mark);
     QFETCH(bool, browseOnly);
     QFETCH(int, moves);
     QFETCH(bool, kept);
+    QFETCH(bool, reader);
     QApplication::clipboard()->clear();
     m_strategy->moves = 0;
     auto widget = makeWidget();
@@ -625,15 +629,41 @@ void tst_MediaLibraryWidget::cutAndPasteMoves()
     select(*widget, {QStringLiteral("clip 9")});
     QCOMPARE(widget->cutAction()->isEnabled(), !browseOnly);
     widget->view()->setFocus();
-    QTest::keySequence(widget->view(), mark == QLatin1String("Cut") ? QKeySequence::Cut : QKeySequence::Copy);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(widget->view());
+    QVERIFY(list && list->actionInterface());
+    const auto paste = [&] {
+        if (!reader) {
+            QTest::keySequence(widget->view(), QKeySequence::Paste);
+            return;
+        }
+        QCOMPARE(list->actionInterface()->actionNames().contains(QStringLiteral("Paste")), !browseOnly);
+        list->actionInterface()->doAction(QStringLiteral("Paste"));
+    };
+    if (reader) {
+        // Another item selected first: the reader's Cut takes the item it is done on.
+        widget->selectionModel()->clearSelection();
+        select(*widget, {QStringLiteral("Beta")});
+        const QModelIndex clip = rowNamed(*widget, QStringLiteral("clip 9"));
+        QAccessibleInterface *item = list->child(list->childCount() - widget->filterModel()->rowCount() + clip.row());
+        QVERIFY(item && item->actionInterface());
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("clip 9"));
+        QCOMPARE(item->actionInterface()->actionNames().contains(QStringLiteral("Cut")), !browseOnly);
+        item->actionInterface()->doAction(QStringLiteral("Cut"));
+        if (!browseOnly) {
+            QVERIFY(widget->selectionModel()->isSelected(clip));
+            QVERIFY(!widget->selectionModel()->isSelected(rowNamed(*widget, QStringLiteral("Beta"))));
+        }
+    } else {
+        QTest::keySequence(widget->view(), mark == QLatin1String("Cut") ? QKeySequence::Cut : QKeySequence::Copy);
+    }
     widget->enterFolder(rowNamed(*widget, QStringLiteral("Alpha")));
     QCOMPARE(widget->currentFolder(), qint32(m_library["Alpha"]));
-    QTest::keySequence(widget->view(), QKeySequence::Paste);
+    paste();
     QCOMPARE(m_strategy->moves, moves);
     const QMimeData *left = QApplication::clipboard()->mimeData();
     QCOMPARE(left && left->hasFormat(MediaClipFolderPayload::MimeType), kept);
     // A second Paste after a move has nothing left to move.
-    QTest::keySequence(widget->view(), QKeySequence::Paste);
+    paste();
     QCOMPARE(m_strategy->moves, moves);
     QApplication::clipboard()->clear();
 }
