@@ -667,10 +667,13 @@ void tst_ControllerSyncManager::lostControllerReturnsOnlyWhenItCanSync()
     QVERIFY(m_dialog);
     QCOMPARE(m_dialog->finished, -1);
     QTRY_COMPARE(linesFor(QStringLiteral("syncstart"), 1), starts + 2);
-    // Both of its syncs end (the first one's report changes nothing), and the run with them.
+    // Both of its syncs end and the run with them; the first one's report, which may come after
+    // the second's, changes nothing.
     QVERIFY(m_sim.run(QStringLiteral("release 1")));
-    FAILFAST_VERIFY(m_reports->size() == 3, trouble(), 60000);
-    QTRY_COMPARE(m_manager->synced().size(), 2);
+    FAILFAST_VERIFY(m_manager->synced().size() == 2, trouble(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->size() == 3, 60000);
+    QCOMPARE(m_manager->synced().size(), 2);
+    QVERIFY(m_manager->inProgress().isEmpty());
     QVERIFY(m_dialog);
     QCOMPARE(m_dialog->finished, 2);
 }
