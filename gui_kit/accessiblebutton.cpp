@@ -108,6 +108,11 @@ QString AccessibleButton::text(QAccessible::Text text) const
     // The tool bar's own button for the tools that do not fit.
     if (name.isEmpty() && shown->objectName() == QLatin1String("qt_toolbar_ext_button"))
         name = tr("More tools");
+    // A date picker's own buttons, which show only an arrow.
+    if (name.isEmpty() && shown->objectName() == QLatin1String("qt_calendar_prevmonth"))
+        name = tr("Previous month");
+    if (name.isEmpty() && shown->objectName() == QLatin1String("qt_calendar_nextmonth"))
+        name = tr("Next month");
     return name;
 }
 

@@ -14,7 +14,7 @@ class QMenu;
 // button's press comes a moment later, as with Qt's own, so a dialog it opens blocks no caller.
 // A button with a menu lists the menu's entries as its children, each pressed by triggering its
 // action, so a menu nobody has opened is still in the tree. A button without text is named after
-// its action, its form label or its tool tip.
+// its action, its form label or its tool tip; a date picker's arrows by where they go.
 class AccessibleButton : public AccessibleItemContainer
 {
     Q_DECLARE_TR_FUNCTIONS(AccessibleButton)

@@ -193,6 +193,7 @@ void ProjectContentsWidget::retranslate()
     set(m_hideUnused, tr("Hide Unused Rows"), true);
     set(shared.sendToBack, tr("Send to Back"), false);
     set(shared.sendToFront, tr("Send to Front"), false);
+    m_view->setAccessibleName(tr("Project Contents"));
     m_model->relabel();
 }
 

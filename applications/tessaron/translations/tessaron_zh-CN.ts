@@ -135,6 +135,14 @@
         <source>More tools</source>
         <translation>更多工具</translation>
     </message>
+    <message>
+        <source>Previous month</source>
+        <translation>上个月</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>下个月</translation>
+    </message>
 </context>
 <context>
     <name>AccessibleColourSlider</name>
@@ -3308,6 +3316,10 @@ Do you wish to continue?</source>
     <message>
         <source>Hide Unused Rows</source>
         <translation>隐藏未使用的行</translation>
+    </message>
+    <message>
+        <source>Project Contents</source>
+        <translation>项目内容</translation>
     </message>
     <message>
         <source>Send to Back</source>

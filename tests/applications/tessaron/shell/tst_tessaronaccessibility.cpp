@@ -425,7 +425,7 @@ void tst_TessaronAccessibility::everyControlIsNamed()
     QCoreApplication::processEvents();
 
     int controls = 0;
-    const QStringList faults = namingFaults(windowInterface(), &controls);
+    const QStringList faults = namingFaults(windowInterface(), &controls) + itemViewFaults(windowInterface(), &controls);
     overrideView->editAction()->setChecked(false);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QVERIFY2(controls >= 10, qPrintable(QString::number(controls)));
@@ -452,6 +452,7 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed_data()
         QTest::addRow("schedule dialog, recurrence %d", kind) << "schedule recurrence" << kind;
     QTest::newRow("schedule dialog, playlist editor") << "schedule playlist editor" << 0;
     QTest::newRow("exception popover") << "exception popover" << 0;
+    QTest::newRow("Schedule view's date picker") << "date picker" << 0;
     QTest::newRow("Panorama Properties") << "Panorama Properties" << 0;
     QTest::newRow("Playlist properties") << "Playlist properties" << 0;
     QTest::newRow("message box, choice") << "message choice" << 0;
@@ -593,6 +594,11 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
             walkAndReject(shown);
         });
         schedule->createSchedule(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), 3600, false);
+    } else if (dialog == QLatin1String("date picker")) {
+        QTest::mouseClick(schedule->findChild<QToolButton *>(QStringLiteral("titleButton")), Qt::LeftButton);
+        QTRY_COMPARE(Popover::openPopovers().size(), 1);
+        walk(Popover::openPopovers().first());
+        Popover::closeAllPopovers();
     } else if (dialog.startsWith(QLatin1String("message"))) {
         ModalDialogs::onNextModal<QMessageBox>(walkAndReject);
         if (dialog == QLatin1String("message choice"))
