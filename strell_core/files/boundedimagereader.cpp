@@ -187,6 +187,10 @@ struct JpegFrame
     // The comments and the Exif and ICC segments, which Qt's handler keeps, each appended to
     // what it kept before; counted up to one past the bound.
     int keptSegments = 0;
+    // The walk stopped before the end of the picture, so the scans after are not counted: on
+    // the segment bound, or at a segment libjpeg refuses, which FFmpeg's decoder reads on past.
+    bool tooManySegments = false;
+    bool unreadable = false;
 };
 
 // The blocks of one component, rows and columns rounded up to its sampling factors.
@@ -247,7 +251,7 @@ JpegFrame readJpegFrame(QIODevice &device)
     if (!device.seek(2))
         return frame;
     // A file of nothing but empty segments ends the walk after this many.
-    for (int segments = 0; segments < 100'000; ++segments) {
+    for (int segments = 0; segments < BoundedImageReader::MaximumJpegSegments; ++segments) {
         // As libjpeg finds the next marker: bytes before it are skipped (libjpeg only warns), and
         // so are fill bytes and stuffed zeros. Stopping there instead would leave out the scans
         // that follow, which libjpeg still decodes.
@@ -276,8 +280,10 @@ JpegFrame readJpegFrame(QIODevice &device)
         const int length = qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(lengthBytes.constData()));
         const bool sof = code >= 0xc0 && code <= 0xcf && code != 0xc4 && code != 0xc8 && code != 0xcc;
         // libjpeg reads on right after the length of another segment too short for one.
-        if (length < 2 && (sof || code == 0xda))
+        if (length < 2 && (sof || code == 0xda)) {
+            frame.unreadable = true;
             return frame;
+        }
         if (sof || code == 0xda) {
             const QByteArray body = device.read(length - 2);
             if (body.size() < length - 2)
@@ -296,8 +302,10 @@ JpegFrame readJpegFrame(QIODevice &device)
                     return frame;
                 continue;
             }
-            if (frame.found || body.size() < 6)
+            if (frame.found || body.size() < 6) {
+                frame.unreadable = true;
                 return frame;
+            }
             frame.found = true;
             frame.progressive = code == 0xc2 || code == 0xc6 || code == 0xca || code == 0xce;
             frame.size = QSize(qFromBigEndian<quint16>(bytes + 3), qFromBigEndian<quint16>(bytes + 1));
@@ -310,6 +318,7 @@ JpegFrame readJpegFrame(QIODevice &device)
             return frame;
         }
     }
+    frame.tooManySegments = true;
     return frame;
 }
 
@@ -325,16 +334,30 @@ qint64 jpegCoefficientBytes(const JpegFrame &frame)
     return bytes;
 }
 
+// Why the walk's picture is refused whatever its size; empty when its scans are counted and fit.
 // libjpeg goes over every block a scan names once per scan, so a few kilobytes of scans that
-// each refine one bit rework a large picture thousands of times.
-bool jpegScansFit(const JpegFrame &frame)
+// each refine one bit rework a large picture thousands of times; and scans the walk did not reach
+// are not counted, so a picture it did not go through whole is refused too.
+QString jpegWalkRefusal(const QString &name, const JpegFrame &frame)
 {
-    return frame.scans <= BoundedImageReader::MaximumJpegScans
-           && frame.scanBlocks * 64 <= BoundedImageReader::MaximumScanSamples;
-}
-
-QString jpegScansRefusal(const QString &name, const JpegFrame &frame)
-{
+    if (frame.keptSegments > BoundedImageReader::MaximumJpegKeptSegments)
+        return QCoreApplication::translate("BoundedImageReader",
+                                           "The image %1 is a JPEG of more than %2 comment and metadata segments, too many to read.")
+            .arg(name)
+            .arg(BoundedImageReader::MaximumJpegKeptSegments);
+    if (frame.tooManySegments)
+        return QCoreApplication::translate("BoundedImageReader",
+                                           "The image %1 is a JPEG of more than %2 segments, too many to read.")
+            .arg(name)
+            .arg(BoundedImageReader::MaximumJpegSegments);
+    // libjpeg refuses what has no frame header before its first scan.
+    if (!frame.found || frame.unreadable)
+        return QCoreApplication::translate("BoundedImageReader",
+                                           "The image %1 is a damaged JPEG: its frame header is missing or a segment cannot be read.")
+            .arg(name);
+    if (frame.scans <= BoundedImageReader::MaximumJpegScans
+        && frame.scanBlocks * 64 <= BoundedImageReader::MaximumScanSamples)
+        return QString();
     return QCoreApplication::translate("BoundedImageReader",
                                        "The image %1 is a JPEG of %2 scans, too many to decode at %3 x %4 pixels.")
         .arg(name, frame.scans > BoundedImageReader::MaximumJpegScans
@@ -398,8 +421,7 @@ QString BoundedImageReader::decodingWorkRefusal(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !file.peek(3).startsWith(QByteArrayLiteral("\xff\xd8\xff")))
         return QString();
-    const JpegFrame frame = readJpegFrame(file);
-    return jpegScansFit(frame) ? QString() : jpegScansRefusal(QFileInfo(path).fileName(), frame);
+    return jpegWalkRefusal(QFileInfo(path).fileName(), readJpegFrame(file));
 }
 
 BoundedImageReader::BoundedImageReader(const QString &path, Formats allowed)
@@ -485,11 +507,9 @@ void BoundedImageReader::check(Formats allowed)
             refuse(QCoreApplication::translate("BoundedImageReader", "The image file %1 cannot be read.").arg(m_name));
             return;
         }
-        if (frame->keptSegments > MaximumJpegKeptSegments) {
-            refuse(QCoreApplication::translate("BoundedImageReader",
-                                               "The image %1 is a JPEG of more than %2 comment and metadata segments, too many to read.")
-                       .arg(m_name)
-                       .arg(MaximumJpegKeptSegments));
+        const QString refusal = jpegWalkRefusal(m_name, *frame);
+        if (!refusal.isEmpty()) {
+            refuse(refusal);
             return;
         }
     }
@@ -504,18 +524,13 @@ void BoundedImageReader::check(Formats allowed)
         return;
     }
     const qint64 pixels = qint64(size.width()) * size.height();
-    // libjpeg refuses what has no frame header before its first scan; counted as the worst.
-    const qint64 bytes = decoderBytes(size, !frame ? 0 : frame->found ? jpegCoefficientBytes(*frame) : MaximumBytes);
+    const qint64 bytes = decoderBytes(size, frame ? jpegCoefficientBytes(*frame) : 0);
     if (!fitsImageSide(size) || pixels > MaximumPixels || bytes > MaximumBytes) {
         refuse(QCoreApplication::translate("BoundedImageReader",
                                            "The image %1 (%2 x %3 pixels) is larger than the images that are read here.")
                    .arg(m_name)
                    .arg(size.width())
                    .arg(size.height()));
-        return;
-    }
-    if (frame && !jpegScansFit(*frame)) {
-        refuse(jpegScansRefusal(m_name, *frame));
         return;
     }
     m_size = size;

@@ -28,7 +28,9 @@ class QIODevice;
 //   libjpeg reworks every block a scan names once per scan; an ordinary progressive JPEG has
 //   about ten. The other formats read have no such repeats: a BMP is one picture, a PNG at most
 //   seven interlace passes, and only its first frame is read. Nor may a JPEG hold more than
-//   MaximumJpegKeptSegments of the segments Qt's handler keeps, checked before it reads any.
+//   MaximumJpegKeptSegments of the segments Qt's handler keeps, checked before it reads any. A
+//   JPEG whose scans cannot all be counted is refused too: one of more than MaximumJpegSegments
+//   segments, one without a frame header, and one with a segment libjpeg cannot read.
 // - A PNG reaches libpng without its text chunks and the other chunks that change no pixel: a few
 //   kilobytes of zTXt inflate to megabytes, a thousand times over in one file.
 // - A decoded image larger than the checked size is refused as well.
@@ -53,6 +55,8 @@ public:
     static constexpr int MaximumJpegScans = 100;
     // Comment, Exif and ICC segments of a JPEG: a picture has a few.
     static constexpr int MaximumJpegKeptSegments = 1000;
+    // All segments of a JPEG, empty ones and each scan included.
+    static constexpr int MaximumJpegSegments = 100'000;
     // Every standard progression of a picture of MaximumPixels fits.
     static constexpr qint64 MaximumScanSamples = 16 * MaximumPixels;
 

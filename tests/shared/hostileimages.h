@@ -237,6 +237,13 @@ inline QByteArray manyScanJpeg(const QSize &size, int scans)
     return bytes.left(end) + scan.repeated(scans - written) + bytes.mid(end);
 }
 
+// The JPEG with count empty APP0 segments after its start: libjpeg and FFmpeg skip them all, and
+// a walk that stops short of the frame header counts none of the scans.
+inline QByteArray behindEmptySegments(const QByteArray &jpeg, int count)
+{
+    return jpeg.size() < 2 ? QByteArray() : jpeg.left(2) + QByteArray::fromHex("ffe00002").repeated(count) + jpeg.mid(2);
+}
+
 // 64 bytes of BMP, 8 bits a pixel compressed in runs, whose runs end at once: a palette picture
 // of size, which Qt decodes whole.
 inline QByteArray runLengthBmp(const QSize &size)

@@ -66,7 +66,7 @@ QString MediaDecoder::describe(Refusal refusal)
     case Refusal::Damaged:
         return QCoreApplication::translate("MediaDecoder", "it is damaged or not a media file");
     case Refusal::TooMuchDecoding:
-        return QCoreApplication::translate("MediaDecoder", "it is a JPEG of more scans than can be decoded in time");
+        return QCoreApplication::translate("MediaDecoder", "it is a JPEG whose scans are too many or cannot be counted");
     }
     return QString();
 }

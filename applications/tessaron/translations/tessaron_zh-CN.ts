@@ -547,6 +547,14 @@
         <source>The image %1 is a JPEG of more than %2 comment and metadata segments, too many to read.</source>
         <translation>图像 %1 是一个含超过 %2 个注释和元数据段的 JPEG，段数过多，无法读取。</translation>
     </message>
+    <message>
+        <source>The image %1 is a JPEG of more than %2 segments, too many to read.</source>
+        <translation>图像 %1 是一个含超过 %2 个段的 JPEG，段数过多，无法读取。</translation>
+    </message>
+    <message>
+        <source>The image %1 is a damaged JPEG: its frame header is missing or a segment cannot be read.</source>
+        <translation>图像 %1 是一个已损坏的 JPEG：缺少帧头，或有段无法读取。</translation>
+    </message>
 </context>
 <context>
     <name>BoundedSpinBox</name>
@@ -1944,8 +1952,8 @@ Do you wish to continue?</source>
         <translation>它已损坏或不是媒体文件</translation>
     </message>
     <message>
-        <source>it is a JPEG of more scans than can be decoded in time</source>
-        <translation>它是一个扫描次数过多、无法及时解码的 JPEG</translation>
+        <source>it is a JPEG whose scans are too many or cannot be counted</source>
+        <translation>它是一个扫描次数过多或无法计数的 JPEG</translation>
     </message>
 </context>
 <context>

@@ -204,6 +204,9 @@ void tst_InterfaceUpgrade::themeImages_data()
         << quint16(266) << HostileImages::manyScanJpeg(QSize(6400, 6400), 1000) << QSize();
     QTest::newRow("266: progressive JPEG of 11800 scans")
         << quint16(266) << HostileImages::manyScanJpeg(QSize(6400, 6400), 11'800) << QSize();
+    QTest::newRow("266: progressive JPEG of 1000 scans after 100,001 empty segments")
+        << quint16(266) << HostileImages::behindEmptySegments(HostileImages::manyScanJpeg(QSize(6400, 6400), 1000), 100'001)
+        << QSize();
     QTest::newRow("266: 16-bit PNG header of 6000 x 6000") << quint16(266)
                                                            << HostileImages::pngHeader(QSize(6000, 6000), 16) << QSize();
 }

@@ -95,75 +95,109 @@ void tst_BoundedImageReader::bounds_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size"); // invalid: refused
     QTest::addColumn<QSize>("decoded"); // invalid: not decoded here (too large) or not readable
+    // A part of the refusal that the clip decoders give as well; empty when they may decode it.
+    QTest::addColumn<QString>("work");
     const QSize none;
 
-    QTest::newRow("small PNG") << encoded(QSize(24, 16), "PNG") << QSize(24, 16) << QSize(24, 16);
-    QTest::newRow("small BMP") << encoded(QSize(3, 5), "BMP") << QSize(3, 5) << QSize(3, 5);
-    QTest::newRow("small JPEG") << encoded(QSize(24, 16), "JPEG") << QSize(24, 16) << QSize(24, 16);
-    QTest::newRow("small GIF: not a format read") << gif(QSize(3, 2), QSize(1, 1)) << none << none;
+    QTest::newRow("small PNG") << encoded(QSize(24, 16), "PNG") << QSize(24, 16) << QSize(24, 16) << QString();
+    QTest::newRow("small BMP") << encoded(QSize(3, 5), "BMP") << QSize(3, 5) << QSize(3, 5) << QString();
+    QTest::newRow("small JPEG") << encoded(QSize(24, 16), "JPEG") << QSize(24, 16) << QSize(24, 16) << QString();
+    QTest::newRow("small GIF: not a format read") << gif(QSize(3, 2), QSize(1, 1)) << none << none << QString();
     // 64,000,000 pixels; 4 bytes each at most is 256,000,000.
-    QTest::newRow("PNG at the pixel limit") << pngHeader(QSize(8000, 8000), 8, 0) << QSize(8000, 8000) << none;
-    QTest::newRow("PNG one row over the pixel limit") << pngHeader(QSize(8000, 8001), 8, 0) << none << none;
-    QTest::newRow("PNG of 20000 x 20000") << pngHeader(QSize(20000, 20000)) << none << none;
-    QTest::newRow("PNG one pixel wide over the pixel limit") << pngHeader(QSize(1, 64000001), 8, 0) << none << none;
+    QTest::newRow("PNG at the pixel limit")
+        << pngHeader(QSize(8000, 8000), 8, 0) << QSize(8000, 8000) << none << QString();
+    QTest::newRow("PNG one row over the pixel limit")
+        << pngHeader(QSize(8000, 8001), 8, 0) << none << none << QString();
+    QTest::newRow("PNG of 20000 x 20000") << pngHeader(QSize(20000, 20000)) << none << none << QString();
+    QTest::newRow("PNG one pixel wide over the pixel limit")
+        << pngHeader(QSize(1, 64000001), 8, 0) << none << none << QString();
     // 8 bytes a pixel: 200,000,000 and 288,000,000 bytes.
-    QTest::newRow("16-bit PNG under the byte limit") << pngHeader(QSize(5000, 5000), 16) << QSize(5000, 5000) << none;
-    QTest::newRow("16-bit PNG over the byte limit") << pngHeader(QSize(6000, 6000), 16) << none << none;
-    QTest::newRow("PNG of no width") << pngHeader(QSize(0, 16)) << none << none;
-    QTest::newRow("GIF screen of 32768 x 8000 in 29 bytes") << bareGif(QSize(32768, 8000), QSize(1, 1)) << none << none;
-    QTest::newRow("GIF screen of 65535 x 65535") << gif(QSize(65535, 65535), QSize(1, 1)) << none << none;
-    QTest::newRow("GIF of 328 x 0") << gif(QSize(328, 0), QSize(328, 0)) << none << none;
-    QTest::newRow("GIF frame larger than its screen") << gif(QSize(1, 1), QSize(9000, 9000)) << none << none;
+    QTest::newRow("16-bit PNG under the byte limit")
+        << pngHeader(QSize(5000, 5000), 16) << QSize(5000, 5000) << none << QString();
+    QTest::newRow("16-bit PNG over the byte limit") << pngHeader(QSize(6000, 6000), 16) << none << none << QString();
+    QTest::newRow("PNG of no width") << pngHeader(QSize(0, 16)) << none << none << QString();
+    QTest::newRow("GIF screen of 32768 x 8000 in 29 bytes")
+        << bareGif(QSize(32768, 8000), QSize(1, 1)) << none << none << QString();
+    QTest::newRow("GIF screen of 65535 x 65535") << gif(QSize(65535, 65535), QSize(1, 1)) << none << none << QString();
+    QTest::newRow("GIF of 328 x 0") << gif(QSize(328, 0), QSize(328, 0)) << none << none << QString();
+    QTest::newRow("GIF frame larger than its screen")
+        << gif(QSize(1, 1), QSize(9000, 9000)) << none << none << QString();
     // 4 bytes a pixel of image; 3 more of coefficients when libjpeg cannot decode in one pass.
     QTest::newRow("baseline JPEG at the pixel limit") << baselineJpeg(QSize(8000, 8000), true) << QSize(8000, 8000)
-                                                      << none;
+                                                      << none << QString();
     QTest::newRow("JPEG at the pixel limit whose first scan is one component")
-        << baselineJpeg(QSize(8000, 8000), false) << none << none;
+        << baselineJpeg(QSize(8000, 8000), false) << none << none << QString();
     QTest::newRow("JPEG of one scan a component, within the bytes")
-        << baselineJpeg(QSize(6000, 6000), false) << QSize(6000, 6000) << none;
-    QTest::newRow("progressive JPEG at the pixel limit") << progressiveJpeg(QSize(8000, 8000)) << none << none;
+        << baselineJpeg(QSize(6000, 6000), false) << QSize(6000, 6000) << none << QString();
+    QTest::newRow("progressive JPEG at the pixel limit")
+        << progressiveJpeg(QSize(8000, 8000)) << none << none << QString();
     QTest::newRow("progressive JPEG within the bytes") << progressiveJpeg(QSize(6000, 6000)) << QSize(6000, 6000)
-                                                       << none;
+                                                       << none << QString();
     // A grey picture decodes to 8 bits a pixel and is counted at 4 all the same: 256,000,000
     // bytes and 128,000,000 of coefficients; 169,000,000 and 84,604,032 within the bound.
-    QTest::newRow("grey progressive JPEG at the pixel limit") << manyScanJpeg(QSize(8000, 8000), 10) << none << none;
+    QTest::newRow("grey progressive JPEG at the pixel limit")
+        << manyScanJpeg(QSize(8000, 8000), 10) << none << none << QString();
     QTest::newRow("grey progressive JPEG within the bytes") << manyScanJpeg(QSize(6500, 6500), 10)
-                                                            << QSize(6500, 6500) << none;
-    // The frame is not found, so its coefficients are not known: counted as the most there can be.
-    QTest::newRow("JPEG whose frame header is beyond the walk") << jpegWithItsFrameBeyondTheWalk() << none << none;
+                                                            << QSize(6500, 6500) << none << QString();
+    // The scans behind the walk are not counted, nor is the frame's size known.
+    QTest::newRow("JPEG whose frame header is beyond the walk")
+        << jpegWithItsFrameBeyondTheWalk() << none << none << QStringLiteral("more than 100000 segments");
+    QTest::newRow("progressive JPEG of 1000 scans after 100,001 empty segments")
+        << behindEmptySegments(manyScanJpeg(QSize(6400, 6400), 1000), 100'001) << none << none
+        << QStringLiteral("more than 100000 segments");
     // Qt's handler keeps each comment, Exif and ICC segment, in a time that grows with the square
     // of their count: 100,000 empty comments held it for seconds.
-    QTest::newRow("JPEG of 1000 comments") << jpegWithSegments("\xff\xfe", 1000) << QSize(24, 16) << QSize(24, 16);
-    QTest::newRow("JPEG of 1001 comments") << jpegWithSegments("\xff\xfe", 1001) << none << none;
-    QTest::newRow("JPEG of 1001 Exif segments") << jpegWithSegments("\xff\xe1", 1001) << none << none;
-    QTest::newRow("JPEG of 1001 ICC segments") << jpegWithSegments("\xff\xe2", 1001) << none << none;
-    QTest::newRow("JPEG of 100000 comments") << jpegWithSegments("\xff\xfe", 100'000) << none << none;
-    QTest::newRow("JPEG of 2000 other segments") << jpegWithSegments("\xff\xe5", 2000) << QSize(24, 16) << QSize(24, 16);
+    QTest::newRow("JPEG of 1000 comments")
+        << jpegWithSegments("\xff\xfe", 1000) << QSize(24, 16) << QSize(24, 16) << QString();
+    QTest::newRow("JPEG of 1001 comments")
+        << jpegWithSegments("\xff\xfe", 1001) << none << none
+        << QStringLiteral("more than 1000 comment and metadata segments");
+    QTest::newRow("JPEG of 1001 Exif segments")
+        << jpegWithSegments("\xff\xe1", 1001) << none << none
+        << QStringLiteral("more than 1000 comment and metadata segments");
+    QTest::newRow("JPEG of 1001 ICC segments")
+        << jpegWithSegments("\xff\xe2", 1001) << none << none
+        << QStringLiteral("more than 1000 comment and metadata segments");
+    QTest::newRow("JPEG of 100000 comments")
+        << jpegWithSegments("\xff\xfe", 100'000) << none << none
+        << QStringLiteral("more than 1000 comment and metadata segments");
+    QTest::newRow("JPEG of 2000 other segments")
+        << jpegWithSegments("\xff\xe5", 2000) << QSize(24, 16) << QSize(24, 16) << QString();
     // Bytes before a marker are skipped as libjpeg skips them, the scans after them counted.
     QTest::newRow("JPEG with stray bytes before its frame header")
-        << withStrayBytesBefore(encoded(QSize(24, 16), "JPEG"), "\xff\xc0") << QSize(24, 16) << QSize(24, 16);
+        << withStrayBytesBefore(encoded(QSize(24, 16), "JPEG"), "\xff\xc0") << QSize(24, 16) << QSize(24, 16)
+        << QString();
     QTest::newRow("progressive JPEG of 101 scans, stray bytes before the second")
-        << withStrayBytesBefore(manyScanJpeg(QSize(64, 64), 101), "\xff\xda", 1) << none << none;
+        << withStrayBytesBefore(manyScanJpeg(QSize(64, 64), 101), "\xff\xda", 1) << none << none
+        << QStringLiteral("more than 100 scans");
     QTest::newRow("progressive JPEG of 101 scans, a segment of length 0 before the second")
-        << withAShortSegmentBefore(manyScanJpeg(QSize(64, 64), 101), "\xff\xda", 1) << none << none;
+        << withAShortSegmentBefore(manyScanJpeg(QSize(64, 64), 101), "\xff\xda", 1) << none << none
+        << QStringLiteral("more than 100 scans");
     QTest::newRow("progressive JPEG of 100 scans, a segment of length 0 before the second")
-        << withAShortSegmentBefore(manyScanJpeg(QSize(64, 64), 100), "\xff\xda", 1) << QSize(64, 64) << QSize(64, 64);
+        << withAShortSegmentBefore(manyScanJpeg(QSize(64, 64), 100), "\xff\xda", 1) << QSize(64, 64)
+        << QSize(64, 64) << QString();
     QTest::newRow("progressive JPEG of 100 scans, stray bytes before the second")
-        << withStrayBytesBefore(manyScanJpeg(QSize(64, 64), 100), "\xff\xda", 1) << QSize(64, 64) << QSize(64, 64);
-    // 196,000,000 bytes of picture and 147,000,000 of coefficients by the first header.
+        << withStrayBytesBefore(manyScanJpeg(QSize(64, 64), 100), "\xff\xda", 1) << QSize(64, 64) << QSize(64, 64)
+        << QString();
+    // libjpeg refuses a second frame header, and the walk counts no scan after it.
     QTest::newRow("progressive JPEG with a second, small frame header")
-        << jpegWithASecondFrame(QSize(7000, 7000)) << none << none;
+        << jpegWithASecondFrame(QSize(7000, 7000)) << none << none << QStringLiteral("damaged JPEG");
     QTest::newRow("progressive JPEG of 100 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 100) << QSize(64, 64)
-                                                              << QSize(64, 64);
-    QTest::newRow("progressive JPEG of 101 scans at 64 x 64") << manyScanJpeg(QSize(64, 64), 101) << none << none;
+                                                              << QSize(64, 64) << QString();
+    QTest::newRow("progressive JPEG of 101 scans at 64 x 64")
+        << manyScanJpeg(QSize(64, 64), 101) << none << none << QStringLiteral("more than 100 scans");
     // 16 times the pixel bound in samples: 40 scans over 5120 x 5000 blocks of 8 x 8.
     QTest::newRow("progressive JPEG of 40 scans at 5120 x 5000") << manyScanJpeg(QSize(5120, 5000), 40)
-                                                                 << QSize(5120, 5000) << none;
-    QTest::newRow("progressive JPEG of 41 scans at 5120 x 5000") << manyScanJpeg(QSize(5120, 5000), 41) << none << none;
-    QTest::newRow("progressive JPEG of 11800 scans") << manyScanJpeg(QSize(6400, 6400), 11'800) << none << none;
-    QTest::newRow("PNG of 40000 x 2: a side beyond any picture") << pngHeader(QSize(40000, 2)) << none << none;
-    QTest::newRow("not an image") << QByteArray(100, 'x') << none << none;
-    QTest::newRow("empty") << QByteArray() << none << none;
+                                                                 << QSize(5120, 5000) << none << QString();
+    QTest::newRow("progressive JPEG of 41 scans at 5120 x 5000")
+        << manyScanJpeg(QSize(5120, 5000), 41) << none << none
+        << QStringLiteral("41 scans, too many to decode at 5120 x 5000");
+    QTest::newRow("progressive JPEG of 11800 scans")
+        << manyScanJpeg(QSize(6400, 6400), 11'800) << none << none << QStringLiteral("more than 100 scans");
+    QTest::newRow("PNG of 40000 x 2: a side beyond any picture")
+        << pngHeader(QSize(40000, 2)) << none << none << QString();
+    QTest::newRow("not an image") << QByteArray(100, 'x') << none << none << QString();
+    QTest::newRow("empty") << QByteArray() << none << none << QString();
 }
 
 // The same bounds from a file and from bytes in memory.
@@ -172,6 +206,7 @@ void tst_BoundedImageReader::bounds()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QSize, decoded);
+    QFETCH(QString, work);
     // A fixture that could not be made would be refused like any damaged file.
     QVERIFY(!bytes.isEmpty() || qstrcmp(QTest::currentDataTag(), "empty") == 0);
     QTemporaryDir dir;
@@ -183,6 +218,13 @@ void tst_BoundedImageReader::bounds()
     QCOMPARE(fromBytes.size(), size);
     QCOMPARE(fromFile.errorString().isEmpty(), size.isValid());
     QCOMPARE(fromBytes.errorString().isEmpty(), size.isValid());
+    // What takes too long to decode is refused by FFmpeg's way in too, for the same reason.
+    const QString workRefusal = BoundedImageReader::decodingWorkRefusal(path);
+    QCOMPARE(workRefusal.isEmpty(), work.isEmpty());
+    if (!work.isEmpty()) {
+        QVERIFY2(workRefusal.contains(work), qPrintable(workRefusal));
+        QCOMPARE(fromFile.errorString(), workRefusal);
+    }
     if (!size.isValid()) {
         QVERIFY2(fromFile.errorString().contains(QStringLiteral("image")), qPrintable(fromFile.errorString()));
         QVERIFY(fromFile.read().isNull());

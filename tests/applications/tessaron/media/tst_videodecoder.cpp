@@ -171,8 +171,11 @@ void tst_VideoDecoder::refusedFiles()
 void tst_VideoDecoder::manyScanJpegIsNotDecoded_data()
 {
     QTest::addColumn<int>("scans");
-    QTest::newRow("1000 scans") << 1000;
-    QTest::newRow("11800 scans") << 11'800;
+    QTest::addColumn<int>("emptySegments"); // before the frame header
+    QTest::newRow("1000 scans") << 1000 << 0;
+    QTest::newRow("11800 scans") << 11'800 << 0;
+    // More than the walk goes through: the scans behind them are not counted.
+    QTest::newRow("1000 scans after 100,001 empty segments") << 1000 << 100'001;
 }
 
 // FFmpeg decodes a picture whole to learn its stream, once a scan: such a JPEG is refused by
@@ -180,10 +183,11 @@ void tst_VideoDecoder::manyScanJpegIsNotDecoded_data()
 void tst_VideoDecoder::manyScanJpegIsNotDecoded()
 {
     QFETCH(int, scans);
-    const QString path = clip(QStringLiteral("scans-%1.jpg").arg(scans));
+    QFETCH(int, emptySegments);
+    const QString path = clip(QStringLiteral("scans-%1-%2.jpg").arg(scans).arg(emptySegments));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(HostileImages::manyScanJpeg(QSize(6400, 6400), scans));
+    file.write(HostileImages::behindEmptySegments(HostileImages::manyScanJpeg(QSize(6400, 6400), scans), emptySegments));
     file.close();
     VideoDecoder video;
     QVERIFY(!video.open(path));
@@ -192,7 +196,7 @@ void tst_VideoDecoder::manyScanJpegIsNotDecoded()
     FfmpegMediaDecoder decoder;
     QCOMPARE(decoder.refusal(path), MediaDecoder::Refusal::TooMuchDecoding);
     QCOMPARE(MediaDecoder::describe(MediaDecoder::Refusal::TooMuchDecoding),
-             QStringLiteral("it is a JPEG of more scans than can be decoded in time"));
+             QStringLiteral("it is a JPEG whose scans are too many or cannot be counted"));
     QTemporaryDir data;
     const MediaClipAnalysis::Result result = MediaClipAnalysis::analyse(path, QUuid::createUuid(), data.path());
     QVERIFY(result.meta.isEmpty());

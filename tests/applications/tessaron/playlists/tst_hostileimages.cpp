@@ -183,6 +183,9 @@ void tst_HostileImages::everyReader_data()
                                                     << none << false;
     QTest::newRow("progressive JPEG of 11800 scans") << manyScanJpeg(QSize(6400, 6400), 11'800) << "more than 100 scans"
                                                      << none << false;
+    QTest::newRow("progressive JPEG of 1000 scans after 100,001 empty segments")
+        << behindEmptySegments(manyScanJpeg(QSize(6400, 6400), 1000), 100'001) << "more than 100000 segments" << none
+        << false;
     QTest::newRow("progressive JPEG of 60 scans at 6400 x 6400") << manyScanJpeg(QSize(6400, 6400), 60)
                                                                  << "60 scans, too many to decode at 6400 x 6400"
                                                                  << none << false;
