@@ -58,7 +58,12 @@
 // multipart answers 26 requests over 1 connection, as nginx (1.00x), wall time 0.97-1.01x
 // nginx's 1.14-1.38 s (the zsync client's own work is most of it).
 //
-//   bench_syncserver [--clients N] [--runs R] [--only whole|ranges|hostile|zsync] [--nginx-workers N|auto]
+// The trickling row: 300 peers from addresses of their own (127.0.20.1 and on) each send one
+// more byte of a request that never ends every half second, and connect again when cut; a
+// controller's GET of a whole 1 MB file is timed as they come and again 2 s later (goal at most
+// 1 s), beside the same on nginx, and the ratio of the two times is taken in each pair.
+//
+//   bench_syncserver [--clients N] [--runs R] [--only whole|ranges|hostile|trickle|zsync] [--nginx-workers N|auto]
 //                    [--server-cores LIST] [--client-cores LIST] [--load wrk|own]
 //   bench_syncserver --serve PORT SYNCS FOLDER   (the server process; ends when its input closes)
 
@@ -81,6 +86,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <pwd.h>
@@ -90,11 +97,13 @@
 #include <thread>
 #include <unistd.h>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -689,6 +698,97 @@ private:
     std::vector<int> m_fds;
 };
 
+// Peers that each send one more byte of a request that never ends every half second, one a
+// connection from addresses of their own (127.0.20.1 and on), and connect again when they are cut:
+// a crowd of slow peers, each below any per-address bound.
+class TricklePeers
+{
+public:
+    static constexpr int count = 300;
+    static constexpr int intervalMs = 500;
+
+    explicit TricklePeers(quint16 port) : m_port(port)
+    {
+        for (int i = 0; i < count; ++i) {
+            Peer peer{0x7f001401u + quint32(i), -1, 0};
+            m_connected += connect(peer) ? 1 : 0;
+            m_peers.push_back(peer);
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TricklePeers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        for (const Peer &peer : m_peers)
+            if (peer.fd >= 0)
+                close(peer.fd);
+    }
+    TricklePeers(const TricklePeers &) = delete;
+    TricklePeers &operator=(const TricklePeers &) = delete;
+
+    int connected() const { return m_connected; }
+    // Connections made again after a cut, so far.
+    int reconnects() const { return m_reconnects.load(); }
+
+private:
+    struct Peer
+    {
+        quint32 source;
+        int fd;
+        int sent;
+    };
+
+    bool connect(Peer &peer)
+    {
+        if (peer.fd >= 0)
+            close(peer.fd);
+        peer.fd = connectTo(m_port, peer.source);
+        peer.sent = 0;
+        return next(peer);
+    }
+
+    // False once the server has cut the connection.
+    bool next(Peer &peer)
+    {
+        static const std::string text = "GET /common/file0.bin HTTP/1.1\r\nX-Slow: " + std::string(4000, 'a');
+        if (peer.fd < 0)
+            return false;
+        pollfd cut{peer.fd, POLLIN | POLLRDHUP, 0};
+        char byte;
+        if (poll(&cut, 1, 0) > 0
+            && ((cut.revents & (POLLRDHUP | POLLHUP | POLLERR)) || recv(peer.fd, &byte, 1, MSG_DONTWAIT) <= 0))
+            return false;
+        return send(peer.fd, &text[size_t(peer.sent++) % text.size()], 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stopping; })) {
+            for (Peer &peer : m_peers) {
+                if (next(peer))
+                    continue;
+                ++m_reconnects;
+                connect(peer);
+            }
+        }
+    }
+
+    quint16 m_port;
+    std::vector<Peer> m_peers;
+    int m_connected = 0;
+    std::atomic<int> m_reconnects{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 // The seconds one controller of an address of its own takes to GET a whole 1 MB file on a new
 // connection; 99 when it fails.
 double controllerGet(quint16 port)
@@ -915,6 +1015,50 @@ int main(int argc, char **argv)
             cpu("nginx", theirs);
         }
         printf("\n");
+    }
+
+    if (only.isEmpty() || only == QLatin1String("trickle")) {
+        // A controller's GET right after the trickling peers came, and again once they have been
+        // cut and come back for a while.
+        std::vector<double> ourGets;
+        std::vector<double> theirGets;
+        std::vector<double> ratios;
+        int reconnects = 0;
+        int connected = TricklePeers::count;
+        const auto measure = [&](quint16 port, std::vector<double> &gets, bool ours) {
+            const TricklePeers peers(port);
+            connected = std::min(connected, peers.connected());
+            gets.push_back(controllerGet(port));
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            gets.push_back(controllerGet(port));
+            if (ours)
+                reconnects += peers.reconnects();
+        };
+        for (int run = 0; run < runs; ++run) {
+            if (withNginx && run % 2 == 1)
+                measure(nginxPort, theirGets, false);
+            measure(ourPort, ourGets, true);
+            if (withNginx && run % 2 == 0)
+                measure(nginxPort, theirGets, false);
+            for (size_t i = ourGets.size() - 2; withNginx && i < ourGets.size(); ++i)
+                ratios.push_back(ourGets[i] / std::max(1e-6, theirGets[i]));
+        }
+        const auto middle = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        const double worst = *std::max_element(ourGets.begin(), ourGets.end());
+        printf("  %-20s a controller's GET of 1 MB beside %d addresses sending a byte each %d ms: %.3f s "
+               "(worst %.3f; goal at most 1 s: %s)",
+               "trickling peers", connected, TricklePeers::intervalMs, middle(ourGets), worst,
+               worst <= 1.0 ? "met" : "missed");
+        if (withNginx) {
+            std::sort(ratios.begin(), ratios.end());
+            printf("\n    nginx %.3f s (worst %.3f)   ratio %.2fx (%.2f-%.2f)", middle(theirGets),
+                   *std::max_element(theirGets.begin(), theirGets.end()), ratios[ratios.size() / 2], ratios.front(),
+                   ratios.back());
+        }
+        printf("\n    the sync server cut the peers, which came again, %d times in %d runs\n", reconnects, runs);
     }
 
     server.closeWriteChannel();
