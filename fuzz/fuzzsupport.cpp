@@ -23,7 +23,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
 #include <memory>
 
 namespace {
@@ -48,6 +51,13 @@ void initialise(int *argc, char ***argv, ApplicationMaker make)
     // Every program sets its locale first: file names from the input are then converted as the
     // program converts them, whatever locale the fuzzer was started in.
     Platform::ensureUtf8Locale();
+    // A target that reads in another locale converts names as no program does: stop at once.
+    const char *codeset = nl_langinfo(CODESET);
+    if (!codeset || (std::strcmp(codeset, "UTF-8") != 0 && std::strcmp(codeset, "utf8") != 0)) {
+        std::fprintf(stderr, "FuzzSupport: the locale's character set is %s, not UTF-8, after setting the locale\n",
+                     codeset ? codeset : "unknown");
+        std::abort();
+    }
     qInstallMessageHandler(dropMessage);
     application = make ? make(*argc, *argv) : new QCoreApplication(*argc, *argv);
     root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strell-fuzz-XXXXXX"));
