@@ -220,10 +220,12 @@ void tst_CrashReporterEndToEnd::crashReported()
     program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_programs, Key, mode});
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
-    // The mail service answers from this event loop while the reporter runs.
-    QTRY_VERIFY2_WITH_TIMEOUT(notes().contains(QStringLiteral("closed")),
-                              qPrintable(QStringLiteral("the reporter never closed its dialog; its notes: ") + notes().join(QLatin1Char('|'))),
-                              TestBudget::leftMs(BoundMs));
+    // The mail service answers from this event loop while the reporter runs. Not QTRY: it waits
+    // twice its timeout again before it fails, past the test's limit, so nothing would be said.
+    const bool closed = QTest::qWaitFor([this] { return notes().contains(QStringLiteral("closed")); }, TestBudget::leftMs(BoundMs));
+    QVERIFY2(closed,
+             qPrintable(QStringLiteral("the reporter never closed its dialog; its notes: ") + notes().join(QLatin1Char('|'))
+                        + QStringLiteral("; the program's errors: ") + QString::fromLocal8Bit(program.readAllStandardError())));
     // It may have ended (and been noticed) while the loop ran.
     QVERIFY2(program.state() == QProcess::NotRunning || program.waitForFinished(TestBudget::leftMs(BoundMs)),
              "the crashed program has not ended");
