@@ -283,6 +283,14 @@ void startOwnReporter(const char *dumpPath)
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            // Its errors go where this program's went, often a pipe whose reader leaves once this
+            // program has ended: it ignores SIGPIPE, as the reporter the monitor starts does (Qt
+            // starts the monitor so), or its first warning would end it before it shows anything.
+            struct sigaction ignore;
+            std::memset(&ignore, 0, sizeof ignore);
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGPIPE, &ignore, nullptr);
             char *arguments[] = {g_reporterPath, g_processIdText, handover, nullptr};
             ::execve(g_reporterPath, arguments, environ);
             ::_exit(127);

@@ -102,6 +102,8 @@ private:
     QTemporaryDir m_dir;
     QString m_runtime;
     QString m_programs;
+    // The reporter without a monitor beside it: the crashed program writes its dump itself.
+    QString m_unmonitored;
     QString m_location;
     TestHttpServer m_server;
 };
@@ -111,7 +113,7 @@ void tst_CrashReporterEndToEnd::initTestCase()
     TestBudget::deadline();
     QVERIFY(m_dir.isValid());
     QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty());
-    for (const char *folder : {"config", "data", "tmp", "run", "programs", "reports"})
+    for (const char *folder : {"config", "data", "tmp", "run", "programs", "unmonitored", "reports"})
         QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
     QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
@@ -127,6 +129,8 @@ void tst_CrashReporterEndToEnd::initTestCase()
     m_programs = m_dir.filePath(QStringLiteral("programs"));
     QVERIFY(QFile::copy(QStringLiteral(CRASH_MONITOR_PATH), m_programs + QStringLiteral("/velmora_monitor")));
     QVERIFY(QFile::copy(QStringLiteral(DRIVEN_REPORTER_PATH), m_programs + QStringLiteral("/velmora_reporter")));
+    m_unmonitored = m_dir.filePath(QStringLiteral("unmonitored"));
+    QVERIFY(QFile::copy(QStringLiteral(DRIVEN_REPORTER_PATH), m_unmonitored + QStringLiteral("/velmora_reporter")));
 
     // The location the crashing program has open, in the working-folder root of the settings'
     // application, and the reporter's settings in the main program's store.
@@ -161,10 +165,15 @@ void tst_CrashReporterEndToEnd::crashReported_data()
     // (tmpfs numbers its inodes from the start), where a record found by its key file's inode
     // would lie.
     QTest::addColumn<bool>("squatted");
-    QTest::newRow("null write") << "null" << "crashByNullWrite" << false;
-    QTest::newRow("abort") << "abort" << "crashByAbort" << false;
-    QTest::newRow("null write on a second thread") << "thread-null" << "crashByNullWrite" << false;
-    QTest::newRow("null write, record keys taken by another user") << "null" << "crashByNullWrite" << true;
+    // Without a monitor the crashed program starts the reporter itself, its errors going to the
+    // program's, which this test stops reading once the program has ended (as a terminal
+    // that was closed).
+    QTest::addColumn<bool>("monitored");
+    QTest::newRow("null write") << "null" << "crashByNullWrite" << false << true;
+    QTest::newRow("abort") << "abort" << "crashByAbort" << false << true;
+    QTest::newRow("null write on a second thread") << "thread-null" << "crashByNullWrite" << false << true;
+    QTest::newRow("null write, record keys taken by another user") << "null" << "crashByNullWrite" << true << true;
+    QTest::newRow("null write, no monitor") << "null" << "crashByNullWrite" << false << false;
 }
 
 void tst_CrashReporterEndToEnd::crashReported()
@@ -172,6 +181,7 @@ void tst_CrashReporterEndToEnd::crashReported()
     QFETCH(QString, mode);
     QFETCH(QString, function);
     QFETCH(bool, squatted);
+    QFETCH(bool, monitored);
     QFile::remove(m_dir.filePath(QStringLiteral("notes")));
     m_server.requests.clear();
     // A short path: the monitor's socket lies in it.
@@ -212,12 +222,13 @@ void tst_CrashReporterEndToEnd::crashReported()
         QCOMPARE(squat, 0);
         useRuntime(runtime.path());
     }
-    const QString reports = m_dir.filePath(QStringLiteral("reports/") + mode + (squatted ? QStringLiteral("-squatted") : QString()));
+    const QString reports = m_dir.filePath(QStringLiteral("reports/") + mode + (squatted ? QStringLiteral("-squatted") : QString())
+                                           + (monitored ? QString() : QStringLiteral("-unmonitored")));
     QVERIFY(QDir().mkpath(reports));
     qputenv("DRIVEN_REPORT_FOLDER", QFile::encodeName(reports));
 
     QProcess program;
-    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {m_programs, Key, mode});
+    program.start(QStringLiteral(CRASHING_PROGRAM_PATH), {monitored ? m_programs : m_unmonitored, Key, mode});
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
     // The mail service answers from this event loop while the reporter runs. Not QTRY: it waits
