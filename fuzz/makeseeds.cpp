@@ -1565,12 +1565,13 @@ void mediaDropSeeds()
     writeSeed(QStringLiteral("mediaclipdrop"), QStringLiteral("move-nothing"), QByteArray(1, '\x01') + empty.write());
 }
 
-// A core as the reporter takes it, of the user the target checks for, and two with one thing
-// wrong.
+// A core as the reporter takes it, of the user and process the target checks for, and some with
+// one thing wrong.
 void coreDumpSeeds()
 {
     CoreDumpBytes::Shape good;
     good.owner = 1000;
+    good.processId = 4242;
     writeSeed(QStringLiteral("coredumpcheck"), QStringLiteral("core"), CoreDumpBytes::bytes(good));
     CoreDumpBytes::Shape noNote = good;
     noNote.processNote = false;
@@ -1578,6 +1579,9 @@ void coreDumpSeeds()
     CoreDumpBytes::Shape cut = good;
     cut.cut = 8;
     writeSeed(QStringLiteral("coredumpcheck"), QStringLiteral("cut"), CoreDumpBytes::bytes(cut));
+    CoreDumpBytes::Shape otherProgram = good;
+    otherProgram.program = "velmora_tessar";
+    writeSeed(QStringLiteral("coredumpcheck"), QStringLiteral("other-program"), CoreDumpBytes::bytes(otherProgram));
 }
 
 void textDictionary()

@@ -204,7 +204,8 @@ void OrvikCrashReporterApplication::loadHandover(const QString &handover, bool o
     if (outcome != HandoverInput::Outcome::Refused)
         QFile::remove(handover);
     if (outcome == HandoverInput::Outcome::Read) {
-        m_dumpPath = HandoverInput::checkedDumpPath(file.dumpPath, &error);
+        // A dump offered at a later start is of an earlier process than the one named.
+        m_dumpPath = HandoverInput::checkedDumpPath(file.dumpPath, offered ? 0 : m_processId, &error);
         // Held while this program runs: a later start of the main program offers only dumps
         // that no reporter holds.
         if (!m_dumpPath.isEmpty() && (m_dumpLock = CrashHandover::claimDump(m_dumpPath)) < 0) {

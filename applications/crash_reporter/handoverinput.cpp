@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <elf.h>
@@ -70,8 +71,15 @@ bool readAt(QIODevice &device, qint64 offset, void *data, qint64 size)
            && device.read(static_cast<char *>(data), size) == size;
 }
 
-// The process note among the notes; true with its owner's user id.
-bool processOwner(const QByteArray &notes, uint &owner)
+struct ProcessNote
+{
+    uint owner = 0;
+    qint64 processId = 0;
+    QByteArray name;
+};
+
+// The process note among the notes; false when there is none.
+bool processNote(const QByteArray &notes, ProcessNote &out)
 {
     qint64 at = 0;
     const qint64 size = notes.size();
@@ -87,7 +95,9 @@ bool processOwner(const QByteArray &notes, uint &owner)
             && head.n_descsz == sizeof(elf_prpsinfo)) {
             elf_prpsinfo process;
             std::memcpy(&process, notes.constData() + at + nameSize, sizeof process);
-            owner = process.pr_uid;
+            out.owner = process.pr_uid;
+            out.processId = process.pr_pid;
+            out.name = QByteArray(process.pr_fname, int(strnlen(process.pr_fname, sizeof process.pr_fname)));
             return true;
         }
         at += nameSize + descSize;
@@ -95,9 +105,18 @@ bool processOwner(const QByteArray &notes, uint &owner)
     return false;
 }
 
+// The system keeps a process's name cut to the field, less its terminating zero.
+bool isClientProgram(const QByteArray &name)
+{
+    constexpr int Kept = int(sizeof(elf_prpsinfo::pr_fname)) - 1;
+    const QStringList names = CrashHandover::clientProgramNames();
+    return std::any_of(names.begin(), names.end(),
+                       [&name](const QString &program) { return !name.isEmpty() && QFile::encodeName(program).left(Kept) == name; });
+}
+
 } // namespace
 
-bool isCoreDump(QIODevice &device, uint owner, QString *error)
+bool isCoreDump(QIODevice &device, uint owner, qint64 processId, QString *error)
 {
     Elf64_Ehdr header;
     if (!readAt(device, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
@@ -122,11 +141,15 @@ bool isCoreDump(QIODevice &device, uint owner, QString *error)
         QByteArray notes(int(segment.p_filesz), Qt::Uninitialized);
         if (!readAt(device, qint64(segment.p_offset), notes.data(), notes.size()))
             return fail(error, QStringLiteral("notes beyond the end of the file"));
-        uint processUser = 0;
-        if (!processOwner(notes, processUser))
+        ProcessNote process;
+        if (!processNote(notes, process))
             continue;
-        if (processUser != owner)
+        if (process.owner != owner)
             return fail(error, QStringLiteral("the core of another user's process"));
+        if (!isClientProgram(process.name))
+            return fail(error, QStringLiteral("the core of another program, %1").arg(QString::fromLocal8Bit(process.name)));
+        if (processId != 0 && process.processId != processId)
+            return fail(error, QStringLiteral("the core of process %1, not of the crashed %2").arg(process.processId).arg(processId));
         return true;
     }
     return fail(error, QStringLiteral("a core file without a process note"));
@@ -169,7 +192,7 @@ Outcome readHandover(const QString &path, CrashHandover::HandoverFile &out, QStr
     return Outcome::Read;
 }
 
-QString checkedDumpPath(const QString &path, QString *error)
+QString checkedDumpPath(const QString &path, qint64 processId, QString *error)
 {
     if (!checkPlace(path, &CrashHandover::isDumpFileName, error))
         return QString();
@@ -188,7 +211,7 @@ QString checkedDumpPath(const QString &path, QString *error)
         fail(error, QStringLiteral("cannot read %1").arg(path));
         return QString();
     }
-    if (!isCoreDump(dump, ::geteuid(), &why)) {
+    if (!isCoreDump(dump, ::geteuid(), processId, &why)) {
         fail(error, QStringLiteral("%1 is no crash dump: %2").arg(path, why));
         return QString();
     }

@@ -14,8 +14,9 @@ class QIODevice;
 // this user, not a link, open to nobody else); it is opened without following links. The dump
 // it names is used only when it is "GUID.dmp" in that folder, a regular file of this user, and
 // an ELF core file of this machine's kind whose process note (NT_PRPSINFO) names a process of
-// this user: its header, its program headers and that note lie whole inside the file. Whatever
-// fails a check is neither read nor deleted.
+// this user, of one of the programs that hand their crashes over (by name) and, for a crash just
+// handed over, the crashed process itself: its header, its program headers and that note lie
+// whole inside the file. Whatever fails a check is neither read nor deleted.
 namespace HandoverInput {
 
 enum class Outcome {
@@ -29,12 +30,14 @@ enum class Outcome {
 
 Outcome readHandover(const QString &path, CrashHandover::HandoverFile &out, QString *error = nullptr);
 
-// The dump path when it passes the checks, else empty (with the reason).
-QString checkedDumpPath(const QString &path, QString *error = nullptr);
+// The dump path when it passes the checks, else empty (with the reason). processId is the crashed
+// process, 0 when not known (a dump found at a later start).
+QString checkedDumpPath(const QString &path, qint64 processId, QString *error = nullptr);
 
 // Whether the device, open for reading, holds an ELF core of this machine's kind of a process of
-// the user owner (the checks above); false with the reason.
-bool isCoreDump(QIODevice &device, uint owner, QString *error = nullptr);
+// the user owner, of a program that hands its crashes over, and the process processId unless
+// that is 0 (the checks above); false with the reason.
+bool isCoreDump(QIODevice &device, uint owner, qint64 processId, QString *error = nullptr);
 
 // A hand-over file larger than this is refused: it holds one path, a time and a few lines.
 constexpr qint64 MaximumHandoverSize = 1 << 20;

@@ -280,6 +280,11 @@ QString offeredMarkPath(const QString &dumpPath)
     return besideDump(dumpPath, ".offered");
 }
 
+QStringList clientProgramNames()
+{
+    return {QStringLiteral("velmora_tessaron")};
+}
+
 bool isOwnFile(const QString &path)
 {
     struct stat info;

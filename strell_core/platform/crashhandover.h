@@ -74,6 +74,10 @@ QString offeredMarkPath(const QString &dumpPath);
 // A regular file (not a link) of this user.
 bool isOwnFile(const QString &path);
 
+// The file names of the programs that hand their crashes over: a dump is one of theirs when its
+// process note names one of them, as the system keeps a process's name (its first 15 bytes).
+QStringList clientProgramNames();
+
 // A reporter holds its dump with an exclusive flock for as long as it runs: the descriptor, or -1
 // when the dump cannot be opened or another reporter holds it. The lock goes with the process,
 // so the dump of a reporter that crashed is free again.

@@ -16,6 +16,9 @@ namespace CoreDumpBytes {
 struct Shape
 {
     unsigned owner = ::geteuid();
+    // The process and the program it ran, as the system names it (15 bytes at most).
+    int processId = int(::getpid());
+    const char *program = "velmora_tessaro";
     quint16 type = ET_CORE;
     quint16 machine = EM_X86_64;
     bool processNote = true;
@@ -41,7 +44,8 @@ inline QByteArray bytes(const Shape &shape = Shape())
 
     elf_prpsinfo process{};
     process.pr_uid = shape.owner;
-    std::strncpy(process.pr_fname, "velmora_tessaro", sizeof process.pr_fname);
+    process.pr_pid = shape.processId;
+    std::strncpy(process.pr_fname, shape.program, sizeof process.pr_fname - 1);
     Elf64_Nhdr note{};
     note.n_namesz = 5;
     note.n_descsz = sizeof process;

@@ -14,7 +14,9 @@
 // single-instance lock, prints "instance lock held|refused", then a null write).
 // CRASHING_PROGRAM_LOCATION names an open location for the record. It prints "client
 // active|inactive", "monitor <pid>" and "tracer <pid>" (the process it admitted to examine it)
-// once the client is made, and "crashing <tid>" before a crash.
+// once the client is made, and "crashing <tid>" before a crash. It plays the main program: its
+// record holds the main program's identity, and its process the main program's name, which the
+// reporter looks for in a dump.
 
 #include "crashtestidentity.h"
 
@@ -37,6 +39,7 @@
 #include <mutex>
 #include <string>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -182,6 +185,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[3]);
+    ::prctl(PR_SET_NAME, "velmora_tessaron");
     if (argc == 6 && std::strcmp(argv[4], "--file-size-limit") == 0) {
         // Inherited by the monitor, which this program starts.
         const rlimit limit{rlim_t(std::atoll(argv[5])), rlim_t(std::atoll(argv[5]))};

@@ -446,6 +446,8 @@ void tst_CrashReporterApplication::handoverPathChecks_data()
     QTest::newRow("dump a program, not a core") << "dump-program" << false << true;
     QTest::newRow("dump of another machine kind") << "dump-machine" << false << true;
     QTest::newRow("dump of another user's process") << "dump-other-user" << false << true;
+    QTest::newRow("dump of another program") << "dump-other-program" << false << true;
+    QTest::newRow("dump of another process of the program") << "dump-other-process" << false << true;
     QTest::newRow("dump without a process note") << "dump-no-note" << false << true;
     QTest::newRow("dump cut inside its note") << "dump-cut" << false << true;
 }
@@ -476,6 +478,10 @@ void tst_CrashReporterApplication::handoverPathChecks()
             shape.machine = EM_AARCH64;
         else if (kind == QLatin1String("dump-other-user"))
             shape.owner = ::geteuid() + 1;
+        else if (kind == QLatin1String("dump-other-program"))
+            shape.program = "velmora_tessar";
+        else if (kind == QLatin1String("dump-other-process"))
+            shape.processId = int(::getpid()) + 1;
         else if (kind == QLatin1String("dump-no-note"))
             shape.processNote = false;
         else if (kind == QLatin1String("dump-cut"))
