@@ -138,7 +138,17 @@ bool isRunning(pid_t pid)
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
-bool ownSegment(int id, std::size_t size, shmid_ds *out = nullptr)
+// The process a key names (its last number), 0 when it names none.
+pid_t keyProcess(const QString &key)
+{
+    bool ok = false;
+    const qint64 pid = key.mid(key.lastIndexOf(QLatin1Char('_')) + 1).toLongLong(&ok);
+    return ok && pid > 0 && pid == pid_t(pid) ? pid_t(pid) : 0;
+}
+
+// With a maker, the segment must also have been made by that process: a stale key file may name
+// an id that came free and went to another program of this user.
+bool ownSegment(int id, std::size_t size, shmid_ds *out = nullptr, pid_t maker = 0)
 {
     shmid_ds info;
     if (id < 0 || ::shmctl(id, IPC_STAT, &info) != 0)
@@ -146,7 +156,7 @@ bool ownSegment(int id, std::size_t size, shmid_ds *out = nullptr)
     if (out)
         *out = info;
     return info.shm_perm.uid == ::geteuid() && info.shm_perm.cuid == ::geteuid() && (info.shm_perm.mode & 0777) == 0600
-        && info.shm_segsz >= size;
+        && info.shm_segsz >= size && (maker == 0 || info.shm_cpid == maker);
 }
 
 // Writes the id into a new file that then replaces the key file whole, so a reader never sees a
@@ -220,7 +230,7 @@ unsigned char *openLocked(Segment &seg, int size, const QString &key, bool creat
         return nullptr;
     }
     const int named = segmentId(file);
-    if (named >= 0 && ownSegment(named, std::size_t(size))) {
+    if (named >= 0 && ownSegment(named, std::size_t(size), nullptr, keyProcess(seg.key))) {
         if (unsigned char *memory = attachOwn(named)) {
             seg.memory = memory;
             seg.id = named;
@@ -230,7 +240,7 @@ unsigned char *openLocked(Segment &seg, int size, const QString &key, bool creat
     } else if (named >= 0) {
         shmid_ds info;
         if (::shmctl(named, IPC_STAT, &info) == 0 || errno == EACCES)
-            qDebug("Refused SharedClientInfo shared memory of another user");
+            qDebug("Refused SharedClientInfo shared memory of another user or process");
     }
     // Only the program whose record it is makes one; the others find it or go without.
     const bool ownRecord = seg.key == segmentKey(Product::softwareVersion(), QCoreApplication::applicationPid());
@@ -281,9 +291,9 @@ int segmentId(const QString &segmentFile)
     return ok && id >= 0 ? id : -1;
 }
 
-bool isOwnSegment(const QString &segmentFile)
+bool isOwnSegment(const QString &key)
 {
-    return ownSegment(segmentId(segmentFile), Size);
+    return ownSegment(segmentId(segmentFile(key)), Size, nullptr, keyProcess(key));
 }
 
 void removeAbandonedRecords()

@@ -79,9 +79,10 @@ QString segmentKey(const SoftwareVersion &version, qint64 processId);
 QString segmentFile(const QString &key);
 // The segment id a key file names, or -1 when it is no regular file of this user or holds no id.
 int segmentId(const QString &segmentFile);
-// Whether the segment the key file names is this user's own, made by this user, open to nobody
-// else (0600) and large enough for the record.
-bool isOwnSegment(const QString &segmentFile);
+// Whether the segment the key's file names is this user's own, made by this user and by the
+// process the key names (when it names one), open to nobody else (0600) and large enough for the
+// record.
+bool isOwnSegment(const QString &key);
 
 // Stores text in field by the text rule; false (field unchanged) when it does not fit.
 bool writeText(unsigned char *record, const Field &field, const QString &text);
@@ -112,7 +113,7 @@ unsigned char *setSharedClientInfoKey(qint64 processId);
 unsigned char *attachSharedClientInfo(qint64 processId);
 // The segment's memory when a key has been set (opening it when needed), else null.
 unsigned char *sharedClientInfo();
-// The segment's memory: attached when the key file names this user's own segment (isOwnSegment),
+// The segment's memory: attached when the key's file names this user's own segment (isOwnSegment),
 // else, for the program whose process the key names, made zero-filled (0600) and named in a new
 // key file; null (with a debug
 // line) when neither works. The first call fixes the key of the process's one segment; later

@@ -364,7 +364,8 @@ void tst_SharedClientRecord::youngKeyFileWithoutSegmentStays()
 }
 
 // The segment the key's file names is another user's (its id came free and was given again),
-// 0666 with words of its own; or the user's own segment is open to all. The program never
+// 0666 with words of its own; or the user's own segment is open to all, or was made by another
+// program of the user's (a stale key file naming an id given again). The program never
 // attaches it: it makes a segment of its own and names it in the file, and a reader (the monitor,
 // the reporter) refuses the other one.
 void tst_SharedClientRecord::foreignSegmentIsRefused_data()
@@ -374,6 +375,7 @@ void tst_SharedClientRecord::foreignSegmentIsRefused_data()
     QTest::newRow("another user's, open to all") << true << 0666;
     QTest::newRow("another user's, private") << true << 0600;
     QTest::newRow("own, open to all") << false << 0666;
+    QTest::newRow("own, private, made by another process") << false << 0600;
 }
 
 void tst_SharedClientRecord::foreignSegmentIsRefused()
