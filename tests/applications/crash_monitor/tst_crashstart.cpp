@@ -599,30 +599,45 @@ void tst_CrashStart::noOtherUserStopsTheStart_data()
     QTest::addColumn<bool>("home");
     QTest::addColumn<bool>("runtime");
     QTest::addColumn<bool>("squatted");
+    // What the system itself gives the user: nothing (the password database's home does not
+    // exist, no /run/user/<uid>), "home" (a home in the password database), "run" (that and
+    // /run/user/<uid>).
+    QTest::addColumn<QString>("system");
     for (const bool squatted : {false, true}) {
         for (const bool home : {true, false}) {
             for (const bool runtime : {true, false}) {
                 QTest::addRow("HOME %s, XDG_RUNTIME_DIR %s%s", home ? "set" : "unset", runtime ? "set" : "unset",
                               squatted ? ", every predictable name taken" : "")
-                    << home << runtime << squatted;
+                    << home << runtime << squatted << QString();
             }
         }
     }
+    QTest::newRow("HOME unset, XDG_RUNTIME_DIR unset, a home in the password database, every predictable name taken")
+        << false << false << true << QStringLiteral("home");
+    QTest::newRow("HOME unset, XDG_RUNTIME_DIR unset, /run/user/<uid>, every predictable name taken")
+        << false << false << true << QStringLiteral("run");
+    QTest::newRow("HOME set, XDG_RUNTIME_DIR unset, /run/user/<uid>, every predictable name taken")
+        << true << false << true << QStringLiteral("run");
 }
 
 // The program runs as one user, another user made every name in the shared temporary folder that
 // the program's names could be guessed from and holds the locks among them: the program still
 // takes its single-instance lock, hands its crash to its monitor, which writes the dump into a
-// folder of the user's alone, and starts the reporter. Without HOME the password database's home
-// is looked at (here one that does not exist); without both the folder in the shared one has a
-// name nobody could make first.
+// folder of the user's alone, and starts the reporter. Without XDG_RUNTIME_DIR the system's
+// /run/user/<uid> is taken, without HOME the password database's home; the program then sees
+// them in a mount namespace of its own, a copy of the password database and a folder of the
+// test's over /run/user/<uid>. Without any, the folder in the shared one has a name nobody could
+// make first.
 void tst_CrashStart::noOtherUserStopsTheStart()
 {
     QFETCH(bool, home);
     QFETCH(bool, runtime);
     QFETCH(bool, squatted);
+    QFETCH(QString, system);
     if (::geteuid() != 0)
         QSKIP("only root can act as two other users");
+    if (!system.isEmpty() && !QFileInfo(QStringLiteral("/run/user")).isDir())
+        QSKIP("the system has no /run/user to show the program one of its own in");
     constexpr uid_t Nobody = 65534;
     constexpr uid_t Other = 65533;
     QTemporaryDir base(QStringLiteral("/tmp/velmora-table-XXXXXX"));
@@ -635,11 +650,35 @@ void tst_CrashStart::noOtherUserStopsTheStart()
     const QString runtimeFolder = base.filePath(QStringLiteral("run"));
     const QString programs = base.filePath(QStringLiteral("programs"));
     const QString data = base.filePath(QStringLiteral("data"));
-    for (const QString &folder : {homeFolder, runtimeFolder, programs, data}) {
+    // Short: the monitor's socket lies below it.
+    const QString passwordHome = base.filePath(QStringLiteral("pw"));
+    const QString systemRuntime = base.filePath(QStringLiteral("run-user"));
+    for (const QString &folder : {homeFolder, runtimeFolder, programs, data, passwordHome, systemRuntime}) {
         QVERIFY(QDir().mkpath(folder));
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
     }
     QCOMPARE(::chmod(QFile::encodeName(runtimeFolder).constData(), 0700), 0);
+    QCOMPARE(::chmod(QFile::encodeName(systemRuntime).constData(), 0700), 0);
+    // The system's password database, but nobody's home is one that exists.
+    const QString passwords = base.filePath(QStringLiteral("passwd"));
+    {
+        QFile in(QStringLiteral("/etc/passwd"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray copied;
+        bool named = false;
+        for (const QByteArray &line : in.readAll().split('\n')) {
+            QList<QByteArray> fields = line.split(':');
+            if (fields.size() == 7 && fields.at(2) == QByteArray::number(Nobody)) {
+                fields[5] = QFile::encodeName(passwordHome);
+                named = true;
+            }
+            if (!line.isEmpty())
+                copied += fields.join(':') + '\n';
+        }
+        QVERIFY2(named, "no entry for nobody in /etc/passwd");
+        QFile out(passwords);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(copied) == copied.size());
+    }
     for (const char *name : {"velmora_monitor", "velmora_reporter"}) {
         const QString copy = programs + QLatin1Char('/') + QLatin1String(name);
         QVERIFY(QFile::copy(m_monitorFolder + QLatin1Char('/') + QLatin1String(name), copy));
@@ -712,7 +751,22 @@ void tst_CrashStart::noOtherUserStopsTheStart()
                               QStringLiteral("instance-null")};
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral("setpriv"), command);
+    if (system.isEmpty()) {
+        program.start(QStringLiteral("setpriv"), command);
+    } else {
+        // Seen by the program, its monitor and its reporter only.
+        const QString script = QStringLiteral(
+            "mount --bind \"$1\" /etc/passwd\n"
+            "if [ -n \"$2\" ]; then\n"
+            "  mount -t tmpfs -o mode=0755 tmpfs /run/user && mkdir /run/user/%1 && mount --bind \"$2\" /run/user/%1\n"
+            "fi\n"
+            "shift 2\n"
+            "exec setpriv \"$@\"\n").arg(Nobody);
+        QStringList arguments{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                              QStringLiteral("sh"), QStringLiteral("-ec"), script, QStringLiteral("sh"), passwords,
+                              system == QLatin1String("run") ? systemRuntime : QString()};
+        program.start(QStringLiteral("unshare"), arguments + command);
+    }
     QVERIFY(finished(program));
     const QByteArray out = program.readAllStandardOutput();
     const QByteArray errors = program.readAllStandardError();
@@ -733,22 +787,33 @@ void tst_CrashStart::noOtherUserStopsTheStart()
         }
     }
     QVERIFY2(notes.size() == 2, qPrintable(notes.join(QLatin1Char('|')) + QString::fromLocal8Bit(errors)));
-    QFile handover(notes.at(1));
-    QVERIFY(handover.open(QIODevice::ReadOnly));
+    // Where the test sees the program's /run/user/<uid>.
+    const QString systemRuntimeSeen = QStringLiteral("/run/user/%1").arg(Nobody);
+    auto seenHere = [&](const QString &path) {
+        return system == QLatin1String("run") && path.startsWith(systemRuntimeSeen + QLatin1Char('/'))
+            ? systemRuntime + path.mid(systemRuntimeSeen.size())
+            : path;
+    };
+    QFile handover(seenHere(notes.at(1)));
+    QVERIFY2(handover.open(QIODevice::ReadOnly), qPrintable(notes.at(1)));
     CrashHandover::HandoverFile file;
     QVERIFY(CrashHandover::readHandoverFile(handover, file));
     struct stat info;
-    QCOMPARE(::lstat(QFile::encodeName(file.dumpPath).constData(), &info), 0);
+    QCOMPARE(::lstat(QFile::encodeName(seenHere(file.dumpPath)).constData(), &info), 0);
     QCOMPARE(info.st_uid, Nobody);
     const QString place = QFileInfo(QFileInfo(file.dumpPath).path()).path();
-    QCOMPARE(::lstat(QFile::encodeName(place).constData(), &info), 0);
+    QCOMPARE(::lstat(QFile::encodeName(seenHere(place)).constData(), &info), 0);
     QVERIFY(S_ISDIR(info.st_mode));
     QCOMPARE(info.st_uid, Nobody);
     QCOMPARE(info.st_mode & 0777, 0700u);
     if (runtime)
         QCOMPARE(place, runtimeFolder + QStringLiteral("/velmora"));
+    else if (system == QLatin1String("run"))
+        QCOMPARE(place, systemRuntimeSeen + QStringLiteral("/velmora"));
     else if (home)
         QCOMPARE(place, homeFolder + QStringLiteral("/.cache/velmora-crash"));
+    else if (system == QLatin1String("home"))
+        QCOMPARE(place, passwordHome + QStringLiteral("/.cache/velmora-crash"));
     else
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(shared)
                                                                       + QStringLiteral("/velmora-65534-[A-Za-z0-9]{6}")))
