@@ -281,21 +281,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("existing");
         QTest::addColumn<int>("model");
         QTest::addColumn<int>("given");
-        QTest::newRow("new file") << -1 << -1 << -1;
-        QTest::newRow("existing 0644") << 0644 << -1 << -1;
-        QTest::newRow("existing 0640") << 0640 << -1 << -1;
-        QTest::newRow("existing 0666") << 0666 << -1 << -1;
-        QTest::newRow("existing 0600") << 0600 << -1 << -1;
-        QTest::newRow("copy of a 0644 file") << -1 << 0644 << -1;
-        QTest::newRow("given 0644") << -1 << -1 << 0644;
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new file") << -1 << -1 << -1 << 0600;
+        QTest::newRow("existing 0644") << 0644 << -1 << -1 << 0600;
+        QTest::newRow("existing 0640") << 0640 << -1 << -1 << 0600;
+        QTest::newRow("existing 0666") << 0666 << -1 << -1 << 0600;
+        QTest::newRow("existing 0600") << 0600 << -1 << -1 << 0600;
+        // A tighter mode the user gave is kept.
+        QTest::newRow("existing 0400") << 0400 << -1 << -1 << 0400;
+        QTest::newRow("copy of a 0644 file") << -1 << 0644 << -1 << 0600;
+        QTest::newRow("given 0644") << -1 << -1 << 0644 << 0600;
     }
 
-    // Under the usual umask: the new file and its temporary are 0600 whatever they follow.
+    // Under the usual umask: the new file and its temporary are 0600 whatever they follow, or
+    // tighter.
     void ownerOnly()
     {
         QFETCH(int, existing);
         QFETCH(int, model);
         QFETCH(int, given);
+        QFETCH(int, expected);
         SafeSaveFile::setUnnamedTemporaryAllowed(false);
         const mode_t previousMask = ::umask(022);
         const auto restore = qScopeGuard([previousMask] { ::umask(previousMask); });
@@ -303,6 +308,9 @@ private Q_SLOTS:
         if (existing >= 0) {
             writeFile(target, "old");
             QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(existing)), 0);
+            // Its owner may not write it: such a file is never replaced (but by root).
+            if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+                QSKIP("only root may write a file that is not writable");
         }
         const QString source = path(QStringLiteral("source.tsn"));
         if (model >= 0) {
@@ -316,10 +324,10 @@ private Q_SLOTS:
         if (given >= 0)
             file.setPermissions(mode_t(given));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(modeOf(file.temporaryPath()), mode_t(0600));
+        QCOMPARE(modeOf(file.temporaryPath()), mode_t(expected));
         QCOMPARE(file.write("new"), qint64(3));
         QVERIFY(file.commit());
-        QCOMPARE(modeOf(target), mode_t(0600));
+        QCOMPARE(modeOf(target), mode_t(expected));
         QCOMPARE(readFile(target), QByteArray("new"));
     }
 
