@@ -1,7 +1,9 @@
 // A program that links the crash client and crashes on purpose, for the crash monitor's tests:
 //   crashingprogram <monitor folder> <service key> <mode> [--file-size-limit <bytes>]
-// Modes: null, abort, thread-null, overflow-thread (a stack overflow on a second thread),
-// two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
+// Modes: null, abort, qfatal, divide (an integer division by zero), thread-null, overflow-thread
+// (a stack overflow on a second thread), overflow-main (one on the main thread), out-of-memory
+// (allocations under an address-space limit a little above what the process has, until one
+// fails and nobody catches it), two-threads, idle-threads (40 idle threads, then a null write), exit (a clean end), wait
 // (until killed), null-on-input (a null write once a line comes on standard input), layout (a
 // thread on a stack given inside a larger mapping with a marker above it and one in its
 // thread-local storage, printing its frame's address; the maps, as the crash finds them, into
@@ -37,6 +39,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <new>
 #include <string>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -72,6 +75,67 @@ __attribute__((noinline)) void crashByAbort()
 {
     announce();
     std::abort();
+}
+
+__attribute__((noinline)) void crashByQFatal()
+{
+    announce();
+    qFatal("crashing program: a fatal message");
+}
+
+// Both read through a volatile, so that the division is done (1 / x needs none).
+int volatile g_dividend = 1;
+int volatile g_divisor = 0;
+
+// The undefined-behaviour sanitizer would report the division itself and end the program another
+// way.
+__attribute__((noinline, no_sanitize("undefined"))) int crashByDivision()
+{
+    announce();
+    return g_dividend / g_divisor;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" void *__libc_malloc(std::size_t size);
+// The sanitizers' allocator ends the program with a report of its own when it runs out; the C
+// library's fails as the program's own would, and the failed new throws.
+void *allocateBlock(std::size_t size)
+{
+    void *block = __libc_malloc(size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+#else
+void *allocateBlock(std::size_t size)
+{
+    return new char[size];
+}
+#endif
+
+void *volatile g_kept = nullptr;
+
+// Allocates until the address space is used up: the last new throws, nobody catches it, and
+// terminate aborts.
+__attribute__((noinline)) void exhaustMemory()
+{
+    announce();
+    long pages = 0;
+    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlimit limit;
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    if (pages <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(3);
+    for (;;) {
+        void **block = static_cast<void **>(allocateBlock(std::size_t(1) << 20));
+        *block = g_kept;
+        g_kept = block;
+    }
 }
 
 // On the thread's own stack: the address sanitizer would move the text to a stack of its own.
@@ -260,6 +324,15 @@ int main(int argc, char **argv)
             crashByNullWrite();
     } else if (mode == QLatin1String("abort")) {
         crashByAbort();
+    } else if (mode == QLatin1String("qfatal")) {
+        crashByQFatal();
+    } else if (mode == QLatin1String("divide")) {
+        crashByDivision();
+    } else if (mode == QLatin1String("overflow-main")) {
+        announce();
+        overflow(0);
+    } else if (mode == QLatin1String("out-of-memory")) {
+        exhaustMemory();
     } else if (mode == QLatin1String("thread-null")) {
         std::thread(crashOnSecondThread).join();
     } else if (mode == QLatin1String("overflow-thread")) {

@@ -288,11 +288,25 @@ void tst_CrashMonitor::crashHandedOver_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("function");
-    QTest::newRow("null write") << QStringLiteral("null") << int(SIGSEGV) << QStringLiteral("crashByNullWrite");
-    QTest::newRow("abort") << QStringLiteral("abort") << int(SIGABRT) << QStringLiteral("crashByAbort");
+    // For the sanitizers of the program, where they would stand in for what the row checks.
+    QTest::addColumn<QByteArray>("sanitizerOptions");
+    QTest::newRow("null write") << QStringLiteral("null") << int(SIGSEGV) << QStringLiteral("crashByNullWrite") << QByteArray();
+    QTest::newRow("abort") << QStringLiteral("abort") << int(SIGABRT) << QStringLiteral("crashByAbort") << QByteArray();
+    QTest::newRow("qFatal") << QStringLiteral("qfatal") << int(SIGABRT) << QStringLiteral("crashByQFatal") << QByteArray();
+    QTest::newRow("division by zero") << QStringLiteral("divide") << int(SIGFPE) << QStringLiteral("crashByDivision")
+                                      << QByteArray();
+    // The address sanitizer gives each thread a signal stack of its own: the client's must do.
+    QTest::newRow("stack overflow on the main thread") << QStringLiteral("overflow-main") << int(SIGSEGV)
+                                                       << QStringLiteral("overflow") << QByteArray("use_sigaltstack=0");
+    // A sanitizer's allocator that runs out ends the program with its report instead of failing
+    // the allocation (the program allocates past it where it can).
+    QTest::newRow("out of memory under an address-space limit")
+        << QStringLiteral("out-of-memory") << int(SIGABRT) << QStringLiteral("exhaustMemory")
+        << QByteArray("allocator_may_return_null=1");
     QTest::newRow("null write on a second thread")
-        << QStringLiteral("thread-null") << int(SIGSEGV) << QStringLiteral("crashByNullWrite");
-    QTest::newRow("two threads at once") << QStringLiteral("two-threads") << int(SIGSEGV) << QStringLiteral("crashByNullWrite");
+        << QStringLiteral("thread-null") << int(SIGSEGV) << QStringLiteral("crashByNullWrite") << QByteArray();
+    QTest::newRow("two threads at once") << QStringLiteral("two-threads") << int(SIGSEGV) << QStringLiteral("crashByNullWrite")
+                                         << QByteArray();
 }
 
 void tst_CrashMonitor::crashHandedOver()
@@ -300,8 +314,17 @@ void tst_CrashMonitor::crashHandedOver()
     QFETCH(QString, mode);
     QFETCH(int, signal);
     QFETCH(QString, function);
+    QFETCH(QByteArray, sanitizerOptions);
 
+    const QByteArray sanitizers[] = {"ASAN_OPTIONS", "TSAN_OPTIONS"};
+    const QByteArray kept[] = {qgetenv(sanitizers[0]), qgetenv(sanitizers[1])};
+    if (!sanitizerOptions.isEmpty()) {
+        for (int i = 0; i < 2; ++i)
+            qputenv(sanitizers[i], kept[i] + ':' + sanitizerOptions);
+    }
     const Run run = runProgram(m_withReporter, mode);
+    for (int i = 0; i < 2 && !sanitizerOptions.isEmpty(); ++i)
+        kept[i].isEmpty() ? qunsetenv(sanitizers[i]) : qputenv(sanitizers[i], kept[i]);
     QVERIFY2(run.out.contains("client active"), run.out + run.err);
     QVERIFY(run.err.contains("Registered with crash dump server"));
     // Ended by its own signal, after the hand-over.

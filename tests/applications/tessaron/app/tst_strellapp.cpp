@@ -18,6 +18,7 @@
 #include "files/loadparameters.h"
 #include "files/progressreporter.h"
 #include "files/safesavefile.h"
+#include "platform/crashclient.h"
 #include "streams/productconstants.h"
 
 #include "filetesthelpers.h"
@@ -38,7 +39,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <elf.h>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,6 +96,13 @@ void killAtRename(SafeSaveFile::TestPoint point, const QString &target)
 {
     if (point == SafeSaveFile::TestPoint::Rename && killsHere(target))
         ::raise(SIGKILL);
+}
+
+// A fault in the program at that moment, which the crash client's handler takes.
+void crashAtRename(SafeSaveFile::TestPoint point, const QString &target)
+{
+    if (point == SafeSaveFile::TestPoint::Rename && killsHere(target))
+        ::raise(SIGSEGV);
 }
 
 // The first write is the header: the file is begun, far from whole.
@@ -727,21 +737,31 @@ void tst_StrellApp::killedSavesKeepEveryBackup_data()
 {
     QTest::addColumn<QString>("killedName");
     QTest::addColumn<bool>("atRename");
+    // A fault (SIGSEGV) that the crash client takes, instead of SIGKILL.
+    QTest::addColumn<bool>("crashed");
     const QString file = QStringLiteral("^show\\.tsn$");
     const QString backup = datedBackup(QStringLiteral("show")).pattern();
-    QTest::newRow("killed at the file's final rename") << file << true;
-    QTest::newRow("killed while writing the file") << file << false;
-    QTest::newRow("killed while writing the backup") << backup << false;
-    QTest::newRow("killed at the backup's final rename") << backup << true;
+    QTest::newRow("killed at the file's final rename") << file << true << false;
+    QTest::newRow("killed while writing the file") << file << false << false;
+    QTest::newRow("killed while writing the backup") << backup << false << false;
+    QTest::newRow("killed at the backup's final rename") << backup << true << false;
+    QTest::newRow("crashed at the file's final rename") << file << true << true;
 }
 
 // Saves killed anywhere: every backup there was stays as it was, the file too, and the next save
-// that finishes keeps as many of the newest as it should.
+// that finishes keeps as many of the newest as it should. A crash there leaves a dump too.
 void tst_StrellApp::killedSavesKeepEveryBackup()
 {
     QFETCH(QString, killedName);
     QFETCH(bool, atRename);
+    QFETCH(bool, crashed);
     const QString pattern = killedName;
+    // The crash client's private folder: no monitor, so its handler writes the dump itself.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString noMonitor = runtime.filePath(QStringLiteral("no-monitor"));
+    QVERIFY(QDir().mkpath(noMonitor));
+    const QString dumps = runtime.filePath(QStringLiteral("velmora/crash-dumps"));
     saveNewLocation(QStringLiteral("show.tsn"));
     const QString file = path(QStringLiteral("show.tsn"));
     const QStringList older{QStringLiteral("show_bak_2020-01-01_00-00-00.tsn"),
@@ -753,17 +773,37 @@ void tst_StrellApp::killedSavesKeepEveryBackup()
     m_app->backups = 2;
     for (int i = 0; i < 3; ++i) {
         m_app->setModifiedState(true);
-        const int status = ForkedChild::status([this, atRename, &pattern] {
+        const int status = ForkedChild::status([this, atRename, crashed, &pattern, &runtime, &noMonitor] {
             killedFile.setPattern(pattern);
-            SafeSaveFile::setTestHook(atRename ? killAtRename : killWhileWriting);
+            std::optional<Platform::CrashClient> client;
+            if (crashed) {
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+                Platform::CrashClientSettings settings;
+                settings.monitorFolder = noMonitor;
+                settings.monitorExecutable = QStringLiteral("velmora_monitor");
+                settings.serviceName = QStringLiteral("StrellAppTest");
+                client.emplace(settings);
+            }
+            SafeSaveFile::setTestHook(crashed ? crashAtRename : atRename ? killAtRename : killWhileWriting);
             m_app->saveProject();
         });
-        QVERIFY2(killed(status), qPrintable(QString::number(status)));
+        if (crashed)
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV, qPrintable(QString::number(status)));
+        else
+            QVERIFY2(killed(status), qPrintable(QString::number(status)));
         QCOMPARE(readAll(file), before);
         for (const QString &name : older)
             QCOMPARE(readAll(path(name)), name.toUtf8());
         for (const QString &name : folderEntries().filter(datedBackup(QStringLiteral("show"))))
             QVERIFY2(older.contains(name) || readAll(path(name)) == before, qPrintable(name));
+        // The crash's dump: an ELF core file.
+        const QStringList found = QDir(dumps).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+        QCOMPARE(found.size(), crashed ? i + 1 : 0);
+        for (const QString &name : found) {
+            const QByteArray header = readAll(dumps + QLatin1Char('/') + name).left(int(sizeof(Elf64_Ehdr)));
+            QVERIFY2(header.size() == int(sizeof(Elf64_Ehdr)) && header.startsWith(ELFMAG), qPrintable(name));
+            QCOMPARE(reinterpret_cast<const Elf64_Ehdr *>(header.constData())->e_type, Elf64_Half(ET_CORE));
+        }
     }
 
     QVERIFY(m_app->saveProject());
