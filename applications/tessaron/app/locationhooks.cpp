@@ -96,6 +96,11 @@ int validateProject(LocationLogin &login, const QString &filePath, const QString
     return edited || cleaned || restored ? ValidEdited : Valid;
 }
 
+void locationSaved(const QUuid &uuid)
+{
+    Vesk::AcceptedLogins::forget(uuid);
+}
+
 SharedClientRecord::Identity crashIdentity()
 {
     SharedClientRecord::Identity identity;

@@ -854,6 +854,7 @@ bool StrellApp::saveProject()
     }
     setModifiedState(false);
     Q_EMIT projectPathChanged(path);
+    locationSaved(m_project->uuid());
     return true;
 }
 
@@ -922,6 +923,7 @@ bool StrellApp::saveProjectAsNew()
     updateCrashInfo(m_project->folderPath(), m_project->uuid());
     setModifiedState(false);
     previous.reset();
+    locationSaved(m_project->uuid());
     return true;
 }
 
@@ -1038,6 +1040,7 @@ int StrellApp::validateProject(const QString &, const QString &, int, quint16, P
 
 bool StrellApp::canSave(const QString &, ArchiveProject *) { return true; }
 void StrellApp::updateCrashInfo(const QString &, const QUuid &) {}
+void StrellApp::locationSaved(const QUuid &) {}
 void StrellApp::projectOpened(int, ProgressReporter *) {}
 void StrellApp::projectClosing(int, ProgressReporter *) {}
 void StrellApp::currentProjectChanged(int) {}

@@ -137,6 +137,9 @@ protected:
                                 quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler);
     virtual bool canSave(const QString &path, ArchiveProject *project);
     virtual void updateCrashInfo(const QString &workingFolder, const QUuid &uuid);
+    // After a save or a Save As wrote the open location to its file; uuid is the location's own
+    // (the new one after a Save As).
+    virtual void locationSaved(const QUuid &uuid);
     virtual void projectOpened(int databaseId, ProgressReporter *progress);
     virtual void projectClosing(int databaseId, ProgressReporter *progress);
     virtual void currentProjectChanged(int databaseId);

@@ -84,9 +84,17 @@ bool restore(const QUuid &location, int databaseId)
         edited->setLoginHash(key, hash);
         changed = true;
     }
-    settings->remove(group);
-    settings->sync();
+    // Kept until the location is saved: a run killed before that still has them at the next open.
     return changed;
+}
+
+void forget(const QUuid &location)
+{
+    if (location.isNull())
+        return;
+    VersionedSettings *settings = VersionedSettings::instance();
+    settings->remove(groupOf(location));
+    settings->sync();
 }
 
 } // namespace AcceptedLogins

@@ -951,6 +951,11 @@ void TessaronApp::updateCrashInfo(const QString &workingFolder, const QUuid &uui
         LocationHooks::updateCrashInfo(record, workingFolder, uuid);
 }
 
+void TessaronApp::locationSaved(const QUuid &uuid)
+{
+    LocationHooks::locationSaved(uuid);
+}
+
 void TessaronApp::projectOpened(int, ProgressReporter *progress)
 {
     m_currentUser = std::exchange(m_openingUser, -1);

@@ -160,6 +160,7 @@ protected:
     int validateProject(const QString &filePath, const QString &workingFolder, int databaseId,
                         quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler) override;
     void updateCrashInfo(const QString &workingFolder, const QUuid &uuid) override;
+    void locationSaved(const QUuid &uuid) override;
     void projectOpened(int databaseId, ProgressReporter *progress) override;
     void projectClosing(int databaseId, ProgressReporter *progress) override;
     void currentProjectChanged(int databaseId) override;

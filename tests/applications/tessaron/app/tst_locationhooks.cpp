@@ -416,15 +416,19 @@ void tst_LocationHooks::imagePatternsIgnoreCase()
 void tst_LocationHooks::loginsOfAKilledRunAreRestored_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("kill -9") << int(SIGKILL);
-    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::addColumn<int>("unsavedRuns");
+    QTest::newRow("kill -9") << int(SIGKILL) << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
+    // The run that restored it ends before it saves, too.
+    QTest::newRow("killed twice before a save") << int(SIGKILL) << 1;
 }
 
-// A run accepts a controller's password and is ended before it saves the location; the next open
-// of the location logs in with it, once.
+// A run accepts a controller's password and is ended before it saves the location; every open of
+// the location logs in with it until one of them saves.
 void tst_LocationHooks::loginsOfAKilledRunAreRestored()
 {
     QFETCH(int, signal);
+    QFETCH(int, unsavedRuns);
     const QUuid location = QUuid::createUuid();
     const NodeKey key(4, QStringLiteral("KILL/1 夜"));
     QProcess run;
@@ -434,7 +438,7 @@ void tst_LocationHooks::loginsOfAKilledRunAreRestored()
     QVERIFY2(run.waitForFinished(TestBudget::leftMs(30000)), "the accepting run did not end");
     QCOMPARE(run.exitStatus(), QProcess::CrashExit);
 
-    auto open = [&](int *answer) {
+    auto open = [&](int *answer, bool save) {
         const int db = Vesk::ShowDatabase::create();
         Vesk::ShowDatabase::ensureFixedObjects(db);
         Archive::setDatabaseUuid(location, db);
@@ -449,15 +453,25 @@ void tst_LocationHooks::loginsOfAKilledRunAreRestored()
         }
         const QByteArray hash =
             Archive::ObjectPtr<Vesk::PasswordStore>(Archive::findObject(Vesk::ShowArray::Misc, 1, db))->loginHash(key);
+        if (save)
+            LocationHooks::locationSaved(location);
         DraftelProjectStore::instance()->setPending(nullptr);
         Archive::deleteDatabase(db);
         return hash;
     };
     int answer = -1;
-    QCOMPARE(open(&answer), Vesk::hashPassword(QStringLiteral("accepted-pass")));
+    for (int run = 0; run < unsavedRuns; ++run) {
+        QCOMPARE(open(&answer, false), Vesk::hashPassword(QStringLiteral("accepted-pass")));
+        QCOMPARE(answer, int(LocationHooks::ValidEdited));
+    }
+    QCOMPARE(open(&answer, true), Vesk::hashPassword(QStringLiteral("accepted-pass")));
     // A change of the open: the location opens modified, to be saved.
     QCOMPARE(answer, int(LocationHooks::ValidEdited));
-    QCOMPARE(open(&answer), QByteArray());
+    // The saved file has it now; nothing is kept beside it.
+    QVERIFY(VersionedSettings::instance()
+                ->childKeys(QStringLiteral("ControllerLogins/") + location.toString(QUuid::WithoutBraces))
+                .isEmpty());
+    QCOMPARE(open(&answer, false), QByteArray());
     QCOMPARE(answer, int(LocationHooks::Valid));
 }
 

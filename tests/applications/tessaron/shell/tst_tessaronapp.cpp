@@ -21,6 +21,7 @@
 #include "commands/undocontroller.h"
 #include "draftelprojectfiles.h"
 #include "gui_kit/shellservices.h"
+#include "lx_objects/nodekey.h"
 #include "lx_objects/objectfolder.h"
 #include "model/draftelprojectchangeevent.h"
 #include "model/draftelprojectstore.h"
@@ -35,6 +36,8 @@
 #include "model/panoramacontentinstance.h"
 #include "model/panoramausage.h"
 #include "model/panoramaviewstate.h"
+#include "model/acceptedlogins.h"
+#include "model/passworddigest.h"
 #include "model/passwordstore.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
@@ -429,6 +432,8 @@ private Q_SLOTS:
     void brokenLockIsNotSavedOver_data();
     void brokenLockIsNotSavedOver();
     void workingCopiesDoNotPileUp();
+    void acceptedLoginsAreForgottenOnceSaved_data();
+    void acceptedLoginsAreForgottenOnceSaved();
     void eventRouting_data();
     void eventRouting();
     void changedProjectsPrompt_data();
@@ -502,6 +507,50 @@ qint64 bytesOf(const std::map<QString, qint64> &copies)
 // Each working copy holds a location's built crops. Save As, a move of the file and the reopen
 // from its new place leave one copy per file that still exists: the moved file's old copy goes
 // when a location opens, and the copy of a file deleted meanwhile goes too.
+void tst_TessaronApp::acceptedLoginsAreForgottenOnceSaved_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("save") << false;
+    QTest::newRow("save as") << true;
+}
+
+// The logins kept beside a location for a run that ends unsaved go once its file holds them; the
+// file left by a Save As never got them and keeps its own.
+void tst_TessaronApp::acceptedLoginsAreForgottenOnceSaved()
+{
+    QFETCH(bool, saveAs);
+    ScriptedFileChooser chooser;
+    const QString first = m_files.filePath(QStringLiteral("logins-first.tsn"));
+    const QString copy = m_files.filePath(QStringLiteral("logins-copy.tsn"));
+    QFile::remove(first);
+    QFile::remove(copy);
+    ensureOpen();
+    chooser.answers = {{first}};
+    app()->saveProjectAsNew();
+    QCOMPARE(app()->filePath(), first);
+    const QUuid location = app()->project()->uuid();
+    const auto kept = [](const QUuid &uuid) {
+        return VersionedSettings::instance()
+            ->childKeys(QStringLiteral("ControllerLogins/") + uuid.toString(QUuid::WithoutBraces))
+            .size();
+    };
+    Vesk::AcceptedLogins::remember(location, NodeKey(4, QStringLiteral("SAVED/1")),
+                                   Vesk::hashPassword(QStringLiteral("accepted")));
+    QCOMPARE(kept(location), 1);
+    if (saveAs) {
+        chooser.answers = {{copy}};
+        app()->saveProjectAsNew();
+        QCOMPARE(app()->filePath(), copy);
+        QCOMPARE(kept(location), 1);
+        Vesk::AcceptedLogins::forget(location);
+    } else {
+        QVERIFY(app()->saveProject());
+        QCOMPARE(kept(location), 0);
+    }
+    QCOMPARE(kept(app()->project()->uuid()), 0);
+    app()->closeProject(nullptr);
+}
+
 void tst_TessaronApp::workingCopiesDoNotPileUp()
 {
     RecordingPrompt prompt;
