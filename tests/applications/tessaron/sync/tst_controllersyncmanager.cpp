@@ -162,6 +162,8 @@ private Q_SLOTS:
     void noSyncsAtOnceMeansOne();
     void failedReportEndsTheRun();
     void cancelReachesOnlyTheOneInProgress();
+    void repeatedReportIsAStall_data();
+    void repeatedReportIsAStall();
     void failedBuildIsAFailedSync();
     void missingIndexFileStopsPreparation();
     void unsavedShowArraysStopPreparation();
@@ -511,6 +513,46 @@ void tst_ControllerSyncManager::cancelReachesOnlyTheOneInProgress()
     QCOMPARE(linesFor(QStringLiteral("syncstart"), 1), second);
     QCOMPARE(linesFor(QStringLiteral("synccancel"), 0), cancels[0] + 1);
     QCOMPARE(linesFor(QStringLiteral("synccancel"), 1), cancels[1]);
+}
+
+void tst_ControllerSyncManager::repeatedReportIsAStall_data()
+{
+    QTest::addColumn<bool>("moving");
+    QTest::newRow("the same report again and again") << false;
+    QTest::newRow("each report further on") << true;
+}
+
+// A controller that goes on sending one report has made no more progress than one that is silent.
+void tst_ControllerSyncManager::repeatedReportIsAStall()
+{
+    QFETCH(bool, moving);
+    constexpr int bound = 3000;
+    QVERIFY(m_sim.run(QStringLiteral("synchold 0")));
+    const int first = linesFor(QStringLiteral("syncstart"), 0);
+    const int cancels = linesFor(QStringLiteral("synccancel"), 0);
+    QSignalSpy heard(m_nodes.get(), &NodeController::nodeTessaronSyncProgress);
+    m_manager->setStallTimeout(bound);
+    startRun();
+    QTRY_COMPARE(linesFor(QStringLiteral("syncstart"), 0), first + 1);
+
+    // A report every tenth of the bound, for one and a half bounds at the least.
+    const auto timedOut = [this] { return m_dialog && m_dialog->states[nodeOf(0)].contains(int(ControllerSyncDialog::SyncTimedOut)); };
+    QElapsedTimer reporting;
+    reporting.start();
+    int sent = 0;
+    while (!timedOut() && (sent < 15 || reporting.elapsed() < bound * 3 / 2) && reporting.elapsed() < bound * 5) {
+        const int file = moving ? sent + 1 : 1;
+        QVERIFY(m_sim.run(QStringLiteral("send 0 sync [0, %1, 4096, %2, 100]").arg(file * 10).arg(file)));
+        ++sent;
+        QTest::qWait(bound / 10);
+    }
+    QVERIFY(heard.size() > 0);
+    QCOMPARE(timedOut(), !moving);
+    QCOMPARE(linesFor(QStringLiteral("synccancel"), 0), cancels + (moving ? 0 : 1));
+    QVERIFY(m_sim.run(QStringLiteral("release 0")));
+    FAILFAST_VERIFY(m_manager->synced().size() == (moving ? 2 : 1), trouble(), 60000);
+    QTRY_VERIFY(m_dialog && m_dialog->finished == (moving ? 2 : 1));
+    QVERIFY(m_manager->inProgress().isEmpty());
 }
 
 void tst_ControllerSyncManager::failedBuildIsAFailedSync()
