@@ -423,6 +423,12 @@ HashLengths hashLengths(qint64 length, int blockSize)
     return lengths;
 }
 
+int blockThreads(qint64 length)
+{
+    // Small inputs are hashed on the calling thread alone: starting threads would cost more.
+    return length > pieceLength ? std::max(0, std::min(maxBlockThreads, Platform::usableProcessors() - 1)) : 0;
+}
+
 } // namespace Zsync
 
 int writeZsyncControlFile(const QByteArray &filePath, const QByteArray &targetName, const QList<QByteArray> &urls)
@@ -437,13 +443,12 @@ int writeZsyncControlFile(const QByteArray &filePath, const QByteArray &targetNa
     const qint64 size = input.size();
     const int blockSize = Zsync::blockSize(size);
 
-    // Small inputs are hashed on the calling thread alone: starting threads would cost more.
-    const int threads = size > pieceLength ? std::min(maxBlockThreads, Platform::usableProcessors() - 1) : 0;
+    const int threads = Zsync::blockThreads(size);
     QByteArray digest;
     qint64 length = 0;
     std::vector<uchar> table;
     {
-        BlockPipeline blocks(blockSize, std::max(0, threads), size);
+        BlockPipeline blocks(blockSize, threads, size);
         sha1_ctx sha1;
         sha1_init(&sha1);
         for (;;) {

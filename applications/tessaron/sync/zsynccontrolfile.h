@@ -34,6 +34,9 @@ struct HashLengths
 int blockSize(qint64 length);
 // The header's Hash-Lengths for a file of length bytes and the given block size.
 HashLengths hashLengths(qint64 length, int blockSize);
+// The threads that checksum the blocks of a file of length bytes beside the one that reads it,
+// out of the processors the calling thread may use.
+int blockThreads(qint64 length);
 
 enum WriteResult {
     Written = 0,

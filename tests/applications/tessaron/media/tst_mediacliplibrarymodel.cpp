@@ -10,6 +10,7 @@
 #include "../../../shared/mediatesthelpers.h"
 #include "filetesthelpers.h"
 #include "hostileimages.h"
+#include "pinnedprocessors.h"
 
 #include <QIcon>
 #include <QImage>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void reopeningReadsTheCache();
     void thumbnailIsReadWithinBounds();
     void missingFileReportsNoDetails();
+    void analysesAreBounded_data();
     void analysesAreBounded();
     void analysisDecodesOnOneThread();
     void clipInfoWaitsBoundedBehindALongQueue();
@@ -363,12 +365,30 @@ void tst_MediaClipLibraryModel::missingFileReportsNoDetails()
     QCOMPARE(m_model->analysesQueued(), 1);
 }
 
+void tst_MediaClipLibraryModel::analysesAreBounded_data()
+{
+    QTest::addColumn<int>("pinned");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("the processors the program may use") << 0 << qMax(1, Platform::usableProcessors() / 2);
+    // A model made while pinned, as taskset pins the program.
+    QTest::newRow("pinned to one processor") << 1 << 1;
+    QTest::newRow("pinned to four processors") << 4 << 2;
+    QTest::newRow("pinned to six processors") << 6 << 3;
+}
+
 // With every analysis thread held, the rest wait in the model's queue.
 void tst_MediaClipLibraryModel::analysesAreBounded()
 {
-    QCOMPARE(m_model->analysisLimit(), qMax(1, Platform::usableProcessors() / 2));
+    QFETCH(int, pinned);
+    QFETCH(int, limit);
+    if (pinned > 0) {
+        PinnedProcessors pin(pinned);
+        if (!pin.isPinned())
+            QSKIP("the test may run on fewer processors than the row pins");
+        makeModel();
+    }
+    QCOMPARE(m_model->analysisLimit(), limit);
     Gate &gate = holdAnalyses();
-    const int limit = m_model->analysisLimit();
     QList<qint32> ids;
     for (int i = 0; i < limit + 3; ++i)
         ids << addClip(QStringLiteral("c%1").arg(i), media(QStringLiteral("short.mp4")));

@@ -5,6 +5,7 @@
 #include "../../../shared/hostileimages.h"
 
 #include "../../../shared/mediatesthelpers.h"
+#include "../../../shared/pinnedprocessors.h"
 #include "../../../shared/threadtesthelpers.h"
 
 extern "C" {
@@ -17,6 +18,8 @@ extern "C" {
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 class tst_VideoDecoder : public QObject
 {
@@ -888,8 +891,15 @@ void tst_VideoDecoder::frameSizeChangingMidStream()
 void tst_VideoDecoder::decoderThreadsAreBounded_data()
 {
     QTest::addColumn<int>("threads");
-    QTest::newRow("one") << 1;
-    QTest::newRow("two") << 2;
+    QTest::addColumn<int>("pinned");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("one") << 1 << 0 << 1;
+    QTest::newRow("two") << 2 << 0 << 2;
+    // FFmpeg's own pick, a thread a processor and one more, over the processors the program may
+    // use, as taskset pins it.
+    QTest::newRow("the default, pinned to one processor") << 0 << 1 << 1;
+    QTest::newRow("the default, pinned to two processors") << 0 << 2 << 3;
+    QTest::newRow("the default, pinned to three processors") << 0 << 3 << 4;
 }
 
 // The threads of the process while a 1080p h264 clip decodes: the codec's own never exceed its
@@ -897,24 +907,31 @@ void tst_VideoDecoder::decoderThreadsAreBounded_data()
 void tst_VideoDecoder::decoderThreadsAreBounded()
 {
     QFETCH(int, threads);
+    QFETCH(int, pinned);
+    QFETCH(int, expected);
     const QString path = clip(QStringLiteral("threads.mp4"));
     if (!QFileInfo::exists(path))
         MediaTest::makeClip(path, QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=1"),
                             {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
                              QStringLiteral("ultrafast")});
+    std::optional<PinnedProcessors> pin;
+    if (pinned > 0) {
+        pin.emplace(pinned);
+        if (!pin->isPinned())
+            QSKIP("the test may run on fewer processors than the row pins");
+    }
     const int before = ThreadTest::threadCount();
     VideoDecoder decoder;
     decoder.setThreadCount(threads);
     QVERIFY(decoder.open(path));
-    QCOMPARE(decoder.threadCount(), threads);
+    QCOMPARE(decoder.threadCount(), expected);
     for (qint64 position = 0; position < 400; position += 40)
         QVERIFY(decoder.decodeFrame(position, QSize(100, 100), [](qint64, const Image &) {}));
     const int extra = ThreadTest::threadCount() - before;
-    QVERIFY2(extra <= (threads == 1 ? 0 : threads), qPrintable(QString::number(extra)));
+    QVERIFY2(extra <= (expected == 1 ? 0 : expected), qPrintable(QString::number(extra)));
     decoder.close();
     QCOMPARE(decoder.threadCount(), 0);
 }
-
 
 void tst_VideoDecoder::fastDecodingKeepsTheReferences_data()
 {

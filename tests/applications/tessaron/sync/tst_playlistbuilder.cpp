@@ -37,6 +37,7 @@
 #include "filetesthelpers.h"
 #include "httptesthelpers.h"
 #include "mediatesthelpers.h"
+#include "pinnedprocessors.h"
 #include "showtesthelpers.h"
 #include "testports.h"
 
@@ -177,6 +178,8 @@ private Q_SLOTS:
     void removedResourceLosesItsOutput();
     void oneRunForManyRegions_data();
     void oneRunForManyRegions();
+    void runsOfOneSourceFollowThePinnedProcessors_data();
+    void runsOfOneSourceFollowThePinnedProcessors();
     void encodersWriteTheBitsOfTheirOwnPick_data();
     void encodersWriteTheBitsOfTheirOwnPick();
     void badRegionDoesNotHideAnother_data();
@@ -1211,6 +1214,47 @@ void tst_PlaylistBuilder::oneRunForManyRegions()
         QVERIFY(QFile::exists(controllerFolder(VideoController) + renewed.toString() + QStringLiteral(".mp4")));
         QVERIFY(!QFile::exists(outputs[0]));
         QVERIFY(FileTest::readFile(outputs[2]) == before);
+    }
+}
+
+void tst_PlaylistBuilder::runsOfOneSourceFollowThePinnedProcessors_data()
+{
+    QTest::addColumn<int>("pinned");
+    QTest::addColumn<int>("runs");
+    // Three regions of a 320x240 source: the more processors the runs share, the more of them
+    // decode the source again to encode their outputs side by side.
+    QTest::newRow("one processor") << 1 << 1;
+    QTest::newRow("three processors") << 3 << 2;
+}
+
+// Workers started while pinned, as taskset pins the program, but more of them than its
+// processors: the share of a source's outputs per run is weighed over the processors the
+// workers may use, not the machine's.
+void tst_PlaylistBuilder::runsOfOneSourceFollowThePinnedProcessors()
+{
+    QFETCH(int, pinned);
+    QFETCH(int, runs);
+    {
+        PinnedProcessors pin(pinned);
+        if (!pin.isPinned())
+            QSKIP("the test may run on fewer processors than the row pins");
+        PlaylistBuilder::create(8);
+    }
+    QCOMPARE(builder().workerCount(), 7);
+    QTemporaryDir record;
+    QVERIFY(record.isValid());
+    const QString clipFile = m_media.filePath(QStringLiteral("pinned.mp4"));
+    if (!QFile::exists(clipFile))
+        MediaTest::makeClip(clipFile, QStringLiteral("testsrc2=size=320x240:rate=25:duration=1"));
+    builder().setFfmpegProgram(recordingProgram(record.path()));
+    const QList<QRect> regions{QRect(0, 0, 160, 120), QRect(160, 0, 160, 120), QRect(40, 100, 240, 140)};
+    const QList<quint32> controllers{VideoController, SecondVideoController, ThirdVideoController};
+    const QList<Archive::ObjectId> ids = addPlayAction(0, addClip(clipFile), QSize(320, 240), regions, {0, 1, 2});
+    waitIdle();
+    QCOMPARE(lines(record.filePath(QStringLiteral("runs.txt"))).size(), runs);
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString output = outputOf(ids[i], controllers[i], QStringLiteral("mp4"));
+        QVERIFY2(QFileInfo(output).size() > 0, qPrintable(output));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "sync/zsynccontrolfile.h"
 
 #include "filetesthelpers.h"
+#include "pinnedprocessors.h"
 
 #include <QCryptographicHash>
 #include <QLocale>
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void hashLengths();
     void blockSizeFollowsLength_data();
     void blockSizeFollowsLength();
+    void blockThreadsFollowThePinnedProcessors_data();
+    void blockThreadsFollowThePinnedProcessors();
     void agreesWithZsyncmake_data();
     void agreesWithZsyncmake();
     void lastBlockIsPaddedForBlockChecksumsOnly();
@@ -170,6 +173,29 @@ void tst_ZsyncControlFile::blockSizeFollowsLength()
     QCOMPARE(control.table.size(), blocks * control.entrySize());
     QFile::remove(path);
     QFile::remove(path + ".zsync");
+}
+
+void tst_ZsyncControlFile::blockThreadsFollowThePinnedProcessors_data()
+{
+    QTest::addColumn<int>("pinned");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<int>("threads");
+    // The reader keeps one processor of those the program may use for itself.
+    QTest::newRow("one processor") << 1 << qint64(64) << 0;
+    QTest::newRow("one processor, a large file") << 1 << qint64(100000000) << 0;
+    QTest::newRow("two processors, a large file") << 2 << qint64(100000000) << 1;
+    QTest::newRow("two processors, a file of one piece") << 2 << qint64(1 << 20) << 0;
+}
+
+void tst_ZsyncControlFile::blockThreadsFollowThePinnedProcessors()
+{
+    QFETCH(int, pinned);
+    QFETCH(qint64, length);
+    QFETCH(int, threads);
+    PinnedProcessors pin(pinned);
+    if (!pin.isPinned())
+        QSKIP("the test may run on fewer processors than the row pins");
+    QCOMPARE(Zsync::blockThreads(length), threads);
 }
 
 void tst_ZsyncControlFile::agreesWithZsyncmake_data()
