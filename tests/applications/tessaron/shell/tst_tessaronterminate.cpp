@@ -3,9 +3,11 @@
 // button pressed behind the sync dialog (Stop Sync and Discard, or Cancel: the sync goes on to
 // its end), after the path of tst_tessaronatspi up to a Sync whose controllers both hold their
 // fetch. Each controller still syncing is sent the sync cancel before the program is gone, and
-// the program ends on its own, with exit code 0. The program runs on its own X screen, D-Bus
-// session and accessibility bus, in a network of its own with loopback alone, beside simulated
-// controllers (atspisession.sh); the close button's rows also run under a window manager.
+// the program ends on its own, with exit code 0. Killed outright (kill -9) after it saved the
+// location, it leaves the file as saved, and started again on it syncs every controller. The
+// program runs on its own X screen, D-Bus session and accessibility bus, in a network of its own
+// with loopback alone, beside simulated controllers (atspisession.sh); the close button's rows
+// also run under a window manager.
 #include "model/loginsalts.h"
 #include "network/discoverycontroller.h"
 #include "net/networksettings.h"
@@ -17,6 +19,7 @@
 #include "programhome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -58,8 +61,9 @@ Vesk::LoginSalts siteSalts()
 }
 
 // How the program is ended while it syncs, and by the main window's close button how the
-// question it asks is answered.
-enum class End { Terminated, Quit, TitleBarCloseStop, TitleBarCloseKeep };
+// question it asks is answered. Killed saves the location before its Sync, and is then started
+// again on it.
+enum class End { Terminated, Quit, TitleBarCloseStop, TitleBarCloseKeep, Killed };
 
 xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
 {
@@ -173,6 +177,7 @@ void tst_TessaronTerminate::endedWhileSyncing_data()
     QTest::newRow("Ctrl+Q, Stop Sync") << End::Quit;
     QTest::newRow("the main window's close button, Stop Sync") << End::TitleBarCloseStop;
     QTest::newRow("the main window's close button, kept syncing") << End::TitleBarCloseKeep;
+    QTest::newRow("kill -9, started again") << End::Killed;
 }
 
 void tst_TessaronTerminate::endedWhileSyncing()
@@ -201,73 +206,139 @@ void tst_TessaronTerminate::endedWhileSyncing()
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+    const QString location = m_dir.filePath(QStringLiteral("killed.tsn"));
+    QFile::remove(location);
     QProcess program;
-    program.setProcessEnvironment(environment);
     const QString programLog = m_dir.filePath(QStringLiteral("program-%1.log").arg(int(end)));
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.setStandardOutputFile(programLog);
-    program.start(QStringLiteral(TESSARON_PROGRAM), QStringList());
-    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-    auto stop = qScopeGuard([&program] {
-        if (program.state() == QProcess::NotRunning)
-            return;
-        program.kill();
-        program.waitForFinished(10000);
-    });
-    const auto printed = [&programLog] {
-        QFile log(programLog);
-        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(6000)) : QString();
+    // Started on its own X screen, showing its first window (the launch dialog, or the location
+    // given); false, and why, when it ended first.
+    const auto startProgram = [&environment](QProcess &started, const QString &log, const QStringList &arguments,
+                                             const QString &title) {
+        started.setProcessEnvironment(environment);
+        started.setProcessChannelMode(QProcess::MergedChannels);
+        started.setStandardOutputFile(log);
+        started.start(QStringLiteral(TESSARON_PROGRAM), arguments);
+        if (!started.waitForStarted())
+            return false;
+        return QTest::qWaitFor(
+                   [&started, &title] {
+                       return started.state() == QProcess::NotRunning || windowTitles().contains(title);
+                   },
+                   90000)
+            && started.state() != QProcess::NotRunning;
     };
-    const bool shown = QTest::qWaitFor(
-                           [&program] {
-                               return program.state() == QProcess::NotRunning
-                                      || windowTitles().contains(QStringLiteral("Tessaron - "));
-                           },
-                           90000)
-                       && program.state() != QProcess::NotRunning;
-    QVERIFY2(shown, qPrintable(QStringLiteral("no launch dialog; the program printed:\n") + printed()));
+    const auto stopGuard = [](QProcess &started) {
+        if (started.state() == QProcess::NotRunning)
+            return;
+        started.kill();
+        started.waitForFinished(10000);
+    };
+    auto stop = qScopeGuard([&] { stopGuard(program); });
+    const auto printedOf = [](const QString &log) {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll().right(6000)) : QString();
+    };
+    const auto printed = [&] { return printedOf(programLog); };
+    QVERIFY2(startProgram(program, programLog, {}, QStringLiteral("Tessaron - ")),
+             qPrintable(QStringLiteral("no launch dialog; the program printed:\n") + printed()));
 
-    QStringList walkArguments{QStringLiteral(ATSPI_PATH_SCRIPT),   QStringLiteral("--pid"),
-                              QString::number(program.processId()), QStringLiteral("--project"),
-                              projectFile,                          QStringLiteral("--password"),
-                              password,                             QStringLiteral("--controllers"),
-                              QString::number(m_units.size()),      QStringLiteral("--until-syncing")};
-    if (end == End::Quit)
-        walkArguments << QStringLiteral("--quit");
     const bool closeButton = end == End::TitleBarCloseStop || end == End::TitleBarCloseKeep;
+    // The walk through the program's accessibility tree; true when it got through.
+    const auto walkThrough = [&](const QProcess &target, const QStringList &options, QString *closeTrouble) {
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::MergedChannels);
+        driver.start(QStringLiteral("/usr/bin/python3"),
+                     QStringList{QStringLiteral(ATSPI_PATH_SCRIPT), QStringLiteral("--pid"),
+                                 QString::number(target.processId()), QStringLiteral("--controllers"),
+                                 QString::number(m_units.size())}
+                         + options);
+        if (!driver.waitForStarted())
+            return false;
+        QByteArray walk;
+        bool closeSent = false;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                walk += driver.readAll();
+                if (closeButton && !closeSent && walk.contains("close the main window now")) {
+                    *closeTrouble = pressCloseButton(QStringLiteral("[Primary Window]"));
+                    closeSent = closeTrouble->isEmpty();
+                }
+                return driver.state() == QProcess::NotRunning;
+            },
+            400000);
+        if (!ended)
+            driver.kill();
+        driver.waitForFinished(5000);
+        walk += driver.readAll();
+        std::fprintf(stderr, "--- the walk:\n%s\n", walk.constData());
+        if (closeButton && !closeSent && closeTrouble->isEmpty())
+            *closeTrouble = QStringLiteral("the walk never asked for the close");
+        return ended && driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0;
+    };
+
+    QStringList walkOptions{QStringLiteral("--project"), projectFile, QStringLiteral("--password"), password,
+                            QStringLiteral("--until-syncing")};
+    if (end == End::Quit)
+        walkOptions << QStringLiteral("--quit");
     if (closeButton)
-        walkArguments << QStringLiteral("--answer-close")
-                      << QLatin1String(end == End::TitleBarCloseStop ? "stop" : "keep");
-    QProcess driver;
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral("/usr/bin/python3"), walkArguments);
-    QVERIFY2(driver.waitForStarted(), qPrintable(driver.errorString()));
-    QByteArray walk;
-    bool closeSent = false;
+        walkOptions << QStringLiteral("--answer-close")
+                    << QLatin1String(end == End::TitleBarCloseStop ? "stop" : "keep");
+    if (end == End::Killed)
+        walkOptions << QStringLiteral("--save-as") << location;
     QString closeTrouble;
-    const bool walked = QTest::qWaitFor(
-        [&] {
-            walk += driver.readAll();
-            if (closeButton && !closeSent && walk.contains("close the main window now")) {
-                closeTrouble = pressCloseButton(QStringLiteral("[Primary Window]"));
-                closeSent = closeTrouble.isEmpty();
-            }
-            return driver.state() == QProcess::NotRunning;
-        },
-        400000);
-    if (!walked)
-        driver.kill();
-    driver.waitForFinished(5000);
-    walk += driver.readAll();
-    std::fprintf(stderr, "--- the walk:\n%s\n", walk.constData());
-    QVERIFY2(!closeButton || closeSent, qPrintable(closeTrouble));
-    QVERIFY2(walked && driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
-             "the walk did not get through");
+    const bool walked = walkThrough(program, walkOptions, &closeTrouble);
+    QVERIFY2(!closeButton || closeTrouble.isEmpty(), qPrintable(closeTrouble));
+    QVERIFY2(walked, "the walk did not get through");
 
     // Both controllers hold their fetch: each is in the middle of its sync.
     for (int n = 0; n < m_units.size(); ++n) {
         const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_sim.count(QStringLiteral("syncstart %1 ").arg(address)), starts[n] + 1, 60000);
+    }
+    if (end == End::Killed) {
+        QFile file(location);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        // The file as saved, and nothing half-written beside it.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == saved);
+        file.close();
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("killed*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("killed.tsn")});
+        // The held fetches went with the connections; the next syncs run through.
+        for (int n = 0; n < m_units.size(); ++n) {
+            const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+            QTRY_COMPARE(m_sim.count(QStringLiteral("closed %1").arg(address)) > 0, true);
+            QVERIFY(m_sim.run(QStringLiteral("release %1").arg(n)));
+        }
+
+        QProcess again;
+        const QString againLog = m_dir.filePath(QStringLiteral("program-again.log"));
+        auto stopAgain = qScopeGuard([&] { stopGuard(again); });
+        QVERIFY2(startProgram(again, againLog, {location}, QStringLiteral("[Primary Window]")),
+                 qPrintable(QStringLiteral("the location did not open; the program printed:\n") + printedOf(againLog)));
+        QVERIFY2(walkThrough(again, {QStringLiteral("--reopened")}, &closeTrouble),
+                 "the sync of the location opened again did not get through");
+        for (int n = 0; n < m_units.size(); ++n) {
+            const QString address = QStringLiteral("127.0.0.%1").arg(n + 2);
+            QCOMPARE(m_sim.count(QStringLiteral("syncstart %1 ").arg(address)), starts[n] + 2);
+            QTRY_COMPARE(m_sim.count(QStringLiteral("synced %1 complete").arg(address)), synced[n] + 1);
+            QCOMPARE(m_sim.count(QStringLiteral("synccancel %1").arg(address)), cancels[n]);
+        }
+        QCOMPARE(::kill(pid_t(again.processId()), SIGTERM), 0);
+        QVERIFY2(again.waitForFinished(60000), qPrintable(printedOf(againLog)));
+        QCOMPARE(again.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(again.exitCode(), 0);
+        for (const QString &output : {printed(), printedOf(againLog)}) {
+            for (const char *report : {"ERROR: AddressSanitizer", "WARNING: ThreadSanitizer", "runtime error:"})
+                QVERIFY2(!output.contains(QLatin1String(report)), qPrintable(output));
+        }
+        return;
     }
     if (end == End::TitleBarCloseStop) {
         // The location closed with its window, and the program waits in its launch dialog.

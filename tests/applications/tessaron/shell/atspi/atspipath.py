@@ -218,8 +218,51 @@ def table_rows(table):
     return rows
 
 
+def controllers_view(program):
+    say("step: the Controllers view")
+    # A new location opens on it; its tab is pressed when the view bar is in the tree.
+    program.wait("frame named ... [Primary Window]", lambda: any(
+        safe(w.getRole) == pyatspi.ROLE_FRAME and safe(lambda: w.name, "").endswith("[Primary Window]")
+        for w in program.windows()), 90)
+    view = program.find("Controllers", TAB_OR_BUTTON)
+    if view is not None:
+        states = safe(view.getState)
+        if not (states and (states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED))):
+            do_action(view, ["Press", "press", "click", "Toggle", "SetFocus"])
+    program.wait("window showing the Controllers view", lambda: any(
+        safe(lambda: w.name, "").startswith("Controllers - ") for w in program.windows()), STEP)
+
+
+def controllers_table(program, controllers):
+    return program.wait("table named Controllers with %d rows" % controllers, lambda: next(
+        (t for t in walk_all(program, (pyatspi.ROLE_TABLE,)) if safe(lambda: t.name) == "Controllers"
+         and safe(lambda: t.queryTable().nRows, 0) >= controllers), None), STEP)
+
+
+def save_location(program, path):
+    """Save Location in the main menu, the location's path typed into the file dialog, Save."""
+    say("step: save the location as", path)
+    # The menu runs its own loop: the call may answer only once it closes.
+    do_action(program.wait_for("Main menu", BUTTON), ["ShowMenu"], blocking_ok=True)
+    item = program.wait("enabled Save Location",
+                        lambda: enabled(program.find("Save Location", (pyatspi.ROLE_MENU_ITEM,))), STEP)
+    say("press", describe(item))
+    do_action(item, ["Press", "press", "click", "Toggle"], blocking_ok=True)
+    dialog = program.wait("file dialog", lambda: next(
+        (w for w in program.windows() if safe(w.getRole) in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILE_CHOOSER)
+         and program.find("File name:", TEXT, within=w)), None), STEP)
+    type_text(program.find("File name:", TEXT, within=dialog), path)
+    press(program.wait_for("Save", BUTTON, within=dialog), blocking_ok=True)
+    program.wait("the location saved", lambda: os.path.isfile(path) and not any(
+        program.find("File name:", TEXT, within=w) for w in program.windows()), STEP)
+
+
 def run(arguments):
     program = Program(arguments.pid)
+
+    if arguments.reopened:
+        reopened_sync(program, arguments)
+        return
 
     say("step: the launch dialog's New")
     new = program.wait_for("New...", BUTTON, seconds=90)
@@ -228,18 +271,7 @@ def run(arguments):
         raise PathFailed("New... is described as %r" % new.description)
     press(new)
 
-    say("step: the Controllers view")
-    # A new location opens on it; its tab is pressed when the view bar is in the tree.
-    program.wait("frame named ... [Primary Window]", lambda: any(
-        safe(w.getRole) == pyatspi.ROLE_FRAME and safe(lambda: w.name, "").endswith("[Primary Window]")
-        for w in program.windows()), 60)
-    view = program.find("Controllers", TAB_OR_BUTTON)
-    if view is not None:
-        states = safe(view.getState)
-        if not (states and (states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED))):
-            do_action(view, ["Press", "press", "click", "Toggle", "SetFocus"])
-    program.wait("window showing the Controllers view", lambda: any(
-        safe(lambda: w.name, "").startswith("Controllers - ") for w in program.windows()), STEP)
+    controllers_view(program)
 
     say("step: import the project")
     load = program.wait_for(lambda name: name.startswith("Load ") and name.endswith("..."), BUTTON)
@@ -249,9 +281,7 @@ def run(arguments):
          and program.find("File name:", TEXT, within=w)), None), STEP)
     type_text(program.find("File name:", TEXT, within=dialog), arguments.project)
     press(program.wait_for("Open", BUTTON, within=dialog))
-    table = program.wait("table named Controllers with %d rows" % arguments.controllers, lambda: next(
-        (t for t in walk_all(program, (pyatspi.ROLE_TABLE,)) if safe(lambda: t.name) == "Controllers"
-         and safe(lambda: t.queryTable().nRows, 0) >= arguments.controllers), None), STEP)
+    table = controllers_table(program, arguments.controllers)
     say("  rows:", table_rows(table))
     # The line above the table, drawn cut short when the window is narrow, is read whole.
     program.wait_for("All controllers are online", (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL), seconds=STEP)
@@ -276,6 +306,9 @@ def run(arguments):
         program.wait("end of the login", lambda: program.find("Password", PASSWORD) is None, STEP)
         program.wait("row %d without \"Login required\"" % row, lambda: not needs_login(), STEP)
 
+    if arguments.save_as:
+        save_location(program, arguments.save_as)
+
     say("step: Sync")
     sync = program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), STEP)
     press(sync)
@@ -291,7 +324,37 @@ def run(arguments):
             else:
                 answer_keep(program)
         return
-    done = "%d of %d controllers synced" % (arguments.controllers, arguments.controllers)
+    sync_to_the_end(program, arguments.controllers)
+    schedule_path(program, arguments.clip)
+    month_path(program)
+
+    # For a person to look at: the tree and the screen as the walk left them.
+    if os.environ.get("ATSPI_PATH_DUMP"):
+        program.dump()
+    if os.environ.get("ATSPI_PATH_SCREENSHOT"):
+        subprocess.run(["import", "-window", "root", os.environ["ATSPI_PATH_SCREENSHOT"]], check=False, timeout=30)
+
+
+def reopened_sync(program, arguments):
+    """The location the program opened at its start, its controllers logged in by what it kept: Sync
+    to the end."""
+    controllers_view(program)
+    table = controllers_table(program, arguments.controllers)
+    say("  rows:", table_rows(table))
+    program.wait_for("All controllers are online", (pyatspi.ROLE_FRAME, pyatspi.ROLE_LABEL), seconds=STEP)
+    rows = table.queryTable()
+    status = next(c for c in range(rows.nColumns) if rows.getColumnDescription(c) == "Status")
+    for row in range(arguments.controllers):
+        program.wait("row %d without \"Login required\"" % row, lambda: safe(
+            lambda: rows.getAccessibleAt(row, status).name, "Login required") != "Login required", STEP)
+    say("step: Sync")
+    press(program.wait("enabled Sync button", lambda: enabled(program.find("Sync", BUTTON)), STEP))
+    sync_to_the_end(program, arguments.controllers)
+
+
+def sync_to_the_end(program, controllers):
+    """Waits until the sync dialog says every controller synced, checks its rows and closes it."""
+    done = "%d of %d controllers synced" % (controllers, controllers)
     # A sync alone takes seconds; beside the whole suite under the thread checker, minutes.
     label = program.wait_for(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC), seconds=300)
     say("the sync dialog says:", done)
@@ -305,7 +368,7 @@ def run(arguments):
     say("  rows:", rows)
     status = next(c for c in range(results.queryTable().nColumns)
                   if results.queryTable().getColumnDescription(c) == "Status")
-    if len(rows) != arguments.controllers or any(row[status] != "Sync complete" for row in rows):
+    if len(rows) != controllers or any(row[status] != "Sync complete" for row in rows):
         raise PathFailed("the dialog's rows are not all \"Sync complete\"")
     close = program.find("Close", BUTTON, within=dialog) or program.find("Cancel", BUTTON, within=dialog)
     if close is None:
@@ -313,14 +376,6 @@ def run(arguments):
     press(close)
     program.wait("the sync dialog closed", lambda: program.find(done, (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)) is None,
                  STEP)
-    schedule_path(program, arguments.clip)
-    month_path(program)
-
-    # For a person to look at: the tree and the screen as the walk left them.
-    if os.environ.get("ATSPI_PATH_DUMP"):
-        program.dump()
-    if os.environ.get("ATSPI_PATH_SCREENSHOT"):
-        subprocess.run(["import", "-window", "root", os.environ["ATSPI_PATH_SCREENSHOT"]], check=False, timeout=30)
 
 
 def quit_while_syncing(program):
@@ -727,6 +782,10 @@ def main():
     parser.add_argument("--quit", action="store_true")
     # Or, once it says "close the main window now", answers the question that the close asks.
     parser.add_argument("--answer-close", choices=("stop", "keep"))
+    # Saves the new location at this path (Ctrl+S) once its controllers are logged in, before Sync.
+    parser.add_argument("--save-as")
+    # Only Sync to the end, on the location the program opened at its start.
+    parser.add_argument("--reopened", action="store_true")
     # Only the calendar's focus events, from a new location, in the language of the texts given.
     parser.add_argument("--calendar-focus", action="store_true")
     parser.add_argument("--texts", help="the translation file of the language the program runs in")
