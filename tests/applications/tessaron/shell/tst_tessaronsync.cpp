@@ -761,20 +761,24 @@ void tst_TessaronSync::controllerLostDuringSync_data()
 {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<bool>("comesBack");
-    QTest::newRow("killed during its sync") << Fault::Killed << false;
-    QTest::newRow("stops answering") << Fault::StopsAnswering << false;
-    QTest::newRow("drops its connection and comes back") << Fault::DropsConnection << true;
+    QTest::addColumn<int>("atTheAddress"); // controllers at the lost one's address, each at its own port
+    QTest::newRow("killed during its sync") << Fault::Killed << false << 1;
+    QTest::newRow("stops answering") << Fault::StopsAnswering << false << 1;
+    QTest::newRow("drops its connection and comes back") << Fault::DropsConnection << true << 1;
+    QTest::newRow("a whole address of two controllers killed") << Fault::Killed << false << 2;
 }
 
 // Three controllers, the third ("Gate") played by a simulation of its own that holds its sync.
 // While it holds, it is killed, stops answering, or drops its connection. Its row ends with
 // "Sync failed", the Issues tab says why under its name, and the dialog reads "2 of 3
 // controllers synced" with Start new programming, which reaches the other two. One that comes
-// back is synced again, and the others go on unharmed.
+// back is synced again, and the others go on unharmed. A simulation that plays two controllers on
+// one address ("Gate" and "Gatehouse", a port each) takes both with it.
 void tst_TessaronSync::controllerLostDuringSync()
 {
     QFETCH(Fault, fault);
     QFETCH(bool, comesBack);
+    QFETCH(int, atTheAddress);
     static int played = 0;
     const int n = played++;
     QVERIFY(startNewLocation());
@@ -783,16 +787,26 @@ void tst_TessaronSync::controllerLostDuringSync()
     ScriptedFileChooser chooser;
 
     QTemporaryDir files;
-    const SyncTestSite::Unit gate{QStringLiteral("GT-%1").arg(n), revision, files.filePath(QStringLiteral("gate")),
-                                  QString(), QStringLiteral("127.0.0.%1").arg(20 + n)};
+    QList<SyncTestSite::Unit> gates;
+    for (int g = 0; g < atTheAddress; ++g) {
+        gates.append({g == 0 ? QStringLiteral("GT-%1").arg(n) : QStringLiteral("GT-%1-%2").arg(n).arg(g), revision,
+                      files.filePath(QStringLiteral("gate-%1").arg(g)), QString(),
+                      QStringLiteral("127.0.0.%1").arg(20 + n)});
+    }
+    const SyncTestSite::Unit &gate = gates.first();
     SimulatedController gateSim;
     QString error;
-    QVERIFY2(SyncTestSite::playUnits(gateSim, projectUuid, {gate}, TestPorts::port(470) + n, password, nonce,
+    // Each row takes ports above the last row's.
+    static int nextPort = 0;
+    QVERIFY2(SyncTestSite::playUnits(gateSim, projectUuid, gates, TestPorts::port(470) + nextPort, password, nonce,
                                      siteSalts(), &error),
              qPrintable(error));
-    const QList<SyncTestSite::Unit> units = m_units + QList<SyncTestSite::Unit>{gate};
-    const QString projectFile = SyncTestSite::writeProject(
-        files, projectUuid, revision, units, {QStringLiteral("Foyer"), QStringLiteral("Garden"), QStringLiteral("Gate")});
+    nextPort += atTheAddress;
+    const QList<SyncTestSite::Unit> units = m_units + gates;
+    const QString projectFile =
+        SyncTestSite::writeProject(files, projectUuid, revision, units,
+                                   {QStringLiteral("Foyer"), QStringLiteral("Garden"), QStringLiteral("Gate"),
+                                    QStringLiteral("Gatehouse")});
     QVERIFY(!projectFile.isEmpty());
     chooser.answers = {{projectFile}};
     QVERIFY(push(new ImportDraftelProjectsCommand(QString())));
@@ -803,7 +817,8 @@ void tst_TessaronSync::controllerLostDuringSync()
         if (!nodes->isAuthenticated(nodeOf(unit.serial)))
             QVERIFY2(nodes->login(nodeOf(unit.serial), password), qPrintable(unit.serial));
     }
-    QVERIFY(gateSim.run(QStringLiteral("synchold 0")));
+    for (int g = 0; g < atTheAddress; ++g)
+        QVERIFY(gateSim.run(QStringLiteral("synchold %1").arg(g)));
     int completes[2];
     int activations[2];
     for (int u = 0; u < 2; ++u) {
@@ -821,7 +836,7 @@ void tst_TessaronSync::controllerLostDuringSync()
     const QPointer<ControllerSyncWidget> dialog = openSyncDialog();
     QVERIFY(dialog);
     auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
-    QVERIFY(gateSim.waitForLine(QStringLiteral("syncstart "), nullptr, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(gateSim.count(QStringLiteral("syncstart ")), atTheAddress, 60000);
 
     switch (fault) {
     case Fault::Killed:
@@ -836,14 +851,18 @@ void tst_TessaronSync::controllerLostDuringSync()
     }
     // The node controller forgets a silent unit after 10 s and looks every 2.5 s: the row fails
     // by then, not only once the others are done.
-    QTRY_COMPARE_WITH_TIMEOUT(rowStatus(*dialog, gate.serial), QStringLiteral("Sync failed"), 30000);
+    for (const SyncTestSite::Unit &lost : gates)
+        QTRY_COMPARE_WITH_TIMEOUT(rowStatus(*dialog, lost.serial), QStringLiteral("Sync failed"), 30000);
 
     const QAbstractItemModel *rows = dialog->findChild<QTableView *>(QStringLiteral("controllerTable"))->model();
-    QString gateName;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        if (rows->index(row, 1).data().toString() == gate.serial)
-            gateName = rows->index(row, 0).data().toString();
-    }
+    const auto nameOf = [rows](const QString &serial) {
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, 1).data().toString() == serial)
+                return rows->index(row, 0).data().toString();
+        }
+        return QString();
+    };
+    const QString gateName = nameOf(gate.serial);
     QVERIFY2(gateName.startsWith(QLatin1String("3: Gate")), qPrintable(gateName));
     const auto listedIssues = [&dialog] {
         const QAbstractItemModel *issues = dialog->findChild<QListView *>(QStringLiteral("issuesList"))->model();
@@ -856,6 +875,12 @@ void tst_TessaronSync::controllerLostDuringSync()
     };
     const QString lostIssue = gateName + QStringLiteral(" | The controller went offline during the sync.");
     QVERIFY2(listedIssues().contains(lostIssue), qPrintable(listedIssues().join(QLatin1Char('\n'))));
+    if (atTheAddress > 1) {
+        const QString other = nameOf(gates.at(1).serial);
+        QVERIFY2(other.startsWith(QLatin1String("4: Gatehouse")), qPrintable(other));
+        QVERIFY2(listedIssues().contains(other + QStringLiteral(" | The controller went offline during the sync.")),
+                 qPrintable(listedIssues().join(QLatin1Char('\n'))));
+    }
 
     auto *activate = dialog->findChild<QPushButton *>(QStringLiteral("activateButton"));
     if (comesBack) {
@@ -869,7 +894,8 @@ void tst_TessaronSync::controllerLostDuringSync()
         QCOMPARE(gateSim.count(QStringLiteral("syncabandoned ")), 1);
         QCOMPARE(gateSim.count(QStringLiteral("synced %1 complete").arg(gate.address)), 1);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("2 of 3 controllers synced"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(),
+                                  QStringLiteral("2 of %1 controllers synced").arg(units.size()), 60000);
         const QString screenshot = qEnvironmentVariable("SYNC_LOST_SCREENSHOT");
         if (!screenshot.isEmpty() && fault == Fault::StopsAnswering) {
             auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
