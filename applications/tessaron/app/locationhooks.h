@@ -32,9 +32,10 @@ enum ValidationResult : int { Valid = 0, Abandoned = 2, ValidEdited = StrellApp:
 // The checks of an open, in order, on the database being opened and inside its open edit
 // context: the login when the location has users, the resource store of the working folder, the
 // imported projects (into the store's pending entry), invalid panorama content, the playlist
-// order of old files, the controller logins accepted by a run that ended before a save. Abandoned when the login is declined, a project does not load (the reason
-// went to handler) or the invalid content is kept; ValidEdited when a project reference was
-// located, revised or folded, or invalid content was removed, so the open leaves the location
+// order of old files, the controller logins accepted by a run that ended before a save.
+// Abandoned when the login is declined, a project does not load (the reason went to handler) or
+// the invalid content is kept; ValidEdited when a project reference was located, revised or
+// folded, invalid content was removed or logins were restored, so the open leaves the location
 // modified; Valid otherwise.
 int validateProject(LocationLogin &login, const QString &filePath, const QString &workingFolder, int databaseId,
                     quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler);
