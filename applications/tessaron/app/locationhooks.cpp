@@ -76,15 +76,27 @@ StrellApp::ArchiveSignalTable archiveSignalTable()
     };
 }
 
-int validateProject(LocationLogin &login, const QString &filePath, const QString &workingFolder, int databaseId,
-                    quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler)
+int validateProject(LocationLogin &login, const std::function<bool()> &lockTakenOver, const QString &filePath,
+                    const QString &workingFolder, int databaseId, quint16 fileFormatVersion, ProgressReporter *progress,
+                    MessageHandler &handler)
 {
     if (Archive::objectCount(User, databaseId) > 0 && !login.login(databaseId))
         return Abandoned;
+    // The login waited in a loop of its own: another instance may have broken the lock
+    // meanwhile, and the project copies in the folder are its own now.
+    const auto takenOver = [&] { return lockTakenOver && lockTakenOver(); };
+    if (takenOver())
+        return TakenOver;
     initialiseResourceStore(workingFolder, databaseId);
     bool edited = false;
-    if (!DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder, progress,
-                                                                  handler, &edited))
+    const bool loaded = DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder,
+                                                                              progress, handler, &edited);
+    // So may a box of the loading (a project to locate, content moved).
+    if (takenOver()) {
+        DraftelProjectStore::instance()->abandonPending();
+        return TakenOver;
+    }
+    if (!loaded)
         return Abandoned;
     bool cleaned = false;
     if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))

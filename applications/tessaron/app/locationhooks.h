@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 class LocationLogin;
 class MessageHandler;
 class ProgressReporter;
@@ -27,7 +29,12 @@ QString fileSuffix();
 StrellApp::ArchiveSignalTable archiveSignalTable();
 
 // Results of validateProject, as the application core reads them.
-enum ValidationResult : int { Valid = 0, Abandoned = 2, ValidEdited = StrellApp::ValidatedWithEdits };
+enum ValidationResult : int {
+    Valid = 0,
+    Abandoned = 2,
+    ValidEdited = StrellApp::ValidatedWithEdits,
+    TakenOver = StrellApp::ValidationLockTakenOver
+};
 
 // The checks of an open, in order, on the database being opened and inside its open edit
 // context: the login when the location has users, the resource store of the working folder, the
@@ -36,9 +43,12 @@ enum ValidationResult : int { Valid = 0, Abandoned = 2, ValidEdited = StrellApp:
 // Abandoned when the login is declined, a project does not load (the reason went to handler) or
 // the invalid content is kept; ValidEdited when a project reference was located, revised or
 // folded, invalid content was removed or logins were restored, so the open leaves the location
-// modified; Valid otherwise.
-int validateProject(LocationLogin &login, const QString &filePath, const QString &workingFolder, int databaseId,
-                    quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler);
+// modified; Valid otherwise. TakenOver when lockTakenOver says, after the login or after the
+// checks, that another instance broke the lock of the working folder: then no project is loaded
+// into the folder or removed from it.
+int validateProject(LocationLogin &login, const std::function<bool()> &lockTakenOver, const QString &filePath,
+                    const QString &workingFolder, int databaseId, quint16 fileFormatVersion, ProgressReporter *progress,
+                    MessageHandler &handler);
 
 // The location's file now holds what its open restored: the controller logins kept for a run
 // that ends before a save are forgotten.

@@ -29,6 +29,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -579,6 +580,8 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
         createRootObjects(databaseId);
         if (creating)
             createDefaultContent(databaseId, *uuid);
+        m_opening = project.get();
+        const auto opened = qScopeGuard([this] { m_opening = nullptr; });
         validation = validateProject(project->filePath(), project->folderPath(), databaseId, header.versionRead,
                                      progress, handler);
         // What the checks changed is an edit of the open like any other: it is saved or asked about.
@@ -592,6 +595,12 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
         handler.message(QString::fromUtf8(error.what()));
         validation = 1;
     }
+    // Broken while the open waited (its login, say), by another instance or another open of
+    // this one: the folder is no longer this open's.
+    if (validation == ValidationLockTakenOver || (validation == 0 && project->lockTakenOver())) {
+        MessagePrompt::show(activeParent(), title, text(10) + QStringLiteral(": ") + path, text(25));
+        return openFailed(databaseId, previousDefault, progress);
+    }
     if (validation != 0) {
         if (!creating && validation == 1 && m_recentFiles)
             m_recentFiles->remove(path);
@@ -600,12 +609,6 @@ bool StrellApp::openProject(const QString &path, const QUuid *uuid, ProgressRepo
 
     if (progress)
         progress->advance(1);
-    // Broken while the open waited (its login, say), by another instance or another open of
-    // this one: the folder is no longer this open's.
-    if (project->lockTakenOver()) {
-        MessagePrompt::show(activeParent(), title, text(10) + QStringLiteral(": ") + path, text(25));
-        return openFailed(databaseId, previousDefault, progress);
-    }
     if (m_project && m_project->databaseId() != -1) {
         if (progress) {
             progress->setTitle(text(15));
@@ -1032,6 +1035,11 @@ QString StrellApp::chooseProjectFile()
 void StrellApp::saveDatabaseCopy(const QString &, const QUuid &, int) {}
 void StrellApp::createRootObjects(int) {}
 void StrellApp::createDefaultContent(int, const QUuid &) {}
+
+bool StrellApp::openingLockTakenOver() const
+{
+    return m_opening && m_opening->lockTakenOver();
+}
 
 int StrellApp::validateProject(const QString &, const QString &, int, quint16, ProgressReporter *, MessageHandler &)
 {

@@ -59,6 +59,8 @@ public:
     using ArchiveSignalTable = std::vector<ArchiveSignalEntry>;
     // What validateProject answers when its checks changed the location being opened.
     static constexpr int ValidatedWithEdits = 3;
+    // What it answers when another instance broke the lock while the checks ran (a login waited).
+    static constexpr int ValidationLockTakenOver = 4;
 
     enum class RevertResult { NotOpen, Cancelled, Closed };
 
@@ -135,6 +137,8 @@ protected:
     // recent list.
     virtual int validateProject(const QString &filePath, const QString &workingFolder, int databaseId,
                                 quint16 fileFormatVersion, ProgressReporter *progress, MessageHandler &handler);
+    // During validateProject: whether another instance broke the lock of the location being opened.
+    bool openingLockTakenOver() const;
     virtual bool canSave(const QString &path, ArchiveProject *project);
     virtual void updateCrashInfo(const QString &workingFolder, const QUuid &uuid);
     // After a save or a Save As wrote the open location to its file; uuid is the location's own
@@ -176,6 +180,8 @@ private:
     void onCommandArchiveError(ArchiveCommand *command, const Archive::archive_exception &error);
 
     std::unique_ptr<ArchiveProject> m_project;
+    // The location being opened, while its checks run.
+    const ArchiveProject *m_opening = nullptr;
     PersistentRecentFiles *m_recentFiles = nullptr;
     bool m_launched = false;
     // Compared with the calling thread by onDatabaseEdited; never changes.

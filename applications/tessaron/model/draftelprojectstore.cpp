@@ -243,7 +243,7 @@ bool DraftelProjectStore::closeProject(qint32 database, const QUuid &projectUuid
     m_watcher->unwatch(database);
     // The database is gone whatever becomes of its folder: the entry must not name it any more.
     forgetProject(database);
-    if (m_foldersLeft.contains(projectUuid))
+    if (m_leaveAll || m_foldersLeft.contains(projectUuid))
         return true;
     return QDir(workingPath(projectUuid)).removeRecursively();
 }

@@ -57,6 +57,9 @@ public:
     // The successor (the next store of the same location) extracted some of this store's projects
     // into the same working folders: closing them here must leave those folders to it.
     void leaveSharedFoldersTo(const DraftelProjectStore &successor);
+    // Another instance broke the lock of the working folder below the root and uses it now:
+    // closing a project here leaves its folder, which is that instance's copy.
+    void leaveAllFolders() { m_leaveAll = true; }
 
     // Empties R/content/common and starts the watcher once the folder is there again.
     bool prepareCommonFolder(MessageHandler &messages);
@@ -82,4 +85,5 @@ private:
     QHash<QUuid, qint32> m_databases;
     QHash<qint32, QUuid> m_uuids;
     QSet<QUuid> m_foldersLeft;
+    bool m_leaveAll = false;
 };

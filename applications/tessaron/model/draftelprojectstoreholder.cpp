@@ -204,6 +204,24 @@ void DraftelProjectStoreHolder::deleteEntry()
     }
 }
 
+void DraftelProjectStoreHolder::leaveFolders()
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (m_current)
+        m_current->leaveAllFolders();
+}
+
+void DraftelProjectStoreHolder::abandonPending()
+{
+    std::unique_ptr<DraftelProjectStore> old;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        old = std::move(m_pending);
+    }
+    if (old)
+        old->leaveAllFolders();
+}
+
 bool DraftelProjectStoreHolder::loadProjectsOfLocation(int showDatabase, const QString &locationFilePath,
                                                        const QString &root, ProgressReporter *progress,
                                                        MessageHandler &messages, bool *edited)

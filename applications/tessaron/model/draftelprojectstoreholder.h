@@ -32,6 +32,12 @@ public:
     bool replaceEntry(ProgressReporter *progress, MessageHandler &messages);
     // Deletes the current store (the location closed).
     void deleteEntry();
+    // The current location's working folder was taken over by another instance: its store
+    // removes no folder of it from now on.
+    void leaveFolders();
+    // Deletes the pending store leaving its folders: the location's working folder was taken
+    // over while it opened.
+    void abandonPending();
 
     // Builds the store of a location whose show database is open, loading every project it refers
     // to (located when its file has moved), and makes it the pending store. The location's

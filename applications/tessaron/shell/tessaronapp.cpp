@@ -903,6 +903,8 @@ QString TessaronApp::chooseProjectFile()
 
 void TessaronApp::saveDatabaseCopy(const QString &workingFolder, const QUuid &uuid, int databaseId)
 {
+    // The copy takes the location away from the folder; the store stays on the old one.
+    leaveTakenOverFolders();
     Archive::saveDatabaseAs(workingFolder + QLatin1Char('/') + TessaronProject::databaseFolderName(), Archive::currentFormatVersion, 0,
                             0, uuid, databaseId);
 }
@@ -941,8 +943,8 @@ int TessaronApp::validateProject(const QString &filePath, const QString &working
         m_currentUser = openUser;
         m_accessLevel = openLevel;
     });
-    return LocationHooks::validateProject(login, filePath, workingFolder, databaseId, fileFormatVersion, progress,
-                                          handler);
+    return LocationHooks::validateProject(login, [this] { return openingLockTakenOver(); }, filePath, workingFolder,
+                                          databaseId, fileFormatVersion, progress, handler);
 }
 
 void TessaronApp::updateCrashInfo(const QString &workingFolder, const QUuid &uuid)
@@ -1009,6 +1011,14 @@ void TessaronApp::projectOpened(int, ProgressReporter *progress)
         progress->popStage();
 }
 
+void TessaronApp::leaveTakenOverFolders()
+{
+    // Another instance broke the lock and uses the working folder: the project copies in it are
+    // that instance's now.
+    if (project() && project()->lockTakenOver())
+        DraftelProjectStore::instance()->leaveFolders();
+}
+
 void TessaronApp::projectClosing(int, ProgressReporter *)
 {
     m_currentUser = -1;
@@ -1027,6 +1037,7 @@ void TessaronApp::projectClosing(int, ProgressReporter *)
     if (ObjectFolderModel *folders = MediaClipModel::instance()->folderModel())
         folders->clear();
     SyncServer::instance()->stop();
+    leaveTakenOverFolders();
     DraftelProjectStore::instance()->deleteEntry();
     AstroClock::instance().setLocation(GeoCoord(), GeoCoord(), DateTime());
     if (m_syncAction)

@@ -180,6 +180,8 @@ private:
     void postSetAsideSettingsNotices();
     void installPrompts();
     void uninstallPrompts();
+    // The project store leaves the folders of a location whose lock another instance broke.
+    void leaveTakenOverFolders();
     void writeCrashRecord();
     void onPreferenceChanged(uint id);
     // Enabled exactly with an imported project and a user who is not an Override user.

@@ -274,8 +274,8 @@ void tst_LocationHooks::validation()
     {
         Archive::EditTransaction transaction(db);
         Vesk::ShowDatabase::createRootObjects(db);
-        answer = LocationHooks::validateProject(login, m_dir->filePath(QStringLiteral("site.tsn")), workingFolder, db,
-                                                quint16(format), nullptr, messages);
+        answer = LocationHooks::validateProject(login, {}, m_dir->filePath(QStringLiteral("site.tsn")), workingFolder,
+                                                db, quint16(format), nullptr, messages);
         if (answer == LocationHooks::Valid || answer == LocationHooks::ValidEdited)
             transaction.commit();
     }
@@ -447,7 +447,7 @@ void tst_LocationHooks::loginsOfAKilledRunAreRestored()
         {
             Archive::EditTransaction transaction(db);
             Vesk::ShowDatabase::createRootObjects(db);
-            *answer = LocationHooks::validateProject(login, m_dir->filePath(QStringLiteral("site.tsn")),
+            *answer = LocationHooks::validateProject(login, {}, m_dir->filePath(QStringLiteral("site.tsn")),
                                                      m_dir->filePath(QStringLiteral("work")), db, 275, nullptr, messages);
             transaction.commit();
         }

@@ -253,6 +253,33 @@ public:
     }
 };
 
+// The other instance's lock prompt, answered with Break Lock.
+struct BreaksTheLock : BreakLockPrompt
+{
+    bool askBreakLock(const QString &, const QString &, const QString &, const QString &) override { return true; }
+};
+
+// Opens the location as another instance would, breaking this one's lock.
+void breakLock(TessaronProject &other, const QString &path)
+{
+    BreaksTheLock breaking;
+    BreakLockPrompt *installed = TessaronProject::breakLockPrompt();
+    TessaronProject::setBreakLockPrompt(&breaking);
+    QCOMPARE(other.open(path), WorkingFolder::OpenResult::Opened);
+    TessaronProject::setBreakLockPrompt(installed);
+}
+
+// The other holder's copy of the imported project, where its own open extracted it; the file
+// in it is what the test looks for.
+QString holderCopy(const QString &folder, const QUuid &project)
+{
+    const QString copies = folder + QStringLiteral("/draftel_projects/") + project.toString(QUuid::WithBraces);
+    const QString marker = copies + QStringLiteral("/holder");
+    if (QDir().mkpath(copies))
+        FileTest::writeFile(marker, "the other holder's");
+    return marker;
+}
+
 // The platform name of this process's crash record segment, and its memory as the program sees it.
 QByteArray s_segmentFile;
 unsigned char *s_record = nullptr;
@@ -431,6 +458,8 @@ private Q_SLOTS:
     void saveAsNewWritesACopy();
     void brokenLockIsNotSavedOver_data();
     void brokenLockIsNotSavedOver();
+    void lockBrokenWhileTheLoginWaits_data();
+    void lockBrokenWhileTheLoginWaits();
     void workingCopiesDoNotPileUp();
     void acceptedLoginsAreForgottenOnceSaved_data();
     void acceptedLoginsAreForgottenOnceSaved();
@@ -1530,6 +1559,11 @@ void tst_TessaronApp::brokenLockIsNotSavedOver_data()
     QTest::newRow("close, saved as new") << "close" << true << 0 << both << true << false;
     QTest::newRow("close, nothing to save") << "close" << false << -1 << QString() << true << false;
     QTest::newRow("new, discarded") << "new" << true << 1 << both << true << true;
+    // The location's imported project is extracted below the folder the other holder now uses.
+    QTest::newRow("close, discarded, imported project") << "close" << true << 1 << both << true << false;
+    QTest::newRow("close, saved as new, imported project") << "close" << true << 0 << both << true << false;
+    QTest::newRow("close, nothing to save, imported project") << "close" << false << -1 << QString() << true << false;
+    QTest::newRow("save, saved as new, imported project") << "save" << true << 0 << saveAs << true << true;
 }
 
 void tst_TessaronApp::brokenLockIsNotSavedOver()
@@ -1546,7 +1580,19 @@ void tst_TessaronApp::brokenLockIsNotSavedOver()
     const QString copy = m_files.filePath(QStringLiteral("taken copy.tsn"));
     QFile::remove(path);
     QFile::remove(copy);
-    {
+    const bool imported = QByteArray(QTest::currentDataTag()).endsWith("imported project");
+    const QUuid projectUuid = QUuid::createUuid();
+    if (imported) {
+        const QString file = writeProjectFile(QStringLiteral("taken"), projectUuid, 2);
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(writeLocation(QStringLiteral("taken"), Shape(), true), path);
+        QVERIFY(app()->openProject(path, nullptr, nullptr));
+        RecordingPrompt importing;
+        importThroughDialog(file, importing);
+        QCOMPARE(Archive::objectCount(Project, 0), 1);
+        QVERIFY(app()->saveProject());
+        app()->closeProject(nullptr);
+    } else {
         ScriptedFileChooser chooser;
         chooser.answers = {{path}};
         QVERIFY(app()->newProject());
@@ -1557,16 +1603,15 @@ void tst_TessaronApp::brokenLockIsNotSavedOver()
     const QString folder = app()->workingFolderPath();
     const QByteArray saved = FileTest::readFile(path);
 
-    // The other instance, in this process: the lock prompt answered with Break Lock.
-    struct Breaking : BreakLockPrompt
-    {
-        bool askBreakLock(const QString &, const QString &, const QString &, const QString &) override { return true; }
-    } breaking;
-    BreakLockPrompt *installed = TessaronProject::breakLockPrompt();
-    TessaronProject::setBreakLockPrompt(&breaking);
+    // The other instance, in this process.
     TessaronProject other(true);
-    QCOMPARE(other.open(path), WorkingFolder::OpenResult::Opened);
-    TessaronProject::setBreakLockPrompt(installed);
+    breakLock(other, path);
+    QString holders;
+    if (imported) {
+        QVERIFY(QFileInfo(DraftelProjectStore::instance()->workingPath(projectUuid)).isDir());
+        holders = holderCopy(folder, projectUuid);
+        QVERIFY(QFileInfo::exists(holders));
+    }
     app()->setModifiedState(modified);
 
     RecordingPrompt prompt;
@@ -1605,13 +1650,85 @@ void tst_TessaronApp::brokenLockIsNotSavedOver()
     QCOMPARE(FileTest::readFile(path), saved);
     QVERIFY(!other.lockTakenOver());
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/archive.suld/.vesk_project")));
+    QVERIFY(holders.isEmpty() || QFileInfo::exists(holders));
     app()->setModifiedState(false);
     app()->closeProject(nullptr);
     QVERIFY(!other.lockTakenOver());
+    QVERIFY(holders.isEmpty() || QFileInfo::exists(holders));
     // The launch dialog a close asks for is this test's, not the next one's.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     ensureOpen();
+}
+
+void tst_TessaronApp::lockBrokenWhileTheLoginWaits_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("logged in") << true << 1;
+    QTest::newRow("cancelled") << false << 0;
+}
+
+// Another instance breaks the lock of the location while its user login is shown: the open
+// fails, and nothing of the folder the other instance now holds is loaded, emptied or removed,
+// neither then nor when what the open made is dropped.
+void tst_TessaronApp::lockBrokenWhileTheLoginWaits()
+{
+    QFETCH(bool, answer);
+    QFETCH(int, boxes);
+    const QUuid projectUuid = QUuid::createUuid();
+    const QString file = writeProjectFile(QStringLiteral("waited"), projectUuid, 2);
+    QVERIFY(!file.isEmpty());
+    const QString path = writeLocation(QStringLiteral("waited"), [](int db) { add(User, new Vesk::User, db); }, true);
+    QVERIFY(!path.isEmpty());
+    FakeLogin login;
+    app()->setLocationLogin(&login);
+    const auto uninstall = qScopeGuard([this] { app()->setLocationLogin(nullptr); });
+    QVERIFY(app()->openProject(path, nullptr, nullptr));
+    {
+        RecordingPrompt importing;
+        importThroughDialog(file, importing);
+    }
+    QCOMPARE(Archive::objectCount(Project, 0), 1);
+    QVERIFY(app()->saveProject());
+    const QString folder = app()->workingFolderPath();
+    app()->closeProject(nullptr);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ensureOpen();
+    const QString openBefore = app()->filePath();
+    const QByteArray saved = FileTest::readFile(path);
+
+    TessaronProject other(true);
+    QString holders;
+    login.asked = 0;
+    login.answer = answer;
+    login.whileShown = [&] {
+        breakLock(other, path);
+        holders = holderCopy(folder, projectUuid);
+    };
+    RecordingPrompt prompt;
+    QVERIFY(!app()->openProject(path, nullptr, nullptr));
+    login.whileShown = nullptr;
+    QCOMPARE(login.asked, 1);
+    QVERIFY(QFileInfo::exists(holders));
+    QCOMPARE(prompt.shown.size(), boxes);
+    if (boxes) {
+        QCOMPARE(prompt.shown[0].text, QStringLiteral("Failed to open the location: ") + path);
+        QCOMPARE(prompt.shown[0].informativeText,
+                 QStringLiteral("Another instance of Tessaron broke the lock of this location and now uses its file. "
+                                "Saving over it would undo that instance's work."));
+    }
+    // The location open before stays, and the other instance keeps its lock, file and folder.
+    QCOMPARE(app()->filePath(), openBefore);
+    QVERIFY(other.isLocked());
+    QVERIFY(!other.lockTakenOver());
+    QCOMPARE(FileTest::readFile(path), saved);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/archive.suld/.vesk_project")));
+    // Whatever the open left pending goes with the next open; it too leaves the holder's copy.
+    DraftelProjectStore::instance()->setPending(nullptr);
+    QVERIFY(QFileInfo::exists(holders));
+    QVERIFY(!other.lockTakenOver());
 }
 
 void tst_TessaronApp::eventRouting_data()
