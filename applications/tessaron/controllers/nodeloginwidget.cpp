@@ -4,6 +4,7 @@
 
 #include "gui_kit/dialogoverlay.h"
 #include "lx_objects/devicetypenames.h"
+#include "model/passworddigest.h"
 #include "network/nodecontroller.h"
 
 #include <QGridLayout>
@@ -81,17 +82,21 @@ void NodeLoginWidget::watch(NodeController *nodes)
     connect(nodes, &NodeController::nodeAuthenticated, this, &NodeLoginWidget::onNodeAuthenticated);
     connect(nodes, &NodeController::nodeLost, this, &NodeLoginWidget::onNodeLost);
     connect(nodes, &NodeController::nodeLoginRefused, this, &NodeLoginWidget::onLoginRefused);
+    // Queued: the login that ended still unwinds its wait.
+    connect(nodes, &NodeController::loginEnded, this, &NodeLoginWidget::onLoginEnded, Qt::QueuedConnection);
 }
 
 void NodeLoginWidget::onNodeAuthenticated(const NodeKey &key)
 {
     // While OK's own login waits, its answer is handled there.
-    if (m_loggingIn || key != m_key || !isVisible())
+    if ((m_loggingIn && m_loggingInKey == key) || key != m_key || !isVisible())
         return;
     const QString password = std::exchange(m_unanswered, QString());
     hide();
-    if (password.isEmpty())
-        return; // logged in by other means: nothing to ask any more
+    // Logged in by other means (another password, too): nothing to ask any more.
+    NodeController *nodes = controller();
+    if (password.isEmpty() || !nodes || !nodes->acceptedWith(key, Vesk::hashPassword(password)))
+        return;
     if (m_onSuccess)
         m_onSuccess(key, password);
     Q_EMIT accepted();
@@ -107,7 +112,7 @@ void NodeLoginWidget::onNodeLost(const NodeKey &key)
 void NodeLoginWidget::onLoginRefused(const NodeKey &key)
 {
     // Only the no to this panel's own password that came too late; one in time is OK's.
-    if (m_loggingIn || key != m_key || !isVisible() || m_unanswered.isEmpty())
+    if ((m_loggingIn && m_loggingInKey == key) || key != m_key || !isVisible() || m_unanswered.isEmpty())
         return;
     m_unanswered.clear();
     showRefused();
@@ -127,6 +132,7 @@ void NodeLoginWidget::setNode(const NodeKey &key)
 {
     m_key = key;
     m_unanswered.clear();
+    m_following.clear();
     NodeController *nodes = controller();
     watch(nodes);
     const NodeInfo info = nodes ? nodes->nodeInfo(key) : NodeInfo();
@@ -140,15 +146,38 @@ void NodeLoginWidget::setNode(const NodeKey &key)
 
 void NodeLoginWidget::accept()
 {
-    // The login below runs a local event loop, where a second Return could arrive.
-    if (m_loggingIn)
+    // The login below runs a local event loop, where a second Return could arrive; one for
+    // another controller (the panel was turned to it meanwhile) follows that login.
+    if (m_loggingIn && m_loggingInKey == m_key)
         return;
     m_ok->setEnabled(false);
+    logIn(m_password->text());
+}
+
+void NodeLoginWidget::onLoginEnded()
+{
+    if (m_loggingIn || m_following.isEmpty() || !isVisible())
+        return;
+    m_ok->setEnabled(false);
+    logIn(std::exchange(m_following, QString()));
+}
+
+void NodeLoginWidget::logIn(const QString &password)
+{
     // The answer belongs to the controller asked, whatever setNode does meanwhile.
     const NodeKey key = m_key;
-    const QString password = m_password->text();
     NodeController *nodes = controller();
+    if (m_loggingIn || (nodes && nodes->isWaiting())) {
+        // It would fail unsent: it follows the running one.
+        m_following = password;
+        m_unanswered.clear();
+        m_message->setText(tr("Another login is waiting for its controller. This one follows it."));
+        update();
+        m_ok->setEnabled(!m_password->text().isEmpty());
+        return;
+    }
     m_loggingIn = true;
+    m_loggingInKey = key;
     const QPointer<NodeLoginWidget> self(this);
     bool refused = false;
     const bool loggedIn = nodes && nodes->login(key, password, &refused);
@@ -156,9 +185,10 @@ void NodeLoginWidget::accept()
         return;
     m_loggingIn = false;
 
-    // Cancelled, or put away by its owner (a location closing), while the answer was awaited:
-    // nobody asks for the password any more, so it is neither handed on nor announced.
-    if (!isVisible()) {
+    // Cancelled, put away by its owner (a location closing) or turned to another controller,
+    // while the answer was awaited: nobody asks for the password any more, so it is neither
+    // handed on nor announced.
+    if (!isVisible() || key != m_key) {
         m_ok->setEnabled(!m_password->text().isEmpty());
         return;
     }
@@ -168,7 +198,9 @@ void NodeLoginWidget::accept()
             m_onSuccess(key, password);
         Q_EMIT accepted();
     } else {
-        m_unanswered = refused ? QString() : password;
+        // Only a password that went out can have a late answer.
+        m_unanswered = !refused && nodes && nodes->awaitsLateAnswer(key, Vesk::hashPassword(password)) ? password
+                                                                                                     : QString();
         if (refused) {
             showRefused();
         } else {
@@ -210,6 +242,7 @@ void NodeLoginWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_unanswered.clear();
+    m_following.clear();
     m_password->stopShake();
     m_password->clear();
 }

@@ -22,8 +22,9 @@ class ShakingLineEdit;
 // answered no to is named as refused, unlike a login that got no answer. Cancel and Escape hide
 // it and emit rejected; a login answered after that hands on nothing. A yes that comes after the
 // wait ran out, while the panel still shows, counts as in time, and a late no reads as one in
-// time. The panel goes when its controller
-// is logged in by other means or goes offline. The field is emptied whenever the panel shows or
+// time. OK while another login waits for its controller sends this one once that one is over.
+// A password is handed on only when the controller accepted that very password. The panel goes
+// when its controller is logged in by other means or goes offline. The field is emptied whenever the panel shows or
 // hides, so no password outlives its login attempt here. GUI thread only.
 class NodeLoginWidget : public QWidget
 {
@@ -57,6 +58,8 @@ protected:
 
 private:
     void accept();
+    void logIn(const QString &password);
+    void onLoginEnded();
     void reject();
     NodeController *controller() const;
     void watch(NodeController *controller);
@@ -69,9 +72,12 @@ private:
     SuccessCallback m_onSuccess;
     NodeController *m_controller = nullptr;
     bool m_loggingIn = false;
+    NodeKey m_loggingInKey;
     QPointer<NodeController> m_watched;
     // The password whose login got no answer in time: a late yes still takes it.
     QString m_unanswered;
+    // The password of an OK that came while another login waited: sent once that one is over.
+    QString m_following;
     QString m_prompt;
 
     QLabel *m_title;

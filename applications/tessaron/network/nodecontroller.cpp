@@ -9,6 +9,7 @@
 #include "utils/debugoutput.h"
 
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -762,9 +763,16 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
     NodeEntry *entry = findEntry(key);
     if (!entry || m_waitTimer.isActive() || hash.isEmpty())
         return false;
+    // Whoever waits for the wait to end (a typed login, the stored ones) may send theirs then.
+    bool waited = false;
+    const auto ended = qScopeGuard([&] {
+        if (waited)
+            Q_EMIT loginEnded();
+    });
     if (entry->isTcpReady() && !entry->challenged) {
         // The digest needs this connection's nonce: a login asked for before the challenge waits for it.
         m_awaitingChallenge = true;
+        waited = true;
         const bool challenged = waitForMessage(int(NodeMessageType::Authenticate), *entry);
         m_awaitingChallenge = false;
         entry = findEntry(key);
@@ -790,6 +798,7 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
         }
     }
     m_unansweredLogins[key] = hash;
+    waited = true;
     if (!waitForMessage(int(NodeMessageType::Authenticate), *entry))
         return false;
     m_unansweredLogins.erase(key);
@@ -805,6 +814,18 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
     keepLogin(key, hash, *entry);
     Q_EMIT nodeAuthenticated(key);
     return true;
+}
+
+bool NodeController::awaitsLateAnswer(const NodeKey &key, const QByteArray &hash) const
+{
+    const auto unanswered = m_unansweredLogins.find(key);
+    return unanswered != m_unansweredLogins.end() && unanswered->second == hash;
+}
+
+bool NodeController::acceptedWith(const NodeKey &key, const QByteArray &hash) const
+{
+    const auto login = m_logins.find(key);
+    return login != m_logins.end() && login->second.hash == hash;
 }
 
 bool NodeController::isAuthenticated(const NodeKey &key) const

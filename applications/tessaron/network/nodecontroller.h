@@ -88,8 +88,13 @@ public:
     // The same with the password's login hash (hashPassword), as the password store keeps it.
     bool loginWithHash(const NodeKey &key, const QByteArray &hash, bool *refused = nullptr);
     bool isAuthenticated(const NodeKey &key) const;
-    // True while a login waits for its node; another login then fails at once.
+    // True while a login waits for its node; another login then fails at once. loginEnded says
+    // when it no longer does.
     bool isWaiting() const { return m_waitTimer.isActive(); }
+    // Whether the node's last login went out with this hash and has had no answer yet.
+    bool awaitsLateAnswer(const NodeKey &key, const QByteArray &hash) const;
+    // Whether the login the node accepted last was made with this hash.
+    bool acceptedWith(const NodeKey &key, const QByteArray &hash) const;
 
     // Each returns false when the node is not in the table or not connected over TCP.
     bool sendSyncStart(const NodeKey &key, const QString &baseUrl, const QString &manifestUrl, int port);
@@ -131,6 +136,8 @@ Q_SIGNALS:
     void requestCloudPoll();
     // The node answered no to a login whose wait had run out (a no in time is login's result).
     void nodeLoginRefused(const NodeKey &key);
+    // A login that waited is over, whatever its answer: the next one can be sent.
+    void loginEnded();
 
 private:
     friend class NodeEntry;

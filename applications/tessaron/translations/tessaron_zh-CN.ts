@@ -2117,6 +2117,10 @@ Do you wish to continue?</source>
         <translation>控制器拒绝了此密码。请重试。</translation>
     </message>
     <message>
+        <source>Another login is waiting for its controller. This one follows it.</source>
+        <translation>另一个登录正在等待其控制器。此登录将在其后进行。</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>密码</translation>
     </message>

@@ -24,6 +24,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace NodeTesting;
 
 namespace {
@@ -49,6 +51,29 @@ const int putAwayPort = TestPorts::port(172);
 const NodeKey slow(4, QStringLiteral("1236"));
 const QString slowAddress = QStringLiteral("127.0.0.73");
 const int slowPort = TestPorts::port(173);
+
+// A fourth, also holding its answers: the login that waits while OK is pressed for another.
+const NodeKey busy(4, QStringLiteral("1237"));
+const QString busyAddress = QStringLiteral("127.0.0.74");
+const int busyPort = TestPorts::port(174);
+
+// Those whose OK comes while the busy one's login waits, one per row.
+const NodeKey following(4, QStringLiteral("1238"));
+const QString followingAddress = QStringLiteral("127.0.0.75");
+const int followingPort = TestPorts::port(175);
+const NodeKey followingWrong(4, QStringLiteral("1239"));
+const QString followingWrongAddress = QStringLiteral("127.0.0.76");
+const int followingWrongPort = TestPorts::port(176);
+
+// One that is logged in while its panel shows.
+const NodeKey elsewhere(4, QStringLiteral("1240"));
+const QString elsewhereAddress = QStringLiteral("127.0.0.77");
+const int elsewherePort = TestPorts::port(177);
+
+// One whose held answer is lost with its connection.
+const NodeKey dropped(4, QStringLiteral("1241"));
+const QString droppedAddress = QStringLiteral("127.0.0.78");
+const int droppedPort = TestPorts::port(178);
 
 SimulatedController::Node kolvarNode(const NodeKey &key = kolvar, const QString &address = kolvarAddress,
                                      int port = kolvarPort, bool hold = false)
@@ -85,9 +110,15 @@ private Q_SLOTS:
     void putAwayWhileWaitingHandsOnNothing();
     void lateAnswerStillLogsIn_data();
     void lateAnswerStillLogsIn();
+    void okWhileAnotherLoginWaitsFollowsIt_data();
+    void okWhileAnotherLoginWaitsFollowsIt();
+    void goesWhenLoggedInByOtherMeans();
+    void unansweredPasswordIsNotTakenForAnother();
     void cancelRejects();
     void followsTheParentsSize();
     void hidingStopsTheShake();
+    // Last: every node goes silent.
+    void goesWhenItsControllerGoesOffline();
 
 private:
     ShakingLineEdit *field() const { return m_panel->findChild<ShakingLineEdit *>(); }
@@ -115,7 +146,11 @@ void tst_NodeLoginWidget::initTestCase()
     Vesk::LoginSalts::setCurrent(testSalts());
     QString error;
     QVERIFY2(m_sim.start({kolvarNode(), kolvarNode(putAway, putAwayAddress, putAwayPort),
-                          kolvarNode(slow, slowAddress, slowPort, true)},
+                          kolvarNode(slow, slowAddress, slowPort, true), kolvarNode(busy, busyAddress, busyPort, true),
+                          kolvarNode(following, followingAddress, followingPort),
+                          kolvarNode(followingWrong, followingWrongAddress, followingWrongPort),
+                          kolvarNode(elsewhere, elsewhereAddress, elsewherePort),
+                          kolvarNode(dropped, droppedAddress, droppedPort, true)},
                          &error, SimulatedController::saltArguments(testSalts())), qPrintable(error));
     auto clock = std::make_unique<ManualClock>(100000);
     m_clock = clock.get();
@@ -125,7 +160,7 @@ void tst_NodeLoginWidget::initTestCase()
     QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(kolvar); }, 15000));
     QVERIFY(m_sim.waitForLine(QStringLiteral("connected ") + kolvarAddress));
     QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(kolvar).flags & NodeInfo::flagConnected; }, 15000));
-    for (const NodeKey &key : {kolvar, putAway, slow}) {
+    for (const NodeKey &key : {kolvar, putAway, slow, busy, following, followingWrong, elsewhere, dropped}) {
         QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeKeys().contains(key); }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return m_controller->nodeInfo(key).flags & NodeInfo::flagConnected; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return NodeControllerTestAccess::authNonce(*m_controller, key) == 5151; }, 15000));
@@ -399,6 +434,128 @@ void tst_NodeLoginWidget::lateAnswerStillLogsIn()
         QVERIFY(handedOn.isEmpty());
         QVERIFY(!m_controller->isAuthenticated(slow));
     }
+}
+
+void tst_NodeLoginWidget::okWhileAnotherLoginWaitsFollowsIt_data()
+{
+    QTest::addColumn<NodeKey>("key");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("accepted") << following << followingAddress << password;
+    // Then logged in by other means: what was typed is not what the controller accepted.
+    QTest::newRow("refused") << followingWrong << followingWrongAddress << wrongPassword;
+}
+
+// OK comes while another controller's login waits for its answer: the typed login is sent once
+// that one is over, and only a password the controller accepted is handed on.
+void tst_NodeLoginWidget::okWhileAnotherLoginWaitsFollowsIt()
+{
+    QFETCH(NodeKey, key);
+    QFETCH(QString, address);
+    QFETCH(QString, typed);
+    QVERIFY(m_sim.run(QStringLiteral("loginhold 3")));
+    m_panel->setNode(key);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+    QSignalSpy acceptedSignal(m_panel, &NodeLoginWidget::accepted);
+    QList<QString> handedOn;
+    m_panel->setSuccessCallback([&](const NodeKey &, const QString &given) { handedOn.append(given); });
+    bool ranInsideTheWait = false;
+    QString whileWaiting;
+    QTimer::singleShot(0, m_panel, [&] {
+        ranInsideTheWait = m_controller->isWaiting();
+        QTest::keyClicks(field(), typed);
+        QTest::keyClick(field(), Qt::Key_Return);
+        whileWaiting = message()->text();
+        // The busy controller answers now: its wait ends.
+        QVERIFY(m_sim.run(QStringLiteral("release 3")));
+    });
+    QVERIFY(!m_controller->login(busy, wrongPassword));
+    QVERIFY(ranInsideTheWait);
+    QVERIFY(m_sim.waitForLine(QStringLiteral("login ") + address + (typed == password ? QStringLiteral(" ok")
+                                                                                    : QStringLiteral(" bad"))));
+    if (typed == password) {
+        QTRY_VERIFY(!m_panel->isVisible());
+        QCOMPARE(acceptedSignal.count(), 1);
+        QCOMPARE(handedOn, QList<QString>{typed});
+        QVERIFY(m_controller->isAuthenticated(key));
+    } else {
+        QTRY_COMPARE(message()->text(), QStringLiteral("The controller refused this password. Please try again."));
+        QVERIFY(m_panel->isVisible());
+        QVERIFY(m_controller->login(key, password));
+        QVERIFY(!m_panel->isVisible());
+        QCOMPARE(acceptedSignal.count(), 0);
+        QVERIFY(handedOn.isEmpty());
+    }
+    // Meanwhile the panel said why nothing happened yet.
+    QCOMPARE(whileWaiting, QStringLiteral("Another login is waiting for its controller. This one follows it."));
+}
+
+// The controller is logged in while the panel asks (a stored password, another view): the
+// panel goes, and neither hands on nor announces anything.
+void tst_NodeLoginWidget::goesWhenLoggedInByOtherMeans()
+{
+    m_panel->setNode(elsewhere);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    int handedOn = 0;
+    m_panel->setSuccessCallback([&](const NodeKey &, const QString &) { ++handedOn; });
+    QTest::keyClicks(field(), QStringLiteral("half"));
+    QVERIFY(m_controller->login(elsewhere, password));
+    QVERIFY(!m_panel->isVisible());
+    QVERIFY(field()->text().isEmpty());
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(rejected.count(), 0);
+    QCOMPARE(handedOn, 0);
+}
+
+// The typed password never got its answer (lost with the connection), and the controller is
+// then logged in with another one: the typed text is not handed on as if accepted.
+void tst_NodeLoginWidget::unansweredPasswordIsNotTakenForAnother()
+{
+    m_panel->setNode(dropped);
+    m_panel->show();
+    QTRY_VERIFY(field()->hasFocus());
+    QSignalSpy acceptedSignal(m_panel, &NodeLoginWidget::accepted);
+    QList<QString> handedOn;
+    m_panel->setSuccessCallback([&](const NodeKey &, const QString &given) { handedOn.append(given); });
+    const int heldBefore = m_sim.count(QStringLiteral("held ") + droppedAddress);
+    QTest::keyClicks(field(), wrongPassword);
+    QTest::keyClick(field(), Qt::Key_Return);
+    QTRY_VERIFY2(m_sim.count(QStringLiteral("held ") + droppedAddress) > heldBefore, "the answer held");
+    QVERIFY(m_panel->isVisible());
+    const int connects = m_sim.count(QStringLiteral("connected ") + droppedAddress);
+    QVERIFY(m_sim.run(QStringLiteral("drop 7")));
+    QVERIFY(m_sim.run(QStringLiteral("release 7")));
+    // The next discovery round connects again, and the new connection asks afresh.
+    m_clock->advance(NodeController::tickInterval);
+    QTRY_VERIFY(m_sim.count(QStringLiteral("connected ") + droppedAddress) > connects);
+    QTRY_VERIFY(m_controller->nodeInfo(dropped).flags & NodeInfo::flagConnected);
+    QVERIFY(m_panel->isVisible());
+    QVERIFY(m_controller->login(dropped, password));
+    QVERIFY(!m_panel->isVisible());
+    QCOMPARE(acceptedSignal.count(), 0);
+    QVERIFY(handedOn.isEmpty());
+}
+
+// Its controller goes silent for longer than the node controller waits: the panel goes as if
+// cancelled, once.
+void tst_NodeLoginWidget::goesWhenItsControllerGoesOffline()
+{
+    showForKolvar();
+    QSignalSpy rejected(m_panel, &NodeLoginWidget::rejected);
+    QSignalSpy accepted(m_panel, &NodeLoginWidget::accepted);
+    QSignalSpy lost(m_controller.get(), &NodeController::nodeLost);
+    // No reply is read meanwhile: the ticks find every node silent.
+    m_clock->advance(NodeController::silenceLimit + NodeController::tickInterval);
+    QVERIFY(std::any_of(lost.cbegin(), lost.cend(),
+                        [](const QList<QVariant> &args) { return args.at(0).value<NodeKey>() == kolvar; }));
+    QVERIFY(!m_panel->isVisible());
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(field()->text().isEmpty());
 }
 
 void tst_NodeLoginWidget::cancelRejects()
