@@ -464,6 +464,23 @@ void tst_TessaronLogin::rowShowsTheAnswer_data()
     for (const auto &other : others)
         QTest::newRow(other.name) << other.start << other.meanwhile << other.waiting << other.answer
                                   << Password::Stored << other.given << false;
+    // The watched location's password typed as soon as it is open, while the other login still
+    // waits: it is sent once that one is over.
+    const struct
+    {
+        const char *name;
+        Meanwhile meanwhile;
+        Password waiting;
+        QString given;
+    } typedMeanwhile[] = {
+        {"second open after a stored login, typed, at once", Meanwhile::SecondOpen, Password::Stored, right},
+        {"second open after a typed login, typed, at once", Meanwhile::SecondOpen, Password::Typed, right},
+        {"break lock after a typed login, typed, refused at once", Meanwhile::BreakLock, Password::Typed, wrong},
+        {"new after a stored login, typed, at once", Meanwhile::New, Password::Stored, right},
+    };
+    for (const auto &other : typedMeanwhile)
+        QTest::newRow(other.name) << Start::RunningProgram << other.meanwhile << other.waiting << Answer::AtOnce
+                                  << Password::Typed << other.given << false;
 }
 
 // The watched location has one controller, whose password is stored in it (or typed into the
@@ -586,6 +603,7 @@ void tst_TessaronLogin::rowShowsTheAnswer()
         }
         const int heldBefore = sim.count(QStringLiteral("held ") + otherAddress);
         bool acted = false;
+        bool typedWhileWaiting = false;
         WhenReady act(
             [&] {
                 return app()->filePath() == before && nodes->isWaiting()
@@ -603,6 +621,12 @@ void tst_TessaronLogin::rowShowsTheAnswer()
                     prompt.buttonAnswers = {MessagePrompt::Discard};
                 }
                 open(start, location, chooser);
+                if (how == Password::Typed) {
+                    // Row online at once: its controller has been connected all along.
+                    QVERIFY(openLoginPanel(serial, given));
+                    typedWhileWaiting = nodes->isWaiting();
+                    QTest::keyClick(loginPanel()->findChild<QLineEdit *>(), Qt::Key_Return);
+                }
             });
         QVERIFY(app()->openProject(before, nullptr, nullptr));
         if (waiting == Password::Typed) {
@@ -619,6 +643,8 @@ void tst_TessaronLogin::rowShowsTheAnswer()
                                                       app()->filePath())),
                                   20000);
         QCOMPARE(breaking.asked, meanwhile == Meanwhile::BreakLock ? 1 : 0);
+        if (how == Password::Typed)
+            QVERIFY2(typedWhileWaiting, "typed while the other login waited");
         // The other location's answer comes after all; it is no business of this one's.
         QVERIFY(sim.run(QStringLiteral("release 1")));
         if (holder) {
@@ -630,7 +656,7 @@ void tst_TessaronLogin::rowShowsTheAnswer()
     QVERIFY(model);
     QCOMPARE(app()->filePath(), location);
 
-    if (how == Password::Typed) {
+    if (how == Password::Typed && meanwhile == Meanwhile::Nothing) {
         // Connected: the controller now asks for a password, its challenge perhaps not yet come.
         QTRY_VERIFY2_WITH_TIMEOUT(viewRowOf(serial) >= 0 && nodes->nodeKeys().contains(key)
                                       && model->entry(0).state == ControllerEntry::StateOnline
