@@ -87,25 +87,29 @@ int validateProject(LocationLogin &login, const std::function<bool()> &lockTaken
     const auto takenOver = [&] { return lockTakenOver && lockTakenOver(); };
     if (takenOver())
         return TakenOver;
-    initialiseResourceStore(workingFolder, databaseId);
-    bool edited = false;
-    const bool loaded = DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder,
-                                                                              progress, handler, &edited);
-    // So may a box of the loading (a project to locate, content moved).
+    const auto check = [&] {
+        initialiseResourceStore(workingFolder, databaseId);
+        bool edited = false;
+        if (!DraftelProjectStore::instance()->loadProjectsOfLocation(databaseId, filePath, workingFolder, progress,
+                                                                      handler, &edited))
+            return Abandoned;
+        bool cleaned = false;
+        if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))
+            return Abandoned;
+        Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
+        // Controller logins accepted after the last save, when the program ended without saving.
+        const bool restored = Vesk::AcceptedLogins::restore(Archive::databaseUuid(databaseId), databaseId);
+        // What the checks changed is kept only once saved; otherwise every open would do it again.
+        return edited || cleaned || restored ? ValidEdited : Valid;
+    };
+    const int result = check();
+    // So may a box of the checks (a project to locate, content moved or invalid): what they
+    // loaded stays in the folder.
     if (takenOver()) {
         DraftelProjectStore::instance()->abandonPending();
         return TakenOver;
     }
-    if (!loaded)
-        return Abandoned;
-    bool cleaned = false;
-    if (!Vesk::LocationContent::cleanInvalidContent(databaseId, nullptr, &cleaned))
-        return Abandoned;
-    Vesk::LocationContent::upgradePlaylistOrder(databaseId, fileFormatVersion);
-    // Controller logins accepted after the last save, when the program ended without saving.
-    const bool restored = Vesk::AcceptedLogins::restore(Archive::databaseUuid(databaseId), databaseId);
-    // What the checks changed is kept only once saved; otherwise every open would do it again.
-    return edited || cleaned || restored ? ValidEdited : Valid;
+    return result;
 }
 
 void locationSaved(const QUuid &uuid)

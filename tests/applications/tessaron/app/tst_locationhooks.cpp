@@ -212,17 +212,26 @@ void tst_LocationHooks::validation_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("playlistsOrdered");
+    // Which look at the lock finds it broken by another instance (-1 none, 0 the one after the
+    // login, 1 the one after the checks).
+    QTest::addColumn<int>("brokenAt");
     const int ok = MessagePrompt::Ok;
     const int cancel = MessagePrompt::Cancel;
-    QTest::newRow("no users, no login") << false << false << false << false << ok << 275 << 0 << 0;
-    QTest::newRow("login accepted") << true << true << false << false << ok << 275 << 0 << 0;
-    QTest::newRow("login declined") << true << false << false << false << ok << 275 << 2 << 0;
-    QTest::newRow("project not found") << false << true << true << false << ok << 275 << 2 << 0;
+    QTest::newRow("no users, no login") << false << false << false << false << ok << 275 << 0 << 0 << -1;
+    QTest::newRow("login accepted") << true << true << false << false << ok << 275 << 0 << 0 << -1;
+    QTest::newRow("login declined") << true << false << false << false << ok << 275 << 2 << 0 << -1;
+    QTest::newRow("project not found") << false << true << true << false << ok << 275 << 2 << 0 << -1;
     // A removal is an edit of the open: the location opens modified.
     QTest::newRow("invalid content removed") << false << true << false << true << ok << 275
-                                             << int(LocationHooks::ValidEdited) << 0;
-    QTest::newRow("invalid content kept") << false << true << false << true << cancel << 275 << 2 << 0;
-    QTest::newRow("old playlist order") << false << true << false << false << ok << 180 << 0 << 2;
+                                             << int(LocationHooks::ValidEdited) << 0 << -1;
+    QTest::newRow("invalid content kept") << false << true << false << true << cancel << 275 << 2 << 0 << -1;
+    QTest::newRow("old playlist order") << false << true << false << false << ok << 180 << 0 << 2 << -1;
+    const int takenOver = LocationHooks::TakenOver;
+    QTest::newRow("lock broken while the login waits") << true << true << false << false << ok << 275 << takenOver
+                                                       << 0 << 0;
+    // The question about the invalid content waits too.
+    QTest::newRow("lock broken during the checks") << false << true << false << true << ok << 275 << takenOver << 0
+                                                   << 1;
 }
 
 void tst_LocationHooks::validation()
@@ -235,6 +244,7 @@ void tst_LocationHooks::validation()
     QFETCH(int, format);
     QFETCH(int, result);
     QFETCH(int, playlistsOrdered);
+    QFETCH(int, brokenAt);
 
     m_opened = Vesk::ShowDatabase::create();
     const int db = m_opened;
@@ -274,8 +284,10 @@ void tst_LocationHooks::validation()
     {
         Archive::EditTransaction transaction(db);
         Vesk::ShowDatabase::createRootObjects(db);
-        answer = LocationHooks::validateProject(login, {}, m_dir->filePath(QStringLiteral("site.tsn")), workingFolder,
-                                                db, quint16(format), nullptr, messages);
+        int looks = 0;
+        const auto lockTakenOver = [&] { return brokenAt >= 0 && looks++ >= brokenAt; };
+        answer = LocationHooks::validateProject(login, lockTakenOver, m_dir->filePath(QStringLiteral("site.tsn")),
+                                                workingFolder, db, quint16(format), nullptr, messages);
         if (answer == LocationHooks::Valid || answer == LocationHooks::ValidEdited)
             transaction.commit();
     }
@@ -283,9 +295,10 @@ void tst_LocationHooks::validation()
     QCOMPARE(login.asked, users ? QList<int>{db} : QList<int>{});
     QCOMPARE(prompt.asked.size(), brokenProject ? 1 : 0);
     // The imported projects stay pending once loaded, also when a later check abandons the open.
-    const bool projectsLoaded = !brokenProject && (loginAnswer || !users);
+    const bool projectsLoaded = !brokenProject && (loginAnswer || !users) && brokenAt != 0;
     QCOMPARE(prompt.questions.size(), duplicateContent && projectsLoaded ? 1 : 0);
-    QCOMPARE(DraftelProjectStore::instance()->pending() != nullptr, projectsLoaded);
+    // Except in a folder another instance took over: that store goes, leaving the folders to it.
+    QCOMPARE(DraftelProjectStore::instance()->pending() != nullptr, projectsLoaded && brokenAt == -1);
     if (result == 0) {
         const Archive::ObjectPtr<Vesk::ResourceManager> store =
             Archive::findObject(Vesk::ShowArray::UsageTracker, 0, db);
