@@ -3,7 +3,8 @@
 // the running program), however late the controller answers and whatever else runs meanwhile (a
 // second open, Break Lock, Close or New while another login waits). One application object per
 // process, in a private home: a command-line start runs the same row in a child process of this
-// test, whose program is given the location as its argument.
+// test, whose program is given the location as its argument. The same child, run as the program
+// runs (its own event loop), is ended by SIGTERM or Exit while a login waits.
 #include "applicationtestrun.h"
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/undocontroller.h"
@@ -14,6 +15,9 @@
 #include "location/breaklockprompt.h"
 #include "location/tessaronproject.h"
 #include "model/loginsalts.h"
+#include "model/showdatabaselayout.h"
+#include "model/user.h"
+#include "network/discoverycontroller.h"
 #include "network/nodecontroller.h"
 #include "nodecontrollertesting.h"
 #include "shell/mainwindowsgui.h"
@@ -28,6 +32,7 @@
 #include "scriptedfilechooser.h"
 
 #include "app/launchdialog.h"
+#include "archive/archive.h"
 #include "net/networksettings.h"
 #include "settings/versionedsettings.h"
 #include "utils/messageprompt.h"
@@ -36,6 +41,7 @@
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,6 +53,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -64,6 +72,11 @@ const QString refusedText = QStringLiteral("The controller refused this password
 // The child that runs a command-line row learns its location and row number from these.
 const char childLocationVariable[] = "TESSARON_LOGIN_LOCATION";
 const char childRowVariable[] = "TESSARON_LOGIN_ROW";
+// Set, the child runs as the program does (its event loop, no test), and with "exit" it triggers
+// Exit as soon as a controller's login waits.
+const char childProgramVariable[] = "TESSARON_LOGIN_PROGRAM";
+// The discovery port its controllers answer on: the parent's, who plays them.
+const char childDiscoveryVariable[] = "TESSARON_LOGIN_DISCOVERY_PORT";
 
 Vesk::LoginSalts siteSalts()
 {
@@ -254,11 +267,16 @@ enum class Meanwhile { Nothing, SecondOpen, BreakLock, Close, New };
 enum class Answer { AtOnce, AfterWait, Never, Dropped, LateChallenge };
 // Where the watched login's password comes from, and what waits while Meanwhile runs.
 enum class Password { Stored, Typed };
+// How the program is ended, and what waits then.
+enum class End { Terminated, Exited };
+enum class Waiting { ControllerLogin, UserLogin };
 
 Q_DECLARE_METATYPE(Start)
 Q_DECLARE_METATYPE(Meanwhile)
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Password)
+Q_DECLARE_METATYPE(End)
+Q_DECLARE_METATYPE(Waiting)
 
 class tst_TessaronLogin : public QObject
 {
@@ -268,6 +286,8 @@ private Q_SLOTS:
     void initTestCase();
     void rowShowsTheAnswer_data();
     void rowShowsTheAnswer();
+    void endedWhileALoginWaits_data();
+    void endedWhileALoginWaits();
     void cleanupTestCase();
 
 private:
@@ -275,7 +295,7 @@ private:
     void closeAny();
     // A location of one controller (serial) saved at path, its password stored unless empty.
     void writeLocation(const QString &path, const QUuid &project, const QString &serial, const QString &address,
-                       const QString &stored, ScriptedFileChooser &chooser);
+                       const QString &stored, ScriptedFileChooser &chooser, bool withUser = false);
     // Opens the location by start; with Meanwhile other than Nothing from inside a waiting login.
     void open(Start start, const QString &location, ScriptedFileChooser &chooser);
 
@@ -312,7 +332,8 @@ void tst_TessaronLogin::closeAny()
 }
 
 void tst_TessaronLogin::writeLocation(const QString &path, const QUuid &project, const QString &serial,
-                                      const QString &address, const QString &stored, ScriptedFileChooser &chooser)
+                                      const QString &address, const QString &stored, ScriptedFileChooser &chooser,
+                                      bool withUser)
 {
     closeAny();
     QVERIFY(app()->newProject());
@@ -327,6 +348,14 @@ void tst_TessaronLogin::writeLocation(const QString &path, const QUuid &project,
     QCoreApplication::sendPostedEvents();
     if (!stored.isEmpty())
         QVERIFY(ControllerPasswords::store(nodeOf(serial), stored, {}));
+    if (withUser) {
+        // A location with a user asks who logs in before it opens.
+        const int db = Archive::defaultDatabase();
+        Archive::EditTransaction transaction(db);
+        Archive::ObjectId id = Archive::NoObject;
+        Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), db);
+        transaction.commit();
+    }
     chooser.answers = {{path}};
     app()->saveProjectAsNew();
     QCOMPARE(app()->filePath(), path);
@@ -740,6 +769,132 @@ void tst_TessaronLogin::rowShowsTheAnswer()
     QCoreApplication::sendPostedEvents();
 }
 
+void tst_TessaronLogin::endedWhileALoginWaits_data()
+{
+    QTest::addColumn<End>("end");
+    QTest::addColumn<Waiting>("waiting");
+    QTest::newRow("SIGTERM while a controller's login is held") << End::Terminated << Waiting::ControllerLogin;
+    QTest::newRow("SIGTERM while the location's user login shows") << End::Terminated << Waiting::UserLogin;
+    QTest::newRow("Exit while a controller's login is held") << End::Exited << Waiting::ControllerLogin;
+}
+
+// The program, given the location on its command line, is ended while a login waits: it ends
+// by itself with exit code 0, and leaves no lock file behind.
+void tst_TessaronLogin::endedWhileALoginWaits()
+{
+    QFETCH(End, end);
+    QFETCH(Waiting, waiting);
+    static int played = 0;
+    const int n = played++;
+    const QString serial = QStringLiteral("EL-%1").arg(n);
+    const QString address = QStringLiteral("127.0.3.%1").arg(n + 1);
+    const QString location = m_dir.filePath(QStringLiteral("ended-%1.tsn").arg(n));
+    KeepProgramPrompts keep;
+    ScriptedFileChooser chooser;
+    writeLocation(location, projectUuid, serial, address, password, chooser, waiting == Waiting::UserLogin);
+    if (QTest::currentTestFailed())
+        return;
+
+    SimulatedController sim;
+    QString error;
+    const QList<SyncTestSite::Unit> units{{serial, revision, m_dir.filePath(serial), QString(), address}};
+    QVERIFY2(SyncTestSite::playUnits(sim, projectUuid, units, TestPorts::port(300) + 2 * n, password, nonce,
+                                     siteSalts(), &error),
+             qPrintable(error));
+    QVERIFY(sim.run(QStringLiteral("loginhold 0")));
+    const QString held = QStringLiteral("held ") + address;
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childLocationVariable), location);
+    environment.insert(QString::fromLatin1(childProgramVariable),
+                       end == End::Exited ? QStringLiteral("exit") : QStringLiteral("run"));
+    environment.insert(QString::fromLatin1(childDiscoveryVariable), QString::number(TestPorts::discoveryPort()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    const auto stop = qScopeGuard([&child] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(10000);
+        }
+    });
+    QByteArray output;
+    const auto readSoFar = [&] {
+        output += child.readAll();
+        return child.state() == QProcess::NotRunning;
+    };
+    if (end == End::Terminated) {
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                if (readSoFar())
+                    return true;
+                return waiting == Waiting::ControllerLogin ? sim.count(held) > 0
+                                                           : output.contains("user login shown");
+            },
+            60000);
+        QVERIFY2(ready && child.state() != QProcess::NotRunning, output.constData());
+        QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    }
+    QVERIFY2(QTest::qWaitFor(readSoFar, 60000), output.constData());
+    output += child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("lock files left: 0"), output.constData());
+    if (waiting == Waiting::ControllerLogin)
+        QVERIFY(sim.count(held) > 0);
+    if (end == End::Exited)
+        QVERIFY2(output.contains("exit while a login waits"), output.constData());
+}
+
+namespace {
+
+// The child's side of endedWhileALoginWaits: says when the location's user login shows, and
+// with exit triggers Exit while a controller's login waits.
+class ProgramWatch : public QObject
+{
+public:
+    explicit ProgramWatch(bool exitWhileWaiting)
+        : m_exit(exitWhileWaiting)
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_toldLogin && QApplication::activeModalWidget()) {
+                m_toldLogin = true;
+                std::printf("user login shown\n");
+                std::fflush(stdout);
+            }
+            NodeController *nodes = NodeController::instance();
+            if (m_exit && nodes && nodes->isWaiting()) {
+                m_exit = false;
+                std::printf("exit while a login waits\n");
+                std::fflush(stdout);
+                StrellApp::exitAction()->trigger();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    bool m_exit;
+    bool m_toldLogin = false;
+};
+
+// The lock files below the folder, working folders' included.
+int lockFilesBelow(const QString &folder)
+{
+    int count = 0;
+    QDirIterator it(folder, {QStringLiteral(".lock")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // A private home: settings, working folders and the single-instance lock of this run only.
@@ -763,6 +918,27 @@ int main(int argc, char **argv)
     TessaronApp *app = TessaronApp::createInstance(appArgc, appArgv);
     if (!app)
         return 3;
+    if (qEnvironmentVariableIsSet(childProgramVariable)) {
+        // As the program runs: its own event loop, ended by SIGTERM or Exit.
+        useFreeSyncPort();
+        if (NodeController *nodes = NodeController::instance()) {
+            nodes->stop();
+            Discovery::setPort(quint16(qEnvironmentVariableIntValue(childDiscoveryVariable)));
+            NodeTesting::useLoopbackOnly(*nodes);
+            nodes->start();
+        }
+        LaunchDialogCatcher catcher;
+        app->installEventFilter(&catcher);
+        int result = 0;
+        {
+            ProgramWatch watch(qgetenv(childProgramVariable) == "exit");
+            result = app->exec();
+        }
+        app->removeEventFilter(&catcher);
+        TessaronApp::destroyInstance();
+        std::printf("lock files left: %d\n", lockFilesBelow(home.path()));
+        return result;
+    }
     // Every row of the one table within the function's limit.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");
