@@ -24,8 +24,8 @@ class ShakingLineEdit;
 // wait ran out, while the panel still shows, counts as in time, and a late no reads as one in
 // time. OK while another login waits for its controller sends this one once that one is over.
 // A password is handed on only when the controller accepted that very password. The panel goes
-// when its controller is logged in by other means or goes offline. The field is emptied whenever the panel shows or
-// hides, so no password outlives its login attempt here. GUI thread only.
+// when its controller is logged in by other means or goes offline. The field is emptied whenever
+// the panel shows or hides, so no password outlives its login attempt here. GUI thread only.
 class NodeLoginWidget : public QWidget
 {
     Q_OBJECT

@@ -818,12 +818,14 @@ bool NodeController::loginWithHash(const NodeKey &key, const QByteArray &hash, b
 
 bool NodeController::awaitsLateAnswer(const NodeKey &key, const QByteArray &hash) const
 {
+    assertOwnThread();
     const auto unanswered = m_unansweredLogins.find(key);
     return unanswered != m_unansweredLogins.end() && unanswered->second == hash;
 }
 
 bool NodeController::acceptedWith(const NodeKey &key, const QByteArray &hash) const
 {
+    assertOwnThread();
     const auto login = m_logins.find(key);
     return login != m_logins.end() && login->second.hash == hash;
 }
