@@ -115,7 +115,7 @@ bool TypedTimeEdit::takeTypedText()
 void TypedTimeEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool wasTyping = m_typing.active();
-    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setTime(time()); }))
+    if (!m_typing.handle(this, lineEdit(), event, [this] { return takeTypedText(); }, [this] { setTime(time()); }))
         QTimeEdit::keyPressEvent(event);
     if (!wasTyping && m_typing.active())
         Q_EMIT typingStarted();

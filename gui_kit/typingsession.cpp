@@ -54,15 +54,17 @@ TypingSession::Key TypingSession::keyPress(QAbstractSpinBox *box, QLineEdit *edi
     return Key::Typed;
 }
 
-bool TypingSession::handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<void()> &take,
+bool TypingSession::handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<bool()> &take,
                            const std::function<void()> &restore)
 {
     switch (keyPress(box, edit, event)) {
     case Key::Typed:
         return true;
     case Key::Finish:
-        take();
-        return false;
+        if (take() || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+            return false;
+        event->accept();
+        return true;
     case Key::Cancel:
         end();
         restore();

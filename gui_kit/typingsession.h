@@ -28,9 +28,11 @@ public:
     // for the field to act on; Other for the box's own handling.
     Key keyPress(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event);
 
-    // The field's keys: true when the key is spent. Finish calls take (Return then goes on to
-    // the box, which reports the editing finished), Cancel calls restore.
-    bool handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<void()> &take,
+    // The field's keys: true when the key is spent. Finish calls take, which answers false for a
+    // refused text; Return then goes on to the box, which reports the editing finished, but a
+    // Return whose text was refused is spent, so that it presses no dialog's default with the old
+    // value. Cancel calls restore.
+    bool handle(QAbstractSpinBox *box, QLineEdit *edit, QKeyEvent *event, const std::function<bool()> &take,
                 const std::function<void()> &restore);
     // The texts to read, best first: the field's whole text, then what was typed over a section
     // when the rest is still as it was.

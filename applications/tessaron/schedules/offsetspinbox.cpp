@@ -72,7 +72,7 @@ bool OffsetSpinBox::takeTypedText()
 void OffsetSpinBox::keyPressEvent(QKeyEvent *event)
 {
     const bool wasTyping = m_typing.active();
-    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { lineEdit()->setText(textFromValue(value()) + suffix()); }))
+    if (!m_typing.handle(this, lineEdit(), event, [this] { return takeTypedText(); }, [this] { lineEdit()->setText(textFromValue(value()) + suffix()); }))
         QSpinBox::keyPressEvent(event);
     if (!wasTyping && m_typing.active())
         Q_EMIT typingStarted();

@@ -171,7 +171,7 @@ void TypedDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool wasTyping = m_typing.active();
-    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setDate(date()); }))
+    if (!m_typing.handle(this, lineEdit(), event, [this] { return takeTypedText(); }, [this] { setDate(date()); }))
         QDateEdit::keyPressEvent(event);
     if (!wasTyping && m_typing.active())
         Q_EMIT typingStarted();

@@ -124,7 +124,7 @@ bool TypedDateTimeEdit::takeTypedText()
 void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool wasTyping = m_typing.active();
-    if (!m_typing.handle(this, lineEdit(), event, [this] { takeTypedText(); }, [this] { setDateTime(dateTime()); }))
+    if (!m_typing.handle(this, lineEdit(), event, [this] { return takeTypedText(); }, [this] { setDateTime(dateTime()); }))
         QDateTimeEdit::keyPressEvent(event);
     if (!wasTyping && m_typing.active())
         Q_EMIT typingStarted();

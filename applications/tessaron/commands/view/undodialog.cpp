@@ -35,16 +35,12 @@ UndoDialog::UndoDialog(QWidget *parent)
     addAction(m_controller->undoAction());
     UndoToolTips::follow(m_controller->stack(), m_controller->undoAction(), m_controller->redoAction());
 
-    // Return in an editor field presses this hidden, disabled button: nothing.
-    auto *sink = new QPushButton(this);
-    sink->setDefault(true);
-    sink->setAutoDefault(true);
-    sink->setEnabled(false);
-    sink->hide();
-
     for (QPushButton *button : {m_save, m_apply, m_cancel})
         reachByKeys(button);
-    // Save by keys from anywhere in the dialog: Return in a field must stay harmless.
+    // Return in a field saves, unless the field keeps the key for itself (a list adding an
+    // entry, an open picker, a refused text that keeps the dialog open with its reason).
+    m_save->setDefault(true);
+    // Save by keys from anywhere in the dialog, a list that adds on Return included.
     auto *saveByKeys = new QAction(this);
     saveByKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
                               QKeySequence::Save});

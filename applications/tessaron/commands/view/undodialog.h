@@ -15,8 +15,8 @@ class QVBoxLayout;
 // while it is open and remembers its geometry. A view prepares the controller (new, duplicate
 // or existing object), sets the editor with setContentWidget, and runs execModal; the editor
 // outlives the dialog. By keys: the focus starts in the editor's first field, Tab goes through
-// the editor and then the button row, Return presses the focused button (never one from a
-// field), Ctrl+Return and Ctrl+S save, Escape cancels.
+// the editor and then the button row, Return presses the focused button, or Save from a field
+// that has no use of its own for it, Ctrl+Return and Ctrl+S save, Escape cancels.
 class UndoDialog : public QDialog
 {
     Q_OBJECT

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void chosenFilesAreAttached();
     void attachmentsBeyondTheLimitAreRefused();
     void sentMailClosesTheDialog();
+    void returnInAFieldSends_data();
+    void returnInAFieldSends();
     void failedMailEnablesSendAgain_data();
     void failedMailEnablesSendAgain();
     void closingWhileInFlightEndsCleanly();
@@ -270,6 +272,43 @@ void tst_FeedbackWidget::sentMailClosesTheDialog()
     QCOMPARE(part(request, "subject"), QByteArray("Two lines"));
     QCOMPARE(part(request, "text"), QByteArray("Works well."));
     QCOMPARE(partCount(request, "attachment"), 1);
+}
+
+void tst_FeedbackWidget::returnInAFieldSends_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("e-mail address") << "emailAddressEdit";
+    QTest::newRow("subject") << "subjectEdit";
+}
+
+// Return in a line of the form presses Send, the dialog's default, and chooses no attachment.
+void tst_FeedbackWidget::returnInAFieldSends()
+{
+    QFETCH(QString, field);
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    ScriptedFileChooser chooser;
+    FeedbackWidget dialog(QStringLiteral("Velmora Tessaron"), FeedbackAddress, QStringLiteral("Feedback on Tessaron"),
+                          QString());
+    dialog.setMailServiceConfig(configFor(server));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    enterAddress(dialog, QStringLiteral("someone@example.org"));
+    dialog.messageEdit->setPlainText(QStringLiteral("Works well."));
+    auto *line = dialog.findChild<QLineEdit *>(field);
+    QVERIFY(line);
+    line->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(line->hasFocus());
+    QSignalSpy result(&dialog, &FeedbackWidget::mailResult);
+    QString message;
+    answerMessage(&message);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(chooser.shown.size(), 0);
+    QVERIFY(result.wait(20000));
+    QCOMPARE(message, QStringLiteral("Message sent ok"));
+    QCOMPARE(server.requests.size(), 1);
 }
 
 void tst_FeedbackWidget::failedMailEnablesSendAgain_data()

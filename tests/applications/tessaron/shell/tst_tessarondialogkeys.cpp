@@ -40,6 +40,7 @@
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/autoraisecombobox.h"
 #include "gui_kit/breadcrumbwidget.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/popoverwidget.h"
@@ -48,6 +49,7 @@
 #include "gui_kit/shrinkwrappedlistview.h"
 #include "schedules/astrotimeedit.h"
 #include "schedules/datelistwidget.h"
+#include "schedules/durationwidget.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/scheduleviewwidget.h"
@@ -78,6 +80,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -230,6 +233,8 @@ private Q_SLOTS:
     void keysSaveOrCancel();
     void typedTimeAtSave_data();
     void typedTimeAtSave();
+    void returnOnATypedNumber_data();
+    void returnOnATypedNumber();
     void discardQuestionIsSafeByKeys();
     void blockedWindowTakesNoAction_data();
     void blockedWindowTakesNoAction();
@@ -403,7 +408,7 @@ void tst_TessaronDialogKeys::keysSaveOrCancel_data()
     QTest::addColumn<bool>("open");
     QTest::addColumn<int>("asked");
     for (const char *dialog : {"playlist editor", "schedule dialog"}) {
-        QTest::addRow("%s, Return in a field", dialog) << dialog << Keys::ReturnInField << false << true << 0;
+        QTest::addRow("%s, Return in a field", dialog) << dialog << Keys::ReturnInField << true << false << 0;
         QTest::addRow("%s, Ctrl+Return", dialog) << dialog << Keys::CtrlReturn << true << false << 0;
         QTest::addRow("%s, Ctrl+S", dialog) << dialog << Keys::CtrlS << true << false << 0;
         QTest::addRow("%s, Tab to Save and Return", dialog) << dialog << Keys::TabToSaveAndReturn << true << false << 0;
@@ -413,8 +418,8 @@ void tst_TessaronDialogKeys::keysSaveOrCancel_data()
     QTest::addRow("playlist editor, Escape") << "playlist editor" << Keys::Escape << false << false << 0;
 }
 
-// Return in a field saves nothing, Ctrl+Return and Ctrl+S save, Return on the Save that Tab
-// reached saves, and Escape asks only when an edit would be lost.
+// Return in a field, Ctrl+Return and Ctrl+S save, Return on the Save that Tab reached saves, and
+// Escape asks only when an edit would be lost.
 void tst_TessaronDialogKeys::keysSaveOrCancel()
 {
     QFETCH(QString, dialog);
@@ -480,15 +485,15 @@ void tst_TessaronDialogKeys::keysSaveOrCancel()
     UndoController::instance()->clear();
 }
 
-// A start time still being typed is taken by Save, Ctrl+S and Apply; a refused one keeps the
-// dialog open with the field's reason, and neither saves nor applies.
+// A start time still being typed is taken by Save, Ctrl+S, Apply and Return in the field; a
+// refused one keeps the dialog open with the field's reason, and neither saves nor applies.
 void tst_TessaronDialogKeys::typedTimeAtSave_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("way"); // 0: Save clicked, 1: Ctrl+S, 2: Apply clicked
+    QTest::addColumn<int>("way"); // 0: Save clicked, 1: Ctrl+S, 2: Apply clicked, 3: Return in the field
     QTest::addColumn<QTime>("start"); // invalid: refused
-    const char *const ways[] = {"Save clicked", "Ctrl+S", "Apply clicked"};
-    for (int way = 0; way < 3; ++way) {
+    const char *const ways[] = {"Save clicked", "Ctrl+S", "Apply clicked", "Return in the field"};
+    for (int way = 0; way < 4; ++way) {
         QTest::addRow("a time, %s", ways[way]) << "7:45pm" << way << QTime(19, 45);
         QTest::addRow("no hour 25, %s", ways[way]) << "25:00" << way << QTime();
     }
@@ -519,6 +524,8 @@ void tst_TessaronDialogKeys::typedTimeAtSave()
         typed = true;
         if (way == 1)
             QTest::keyClick(time, Qt::Key_S, Qt::ControlModifier);
+        else if (way == 3)
+            QTest::keyClick(time, Qt::Key_Return);
         else
             (way == 0 ? undoDialog->saveButton() : undoDialog->applyButton())->click();
         stillOpen = shown->isVisible();
@@ -537,6 +544,50 @@ void tst_TessaronDialogKeys::typedTimeAtSave()
         UndoController::instance()->stack()->undo();
     UndoController::instance()->clear();
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules);
+}
+
+void tst_TessaronDialogKeys::returnOnATypedNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("3 days") << "3" << true;
+    QTest::newRow("32 days, over the most") << "32" << false;
+    QTest::newRow("not a number") << "x" << false;
+}
+
+// Return in the duration's days presses Save when the typed number is taken; a refused one keeps
+// the dialog open with the field's reason and saves nothing.
+void tst_TessaronDialogKeys::returnOnATypedNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, saved);
+    UndoController::instance()->clear();
+    const int schedules = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
+    bool typed = false;
+    bool stillOpen = false;
+    QString refusal;
+    openDialog(QStringLiteral("schedule dialog"), [&](QDialog *shown) {
+        auto *editor = shown->findChild<ScheduleItemEditor *>();
+        if (!editor || !focusIn(shown))
+            return;
+        QSpinBox *days = editor->editWidget()->durationEdit()->daysEdit();
+        days->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([days] { return days->hasFocus(); }))
+            return;
+        days->selectAll();
+        QTest::keyClicks(days, text);
+        typed = true;
+        QTest::keyClick(days, Qt::Key_Return);
+        stillOpen = shown->isVisible();
+        refusal = FieldRefusal::reason(days);
+    });
+    QVERIFY2(typed, "the duration's days took no focus");
+    QCOMPARE(stillOpen, !saved);
+    QCOMPARE(refusal.isEmpty(), saved);
+    QCOMPARE(Archive::objectCount(Vesk::ShowArray::Schedule, 0), schedules + (saved ? 1 : 0));
+    if (saved)
+        UndoController::instance()->stack()->undo();
+    UndoController::instance()->clear();
 }
 
 // The real discard question: its Cancel, which keeps the edits, has the focus and Escape, and
@@ -740,6 +791,7 @@ void tst_TessaronDialogKeys::actionsAddedWithoutADrag()
     int before = -1;
     int after = -1;
     int shownSection = -1;
+    bool stillOpen = false;
     QStringList offered;
     openDialog(QStringLiteral("sectioned playlist editor"), [&](QDialog *shown) {
         if (!focusIn(shown))
@@ -802,7 +854,10 @@ void tst_TessaronDialogKeys::actionsAddedWithoutADrag()
         }
         }
         after = editor->playlist()->actionCount(section);
+        stillOpen = shown->isVisible();
     });
+    // The list's own Return adds; it presses no Save.
+    QVERIFY(stillOpen);
     QCOMPARE(shownSection, section);
     QVERIFY(before >= 0);
     QCOMPARE(after, before + added);
@@ -843,6 +898,7 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
     int shownSection = -1;
     qint32 lastClip = -1;
     bool reached = false;
+    bool stillOpen = false;
     QStringList offered;
     QStringList enabled;
     QStringList pressable;
@@ -928,6 +984,7 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
             break;
         }
         after = editor->playlist()->actionCount(section);
+        stillOpen = shown->isVisible();
         steps = stack->count() - stepsBefore;
         const std::vector<quint32> ids = editor->playlist()->actionIds(section);
         if (!ids.empty())
@@ -939,6 +996,8 @@ void tst_TessaronDialogKeys::clipsAddedWithoutADrag()
         afterUndo = editor->playlist()->actionCount(section);
     });
     QVERIFY2(reached, "the clip Dawn never became current in the Media tab");
+    // The view's own Return adds; it presses no Save.
+    QVERIFY(stillOpen);
     QCOMPARE(shownSection, section);
     QVERIFY(before >= 0);
     QCOMPARE(after, before + added);
@@ -1329,6 +1388,7 @@ void tst_TessaronDialogKeys::datePickerByKeys()
     QString pickerName;
     bool opened = false;
     bool closed = false;
+    bool stillOpen = false;
     QDate taken;
     openDialog(QStringLiteral("schedule dialog"), [&](QDialog *shown) {
         if (!focusIn(shown))
@@ -1348,10 +1408,13 @@ void tst_TessaronDialogKeys::datePickerByKeys()
         QTest::keyClick(days, Qt::Key_Return);
         closed = QTest::qWaitFor([picker] { return !picker->isVisible(); });
         taken = date->date();
+        stillOpen = shown->isVisible();
     });
     QVERIFY(opened);
     QCOMPARE(pickerName, QStringLiteral("Start date"));
     QVERIFY(closed);
+    // The picker's Return picks; it presses no Save.
+    QVERIFY(stillOpen);
     QCOMPARE(taken, QDate(2026, 3, 11));
 }
 

@@ -831,9 +831,12 @@ void tst_TessaronSchedule::saveAfterBackFollowsTheChanges()
         ScheduleItemEditor *editor = view()->itemEditor();
         if (changed) {
             TypedTimeEdit *time = editor->editWidget()->startTimeEdit();
+            QApplication::setActiveWindow(dialog);
+            time->setFocus(Qt::TabFocusReason);
             time->selectAll();
             QTest::keyClicks(time, QStringLiteral("11:15"));
-            QTest::keyClick(time, Qt::Key_Return);
+            // Leaving the field ends the typing; Return would press Save.
+            time->clearFocus();
         }
         before = dialog->saveButton()->isEnabled();
         editor->picker()->findChild<QAbstractButton *>(QStringLiteral("newButton"))->click();
@@ -1044,9 +1047,12 @@ void tst_TessaronSchedule::cancelAsksOnlyAfterAChange()
     ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
         if (changed) {
             QAbstractSpinBox *time = view()->itemEditor()->editWidget()->durationEdit()->timeEdit();
+            QApplication::setActiveWindow(dialog);
+            time->setFocus(Qt::TabFocusReason);
             time->selectAll();
             QTest::keyClicks(time, QStringLiteral("45m"));
-            QTest::keyClick(time, Qt::Key_Return);
+            // Leaving the field ends the typing; Return would press Save.
+            time->clearFocus();
         }
         dialog->cancelButton()->click();
     });
