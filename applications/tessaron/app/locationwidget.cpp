@@ -1,6 +1,7 @@
 #include "app/locationwidget.h"
 
 #include "gui_kit/boundedspinbox.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/searchablecombobox.h"
 #include "model/citymodel.h"
 #include "model/timezonemodel.h"
@@ -97,9 +98,9 @@ void Ui::LocationWidget::setupUi(QWidget *form)
     latLayout = rowLayout(gridLayout, 4, "latLayout");
     latitudeDegreesEdit = spinBox(form, latLayout, "latitudeDegreesEdit", 90);
     latitudeDegreesLabel = unitLabel(form, latLayout, "latitudeDegreesLabel");
-    latitudeMinutesEdit = spinBox(form, latLayout, "latitudeMinutesEdit", 60);
+    latitudeMinutesEdit = spinBox(form, latLayout, "latitudeMinutesEdit", 59);
     latitudeMinutesLabel = unitLabel(form, latLayout, "latitudeMinutesLabel");
-    latitudeSecondsEdit = spinBox(form, latLayout, "latitudeSecondsEdit", 60);
+    latitudeSecondsEdit = spinBox(form, latLayout, "latitudeSecondsEdit", 59);
     latitudeSecondsLabel = unitLabel(form, latLayout, "latitudeSecondsLabel");
     headingFromEquatorEdit = new QComboBox(form);
     headingFromEquatorEdit->setObjectName(QStringLiteral("headingFromEquatorEdit"));
@@ -110,9 +111,9 @@ void Ui::LocationWidget::setupUi(QWidget *form)
     longLayout = rowLayout(gridLayout, 5, "longLayout");
     longitudeDegreesEdit = spinBox(form, longLayout, "longitudeDegreesEdit", 180);
     longitudeDegreesLabel = unitLabel(form, longLayout, "longitudeDegreesLabel");
-    longitudeMinutesEdit = spinBox(form, longLayout, "longitudeMinutesEdit", 60);
+    longitudeMinutesEdit = spinBox(form, longLayout, "longitudeMinutesEdit", 59);
     longitudeMinutesLabel = unitLabel(form, longLayout, "longitudeMinutesLabel");
-    longitudeSecondsEdit = spinBox(form, longLayout, "longitudeSecondsEdit", 60);
+    longitudeSecondsEdit = spinBox(form, longLayout, "longitudeSecondsEdit", 59);
     longitudeSecondsLabel = unitLabel(form, longLayout, "longitudeSecondsLabel");
     headingFromPrimeMeridianEdit = new QComboBox(form);
     headingFromPrimeMeridianEdit->setObjectName(QStringLiteral("headingFromPrimeMeridianEdit"));
@@ -252,6 +253,11 @@ void LocationWidget::readCoordinates(GeoCoord &latitude, GeoCoord &longitude) co
 
 void LocationWidget::showCoordinates(const GeoCoord &latitude, const GeoCoord &longitude)
 {
+    for (QPointer<QSpinBox> *refused : {&m_refusedLatitude, &m_refusedLongitude}) {
+        if (*refused)
+            FieldRefusal::clear(*refused);
+        *refused = nullptr;
+    }
     const auto show = [](const GeoCoord &coordinate, QComboBox *hemisphere, QSpinBox *degrees, QSpinBox *minutes,
                          QSpinBox *seconds) {
         selectData(hemisphere, coordinate.flag);
@@ -355,17 +361,64 @@ void LocationWidget::onCityChanged()
     Q_EMIT cityChanged();
 }
 
+bool LocationWidget::refusesTyping() const
+{
+    for (const QSpinBox *box : {latitudeDegreesEdit, latitudeMinutesEdit, latitudeSecondsEdit, longitudeDegreesEdit,
+                                longitudeMinutesEdit, longitudeSecondsEdit}) {
+        if (!FieldRefusal::reason(box).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// A total past the pole or the antimeridian stays as typed, is not taken and says so on the field
+// that made it, until the total is back in range, whichever field brings it back.
+bool LocationWidget::takeTotal(QPointer<QSpinBox> &refused, const QList<QSpinBox *> &fields, int total, int most,
+                               const QString &reason)
+{
+    if (total > most) {
+        if (!refused) {
+            auto *edited = qobject_cast<QSpinBox *>(sender());
+            refused = fields.contains(edited) ? edited : fields.first();
+        }
+        // Again after the user typed there, which took the reason away; a number the field
+        // itself refused keeps its own.
+        auto *bounded = qobject_cast<BoundedSpinBox *>(refused.data());
+        if (!bounded || bounded->refusal().isEmpty())
+            FieldRefusal::show(refused, reason);
+        return false;
+    }
+    if (refused) {
+        // A number the field itself refused keeps its own reason.
+        auto *bounded = qobject_cast<BoundedSpinBox *>(refused.data());
+        if (!bounded || bounded->refusal().isEmpty())
+            FieldRefusal::clear(refused);
+        refused = nullptr;
+    }
+    return true;
+}
+
 void LocationWidget::onCustomLocationEdited()
 {
     GeoCoord latitude;
     GeoCoord longitude;
     readCoordinates(latitude, longitude);
-    if (totalSeconds(latitude) > 90 * 3600 || totalSeconds(longitude) > 180 * 3600) {
-        showCoordinates(m_shownLatitude, m_shownLongitude);
+    const bool latitudeTaken =
+        takeTotal(m_refusedLatitude, {latitudeDegreesEdit, latitudeMinutesEdit, latitudeSecondsEdit}, totalSeconds(latitude),
+                  90 * 3600, tr("A latitude goes no further than 90 degrees."));
+    const bool longitudeTaken =
+        takeTotal(m_refusedLongitude, {longitudeDegreesEdit, longitudeMinutesEdit, longitudeSecondsEdit},
+                  totalSeconds(longitude), 180 * 3600, tr("A longitude goes no further than 180 degrees."));
+    // With one coordinate refused, the other is taken only when it changed.
+    const bool changed = (latitudeTaken && !(latitude == m_shownLatitude)) || (longitudeTaken && !(longitude == m_shownLongitude));
+    if ((!latitudeTaken || !longitudeTaken) && !changed)
         return;
-    }
-    m_shownLatitude = latitude;
-    m_shownLongitude = longitude;
+    if (latitudeTaken)
+        m_shownLatitude = latitude;
+    if (longitudeTaken)
+        m_shownLongitude = longitude;
+    latitude = m_shownLatitude;
+    longitude = m_shownLongitude;
     {
         const QSignalBlocker blocker(cityNameEdit);
         const CityModel *cities = CityModel::instance();

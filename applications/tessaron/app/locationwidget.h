@@ -3,6 +3,8 @@
 #include "gui_kit/translatablewidget.h"
 #include "model/geography.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -65,7 +67,8 @@ public:
 // time zone. Reads the process's CityModel and TimeZoneModel, which must exist first.
 //
 // Typed coordinates beyond 90 degrees of latitude or 180 of longitude (90° 30′, say, which the
-// spin boxes alone would allow) are not taken: the fields go back to the last coordinate shown.
+// spin boxes alone would allow) stay as typed and are not taken: the field that made the total
+// says why (FieldRefusal), and locationData() keeps the last coordinate taken.
 class LocationWidget : public TranslatableWidget<QWidget, Ui::LocationWidget>
 {
     Q_OBJECT
@@ -76,6 +79,8 @@ public:
 
     void setLocationData(const LocationData &location);
     LocationData locationData() const;
+    // A coordinate field shows why it refused what was typed: the dialog must not take the form.
+    bool refusesTyping() const;
 
     // "Last Sunday of March at 01:00 UTC"; empty for month 0.
     static QString dstRuleText(const DaylightSavingRule &rule);
@@ -94,9 +99,15 @@ private:
     void onTimeZoneChanged();
     void readCoordinates(GeoCoord &latitude, GeoCoord &longitude) const;
     void showCoordinates(const GeoCoord &latitude, const GeoCoord &longitude);
+    // False when total passes most: the field of fields that made it so says reason; true clears
+    // a reason given earlier.
+    bool takeTotal(QPointer<QSpinBox> &refused, const QList<QSpinBox *> &fields, int total, int most,
+                   const QString &reason);
     void showRules(const DstRules *rules);
     void deselectCity();
 
     GeoCoord m_shownLatitude;
     GeoCoord m_shownLongitude;
+    QPointer<QSpinBox> m_refusedLatitude;
+    QPointer<QSpinBox> m_refusedLongitude;
 };

@@ -48,7 +48,11 @@ bool showCalendarLocaleDialog()
     const LocationData shown = location->locationData();
     layout->addWidget(location);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.data(), &QDialog::accept);
+    // A refused coordinate keeps the dialog open with its reason, as it keeps the field.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.data(), [dialog, location] {
+        if (!location->refusesTyping())
+            dialog->accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.data(), &QDialog::reject);
     layout->addWidget(buttons);
 

@@ -1662,6 +1662,14 @@ You can only import one revision of a project.</source>
 <context>
     <name>LocationWidget</name>
     <message>
+        <source>A latitude goes no further than 90 degrees.</source>
+        <translation>纬度不能超过 90 度。</translation>
+    </message>
+    <message>
+        <source>A longitude goes no further than 180 degrees.</source>
+        <translation>经度不能超过 180 度。</translation>
+    </message>
+    <message>
         <source>N</source>
         <comment>North</comment>
         <translation>北</translation>

@@ -1,4 +1,5 @@
 #include "app/locationwidget.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/searchablecombobox.h"
 #include "model/citymodel.h"
 #include "model/timezonemodel.h"
@@ -96,7 +97,7 @@ void tst_LocationWidget::freshWidget()
     QCOMPARE(shownLongitude(widget), QStringLiteral("0 0 0 E"));
     QVERIFY(widget.dstOnRuleEdit->text().isEmpty());
     QVERIFY(widget.dstOnRuleEdit->isReadOnly());
-    QCOMPARE(widget.latitudeMinutesEdit->maximum(), 60);
+    QCOMPARE(widget.latitudeMinutesEdit->maximum(), 59);
     QCOMPARE(widget.latitudeDegreesEdit->minimumWidth(), widget.longitudeDegreesEdit->minimumWidth());
 }
 
@@ -202,14 +203,19 @@ void tst_LocationWidget::typedCoordinatesBeyondTheEarthAreNotTaken()
     auto *minutesBox = widget.findChild<QSpinBox *>(minutes);
     QSignalSpy custom(&widget, &LocationWidget::customLocationChanged);
     typeInto(degreesBox, degreeValue);
+    // Kept as typed, refused on the field, not taken.
     QCOMPARE(custom.count(), 0);
-    QCOMPARE(shownLatitude(widget), QStringLiteral("34 55 43 S"));
-    QCOMPARE(shownLongitude(widget), QStringLiteral("138 35 55 E"));
+    QCOMPARE(degreesBox->value(), degreeValue);
+    QVERIFY(!FieldRefusal::reason(degreesBox).isEmpty());
+    QVERIFY(widget.refusesTyping());
     QCOMPARE(widget.locationData(), adelaide());
-    // Exactly the pole or the date line is taken.
+    // Exactly the pole or the date line is taken, and the reason goes, whichever field brought it
+    // back.
     typeInto(minutesBox, 0);
-    typeInto(widget.findChild<QSpinBox *>(minutes.replace(QStringLiteral("Minutes"), QStringLiteral("Seconds"))), 0);
-    typeInto(degreesBox, degreeValue);
+    QSpinBox *secondsBox = widget.findChild<QSpinBox *>(minutes.replace(QStringLiteral("Minutes"), QStringLiteral("Seconds")));
+    typeInto(secondsBox, 0);
+    QCOMPARE(FieldRefusal::reason(degreesBox), QString());
+    QVERIFY(!widget.refusesTyping());
     QCOMPARE(degreesBox->value(), degreeValue);
     QVERIFY(!custom.isEmpty());
     QCOMPARE(degrees.startsWith(QLatin1String("latitude")) ? widget.locationData().latitude.degrees

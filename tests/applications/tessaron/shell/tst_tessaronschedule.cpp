@@ -880,7 +880,9 @@ void tst_TessaronSchedule::typedDatesAndTimesAreTakenOrRefused_data()
     // Invalid: refused.
     QTest::addColumn<QTime>("takenTime");
     QTest::addColumn<QDate>("takenDate");
-    const std::pair<const char *, const char *> languages[] = {{"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}};
+    // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
+    const std::pair<const char *, const char *> languages[] = {
+        {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
     const QDate start = at(2, 10).date();
     for (const auto &[language, locale] : languages) {
         const QLocale here{QString::fromLatin1(locale)};

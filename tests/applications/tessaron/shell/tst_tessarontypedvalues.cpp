@@ -7,6 +7,7 @@
 // TYPED_VALUES_SCREENSHOT_DIR set, each window with a too large number refused is written there.
 // One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
+#include "app/locationwidget.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskpreferences.h"
 #include "app/veskpreferenceswidget.h"
@@ -20,6 +21,7 @@
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaitempropertieswidget.h"
 #include "panorama/panoramaplanscene.h"
@@ -27,6 +29,7 @@
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overridepropertieswidget.h"
 #include "playlists/overrideviewwidget.h"
+#include "schedules/calendarlocaledialog.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
 
@@ -39,6 +42,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
@@ -51,6 +55,25 @@
 namespace {
 
 enum class Kind { Valid, TooLarge, TooSmall, Malformed };
+
+// The Calendar Locale's form while its dialog runs.
+const LocationWidget *shownLocation = nullptr;
+
+// One of a place's six coordinate numbers, by its field's name.
+qint64 coordinatePart(const LocationData &place, const QString &name)
+{
+    const GeoCoord &coordinate = name.startsWith(QLatin1String("latitude")) ? place.latitude : place.longitude;
+    return name.endsWith(QLatin1String("DegreesEdit"))   ? coordinate.degrees
+           : name.endsWith(QLatin1String("MinutesEdit")) ? coordinate.minutes
+                                                          : coordinate.seconds;
+}
+
+LocationData previewLocation()
+{
+    const Archive::ObjectPtr<Vesk::ScheduleViewState> state =
+        Archive::findObject(Vesk::ShowArray::UserInterfaceState, Vesk::FixedObject::ScheduleViewState, 0);
+    return state ? state->locationData() : LocationData();
+}
 
 // The stored value a field edits, read back after the typing.
 qint64 storedValue(const QString &field)
@@ -87,6 +110,9 @@ qint64 storedValue(const QString &field)
                : name == QLatin1String("gridSpacingEdit") ? panorama.gridSpacing()
                                                           : panorama.gridSubdivisions();
     }
+    // The form's place: what the dialog would take.
+    if (field.startsWith(QLatin1String("locale.")))
+        return shownLocation ? coordinatePart(shownLocation->locationData(), field.mid(7)) : -1;
     const QString name = field.mid(12);
     const int id = name == QLatin1String("portEdit")     ? VeskPreferences::WebServerPort
                    : name == QLatin1String("backupEdit") ? VeskPreferences::NumBackupsToKeep
@@ -113,6 +139,12 @@ QString typedText(const QSpinBox *box, const QString &field, Kind kind)
         return QString::number(middle == box->value() ? middle + 1 : middle);
     }
     case Kind::TooLarge:
+        // A coordinate's first number past its range, not the box's: the minute 60 the form once
+        // took.
+        if (field.startsWith(QLatin1String("locale.")))
+            return field.endsWith(QLatin1String("latitudeDegreesEdit"))    ? QStringLiteral("91")
+                   : field.endsWith(QLatin1String("longitudeDegreesEdit")) ? QStringLiteral("181")
+                                                                            : QStringLiteral("60");
         // A number with one more digit than the largest: the key a plain spin box drops.
         return QString::number(qint64(box->maximum()) * 10);
     case Kind::TooSmall:
@@ -163,6 +195,8 @@ private Q_SLOTS:
     void initTestCase();
     void typedNumber_data();
     void typedNumber();
+    void coordinateTotal_data();
+    void coordinateTotal();
     void cleanupTestCase();
 
 private:
@@ -270,8 +304,16 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "item.heightEditSpinBox",
                             "preferences.portEdit",
                             "preferences.backupEdit",
-                            "preferences.simultaneousSyncEdit"};
-    const std::pair<const char *, const char *> languages[] = {{"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}};
+                            "preferences.simultaneousSyncEdit",
+                            "locale.latitudeDegreesEdit",
+                            "locale.latitudeMinutesEdit",
+                            "locale.latitudeSecondsEdit",
+                            "locale.longitudeDegreesEdit",
+                            "locale.longitudeMinutesEdit",
+                            "locale.longitudeSecondsEdit"};
+    // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
+    const std::pair<const char *, const char *> languages[] = {
+        {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
     const std::pair<Kind, const char *> kinds[] = {
         {Kind::Valid, "valid"}, {Kind::TooLarge, "too large"}, {Kind::TooSmall, "too small"}, {Kind::Malformed, "malformed"}};
     for (const char *field : fields) {
@@ -303,7 +345,8 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
 
     // Kept as typed, taken or not.
     QCOMPARE(box->text(), typed);
-    const bool location = !field.startsWith(QLatin1String("preferences."));
+    // The Calendar Locale's dialog takes its form at OK, in one step.
+    const bool location = !field.startsWith(QLatin1String("preferences.")) && !field.startsWith(QLatin1String("locale."));
     const QString reason = FieldRefusal::reason(box);
     if (kind == Kind::Valid) {
         QCOMPARE(reason, QString());
@@ -325,7 +368,8 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     QVERIFY(shown);
     QCOMPARE(shown->text(), reason);
     // In room of its own: the reason hides no other control.
-    const QWidget *form = field.startsWith(QLatin1String("preferences.")) ? box->window() : viewForm(field);
+    const bool dialog = field.startsWith(QLatin1String("preferences.")) || field.startsWith(QLatin1String("locale."));
+    const QWidget *form = dialog ? box->window() : viewForm(field);
     // The layouts, nested ones first, then what holds them, as the event loop would place them.
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -360,11 +404,24 @@ void tst_TessaronTypedValues::typedNumber()
     primary()->setLocale(QLocale(locale));
     UndoController::instance()->clear();
 
+    bool checked = false;
+    if (field.startsWith(QLatin1String("locale."))) {
+        ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+            shownLocation = dialog->findChild<LocationWidget *>();
+            check(dialog->findChild<QSpinBox *>(field.mid(7)), field, kind, language);
+            shownLocation = nullptr;
+            checked = true;
+            dialog->reject();
+        });
+        QVERIFY(!showCalendarLocaleDialog());
+        QCOMPARE(ModalDialogs::missed(), 0);
+        QVERIFY(checked);
+        return;
+    }
     if (!field.startsWith(QLatin1String("preferences."))) {
         check(viewField(field), field, kind, language);
         return;
     }
-    bool checked = false;
     ModalDialogs::onNextModal<VeskPreferencesWidget>([&](VeskPreferencesWidget *dialog) {
         check(dialog->findChild<QSpinBox *>(field.mid(12)), field, kind, language);
         checked = true;
@@ -373,6 +430,101 @@ void tst_TessaronTypedValues::typedNumber()
     StrellApp::preferencesAction()->trigger();
     QCOMPARE(ModalDialogs::missed(), 0);
     QVERIFY(checked);
+}
+
+void tst_TessaronTypedValues::coordinateTotal_data()
+{
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<QList<int>>("typed"); // seconds, minutes, degrees, typed in that order
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("latitude 90 degrees") << "latitude" << QList<int>{0, 0, 90} << true;
+    QTest::newRow("latitude 90 degrees 0 minutes 1 second") << "latitude" << QList<int>{1, 0, 90} << false;
+    QTest::newRow("latitude 90 degrees 30 minutes") << "latitude" << QList<int>{0, 30, 90} << false;
+    QTest::newRow("longitude 180 degrees") << "longitude" << QList<int>{0, 0, 180} << true;
+    QTest::newRow("longitude 180 degrees 0 minutes 1 second") << "longitude" << QList<int>{1, 0, 180} << false;
+    QTest::newRow("longitude 180 degrees 30 minutes") << "longitude" << QList<int>{0, 30, 180} << false;
+}
+
+// Each number in range, the coordinate past the pole or the antimeridian: it stays as typed, the
+// field that made it says why, Return (OK) keeps the dialog open and nothing is stored. Bringing
+// the total back, in another field, takes the reason away, and OK then takes the place.
+void tst_TessaronTypedValues::coordinateTotal()
+{
+    QFETCH(QString, axis);
+    QFETCH(QList<int>, typed);
+    QFETCH(bool, taken);
+    app()->setLanguage(QString());
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    UndoController::instance()->clear();
+    const LocationData before = previewLocation();
+    const QStringList parts{axis + QStringLiteral("SecondsEdit"), axis + QStringLiteral("MinutesEdit"),
+                            axis + QStringLiteral("DegreesEdit")};
+    QString reason;
+    QString kept;
+    bool openAfterReturn = false;
+    bool closedAfterFix = false;
+    bool reached = false;
+    ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog))
+            return;
+        QSpinBox *last = nullptr;
+        for (int n = 0; n < parts.size(); ++n) {
+            last = dialog->findChild<QSpinBox *>(parts.at(n));
+            if (!last)
+                return;
+            last->setFocus(Qt::TabFocusReason);
+            if (!QTest::qWaitFor([last] { return last->hasFocus(); }))
+                return;
+            QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(last, QString::number(typed.at(n)));
+            // The last number goes in by Return, which presses OK.
+            QTest::keyClick(last, n + 1 < parts.size() ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        reached = true;
+        reason = FieldRefusal::reason(last);
+        kept = last->text();
+        openAfterReturn = dialog->isVisible();
+        if (!openAfterReturn)
+            return;
+        // The seconds put back to 0 bring a 90 or 180 back into range.
+        QSpinBox *seconds = dialog->findChild<QSpinBox *>(parts.first());
+        QSpinBox *minutes = dialog->findChild<QSpinBox *>(parts.at(1));
+        for (QSpinBox *box : {seconds, minutes}) {
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QStringLiteral("0"));
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        if (!FieldRefusal::reason(last).isEmpty())
+            return;
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Return);
+        closedAfterFix = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    showCalendarLocaleDialog();
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY(reached);
+    QCOMPARE(kept, QString::number(typed.last()));
+    QCOMPARE(reason.isEmpty(), taken);
+    QCOMPARE(openAfterReturn, !taken);
+    if (!taken) {
+        QVERIFY2(reason.contains(QString::number(axis == QLatin1String("latitude") ? 90 : 180)), qPrintable(reason));
+        QVERIFY(closedAfterFix);
+    }
+    // One step, the place taken: the whole degrees, whatever was refused on the way.
+    const LocationData after = previewLocation();
+    const GeoCoord &coordinate = axis == QLatin1String("latitude") ? after.latitude : after.longitude;
+    QCOMPARE(int(coordinate.degrees), typed.last());
+    QCOMPARE(int(coordinate.minutes), 0);
+    QCOMPARE(int(coordinate.seconds), 0);
+    QCOMPARE(UndoController::instance()->stack()->count(), before == after ? 0 : 1);
+    if (UndoController::instance()->stack()->count() != 0)
+        UndoController::instance()->stack()->undo();
+    QVERIFY(previewLocation() == before);
+    UndoController::instance()->clear();
 }
 
 int main(int argc, char **argv)
