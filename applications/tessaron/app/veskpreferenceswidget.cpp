@@ -367,8 +367,8 @@ void VeskPreferencesWidget::retranslate()
     scheduleCreationEdit->setSegmentText(1, tr("Double click"));
     scheduleStartTimeEdit->setLocale(QLocale());
     scheduleStartTimeEdit->setDisplayFormat(QStringLiteral("h a"));
+    // The sync dialog shows the same time, in the field's own "hh:mm:ss".
     syncTimeEdit->setLocale(QLocale());
-    syncTimeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
     if (isVisible())
         resize(size().expandedTo(sizeHint()));
 }

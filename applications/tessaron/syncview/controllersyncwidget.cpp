@@ -34,7 +34,6 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QLocale>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -116,8 +115,8 @@ void ControllerSyncWidget::buildForm()
     scheduleTimeEdit->setObjectName(QStringLiteral("scheduleTimeEdit"));
     horizontalLayout->addWidget(scheduleTimeEdit);
     loadTimeEdit = new TypedTimeEdit(TypedTimeEdit::Mode::Clock, controllerPage);
-    // A plain time edit's format, the locale's short time.
-    loadTimeEdit->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    // The field's own "hh:mm:ss", as the schedule dialog's times: the locale's short time reads
+    // "上午12:00" in 中文 and drops the seconds in most others.
     loadTimeEdit->setObjectName(QStringLiteral("loadTimeEdit"));
     horizontalLayout->addWidget(loadTimeEdit);
     horizontalLayout->addSpacerItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

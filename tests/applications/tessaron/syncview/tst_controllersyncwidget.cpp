@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void timeBurstWritesOnce();
     void typedLoadTime_data();
     void typedLoadTime();
+    void loadTimeReadsAlikeInEveryLocale_data();
+    void loadTimeReadsAlikeInEveryLocale();
     void otherKeyWritesThePendingOneFirst();
     void destructionWritesTheRunningBurst();
     void issuesTabFirst_data();
@@ -380,6 +383,35 @@ void tst_ControllerSyncWidget::typedLoadTime()
     QCOMPARE(edit->time(), time.isValid() ? time : QTime(2, 0));
     dialog.timeEditor().commit();
     QCOMPARE(VeskPreferences::instance()->value(VeskPreferences::SyncScheduleTime).toTime(), time.isValid() ? time : QTime(2, 0));
+}
+
+void tst_ControllerSyncWidget::loadTimeReadsAlikeInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("shown");
+    for (const char *locale : {"C", "en_US", "zh_CN", "fi_FI"}) {
+        QTest::addRow("%s, midnight", locale) << locale << QTime(0, 0) << "00:00:00";
+        QTest::addRow("%s, evening", locale) << locale << QTime(19, 30, 15) << "19:30:15";
+    }
+}
+
+// The load time reads as the schedule dialog's times do, whatever the locale: not "上午12:00" in
+// 中文 where English shows "00:00:00".
+void tst_ControllerSyncWidget::loadTimeReadsAlikeInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, shown);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    VeskPreferences::instance()->setValue(VeskPreferences::SyncAtTime, true);
+    VeskPreferences::instance()->setValue(VeskPreferences::SyncScheduleTime, time);
+    ControllerSyncWidget dialog(nullptr, new ControllerSyncModel(twoRows()), nullptr, nullptr);
+    auto *edit = dialog.findChild<TypedTimeEdit *>(QStringLiteral("loadTimeEdit"));
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), shown);
 }
 
 void tst_ControllerSyncWidget::otherKeyWritesThePendingOneFirst()
