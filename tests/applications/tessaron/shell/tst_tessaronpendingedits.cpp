@@ -11,14 +11,27 @@
 #include "commands/undocontroller.h"
 #include "location/archiveproject.h"
 #include "model/overrideproperties.h"
+#include "commands/createpanoramacontentinstancecommand.h"
+#include "media/view/medialibrarywidget.h"
+#include "model/mediaclip.h"
+#include "model/mediaclipoperations.h"
+#include "model/mediaclipundodata.h"
 #include "model/panorama.h"
+#include "model/panoramacontentinstance.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/panoramaitempropertieswidget.h"
+#include "panorama/panoramaplanscene.h"
 #include "panorama/panoramapropertieswidget.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overridepropertieswidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
+
+#include "gui_kit/multilineedit.h"
+#include "gui_kit/planview.h"
+#include "gui_kit/popover.h"
+#include "gui_kit/presetlistview.h"
 
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
@@ -33,6 +46,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -46,7 +60,7 @@ namespace {
 enum class Leave { Exit, Close, Open, Revert };
 
 // What a stray commit of the first location's fields would change in the second: its override
-// page and its panorama, as one text.
+// page, its panorama, the item on it and the clip's name, as one text.
 QString locationValues()
 {
     QStringList values;
@@ -63,6 +77,15 @@ QString locationValues()
                << QString::number(panorama.size().height()) << QString::number(panorama.gridSpacing())
                << QString::number(panorama.gridSubdivisions());
     }
+    Archive::TypedIterator<Vesk::PanoramaContentInstance> items(Archive::objectIterator(Vesk::ShowArray::PanoramaContent, 0));
+    while (items.next()) {
+        const Vesk::PanoramaContentInstance &item = *items.current();
+        values << QString::number(item.position().x()) << QString::number(item.position().y())
+               << QString::number(item.width()) << QString::number(item.height());
+    }
+    Archive::TypedIterator<MediaClip> clips(Archive::objectIterator(Vesk::ShowArray::MediaClip, 0));
+    while (clips.next())
+        values << clips.current()->name();
     return values.join(QLatin1Char(' '));
 }
 
@@ -137,6 +160,19 @@ void tst_TessaronPendingEdits::cleanupTestCase()
 void tst_TessaronPendingEdits::makeLocation(const QString &path, bool changed)
 {
     QVERIFY(app()->newProject());
+    {
+        // A clip for the Media Library's name editor, an item for the panorama item's fields.
+        Archive::EditTransaction transaction(0);
+        VeskOperations::MediaClipUndoData clip(0, -1);
+        VeskOperations::addMediaClip([changed](MediaClip &made) { made.setName(changed ? QStringLiteral("Dusk") : QStringLiteral("Dawn")); }, clip);
+        transaction.commit();
+    }
+    Archive::TypedIterator<Vesk::Panorama> panoramas(Archive::objectIterator(Vesk::ShowArray::Panorama, 0));
+    QVERIFY(panoramas.next());
+    QVERIFY(UndoController::instance()->pushIfExecutable(new CreatePanoramaContentInstanceCommand(
+        qint32(panoramas.current()->objectId()), -1, 0, changed ? QPoint(30, 40) : QPoint(10, 20),
+        changed ? QSize(96, 48) : QSize(64, 32), 0)));
+    UndoController::instance()->clear();
     if (changed) {
         Archive::EditTransaction transaction(0);
         const Archive::ObjectPtr<Vesk::OverrideProperties> page =
@@ -183,6 +219,48 @@ QWidget *tst_TessaronPendingEdits::focusField(int view, const QString &name)
 {
     gui()->activateView(view);
     QWidget *form = nullptr;
+    auto *panoramaView = qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama));
+    if (name.startsWith(QLatin1String("item."))) {
+        // The one item on the panorama, selected as a click selects it.
+        Popover::closeAllPopovers();
+        auto *scene = static_cast<PanoramaPlanScene *>(panoramaView->planView()->planScene());
+        if (!QTest::qWaitFor([scene] { return !scene->contentItems().empty(); }, 5000))
+            return nullptr;
+        bitvector one(PanoramaPlanScene::SelectionBits);
+        one.set(size_t(scene->contentItems().begin()->first));
+        scene->setSelection(one);
+        form = panoramaView->itemPropertiesWidget();
+        if (!QTest::qWaitFor([form] { return form->isVisible(); }, 5000))
+            return nullptr;
+        QWidget *field = form->findChild<QWidget *>(name.mid(5));
+        if (!field || !QTest::qWaitFor([field] { return field->isVisible() && field->isEnabled(); }, 5000))
+            return nullptr;
+        field->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([field] { return field->hasFocus(); }, 5000) ? field : nullptr;
+    }
+    if (name == QLatin1String("media.name")) {
+        // The clip's name editor, as Rename opens it.
+        MediaLibraryWidget *library = panoramaView->mediaLibrary();
+        PresetListView *list = library->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible() && list->model() && list->model()->rowCount(list->rootIndex()) > 0; }, 5000))
+            return nullptr;
+        QModelIndex clip;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+            if (index.data().toString() == QLatin1String("Dawn"))
+                clip = index;
+        }
+        if (!clip.isValid())
+            return nullptr;
+        list->setFocus(Qt::MouseFocusReason);
+        list->setCurrentIndex(clip);
+        list->selectionModel()->select(clip, QItemSelectionModel::ClearAndSelect);
+        library->renameAction()->trigger();
+        QWidget *editor = nullptr;
+        if (!QTest::qWaitFor([&] { return (editor = list->viewport()->findChild<MultiLineEdit *>()) && editor->hasFocus(); }, 5000))
+            return nullptr;
+        return editor;
+    }
     if (view == TessaronViewTabBar::Override) {
         auto *override = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(view));
         if (!override)
@@ -239,6 +317,11 @@ void tst_TessaronPendingEdits::leaveWithFocusInField_data()
         {TessaronViewTabBar::Panorama, "panorama height", "heightEdit"},
         {TessaronViewTabBar::Panorama, "panorama grid spacing", "gridSpacingEdit"},
         {TessaronViewTabBar::Panorama, "panorama grid subdivisions", "gridSubdivisionsEdit"},
+        {TessaronViewTabBar::Panorama, "panorama item X", "item.xEditSpinBox"},
+        {TessaronViewTabBar::Panorama, "panorama item Y", "item.yEditSpinBox"},
+        {TessaronViewTabBar::Panorama, "panorama item width", "item.widthEditSpinBox"},
+        {TessaronViewTabBar::Panorama, "panorama item height", "item.heightEditSpinBox"},
+        {TessaronViewTabBar::Panorama, "media library name", "media.name"},
     };
     const std::pair<Leave, const char *> leaves[] = {
         {Leave::Exit, "exit"},
