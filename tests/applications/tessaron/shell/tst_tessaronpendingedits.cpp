@@ -12,6 +12,9 @@
 #include "location/archiveproject.h"
 #include "model/overrideproperties.h"
 #include "commands/createpanoramacontentinstancecommand.h"
+#include "commands/importdraftelprojectscommand.h"
+#include "controllers/projectsviewwidget.h"
+#include "controllertable/controllermodel.h"
 #include "media/view/medialibrarywidget.h"
 #include "model/mediaclip.h"
 #include "model/mediaclipoperations.h"
@@ -34,6 +37,7 @@
 #include "gui_kit/presetlistview.h"
 
 #include "recordingprompt.h"
+#include "synctestsite.h"
 #include "scriptedfilechooser.h"
 
 #include "archive/editing.h"
@@ -49,6 +53,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -60,7 +65,7 @@ namespace {
 enum class Leave { Exit, Close, Open, Revert };
 
 // What a stray commit of the first location's fields would change in the second: its override
-// page, its panorama, the item on it and the clip's name, as one text.
+// page, its panorama, the item on it, the clip's name and the controllers' addresses, as one text.
 QString locationValues()
 {
     QStringList values;
@@ -86,6 +91,12 @@ QString locationValues()
     Archive::TypedIterator<MediaClip> clips(Archive::objectIterator(Vesk::ShowArray::MediaClip, 0));
     while (clips.next())
         values << clips.current()->name();
+    auto *gui = qobject_cast<MainWindowsGui *>(TessaronGui::instance());
+    if (auto *controllers = gui ? qobject_cast<ProjectsViewWidget *>(gui->viewWidget(TessaronViewTabBar::Controllers)) : nullptr) {
+        const QAbstractItemModel *model = controllers->tableView()->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            values << model->index(row, ControllerModel::AddressColumn).data().toString();
+    }
     return values.join(QLatin1Char(' '));
 }
 
@@ -117,6 +128,7 @@ private:
 
     QTemporaryDir m_dir;
     std::optional<ScriptedFileChooser> m_chooser;
+    QString m_project;
     QString m_first;
     QString m_second;
     QString m_firstValues;
@@ -133,6 +145,11 @@ void tst_TessaronPendingEdits::initTestCase()
         StrellApp::exitAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QVERIFY(!StrellApp::closeAction()->shortcut().isEmpty());
     QVERIFY(!StrellApp::openAction()->shortcut().isEmpty());
+    // One controller with its unit, for the Controllers view's address cell.
+    SyncTestSite::Unit unit;
+    unit.serial = QStringLiteral("SN1001");
+    m_project = SyncTestSite::writeProject(m_dir, QUuid::createUuid(), 3, {unit}, {QStringLiteral("Lobby")});
+    QVERIFY(!m_project.isEmpty());
     m_first = m_dir.filePath(QStringLiteral("first.tsn"));
     m_second = m_dir.filePath(QStringLiteral("second.tsn"));
     makeLocation(m_first, false);
@@ -172,6 +189,9 @@ void tst_TessaronPendingEdits::makeLocation(const QString &path, bool changed)
     QVERIFY(UndoController::instance()->pushIfExecutable(new CreatePanoramaContentInstanceCommand(
         qint32(panoramas.current()->objectId()), -1, 0, changed ? QPoint(30, 40) : QPoint(10, 20),
         changed ? QSize(96, 48) : QSize(64, 32), 0)));
+    m_chooser->answers.append(QStringList{m_project});
+    QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())));
+    QCoreApplication::sendPostedEvents();
     UndoController::instance()->clear();
     if (changed) {
         Archive::EditTransaction transaction(0);
@@ -237,6 +257,21 @@ QWidget *tst_TessaronPendingEdits::focusField(int view, const QString &name)
             return nullptr;
         field->setFocus(Qt::MouseFocusReason);
         return QTest::qWaitFor([field] { return field->hasFocus(); }, 5000) ? field : nullptr;
+    }
+    if (name == QLatin1String("controllers.address")) {
+        // The first controller's address cell, as a double click or F2 opens its editor.
+        auto *controllers = qobject_cast<ProjectsViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Controllers));
+        QTableView *table = controllers ? controllers->tableView() : nullptr;
+        if (!table || !QTest::qWaitFor([table] { return table->isVisible() && table->model()->rowCount() > 0; }, 5000))
+            return nullptr;
+        const QModelIndex cell = table->model()->index(0, ControllerModel::AddressColumn);
+        table->setFocus(Qt::MouseFocusReason);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        QWidget *editor = nullptr;
+        if (!QTest::qWaitFor([&] { return (editor = table->viewport()->findChild<QLineEdit *>()) && editor->hasFocus(); }, 5000))
+            return nullptr;
+        return editor;
     }
     if (name == QLatin1String("media.name")) {
         // The clip's name editor, as Rename opens it.
@@ -322,6 +357,7 @@ void tst_TessaronPendingEdits::leaveWithFocusInField_data()
         {TessaronViewTabBar::Panorama, "panorama item width", "item.widthEditSpinBox"},
         {TessaronViewTabBar::Panorama, "panorama item height", "item.heightEditSpinBox"},
         {TessaronViewTabBar::Panorama, "media library name", "media.name"},
+        {TessaronViewTabBar::Controllers, "controller address", "controllers.address"},
     };
     const std::pair<Leave, const char *> leaves[] = {
         {Leave::Exit, "exit"},
