@@ -13,7 +13,9 @@
 #include "app/veskpreferenceswidget.h"
 #include "app/veskwindow.h"
 #include "commands/createpanoramacontentinstancecommand.h"
+#include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"
+#include "commands/view/undodialog.h"
 #include "gui_kit/fieldrefusal.h"
 #include "gui_kit/planview.h"
 #include "gui_kit/popover.h"
@@ -21,6 +23,9 @@
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/playlist.h"
+#include "model/playlistoperations.h"
+#include "model/schedule.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaitempropertieswidget.h"
@@ -30,12 +35,17 @@
 #include "playlists/overridepropertieswidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "schedules/calendarlocaledialog.h"
+#include "schedules/durationwidget.h"
+#include "schedules/scheduleeditwidget.h"
+#include "schedules/scheduleitemeditor.h"
+#include "schedules/scheduleviewwidget.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
 
 #include "freeport.h"
 #include "modaldialogs.h"
 
+#include "archive/edittransaction.h"
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "archive/typediterator.h"
@@ -58,6 +68,8 @@ enum class Kind { Valid, TooLarge, TooSmall, Malformed };
 
 // The Calendar Locale's form while its dialog runs.
 const LocationWidget *shownLocation = nullptr;
+// The schedule dialog while it runs.
+const UndoDialog *shownScheduleDialog = nullptr;
 
 // One of a place's six coordinate numbers, by its field's name.
 qint64 coordinatePart(const LocationData &place, const QString &name)
@@ -109,6 +121,14 @@ qint64 storedValue(const QString &field)
                : name == QLatin1String("heightEdit")      ? panorama.size().height()
                : name == QLatin1String("gridSpacingEdit") ? panorama.gridSpacing()
                                                           : panorama.gridSubdivisions();
+    }
+    // The dialog's copy of the schedule: what Save would store.
+    if (field.startsWith(QLatin1String("schedule."))) {
+        const Archive::ConstObjectPtr<Vesk::Schedule> schedule =
+            shownScheduleDialog ? shownScheduleDialog->controller()->currentSchedule() : Archive::ConstObjectPtr<Vesk::Schedule>();
+        if (!schedule)
+            return -1;
+        return schedule->durationSeconds() / 86400;
     }
     // The form's place: what the dialog would take.
     if (field.startsWith(QLatin1String("locale.")))
@@ -205,6 +225,7 @@ private:
     VeskWindow *primary() const { return gui()->windows().value(0); }
     QWidget *viewForm(const QString &field);
     QSpinBox *viewField(const QString &field);
+    QSpinBox *scheduleField(UndoDialog *dialog, const QString &field);
     void check(QSpinBox *box, const QString &field, Kind kind, const QString &language);
 };
 
@@ -212,6 +233,16 @@ void tst_TessaronTypedValues::initTestCase()
 {
     QVERIFY(app());
     QVERIFY(app()->newProject());
+    {
+        // A playlist for the schedule dialog.
+        Archive::EditTransaction transaction(0);
+        Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
+        playlist->setNumber(1);
+        playlist->setName(QStringLiteral("Evening"));
+        VeskOperations::addPlaylist(playlist);
+        transaction.commit();
+    }
+    app()->setModifiedState(false);
     VeskWindow *window = primary();
     QVERIFY(window);
     window->resize(1280, 800);
@@ -238,6 +269,13 @@ QWidget *tst_TessaronTypedValues::viewForm(const QString &field)
     if (field.startsWith(QLatin1String("override.")))
         return qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override))->propertiesForm();
     return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->propertiesWidget();
+}
+
+// The schedule dialog's field: the duration's days.
+QSpinBox *tst_TessaronTypedValues::scheduleField(UndoDialog *dialog, const QString &)
+{
+    auto *editor = dialog->findChild<ScheduleItemEditor *>();
+    return editor ? editor->editWidget()->durationEdit()->daysEdit() : nullptr;
 }
 
 QSpinBox *tst_TessaronTypedValues::viewField(const QString &field)
@@ -310,7 +348,8 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "locale.latitudeSecondsEdit",
                             "locale.longitudeDegreesEdit",
                             "locale.longitudeMinutesEdit",
-                            "locale.longitudeSecondsEdit"};
+                            "locale.longitudeSecondsEdit",
+                            "schedule.durationDays"};
     // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
     const std::pair<const char *, const char *> languages[] = {
         {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
@@ -335,16 +374,19 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     box->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(box->hasFocus());
     const qint64 before = storedValue(field);
-    const int steps = UndoController::instance()->stack()->count();
+    // The schedule dialog's edits are steps of its own stack until Save.
+    QUndoStack *stack = shownScheduleDialog ? shownScheduleDialog->controller()->stack() : UndoController::instance()->stack();
+    const int steps = stack->count();
     const QString typed = typedText(box, field, kind);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, typed);
-    QCOMPARE(box->text(), typed);
+    // Without a unit such as the days' "d".
+    QCOMPARE(box->cleanText(), typed);
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
 
     // Kept as typed, taken or not.
-    QCOMPARE(box->text(), typed);
+    QCOMPARE(box->cleanText(), typed);
     // The Calendar Locale's dialog takes its form at OK, in one step.
     const bool location = !field.startsWith(QLatin1String("preferences.")) && !field.startsWith(QLatin1String("locale."));
     const QString reason = FieldRefusal::reason(box);
@@ -352,12 +394,12 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
         QCOMPARE(reason, QString());
         QCOMPARE(storedValue(field), typed.toLongLong());
         if (location)
-            QCOMPARE(UndoController::instance()->stack()->count(), steps + 1);
+            QCOMPARE(stack->count(), steps + 1);
         return;
     }
     QVERIFY2(!reason.isEmpty(), qPrintable(typed));
     QCOMPARE(storedValue(field), before);
-    QCOMPARE(UndoController::instance()->stack()->count(), steps);
+    QCOMPARE(stack->count(), steps);
     // On the field, in its language, for the eye and for a screen reader.
     QCOMPARE(box->accessibleDescription(), reason);
     QLabel *shown = nullptr;
@@ -368,7 +410,8 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     QVERIFY(shown);
     QCOMPARE(shown->text(), reason);
     // In room of its own: the reason hides no other control.
-    const bool dialog = field.startsWith(QLatin1String("preferences.")) || field.startsWith(QLatin1String("locale."));
+    const bool dialog = field.startsWith(QLatin1String("preferences.")) || field.startsWith(QLatin1String("locale."))
+                        || field.startsWith(QLatin1String("schedule."));
     const QWidget *form = dialog ? box->window() : viewForm(field);
     // The layouts, nested ones first, then what holds them, as the event loop would place them.
     for (int pass = 0; pass < 4; ++pass)
@@ -405,6 +448,22 @@ void tst_TessaronTypedValues::typedNumber()
     UndoController::instance()->clear();
 
     bool checked = false;
+    if (field.startsWith(QLatin1String("schedule."))) {
+        ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+            shownScheduleDialog = dialog;
+            check(scheduleField(dialog, field), field, kind, language);
+            shownScheduleDialog = nullptr;
+            checked = true;
+            dialog->controller()->discard();
+            dialog->done(QDialog::Rejected);
+        });
+        gui()->activateView(TessaronViewTabBar::Schedule);
+        qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule))
+            ->createSchedule(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC), 3600, false);
+        QCOMPARE(ModalDialogs::missed(), 0);
+        QVERIFY(checked);
+        return;
+    }
     if (field.startsWith(QLatin1String("locale."))) {
         ModalDialogs::onNextModal<QDialog>([&](QDialog *dialog) {
             shownLocation = dialog->findChild<LocationWidget *>();
