@@ -831,9 +831,6 @@ private Q_SLOTS:
         QVERIFY2(run.lines.contains(QStringLiteral("record-holders:3")), qPrintable(run.lines.join(QLatin1Char('|'))));
     }
 
-    // A monitor killed while the program runs is replaced, and the program says so once, in a
-    // notification and no box, in the user's language; a replacement killed in turn is replaced
-    // again without a second notice.
     // A damaged value in the settings file no longer stops the program: the real start runs, the
     // log names the file and the key, and the file keeps its other keys.
     void damagedSettingsValueFallsBackAtARealStart_data()
@@ -919,6 +916,9 @@ private Q_SLOTS:
         QFile::remove(path);
     }
 
+    // A monitor killed while the program runs is replaced, and the program says so once, in a
+    // notification and no box, in the user's language; a replacement killed in turn is replaced
+    // again without a second notice.
     void monitorThatDiesIsReplacedAndToldOnce()
     {
         const Run run = runChild({QStringLiteral("main-kill-monitors")});
