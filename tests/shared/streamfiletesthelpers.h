@@ -4,6 +4,7 @@
 
 #include "streams/binaryinstream.h"
 #include "streams/binaryoutstream.h"
+#include "streams/productconstants.h"
 #include "streams/textinstream.h"
 #include "streams/textoutstream.h"
 
@@ -14,7 +15,8 @@
 
 namespace StreamFileTest {
 
-constexpr quint16 Version = 275;
+// The version the round trips write and the newest the readers take.
+constexpr quint16 Version = Archive::currentFormatVersion;
 
 struct BinaryForm
 {

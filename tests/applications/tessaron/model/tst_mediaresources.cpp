@@ -105,35 +105,24 @@ void tst_MediaResources::mediaClipVersions()
     QFETCH(quint16, version);
     location(); // registers the classes
     const QUuid uuid = QUuid::createUuid();
-    const QString file = m_dir->filePath(QStringLiteral("clip.tolm"));
-    {
-        BinaryOutStream out(version);
-        out.open(file);
-        out.writeOpeningTag(MediaClip::TypeCode, true);
-        out << QStringLiteral("Waves") << quint32(4);
-        if (version < 15)
-            out << QStringLiteral("C:\\old\\waves.avi");
-        else if (version < 62)
-            out << quint32(77);
-        else
-            out << uuid << QStringLiteral("C:\\media\\waves.mp4");
-        if (version < 108) {
-            out << 1.5 << 2.5;
-            if (version >= 12)
-                out << quint32(1) << quint32(2);
-            if (version >= 100)
-                out << QStringLiteral("dropped");
-        }
-        out.writeClosingTag(MediaClip::TypeCode);
-        out << Sentinel;
-        out.close();
-    }
-    BinaryInStream in;
-    in.open(file, 275);
-    const std::unique_ptr<MediaClip> clip = in.readObjectAs<MediaClip>();
-    quint32 after = 0;
-    in >> after;
-    QCOMPARE(after, Sentinel);
+    const std::unique_ptr<MediaClip> clip = StreamFileTest::readWrittenObject<MediaClip>(
+        m_dir->filePath(QStringLiteral("clip.tolm")), version, [&](OutStream &out) {
+            out << QStringLiteral("Waves") << quint32(4);
+            if (version < 15)
+                out << QStringLiteral("C:\\old\\waves.avi");
+            else if (version < 62)
+                out << quint32(77);
+            else
+                out << uuid << QStringLiteral("C:\\media\\waves.mp4");
+            if (version < 108) {
+                out << 1.5 << 2.5;
+                if (version >= 12)
+                    out << quint32(1) << quint32(2);
+                if (version >= 100)
+                    out << QStringLiteral("dropped");
+            }
+        });
+    QVERIFY(clip);
     QCOMPARE(clip->name(), QStringLiteral("Waves"));
     QCOMPARE(clip->number(), 4u);
     QCOMPARE(clip->resourceUuid(), version >= 62 ? uuid : QUuid());
@@ -261,32 +250,29 @@ void tst_MediaResources::storedUnsafeSuffixReadsEmpty_data()
     QTest::newRow("too long") << "abcdefghi" << "";
 }
 
-// The suffix names files in the controllers' sync folders: a crafted file must not turn it
-// into a path.
+// Written field by field as the stored layout holds it. The suffix names files in the
+// controllers' sync folders: a crafted file must not turn it into a path.
 void tst_MediaResources::storedUnsafeSuffixReadsEmpty()
 {
     QFETCH(QString, stored);
     QFETCH(QString, read);
     location();
-    const QString file = m_dir->filePath(QStringLiteral("r.tolm"));
-    StreamFileTest::writeThenRead<StreamFileTest::BinaryForm>(
-        file,
-        [&](OutStream &out) {
-            out.writeOpeningTag(MediaResource::TypeCode, true);
+    const QUuid uuid = QUuid::createUuid();
+    const std::unique_ptr<MediaResource> resource = StreamFileTest::readWrittenObject<MediaResource>(
+        m_dir->filePath(QStringLiteral("r.tolm")), 275, [&](OutStream &out) {
             out.writeOpeningTag(MediaResourceKey::TypeCode, true);
             out << quint32(1) << quint32(2) << quint32(3);
             out.writeClosingTag(MediaResourceKey::TypeCode);
-            out << quint32(4) << quint32(0) << quint32(5) << QUuid::createUuid() << quint32(6) << stored;
-            out.writeClosingTag(MediaResource::TypeCode);
-        },
-        [&](BinaryInStream &in) {
-            const auto resource = in.readObjectAs<MediaResource>();
-            QCOMPARE(resource->key(), (MediaResourceKey{1, 2, 3}));
-            QCOMPARE(resource->mediaClipId(), 4u);
-            QCOMPARE(resource->sourceId(), 5u);
-            QCOMPARE(resource->duration(), 6u);
-            QCOMPARE(resource->suffix(), read);
+            out << quint32(4) << quint32(7) << quint32(5) << uuid << quint32(6) << stored;
         });
+    QVERIFY(resource);
+    QCOMPARE(resource->key(), (MediaResourceKey{1, 2, 3}));
+    QCOMPARE(resource->mediaClipId(), 4u);
+    QCOMPARE(resource->contentKind(), 7u);
+    QCOMPARE(resource->sourceId(), 5u);
+    QCOMPARE(resource->resourceUuid(), uuid);
+    QCOMPARE(resource->duration(), 6u);
+    QCOMPARE(resource->suffix(), read);
 }
 
 void tst_MediaResources::makingMediaResources()

@@ -3,6 +3,7 @@
 #include "model/jumpplayaction.h"
 #include "model/mediaplayaction.h"
 #include "model/playlist.h"
+#include "model/playlistdirectory.h"
 #include "model/playlistvisitor.h"
 #include "model/showmodelregistry.h"
 #include "model/timelineplayaction.h"
@@ -104,6 +105,9 @@ private Q_SLOTS:
     void damagedPlaylists();
     void actionSlotOfAnotherFamily_data();
     void actionSlotOfAnotherFamily();
+    void actionsReadTheStoredLayout_data();
+    void actionsReadTheStoredLayout();
+    void directoryReadsTheStoredLayout();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -558,6 +562,7 @@ void tst_Playlist::olderVersions_data()
     QTest::newRow("191: button fields") << quint16(191) << true << false;
     QTest::newRow("195: no text colour") << quint16(195) << true << false;
     QTest::newRow("196: text colour") << quint16(196) << true << true;
+    QTest::newRow("275") << quint16(275) << true << true;
 }
 
 void tst_Playlist::olderVersions()
@@ -668,6 +673,66 @@ void tst_Playlist::actionSlotOfAnotherFamily()
     } catch (const std::runtime_error &e) {
         QCOMPARE(QString::fromLatin1(e.what()), error);
     }
+}
+
+void tst_Playlist::actionsReadTheStoredLayout_data()
+{
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("visit");
+    QTest::newRow("media") << MediaPlayAction::TypeCode << "-1:media 8";
+    QTest::newRow("delay") << DelayPlayAction::TypeCode << "-1:delay -5";
+    QTest::newRow("jump") << JumpPlayAction::TypeCode << "-1:jump 2";
+    QTest::newRow("trigger") << TriggerPlayAction::TypeCode << "-1:trigger Go";
+    QTest::newRow("timeline") << TimelinePlayAction::TypeCode << "-1:timeline 4 1";
+    QTest::newRow("intensity") << IntensityPlayAction::TypeCode << "-1:intensity 55";
+}
+
+// Each kind's fields written one by one, as a playlist's slot holds them.
+void tst_Playlist::actionsReadTheStoredLayout()
+{
+    QFETCH(quint32, code);
+    QFETCH(QString, visit);
+    const std::unique_ptr<PlayAction> action = StreamFileTest::readWrittenObject<PlayAction>(
+        path(QStringLiteral("action.tolm")), 275,
+        [&](OutStream &out) {
+            switch (code) {
+            case MediaPlayAction::TypeCode: out << quint32(8); break;
+            case DelayPlayAction::TypeCode: out << qint32(-5); break;
+            case JumpPlayAction::TypeCode: out << qint32(2); break;
+            case TriggerPlayAction::TypeCode: out << QStringLiteral("Go") << quint32(9); break;
+            case TimelinePlayAction::TypeCode: out << QStringLiteral("Show") << quint32(4) << qint32(1); break;
+            case IntensityPlayAction::TypeCode: out << quint32(55); break;
+            }
+        },
+        code);
+    QVERIFY(action);
+    RecordingVisitor visitor;
+    action->accept(visitor);
+    QCOMPARE(visitor.visits, QStringList{visit});
+}
+
+// The user's order of the playlists: an empty object part, then the directory part with the map
+// of order key to id and the map of id to order key.
+void tst_Playlist::directoryReadsTheStoredLayout()
+{
+    const std::unique_ptr<PlaylistDirectory> directory = StreamFileTest::readWrittenObject<PlaylistDirectory>(
+        path(QStringLiteral("directory.tolm")), 275,
+        [](OutStream &out) {
+            out.writeOpeningTag(52, true);
+            out.writeClosingTag(52);
+            out.writeOpeningTag(53, true);
+            out.writeOpeningTag(8, true);
+            out << quint32(2) << 1.5 << quint32(7) << 3.0 << quint32(2);
+            out.writeClosingTag(8);
+            out.writeOpeningTag(8, true);
+            out << quint32(2) << quint32(2) << 3.0 << quint32(7) << 1.5;
+            out.writeClosingTag(8);
+            out.writeClosingTag(53);
+        },
+        ArchiveDirectoryCode<Playlist, ShowArray::Playlist>::value);
+    QVERIFY(directory);
+    QCOMPARE(directory->keyMap(), (PlaylistDirectory::KeyMap{{1.5, 7}, {3.0, 2}}));
+    QCOMPARE(directory->idMap(), (PlaylistDirectory::IdMap{{7, 1.5}, {2, 3.0}}));
 }
 
 QTEST_GUILESS_MAIN(tst_Playlist)

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void locationDataComparison_data();
     void locationDataComparison();
     void scheduleViewStateReadsTheStoredLayout();
+    void panoramaViewStateReadsTheStoredLayout();
+    void projectViewStateReadsTheStoredLayout();
     void roundTrips_data();
     void roundTrips();
 
@@ -166,6 +168,48 @@ void tst_ViewStates::scheduleViewStateReadsTheStoredLayout()
         });
     QVERIFY(state);
     QVERIFY(state->locationData() == sydney());
+}
+
+// The plan state's fields: the tab vector, the current tab and the map of saved views.
+void tst_ViewStates::panoramaViewStateReadsTheStoredLayout()
+{
+    const auto state = StreamFileTest::readWrittenObject<PanoramaViewState>(
+        m_dir->filePath(QStringLiteral("p.tolm")), 275, [](OutStream &out) {
+            out.writeOpeningTag(6, true);
+            out << quint32(2) << quint32(4) << quint32(9);
+            out.writeClosingTag(6);
+            out << quint32(9);
+            out.writeOpeningTag(8, true);
+            out << quint32(1) << quint32(4);
+            out.writeOpeningTag(165, true);
+            out << quint32(300) << QPointF(-1, 2) << false;
+            out.writeClosingTag(165);
+            out.writeClosingTag(8);
+        });
+    QVERIFY(state);
+    QCOMPARE(state->tabs(), (QVector<qint32>{4, 9}));
+    QCOMPARE(state->currentTab(), 9);
+    PlanTransformData view;
+    QVERIFY(state->findView(4, view));
+    QCOMPARE(view.zoom, 300);
+    QCOMPARE(view.position, QPointF(-1, 2));
+    QVERIFY(!view.hasPosition);
+}
+
+// The column widths as a map of column to width, then the sort column and direction.
+void tst_ViewStates::projectViewStateReadsTheStoredLayout()
+{
+    const auto state = StreamFileTest::readWrittenObject<ProjectViewState>(
+        m_dir->filePath(QStringLiteral("c.tolm")), 275, [](OutStream &out) {
+            out.writeOpeningTag(8, true);
+            out << quint32(2) << quint16(0) << qint32(50) << quint16(7) << qint32(-1);
+            out.writeClosingTag(8);
+            out << quint16(4) << false;
+        });
+    QVERIFY(state);
+    QCOMPARE(state->columnWidths(), (std::map<quint16, qint32>{{0, 50}, {7, -1}}));
+    QCOMPARE(state->sortColumn(), quint16(4));
+    QVERIFY(!state->isSortAscending());
 }
 
 void tst_ViewStates::roundTrips_data()
