@@ -12,6 +12,7 @@
 #include "archive/objectaccess.h"
 #include "files/loadparameters.h"
 #include "files/progressreporter.h"
+#include "streams/productconstants.h"
 #include "streams/version_exception.h"
 
 #include <QtTest>
@@ -250,7 +251,7 @@ void tst_DraftelLayout::frameArraysRoundTripThroughTheProjectDatabase()
                               &progressCalls);
     quint16 versionRead = 0;
     const int loaded = track(ImportedProjectDatabase::load(folder, &progress, &versionRead));
-    QCOMPARE(versionRead, quint16(275));
+    QCOMPARE(versionRead, Archive::currentFormatVersion);
     QVERIFY(progressCalls > 0);
     QCOMPARE(Archive::objectCount(DraftelArray::FrameArray, loaded), 3);
     for (Archive::ObjectId id = 0; id < 3; ++id) {

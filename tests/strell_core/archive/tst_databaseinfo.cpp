@@ -1,4 +1,5 @@
 #include "archive/databaseinfo.h"
+#include "streams/productconstants.h"
 
 #include <QtTest>
 
@@ -28,7 +29,7 @@ private Q_SLOTS:
         QCOMPARE(info.binary, true);
         QCOMPARE(info.binarySuffix, QStringLiteral("tolm"));
         QCOMPARE(info.textSuffix, QStringLiteral("tolmt"));
-        QCOMPARE(info.formatVersion, quint16(275));
+        QCOMPARE(info.formatVersion, Archive::currentFormatVersion);
         QCOMPARE(info.autoSaveDelay, show ? 5000 : DatabaseInfo::Never);
         QCOMPARE(info.maximumAutoSaveDelay, show ? 60000 : DatabaseInfo::Never);
     }

@@ -11,6 +11,7 @@
 
 #include "archive/archive.h"
 #include "files/progressreporter.h"
+#include "streams/productconstants.h"
 #include "streams/softwareversion.h"
 
 #include <QSaveFile>
@@ -166,7 +167,7 @@ void tst_DraftelProjectStore::loadsAndUpgrades_data()
 
     // Below 259 the upgrade turns feature 37 on; a current project keeps it off.
     QTest::newRow("old project upgraded") << OldVersion << 1;
-    QTest::newRow("current project") << quint16(275) << 0;
+    QTest::newRow("current project") << Archive::currentFormatVersion << 0;
 }
 
 void tst_DraftelProjectStore::loadsAndUpgrades()
@@ -254,7 +255,7 @@ void tst_DraftelProjectStore::headerRefused()
 void tst_DraftelProjectStore::newerProject()
 {
     const QUuid uuid = QUuid::createUuid();
-    const QString path = makeProject(QStringLiteral("newer"), uuid, 276, {0}, stampOf(SoftwareVersion(3, 1, 0, 0)));
+    const QString path = makeProject(QStringLiteral("newer"), uuid, quint16(Archive::currentFormatVersion + 1), {0}, stampOf(SoftwareVersion(3, 1, 0, 0)));
     ConcatenatingMessageHandler messages;
     QCOMPARE(m_store->loadProject(path, nullptr, messages), -1);
     QCOMPARE(messages, QStringList{QStringLiteral("The project %1 was saved in a newer version of Draftel. You must "

@@ -21,6 +21,7 @@
 #include "archive/objectaccess.h"
 #include "archive/objectiterator.h"
 #include "files/progressreporter.h"
+#include "streams/productconstants.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,7 +161,7 @@ void tst_LocationProjects::savedLocationReopened()
     const QString working = projectFile(QStringLiteral("working"));
     const QString folder = working + QStringLiteral("/archive.suld");
     QVERIFY(QDir().mkpath(working));
-    Archive::saveDatabaseAs(folder, 275, 1, 2, QUuid::createUuid(), 0);
+    Archive::saveDatabaseAs(folder, Archive::currentFormatVersion, 1, 2, QUuid::createUuid(), 0);
     ShowTest::closeLocation();
     if (moveBesideLocation) {
         const QString beside = projectFile(QStringLiteral("site/hall.wq2"));
