@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     settings.value(QLatin1String(NetworkSettings::admitLoopbackKey), false).toBool();
     // The table is made once a process and keeps a store of its own; its reader runs again.
     VeskPreferences *preferences = VeskPreferences::instance();
-    for (quint32 id = VeskPreferences::NumBackupsToKeep; id <= VeskPreferences::Language; ++id)
+    for (quint32 id = VeskPreferences::NumBackupsToKeep; id < VeskPreferences::IdCount; ++id)
         preferences->load(id, preferences->defaultValue(id));
     readWindowGeometry(settings, QStringLiteral("1"), QRect(0, 0, 1024, 768));
     PersistentRecentFiles(QStringLiteral("File/RecentFile"), 5).load();

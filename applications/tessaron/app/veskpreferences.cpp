@@ -7,16 +7,42 @@
 
 namespace {
 
-constexpr int AdminLevel = 0;
-constexpr int ScheduleLevel = 1;
 constexpr int NoUserLevel = 255;
 
-bool isScheduleViewPreference(quint32 id)
+} // namespace
+
+const QVector<VeskPreferences::Definition> &VeskPreferences::definitions()
 {
-    return id == VeskPreferences::ScheduleColumnStart || id == VeskPreferences::ScheduleCreateOnClick;
+    using Level = Vesk::User::AccessLevel;
+    static const QVector<Definition> table = {
+        {Language, "Preference/Language", QString(), Section::General, "languageEdit", Level::Admin,
+         Restore::ToDefault},
+        {NumBackupsToKeep, "Preference/System/NumBackupsToKeep", 1, Section::General, "backupEdit", Level::Admin,
+         Restore::ToDefault},
+        {WebServerAddress, "Preference/Network/WebServerAddress", QString(), Section::General, "addressEdit",
+         Level::Admin, Restore::ToDefault},
+        {WebServerPort, "Preference/Network/WebServerPort", 20080, Section::General, "portEdit", Level::Admin,
+         Restore::ToDefault},
+        {SimultaneousSyncNum, "Preference/Network/SimultaneousSyncNum", 4, Section::General, "simultaneousSyncEdit",
+         Level::Admin, Restore::ToDefault},
+        {ScheduleColumnStart, "Preference/Schedule/ColumnStart", 4u, Section::Schedule, "scheduleStartTimeEdit",
+         Level::Schedule, Restore::ToDefault},
+        {ScheduleCreateOnClick, "Preference/Schedule/CreateOnClick", 0, Section::Schedule, "scheduleCreationEdit",
+         Level::Schedule, Restore::ToDefault},
+        {SyncAtTime, "Preference/Sync/AtTime", false, Section::Sync, "syncAtTimeEdit", Level::Admin,
+         Restore::ToDefault},
+        {SyncScheduleTime, "Preference/Sync/ScheduleTime", QTime(0, 0), Section::Sync, "syncTimeEdit", Level::Admin,
+         Restore::ToDefault},
+        {SyncAtSend, "Preferences/Sync/AtSend", false, Section::Sync, "syncAtSendEdit", Level::Admin,
+         Restore::ToDefault},
+    };
+    return table;
 }
 
-} // namespace
+bool VeskPreferences::mayChange(int accessLevel, Vesk::User::AccessLevel level)
+{
+    return accessLevel == Vesk::User::Admin || accessLevel == NoUserLevel || accessLevel == level;
+}
 
 VeskPreferences *VeskPreferences::instance()
 {
@@ -27,17 +53,9 @@ VeskPreferences *VeskPreferences::instance()
 VeskPreferences::VeskPreferences()
     : Preferences(SoftwareVersion::current())
 {
-    define(NumBackupsToKeep, QStringLiteral("Preference/System/NumBackupsToKeep"), 1);
-    define(WebServerAddress, QStringLiteral("Preference/Network/WebServerAddress"), QString());
-    define(WebServerPort, QStringLiteral("Preference/Network/WebServerPort"), 20080);
-    define(SimultaneousSyncNum, QStringLiteral("Preference/Network/SimultaneousSyncNum"), 4);
-    define(ScheduleColumnStart, QStringLiteral("Preference/Schedule/ColumnStart"), 4u);
-    define(ScheduleCreateOnClick, QStringLiteral("Preference/Schedule/CreateOnClick"), 0);
-    define(SyncAtTime, QStringLiteral("Preference/Sync/AtTime"), false);
-    define(SyncScheduleTime, QStringLiteral("Preference/Sync/ScheduleTime"), QTime(0, 0));
-    define(SyncAtSend, QStringLiteral("Preferences/Sync/AtSend"), false);
+    for (const Definition &preference : definitions())
+        define(preference.id, QLatin1String(preference.key), preference.defaultValue);
     createAction(SyncAtSend);
-    define(Language, QStringLiteral("Preference/Language"), QString());
     retranslateActions();
 }
 
@@ -54,10 +72,9 @@ void VeskPreferences::retranslateActions()
 
 void VeskPreferences::restoreDefaults(int accessLevel)
 {
-    const bool fullRights = accessLevel == AdminLevel || accessLevel == NoUserLevel;
-    for (quint32 id = NumBackupsToKeep; id <= Language; ++id) {
-        if (fullRights || (accessLevel == ScheduleLevel && isScheduleViewPreference(id)))
-            setValue(id, defaultValue(id));
+    for (const Definition &preference : definitions()) {
+        if (preference.restore == Restore::ToDefault && mayChange(accessLevel, preference.level))
+            setValue(preference.id, preference.defaultValue);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -31,10 +32,6 @@
 
 namespace {
 
-constexpr int AdminLevel = 0;
-constexpr int ScheduleLevel = 1;
-constexpr int NoUserLevel = 255;
-
 QFont headingFont(const QWidget *widget)
 {
     QFont font = widget->font();
@@ -42,6 +39,13 @@ QFont headingFont(const QWidget *widget)
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() + 1);
     return font;
+}
+
+QWidget *editorOf(QDialog *form, const VeskPreferences::Definition &preference)
+{
+    auto *editor = form->findChild<QWidget *>(QLatin1String(preference.editor), Qt::FindDirectChildrenOnly);
+    Q_ASSERT_X(editor, "VeskPreferencesWidget", preference.editor);
+    return editor;
 }
 
 QLabel *gridLabel(QDialog *form, QGridLayout *grid, int row, const char *name)
@@ -77,6 +81,28 @@ Editor *gridEditor(QDialog *form, QGridLayout *grid, int row, const char *name, 
     return editor;
 }
 
+// The grid's rows follow the preferences' order, each section's heading above its first one.
+class GridRows
+{
+public:
+    GridRows()
+    {
+        int row = 0;
+        for (const VeskPreferences::Definition &preference : VeskPreferences::definitions()) {
+            if (!m_headings.contains(int(preference.section)))
+                m_headings.insert(int(preference.section), row++);
+            m_preferences.insert(preference.id, row++);
+        }
+    }
+
+    int heading(VeskPreferences::Section section) const { return m_headings.value(int(section)); }
+    int operator[](VeskPreferences::Id id) const { return m_preferences.value(id); }
+
+private:
+    QHash<int, int> m_headings;
+    QHash<quint32, int> m_preferences;
+};
+
 void setSpinValue(QSpinBox *box, const QVariant &value)
 {
     const QSignalBlocker blocker(box);
@@ -98,40 +124,48 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
     gridLayout = new QGridLayout;
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setContentsMargins(margin, margin, margin, margin);
-    generalSectionLabel = sectionLabel(form, gridLayout, 0, "generalSectionLabel", true);
-    languageLabel = gridLabel(form, gridLayout, 1, "languageLabel");
+    using Section = VeskPreferences::Section;
+    const GridRows row;
+    generalSectionLabel = sectionLabel(form, gridLayout, row.heading(Section::General), "generalSectionLabel", true);
+    languageLabel = gridLabel(form, gridLayout, row[VeskPreferences::Language], "languageLabel");
     languageEdit = new QComboBox(form);
     languageEdit->setObjectName(QStringLiteral("languageEdit"));
     languageEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    gridLayout->addWidget(languageEdit, 1, 1, Qt::AlignLeft);
-    backupLabel = gridLabel(form, gridLayout, 2, "backupLabel");
-    backupEdit = gridEditor<BoundedSpinBox>(form, gridLayout, 2, "backupEdit");
+    gridLayout->addWidget(languageEdit, row[VeskPreferences::Language], 1, Qt::AlignLeft);
+    backupLabel = gridLabel(form, gridLayout, row[VeskPreferences::NumBackupsToKeep], "backupLabel");
+    backupEdit = gridEditor<BoundedSpinBox>(form, gridLayout, row[VeskPreferences::NumBackupsToKeep], "backupEdit");
     backupEdit->setRange(0, 99);
-    label = gridLabel(form, gridLayout, 3, "label");
+    label = gridLabel(form, gridLayout, row[VeskPreferences::WebServerAddress], "label");
     addressEdit = new QLineEdit(form);
     addressEdit->setObjectName(QStringLiteral("addressEdit"));
-    gridLayout->addWidget(addressEdit, 3, 1);
-    portLabel = gridLabel(form, gridLayout, 4, "portLabel");
-    portEdit = gridEditor<BoundedSpinBox>(form, gridLayout, 4, "portEdit");
-    controllerNumberLabel = gridLabel(form, gridLayout, 5, "controllerNumberLabel");
-    simultaneousSyncEdit = gridEditor<BoundedSpinBox>(form, gridLayout, 5, "simultaneousSyncEdit");
+    gridLayout->addWidget(addressEdit, row[VeskPreferences::WebServerAddress], 1);
+    portLabel = gridLabel(form, gridLayout, row[VeskPreferences::WebServerPort], "portLabel");
+    portEdit = gridEditor<BoundedSpinBox>(form, gridLayout, row[VeskPreferences::WebServerPort], "portEdit");
+    controllerNumberLabel =
+        gridLabel(form, gridLayout, row[VeskPreferences::SimultaneousSyncNum], "controllerNumberLabel");
+    simultaneousSyncEdit =
+        gridEditor<BoundedSpinBox>(form, gridLayout, row[VeskPreferences::SimultaneousSyncNum], "simultaneousSyncEdit");
     simultaneousSyncEdit->setRange(1, 99);
 
-    scheduleSectionLabel = sectionLabel(form, gridLayout, 6, "scheduleSectionLabel", true);
-    weekStartLabel = gridLabel(form, gridLayout, 7, "weekStartLabel");
-    scheduleStartTimeEdit = gridEditor<TypedTimeEdit>(form, gridLayout, 7, "scheduleStartTimeEdit", TypedTimeEdit::Mode::Clock);
-    scheduleCreationLabel = gridLabel(form, gridLayout, 8, "scheduleCreationLabel");
-    scheduleCreationEdit = gridEditor<SegmentedControl>(form, gridLayout, 8, "scheduleCreationEdit");
+    scheduleSectionLabel = sectionLabel(form, gridLayout, row.heading(Section::Schedule), "scheduleSectionLabel", true);
+    weekStartLabel = gridLabel(form, gridLayout, row[VeskPreferences::ScheduleColumnStart], "weekStartLabel");
+    scheduleStartTimeEdit = gridEditor<TypedTimeEdit>(form, gridLayout, row[VeskPreferences::ScheduleColumnStart],
+                                                      "scheduleStartTimeEdit", TypedTimeEdit::Mode::Clock);
+    scheduleCreationLabel =
+        gridLabel(form, gridLayout, row[VeskPreferences::ScheduleCreateOnClick], "scheduleCreationLabel");
+    scheduleCreationEdit = gridEditor<SegmentedControl>(form, gridLayout, row[VeskPreferences::ScheduleCreateOnClick],
+                                                        "scheduleCreationEdit");
 
-    syncSectionLabel = sectionLabel(form, gridLayout, 9, "syncSectionLabel", false);
+    syncSectionLabel = sectionLabel(form, gridLayout, row.heading(Section::Sync), "syncSectionLabel", false);
     syncAtTimeEdit = new QCheckBox(form);
     syncAtTimeEdit->setObjectName(QStringLiteral("syncAtTimeEdit"));
-    gridLayout->addWidget(syncAtTimeEdit, 10, 0, 1, 2);
-    syncTimeLabel = gridLabel(form, gridLayout, 11, "syncTimeLabel");
-    syncTimeEdit = gridEditor<TypedTimeEdit>(form, gridLayout, 11, "syncTimeEdit", TypedTimeEdit::Mode::Clock);
+    gridLayout->addWidget(syncAtTimeEdit, row[VeskPreferences::SyncAtTime], 0, 1, 2);
+    syncTimeLabel = gridLabel(form, gridLayout, row[VeskPreferences::SyncScheduleTime], "syncTimeLabel");
+    syncTimeEdit = gridEditor<TypedTimeEdit>(form, gridLayout, row[VeskPreferences::SyncScheduleTime], "syncTimeEdit",
+                                             TypedTimeEdit::Mode::Clock);
     syncAtSendEdit = new ActionCheckBox(form);
     syncAtSendEdit->setObjectName(QStringLiteral("syncAtSendEdit"));
-    gridLayout->addWidget(syncAtSendEdit, 12, 0, 1, 2);
+    gridLayout->addWidget(syncAtSendEdit, row[VeskPreferences::SyncAtSend], 0, 1, 2);
     verticalLayout->addLayout(gridLayout);
     verticalLayout->addStretch(1);
 
@@ -163,8 +197,10 @@ void Ui::VeskPreferencesWidget::setupUi(QDialog *form)
     syncTimeLabel->setBuddy(syncTimeEdit);
 
     // Down the rows as they show, then the button below them.
-    setTabOrderOf(form, {languageEdit, backupEdit, addressEdit, portEdit, simultaneousSyncEdit, scheduleStartTimeEdit,
-                         scheduleCreationEdit, syncAtTimeEdit, syncTimeEdit, syncAtSendEdit, restoreDefaultsButton});
+    QList<QWidget *> tabOrder;
+    for (const VeskPreferences::Definition &preference : VeskPreferences::definitions())
+        tabOrder << editorOf(form, preference);
+    setTabOrderOf(form, tabOrder << restoreDefaultsButton);
     retranslateUi(form);
 }
 
@@ -212,11 +248,6 @@ VeskPreferencesWidget::~VeskPreferencesWidget()
         disconnect(editor, nullptr, this, nullptr);
 }
 
-bool VeskPreferencesWidget::isFullAccess(int accessLevel)
-{
-    return accessLevel == AdminLevel || accessLevel == NoUserLevel;
-}
-
 bool VeskPreferencesWidget::isValidServerAddress(const QString &address)
 {
     if (address.isEmpty())
@@ -236,17 +267,13 @@ bool VeskPreferencesWidget::isValidServerAddress(const QString &address)
 
 void VeskPreferencesWidget::enableEditors(int accessLevel)
 {
-    const bool full = isFullAccess(accessLevel);
-    const bool schedule = full || accessLevel == ScheduleLevel;
-    for (QWidget *editor : {static_cast<QWidget *>(languageEdit), static_cast<QWidget *>(backupEdit),
-                            static_cast<QWidget *>(addressEdit), static_cast<QWidget *>(portEdit),
-                            static_cast<QWidget *>(simultaneousSyncEdit), static_cast<QWidget *>(syncAtTimeEdit),
-                            static_cast<QWidget *>(syncTimeEdit), static_cast<QWidget *>(syncAtSendEdit)})
-        editor->setEnabled(full);
-    scheduleStartTimeEdit->setEnabled(schedule);
-    scheduleCreationEdit->setEnabled(schedule);
-    if (QAction *atSend = VeskPreferences::instance()->action(VeskPreferences::SyncAtSend))
-        atSend->setEnabled(full);
+    VeskPreferences *preferences = VeskPreferences::instance();
+    for (const VeskPreferences::Definition &preference : VeskPreferences::definitions()) {
+        const bool may = VeskPreferences::mayChange(accessLevel, preference.level);
+        editorOf(this, preference)->setEnabled(may);
+        if (QAction *action = preferences->action(preference.id))
+            action->setEnabled(may);
+    }
 }
 
 void VeskPreferencesWidget::connectEditors()
@@ -359,7 +386,7 @@ void VeskPreferencesWidget::retranslate()
     VeskPreferences *preferences = VeskPreferences::instance();
     preferences->retranslateActions();
     syncAtSendEdit->setAction(preferences->action(VeskPreferences::SyncAtSend));
-    syncAtSendEdit->setEnabled(isFullAccess(m_accessLevel));
+    enableEditors(m_accessLevel);
     syncAtSendEdit->setShowActionText(false);
     syncAtSendEdit->setShowActionText(true);
     setWindowTitle(tr("Preferences"));

@@ -21,8 +21,8 @@ class SegmentedControl;
 
 namespace Ui {
 
-// The preferences form: section headings and one editor per preference in a grid, the restore
-// button below a line.
+// The preferences form: section headings and one editor per preference in a grid, in the order of
+// VeskPreferences::definitions(), the restore button below a line.
 class VeskPreferencesWidget
 {
 public:
@@ -60,9 +60,8 @@ public:
 } // namespace Ui
 
 // The preferences dialog: every editor writes its preference when its edit is finished, so it
-// has no OK or Cancel. The access level decides what may be edited: 0 (Admin) and 255 (nobody
-// logged in) everything, 1 (Schedule) the schedule view's two preferences only. The editors are
-// loaded from the preferences on every show; the dialog keeps no copy.
+// has no OK or Cancel. Editors the access level may not change (VeskPreferences::mayChange) are
+// disabled. The editors are loaded from the preferences on every show; the dialog keeps no copy.
 //
 // Values the sync server cannot use are not stored: a port outside 1 to 65535, fewer than one
 // simultaneous sync, and a web-server address that is not a host name, an IPv4 address or a
@@ -76,7 +75,6 @@ public:
     explicit VeskPreferencesWidget(int accessLevel, QWidget *parent = nullptr);
     ~VeskPreferencesWidget() override;
 
-    static bool isFullAccess(int accessLevel);
     // A host name, a dotted IPv4 address, a bracketed IPv6 address, or empty (none configured).
     static bool isValidServerAddress(const QString &address);
 

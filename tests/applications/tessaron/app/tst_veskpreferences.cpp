@@ -13,7 +13,7 @@
 
 namespace {
 
-const quint32 IdCount = 10;
+const quint32 IdCount = VeskPreferences::IdCount;
 
 // The settings file itself, under the running version's group, without the store's
 // inheritance from older versions.
@@ -65,6 +65,7 @@ private Q_SLOTS:
     void init();
     void freshValuesAndKeys_data();
     void freshValuesAndKeys();
+    void everyIdIsDefinedOnce();
     void restoreDefaults_data();
     void restoreDefaults();
     void atSendActionStoresAndAnnounces();
@@ -154,24 +155,49 @@ void tst_VeskPreferences::freshValuesAndKeys()
     QVERIFY(!isStored(key));
 }
 
+// Once each, under the key and default of its definition, its editor's name its own, and each
+// section's preferences together under their one heading.
+void tst_VeskPreferences::everyIdIsDefinedOnce()
+{
+    VeskPreferences *preferences = VeskPreferences::instance();
+    std::set<quint32> ids;
+    std::set<QByteArray> editors;
+    std::set<VeskPreferences::Section> sections;
+    const QVector<VeskPreferences::Definition> &definitions = VeskPreferences::definitions();
+    for (int index = 0; index < definitions.size(); ++index) {
+        const VeskPreferences::Definition &preference = definitions.at(index);
+        QVERIFY(ids.insert(preference.id).second);
+        QVERIFY(editors.insert(preference.editor).second);
+        if (index == 0 || definitions.at(index - 1).section != preference.section)
+            QVERIFY(sections.insert(preference.section).second);
+        QCOMPARE(preferences->key(preference.id), QLatin1String(preference.key));
+        QCOMPARE(preferences->defaultValue(preference.id), preference.defaultValue);
+    }
+    QCOMPARE(ids.size(), size_t(IdCount));
+    QCOMPARE(*ids.rbegin(), IdCount - 1);
+    QVERIFY(!preferences->isDefined(IdCount));
+}
+
 void tst_VeskPreferences::restoreDefaults_data()
 {
     QTest::addColumn<int>("level");
-    QTest::addColumn<QList<quint32>>("reset");
+    // The levels whose preferences a user of the level may change.
+    QTest::addColumn<QList<int>>("changes");
 
-    const QList<quint32> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    QTest::newRow("admin") << 0 << all;
-    QTest::newRow("nobody logged in") << 255 << all;
-    QTest::newRow("schedule user") << 1 << QList<quint32>{4, 5};
-    QTest::newRow("override user") << 2 << QList<quint32>();
+    const QList<int> every = {Vesk::User::Admin, Vesk::User::Schedule, Vesk::User::Override};
+    QTest::newRow("admin") << 0 << every;
+    QTest::newRow("nobody logged in") << 255 << every;
+    QTest::newRow("schedule user") << 1 << QList<int>{Vesk::User::Schedule};
+    QTest::newRow("override user") << 2 << QList<int>{Vesk::User::Override};
 }
 
 // Every preference but the language is changed first; the language stays at its default, so
-// its restore must not be announced.
+// its restore must not be announced. What is reset is what Restore defaults resets and the level
+// may change.
 void tst_VeskPreferences::restoreDefaults()
 {
     QFETCH(int, level);
-    QFETCH(QList<quint32>, reset);
+    QFETCH(QList<int>, changes);
 
     VeskPreferences *preferences = VeskPreferences::instance();
     for (quint32 id = 0; id < IdCount; ++id) {
@@ -185,8 +211,10 @@ void tst_VeskPreferences::restoreDefaults()
     std::set<quint32> announced;
     for (const QList<QVariant> &arguments : changed)
         QVERIFY(announced.insert(arguments.at(0).toUInt()).second);
-    for (quint32 id = 0; id < IdCount; ++id) {
-        const bool expectReset = reset.contains(id);
+    for (const VeskPreferences::Definition &preference : VeskPreferences::definitions()) {
+        const quint32 id = preference.id;
+        const bool expectReset =
+            preference.restore == VeskPreferences::Restore::ToDefault && changes.contains(preference.level);
         const QVariant expected = expectReset || id == VeskPreferences::Language ? preferences->defaultValue(id)
                                                                                  : otherValue(id);
         QCOMPARE(preferences->value(id), expected);

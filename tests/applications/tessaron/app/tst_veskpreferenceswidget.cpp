@@ -12,7 +12,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,7 +30,7 @@ namespace {
 void resetAll()
 {
     VeskPreferences *preferences = VeskPreferences::instance();
-    for (quint32 id = 0; id <= VeskPreferences::Language; ++id)
+    for (quint32 id = 0; id < VeskPreferences::IdCount; ++id)
         preferences->setValue(id, preferences->defaultValue(id));
 }
 
@@ -103,6 +106,25 @@ void retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// The object names of the grid's editors, top to bottom: each row's widget that is not a label.
+QStringList gridEditors(const VeskPreferencesWidget &dialog)
+{
+    QMap<int, QString> byRow;
+    QGridLayout *grid = dialog.gridLayout;
+    for (int index = 0; index < grid->count(); ++index) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem *item = grid->itemAt(index);
+        QWidget *widget = item->layout() ? item->layout()->itemAt(0)->widget() : item->widget();
+        if (widget && !qobject_cast<QLabel *>(widget))
+            byRow.insert(row, widget->objectName());
+    }
+    return byRow.values();
+}
+
 void answerRestore(QMessageBox::StandardButton button)
 {
     ModalDialogs::onNextModal<QMessageBox>([button](QMessageBox *box) { box->button(button)->click(); });
@@ -152,26 +174,37 @@ void tst_VeskPreferencesWidget::init()
 void tst_VeskPreferencesWidget::editorsFollowTheAccessLevel_data()
 {
     QTest::addColumn<int>("level");
-    QTest::addColumn<bool>("full");
-    QTest::newRow("admin") << 0 << true;
-    QTest::newRow("schedule") << 1 << false;
-    QTest::newRow("nobody logged in acts as admin") << 255 << true;
+    // The levels whose preferences a user of the level may change.
+    QTest::addColumn<QList<int>>("changes");
+    const QList<int> every = {Vesk::User::Admin, Vesk::User::Schedule, Vesk::User::Override};
+    QTest::newRow("admin") << 0 << every;
+    QTest::newRow("schedule") << 1 << QList<int>{Vesk::User::Schedule};
+    QTest::newRow("override") << 2 << QList<int>{Vesk::User::Override};
+    QTest::newRow("nobody logged in acts as admin") << 255 << every;
 }
 
+// Every preference's editor, in the grid's rows in the preferences' order, and its menu action
+// where it has one, is enabled just when the user may change the preference's level; the grid
+// holds no other editor.
 void tst_VeskPreferencesWidget::editorsFollowTheAccessLevel()
 {
     QFETCH(int, level);
-    QFETCH(bool, full);
+    QFETCH(QList<int>, changes);
+    for (const int preferenceLevel : {Vesk::User::Admin, Vesk::User::Schedule, Vesk::User::Override})
+        QCOMPARE(VeskPreferences::mayChange(level, Vesk::User::AccessLevel(preferenceLevel)),
+                 changes.contains(preferenceLevel));
     VeskPreferencesWidget dialog(level);
-    for (QWidget *editor : {static_cast<QWidget *>(dialog.languageEdit), static_cast<QWidget *>(dialog.backupEdit),
-                            static_cast<QWidget *>(dialog.addressEdit), static_cast<QWidget *>(dialog.portEdit),
-                            static_cast<QWidget *>(dialog.simultaneousSyncEdit),
-                            static_cast<QWidget *>(dialog.syncAtTimeEdit), static_cast<QWidget *>(dialog.syncTimeEdit),
-                            static_cast<QWidget *>(dialog.syncAtSendEdit)})
-        QCOMPARE(editor->isEnabled(), full);
-    QCOMPARE(VeskPreferences::instance()->action(VeskPreferences::SyncAtSend)->isEnabled(), full);
-    QVERIFY(dialog.scheduleStartTimeEdit->isEnabled());
-    QVERIFY(dialog.scheduleCreationEdit->isEnabled());
+    QStringList editors;
+    for (const VeskPreferences::Definition &preference : VeskPreferences::definitions()) {
+        const bool enabled = changes.contains(preference.level);
+        auto *editor = dialog.findChild<QWidget *>(QLatin1String(preference.editor));
+        QVERIFY2(editor, preference.editor);
+        QVERIFY2(editor->isEnabled() == enabled, preference.editor);
+        if (QAction *action = VeskPreferences::instance()->action(preference.id))
+            QCOMPARE(action->isEnabled(), enabled);
+        editors << QLatin1String(preference.editor);
+    }
+    QCOMPARE(gridEditors(dialog), editors);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
     QCOMPARE(dialog.scheduleCreationEdit->segmentText(1), QStringLiteral("Double click"));
     QCOMPARE(dialog.syncAtSendEdit->text(),

@@ -303,7 +303,7 @@ void tst_TessaronLevels::preferencesHeldAgainstTheBus()
     VeskPreferences *preferences = VeskPreferences::instance();
     const auto stored = [preferences] {
         QVariantList values;
-        for (quint32 id = VeskPreferences::NumBackupsToKeep; id <= VeskPreferences::Language; ++id)
+        for (quint32 id = VeskPreferences::NumBackupsToKeep; id < VeskPreferences::IdCount; ++id)
             values << preferences->value(id);
         return values;
     };
@@ -324,7 +324,7 @@ void tst_TessaronLevels::preferencesHeldAgainstTheBus()
     QCOMPARE(ModalDialogs::missed(), 0);
     const QVariantList after = stored();
     // What an Admin's requests changed goes back to what it was.
-    for (quint32 id = VeskPreferences::NumBackupsToKeep; id <= VeskPreferences::Language; ++id)
+    for (quint32 id = VeskPreferences::NumBackupsToKeep; id < VeskPreferences::IdCount; ++id)
         preferences->setValue(id, before.at(int(id)));
     QCOMPARE(enabled, changes);
     if (changes) {
