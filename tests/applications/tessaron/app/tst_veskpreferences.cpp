@@ -15,6 +15,33 @@ namespace {
 
 const quint32 IdCount = VeskPreferences::IdCount;
 
+struct Pinned
+{
+    quint32 id;
+    const char *name;
+    const char *key;
+    QVariant fresh;
+};
+
+// Each id's key and fresh value as earlier releases write and read them, in id order, spelled out
+// apart from the program's table.
+const QVector<Pinned> &pinned()
+{
+    static const QVector<Pinned> rows = {
+        {0, "0 backups", "Preference/System/NumBackupsToKeep", 1},
+        {1, "1 server address", "Preference/Network/WebServerAddress", QString()},
+        {2, "2 server port", "Preference/Network/WebServerPort", 20080},
+        {3, "3 simultaneous syncs", "Preference/Network/SimultaneousSyncNum", 4},
+        {4, "4 first hour", "Preference/Schedule/ColumnStart", 4u},
+        {5, "5 create on click", "Preference/Schedule/CreateOnClick", 0},
+        {6, "6 sync at time", "Preference/Sync/AtTime", false},
+        {7, "7 sync time", "Preference/Sync/ScheduleTime", QTime(0, 0)},
+        {8, "8 sync at send", "Preferences/Sync/AtSend", false},
+        {9, "9 language", "Preference/Language", QString()},
+    };
+    return rows;
+}
+
 // The settings file itself, under the running version's group, without the store's
 // inheritance from older versions.
 QVariant stored(const QString &key)
@@ -79,18 +106,8 @@ void tst_VeskPreferences::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("VelmoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_veskpreferences"));
     VersionedSettings *settings = VersionedSettings::instance();
-    const QStringList keys = {QStringLiteral("Preference/System/NumBackupsToKeep"),
-                              QStringLiteral("Preference/Network/WebServerAddress"),
-                              QStringLiteral("Preference/Network/WebServerPort"),
-                              QStringLiteral("Preference/Network/SimultaneousSyncNum"),
-                              QStringLiteral("Preference/Schedule/ColumnStart"),
-                              QStringLiteral("Preference/Schedule/CreateOnClick"),
-                              QStringLiteral("Preference/Sync/AtTime"),
-                              QStringLiteral("Preference/Sync/ScheduleTime"),
-                              QStringLiteral("Preferences/Sync/AtSend"),
-                              QStringLiteral("Preference/Language")};
-    for (const QString &key : keys)
-        settings->remove(key, true);
+    for (const Pinned &row : pinned())
+        settings->remove(QLatin1String(row.key), true);
     // Earlier releases never read the singular form: a value there must not reach id 8.
     settings->setValue(QStringLiteral("Preference/Sync/AtSend"), true);
     settings->sync();
@@ -113,16 +130,8 @@ void tst_VeskPreferences::freshValuesAndKeys_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("fresh");
 
-    QTest::newRow("0 backups") << 0u << "Preference/System/NumBackupsToKeep" << QVariant(1);
-    QTest::newRow("1 server address") << 1u << "Preference/Network/WebServerAddress" << QVariant(QString());
-    QTest::newRow("2 server port") << 2u << "Preference/Network/WebServerPort" << QVariant(20080);
-    QTest::newRow("3 simultaneous syncs") << 3u << "Preference/Network/SimultaneousSyncNum" << QVariant(4);
-    QTest::newRow("4 first hour") << 4u << "Preference/Schedule/ColumnStart" << QVariant(4u);
-    QTest::newRow("5 create on click") << 5u << "Preference/Schedule/CreateOnClick" << QVariant(0);
-    QTest::newRow("6 sync at time") << 6u << "Preference/Sync/AtTime" << QVariant(false);
-    QTest::newRow("7 sync time") << 7u << "Preference/Sync/ScheduleTime" << QVariant(QTime(0, 0));
-    QTest::newRow("8 sync at send") << 8u << "Preferences/Sync/AtSend" << QVariant(false);
-    QTest::newRow("9 language") << 9u << "Preference/Language" << QVariant(QString());
+    for (const Pinned &row : pinned())
+        QTest::newRow(row.name) << row.id << QString::fromLatin1(row.key) << row.fresh;
 }
 
 // Fresh value and key, then a change is written under the key and announced once, and setting
@@ -156,7 +165,7 @@ void tst_VeskPreferences::freshValuesAndKeys()
 }
 
 // Once each, under the key and default of its definition, its editor's name its own, and each
-// section's preferences together under their one heading.
+// section's preferences together under their one heading; and every id pinned.
 void tst_VeskPreferences::everyIdIsDefinedOnce()
 {
     VeskPreferences *preferences = VeskPreferences::instance();
@@ -176,6 +185,9 @@ void tst_VeskPreferences::everyIdIsDefinedOnce()
     QCOMPARE(ids.size(), size_t(IdCount));
     QCOMPARE(*ids.rbegin(), IdCount - 1);
     QVERIFY(!preferences->isDefined(IdCount));
+    QCOMPARE(pinned().size(), int(IdCount));
+    for (int id = 0; id < pinned().size(); ++id)
+        QCOMPARE(pinned().at(id).id, quint32(id));
 }
 
 void tst_VeskPreferences::restoreDefaults_data()

@@ -133,11 +133,13 @@ qint64 storedValue(const QString &field)
     // The form's place: what the dialog would take.
     if (field.startsWith(QLatin1String("locale.")))
         return shownLocation ? coordinatePart(shownLocation->locationData(), field.mid(7)) : -1;
+    // The preference whose editor the field is.
     const QString name = field.mid(12);
-    const int id = name == QLatin1String("portEdit")     ? VeskPreferences::WebServerPort
-                   : name == QLatin1String("backupEdit") ? VeskPreferences::NumBackupsToKeep
-                                                         : VeskPreferences::SimultaneousSyncNum;
-    return VeskPreferences::instance()->value(id).toInt();
+    for (const VeskPreferences::Definition &preference : VeskPreferences::definitions()) {
+        if (name == QLatin1String(preference.editor))
+            return VeskPreferences::instance()->value(preference.id).toInt();
+    }
+    return -1;
 }
 
 // What the row types, from the field's own range.
