@@ -308,6 +308,29 @@ bool PopoverWidget::event(QEvent *event)
     return QWidget::event(event);
 }
 
+bool PopoverWidget::focusNextPrevChild(bool next)
+{
+    // Tab goes round the pop-over's own controls, as in a dialog: the window behind stays where
+    // it was until the pop-over closes.
+    QList<QWidget *> controls;
+    for (QWidget *control : tabControls(this)) {
+        if (control->isVisibleTo(this) && control->isEnabled())
+            controls.append(control);
+    }
+    if (controls.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const QWidget *focused = QApplication::focusWidget();
+    int at = -1;
+    for (int n = 0; n < controls.size(); ++n) {
+        if (controls.at(n) == focused || controls.at(n)->isAncestorOf(focused))
+            at = n;
+    }
+    const int count = int(controls.size());
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void PopoverWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -51,6 +51,7 @@ AboutWidget::AboutWidget(const QString &fullName, QWidget *parent)
     initAboutResources();
     m_browser->setReadOnly(true);
     m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->setAccessibleName(tr("About %1").arg(fullName));
     QPalette palette = m_browser->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base, Qt::transparent);

@@ -34,6 +34,8 @@ AbstractUsersDialog::AbstractUsersDialog(QAbstractItemModel *model, QWidget *par
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);
+    // Tab leaves the table for the buttons; the arrows choose the user.
+    m_table->setTabKeyNavigation(false);
 
     if (auto *users = qobject_cast<UserModel *>(model)) {
         users->populate();

@@ -84,6 +84,10 @@ EditUsersDialog::EditUsersDialog(QAbstractItemModel *model, int loggedInLevel, Q
     layout->addWidget(label);
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
+    // Tab goes from the table through the buttons as they show.
+    setTabOrder(table(), m_newButton);
+    setTabOrder(m_newButton, m_editButton);
+    setTabOrder(m_editButton, m_deleteButton);
     showPageByUserCount();
 }
 

@@ -83,6 +83,8 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
     messageLabel = gridLabel(form, gridLayout, 4, "messageLabel", Qt::AlignRight | Qt::AlignTop);
     messageEdit = new QPlainTextEdit(form);
     messageEdit->setObjectName(QStringLiteral("messageEdit"));
+    // Tab goes on to Send, as in every other field.
+    messageEdit->setTabChangesFocus(true);
     gridLayout->addWidget(messageEdit, 4, 1);
     verticalLayout->addLayout(gridLayout);
 
@@ -103,7 +105,8 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
     attachmentLabel->setBuddy(attachmentsListView);
 
     QWidget::setTabOrder(emailAddressEdit, subjectEdit);
-    QWidget::setTabOrder(subjectEdit, attachmentsListView);
+    QWidget::setTabOrder(subjectEdit, addAttachmentButton);
+    QWidget::setTabOrder(addAttachmentButton, attachmentsListView);
     QWidget::setTabOrder(attachmentsListView, messageEdit);
     QWidget::setTabOrder(messageEdit, sendButton);
     QWidget::setTabOrder(sendButton, cancelButton);

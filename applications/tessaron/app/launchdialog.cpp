@@ -62,6 +62,7 @@ void LaunchDialog::buildForm()
 
     m_recentFileList = new QListView(this);
     m_recentFileList->setObjectName(QStringLiteral("recentFileList"));
+    m_recentFileList->setAccessibleName(tr("Recent files"));
     m_recentFileList->setModel(m_model);
     auto *delegate = new RecentFileDelegate(m_recentFileList);
     delegate->setTwoLine(true);

@@ -83,6 +83,8 @@ void NewPanoramaWidget::setupUi(QWidget *form)
     gridLayout->addWidget(label_5, 2, 2);
     addPanoramaButton = make<QPushButton>(form, "addPanoramaButton");
     gridLayout->addWidget(addPanoramaButton, 3, 0, 1, 3, Qt::AlignRight);
+    label_3->setBuddy(widthSpinBox);
+    label_4->setBuddy(heightSpinBox);
     retranslateUi(form);
 }
 

@@ -229,6 +229,7 @@ void ControllerSyncWidget::retranslate()
     // The check box stands for the time beside it as its label.
     loadTimeEdit->setAccessibleName(scheduleTimeEdit->text());
     controllerTable->setAccessibleName(tr("Controllers"));
+    issuesList->setAccessibleName(tr("Issues"));
     activateButton->setText(tr("Start new programming"));
     activateButton->setDescription(tr("Instruct controllers to load and run the new data."));
     cancelButton->setText(tr("Cancel"));

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutWidget</name>
+    <message>
+        <source>About %1</source>
+        <translation>关于 %1</translation>
+    </message>
+</context>
+<context>
     <name>AbstractScheduleView</name>
     <message>
         <source>Create schedule event (%1)</source>
@@ -1626,6 +1633,10 @@ You can only import one revision of a project.</source>
 </context>
 <context>
     <name>LaunchDialog</name>
+    <message>
+        <source>Recent files</source>
+        <translation>最近的文件</translation>
+    </message>
     <message>
         <source>New...</source>
         <translation>新建...</translation>

@@ -6,6 +6,11 @@
 // in a private home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/editusersdialog.h"
+#include "app/launchdialog.h"
+#include "app/loginusersdialog.h"
+#include "app/passworddialog.h"
+#include "app/persistentrecentfiles.h"
+#include "app/promoteusersdialog.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/veskwindow.h"
@@ -29,6 +34,8 @@
 #include "model/playlistoperations.h"
 #include "model/showdatabaselayout.h"
 #include "model/usagetracking.h"
+#include "model/passworddigest.h"
+#include "model/user.h"
 #include "playlists/accessibleplaylistlist.h"
 #include "playlists/accessibleplaylistrow.h"
 #include "playlists/playlisteditor.h"
@@ -55,6 +62,7 @@
 #include "schedules/scheduleviewwidget.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
+#include "syncview/controllersyncwidget.h"
 
 #include "gui_kit/typedtimeedit.h"
 #include "gui_kit/widgetmessageprompt.h"
@@ -86,6 +94,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -116,6 +125,12 @@ QString spoken(QWidget *focused)
                           : name;
 }
 
+// Whether widget belongs to the dialog: its window, or for a pop-over inside a window, the pop-over.
+bool belongsTo(const QWidget *widget, const QWidget *dialog)
+{
+    return widget && (dialog->isWindow() ? widget->window() == dialog : dialog->isAncestorOf(widget));
+}
+
 // The Tab chain from the focused control, once round: the controls Tab reaches in turn until it
 // comes back to the first, or a bound of presses when it never does ("..."). A date's or time's
 // sections, which Tab goes through first, count once.
@@ -123,7 +138,7 @@ QStringList tabChain(QWidget *dialog)
 {
     QStringList chain;
     QWidget *first = controlOf(QApplication::focusWidget());
-    if (!first || first->window() != dialog)
+    if (!belongsTo(first, dialog))
         return {QStringLiteral("(focus outside: %1)").arg(spoken(first))};
     chain << spoken(first);
     QWidget *last = first;
@@ -137,6 +152,9 @@ QStringList tabChain(QWidget *dialog)
         chain << spoken(now);
         last = now;
     }
+    // A window of one control: Tab has nowhere else to go.
+    if (chain.size() == 1 && controlOf(QApplication::focusWidget()) == first)
+        return chain;
     chain << QStringLiteral("...");
     return chain;
 }
@@ -209,11 +227,49 @@ enum class AddWay { Return, Insert, Menu, Press };
 
 enum class Keys { ReturnInField, CtrlReturn, CtrlS, TabToSaveAndReturn, Escape, EscapeAfterEdit };
 
+// Users of the location while a dialog that lists them is open, taken away again after.
+class UsersInPlace
+{
+public:
+    struct Entry {
+        QString name;
+        Vesk::User::AccessLevel level;
+        QString password;
+    };
+    explicit UsersInPlace(const QList<Entry> &entries)
+    {
+        Archive::EditTransaction transaction(0);
+        for (const Entry &entry : entries) {
+            auto *user = new Vesk::User;
+            user->setName(entry.name);
+            user->setAccessLevel(entry.level);
+            if (!entry.password.isEmpty())
+                user->setPasswordHash(Vesk::hashPassword(entry.password));
+            Archive::ObjectId id = Archive::NoObject;
+            Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(user), 0);
+            m_ids << id;
+        }
+        transaction.commit();
+    }
+    ~UsersInPlace()
+    {
+        Archive::EditTransaction transaction(0);
+        for (Archive::ObjectId id : m_ids) {
+            if (auto user = Archive::findObjectInContext(Vesk::ShowArray::User, id, 0))
+                Archive::removeObject(Vesk::ShowArray::User, user, 0);
+        }
+        transaction.commit();
+    }
+
+private:
+    QList<Archive::ObjectId> m_ids;
+};
+
 bool focusIn(QWidget *dialog)
 {
-    dialog->activateWindow();
-    QApplication::setActiveWindow(dialog);
-    return QTest::qWaitFor([dialog] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog; });
+    dialog->window()->activateWindow();
+    QApplication::setActiveWindow(dialog->window());
+    return QTest::qWaitFor([dialog] { return belongsTo(QApplication::focusWidget(), dialog); });
 }
 
 } // namespace
@@ -265,6 +321,8 @@ private:
     }
     // Opens the dialog of name as the user does and runs handler inside it.
     void openDialog(const QString &name, const std::function<void(QDialog *)> &handler);
+    // The same for any window of name, pop-overs and the dialogs a users' list opens included.
+    void openWindow(const QString &name, const std::function<void(QWidget *)> &handler);
 
     Archive::ObjectId m_playlist = Archive::NoObject;
     Archive::ObjectId m_sectioned = Archive::NoObject;
@@ -360,6 +418,112 @@ void tst_TessaronDialogKeys::openDialog(const QString &name, const std::function
     QCOMPARE(ModalDialogs::missed(), 0);
 }
 
+void tst_TessaronDialogKeys::openWindow(const QString &name, const std::function<void(QWidget *)> &handler)
+{
+    const std::function<void(QDialog *)> run = [handler](QDialog *dialog) {
+        handler(dialog);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    };
+    using Level = Vesk::User::AccessLevel;
+    if (name == QLatin1String("Login")) {
+        UsersInPlace users({{QStringLiteral("sam"), Level::Schedule, QString()}});
+        // As a location with users asks when it opens.
+        ModalDialogs::onNextModal<LoginUsersDialog>(run);
+        LoginUsersDialog::login(0, *app(), window());
+    } else if (name == QLatin1String("Edit Users") || name == QLatin1String("Edit User")) {
+        UsersInPlace users({{QStringLiteral("sam"), Level::Schedule, QString()}});
+        ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *list) {
+            if (name == QLatin1String("Edit Users")) {
+                run(list);
+                return;
+            }
+            ModalDialogs::onNextModal<QDialog>(run);
+            list->table()->setCurrentIndex(list->table()->model()->index(0, 0));
+            list->editButton()->click();
+            list->reject();
+        });
+        gui()->securityAction()->trigger();
+    } else if (name == QLatin1String("Enter Password") || name == QLatin1String("Promote Users")) {
+        // Deleting a user with a password asks it; deleting the only Admin asks who takes over.
+        const bool promote = name == QLatin1String("Promote Users");
+        UsersInPlace users({{QStringLiteral("ada"), promote ? Level::Admin : Level::Schedule,
+                             promote ? QString() : QStringLiteral("secret")},
+                            {QStringLiteral("sam"), Level::Schedule, QString()}});
+        ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *list) {
+            if (promote) {
+                ModalDialogs::onNextModal<QMessageBox>([run](QMessageBox *choice) {
+                    ModalDialogs::onNextModal<PromoteUsersDialog>(run);
+                    for (QAbstractButton *button : choice->buttons()) {
+                        if (button->text().remove(QLatin1Char('&')) == EditUsersDialog::tr("Promote Existing"))
+                            button->click();
+                    }
+                });
+            } else {
+                ModalDialogs::onNextModal<PasswordDialog>(run);
+            }
+            const QAbstractItemModel *model = list->table()->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->index(row, 0).data().toString() == QLatin1String("ada"))
+                    list->table()->setCurrentIndex(model->index(row, 0));
+            }
+            list->deleteButton()->click();
+            list->reject();
+        });
+        gui()->securityAction()->trigger();
+    } else if (name == QLatin1String("Change Password") || name == QLatin1String("Enter New Password")) {
+        QByteArray digest = Vesk::hashPassword(QStringLiteral("secret"));
+        const std::unique_ptr<PasswordDialog> dialog(createPasswordDialog(
+            &digest, name == QLatin1String("Change Password") ? ChangePasswordKind : NewPasswordKind, window()));
+        ModalDialogs::onNextModal<PasswordDialog>(run);
+        dialog->exec();
+    } else if (name == QLatin1String("Calendar Locale")) {
+        ModalDialogs::onNextModal<QDialog>(run);
+        gui()->calendarLocaleAction()->trigger();
+    } else if (name == QLatin1String("Send Feedback")) {
+        ModalDialogs::onNextModal<QDialog>(run);
+        gui()->feedbackAction()->trigger();
+    } else if (name == QLatin1String("About")) {
+        ModalDialogs::onNextModal<QDialog>(run);
+        StrellApp::aboutAction()->trigger();
+    } else if (name == QLatin1String("launch dialog")) {
+        // The dialog a program without an open location starts with, as the program builds it.
+        LaunchDialog dialog(app()->recentFiles(), nullptr);
+        dialog.setButtonDescription(LaunchDialog::NewButton, TessaronApp::tr("Create a new location"));
+        dialog.setButtonDescription(LaunchDialog::OpenButton, TessaronApp::tr("Browse for an existing location"));
+        ModalDialogs::onNextModal<LaunchDialog>(run);
+        dialog.exec();
+    } else if (name == QLatin1String("sync dialog")) {
+        app()->syncAction()->trigger();
+        QPointer<ControllerSyncWidget> dialog;
+        QTRY_VERIFY((dialog = qobject_cast<ControllerSyncWidget *>(QApplication::activeModalWidget())));
+        handler(dialog);
+        if (dialog && dialog->isVisible())
+            dialog->close();
+        QTRY_VERIFY(!dialog);
+    } else if (name == QLatin1String("New Panorama")) {
+        gui()->activateView(TessaronViewTabBar::Panorama);
+        QCoreApplication::processEvents();
+        auto *action = window()->findChild<QAction *>(QStringLiteral("newPanoramaAction"));
+        QToolButton *button = nullptr;
+        for (QToolButton *candidate : window()->findChildren<QToolButton *>()) {
+            if (action && candidate->defaultAction() == action && candidate->isVisible())
+                button = candidate;
+        }
+        QVERIFY(button);
+        button->click();
+        QTRY_COMPARE(Popover::openPopovers().size(), 1);
+        QPointer<PopoverWidget> popover = Popover::openPopovers().first();
+        handler(popover);
+        Popover::closeAllPopovers();
+        gui()->activateView(TessaronViewTabBar::Schedule);
+    } else {
+        openDialog(name, [handler](QDialog *dialog) { handler(dialog); });
+        return;
+    }
+    QCOMPARE(ModalDialogs::missed(), 0);
+}
+
 void tst_TessaronDialogKeys::tabChainFollowsTheScreen_data()
 {
     QTest::addColumn<QString>("dialog");
@@ -382,6 +546,32 @@ void tst_TessaronDialogKeys::tabChainFollowsTheScreen_data()
                                                     "Hours, minutes and seconds", "Repeat", "Playlist", "New...",
                                                     "Duplicate and edit...", "Edit...", "Playlist summary", "Save",
                                                     "Apply", "Cancel"};
+    // The users' table is one stop: the arrows choose the user.
+    QTest::newRow("Login") << "Login" << QStringList{"Users", "Login...", "Cancel"};
+    QTest::newRow("Edit Users") << "Edit Users" << QStringList{"Users", "New...", "Edit...", "Delete"};
+    QTest::newRow("Edit User") << "Edit User"
+                               << QStringList{"Username", "Access level", "Enter new password", "Re-enter new password",
+                                              "Update", "Cancel"};
+    QTest::newRow("Calendar Locale") << "Calendar Locale"
+                                     << QStringList{"City", "Latitude degrees", "Latitude minutes", "Latitude seconds",
+                                                    "North or south", "Longitude degrees", "Longitude minutes",
+                                                    "Longitude seconds", "East or west", "GMT offset", "OK", "Cancel"};
+    // Send waits for a message; the attachments' list shows once it holds one.
+    QTest::newRow("Send Feedback") << "Send Feedback"
+                                   << QStringList{"Email Address", "Subject", "Add Attachment...", "Message", "Cancel"};
+    // A location without controllers opens the run on its Issues page.
+    QTest::newRow("sync dialog") << "sync dialog" << QStringList{"Tabs", "Issues", "Close"};
+    QTest::newRow("launch dialog") << "launch dialog" << QStringList{"Recent files", "New...", "Open...", "Exit"};
+    QTest::newRow("Enter Password") << "Enter Password" << QStringList{"Enter the password of ada", "Ok", "Cancel"};
+    QTest::newRow("Change Password") << "Change Password"
+                                     << QStringList{"Enter old password", "Enter new password", "Re-enter new password",
+                                                    "Ok", "Cancel"};
+    QTest::newRow("Enter New Password") << "Enter New Password"
+                                        << QStringList{"Enter new password", "Re-enter new password", "Ok", "Cancel"};
+    QTest::newRow("Promote Users") << "Promote Users" << QStringList{"Users", "Promote", "Cancel"};
+    QTest::newRow("About") << "About" << QStringList{"About Velmora Tessaron"};
+    // A pop-over keeps Tab to itself, as a dialog does.
+    QTest::newRow("New Panorama") << "New Panorama" << QStringList{"Width", "Height", "Add"};
 }
 
 // The focus starts in the first field, and Tab goes through every control as the dialog shows
@@ -391,8 +581,9 @@ void tst_TessaronDialogKeys::tabChainFollowsTheScreen()
     QFETCH(QString, dialog);
     QFETCH(QStringList, expected);
     QStringList chain;
-    openDialog(dialog, [&](QDialog *shown) {
-        shown->resize(1100, 620);
+    openWindow(dialog, [&](QWidget *shown) {
+        if (qobject_cast<QDialog *>(shown))
+            shown->resize(1100, 620);
         if (!focusIn(shown))
             return;
         chain = tabChain(shown);
