@@ -75,6 +75,8 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
     horizontalLayout_3->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     addAttachmentButton = new QPushButton(form);
     addAttachmentButton->setObjectName(QStringLiteral("addAttachmentButton"));
+    // Return in a field sends (once Send may), never opens the file chooser.
+    addAttachmentButton->setAutoDefault(false);
     horizontalLayout_3->addWidget(addAttachmentButton);
     gridLayout->addLayout(horizontalLayout_3, 2, 1);
     attachmentsListView = new ShrinkWrappedListView(form);
@@ -93,6 +95,7 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
     horizontalLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     sendButton = new QPushButton(form);
     sendButton->setObjectName(QStringLiteral("sendButton"));
+    sendButton->setDefault(true);
     horizontalLayout->addWidget(sendButton);
     cancelButton = new QPushButton(form);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));

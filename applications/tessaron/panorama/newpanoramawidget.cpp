@@ -4,6 +4,7 @@
 #include "commands/undocontroller.h"
 #include "gui_kit/popover.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -21,6 +22,16 @@ NewPanoramaWidget::NewPanoramaWidget(QWidget *parent) : TranslatableWidget(paren
     heightSpinBox->setRange(0, MaximumSide);
     heightSpinBox->setValue(1080);
     connect(addPanoramaButton, &QPushButton::clicked, this, &NewPanoramaWidget::createPanorama);
+}
+
+void NewPanoramaWidget::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        createPanorama();
+        return;
+    }
+    TranslatableWidget::keyPressEvent(event);
 }
 
 void NewPanoramaWidget::createPanorama()

@@ -15,6 +15,10 @@ class NewPanoramaWidget : public TranslatableWidget<QWidget, Ui::NewPanoramaWidg
 public:
     explicit NewPanoramaWidget(QWidget *parent = nullptr);
 
+protected:
+    // Return in a field or on Add adds, as a dialog's default button would.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void createPanorama();
 };

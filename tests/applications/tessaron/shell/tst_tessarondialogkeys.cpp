@@ -7,6 +7,7 @@
 #include "applicationtestrun.h"
 #include "app/editusersdialog.h"
 #include "app/launchdialog.h"
+#include "app/logintarget.h"
 #include "app/loginusersdialog.h"
 #include "app/passworddialog.h"
 #include "app/persistentrecentfiles.h"
@@ -98,6 +99,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -225,7 +228,14 @@ void answerThroughTheBus(QMessageBox *question)
 
 enum class AddWay { Return, Insert, Menu, Press };
 
-enum class Keys { ReturnInField, CtrlReturn, CtrlS, TabToSaveAndReturn, Escape, EscapeAfterEdit };
+enum class Keys { ReturnInField, CtrlReturn, CtrlS, TabToSaveAndReturn, Escape, EscapeAfterEdit, Return, BacktabAndReturn };
+
+// Who the login dialog would let in, kept here instead of in the application.
+struct RecordingLogin : LoginTarget
+{
+    void setCurrentUser(int userId, int) override { user = userId; }
+    int user = -1;
+};
 
 // Users of the location while a dialog that lists them is open, taken away again after.
 class UsersInPlace
@@ -430,7 +440,8 @@ void tst_TessaronDialogKeys::openWindow(const QString &name, const std::function
         UsersInPlace users({{QStringLiteral("sam"), Level::Schedule, QString()}});
         // As a location with users asks when it opens.
         ModalDialogs::onNextModal<LoginUsersDialog>(run);
-        LoginUsersDialog::login(0, *app(), window());
+        RecordingLogin target;
+        LoginUsersDialog::login(0, target, window());
     } else if (name == QLatin1String("Edit Users") || name == QLatin1String("Edit User")) {
         UsersInPlace users({{QStringLiteral("sam"), Level::Schedule, QString()}});
         ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *list) {
@@ -450,15 +461,15 @@ void tst_TessaronDialogKeys::openWindow(const QString &name, const std::function
         UsersInPlace users({{QStringLiteral("ada"), promote ? Level::Admin : Level::Schedule,
                              promote ? QString() : QStringLiteral("secret")},
                             {QStringLiteral("sam"), Level::Schedule, QString()}});
+        // The question is answered "Promote Existing".
+        std::optional<RecordingPrompt> prompt;
+        if (promote) {
+            prompt.emplace();
+            prompt->choiceAnswers = {1};
+        }
         ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *list) {
             if (promote) {
-                ModalDialogs::onNextModal<QMessageBox>([run](QMessageBox *choice) {
-                    ModalDialogs::onNextModal<PromoteUsersDialog>(run);
-                    for (QAbstractButton *button : choice->buttons()) {
-                        if (button->text().remove(QLatin1Char('&')) == EditUsersDialog::tr("Promote Existing"))
-                            button->click();
-                    }
-                });
+                ModalDialogs::onNextModal<PromoteUsersDialog>(run);
             } else {
                 ModalDialogs::onNextModal<PasswordDialog>(run);
             }
@@ -607,6 +618,23 @@ void tst_TessaronDialogKeys::keysSaveOrCancel_data()
     }
     // Nothing to lose: no question.
     QTest::addRow("playlist editor, Escape") << "playlist editor" << Keys::Escape << false << false << 0;
+    // The other dialogs: Escape closes them without a word, Return where the focus starts presses
+    // what the dialog offers first. "saved": the dialog ended accepted, or the pop-over added.
+    for (const char *dialog : {"Login", "Edit Users", "Edit User", "Calendar Locale", "Send Feedback", "sync dialog",
+                               "launch dialog", "Enter Password", "Change Password", "Enter New Password",
+                               "Promote Users", "About", "New Panorama"})
+        QTest::addRow("%s, Escape", dialog) << dialog << Keys::Escape << false << false << 0;
+    for (const char *dialog : {"Login", "Edit User", "Calendar Locale", "launch dialog", "Enter New Password",
+                               "Promote Users", "New Panorama"})
+        QTest::addRow("%s, Return", dialog) << dialog << Keys::Return << true << false << 0;
+    // Send waits for a message, a wrong password is refused in place, and the sync run's tabs and
+    // About's page have nothing to press.
+    for (const char *dialog : {"Send Feedback", "Enter Password", "Change Password", "sync dialog", "About"})
+        QTest::addRow("%s, Return", dialog) << dialog << Keys::Return << false << true << 0;
+    QTest::addRow("Enter Password, Return after the password") << "Enter Password" << Keys::ReturnInField << true << false << 0;
+    // Return presses the button the focus is on: the last, by Shift+Tab.
+    QTest::addRow("sync dialog, Return on Close") << "sync dialog" << Keys::BacktabAndReturn << false << false << 0;
+    QTest::addRow("launch dialog, Return on Exit") << "launch dialog" << Keys::BacktabAndReturn << false << false << 0;
 }
 
 // Return in a field, Ctrl+Return and Ctrl+S save, Return on the Save that Tab reached saves, and
@@ -620,16 +648,64 @@ void tst_TessaronDialogKeys::keysSaveOrCancel()
     QFETCH(int, asked);
     UndoController::instance()->clear();
     const int schedules = Archive::objectCount(Vesk::ShowArray::Schedule, 0);
-    RecordingPrompt prompt;
-    prompt.answers = {false};
+    const bool undoDialogRow = dialog == QLatin1String("playlist editor") || dialog == QLatin1String("schedule dialog");
+    // Promote Users opens behind the real question of what to do with the only Admin.
+    std::optional<RecordingPrompt> prompt;
+    if (dialog != QLatin1String("Promote Users")) {
+        prompt.emplace();
+        prompt->answers = {false};
+    }
     bool stillOpen = false;
     bool focused = false;
-    openDialog(dialog, [&](QDialog *shown) {
+    bool accepted = false;
+    int strays = 0;
+    openWindow(dialog, [&](QWidget *shown) {
         auto *undoDialog = qobject_cast<UndoDialog *>(shown);
         if (!focusIn(shown))
             return;
         focused = true;
         QWidget *field = QApplication::focusWidget();
+        // The sync dialog goes by deleting itself.
+        const QPointer<QWidget> guard(shown);
+        const bool deletesItself = qobject_cast<ControllerSyncWidget *>(shown) != nullptr;
+        const auto gone = [&] {
+            if (deletesItself)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !guard || !guard->isVisible();
+        };
+        if (keys == Keys::Return || keys == Keys::BacktabAndReturn || (keys == Keys::ReturnInField && !undoDialogRow)) {
+            // The password dialogs take the password asked for first.
+            if (keys == Keys::ReturnInField)
+                QTest::keyClicks(field, QStringLiteral("secret"));
+            if (keys == Keys::BacktabAndReturn)
+                QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+            // Return opens no other window (a file chooser behind a button that was not meant).
+            QTimer stray;
+            stray.setInterval(0);
+            connect(&stray, &QTimer::timeout, this, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (modal && guard && modal != shown->window()) {
+                    ++strays;
+                    modal->close();
+                }
+            });
+            stray.start();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // A command button shows itself pressed a moment before it clicks.
+            if (keys == Keys::BacktabAndReturn)
+                QTest::qWaitFor(gone);
+            stray.stop();
+            stillOpen = !gone();
+            if (!guard)
+                return;
+            if (auto *launch = qobject_cast<LaunchDialog *>(shown))
+                accepted = !stillOpen && launch->result() != LaunchDialog::Rejected && launch->result() != LaunchDialog::Exit;
+            else if (auto *asDialog = qobject_cast<QDialog *>(shown))
+                accepted = !stillOpen && asDialog->result() == QDialog::Accepted;
+            else
+                accepted = !stillOpen && UndoController::instance()->stack()->count() == 1;
+            return;
+        }
         if (keys != Keys::Escape) {
             // The first field takes a typed edit: the playlist's name, the start date's day.
             if (dialog == QLatin1String("playlist editor")) {
@@ -658,12 +734,23 @@ void tst_TessaronDialogKeys::keysSaveOrCancel()
         case Keys::EscapeAfterEdit:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             break;
+        case Keys::Return:
+        case Keys::BacktabAndReturn:
+            break;
         }
-        stillOpen = shown->isVisible();
+        stillOpen = !gone();
     });
     QVERIFY(focused);
     QCOMPARE(stillOpen, open);
-    QCOMPARE(prompt.asked.size(), asked);
+    QCOMPARE(prompt ? int(prompt->asked.size()) : 0, asked);
+    if (!undoDialogRow) {
+        QCOMPARE(strays, 0);
+        QCOMPARE(accepted, saved);
+        while (UndoController::instance()->stack()->canUndo())
+            UndoController::instance()->stack()->undo();
+        UndoController::instance()->clear();
+        return;
+    }
     if (dialog == QLatin1String("playlist editor")) {
         const Archive::ConstObjectPtr<Vesk::Playlist> playlist = Archive::findObject(Vesk::ShowArray::Playlist, m_playlist, 0);
         QCOMPARE(playlist->name(), saved ? QStringLiteral("Brunch") : QStringLiteral("Evening"));
