@@ -88,8 +88,10 @@ void NewPanoramaWidget::setupUi(QWidget *form)
     retranslateUi(form);
 }
 
-void NewPanoramaWidget::retranslateUi(QWidget *)
+void NewPanoramaWidget::retranslateUi(QWidget *form)
 {
+    // The pop-over's name to a reader.
+    form->setAccessibleName(QCoreApplication::translate("NewPanoramaWidget", "New Panorama"));
     label->setText(QCoreApplication::translate("NewPanoramaWidget", "Set video dimensions"));
     label_3->setText(QCoreApplication::translate("NewPanoramaWidget", "Width"));
     label_6->setText(QCoreApplication::translate("NewPanoramaWidget", "Pixels"));

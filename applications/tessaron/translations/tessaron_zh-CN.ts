@@ -2082,6 +2082,10 @@ Do you wish to continue?</source>
 <context>
     <name>NewPanoramaWidget</name>
     <message>
+        <source>New Panorama</source>
+        <translation>新建全景</translation>
+    </message>
+    <message>
         <source>Set video dimensions</source>
         <translation>设置视频尺寸</translation>
     </message>

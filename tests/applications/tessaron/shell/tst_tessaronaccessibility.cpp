@@ -5,7 +5,11 @@
 // home, so main() makes it.
 #include "applicationtestrun.h"
 #include "app/editusersdialog.h"
+#include "app/launchdialog.h"
 #include "app/loginusersdialog.h"
+#include "app/passworddialog.h"
+#include "app/persistentrecentfiles.h"
+#include "app/promoteusersdialog.h"
 #include "app/strellapp.h"
 #include "app/tessaronviewtabbar.h"
 #include "app/usersettingsdialog.h"
@@ -35,6 +39,7 @@
 #include "model/playlistdirectory.h"
 #include "model/schedule.h"
 #include "model/scheduleoperations.h"
+#include "model/passworddigest.h"
 #include "model/user.h"
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaplanscene.h"
@@ -56,6 +61,7 @@
 #include "schedules/scheduleviewwidget.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
+#include "syncview/controllersyncwidget.h"
 #include "utils/messageprompt.h"
 
 #include "modaldialogs.h"
@@ -87,6 +93,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUndoStack>
@@ -458,6 +465,14 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed_data()
     QTest::newRow("message box, choice") << "message choice" << 0;
     QTest::newRow("message box, question") << "message question" << 0;
     QTest::newRow("message box, warning") << "message warning" << 0;
+    QTest::newRow("launch dialog") << "launch dialog" << 0;
+    QTest::newRow("sync dialog") << "sync dialog" << 0;
+    QTest::newRow("Enter Password") << "password" << int(EnterPasswordKind);
+    QTest::newRow("Change Password") << "password" << int(ChangePasswordKind);
+    QTest::newRow("Enter New Password") << "password" << int(NewPasswordKind);
+    QTest::newRow("Promote Users") << "Promote Users" << 0;
+    QTest::newRow("About") << "About" << 0;
+    QTest::newRow("New Panorama") << "New Panorama" << 0;
 }
 
 // Each dialog opened as the user opens it: every control it shows has a name and a fitting
@@ -486,7 +501,8 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
     };
     // A user to edit, taken away again at the end.
     Archive::ObjectId userId = Archive::NoObject;
-    if (dialog == QLatin1String("Edit User") || dialog == QLatin1String("Login") || dialog == QLatin1String("Edit Users")) {
+    if (dialog == QLatin1String("Edit User") || dialog == QLatin1String("Login") || dialog == QLatin1String("Edit Users")
+        || dialog == QLatin1String("Promote Users")) {
         Archive::EditTransaction transaction(0);
         auto *user = new Vesk::User;
         user->setName(QStringLiteral("sam"));
@@ -495,7 +511,88 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
         transaction.commit();
     }
 
-    if (dialog == QLatin1String("Login")) {
+    if (dialog == QLatin1String("launch dialog")) {
+        // As the program builds it while no location is open.
+        LaunchDialog launch(app()->recentFiles(), nullptr);
+        launch.setWindowTitle(QApplication::applicationDisplayName());
+        ModalDialogs::onNextModal<LaunchDialog>(walkAndReject);
+        launch.exec();
+    } else if (dialog == QLatin1String("sync dialog")) {
+        app()->syncAction()->trigger();
+        QPointer<ControllerSyncWidget> sync;
+        QTRY_VERIFY((sync = qobject_cast<ControllerSyncWidget *>(QApplication::activeModalWidget())));
+        // Both pages: the run's controllers and its issues.
+        for (int page = 0; page < 2; ++page) {
+            sync->findChild<QStackedWidget *>()->setCurrentIndex(page);
+            walk(sync);
+        }
+        sync->close();
+        QTRY_VERIFY(!sync);
+    } else if (dialog == QLatin1String("password")) {
+        QByteArray digest = Vesk::hashPassword(QStringLiteral("secret"));
+        const std::unique_ptr<PasswordDialog> password(createPasswordDialog(&digest, variant, window()));
+        ModalDialogs::onNextModal<PasswordDialog>(walkAndReject);
+        password->exec();
+    } else if (dialog == QLatin1String("Promote Users")) {
+        // Deleting the only Admin asks who takes over; the answer is "Promote Existing".
+        Archive::ObjectId other = Archive::NoObject;
+        {
+            Archive::EditTransaction transaction(0);
+            Archive::ObjectPtr<Vesk::User> user = Archive::editObject(Vesk::ShowArray::User, userId, 0);
+            user->setAccessLevel(Vesk::User::Admin);
+            auto *kim = new Vesk::User;
+            kim->setName(QStringLiteral("kim"));
+            kim->setAccessLevel(Vesk::User::Schedule);
+            Archive::addObject(Vesk::ShowArray::User, other, Archive::ObjectPtr<>(kim), 0);
+            transaction.commit();
+        }
+        const auto removeOther = qScopeGuard([other] {
+            Archive::EditTransaction transaction(0);
+            Archive::removeObject(Vesk::ShowArray::User, Archive::findObjectInContext(Vesk::ShowArray::User, other, 0), 0);
+            transaction.commit();
+        });
+        ModalDialogs::onNextModal<EditUsersDialog>([&](EditUsersDialog *users) {
+            ModalDialogs::onNextModal<QMessageBox>([&](QMessageBox *choice) {
+                ModalDialogs::onNextModal<PromoteUsersDialog>(walkAndReject);
+                for (QAbstractButton *button : choice->buttons()) {
+                    if (button->text().remove(QLatin1Char('&')) == EditUsersDialog::tr("Promote Existing"))
+                        button->click();
+                }
+            });
+            const QAbstractItemModel *model = users->table()->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->index(row, 0).data().toString() == QLatin1String("sam"))
+                    users->table()->setCurrentIndex(model->index(row, 0));
+            }
+            users->deleteButton()->click();
+            users->reject();
+        });
+        gui()->securityAction()->trigger();
+    } else if (dialog == QLatin1String("About")) {
+        // Its one control is the page, read-only: named, it counts.
+        ModalDialogs::onNextModal<QDialog>([&](QDialog *about) {
+            auto *page = about->findChild<QTextBrowser *>();
+            if (!page || QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name).isEmpty())
+                faults << QStringLiteral("About's page without a name");
+            else
+                ++controls;
+            walkAndReject(about);
+        });
+        StrellApp::aboutAction()->trigger();
+    } else if (dialog == QLatin1String("New Panorama")) {
+        show(TessaronViewTabBar::Panorama);
+        auto *action = window()->findChild<QAction *>(QStringLiteral("newPanoramaAction"));
+        QToolButton *button = nullptr;
+        for (QToolButton *candidate : window()->findChildren<QToolButton *>()) {
+            if (action && candidate->defaultAction() == action && candidate->isVisible())
+                button = candidate;
+        }
+        QVERIFY(button);
+        button->click();
+        QTRY_COMPARE(Popover::openPopovers().size(), 1);
+        walk(Popover::openPopovers().first());
+        Popover::closeAllPopovers();
+    } else if (dialog == QLatin1String("Login")) {
         // As a location with users asks when it opens; declined, nobody logs in.
         ModalDialogs::onNextModal<LoginUsersDialog>(walkAndReject);
         QVERIFY(!LoginUsersDialog::login(0, *app(), window()));
