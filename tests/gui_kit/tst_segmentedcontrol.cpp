@@ -22,6 +22,8 @@ private Q_SLOTS:
     void hitTest();
     void press_data();
     void press();
+    void keys_data();
+    void keys();
     void setCurrentIndex_data();
     void setCurrentIndex();
     void insertBeyondEndAppends();
@@ -145,6 +147,55 @@ void tst_SegmentedControl::press()
     QCOMPARE(clicked.at(0).at(0).toInt(), segment);
     QCOMPARE(changed.count(), becomesCurrent ? 1 : 0);
     QCOMPARE(control.currentIndex(), becomesCurrent ? segment : 0);
+}
+
+void tst_SegmentedControl::keys_data()
+{
+    QTest::addColumn<bool>("push");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<int>>("clicked");
+    QTest::addColumn<int>("current");
+    // A choice (the Schedule view's modes): the arrows choose at once, past a disabled segment.
+    QTest::newRow("choice, Right") << false << QStringList{"Right"} << QList<int>{1} << 1;
+    QTest::newRow("choice, Down") << false << QStringList{"Down"} << QList<int>{1} << 1;
+    QTest::newRow("choice, Right twice") << false << QStringList{"Right", "Right"} << QList<int>{1, 2} << 2;
+    QTest::newRow("choice, End then Left") << false << QStringList{"End", "Left"} << QList<int>{2, 1} << 1;
+    QTest::newRow("choice, Left at the first") << false << QStringList{"Left"} << QList<int>{} << 0;
+    QTest::newRow("choice, Ctrl+Right") << false << QStringList{"Ctrl+Right"} << QList<int>{} << 0;
+    QTest::newRow("choice, disabled skipped") << false << QStringList{"Disable 1", "Right"} << QList<int>{2} << 2;
+    // Push segments (the navigation's steps): the arrows only move the mark, Return or Space press.
+    QTest::newRow("push, Right") << true << QStringList{"Right"} << QList<int>{} << 0;
+    QTest::newRow("push, Right then Return") << true << QStringList{"Right", "Return"} << QList<int>{1} << 1;
+    QTest::newRow("push, End then Space") << true << QStringList{"End", "Space"} << QList<int>{2} << 2;
+    QTest::newRow("push, Enter on the keypad") << true << QStringList{"Right", "Num+Enter"} << QList<int>{1} << 1;
+    QTest::newRow("push, Ctrl+Return") << true << QStringList{"Right", "Ctrl+Return"} << QList<int>{} << 0;
+}
+
+// The keys a focused control takes: which segments they click and which one is current after.
+void tst_SegmentedControl::keys()
+{
+    QFETCH(bool, push);
+    QFETCH(QStringList, keys);
+    QFETCH(QList<int>, clicked);
+    QFETCH(int, current);
+    SegmentedControl control;
+    control.setPushSegments(push);
+    prepare(control);
+    control.setCurrentIndex(0);
+    QSignalSpy clicks(&control, &SegmentedControl::clicked);
+    for (const QString &key : keys) {
+        if (key == QLatin1String("Disable 1")) {
+            control.setSegmentEnabled(1, false);
+            continue;
+        }
+        const int code = QKeySequence(key)[0];
+        QTest::keyClick(&control, Qt::Key(code & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(code & Qt::KeyboardModifierMask));
+    }
+    QList<int> seen;
+    for (const QList<QVariant> &click : clicks)
+        seen << click.at(0).toInt();
+    QCOMPARE(seen, clicked);
+    QCOMPARE(control.currentIndex(), current);
 }
 
 void tst_SegmentedControl::setCurrentIndex_data()
