@@ -322,7 +322,10 @@ private Q_SLOTS:
     void rightColumnScrollsToWhatTabReaches();
     void emptyQuarterHourByKeys();
     void grabbedOccurrenceTakesTheKeyboard();
+    void readOnlyCalendarOffersNoCreation_data();
     void readOnlyCalendarOffersNoCreation();
+    void scheduleSwitchesByKeys_data();
+    void scheduleSwitchesByKeys();
     void gridDaysAreChildren_data();
     void gridDaysAreChildren();
     void scheduleMovesAndCopiesByKeys_data();
@@ -1497,21 +1500,90 @@ void tst_TessaronAccessibility::grabbedOccurrenceTakesTheKeyboard()
 
 // An Override user's calendar makes nothing, so its empty time promises nothing and its Press
 // is gone; the grab still moves the keyboard.
+void tst_TessaronAccessibility::readOnlyCalendarOffersNoCreation_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("7-day slot") << 0;
+    QTest::newRow("4-week day") << 1;
+    QTest::newRow("Month day") << 2;
+}
+
 void tst_TessaronAccessibility::readOnlyCalendarOffersNoCreation()
 {
+    QFETCH(int, mode);
     show(TessaronViewTabBar::Schedule);
     auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
-    schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"))->setCurrentIndex(0);
+    auto *modes = schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"));
+    modes->setCurrentIndex(mode);
+    const auto firstMode = qScopeGuard([modes] { modes->setCurrentIndex(0); });
+    const QDate day(2026, 5, 20);
+    if (mode != 0)
+        schedule->showDate(day);
     AbstractScheduleView *calendar = schedule->currentView();
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(calendar);
-    QAccessibleInterface *slot = list->child(list->childCount() - 1);
+    QAccessibleInterface *slot = mode == 0 ? list->child(list->childCount() - 1) : nullptr;
+    for (int n = 0; mode != 0 && n < list->childCount(); ++n) {
+        QAccessibleInterface *child = list->child(n);
+        if (child && child->role() == QAccessible::ListItem && child->text(QAccessible::Name) == LocalDates::date(day))
+            slot = child;
+    }
     QVERIFY(slot);
-    QVERIFY(!slot->text(QAccessible::Description).isEmpty());
+    // A quarter hour says that Return makes a schedule there; a day is pressed to make one.
+    QCOMPARE(slot->text(QAccessible::Description).isEmpty(), mode != 0);
     QVERIFY(slot->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     calendar->setReadOnly(true);
     const auto writable = qScopeGuard([calendar] { calendar->setReadOnly(false); });
     QCOMPARE(slot->text(QAccessible::Description), QString());
     QCOMPARE(slot->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::setFocusAction()});
+}
+
+void tst_TessaronAccessibility::scheduleSwitchesByKeys_data()
+{
+    QTest::addColumn<int>("press");
+    QTest::newRow("Return on >") << int(Qt::Key_Return);
+    QTest::newRow("Space on >") << int(Qt::Key_Space);
+}
+
+// Tab reaches the Schedule view's "Calendar view" and "Calendar navigation"; the arrows choose
+// 4-week and Month, and Return or Space on ">" steps forward.
+void tst_TessaronAccessibility::scheduleSwitchesByKeys()
+{
+    QFETCH(int, press);
+    show(TessaronViewTabBar::Schedule);
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+    auto *modes = schedule->findChild<SegmentedControl *>(QStringLiteral("modeControl"));
+    auto *navigation = schedule->findChild<SegmentedControl *>(QStringLiteral("navigationControl"));
+    auto *pages = schedule->findChild<QStackedWidget *>(QStringLiteral("scheduleViews"));
+    modes->setCurrentIndex(0);
+    const auto firstMode = qScopeGuard([modes] { modes->setCurrentIndex(0); });
+    schedule->currentView()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(schedule->currentView()->hasFocus());
+    const auto tabTo = [](QWidget *target) {
+        for (int presses = 0; presses < 80 && QApplication::focusWidget() != target; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    QVERIFY(tabTo(modes));
+    QCOMPARE(QAccessible::queryAccessibleInterface(modes)->text(QAccessible::Name), ScheduleViewWidget::tr("Calendar view"));
+    QTest::keyClick(modes, Qt::Key_Right);
+    QCOMPARE(modes->currentIndex(), 1);
+    QCOMPARE(pages->currentIndex(), 1);
+    QTest::keyClick(modes, Qt::Key_Right);
+    QCOMPARE(modes->currentIndex(), 2);
+    QCOMPARE(pages->currentIndex(), 2);
+    QVERIFY(tabTo(navigation));
+    QCOMPARE(QAccessible::queryAccessibleInterface(navigation)->text(QAccessible::Name),
+             ScheduleViewWidget::tr("Calendar navigation"));
+    const QDate before = schedule->currentView()->date();
+    // "<<", "<", Today, ">", ">>": the arrows only mark a step.
+    QTest::keyClick(navigation, Qt::Key_Home);
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(navigation, Qt::Key_Right);
+    QCOMPARE(schedule->currentView()->date(), before);
+    QTest::keyClick(navigation, Qt::Key(press));
+    QVERIFY(schedule->currentView()->date() > before);
 }
 
 void tst_TessaronAccessibility::gridDaysAreChildren_data()
