@@ -21,6 +21,30 @@ namespace {
 const QString AddressMark = QStringLiteral("QLineEdit { color: red;}");
 const QString CommentMark = QStringLiteral("QAbstractScrollArea { border: 1px solid red }");
 
+// What a reader says for a control: its accessible name, else its class and object name.
+QString spoken(QWidget *control)
+{
+    if (!control)
+        return QStringLiteral("(nothing)");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
+    return name.isEmpty() ? QStringLiteral("<%1>").arg(control->objectName()) : name;
+}
+
+// The Tab chain from the focused control, once round, or "..." when it never comes back.
+QStringList tabChain()
+{
+    QWidget *first = QApplication::focusWidget();
+    QStringList chain{spoken(first)};
+    for (int presses = 0; presses < 40; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first)
+            return chain;
+        chain << spoken(QApplication::focusWidget());
+    }
+    return chain << QStringLiteral("...");
+}
+
 } // namespace
 
 class tst_CrashReportDialog : public QObject
@@ -40,6 +64,10 @@ private Q_SLOTS:
     void buttonsSignal();
     void fieldsHaveNamesOfTheirOwn();
     void tabLeavesTheComment();
+    void tabChainFollowsTheScreen_data();
+    void tabChainFollowsTheScreen();
+    void keysSaveOrClose_data();
+    void keysSaveOrClose();
 
 private:
     QTemporaryDir m_dir;
@@ -250,6 +278,64 @@ void tst_CrashReportDialog::tabLeavesTheComment()
     QTest::keyClick(dialog.commentEdit, Qt::Key_Tab);
     QCOMPARE(dialog.commentEdit->toPlainText(), QStringLiteral("x"));
     QVERIFY(!dialog.commentEdit->hasFocus());
+}
+
+void tst_CrashReportDialog::tabChainFollowsTheScreen_data()
+{
+    QTest::addColumn<bool>("reports");
+    QTest::addColumn<bool>("contact");
+    QTest::addColumn<QStringList>("expected");
+    const QString report = QStringLiteral("Tell Velmora about this crash so we can fix it");
+    const QString comment = QStringLiteral("Comments on what you were doing");
+    const QString contact = QStringLiteral("Request Velmora contact me about this report");
+    QTest::newRow("no report") << false << false << QStringList{report, "Close"};
+    // The project copy shows only with a project to copy.
+    QTest::newRow("report") << true << false << QStringList{report, comment, contact, "Save Report", "Email Report", "Close"};
+    // Save and Email wait for an address.
+    QTest::newRow("report with a contact") << true << true << QStringList{report, comment, contact, "Email Address", "Close"};
+}
+
+// The focus starts on the report's switch, and Tab goes through the controls as they show, top
+// to bottom, the buttons last.
+void tst_CrashReportDialog::tabChainFollowsTheScreen()
+{
+    QFETCH(bool, reports);
+    QFETCH(bool, contact);
+    QFETCH(QStringList, expected);
+    CrashReportDialog dialog;
+    dialog.enableReportGroupBox->setChecked(reports);
+    dialog.allowContactCheckBox->setChecked(contact);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog; }));
+    QCOMPARE(tabChain().join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+}
+
+void tst_CrashReportDialog::keysSaveOrClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << true << false;
+}
+
+// Escape closes the dialog as Close does; Return where the focus starts saves the report.
+void tst_CrashReportDialog::keysSaveOrClose()
+{
+    QFETCH(int, key);
+    QFETCH(bool, saved);
+    QFETCH(bool, closed);
+    CrashReportDialog dialog;
+    dialog.enableReportGroupBox->setChecked(true);
+    QSignalSpy saves(&dialog, &CrashReportDialog::saveButtonClicked);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(saves.count(), saved ? 1 : 0);
+    QCOMPARE(rejected.count(), closed ? 1 : 0);
 }
 
 QTEST_MAIN(tst_CrashReportDialog)
