@@ -74,7 +74,8 @@ private Q_SLOTS:
     void scheduleWithoutPlaylistCannotBeSaved();
     void cancelledDiscardKeepsEverything();
     void discardedEditsGo();
-    void returnInAFieldDoesNothing();
+    void returnInAFieldSaves_data();
+    void returnInAFieldSaves();
     void saveClosesOnlyWhenSaved();
     void execModalDimsAndKeepsGeometry();
     void undoActionTooltips();
@@ -180,8 +181,17 @@ void tst_UndoDialog::discardedEditsGo()
     QCOMPARE(UndoController::instance()->stack()->count(), 0);
 }
 
-void tst_UndoDialog::returnInAFieldDoesNothing()
+void tst_UndoDialog::returnInAFieldSaves_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+// Return in a field presses Save, the dialog's default, without a question.
+void tst_UndoDialog::returnInAFieldSaves()
+{
+    QFETCH(int, key);
     auto *field = new QLineEdit;
     m_dialog->setContentWidget(field);
     m_dialog->controller()->setEditedObject(Archive::ObjectTag(0, ShowArray::Playlist, m_show.playlistA));
@@ -189,11 +199,11 @@ void tst_UndoDialog::returnInAFieldDoesNothing()
     m_dialog->controller()->push(new EditTestDCommand(m_dialog->controller(), ShowArray::Playlist));
     QVERIFY(m_dialog->saveButton()->isEnabled());
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_Return);
-    QTest::keyClick(field, Qt::Key_Enter);
-    QVERIFY(m_dialog->isVisible());
-    QCOMPARE(UndoController::instance()->stack()->count(), 0);
-    QCOMPARE(m_dialog->controller()->pendingPlaylistChanges(), 1);
+    QTest::keyClick(field, Qt::Key(key));
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(Archive::ObjectPtr<Playlist>(Archive::findObject(ShowArray::Playlist, m_show.playlistA, 0))->name(),
+             QStringLiteral("Edited"));
     QVERIFY(m_prompt->asked.isEmpty());
 }
 
