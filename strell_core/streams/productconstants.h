@@ -24,8 +24,9 @@ inline QString fullProductName() { return QStringLiteral("Velmora Tessaron"); }
 inline QString brandName() { return QStringLiteral("Velmora"); }
 inline QString authoringToolName() { return QStringLiteral("Draftel"); }
 
-inline QString locationExtension() { return QStringLiteral("wvk"); }
-inline QString otherLocationExtension() { return QStringLiteral("tvk"); }
+// The suffix of location files; the Open dialog also offers the other brand's locations.
+inline QString locationExtension() { return QStringLiteral("tsn"); }
+inline QString otherLocationExtension() { return QStringLiteral("trv"); }
 inline QString projectExtension() { return QStringLiteral("wq2"); }
 inline QString otherProjectExtension1() { return QStringLiteral("tq2"); }
 inline QString otherProjectExtension2() { return QStringLiteral("yq2"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sharedclientrecord.h"
+#include "streams/productconstants.h"
 
 // The identity the main program writes into its shared client record, for the test programs that
 // play it.
@@ -10,7 +11,7 @@ inline SharedClientRecord::Identity crashTestIdentity()
     identity.shortName = QStringLiteral("Tessaron");
     identity.fullName = QStringLiteral("Velmora Tessaron");
     identity.brandName = QStringLiteral("Velmora");
-    identity.fileSuffix = QStringLiteral("wvk");
+    identity.fileSuffix = Product::locationExtension();
     identity.archiveMember = QStringLiteral("archive.suld");
     identity.version = SoftwareVersion(2, 7, 7, 0);
     identity.buildNumber = QStringLiteral("4321");

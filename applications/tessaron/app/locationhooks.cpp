@@ -52,7 +52,7 @@ void initialiseResourceStore(const QString &workingFolder, int databaseId)
 
 QString fileSuffix()
 {
-    return QStringLiteral("tsn");
+    return Product::locationExtension();
 }
 
 StrellApp::ArchiveSignalTable archiveSignalTable()

@@ -129,8 +129,6 @@ TessaronApp *s_app = nullptr;
 int s_startupExitCode = 0;
 bool s_developerMode = false;
 
-const QString otherLocationSuffix = QStringLiteral("trv");
-
 constexpr int OverrideLevel = 2;
 // How often the clips' files are looked at: a file put back shows within this.
 constexpr int MediaFileCheckMs = 2000;
@@ -897,7 +895,7 @@ QString TessaronApp::chooseProjectFile()
     setting.key = QStringLiteral("File/LastProject");
     setting.location = QStandardPaths::DocumentsLocation;
     const QString first = tr("%1 location (*.%2)").arg(applicationName(), fileSuffix());
-    const QString other = tr("Other locations (*.%1)").arg(otherLocationSuffix);
+    const QString other = tr("Other locations (*.%1)").arg(Product::otherLocationExtension());
     return getOpenFileNameRemembered(activeWindow(), setting, QString(), text(5), {first, other}, first);
 }
 

@@ -626,7 +626,7 @@ void tst_CrashReporterApplication::savedReport()
     const QStringList listing = tarListing(expected);
     QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml")};
     if (copy && include)
-        names.append(guid + QStringLiteral(".wvk"));
+        names.append(guid + QLatin1Char('.') + crashTestIdentity().fileSuffix);
     QCOMPARE(listing.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         QVERIFY2(listing.at(i).startsWith(QStringLiteral("-rw-r--r--")), qPrintable(listing.at(i)));
@@ -640,8 +640,8 @@ void tst_CrashReporterApplication::savedReport()
         shell.start(QStringLiteral("bash"),
                     {QStringLiteral("-c"),
                      QStringLiteral("set -e; tar -xzf \"$0\" -C \"$1\"; mkdir \"$1/copy\"; "
-                                    "tail -c +23 \"$1/$2.wvk\" | tar -xz -C \"$1/copy\"; cat \"$0\"; find \"$1\" -type f -exec cat {} +"),
-                     expected, unpacked.path(), guid});
+                                    "tail -c +23 \"$1/$2\" | tar -xz -C \"$1/copy\"; cat \"$0\"; find \"$1\" -type f -exec cat {} +"),
+                     expected, unpacked.path(), names.last()});
         QVERIFY(shell.waitForFinished(60000));
         QCOMPARE(shell.exitCode(), 0);
         const QByteArray everything = shell.readAllStandardOutput();

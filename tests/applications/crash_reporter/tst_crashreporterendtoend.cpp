@@ -5,6 +5,7 @@
 // is left but the saved report. Then the reporter program itself, started with a pid only.
 
 #include "coredumpbytes.h"
+#include "crashtestidentity.h"
 #include "crashtestlocation.h"
 #include "forkedchild.h"
 #include "mailtestserver.h"
@@ -259,7 +260,8 @@ void tst_CrashReporterEndToEnd::crashReported()
     const QStringList listing = QString::fromUtf8(runTool(QStringLiteral("tar"), {QStringLiteral("-tzvf"), saved}, &code))
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(code, 0);
-    const QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml"), guid + QStringLiteral(".wvk")};
+    const QStringList names{guid + QStringLiteral(".dmp"), QStringLiteral("report.xml"),
+                            guid + QLatin1Char('.') + crashTestIdentity().fileSuffix};
     QCOMPARE(listing.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         QVERIFY2(listing.at(i).startsWith(QStringLiteral("-rw-r--r--")), qPrintable(listing.at(i)));

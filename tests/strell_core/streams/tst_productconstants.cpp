@@ -25,8 +25,8 @@ private Q_SLOTS:
         QCOMPARE(Product::fullProductName(), QStringLiteral("Velmora Tessaron"));
         QCOMPARE(Product::brandName(), QStringLiteral("Velmora"));
         QCOMPARE(Product::authoringToolName(), QStringLiteral("Draftel"));
-        QCOMPARE(Product::locationExtension(), QStringLiteral("wvk"));
-        QCOMPARE(Product::otherLocationExtension(), QStringLiteral("tvk"));
+        QCOMPARE(Product::locationExtension(), QStringLiteral("tsn"));
+        QCOMPARE(Product::otherLocationExtension(), QStringLiteral("trv"));
         QCOMPARE(Product::projectExtension(), QStringLiteral("wq2"));
         QCOMPARE(Product::otherProjectExtension1(), QStringLiteral("tq2"));
         QCOMPARE(Product::otherProjectExtension2(), QStringLiteral("yq2"));
