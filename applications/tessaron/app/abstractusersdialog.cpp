@@ -21,7 +21,7 @@
 #include <memory>
 
 AbstractUsersDialog::AbstractUsersDialog(QAbstractItemModel *model, QWidget *parent)
-    : QDialog(parent, UtilityConstants::dialogWindowFlags()), m_context(LoginTarget::NoUser), m_table(new QTableView(this))
+    : QDialog(parent, UtilityConstants::dialogWindowFlags()), m_context(Vesk::User::NoUserLevel), m_table(new QTableView(this))
 {
     UndoController *undo = UndoController::instance();
     addAction(undo->undoAction());
@@ -52,7 +52,7 @@ bool AbstractUsersDialog::canManage(int userId) const
         return true;
     const Archive::ObjectPtr<Vesk::User> user =
         Archive::findObject(Vesk::ShowArray::User, Archive::ObjectId(userId), m_databaseNumber);
-    return !user || m_context == LoginTarget::NoUser || int(user->accessLevel()) >= m_context;
+    return !user || m_context == Vesk::User::NoUserLevel || int(user->accessLevel()) >= m_context;
 }
 
 void AbstractUsersDialog::selectionChanged() {}

@@ -14,7 +14,7 @@ class EditUsersDialog : public AbstractUsersDialog
 
 public:
     // model: the application's UserModel of the open location; loggedInLevel its logged-in
-    // access level, LoginTarget::NoUser for nobody.
+    // access level, Vesk::User::NoUserLevel for nobody.
     EditUsersDialog(QAbstractItemModel *model, int loggedInLevel, QWidget *parent = nullptr);
     ~EditUsersDialog() override;
 

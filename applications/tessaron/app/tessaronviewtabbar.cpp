@@ -1,5 +1,7 @@
 #include "app/tessaronviewtabbar.h"
 
+#include "model/user.h"
+
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QShortcut>
@@ -9,15 +11,6 @@ static void initMainWindowResources()
 {
     Q_INIT_RESOURCE(main_window);
 }
-
-namespace {
-
-// Access levels of a logged-in user; every other value restricts nothing.
-constexpr int ScheduleLevel = 1;
-constexpr int OverrideLevel = 2;
-constexpr int NoUserLevel = 255;
-
-} // namespace
 
 TessaronViewTabBar::TessaronViewTabBar(QWidget *parent) : TranslatableWidget(int(ViewCount), parent)
 {
@@ -46,7 +39,7 @@ QString TessaronViewTabBar::iconPath(int view, int accessLevel)
 {
     // Views a level may not edit carry a lock, from Controllers upwards: Schedule users keep
     // their Schedule view, Override users only their Override view.
-    const int lockedViews = accessLevel == ScheduleLevel ? 2 : accessLevel == OverrideLevel ? 3 : 0;
+    const int lockedViews = accessLevel == Vesk::User::Schedule ? 2 : accessLevel == Vesk::User::Override ? 3 : 0;
     const bool locked = view < lockedViews;
     switch (view) {
     case Controllers:
@@ -76,7 +69,7 @@ void TessaronViewTabBar::initTabs()
 {
     for (int view = 0; view < ViewCount; ++view) {
         Tab *t = tab(view);
-        t->icon = QIcon(iconPath(view, NoUserLevel));
+        t->icon = QIcon(iconPath(view, Vesk::User::NoUserLevel));
         auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + view), this);
         shortcut->setContext(Qt::WindowShortcut);
         t->shortcut = shortcut;

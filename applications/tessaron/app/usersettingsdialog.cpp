@@ -129,7 +129,7 @@ void UserSettingsDialog::fillAccessLevels(int loggedInLevel)
 {
     // A user may hand out its own level and the weaker ones.
     for (const int level : {int(Vesk::User::Admin), int(Vesk::User::Schedule), int(Vesk::User::Override)}) {
-        if (loggedInLevel == LoginTarget::NoUser || level >= loggedInLevel)
+        if (loggedInLevel == Vesk::User::NoUserLevel || level >= loggedInLevel)
             m_accessLevel->addItem(VeskOperations::accessLevelName(level), level);
     }
     if (m_accessLevel->count() == 0)

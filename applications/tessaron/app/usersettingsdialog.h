@@ -15,7 +15,7 @@ class UserSettingsDialog : public QDialog
     Q_OBJECT
 
 public:
-    // loggedInLevel: the logged-in user's access level, LoginTarget::NoUser for nobody.
+    // loggedInLevel: the logged-in user's access level, Vesk::User::NoUserLevel for nobody.
     UserSettingsDialog(int userId, bool forceAdmin, int loggedInLevel, QWidget *parent = nullptr);
     ~UserSettingsDialog() override;
 

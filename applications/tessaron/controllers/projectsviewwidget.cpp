@@ -20,6 +20,7 @@
 #include "model/project.h"
 #include "model/projectviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/user.h"
 #include "network/nodecontroller.h"
 
 #include "archive/arraychangesignal.h"
@@ -264,7 +265,7 @@ void ProjectsViewWidget::onViewStateChange(const Archive::ObjectChangeSignal &ch
 
 void ProjectsViewWidget::setAccessLevel(int level)
 {
-    m_readOnly = level == 1 || level == 2;
+    m_readOnly = level == Vesk::User::Schedule || level == Vesk::User::Override;
     if (m_readOnly) {
         m_table->clearSelection();
         if (m_loginWidget)

@@ -17,6 +17,8 @@ public:
     static constexpr quint32 TypeCode = 405;
 
     enum AccessLevel : quint8 { Admin = 0, Schedule = 1, Override = 2 };
+    // The level while nobody is logged in: it restricts nothing, and no user has it.
+    static constexpr int NoUserLevel = 255;
 
     User();
     ~User() override;

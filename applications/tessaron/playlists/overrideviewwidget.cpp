@@ -5,6 +5,7 @@
 #include "model/overrideproperties.h"
 #include "model/playlist.h"
 #include "model/showdatabaselayout.h"
+#include "model/user.h"
 #include "playlists/overridebuttonpropertieswidget.h"
 #include "playlists/overridepropertieswidget.h"
 #include "playlists/playlistarchivemodel.h"
@@ -20,13 +21,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolBar>
-
-namespace {
-
-// The level that may only play playlists.
-constexpr int OverrideLevel = 2;
-
-} // namespace
 
 OverrideViewWidget::OverrideViewWidget(PlaylistArchiveModel *playlists, QWidget *parent)
     : TranslatableWidget<QWidget, Ui::NoForm>(parent)
@@ -194,7 +188,7 @@ void OverrideViewWidget::archiveEdited()
 
 void OverrideViewWidget::setAccessLevel(int level)
 {
-    m_editAllowed = level != OverrideLevel;
+    m_editAllowed = level != Vesk::User::Override;
     if (!m_editAllowed)
         m_editAction->setChecked(false);
     m_editAction->setVisible(m_editAllowed);

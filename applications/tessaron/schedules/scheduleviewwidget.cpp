@@ -14,6 +14,7 @@
 #include "model/project.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "model/user.h"
 #include "panorama/showdatabaseopen.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditorwidget.h"
@@ -265,7 +266,7 @@ void ScheduleViewWidget::setAccessLevel(int level)
 {
     m_hooks.record("setAccessLevel", QString::number(level));
     // Override users see the schedules but change none; they still navigate.
-    m_readOnly = level == 2;
+    m_readOnly = level == Vesk::User::Override;
     for (AbstractScheduleView *view : views())
         view->setReadOnly(m_readOnly);
     m_itemEditor->setReadOnly(m_readOnly);

@@ -28,6 +28,7 @@
 #include "model/mediaclip.h"
 #include "model/showdatabaselayout.h"
 #include "model/timezonemodel.h"
+#include "model/user.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "playlists/playlistarchivemodel.h"
@@ -59,8 +60,6 @@ namespace {
 
 constexpr int ViewCount = 4;
 constexpr unsigned AllViews = 0xF;
-constexpr int OverrideLevel = 2;
-constexpr int NoUserLevel = 255;
 // About a title bar: a popped-out window steps this far off the corner of one already open.
 constexpr int CascadeStep = 40;
 
@@ -199,7 +198,7 @@ void MainWindowsGui::createActions()
     m_calendarLocaleAction = new QAction(this);
     // A disabled action still triggers when code or a stale menu asks; the level decides here too.
     connect(m_calendarLocaleAction, &QAction::triggered, this, [this] {
-        if (m_accessLevel != OverrideLevel)
+        if (m_accessLevel != Vesk::User::Override)
             showCalendarLocaleDialog();
     });
     CityModel::initialise(QStringLiteral(":/geo"));
@@ -620,9 +619,9 @@ void MainWindowsGui::setAccessLevel(int level)
 void MainWindowsGui::updateLevelActions()
 {
     // A hidden action's shortcut does not fire either.
-    StrellApp::preferencesAction()->setVisible(m_accessLevel != OverrideLevel);
+    StrellApp::preferencesAction()->setVisible(m_accessLevel != Vesk::User::Override);
     // The preview place is an edit of the location, which Override users do not make.
-    m_calendarLocaleAction->setEnabled(m_accessLevel != OverrideLevel);
+    m_calendarLocaleAction->setEnabled(m_accessLevel != Vesk::User::Override);
 }
 
 // Hooks and changes, each passed on in a fixed order.
@@ -648,7 +647,7 @@ void MainWindowsGui::projectClosing()
     m_issueTracker->reset();
     m_playlists->clear();
     // The next location's login decides again; without one nothing is restricted.
-    m_accessLevel = NoUserLevel;
+    m_accessLevel = Vesk::User::NoUserLevel;
     updateLevelActions();
 }
 
@@ -804,7 +803,7 @@ void MainWindowsGui::showUsers()
 
 void MainWindowsGui::showPreferences()
 {
-    if (m_accessLevel == OverrideLevel)
+    if (m_accessLevel == Vesk::User::Override)
         return;
     // The window under the dialog may go while it runs and take the dialog with it.
     QPointer<VeskPreferencesWidget> dialog = new VeskPreferencesWidget(m_accessLevel, QApplication::activeWindow());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/user.h"
 #include "shell/tessarongui.h"
 
 #include <QPointer>
@@ -170,7 +171,7 @@ private:
     // The primary window while its close is under way.
     const QWidget *m_closingPrimary = nullptr;
     bool m_projectOpen = false;
-    int m_accessLevel = 255;
+    int m_accessLevel = Vesk::User::NoUserLevel;
     // Closed windows waiting for deleteLater; whatever the event loop did not reach goes with
     // the manager.
     std::vector<QPointer<VeskWindow>> m_retired;

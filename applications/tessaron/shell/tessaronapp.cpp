@@ -129,10 +129,8 @@ TessaronApp *s_app = nullptr;
 int s_startupExitCode = 0;
 bool s_developerMode = false;
 
-constexpr int OverrideLevel = 2;
 // How often the clips' files are looked at: a file put back shows within this.
 constexpr int MediaFileCheckMs = 2000;
-constexpr int NoUserLevel = 255;
 // After SIGTERM the program has ended within this, its teardown included.
 constexpr int TerminationBoundMs = 15000;
 
@@ -314,7 +312,7 @@ TessaronApp::TessaronApp(int &argc, char **argv)
     });
     m_termination = std::make_unique<Platform::TerminationSignal>(TerminationBoundMs);
     connect(m_termination.get(), &Platform::TerminationSignal::received, this, &TessaronApp::onTerminationSignal);
-    m_accessLevel = NoUserLevel;
+    m_accessLevel = Vesk::User::NoUserLevel;
     for (const QString &service : missingServices())
         reportMissingService(qPrintable(service), __FILE__, __LINE__);
 
@@ -700,7 +698,7 @@ void TessaronApp::updateSyncAction()
         return;
     const bool projects =
         Archive::defaultDatabase() != -1 && Archive::objectCount(Vesk::ShowArray::Project) > 0;
-    m_syncAction->setEnabled(projects && m_accessLevel != OverrideLevel);
+    m_syncAction->setEnabled(projects && m_accessLevel != Vesk::User::Override);
 }
 
 void TessaronApp::queueChangedProjects(const QStringList &paths)
@@ -932,7 +930,7 @@ int TessaronApp::validateProject(const QString &filePath, const QString &working
     const int openUser = m_currentUser;
     const int openLevel = m_accessLevel;
     m_currentUser = -1;
-    m_accessLevel = NoUserLevel;
+    m_accessLevel = Vesk::User::NoUserLevel;
     m_validating = true;
     const auto restore = qScopeGuard([&] {
         m_validating = false;
@@ -959,7 +957,7 @@ void TessaronApp::locationSaved(const QUuid &uuid)
 void TessaronApp::projectOpened(int, ProgressReporter *progress)
 {
     m_currentUser = std::exchange(m_openingUser, -1);
-    m_accessLevel = std::exchange(m_openingLevel, NoUserLevel);
+    m_accessLevel = std::exchange(m_openingLevel, Vesk::User::NoUserLevel);
     if (progress)
         progress->pushStage(4);
     {
@@ -1020,7 +1018,7 @@ void TessaronApp::leaveTakenOverFolders()
 void TessaronApp::projectClosing(int, ProgressReporter *)
 {
     m_currentUser = -1;
-    m_accessLevel = NoUserLevel;
+    m_accessLevel = Vesk::User::NoUserLevel;
     m_changedProjects.clear();
     if (TessaronGui *gui = TessaronGui::instance())
         gui->projectClosing();

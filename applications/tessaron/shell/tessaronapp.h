@@ -3,6 +3,7 @@
 #include "app/launchdialoghandler.h"
 #include "app/logintarget.h"
 #include "app/strellapp.h"
+#include "model/user.h"
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectchangesignal.h"
@@ -210,10 +211,10 @@ private:
     std::unique_ptr<LocationLogin> m_dialogLogin;
     LocationLogin *m_login = nullptr;
     int m_currentUser = -1;
-    int m_accessLevel = 255;
+    int m_accessLevel = Vesk::User::NoUserLevel;
     // Who logged in to the location being opened, until it has opened.
     int m_openingUser = -1;
-    int m_openingLevel = 255;
+    int m_openingLevel = Vesk::User::NoUserLevel;
     QStringList m_changedProjects;
     // True while a location being opened is checked (its login may run a dialog's loop).
     bool m_validating = false;

@@ -6,6 +6,7 @@
 #include "app/usersettingsdialog.h"
 #include "commands/undocontroller.h"
 #include "model/passworddigest.h"
+#include "model/user.h"
 #include "userstesthelpers.h"
 
 #include "app/abstractpasswordwidget.h"
@@ -172,7 +173,7 @@ void tst_UsersDialogs::texts_data()
     };
 
     QTest::newRow("edit users") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
-        return new EditUsersDialog(model, LoginTarget::NoUser, nullptr);
+        return new EditUsersDialog(model, Vesk::User::NoUserLevel, nullptr);
     }) << sorted({"title:Edit Users", "Create and edit users for current project.", "No users available",
                   "New...|Add new user", "Edit...|Edit user", "Delete|Delete selected user"});
     QTest::newRow("login") << DialogFactory([](QAbstractItemModel *model) -> QWidget * {
@@ -182,7 +183,7 @@ void tst_UsersDialogs::texts_data()
         return new PromoteUsersDialog(model, 1, nullptr);
     }) << sorted({"title:Promote User to Admin", "Promote|Promote user to admin", "Cancel|Cancel and cancel delete"});
     QTest::newRow("new user") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
-        return new UserSettingsDialog(-1, false, LoginTarget::NoUser, nullptr);
+        return new UserSettingsDialog(-1, false, Vesk::User::NoUserLevel, nullptr);
     }) << sorted({"title:New User", "Username", "Access level", "Enter new password", "Re-enter new password",
                   mismatch, "Change password", "Add", "&Cancel"});
     QTest::newRow("change password") << DialogFactory([](QAbstractItemModel *) -> QWidget * {
@@ -282,7 +283,7 @@ void tst_UsersDialogs::manageByLevel()
 void tst_UsersDialogs::firstUserIsForcedAdmin()
 {
     UsersTest::FollowingUserModel following;
-    EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
+    EditUsersDialog dialog(&following.model, Vesk::User::NoUserLevel, nullptr);
     dialog.show();
     // Undo and redo work while the dialog is open.
     QVERIFY(dialog.actions().contains(UndoController::instance()->undoAction()));
@@ -327,7 +328,7 @@ void tst_UsersDialogs::firstUserIsForcedAdmin()
 // password and takes an empty entry.
 void tst_UsersDialogs::emptyPasswordIsAskedAndAccepted()
 {
-    UserSettingsDialog create(-1, true, LoginTarget::NoUser, nullptr);
+    UserSettingsDialog create(-1, true, Vesk::User::NoUserLevel, nullptr);
     create.nameEdit()->setText(QStringLiteral("Ada"));
     create.apply();
     QCOMPARE(create.result(), int(QDialog::Accepted));
@@ -439,7 +440,7 @@ void tst_UsersDialogs::passwordPromptNamesTheUser()
     QCOMPARE(atLogin, QStringLiteral("Enter the password of sam"));
 
     UsersTest::FollowingUserModel following;
-    EditUsersDialog users(&following.model, LoginTarget::NoUser, nullptr);
+    EditUsersDialog users(&following.model, Vesk::User::NoUserLevel, nullptr);
     selectUser(users.table(), sam);
     QString atDelete;
     onNextModal<PasswordDialog>([&](PasswordDialog *password) {
@@ -508,7 +509,7 @@ void tst_UsersDialogs::settingsMistakes()
     const Archive::ObjectId ids[] = {Archive::NoObject, addUser(QStringLiteral("Old"), User::Override),
                                      addUser(QStringLiteral("Sec"), User::Override, Vesk::hashPassword(Secret))};
     const int id = which == 0 ? -1 : int(ids[which]);
-    UserSettingsDialog dialog(id, false, LoginTarget::NoUser, nullptr);
+    UserSettingsDialog dialog(id, false, Vesk::User::NoUserLevel, nullptr);
     dialog.show();
     QCOMPARE(dialog.changePasswordButton()->isVisible(), which == 2);
     QCOMPARE(dialog.passwordWidget()->isVisible(), which != 2);
@@ -772,7 +773,7 @@ void tst_UsersDialogs::onlyUserGoesWithoutPrompt()
 void tst_UsersDialogs::pageFollowsUndoAndRedo()
 {
     UsersTest::FollowingUserModel following;
-    EditUsersDialog dialog(&following.model, LoginTarget::NoUser, nullptr);
+    EditUsersDialog dialog(&following.model, Vesk::User::NoUserLevel, nullptr);
     dialog.show();
     onNextModal<UserSettingsDialog>([&](UserSettingsDialog *settings) { settings->confirmButton()->click(); });
     dialog.newButton()->click();
@@ -890,7 +891,7 @@ void tst_UsersDialogs::tabFollowsTheForm()
     const int userId = existing < 0
                            ? -1
                            : int(addUser(QStringLiteral("Sam"), User::AccessLevel(existing), Vesk::hashPassword(Secret)));
-    UserSettingsDialog dialog(userId, forceAdmin, LoginTarget::NoUser, nullptr);
+    UserSettingsDialog dialog(userId, forceAdmin, Vesk::User::NoUserLevel, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 

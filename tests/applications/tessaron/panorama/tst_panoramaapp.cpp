@@ -270,7 +270,7 @@ void tst_PanoramaApp::canvasInTheProgram()
     release(viewport, at(QPointF(190, 130)));
     QCOMPARE(storedRect(content[0]), QRect(80, 60, 480, 270));
     QCOMPARE(stack->count(), held);
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     QVERIFY(!scene->isReadOnly());
 
     const QString shot = qEnvironmentVariable("STRELL_PANORAMA_SHOT");
@@ -498,7 +498,7 @@ void freshLocation()
         StrellApp::instance()->closeProject(nullptr);
     }
     QVERIFY(StrellApp::instance()->newProject());
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     gui()->activateView(TessaronViewTabBar::Panorama);
 }
 
@@ -642,7 +642,7 @@ void tst_PanoramaApp::readOnlyLevels()
     QCOMPARE(UndoController::instance()->stack()->count(), steps);
     QCOMPARE(Archive::objectCount(Vesk::ShowArray::Panorama, database()), panoramas);
 
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     QCOMPARE(view->titleLabel()->text(), QStringLiteral("Panorama"));
     for (QAction *action : editingActions())
         QVERIFY(action->isEnabled());
@@ -813,7 +813,7 @@ void tst_PanoramaApp::openSiteWithOneMatrix(QTemporaryDir &dir)
         StrellApp::instance()->closeProject(nullptr);
     }
     QVERIFY(StrellApp::instance()->newProject());
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     const QString file = dir.filePath(QStringLiteral("site.wq2"));
     DraftelProjectFiles::Contents contents;
     contents.pixelMatrices = {5};
@@ -944,7 +944,7 @@ void tst_PanoramaApp::contentsDockInTheProgram()
     gui()->setAccessLevel(Vesk::User::Schedule);
     QTest::keyClick(dock, Qt::Key_Delete);
     QCOMPARE(storedRect(placed), QRect(0, 0, 50, 50));
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     QTest::keyClick(dock, Qt::Key_Delete);
     QVERIFY(storedRect(placed).isNull());
     QVERIFY(scene->contentItems().empty());
@@ -962,8 +962,8 @@ void tst_PanoramaApp::contentAddedWithoutADrag_data()
     QTest::addColumn<bool>("placedBefore");
     QTest::addColumn<bool>("added");
     for (const char *way : {"Return", "Enter", "Insert", "menu", "Press"}) {
-        QTest::addRow("%s", way) << way << int(LoginTarget::NoUser) << false << true;
-        QTest::addRow("%s, placed already", way) << way << int(LoginTarget::NoUser) << true << false;
+        QTest::addRow("%s", way) << way << Vesk::User::NoUserLevel << false << true;
+        QTest::addRow("%s, placed already", way) << way << Vesk::User::NoUserLevel << true << false;
         QTest::addRow("%s, Schedule user", way) << way << int(Vesk::User::Schedule) << false << false;
     }
 }
@@ -1066,12 +1066,12 @@ void tst_PanoramaApp::contentAddedWithoutADrag()
     QCOMPARE(int(m_site.scene->contentItems().size()), itemsBefore + (added ? 1 : 0));
     if (way == QLatin1String("Press"))
         QCOMPARE(offered.contains(QAccessibleActionInterface::pressAction()), added);
-    if (way == QLatin1String("menu") && level == int(LoginTarget::NoUser)) {
+    if (way == QLatin1String("menu") && level == Vesk::User::NoUserLevel) {
         QVERIFY(!entries.isEmpty());
         QCOMPARE(entries.front(), dock->addToPanoramaAction()->text());
         QCOMPARE(enabled.contains(dock->addToPanoramaAction()->text()), added);
     }
-    if (way == QLatin1String("menu") && level != int(LoginTarget::NoUser))
+    if (way == QLatin1String("menu") && level != Vesk::User::NoUserLevel)
         QVERIFY(entries.isEmpty());
     if (added) {
         QVERIFY(m_site.matrix->data(ProjectContents::OnPanoramaRole).toBool());
@@ -1079,7 +1079,7 @@ void tst_PanoramaApp::contentAddedWithoutADrag()
         QCOMPARE(int(m_site.scene->contentItems().size()), itemsBefore);
         QVERIFY(!m_site.matrix->data(ProjectContents::OnPanoramaRole).toBool());
     }
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     StrellApp::instance()->setModifiedState(false);
 }
 
@@ -1186,7 +1186,7 @@ void tst_PanoramaApp::pageAtLevels0And1()
         QCoreApplication::processEvents();
         QVERIFY(window->grab().save(folder.filePath(QStringLiteral("62-panorama-level%1.png").arg(level))));
     }
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     StrellApp::instance()->setModifiedState(false);
 }
 

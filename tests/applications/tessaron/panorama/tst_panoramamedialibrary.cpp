@@ -277,7 +277,7 @@ void tst_PanoramaMediaLibrary::overrideUserOnlyBrowses()
     gui()->setAccessLevel(Vesk::User::Schedule);
     QVERIFY(!lib->isBrowseOnly());
     QVERIFY(lib->newButton()->isEnabled());
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     QVERIFY(lib->deleteButton()->isVisible());
     QVERIFY(lib->view()->viewport()->acceptDrops());
 }

@@ -19,6 +19,7 @@
 #include "media/view/ruvudevawidget.h"
 #include "model/mediaclipmodel.h"
 #include "model/showdatabaselayout.h"
+#include "model/user.h"
 #include "gui_kit/planview.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramapreviewmode.h"
@@ -95,7 +96,7 @@ QList<qint32> locationWithClips(const QTemporaryDir &folder, const QStringList &
     closeLocation();
     if (!StrellApp::instance()->newProject())
         return {};
-    gui()->setAccessLevel(LoginTarget::NoUser);
+    gui()->setAccessLevel(Vesk::User::NoUserLevel);
     gui()->activateView(TessaronViewTabBar::Panorama);
     QStringList files;
     for (int i = 0; i < sources.size(); ++i) {

@@ -50,7 +50,7 @@ public:
     }
 
     int currentUser = -1;
-    int accessLevel_ = NoUser;
+    int accessLevel_ = Vesk::User::NoUserLevel;
 
 protected:
     void modifiedChanged(bool modified) override
@@ -86,7 +86,7 @@ protected:
     {
         // As the program does: the location still open keeps its user until it closes.
         const int openUser = std::exchange(currentUser, -1);
-        const int openLevel = std::exchange(accessLevel_, int(NoUser));
+        const int openLevel = std::exchange(accessLevel_, Vesk::User::NoUserLevel);
         const bool refused = Archive::objectCount(Vesk::ShowArray::User, databaseId) > 0 && !m_login.login(databaseId);
         m_openingUser = std::exchange(currentUser, openUser);
         m_openingLevel = std::exchange(accessLevel_, openLevel);
@@ -95,7 +95,7 @@ protected:
     void projectOpened(int, ProgressReporter *progress) override
     {
         currentUser = std::exchange(m_openingUser, -1);
-        accessLevel_ = std::exchange(m_openingLevel, int(NoUser));
+        accessLevel_ = std::exchange(m_openingLevel, Vesk::User::NoUserLevel);
         if (TessaronGui *g = TessaronGui::instance()) {
             g->projectOpened(progress);
             g->setAccessLevel(accessLevel_);
@@ -104,7 +104,7 @@ protected:
     void projectClosing(int, ProgressReporter *) override
     {
         currentUser = -1;
-        accessLevel_ = NoUser;
+        accessLevel_ = Vesk::User::NoUserLevel;
         if (TessaronGui *g = TessaronGui::instance())
             g->projectClosing();
     }
@@ -117,5 +117,5 @@ protected:
 private:
     UsersDialogLogin m_login;
     int m_openingUser = -1;
-    int m_openingLevel = NoUser;
+    int m_openingLevel = Vesk::User::NoUserLevel;
 };

@@ -23,6 +23,7 @@
 #include "model/panoramacontentinstance.h"
 #include "model/playlist.h"
 #include "model/project.h"
+#include "model/user.h"
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectchangesignal.h"
@@ -831,7 +832,7 @@ void tst_MainWindowsGui::cancelledLoginKeepsThePreviousLocation()
     QCOMPARE(m_app->filePath(), QString());
     QCOMPARE(gui()->windows(), (QList<VeskWindow *>{primary, second}));
     QCOMPARE(shownTitle(primary).endsWith(QStringLiteral("[Primary Window]")), true);
-    QCOMPARE(m_app->accessLevel_, int(LoginTarget::NoUser));
+    QCOMPARE(m_app->accessLevel_, Vesk::User::NoUserLevel);
     QVERIFY(m_prompt->shown.isEmpty());
 }
 
