@@ -47,7 +47,12 @@ const Entry Entries[] = {
      QT_TRANSLATE_NOOP("PlayActionTypeModel", "Toggle timeline"), "vlmr:/icons/actions/action_toggle_timeline.svg"},
 };
 
-constexpr int MainOnlyRows = 2;
+// The kinds that play only in the main section: the palette disables them while the start or
+// end section is shown, and drags them as the main section's payload.
+bool isMainOnly(quint8 kind)
+{
+    return kind == Vesk::PlayAction::Media || kind == Vesk::PlayAction::Delay;
+}
 
 // A timeline kind matches only its own operations; other kinds ignore the sub.
 const Entry *entryOf(const PlayActionType &type)
@@ -108,9 +113,8 @@ QMimeData *PlayActionTypeModel::mimeData(const QModelIndexList &indexes) const
     if (indexes.size() != 1 || indexes.front().model() != this || !(flags(indexes.front()) & Qt::ItemIsDragEnabled))
         return nullptr;
     const PlayActionType type = typeAt(indexes.front());
-    const bool mainOnly = type.kind == Vesk::PlayAction::Media || type.kind == Vesk::PlayAction::Delay;
     auto *data = new QMimeData;
-    data->setData(mainOnly ? PlayActionMime::mainType() : PlayActionMime::anyType(),
+    data->setData(isMainOnly(type.kind) ? PlayActionMime::mainType() : PlayActionMime::anyType(),
                   PlayActionMime::kindPayload(type.kind, quint8(type.sub)));
     return data;
 }
@@ -120,8 +124,10 @@ void PlayActionTypeModel::setMainOnlyTypesDisabled(bool disabled)
     if (disabled == m_mainOnlyDisabled)
         return;
     m_mainOnlyDisabled = disabled;
-    for (int row = 0; row < MainOnlyRows; ++row)
-        item(row)->setFlags(disabled ? Qt::NoItemFlags : EnabledFlags);
+    for (int row = 0; row < rowCount(); ++row) {
+        if (isMainOnly(typeAt(index(row, 0)).kind))
+            item(row)->setFlags(disabled ? Qt::NoItemFlags : EnabledFlags);
+    }
 }
 
 PlayActionType PlayActionTypeModel::typeAt(const QModelIndex &index) const

@@ -50,7 +50,7 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::IgnoreAction; }
 
-    // Rows 0 and 1 (Play media, Delay) lose all flags while disabled.
+    // The main-only entries (Play media, Delay) lose all flags while disabled.
     void setMainOnlyTypesDisabled(bool disabled);
     bool mainOnlyTypesDisabled() const { return m_mainOnlyDisabled; }
 
