@@ -1,7 +1,6 @@
 #include "location/utilityconstants.h"
 
 #include "files/fileerrortext.h"
-#include "files/workingfolder.h"
 
 #include <QCoreApplication>
 
@@ -11,11 +10,6 @@ struct Constants
 {
     Qt::WindowFlags dialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint
                                   | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
-    QString textArchiveHeader =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>");
-    QRegularExpression invalidFileNameCharacters{QStringLiteral("[\\\\/\\?\\|\\*\\^<>:\"]")};
-    QRegExp naturalOrder[2] = {QRegExp(QStringLiteral("(?:[\\D]+)|(?:[\\d]+)"), Qt::CaseSensitive, QRegExp::RegExp),
-                               QRegExp(QStringLiteral("(?:[\\D]+)|(?:[\\d]+)"), Qt::CaseSensitive, QRegExp::RegExp)};
     QMap<int, QString> fileErrorTexts = buildFileErrorTexts();
 
     static QMap<int, QString> buildFileErrorTexts()
@@ -54,26 +48,6 @@ namespace UtilityConstants {
 Qt::WindowFlags dialogWindowFlags()
 {
     return constants.dialogFlags;
-}
-
-const QString &textArchiveHeader()
-{
-    return constants.textArchiveHeader;
-}
-
-const QRegularExpression &invalidFileNameCharacters()
-{
-    return constants.invalidFileNameCharacters;
-}
-
-const QRegExp &naturalOrderSplitter(int which)
-{
-    return constants.naturalOrder[which == 0 ? 0 : 1];
-}
-
-const QString &lockFileSuffix()
-{
-    return WorkingFolder::lockFileName;
 }
 
 const QMap<int, QString> &fileErrorTexts()

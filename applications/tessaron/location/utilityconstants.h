@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QMap>
-#include <QRegExp>
-#include <QRegularExpression>
 #include <QString>
 #include <Qt>
 
@@ -13,19 +11,6 @@ namespace UtilityConstants {
 // Dialog with title bar, maximise and close buttons (0x0A009003): the launch, feedback, about,
 // user and sync dialogs and the editor dialogs with their own undo.
 Qt::WindowFlags dialogWindowFlags();
-
-// The first line of a text archive stream; a reader refuses any other first line.
-const QString &textArchiveHeader();
-
-// Matches one character that may not appear in a file name: \ / ? | * ^ < > : and ".
-const QRegularExpression &invalidFileNameCharacters();
-
-// Splits a name into runs of non-digits and digits for natural ordering; two instances, one
-// per compared name.
-const QRegExp &naturalOrderSplitter(int which);
-
-// The suffix of working folders' lock files.
-const QString &lockFileSuffix();
 
 // QFileDevice error code -> text, translated in the context "FileUtils" when the program
 // starts (so English unless a translation was installed before).
