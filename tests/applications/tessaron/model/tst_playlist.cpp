@@ -12,10 +12,14 @@
 #include "streamfiletesthelpers.h"
 
 #include "streams/binaryoutstream.h"
+#include "streams/registry.h"
 
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace Vesk;
 
@@ -62,6 +66,22 @@ QStringList visit(const Playlist &playlist, qint32 section)
     RecordingVisitor visitor;
     playlist.accept(section, visitor);
     return visitor.visits;
+}
+
+// A default action of every class the registry makes in the play-action family.
+std::vector<std::unique_ptr<PlayAction>> registeredActions()
+{
+    std::vector<std::unique_ptr<PlayAction>> actions;
+    for (quint32 code = 0; code < 1000; ++code) {
+        if (!Archive::Registry::hasFactory(code))
+            continue;
+        try {
+            actions.push_back(Archive::Registry::makeAs<PlayAction>(code));
+        } catch (const std::runtime_error &) {
+            // a class of another family
+        }
+    }
+    return actions;
 }
 
 qint32 closingJumpTarget(const Playlist &playlist)
@@ -478,6 +498,11 @@ void tst_Playlist::everyActionKindRoundTrips()
     playlist.insertAction(delay(-5), Playlist::Main, 1);
     playlist.insertAction(timeline, Playlist::End, 0);
     playlist.insertAction(intensity, Playlist::End, 1);
+    // And a default one of every registered kind, in the main section where every kind may be.
+    const std::vector<std::unique_ptr<PlayAction>> registered = registeredActions();
+    QVERIFY(!registered.empty());
+    for (const std::unique_ptr<PlayAction> &action : registered)
+        playlist.insertAction(*action, Playlist::Main, quint32(-1));
     playlist.setLoop(true);
     playlist.removeAction(1); // leaves a free slot
 
@@ -506,6 +531,8 @@ void tst_Playlist::everyActionKindRoundTrips()
         QCOMPARE(back->endStart(), playlist.endStart());
         QCOMPARE(back->slotCount(), playlist.slotCount());
         QVERIFY(!back->hasAction(1));
+        for (quint32 id : back->order())
+            QCOMPARE(back->action(id)->typeId(), playlist.action(id)->typeId());
         for (qint32 section : {Playlist::Start, Playlist::Main, Playlist::End})
             QCOMPARE(visit(*back, section), visit(playlist, section));
         QCOMPARE(std::static_pointer_cast<TimelinePlayAction>(back->action(3))->name(), QStringLiteral("Show"));
