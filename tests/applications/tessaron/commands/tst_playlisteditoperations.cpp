@@ -16,7 +16,6 @@
 
 #include "commandroundtrip.h"
 
-#include "streams/registry.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -352,7 +351,9 @@ void tst_PlaylistEditOperations::refusedEdits_data()
         op->addPosition(3);
         return op;
     }) << noDialog;
-    QTest::newRow("set an unknown kind") << OperationBuild([] { return new SetPlayActionsTypeOp(Playlist::Main, 0, 6, QVariant()); }) << noDialog;
+    QTest::newRow("set an unknown kind") << OperationBuild([] {
+        return new SetPlayActionsTypeOp(Playlist::Main, 0, ShowTest::firstUnknownPlayActionKind(), QVariant());
+    }) << noDialog;
     QTest::newRow("replace with another kind") << none << DialogBuild([](DialogUndoController *c) {
         return new CommitEditedPlayActionsDCommand(c, Playlist::Main, 1, ShowTest::mediaAction(9), false);
     });
@@ -409,17 +410,7 @@ void tst_PlaylistEditOperations::timelineTakesTheMode()
 void tst_PlaylistEditOperations::everyKindHasAMaker()
 {
     int kinds = 0;
-    for (quint32 code = 0; code < 1000; ++code) {
-        if (!Archive::Registry::hasFactory(code))
-            continue;
-        std::unique_ptr<PlayAction> action;
-        try {
-            action = Archive::Registry::makeAs<PlayAction>(code);
-        } catch (const std::runtime_error &) {
-            continue; // a class of another family
-        }
-        if (!action)
-            continue;
+    for (const std::unique_ptr<PlayAction> &action : ShowTest::registeredPlayActions()) {
         const std::unique_ptr<PlayAction> made(SetPlayActionsTypeOp::newAction(quint8(action->kind()), QVariant()));
         QVERIFY2(made, qPrintable(QStringLiteral("no maker for kind %1").arg(action->kind())));
         QCOMPARE(made->kind(), action->kind());

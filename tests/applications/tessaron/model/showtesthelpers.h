@@ -7,10 +7,15 @@
 #include "model/showdatabase.h"
 
 #include "archive/archive.h"
+#include "streams/registry.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace ShowTest {
 
@@ -48,6 +53,31 @@ inline Vesk::MediaPlayAction mediaAction(Archive::ObjectId clipId)
     Vesk::MediaPlayAction action;
     action.setMediaClipId(clipId);
     return action;
+}
+
+// A default action of every class the registry makes in the play-action family.
+inline std::vector<std::unique_ptr<Vesk::PlayAction>> registeredPlayActions()
+{
+    std::vector<std::unique_ptr<Vesk::PlayAction>> actions;
+    for (quint32 code = 0; code < 1000; ++code) {
+        if (!Archive::Registry::hasFactory(code))
+            continue;
+        try {
+            actions.push_back(Archive::Registry::makeAs<Vesk::PlayAction>(code));
+        } catch (const std::runtime_error &) {
+            // a class of another family
+        }
+    }
+    return actions;
+}
+
+// The kind after the highest the registry makes: no action has it.
+inline quint8 firstUnknownPlayActionKind()
+{
+    qint32 last = -1;
+    for (const std::unique_ptr<Vesk::PlayAction> &action : registeredPlayActions())
+        last = std::max(last, qint32(action->kind()));
+    return quint8(last + 1);
 }
 
 } // namespace ShowTest

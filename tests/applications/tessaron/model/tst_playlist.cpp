@@ -9,16 +9,15 @@
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
 
+#include "showtesthelpers.h"
 #include "streamfiletesthelpers.h"
 
 #include "streams/binaryoutstream.h"
-#include "streams/registry.h"
 
 #include <QtTest>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 using namespace Vesk;
@@ -66,22 +65,6 @@ QStringList visit(const Playlist &playlist, qint32 section)
     RecordingVisitor visitor;
     playlist.accept(section, visitor);
     return visitor.visits;
-}
-
-// A default action of every class the registry makes in the play-action family.
-std::vector<std::unique_ptr<PlayAction>> registeredActions()
-{
-    std::vector<std::unique_ptr<PlayAction>> actions;
-    for (quint32 code = 0; code < 1000; ++code) {
-        if (!Archive::Registry::hasFactory(code))
-            continue;
-        try {
-            actions.push_back(Archive::Registry::makeAs<PlayAction>(code));
-        } catch (const std::runtime_error &) {
-            // a class of another family
-        }
-    }
-    return actions;
 }
 
 qint32 closingJumpTarget(const Playlist &playlist)
@@ -499,7 +482,7 @@ void tst_Playlist::everyActionKindRoundTrips()
     playlist.insertAction(timeline, Playlist::End, 0);
     playlist.insertAction(intensity, Playlist::End, 1);
     // And a default one of every registered kind, in the main section where every kind may be.
-    const std::vector<std::unique_ptr<PlayAction>> registered = registeredActions();
+    const std::vector<std::unique_ptr<PlayAction>> registered = ShowTest::registeredPlayActions();
     QVERIFY(!registered.empty());
     for (const std::unique_ptr<PlayAction> &action : registered)
         playlist.insertAction(*action, Playlist::Main, quint32(-1));
