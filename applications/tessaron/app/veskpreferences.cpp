@@ -5,12 +5,6 @@
 #include <QAction>
 #include <QTime>
 
-namespace {
-
-constexpr int NoUserLevel = 255;
-
-} // namespace
-
 const QVector<VeskPreferences::Definition> &VeskPreferences::definitions()
 {
     using Level = Vesk::User::AccessLevel;
@@ -41,7 +35,7 @@ const QVector<VeskPreferences::Definition> &VeskPreferences::definitions()
 
 bool VeskPreferences::mayChange(int accessLevel, Vesk::User::AccessLevel level)
 {
-    return accessLevel == Vesk::User::Admin || accessLevel == NoUserLevel || accessLevel == level;
+    return accessLevel == Vesk::User::Admin || accessLevel == Vesk::User::NoUserLevel || accessLevel == level;
 }
 
 VeskPreferences *VeskPreferences::instance()

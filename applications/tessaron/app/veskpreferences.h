@@ -56,7 +56,8 @@ public:
     // Every id once, in the order the Preferences page shows them.
     static const QVector<Definition> &definitions();
     // Whether a user of accessLevel may change the preferences of level: an Admin, or anyone
-    // while nobody is logged in (255), every one; another user those of the user's own level.
+    // while nobody is logged in (Vesk::User::NoUserLevel), every one; another user those of the
+    // user's own level.
     static bool mayChange(int accessLevel, Vesk::User::AccessLevel level);
 
     static VeskPreferences *instance();

@@ -198,7 +198,7 @@ void tst_VeskPreferences::restoreDefaults_data()
 
     const QList<int> every = {Vesk::User::Admin, Vesk::User::Schedule, Vesk::User::Override};
     QTest::newRow("admin") << 0 << every;
-    QTest::newRow("nobody logged in") << 255 << every;
+    QTest::newRow("nobody logged in") << Vesk::User::NoUserLevel << every;
     QTest::newRow("schedule user") << 1 << QList<int>{Vesk::User::Schedule};
     QTest::newRow("override user") << 2 << QList<int>{Vesk::User::Override};
 }

@@ -180,7 +180,7 @@ void tst_VeskPreferencesWidget::editorsFollowTheAccessLevel_data()
     QTest::newRow("admin") << 0 << every;
     QTest::newRow("schedule") << 1 << QList<int>{Vesk::User::Schedule};
     QTest::newRow("override") << 2 << QList<int>{Vesk::User::Override};
-    QTest::newRow("nobody logged in acts as admin") << 255 << every;
+    QTest::newRow("nobody logged in acts as admin") << Vesk::User::NoUserLevel << every;
 }
 
 // Every preference's editor, in the grid's rows in the preferences' order, and its menu action
