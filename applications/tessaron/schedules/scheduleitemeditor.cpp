@@ -73,9 +73,11 @@ ScheduleItemEditor::ScheduleItemEditor(PlaylistSortModel *playlists, QWidget *pa
     layout->addWidget(scrollArea, 1, 0, 1, 1);
     layout->addWidget(separator, 0, 1, 2, 1);
     layout->addWidget(m_pages, 0, 2, 2, 1);
-    // The form never scrolls sideways: its column is as wide as the form and a vertical bar.
-    layout->setColumnMinimumWidth(0, style()->pixelMetric(QStyle::PM_ScrollBarExtent)
-                                         + m_editWidget->sizeHint().width() + 3);
+    // The form never scrolls sideways: its column is as wide as the form and a vertical bar, and
+    // grows with it (another recurrence page, a language, a refusal's line) rather than letting
+    // the form run on under the page beside it.
+    fitFormColumn();
+    m_editWidget->installEventFilter(this);
     layout->setColumnStretch(2, 1);
     layout->setRowStretch(1, 1);
 
@@ -114,6 +116,21 @@ void ScheduleItemEditor::retranslate()
     m_title->setText(tr("Schedule"));
     if (m_backButton)
         m_backButton->setText(tr("< Back"));
+}
+
+void ScheduleItemEditor::fitFormColumn()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + m_editWidget->sizeHint().width() + 3;
+    if (grid->columnMinimumWidth(0) != width)
+        grid->setColumnMinimumWidth(0, width);
+}
+
+bool ScheduleItemEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editWidget && event->type() == QEvent::LayoutRequest)
+        fitFormColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScheduleItemEditor::changeEvent(QEvent *event)

@@ -85,6 +85,7 @@ public:
     QPushButton *backButton() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -98,6 +99,7 @@ private:
     void showWorkingPlaylist();
     unsigned int schedulePlaylist() const;
     void retranslate();
+    void fitFormColumn();
 
     PlaylistPickerWidget *m_picker;
     PlaylistEditorWidget *m_playlistEditor;

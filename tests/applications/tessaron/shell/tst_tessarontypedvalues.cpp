@@ -26,6 +26,7 @@
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
 #include "model/schedule.h"
+#include "model/schedulerecurrence.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
 #include "panorama/panoramaitempropertieswidget.h"
@@ -51,6 +52,7 @@
 #include "archive/typediterator.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -128,7 +130,10 @@ qint64 storedValue(const QString &field)
             shownScheduleDialog ? shownScheduleDialog->controller()->currentSchedule() : Archive::ConstObjectPtr<Vesk::Schedule>();
         if (!schedule)
             return -1;
-        return schedule->durationSeconds() / 86400;
+        const QString name = field.mid(9);
+        return name == QLatin1String("daysEdit")          ? schedule->recurrence().days()
+               : name == QLatin1String("monthlyDateEdit") ? schedule->recurrence().first
+                                                          : schedule->durationSeconds() / 86400;
     }
     // The form's place: what the dialog would take.
     if (field.startsWith(QLatin1String("locale.")))
@@ -273,11 +278,22 @@ QWidget *tst_TessaronTypedValues::viewForm(const QString &field)
     return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->propertiesWidget();
 }
 
-// The schedule dialog's field: the duration's days.
-QSpinBox *tst_TessaronTypedValues::scheduleField(UndoDialog *dialog, const QString &)
+// The schedule dialog's field: the duration's days, or a recurrence's number, its kind chosen
+// first (a step of its own, before the typing).
+QSpinBox *tst_TessaronTypedValues::scheduleField(UndoDialog *dialog, const QString &field)
 {
     auto *editor = dialog->findChild<ScheduleItemEditor *>();
-    return editor ? editor->editWidget()->durationEdit()->daysEdit() : nullptr;
+    if (!editor)
+        return nullptr;
+    const QString name = field.mid(9);
+    if (name == QLatin1String("durationDays"))
+        return editor->editWidget()->durationEdit()->daysEdit();
+    auto *kind = editor->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit"));
+    if (!kind)
+        return nullptr;
+    kind->setCurrentIndex(kind->findData(uint(name == QLatin1String("daysEdit") ? Vesk::ScheduleRecurrence::EveryNDays
+                                                                                : Vesk::ScheduleRecurrence::MonthlyOnDay)));
+    return editor->findChild<QSpinBox *>(name);
 }
 
 QSpinBox *tst_TessaronTypedValues::viewField(const QString &field)
@@ -351,7 +367,9 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "locale.longitudeDegreesEdit",
                             "locale.longitudeMinutesEdit",
                             "locale.longitudeSecondsEdit",
-                            "schedule.durationDays"};
+                            "schedule.durationDays",
+                            "schedule.daysEdit",
+                            "schedule.monthlyDateEdit"};
     // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
     const std::pair<const char *, const char *> languages[] = {
         {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
