@@ -2,6 +2,7 @@
 
 #include "commands/createpanoramacommand.h"
 #include "commands/undocontroller.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/popover.h"
 
 #include <QKeyEvent>
@@ -36,6 +37,13 @@ void NewPanoramaWidget::keyPressEvent(QKeyEvent *event)
 
 void NewPanoramaWidget::createPanorama()
 {
+    // A refused size stays in its field with its reason: no panorama of the size it replaced.
+    for (QSpinBox *side : {widthSpinBox, heightSpinBox}) {
+        if (!FieldRefusal::reason(side).isEmpty()) {
+            side->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     if (UndoController::instance()->pushIfExecutable(
             new CreatePanoramaCommand(QSize(widthSpinBox->value(), heightSpinBox->value()))))
         Popover::closePopoversUpTo(this);

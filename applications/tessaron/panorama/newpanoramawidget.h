@@ -7,7 +7,8 @@
 
 // The "New Panorama" popover: the video dimensions of a new panorama and "Add", which creates it
 // as one undo step (it opens as the current tab) and closes the popover. When the location has
-// no room the command says so and the popover stays open. GUI thread only.
+// no room the command says so and the popover stays open, as it does while a size typed is
+// refused. GUI thread only.
 class NewPanoramaWidget : public TranslatableWidget<QWidget, Ui::NewPanoramaWidget>
 {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include "gui_kit/fieldrefusal.h"
 #include "gui_kit/planview.h"
 #include "gui_kit/popover.h"
+#include "gui_kit/popoverwidgetaction.h"
 #include "location/archiveproject.h"
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
@@ -29,6 +30,7 @@
 #include "model/schedulerecurrence.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "panorama/newpanoramawidget.h"
 #include "panorama/panoramaitempropertieswidget.h"
 #include "panorama/panoramaplanscene.h"
 #include "panorama/panoramapropertieswidget.h"
@@ -57,6 +59,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QUndoStack>
@@ -123,6 +126,13 @@ qint64 storedValue(const QString &field)
                : name == QLatin1String("heightEdit")      ? panorama.size().height()
                : name == QLatin1String("gridSpacingEdit") ? panorama.gridSpacing()
                                                           : panorama.gridSubdivisions();
+    }
+    // What Add would make.
+    if (field.startsWith(QLatin1String("newPanorama."))) {
+        const NewPanoramaWidget *form =
+            qobject_cast<PanoramaViewWidget *>(qobject_cast<MainWindowsGui *>(TessaronGui::instance())->viewWidget(TessaronViewTabBar::Panorama))
+                ->newPanoramaWidget();
+        return (field.endsWith(QLatin1String("widthSpinBox")) ? form->widthSpinBox : form->heightSpinBox)->value();
     }
     // The dialog's copy of the schedule: what Save would store.
     if (field.startsWith(QLatin1String("schedule."))) {
@@ -275,6 +285,8 @@ QWidget *tst_TessaronTypedValues::viewForm(const QString &field)
         return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->itemPropertiesWidget();
     if (field.startsWith(QLatin1String("override.")))
         return qobject_cast<OverrideViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Override))->propertiesForm();
+    if (field.startsWith(QLatin1String("newPanorama.")))
+        return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->newPanoramaWidget();
     return qobject_cast<PanoramaViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Panorama))->propertiesWidget();
 }
 
@@ -326,6 +338,13 @@ QSpinBox *tst_TessaronTypedValues::viewField(const QString &field)
             return nullptr;
         return form->findChild<QSpinBox *>(field.mid(5));
     }
+    if (field.startsWith(QLatin1String("newPanorama."))) {
+        Popover::closeAllPopovers();
+        PanoramaViewWidget::newPanoramaAction()->showPopoverIn(primary());
+        if (!QTest::qWaitFor([form] { return form->isVisible(); }, 5000))
+            return nullptr;
+        return form->findChild<QSpinBox *>(field.mid(12));
+    }
     if (override) {
         auto *page = qobject_cast<OverrideViewWidget *>(gui()->viewWidget(view));
         if (!page->editAction()->isChecked())
@@ -350,6 +369,8 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "override.gridSpacingEdit",
                             "override.fontSizeEdit",
                             "override.footerFontSizeEdit",
+                            "newPanorama.widthSpinBox",
+                            "newPanorama.heightSpinBox",
                             "panorama.widthEdit",
                             "panorama.heightEdit",
                             "panorama.gridSpacingEdit",
@@ -408,7 +429,9 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     // Kept as typed, taken or not.
     QCOMPARE(box->cleanText(), typed);
     // The Calendar Locale's dialog takes its form at OK, in one step.
-    const bool location = !field.startsWith(QLatin1String("preferences.")) && !field.startsWith(QLatin1String("locale."));
+    // New Panorama's, at Add.
+    const bool location = !field.startsWith(QLatin1String("preferences.")) && !field.startsWith(QLatin1String("locale."))
+                          && !field.startsWith(QLatin1String("newPanorama."));
     const QString reason = FieldRefusal::reason(box);
     if (kind == Kind::Valid) {
         QCOMPARE(reason, QString());
@@ -420,6 +443,13 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     QVERIFY2(!reason.isEmpty(), qPrintable(typed));
     QCOMPARE(storedValue(field), before);
     QCOMPARE(stack->count(), steps);
+    // Add makes no panorama of the size the field shows no more.
+    if (auto *newPanorama = qobject_cast<NewPanoramaWidget *>(box->parentWidget())) {
+        QTest::mouseClick(newPanorama->addPanoramaButton, Qt::LeftButton);
+        QCOMPARE(stack->count(), steps);
+        QVERIFY(newPanorama->isVisible());
+        QCOMPARE(box->cleanText(), typed);
+    }
     // On the field, in its language, for the eye and for a screen reader.
     QCOMPARE(box->accessibleDescription(), reason);
     QLabel *shown = nullptr;
