@@ -1,8 +1,11 @@
 #include "schedules/offsetspinbox.h"
 
+#include "gui_kit/fieldrefusal.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 OffsetSpinBox::OffsetSpinBox(QWidget *parent) : QSpinBox(parent)
 {
@@ -47,8 +50,9 @@ QValidator::State OffsetSpinBox::validate(QString &text, int &pos) const
 
 bool OffsetSpinBox::takeTypedText()
 {
+    // A refused text still standing in the field is not taken later either.
     if (!m_typing.active())
-        return true;
+        return FieldRefusal::reason(this).isEmpty();
     const QString text = lineEdit()->text();
     m_typing.end();
     int minutes = 0;
@@ -58,11 +62,13 @@ bool OffsetSpinBox::takeTypedText()
     else if (minutes < minimum() || minutes > maximum())
         refusal = tr("The offset is at most %1 minutes either way.").arg(maximum());
     m_refusal = refusal;
-    const int old = value();
-    setValue(refusal.isEmpty() ? minutes : old);
-    // The same value shows its own text again.
-    if (value() == old)
-        lineEdit()->setText(textFromValue(old) + suffix());
+    if (refusal.isEmpty()) {
+        const int old = value();
+        setValue(minutes);
+        // The same value shows its own text again.
+        if (value() == old)
+            lineEdit()->setText(textFromValue(old) + suffix());
+    }
     if (TypingSession::report(this, refusal))
         return true;
     Q_EMIT typingRefused(refusal);
@@ -80,6 +86,13 @@ void OffsetSpinBox::keyPressEvent(QKeyEvent *event)
 
 void OffsetSpinBox::focusOutEvent(QFocusEvent *event)
 {
-    takeTypedText();
+    if (takeTypedText()) {
+        QSpinBox::focusOutEvent(event);
+        return;
+    }
+    // The spin box puts its value back as it loses the focus; the refused text stays.
+    const QString typed = lineEdit()->text();
     QSpinBox::focusOutEvent(event);
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(typed);
 }

@@ -6,8 +6,9 @@
 
 // The minutes before (negative) or after an astronomical event, typed as minutes ("-30",
 // "45 min"), with units ("1h", "1h30m", "-90m") or as hours and minutes ("-1:30"). A text it
-// cannot read, or beyond the range, is refused with a message and the old value comes back,
-// where the plain spin box would drop the key that overflows. GUI thread only.
+// cannot read, or beyond the range, stays in the field as typed and is refused with its reason
+// on the field, the old value kept, where the plain spin box would drop the key that overflows;
+// it is not taken later either, until typed over. GUI thread only.
 class OffsetSpinBox : public QSpinBox
 {
     Q_OBJECT

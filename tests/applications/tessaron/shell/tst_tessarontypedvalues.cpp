@@ -20,6 +20,7 @@
 #include "gui_kit/planview.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/popoverwidgetaction.h"
+#include "gui_kit/segmentedcontrol.h"
 #include "location/archiveproject.h"
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
@@ -37,8 +38,10 @@
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overridepropertieswidget.h"
 #include "playlists/overrideviewwidget.h"
+#include "schedules/astrotimeedit.h"
 #include "schedules/calendarlocaledialog.h"
 #include "schedules/durationwidget.h"
+#include "schedules/offsetspinbox.h"
 #include "schedules/scheduleeditwidget.h"
 #include "schedules/scheduleitemeditor.h"
 #include "schedules/scheduleviewwidget.h"
@@ -143,6 +146,8 @@ qint64 storedValue(const QString &field)
         const QString name = field.mid(9);
         return name == QLatin1String("daysEdit")          ? schedule->recurrence().days()
                : name == QLatin1String("monthlyDateEdit") ? schedule->recurrence().first
+               : name == QLatin1String("startOffset")     ? schedule->start().offsetMinutes
+               : name == QLatin1String("endOffset")       ? schedule->end().offsetMinutes
                                                           : schedule->durationSeconds() / 86400;
     }
     // The form's place: what the dialog would take.
@@ -300,6 +305,16 @@ QSpinBox *tst_TessaronTypedValues::scheduleField(UndoDialog *dialog, const QStri
     const QString name = field.mid(9);
     if (name == QLatin1String("durationDays"))
         return editor->editWidget()->durationEdit()->daysEdit();
+    // An astronomical start or end, chosen first (a step of its own).
+    ScheduleEditWidget *form = editor->editWidget();
+    if (name == QLatin1String("startOffset")) {
+        form->startTypeEdit->setCurrentIndex(1);
+        return form->startAstroEdit()->offsetEdit();
+    }
+    if (name == QLatin1String("endOffset")) {
+        form->endTypeEdit->setCurrentIndex(2);
+        return form->endAstroEdit()->offsetEdit();
+    }
     auto *kind = editor->findChild<QComboBox *>(QStringLiteral("recurrenceTypeEdit"));
     if (!kind)
         return nullptr;
@@ -390,7 +405,9 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "locale.longitudeSecondsEdit",
                             "schedule.durationDays",
                             "schedule.daysEdit",
-                            "schedule.monthlyDateEdit"};
+                            "schedule.monthlyDateEdit",
+                            "schedule.startOffset",
+                            "schedule.endOffset"};
     // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
     const std::pair<const char *, const char *> languages[] = {
         {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
