@@ -25,6 +25,7 @@
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/intensityplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
 #include "model/schedule.h"
@@ -37,6 +38,9 @@
 #include "panorama/panoramapropertieswidget.h"
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overridepropertieswidget.h"
+#include "playlists/playlisteditorwidget.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "schedules/astrotimeedit.h"
 #include "schedules/calendarlocaledialog.h"
@@ -76,8 +80,16 @@ enum class Kind { Valid, TooLarge, TooSmall, Malformed };
 
 // The Calendar Locale's form while its dialog runs.
 const LocationWidget *shownLocation = nullptr;
-// The schedule dialog while it runs.
+// The schedule dialog, or the playlist editor's, while it runs.
 const UndoDialog *shownScheduleDialog = nullptr;
+// The playlist both edit, with an intensity action.
+qint32 eveningPlaylist = -1;
+
+ScheduleViewWidget *scheduleView()
+{
+    return qobject_cast<ScheduleViewWidget *>(
+        qobject_cast<MainWindowsGui *>(TessaronGui::instance())->viewWidget(TessaronViewTabBar::Schedule));
+}
 
 // One of a place's six coordinate numbers, by its field's name.
 qint64 coordinatePart(const LocationData &place, const QString &name)
@@ -136,6 +148,15 @@ qint64 storedValue(const QString &field)
             qobject_cast<PanoramaViewWidget *>(qobject_cast<MainWindowsGui *>(TessaronGui::instance())->viewWidget(TessaronViewTabBar::Panorama))
                 ->newPanoramaWidget();
         return (field.endsWith(QLatin1String("widthSpinBox")) ? form->widthSpinBox : form->heightSpinBox)->value();
+    }
+    // The editor's copy of the playlist: what Save would store.
+    if (field.startsWith(QLatin1String("playlist."))) {
+        const Archive::ConstObjectPtr<Vesk::Playlist> playlist = scheduleView()->playlistEditor()->playlist();
+        for (const quint32 id : playlist ? playlist->actionIds(Vesk::Playlist::Main) : std::vector<quint32>()) {
+            if (const auto *intensity = dynamic_cast<const Vesk::IntensityPlayAction *>(playlist->action(id).get()))
+                return intensity->level();
+        }
+        return -1;
     }
     // The dialog's copy of the schedule: what Save would store.
     if (field.startsWith(QLatin1String("schedule."))) {
@@ -261,7 +282,8 @@ void tst_TessaronTypedValues::initTestCase()
         Archive::ObjectPtr<Vesk::Playlist> playlist(new Vesk::Playlist);
         playlist->setNumber(1);
         playlist->setName(QStringLiteral("Evening"));
-        VeskOperations::addPlaylist(playlist);
+        playlist->insertAction(Vesk::IntensityPlayAction(), Vesk::Playlist::Main, 0);
+        eveningPlaylist = qint32(VeskOperations::addPlaylist(playlist).first);
         transaction.commit();
     }
     app()->setModifiedState(false);
@@ -407,7 +429,8 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "schedule.daysEdit",
                             "schedule.monthlyDateEdit",
                             "schedule.startOffset",
-                            "schedule.endOffset"};
+                            "schedule.endOffset",
+                            "playlist.intensityEdit"};
     // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
     const std::pair<const char *, const char *> languages[] = {
         {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
@@ -478,7 +501,7 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     QCOMPARE(shown->text(), reason);
     // In room of its own: the reason hides no other control.
     const bool dialog = field.startsWith(QLatin1String("preferences.")) || field.startsWith(QLatin1String("locale."))
-                        || field.startsWith(QLatin1String("schedule."));
+                        || field.startsWith(QLatin1String("schedule.")) || field.startsWith(QLatin1String("playlist."));
     const QWidget *form = dialog ? box->window() : viewForm(field);
     // The layouts, nested ones first, then what holds them, as the event loop would place them.
     for (int pass = 0; pass < 4; ++pass)
@@ -527,6 +550,21 @@ void tst_TessaronTypedValues::typedNumber()
         gui()->activateView(TessaronViewTabBar::Schedule);
         qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule))
             ->createSchedule(QDateTime(QDate(2026, 3, 10), QTime(10, 0), Qt::UTC), 3600, false);
+        QCOMPARE(ModalDialogs::missed(), 0);
+        QVERIFY(checked);
+        return;
+    }
+    if (field.startsWith(QLatin1String("playlist."))) {
+        ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+            shownScheduleDialog = dialog;
+            check(scheduleView()->playlistEditor()->findChild<QSpinBox *>(field.mid(9)), field, kind, language);
+            shownScheduleDialog = nullptr;
+            checked = true;
+            dialog->controller()->discard();
+            dialog->done(QDialog::Rejected);
+        });
+        gui()->activateView(TessaronViewTabBar::Schedule);
+        scheduleView()->playlistList()->view()->editPlaylist(eveningPlaylist);
         QCOMPARE(ModalDialogs::missed(), 0);
         QVERIFY(checked);
         return;
