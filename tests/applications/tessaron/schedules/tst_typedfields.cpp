@@ -370,6 +370,9 @@ void tst_TypedFields::typedTimes()
     if (value == -1000) {
         QCOMPARE(current(), before);
         QCOMPARE(refusals->count(), 1);
+        // The offset keeps the refused text, so a Save is refused too, not given the old value.
+        if (field == Field::Offset)
+            QVERIFY(!m_form->takeTypedText());
     } else {
         QCOMPARE(current(), value);
         QCOMPARE(refusals->count(), 0);
