@@ -154,7 +154,7 @@ void Ui::LocationWidget::setupUi(QWidget *form)
 void Ui::LocationWidget::retranslateUi(QWidget *form)
 {
     // Spelled out with their class, as lupdate reads them.
-    form->setWindowTitle(QApplication::translate("LocationWidget", "Project Properties"));
+    form->setWindowTitle(QApplication::translate("LocationWidget", "Geographic Location"));
     cityLabel->setText(QApplication::translate("LocationWidget", "City"));
     latitudeLabel->setText(QApplication::translate("LocationWidget", "Latitude"));
     latitudeDegreesLabel->setText(QApplication::translate("LocationWidget", "Degrees"));

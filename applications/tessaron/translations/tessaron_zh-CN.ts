@@ -1701,10 +1701,6 @@ You can only import one revision of a project.</source>
         <translation>西</translation>
     </message>
     <message>
-        <source>Project Properties</source>
-        <translation>项目属性</translation>
-    </message>
-    <message>
         <source>City</source>
         <translation>城市</translation>
     </message>
@@ -1775,6 +1771,10 @@ You can only import one revision of a project.</source>
     <message>
         <source>East or west</source>
         <translation>东经或西经</translation>
+    </message>
+    <message>
+        <source>Geographic Location</source>
+        <translation>地理位置</translation>
     </message>
 </context>
 <context>
