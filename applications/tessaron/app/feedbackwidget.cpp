@@ -119,7 +119,6 @@ void Ui::FeedbackWidget::setupUi(QDialog *form)
 void Ui::FeedbackWidget::retranslateUi(QDialog *form)
 {
     // Spelled out with their class, as lupdate reads them.
-    form->setWindowTitle(QApplication::translate("FeedbackWidget", "Form"));
     headerLabel->setText(QApplication::translate("FeedbackWidget", "Header text"));
     emailAddressLabel->setText(QApplication::translate("FeedbackWidget", "Email Address"));
     subjectLabel->setText(QApplication::translate("FeedbackWidget", "Subject"));

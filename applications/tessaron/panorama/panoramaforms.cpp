@@ -166,7 +166,6 @@ void PanoramaItemPropertiesWidget::setupUi(QWidget *form)
 
 void PanoramaItemPropertiesWidget::retranslateUi(QWidget *form)
 {
-    form->setWindowTitle(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Form"));
     xPosLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "X"));
     xUnitsLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Pixels"));
     yPosLabel->setText(QCoreApplication::translate("PanoramaItemPropertiesWidget", "Y"));
@@ -290,7 +289,8 @@ void PanoramaPropertiesWidget::setupUi(QWidget *form)
 
 void PanoramaPropertiesWidget::retranslateUi(QWidget *form)
 {
-    form->setWindowTitle(QCoreApplication::translate("PanoramaPropertiesWidget", "Form"));
+    // The name of the popover that shows the form.
+    form->setAccessibleName(QCoreApplication::translate("PanoramaPropertiesWidget", "Panorama Properties"));
     label->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Name"));
     label_10->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Set video dimensions"));
     label_2->setText(QCoreApplication::translate("PanoramaPropertiesWidget", "Width"));

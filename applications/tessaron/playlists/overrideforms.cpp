@@ -180,7 +180,6 @@ void OverridePropertiesWidget::setupUi(QWidget *form)
 
 void OverridePropertiesWidget::retranslateUi(QWidget *form)
 {
-    form->setWindowTitle(QCoreApplication::translate("OverridePropertiesWidget", "Form"));
     rowsLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Number of rows"));
     columnsLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Number of columns"));
     gridSpacingLabel->setText(QCoreApplication::translate("OverridePropertiesWidget", "Grid spacing"));
@@ -225,7 +224,6 @@ void OverrideButtonPropertiesWidget::setupUi(QWidget *form)
 
 void OverrideButtonPropertiesWidget::retranslateUi(QWidget *form)
 {
-    form->setWindowTitle(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Form"));
     backgroundImageLabel->setText(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Background image"));
     backgroundColourLabel->setText(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Background colour"));
     textColourLabel->setText(QCoreApplication::translate("OverrideButtonPropertiesWidget", "Text colour"));

@@ -59,7 +59,6 @@ void PlaylistPickerWidget::setupUi(QWidget *form)
 
 void PlaylistPickerWidget::retranslateUi(QWidget *form)
 {
-    form->setWindowTitle(QCoreApplication::translate("PlaylistPickerWidget", "Form"));
     editButton->setText(QCoreApplication::translate("PlaylistPickerWidget", "Edit..."));
     newButton->setText(QCoreApplication::translate("PlaylistPickerWidget", "New..."));
     duplicateButton->setText(QCoreApplication::translate("PlaylistPickerWidget", "Duplicate and edit..."));

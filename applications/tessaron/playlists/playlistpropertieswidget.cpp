@@ -85,7 +85,8 @@ void PlaylistPropertiesWidget::setupUi(QWidget *form)
 void PlaylistPropertiesWidget::retranslateUi(QWidget *form)
 {
     // Spelled out with their class, as lupdate reads them.
-    form->setWindowTitle(QCoreApplication::translate("PlaylistPropertiesWidget", "Form"));
+    // The name of the popover that shows the form.
+    form->setAccessibleName(QCoreApplication::translate("PlaylistPropertiesWidget", "Playlist Properties"));
     priorityLabel->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Priority"));
     tagLabel->setText(QCoreApplication::translate("PlaylistPropertiesWidget", "Tag"));
     const char *const tags[] = {QT_TRANSLATE_NOOP("PlaylistPropertiesWidget", "Blue"),

@@ -87,7 +87,6 @@ void ScheduleEditWidget::setupUi(QWidget *form)
 
 void ScheduleEditWidget::retranslateUi(QWidget *form)
 {
-    form->setWindowTitle(QCoreApplication::translate("ScheduleEditWidget", "Form"));
     startLabel->setText(QCoreApplication::translate("ScheduleEditWidget", "Start"));
     endLabel->setText(QCoreApplication::translate("ScheduleEditWidget", "End"));
     recurrenceLabel->setText(QCoreApplication::translate("ScheduleEditWidget", "Recurrence"));

@@ -1403,10 +1403,6 @@ If you don&apos;t want to use this built in form, please send email to %2</sourc
         <translation>消息发送失败</translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
         <source>Header text</source>
         <translation>标题文本</translation>
     </message>
@@ -2266,10 +2262,6 @@ Do you wish to continue?</source>
         <translation>找不到图像</translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
         <source>Background image</source>
         <translation>背景图像</translation>
     </message>
@@ -2330,10 +2322,6 @@ Do you wish to continue?</source>
     <message>
         <source>Image is not found</source>
         <translation>找不到图像</translation>
-    </message>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
     </message>
     <message>
         <source>Number of rows</source>
@@ -2528,10 +2516,6 @@ Do you wish to continue?</source>
         <translation>%</translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
         <source>X</source>
         <translation>X</translation>
     </message>
@@ -2690,10 +2674,6 @@ Do you wish to continue?</source>
         <translation>未设置背景</translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
         <source>Name</source>
         <translation>名称</translation>
     </message>
@@ -2772,6 +2752,10 @@ Do you wish to continue?</source>
     <message>
         <source>The background image is not drawn. %1</source>
         <translation>背景图像未绘制。%1</translation>
+    </message>
+    <message>
+        <source>Panorama Properties</source>
+        <translation>全景属性</translation>
     </message>
 </context>
 <context>
@@ -3148,10 +3132,6 @@ Do you wish to continue?</source>
 <context>
     <name>PlaylistPickerWidget</name>
     <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
         <source>Edit...</source>
         <translation>编辑...</translation>
     </message>
@@ -3203,10 +3183,6 @@ Do you wish to continue?</source>
         <translation>红色</translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
         <source>Priority</source>
         <translation>优先级</translation>
     </message>
@@ -3229,6 +3205,10 @@ Do you wish to continue?</source>
     <message>
         <source>Allow end actions</source>
         <translation>允许结束动作</translation>
+    </message>
+    <message>
+        <source>Playlist Properties</source>
+        <translation>播放列表属性</translation>
     </message>
 </context>
 <context>
@@ -3838,10 +3818,6 @@ Please contact support if you need to continue using this project.</source>
 </context>
 <context>
     <name>ScheduleEditWidget</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
     <message>
         <source>Start</source>
         <translation>开始</translation>
