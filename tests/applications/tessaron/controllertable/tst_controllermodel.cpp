@@ -235,15 +235,15 @@ void tst_ControllerModel::rowsPerReplication()
     QCOMPARE(first.controllerId, second.controllerId);
     QCOMPARE(first.replicationId, 0u);
     QCOMPARE(second.replicationId, 1u);
-    QCOMPARE(m_model->index(0, 4).data().toString(), S1);
-    QCOMPARE(m_model->index(1, 4).data().toString(), S2);
-    QCOMPARE(m_model->index(2, 4).data().toString(), S3);
-    QCOMPARE(m_model->index(0, 1).data().toString(), QStringLiteral("Default"));
-    QCOMPARE(m_model->index(1, 1).data().toString(), QStringLiteral("Replication 1"));
-    QCOMPARE(m_model->index(0, 3).data().toString(), typeName(Gvj, 0));
-    QCOMPARE(m_model->index(0, 6).data().toString(), QStringLiteral("Offline"));
-    QCOMPARE(m_model->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-    QVERIFY(!m_model->index(0, 8).data().isValid());
+    QCOMPARE(m_model->index(0, ControllerModel::SerialColumn).data().toString(), S1);
+    QCOMPARE(m_model->index(1, ControllerModel::SerialColumn).data().toString(), S2);
+    QCOMPARE(m_model->index(2, ControllerModel::SerialColumn).data().toString(), S3);
+    QCOMPARE(m_model->index(0, ControllerModel::ReplicationColumn).data().toString(), QStringLiteral("Default"));
+    QCOMPARE(m_model->index(1, ControllerModel::ReplicationColumn).data().toString(), QStringLiteral("Replication 1"));
+    QCOMPARE(m_model->index(0, ControllerModel::TypeColumn).data().toString(), typeName(Gvj, 0));
+    QCOMPARE(m_model->index(0, ControllerModel::OnlineColumn).data().toString(), QStringLiteral("Offline"));
+    QCOMPARE(m_model->index(0, ControllerModel::OnlineColumn).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!m_model->index(0, ControllerModel::FirmwareColumn).data().isValid());
     QCOMPARE(m_model->index(0, ControllerModel::ProjectIdRole).data(ControllerModel::ProjectIdRole).toUInt(),
              uint(projectIds().value(0)));
     QCOMPARE(m_model->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Correct Project"));
@@ -299,8 +299,8 @@ void tst_ControllerModel::unassignedReplicationIsGrey()
     QCOMPARE(m_model->rowCount(), 1);
     for (int column = 0; column < ControllerModel::ColumnCount; ++column)
         QCOMPARE(m_model->index(0, column).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::lightGray));
-    QVERIFY(!m_model->index(0, 6).data().isValid());
-    QVERIFY(!m_model->index(0, 8).data().isValid());
+    QVERIFY(!m_model->index(0, ControllerModel::OnlineColumn).data().isValid());
+    QVERIFY(!m_model->index(0, ControllerModel::FirmwareColumn).data().isValid());
     QVERIFY(!(m_model->flags(m_model->index(0, ControllerModel::AddressColumn)) & Qt::ItemIsEditable));
     QVERIFY(!m_model->setData(m_model->index(0, ControllerModel::AddressColumn), QStringLiteral("10.0.0.5")));
     QCOMPARE(m_model->index(0, ControllerModel::AddressColumn).data().toString(), QString());
@@ -315,12 +315,12 @@ void tst_ControllerModel::onlineCountFollowsNodes()
     QCOMPARE(m_model->onlineCount(), 2);
     QCOMPARE(statusText(), QStringLiteral("2 of 3 controllers are online"));
     QCOMPARE(statusType(), 2);
-    QCOMPARE(m_model->index(0, 6).data().toString(), QStringLiteral("Online"));
-    QCOMPARE(m_model->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
-    QCOMPARE(m_model->index(0, 8).data().toString(), QStringLiteral("2.7.7"));
+    QCOMPARE(m_model->index(0, ControllerModel::OnlineColumn).data().toString(), QStringLiteral("Online"));
+    QCOMPARE(m_model->index(0, ControllerModel::OnlineColumn).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    QCOMPARE(m_model->index(0, ControllerModel::FirmwareColumn).data().toString(), QStringLiteral("2.7.7"));
     // The project the node runs is not this one.
-    QCOMPARE(m_model->index(0, 9).data().toString(), QStringLiteral("Incorrect"));
-    QVERIFY(!m_model->index(0, 11).data().isValid());
+    QCOMPARE(m_model->index(0, ControllerModel::ProjectCorrectColumn).data().toString(), QStringLiteral("Incorrect"));
+    QVERIFY(!m_model->index(0, ControllerModel::LoadStateColumn).data().isValid());
 
     // S2 stays, S1 falls silent and is forgotten.
     QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
@@ -330,7 +330,7 @@ void tst_ControllerModel::onlineCountFollowsNodes()
     QVERIFY(!m_location.nodes->nodeKeys().contains(NodeKey(Gvj, S1)));
     QCOMPARE(m_model->onlineCount(), 1);
     QCOMPARE(statusText(), QStringLiteral("1 of 3 controllers are online"));
-    QCOMPARE(m_model->index(0, 6).data().toString(), QStringLiteral("Offline"));
+    QCOMPARE(m_model->index(0, ControllerModel::OnlineColumn).data().toString(), QStringLiteral("Offline"));
     QVERIFY(!changed.isEmpty());
 
     // A second loss of the same node changes nothing.
@@ -352,10 +352,10 @@ void tst_ControllerModel::wrongFirmware()
     announce(S3, 63, QStringLiteral("2.7.6"));
     startModel();
     QCOMPARE(m_model->onlineCount(), 0);
-    QCOMPARE(m_model->index(2, 6).data().toString(), QStringLiteral("Wrong Firmware"));
-    QCOMPARE(m_model->index(2, 8).data().toString(), QStringLiteral("2.7.6"));
-    QCOMPARE(m_model->index(2, 8).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-    QVERIFY(!m_model->index(2, 9).data().isValid());
+    QCOMPARE(m_model->index(2, ControllerModel::OnlineColumn).data().toString(), QStringLiteral("Wrong Firmware"));
+    QCOMPARE(m_model->index(2, ControllerModel::FirmwareColumn).data().toString(), QStringLiteral("2.7.6"));
+    QCOMPARE(m_model->index(2, ControllerModel::FirmwareColumn).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!m_model->index(2, ControllerModel::ProjectCorrectColumn).data().isValid());
     QVERIFY(m_model->index(2, 0).data(ControllerModel::LoginSatisfiedRole).toBool());
 }
 
@@ -365,7 +365,7 @@ void tst_ControllerModel::unitInTwoProjects()
     announce(S1, 61);
     startModel();
     QCOMPARE(m_model->rowCount(), 4);
-    QCOMPARE(m_model->index(3, 4).data().toString(), S1);
+    QCOMPARE(m_model->index(3, ControllerModel::SerialColumn).data().toString(), S1);
     QCOMPARE(m_model->onlineCount(), 2);
     QCOMPARE(statusText(), QStringLiteral("2 of 4 controllers are online"));
 
@@ -386,13 +386,13 @@ void tst_ControllerModel::unitInTwoProjects()
     m_location.clock->advance(12500);
     QVERIFY(!m_location.nodes->nodeKeys().contains(key));
     for (const int row : {0, 3})
-        QCOMPARE(m_model->index(row, 6).data().toString(), QStringLiteral("Offline"));
+        QCOMPARE(m_model->index(row, ControllerModel::OnlineColumn).data().toString(), QStringLiteral("Offline"));
     QCOMPARE(m_model->onlineCount(), 0);
     QCOMPARE(statusText(), QStringLiteral("0 of 4 controllers are online"));
 
     announce(S1, 61);
     for (const int row : {0, 3})
-        QCOMPARE(m_model->index(row, 6).data().toString(), QStringLiteral("Online"));
+        QCOMPARE(m_model->index(row, ControllerModel::OnlineColumn).data().toString(), QStringLiteral("Online"));
     QCOMPARE(m_model->onlineCount(), 2);
 
     // Project C goes, and its online row with it.
@@ -438,9 +438,10 @@ void tst_ControllerModel::revisionToolTips()
     NodeStatus decoded;
     QVERIFY(readNodeStatus(message, decoded));
     QVERIFY(NodeControllerTestAccess::deliver(*m_location.nodes, NodeKey(Gvj, S1), message));
-    QCOMPARE(m_model->index(0, 10).data(Qt::ToolTipRole).toString(), tip);
-    QCOMPARE(m_model->index(0, 9).data().toString(), sameProject ? QStringLiteral("Correct") : QStringLiteral("Incorrect"));
-    QCOMPARE(m_model->index(0, 11).data().toString(), loadState);
+    QCOMPARE(m_model->index(0, ControllerModel::RevisionColumn).data(Qt::ToolTipRole).toString(), tip);
+    QCOMPARE(m_model->index(0, ControllerModel::ProjectCorrectColumn).data().toString(),
+             sameProject ? QStringLiteral("Correct") : QStringLiteral("Incorrect"));
+    QCOMPARE(m_model->index(0, ControllerModel::LoadStateColumn).data().toString(), loadState);
 }
 
 void tst_ControllerModel::changedProjectKeepsRows_data()
@@ -476,9 +477,9 @@ void tst_ControllerModel::changedProjectKeepsRows()
 
     QCOMPARE(m_model->rowCount(), 4);
     const int firstRowOfA = array == 0 ? 0 : 1;
-    QCOMPARE(m_model->index(firstRowOfA, 0).data().toString(), QStringLiteral("Renamed"));
+    QCOMPARE(m_model->index(firstRowOfA, ControllerModel::ProjectColumn).data().toString(), QStringLiteral("Renamed"));
     QCOMPARE(m_model->entry(firstRowOfA).expectedRevision, 9);
-    QCOMPARE(m_model->index(firstRowOfA, 4).data().toString(), S1);
+    QCOMPARE(m_model->index(firstRowOfA, ControllerModel::SerialColumn).data().toString(), S1);
     QCOMPARE(inserted.count(), array == 0 ? 0 : 1);
     QCOMPARE(removed.count(), array == 0 ? 0 : 1);
 }
