@@ -203,22 +203,27 @@ void MediaPreview::run()
             m_callback(position, Image());
 
         qint64 elapsed = 0;
+        // One reading of the flag decides both the step and the sleep: a play() landing between
+        // two readings would otherwise sleep a whole frame and show this one again.
+        bool paused = true;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lastPosition = position;
-            if (!m_paused) {
+            paused = m_paused;
+            if (!paused) {
                 elapsed = m_clock->nowMs() - start;
                 m_position += std::max(m_frameDuration, elapsed);
             }
             if (m_position >= duration || m_lastPosition >= duration) {
                 m_paused = true;
+                paused = true;
                 if (m_callback)
                     m_callback(EndOfClip, Image());
             }
         }
         if (m_stopping)
             break;
-        if (m_paused) {
+        if (paused) {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_paused && !m_stopping && !m_wakeRequested)
                 m_wakeUp.wait(lock);
