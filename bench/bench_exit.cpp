@@ -37,7 +37,7 @@
 #include "freeport.h"
 #include "mediabench.h"
 
-#include "app/veskpreferences.h"
+#include "shellwidgets/veskpreferences.h"
 #include "model/concatenatingmessagehandler.h"
 #include "model/mediaclipoperations.h"
 #include "model/projectundodata.h"

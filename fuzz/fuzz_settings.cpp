@@ -5,9 +5,9 @@
 // inherited from older versions and copied forward.
 #include "fuzzsupport.h"
 
-#include "app/persistentrecentfiles.h"
-#include "app/veskpreferences.h"
 #include "model/loginsalts.h"
+#include "shellwidgets/persistentrecentfiles.h"
+#include "shellwidgets/veskpreferences.h"
 
 #include "mail/mailserviceconfig.h"
 #include "net/networksettings.h"

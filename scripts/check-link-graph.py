@@ -83,7 +83,7 @@ LAYERS = [
     ("shell widgets",
      "the shell's widgets: the application object StrellApp, the main windows and the dialogs, "
      "which the views link",
-     [("tessaron_app", "applications/tessaron/app")]),
+     [("tessaron_shellwidgets", "applications/tessaron/shellwidgets")]),
     ("views",
      "one part of the main window each; a view may link another view",
      [("tessaron_controllertable", "applications/tessaron/controllertable"),

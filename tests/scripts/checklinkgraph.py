@@ -30,7 +30,7 @@ add_library(tessaron_shell_resources STATIC ${CMAKE_BINARY_DIR}/empty.cpp)
 add_library(streams_without_gui OBJECT ${CMAKE_BINARY_DIR}/empty.cpp)
 add_executable(velmora_tessaron ${CMAKE_BINARY_DIR}/empty.cpp)
 target_link_libraries(gui_kit PUBLIC strell_core Qt5::Widgets)
-target_link_libraries(tessaron_shell PRIVATE tessaron_shell_resources tessaron_app)
+target_link_libraries(tessaron_shell PRIVATE tessaron_shell_resources tessaron_shellwidgets)
 target_link_libraries(velmora_tessaron PRIVATE tessaron_shell)
 """
 
@@ -44,7 +44,7 @@ FOLDERS = {
     "tessaron_commands": "applications/tessaron/commands",
     "gui_kit": "gui_kit",
     "tessaron_commands_view": "applications/tessaron/commands/view",
-    "tessaron_app": "applications/tessaron/app",
+    "tessaron_shellwidgets": "applications/tessaron/shellwidgets",
     "tessaron_panorama": "applications/tessaron/panorama",
     "tessaron_playlists": "applications/tessaron/playlists",
     "tessaron_shell": "applications/tessaron/shell",
@@ -62,10 +62,10 @@ LAYERS_OF_PROLOGUE = [
     "| engine | `applications/tessaron/commands/` | tessaron_commands |  |",
     "| widget toolkit | `gui_kit/` | gui_kit | strell_core |",
     "| widget toolkit | `applications/tessaron/commands/view/` | tessaron_commands_view |  |",
-    "| shell widgets | `applications/tessaron/app/` | tessaron_app |  |",
+    "| shell widgets | `applications/tessaron/shellwidgets/` | tessaron_shellwidgets |  |",
     "| views | `applications/tessaron/panorama/` | tessaron_panorama |  |",
     "| views | `applications/tessaron/playlists/` | tessaron_playlists |  |",
-    "| shell | `applications/tessaron/shell/` | tessaron_shell | tessaron_app |",
+    "| shell | `applications/tessaron/shell/` | tessaron_shell | tessaron_shellwidgets |",
 ]
 
 LAYERS_RULE = ("check-link-graph: broken rule: a library links only libraries of its own layer or "
@@ -98,8 +98,8 @@ CASES = [
         target_link_libraries(tessaron_media PUBLIC tessaron_model)
         target_link_libraries(tessaron_network PUBLIC tessaron_model)
         target_link_libraries(tessaron_sync PRIVATE tessaron_media tessaron_network)
-        target_link_libraries(tessaron_app PUBLIC gui_kit tessaron_sync)
-        target_link_libraries(tessaron_panorama PUBLIC tessaron_app)
+        target_link_libraries(tessaron_shellwidgets PUBLIC gui_kit tessaron_sync)
+        target_link_libraries(tessaron_panorama PUBLIC tessaron_shellwidgets)
         target_link_libraries(tessaron_playlists PUBLIC tessaron_panorama)""",
      None, None, 0, []),
     ("circle through an INTERFACE link",
@@ -127,7 +127,7 @@ CASES = [
      """target_link_libraries(tessaron_playlists PRIVATE tessaron_panorama)""",
      None, None, 0, []),
     ("a view links the shell",
-     """target_link_libraries(tessaron_panorama PRIVATE tessaron_app)
+     """target_link_libraries(tessaron_panorama PRIVATE tessaron_shellwidgets)
         target_link_libraries(tessaron_playlists PRIVATE tessaron_panorama tessaron_shell)""",
      None, None, 1, [SHELL_RULE, "  tessaron_playlists -> tessaron_shell"]),
     ("the widget toolkit links a view",
@@ -137,14 +137,14 @@ CASES = [
      None, None, 1,
      [LAYERS_RULE, "  tessaron_commands_view (widget toolkit) -> tessaron_panorama (views)"]),
     ("the shell's widgets link a view",
-     """target_link_libraries(tessaron_app PRIVATE gui_kit tessaron_playlists)""",
-     None, None, 1, [LAYERS_RULE, "  tessaron_app (shell widgets) -> tessaron_playlists (views)"]),
+     """target_link_libraries(tessaron_shellwidgets PRIVATE gui_kit tessaron_playlists)""",
+     None, None, 1, [LAYERS_RULE, "  tessaron_shellwidgets (shell widgets) -> tessaron_playlists (views)"]),
     ("a library in no layer",
      """add_library(tessaron_lighting SHARED ${CMAKE_BINARY_DIR}/empty.cpp)
         target_link_libraries(tessaron_lighting PUBLIC tessaron_model tessaron_shell_resources)
-        target_link_libraries(tessaron_app PRIVATE tessaron_lighting)""",
+        target_link_libraries(tessaron_shellwidgets PRIVATE tessaron_lighting)""",
      None, None, 1,
-     [PLACED_RULE, "  tessaron_lighting (links tessaron_model; linked by tessaron_app)"]),
+     [PLACED_RULE, "  tessaron_lighting (links tessaron_model; linked by tessaron_shellwidgets)"]),
     ("the layers as a table",
      """target_link_libraries(tessaron_model PUBLIC strell_core)
         target_link_libraries(tessaron_media PRIVATE tessaron_model strell_core)""",
@@ -180,7 +180,7 @@ CASES = [
      {"tessaron_sync": "applications/tessaron/network/sync"}, []),
     ("a library made in the top folder",
      """add_library(tessaron_syncview SHARED ${CMAKE_BINARY_DIR}/empty.cpp)
-        target_link_libraries(tessaron_syncview PRIVATE tessaron_app)""",
+        target_link_libraries(tessaron_syncview PRIVATE tessaron_shellwidgets)""",
      None, None, 1,
      [FOLDERS_RULE,
       "  tessaron_syncview (views) is made in the top folder, not in its folder "

@@ -1,6 +1,5 @@
 #include "panorama/panoramapropertieswidget.h"
 
-#include "app/locationhooks.h"
 #include "commands/panoramapropertycommands.h"
 #include "commands/setpanoramabackgroundimagepathcommand.h"
 #include "commands/setpanoramaheightcommand.h"
@@ -20,6 +19,7 @@
 #include "panorama/panoramaeditoractions.h"
 #include "panorama/projectcontentsmodel.h"
 #include "panorama/showdatabaseopen.h"
+#include "shellwidgets/locationhooks.h"
 
 #include "archive/objectaccess.h"
 #include "archive/typediterator.h"

@@ -1,11 +1,11 @@
 #include "schedules/calendarlocaledialog.h"
 
-#include "app/locationwidget.h"
 #include "commands/propertyaccess.h"
 #include "commands/setpropertycommand.h"
 #include "commands/undocontroller.h"
 #include "model/scheduleviewstate.h"
 #include "model/showdatabaselayout.h"
+#include "shellwidgets/locationwidget.h"
 
 #include "archive/databases.h"
 #include "archive/objectaccess.h"

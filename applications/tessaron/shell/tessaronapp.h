@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/launchdialoghandler.h"
-#include "app/logintarget.h"
-#include "app/strellapp.h"
 #include "model/user.h"
+#include "shellwidgets/launchdialoghandler.h"
+#include "shellwidgets/logintarget.h"
+#include "shellwidgets/strellapp.h"
 
 #include "archive/arraychangesignal.h"
 #include "archive/objectchangesignal.h"

@@ -1,7 +1,7 @@
 #include "shell/tessarongui.h"
 
-#include "app/tessaronviewtabbar.h"
 #include "shell/mainwindowsgui.h"
+#include "shellwidgets/tessaronviewtabbar.h"
 
 #include "files/progressreporter.h"
 

@@ -1,7 +1,7 @@
 #include "syncview/controllersyncwidget.h"
 
-#include "app/issuesdelegate.h"
-#include "app/veskpreferences.h"
+#include "shellwidgets/issuesdelegate.h"
+#include "shellwidgets/veskpreferences.h"
 #include "gui_kit/actioncheckbox.h"
 #include "gui_kit/typedtimeedit.h"
 #include "gui_kit/commandbutton.h"

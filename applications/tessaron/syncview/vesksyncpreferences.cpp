@@ -1,6 +1,6 @@
 #include "syncview/vesksyncpreferences.h"
 
-#include "app/veskpreferences.h"
+#include "shellwidgets/veskpreferences.h"
 
 VeskSyncPreferences::VeskSyncPreferences(QObject *parent) : SyncPreferences(parent)
 {

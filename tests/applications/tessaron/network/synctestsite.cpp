@@ -1,6 +1,5 @@
 #include "synctestsite.h"
 
-#include "app/veskpreferences.h"
 #include "draftelprojectfiles.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
@@ -13,6 +12,7 @@
 #include "model/resourcemanager.h"
 #include "model/showdatabaselayout.h"
 #include "nodecontrollertesting.h"
+#include "shellwidgets/veskpreferences.h"
 #include "sync/controllersyncmanager.h"
 
 #include "freeport.h"

@@ -27,9 +27,9 @@
 // window is grabbed into that file with the placed row selected. The item properties show only
 // while the current panorama has a selection; otherwise "No item selected".
 
-#include "app/logintarget.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/logintarget.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/createobjectfoldercommand.h"
 #include "commands/createpanoramacommand.h"
 #include "commands/createpanoramacontentinstancecommand.h"

@@ -4,9 +4,6 @@
 // Override user only browses. With STRELL_SHOT_DIR set (under Xvfb) the window is grabbed in the
 // grid and the list layout. One application object per process, in a private home.
 
-#include "app/logintarget.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
 #include "commands/undocontroller.h"
 #include "location/archiveproject.h"
 #include "media/mediacliplibrarymodel.h"
@@ -18,6 +15,9 @@
 #include "panorama/panoramaviewwidget.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"
+#include "shellwidgets/logintarget.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 
 #include "gui_kit/breadcrumbwidget.h"
 #include "gui_kit/multilineedit.h"

@@ -4,9 +4,9 @@
 // renderer and the position moves. With STRELL_PREVIEW_SHOT set (under Xvfb) the window is
 // grabbed into that file while a frame shows on the canvas.
 
-#include "app/logintarget.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/logintarget.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/createpanoramacommand.h"
 #include "commands/importmediaclipcommand.h"
 #include "commands/undocontroller.h"

@@ -20,7 +20,6 @@
 #include "mouseevents.h"
 #include "recordingprompt.h"
 
-#include "app/locationwidget.h"
 #include "commands/undocontroller.h"
 #include "files/progressreporter.h"
 #include "gui_kit/searchablecombobox.h"
@@ -30,6 +29,7 @@
 #include "model/timezonemodel.h"
 #include "playlists/playlistarchivemodel.h"
 #include "playlists/playlisteditorwidget.h"
+#include "shellwidgets/locationwidget.h"
 
 #include "archive/archiveobjectevent.h"
 #include "archive/objectaccess.h"

@@ -3,10 +3,10 @@
 // The tests that run inside the real application object, made once per process as the program
 // makes it: the launch dialog its start asks for is swallowed, so nothing waits for a user.
 
-#include "app/veskpreferences.h"
 #include "shell/applicationlaunchedevent.h"
 #include "shell/showlaunchdialogevent.h"
 #include "shell/tessaronapp.h"
+#include "shellwidgets/veskpreferences.h"
 
 #include "programhome.h"
 

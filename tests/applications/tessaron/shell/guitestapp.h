@@ -4,14 +4,14 @@
 // main program does, and logs in through the login dialog; the tests of the main windows run
 // inside it. Each location may be given users (addUser) before it is saved.
 
-#include "app/logintarget.h"
-#include "app/strellapp.h"
-#include "app/usersdialoglogin.h"
 #include "location/tessaronproject.h"
 #include "model/showdatabase.h"
 #include "model/showdatabaselayout.h"
 #include "model/user.h"
 #include "shell/mainwindowsgui.h"
+#include "shellwidgets/logintarget.h"
+#include "shellwidgets/strellapp.h"
+#include "shellwidgets/usersdialoglogin.h"
 
 #include "archive/databases.h"
 #include "archive/editing.h"

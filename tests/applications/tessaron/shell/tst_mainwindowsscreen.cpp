@@ -5,10 +5,10 @@
 // Registered once per screen size.
 #include "guitestapp.h"
 
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/themeinstallation.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 
 #include "settings/versionedsettings.h"
 

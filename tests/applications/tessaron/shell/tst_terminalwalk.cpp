@@ -6,8 +6,8 @@
 #include "programhome.h"
 #include "freeport.h"
 
-#include "app/veskpreferences.h"
 #include "settings/versionedsettings.h"
+#include "shellwidgets/veskpreferences.h"
 
 #include <QProcess>
 #include <QRegularExpression>

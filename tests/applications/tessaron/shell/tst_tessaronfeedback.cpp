@@ -2,7 +2,7 @@
 // says so and names the settings to set before anything goes out, and the dialog keeps what was
 // typed; with one, the message reaches the service. The service is a loopback server.
 #include "applicationtestrun.h"
-#include "app/feedbackwidget.h"
+#include "shellwidgets/feedbackwidget.h"
 #include "mail/mailserviceconfig.h"
 #include "settings/versionedsettings.h"
 #include "shell/mainwindowsgui.h"

@@ -6,11 +6,11 @@
 // Preferences a level may not change take nothing through the accessibility bus either. One
 // application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
-#include "app/loginusersdialog.h"
-#include "app/strellapp.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskpreferences.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/loginusersdialog.h"
+#include "shellwidgets/strellapp.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskpreferences.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/undocontroller.h"
 #include "controllers/projectsviewwidget.h"
 #include "gui_kit/abstractviewtabbar.h"

@@ -31,10 +31,10 @@
 #include "recordingprompt.h"
 #include "scriptedfilechooser.h"
 
-#include "app/launchdialog.h"
 #include "archive/archive.h"
 #include "net/networksettings.h"
 #include "settings/versionedsettings.h"
+#include "shellwidgets/launchdialog.h"
 #include "utils/messageprompt.h"
 
 #include <QAbstractItemView>

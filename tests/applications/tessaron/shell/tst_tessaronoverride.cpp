@@ -4,8 +4,8 @@
 // Screenshots of the tab operating and in Edit mode are written when OVERRIDE_SCREENSHOT_DIR is
 // set. One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/setoverridebackgroundimagepathcommand.h"
 #include "commands/undocontroller.h"

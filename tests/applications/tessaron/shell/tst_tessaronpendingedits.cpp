@@ -6,8 +6,8 @@
 // field reaches it. A value typed before the keys is one more change, asked about like any other.
 // One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/undocontroller.h"
 #include "location/archiveproject.h"
 #include "model/overrideproperties.h"

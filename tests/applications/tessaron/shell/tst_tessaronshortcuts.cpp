@@ -6,8 +6,8 @@
 // user runs it, under Xvfb with openbox. One application object per process, in a private
 // home, so main() makes it.
 #include "applicationtestrun.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskwindow.h"
 #include "location/archiveproject.h"
 #include "shell/mainwindowsgui.h"
 #include "shell/tessaronapp.h"

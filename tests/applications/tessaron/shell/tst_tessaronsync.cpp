@@ -5,7 +5,7 @@
 // the settings, and that Sync in the Controllers view runs a whole sync through the program's own
 // dialog. One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
-#include "app/veskpreferences.h"
+#include "shellwidgets/veskpreferences.h"
 #include "commands/applycommand.h"
 #include "commands/createpanoramacommand.h"
 #include "commands/createpanoramacontentinstancecommand.h"
@@ -40,7 +40,7 @@
 #include "nodecontrollertesting.h"
 #include "shell/applicationlaunchedevent.h"
 #include "shell/mainwindowsgui.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/veskwindow.h"
 #include "shell/showlaunchdialogevent.h"
 #include "shell/tessaronapp.h"
 #include "simulatedcontroller.h"

@@ -7,11 +7,11 @@
 // TYPED_VALUES_SCREENSHOT_DIR set, each window with a too large number refused is written there.
 // One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
-#include "app/locationwidget.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskpreferences.h"
-#include "app/veskpreferenceswidget.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/locationwidget.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskpreferences.h"
+#include "shellwidgets/veskpreferenceswidget.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/createpanoramacontentinstancecommand.h"
 #include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"

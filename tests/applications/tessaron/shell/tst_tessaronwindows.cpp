@@ -6,12 +6,12 @@
 // list show whole, in English and in Chinese. Screenshots of the whole screen are written into
 // WINDOWS_SCREENSHOT_DIR when it is set. One application object per process, in a private home.
 #include "applicationtestrun.h"
-#include "app/objecteditrequestevent.h"
-#include "app/strellapp.h"
-#include "app/tessaronviewtabbar.h"
-#include "app/veskpreferences.h"
-#include "app/veskpreferenceswidget.h"
-#include "app/veskwindow.h"
+#include "shellwidgets/objecteditrequestevent.h"
+#include "shellwidgets/strellapp.h"
+#include "shellwidgets/tessaronviewtabbar.h"
+#include "shellwidgets/veskpreferences.h"
+#include "shellwidgets/veskpreferenceswidget.h"
+#include "shellwidgets/veskwindow.h"
 #include "commands/importdraftelprojectscommand.h"
 #include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"

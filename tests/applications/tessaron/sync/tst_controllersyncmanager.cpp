@@ -1,4 +1,3 @@
-#include "app/veskpreferences.h"
 #include "freeport.h"
 #include "installedsyncpreferences.h"
 #include "model/draftelprojectstore.h"
@@ -11,6 +10,7 @@
 #include "network/nodemessages.h"
 #include "nodecontrollertesting.h"
 #include "recordingprompt.h"
+#include "shellwidgets/veskpreferences.h"
 #include "showtesthelpers.h"
 #include "simulatedcontroller.h"
 #include "sync/controllersyncdialog.h"

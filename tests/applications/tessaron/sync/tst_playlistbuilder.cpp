@@ -1,4 +1,4 @@
-#include "app/veskpreferences.h"
+#include "shellwidgets/veskpreferences.h"
 #include "installedsyncpreferences.h"
 #include "sync/controllermasks.h"
 #include "sync/playlistbuilder.h"

@@ -1,6 +1,6 @@
-#include "app/veskpreferences.h"
 #include "installedsyncpreferences.h"
 #include "recordingprompt.h"
+#include "shellwidgets/veskpreferences.h"
 #include "sync/httpreply.h"
 #include "sync/peerguard.h"
 #include "sync/syncfilehandler.h"

@@ -1,8 +1,0 @@
-#include "app/launchdialoghandler.h"
-
-LaunchDialogHandler::~LaunchDialogHandler() = default;
-
-bool LaunchDialogHandler::launchOther(int)
-{
-    return false;
-}

@@ -1,3 +1,0 @@
-#include "app/logintarget.h"
-
-LoginTarget::~LoginTarget() = default;

@@ -1,0 +1,10 @@
+#include "shellwidgets/clipboard.h"
+
+Clipboard::Clipboard() = default;
+
+Clipboard::~Clipboard() = default;
+
+void Clipboard::renew()
+{
+    m_generation = QUuid::createUuid();
+}

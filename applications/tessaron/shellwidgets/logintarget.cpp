@@ -1,0 +1,3 @@
+#include "shellwidgets/logintarget.h"
+
+LoginTarget::~LoginTarget() = default;
