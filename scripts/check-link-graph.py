@@ -11,7 +11,7 @@ words and the links that break it:
   - libraries link one way: no circle, printed as `a -> b -> c -> a`;
   - a library links only libraries of its own layer (LAYERS) or a lower one;
   - an engine library links no Qt Widgets, directly or through another library (the path is
-    printed); tessaron_commands alone may, for QUndoCommand;
+    printed); tessaron_commands alone may, for QUndoCommand and its Undo and Redo QActions;
   - the shell and the executables' support libraries are linked by executables only;
   - every project library has a layer: one that is in no layer is printed with its links and
     users, and the layers with their rules;
@@ -63,7 +63,7 @@ import tempfile
 LAYERS = [
     ("engine",
      "the program without widgets: Qt Core only, no Qt Widgets directly or through another "
-     "library (tessaron_commands alone links it, for QUndoCommand)",
+     "library (tessaron_commands alone links it, for QUndoCommand and its Undo and Redo QActions)",
      [("strell_core", "strell_core"),
       ("lx_objects", "components/lx_objects"),
       ("lx_interface", "components/lx_interface"),
@@ -113,8 +113,8 @@ RESOURCE_LIBRARIES = {"tessaron_languages"}
 RESOURCE_SUFFIX = "_resources"
 
 ENGINE_LAYER = "engine"
-# Qt 5 keeps QUndoCommand in QtWidgets, so the commands may link it; what links the commands is
-# still checked.
+# Qt 5 keeps QUndoCommand and QAction in QtWidgets, so the commands may link it; what links the
+# commands is still checked.
 WIDGETS_ALLOWED = {"tessaron_commands"}
 
 WIDGETS_TARGETS = {"Qt5::Widgets", "Qt::Widgets"}
@@ -123,7 +123,7 @@ RULES = {
     "circle": "libraries link one way: no two link each other, directly or through others",
     "layers": "a library links only libraries of its own layer or a lower one",
     "widgets": "an engine library links no Qt Widgets, directly or through another library "
-               "(tessaron_commands alone may, for QUndoCommand)",
+               "(tessaron_commands alone may, for QUndoCommand and its Undo and Redo QActions)",
     "executables": "the shell (" + ", ".join(
         name for layer, _, names in LAYERS if layer in EXECUTABLES_ONLY_LAYERS for name, _ in names)
         + ") and the executables' support libraries (" + ", ".join(sorted(EXECUTABLE_SUPPORT))

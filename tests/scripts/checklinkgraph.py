@@ -114,7 +114,8 @@ CASES = [
      """target_link_libraries(tessaron_sync PRIVATE tessaron_model Qt5::QuickWidgets)""",
      None, None, 1,
      ["check-link-graph: broken rule: an engine library links no Qt Widgets, directly or through "
-      "another library (tessaron_commands alone may, for QUndoCommand):",
+      "another library (tessaron_commands alone may, for QUndoCommand and its Undo and Redo "
+      "QActions):",
       "  tessaron_sync: tessaron_sync -> Qt5::QuickWidgets -> Qt5::Widgets"]),
     ("engine library links Widgets through the commands",
      """target_link_libraries(tessaron_commands PUBLIC Qt5::Widgets)
