@@ -293,7 +293,14 @@ void tst_ControllerSyncManager::cleanup()
         QVERIFY(m_sim.run(QStringLiteral("send %1 challenge [0, %2]").arg(n).arg(nonce)));
         QTRY_VERIFY(m_nodes->isAuthenticated(nodeOf(n)));
     }
-    // Reports of syncs still running must not reach the next test's manager.
+    // Reports of syncs still running must not reach the next test's manager. A released sync
+    // fetches on after its test, and fails once the manager's files are gone: that line must not
+    // fall into the next test's lines, where it reads as that test's failure.
+    for (int n = 0; n < 3; ++n) {
+        QTRY_VERIFY_WITH_TIMEOUT(linesFor(QStringLiteral("syncstart"), n)
+                                     == linesFor(QStringLiteral("synced"), n) + linesFor(QStringLiteral("syncabandoned"), n),
+                                 60000);
+    }
     QTest::qWait(0);
 }
 
