@@ -29,6 +29,16 @@ function(strell_test_timeout test seconds)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "STRELL_TEST_LIMIT_SECONDS=${limit}")
 endfunction()
 
+# strell_test_pictures(<test> <variable>): a test that draws the guide's pictures only where the
+# environment variable names their place draws them in every run, into the build folder, so that
+# their code is tried with the rest; the variable gets the folder with a closing slash, which
+# serves a name's start as well as a folder.
+function(strell_test_pictures test variable)
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/${test}_pictures")
+    file(MAKE_DIRECTORY "${folder}")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=${folder}/")
+endfunction()
+
 # Programs a test starts write their sanitizer reports here (tests/shared/childsanitizerreports.cpp);
 # child_sanitizer_reports (tests/CMakeLists.txt), which every test needs as a fixture, fails on any.
 set(STRELL_CHILD_SANITIZER_DIR "${CMAKE_BINARY_DIR}/child-sanitizer-reports")

@@ -289,6 +289,8 @@ void tst_PanoramaMediaLibrary::screenshots()
         QSKIP("The guide's pictures are taken only when STRELL_SHOT_DIR names their folder");
     MediaLibraryWidget *lib = library();
     VeskWindow *window = gui()->primaryWindow();
+    // The pictures show the clips the tests before imported; run alone, it has none to show.
+    QVERIFY(lib->selectionModel());
     // A named folder beside the clips.
     QTest::mouseClick(lib->newFolderButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents();
