@@ -490,8 +490,10 @@ void ProjectsViewWidget::restoreViewState()
         return;
     m_restoring = true;
     QHeaderView *header = m_table->horizontalHeader();
-    for (int key = 1; key <= 4; ++key) {
-        const int column = ProjectViewColumns::columnOfKey(key);
+    for (int column = 0; column < ControllerModel::ColumnCount; ++column) {
+        const int key = ProjectViewColumns::keyOfColumn(column);
+        if (key == 0)
+            continue;
         const qint32 width = state->columnWidth(quint16(key));
         if (width > 0)
             header->resizeSection(column, ProjectViewColumns::pixelsFromPoints(width, dpi()));

@@ -6,7 +6,7 @@
 class ProjectViewColumns
 {
 public:
-    // 1 "Project", 2 "Controller", 3 "Serial Number", 4 "Address"; 0 for a column not remembered
+    // The column's remembered key in ControllerModel::columnInfo(); 0 for a column not remembered
     // or none at all.
     static int keyOfColumn(int column);
     // The column of a key from keyOfColumn; -1 for any other number (a damaged view state).

@@ -25,7 +25,7 @@ public:
     qint32 columnWidth(quint16 column) const;
     void setColumnWidth(quint16 column, qint32 width);
     const std::map<quint16, qint32> &columnWidths() const { return m_columnWidths; }
-    // 1 to 4 for the view's sortable columns.
+    // The remembered key of the sorted column (ControllerModel's column table).
     quint16 sortColumn() const { return m_sortColumn; }
     void setSortColumn(quint16 column) { m_sortColumn = column; }
     bool isSortAscending() const { return m_sortAscending; }

@@ -1,5 +1,7 @@
 #include "controllers/projectviewcolumns.h"
 
+#include "controllertable/controllermodel.h"
+
 #include <QTest>
 
 class tst_ProjectViewColumns : public QObject
@@ -12,11 +14,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("key");
         QTest::newRow("Project") << 0 << 1;
-        QTest::newRow("Type") << 1 << 0;
+        QTest::newRow("Replication") << 1 << 0;
         QTest::newRow("Controller") << 2 << 2;
         QTest::newRow("Serial Number") << 4 << 3;
         QTest::newRow("Address") << 5 << 4;
-        QTest::newRow("past the end") << 9 << 0;
+        QTest::newRow("past the end") << int(ControllerModel::ColumnCount) << 0;
     }
 
     void keys()
