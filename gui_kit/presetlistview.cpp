@@ -1,11 +1,10 @@
 #include "gui_kit/presetlistview.h"
 
-#include "gui_kit/accessibleitemcontainer.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 #include "gui_kit/presetlistviewitempainter.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/theme.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -149,13 +148,7 @@ void PresetListView::currentChanged(const QModelIndex &current, const QModelInde
 {
     QAbstractItemView::currentChanged(current, previous);
     // A reader hears the item the keys moved to, where the view's interface has one per row.
-    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
-        return;
-    auto *container = dynamic_cast<AccessibleItemContainer *>(QAccessible::queryAccessibleInterface(this));
-    if (QAccessibleInterface *item = container ? container->item(current.row()) : nullptr) {
-        QAccessibleEvent focus(item, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    AccessibleItemViewContainer::announceCurrent(this, current);
 }
 
 QRect PresetListView::visualRect(const QModelIndex &index) const

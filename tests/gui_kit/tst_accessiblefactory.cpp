@@ -4,6 +4,7 @@
 // that is disabled, read-only or behind a modal dialog takes an action, a value or a text.
 #include "gui_kit/abstractviewtabbar.h"
 #include "gui_kit/accessiblefactory.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 #include "gui_kit/accessibleorviktabbar.h"
 #include "gui_kit/accessibleviewtabbar.h"
 #include "gui_kit/colourpicker.h"
@@ -27,6 +28,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -36,6 +38,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -105,6 +108,31 @@ QStringList changesByTheBus(QWidget *control)
                             QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::setFocusAction()});
 }
 
+// A list of its own class, for the factory to give it rows as parts.
+class RowsView : public QListView
+{
+    Q_OBJECT
+
+public:
+    using QListView::QListView;
+};
+
+class AccessibleRows : public AccessibleItemViewContainer
+{
+public:
+    explicit AccessibleRows(RowsView *view) : AccessibleItemViewContainer(view, QAccessible::List) {}
+    static QAccessibleInterface *create(QObject *object)
+    {
+        auto *view = qobject_cast<RowsView *>(object);
+        return view ? new AccessibleRows(view) : nullptr;
+    }
+    QString itemText(int index, QAccessible::Text text) const override
+    {
+        return text == QAccessible::Name ? entry(index).data().toString() : QString();
+    }
+    QAccessible::Role itemRole(int) const override { return QAccessible::ListItem; }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
@@ -128,6 +156,8 @@ private Q_SLOTS:
     void onlyAControlThatTakesInputChanges_data();
     void onlyAControlThatTakesInputChanges();
     void guardAnswersAsQtDoes();
+    void itemViewRowsAreParts_data();
+    void itemViewRowsAreParts();
 };
 
 void tst_AccessibleFactory::initTestCase()
@@ -563,6 +593,85 @@ void tst_AccessibleFactory::guardAnswersAsQtDoes()
     const QAccessible::Id id = QAccessible::uniqueId(text);
     delete edit;
     QVERIFY(!QAccessible::accessibleInterface(id));
+}
+
+void tst_AccessibleFactory::itemViewRowsAreParts_data()
+{
+    QTest::addColumn<bool>("underFolder"); // the view's root is the row "folder"
+    QTest::addColumn<int>("selectionMode");
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("focused"); // the part focused and the list's focus child
+    QTest::addColumn<QString>("selected");
+    const int single = QAbstractItemView::SingleSelection;
+    QTest::newRow("focused: the current row") << false << single << true << 2 << "row 2" << "row 2";
+    QTest::newRow("no focus: none") << false << single << false << 2 << "" << "row 2";
+    QTest::newRow("no selection: nothing selectable") << false << int(QAbstractItemView::NoSelection) << true << 3
+                                                      << "row 3" << "";
+    QTest::newRow("rows under the root") << true << single << true << 1 << "inner 1" << "inner 1";
+}
+
+// An item view's parts are the rows under its root: each is focusable, selectable as the view's
+// selection mode lets it, focused only while the view has the focus and the row is current, and
+// placed where the view paints it, or nowhere while it is scrolled out of the viewport. The focus
+// child is the current row's part.
+void tst_AccessibleFactory::itemViewRowsAreParts()
+{
+    QFETCH(bool, underFolder);
+    QFETCH(int, selectionMode);
+    QFETCH(bool, focus);
+    QFETCH(int, current);
+    QFETCH(QString, focused);
+    QFETCH(QString, selected);
+    AccessibleFactory::registerClass(QStringLiteral("RowsView"), &AccessibleRows::create);
+    QStandardItemModel model;
+    for (int row = 0; row < 40; ++row)
+        model.appendRow(new QStandardItem(QStringLiteral("row %1").arg(row)));
+    auto *folder = new QStandardItem(QStringLiteral("folder"));
+    for (int row = 0; row < 3; ++row)
+        folder->appendRow(new QStandardItem(QStringLiteral("inner %1").arg(row)));
+    model.appendRow(folder);
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *view = new RowsView(&window);
+    view->setModel(&model);
+    if (underFolder)
+        view->setRootIndex(folder->index());
+    view->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    view->setGeometry(0, 40, 200, 120);
+    window.resize(200, 160);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    (focus ? static_cast<QWidget *>(view) : other)->setFocus();
+    view->setCurrentIndex(model.index(current, 0, view->rootIndex()));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(dynamic_cast<AccessibleRows *>(list));
+    const int rows = model.rowCount(view->rootIndex());
+    // The view's own widgets, its viewport and scroll bars, come first.
+    const int first = list->childCount() - rows;
+    QCOMPARE(static_cast<AccessibleRows *>(list)->itemCount(), rows);
+    QStringList focusedParts;
+    QStringList selectedParts;
+    for (int row = 0; row < rows; ++row) {
+        QAccessibleInterface *part = list->child(first + row);
+        QCOMPARE(part, static_cast<AccessibleRows *>(list)->item(row));
+        const QAccessible::State state = part->state();
+        QVERIFY(state.focusable);
+        QCOMPARE(bool(state.selectable), selectionMode != QAbstractItemView::NoSelection);
+        if (state.focused)
+            focusedParts << part->text(QAccessible::Name);
+        if (state.selected)
+            selectedParts << part->text(QAccessible::Name);
+        const QRect painted = view->visualRect(model.index(row, 0, view->rootIndex()));
+        QCOMPARE(bool(state.invisible), !view->viewport()->rect().intersects(painted));
+        if (view->viewport()->rect().contains(painted))
+            QCOMPARE(static_cast<AccessibleRows *>(list)->itemRect(row), painted.translated(view->viewport()->pos()));
+    }
+    QVERIFY(underFolder || list->child(first + rows - 2)->state().invisible);
+    QCOMPARE(focusedParts.join(','), focused);
+    QCOMPARE(selectedParts.join(','), selected);
+    QCOMPARE(list->focusChild() ? list->focusChild()->text(QAccessible::Name) : QString(), focused);
 }
 
 QTEST_MAIN(tst_AccessibleFactory)

@@ -6,10 +6,9 @@
 #include "gui_kit/presetlistview.h"
 
 #include <QAction>
-#include <QItemSelectionModel>
 
 AccessibleMediaLibraryView::AccessibleMediaLibraryView(PresetListView *view)
-    : AccessibleItemContainer(view, QAccessible::List)
+    : AccessibleItemViewContainer(view, QAccessible::List)
 {
 }
 
@@ -35,21 +34,9 @@ MediaLibraryWidget *AccessibleMediaLibraryView::library() const
     return static_cast<MediaLibraryWidget *>(widget()->parentWidget());
 }
 
-QModelIndex AccessibleMediaLibraryView::entry(int index) const
-{
-    const QAbstractItemModel *model = view()->model();
-    return model && index >= 0 ? model->index(index, 0, view()->rootIndex()) : QModelIndex();
-}
-
 QString AccessibleMediaLibraryView::kindName() const
 {
     return library()->currentFolderName();
-}
-
-int AccessibleMediaLibraryView::itemCount() const
-{
-    const QAbstractItemModel *model = view()->model();
-    return model ? model->rowCount(view()->rootIndex()) : 0;
 }
 
 QString AccessibleMediaLibraryView::itemText(int index, QAccessible::Text text) const
@@ -69,25 +56,6 @@ QString AccessibleMediaLibraryView::itemText(int index, QAccessible::Text text) 
 QAccessible::Role AccessibleMediaLibraryView::itemRole(int) const
 {
     return QAccessible::ListItem;
-}
-
-QAccessible::State AccessibleMediaLibraryView::itemState(int index) const
-{
-    QAccessible::State state = AccessibleItemContainer::itemState(index);
-    const QModelIndex shown = entry(index);
-    const QItemSelectionModel *selection = view()->selectionModel();
-    state.focusable = true;
-    state.selectable = view()->selectionMode() != QAbstractItemView::NoSelection;
-    state.focused = view()->hasFocus() && shown.isValid() && view()->currentIndex() == shown;
-    state.selected = shown.isValid() && selection && selection->isSelected(shown);
-    return state;
-}
-
-QRect AccessibleMediaLibraryView::itemRect(int index) const
-{
-    const QRect shown = view()->visualRect(entry(index));
-    const QRect visible = shown.intersected(view()->viewport()->rect());
-    return visible.isEmpty() ? QRect() : visible.translated(view()->viewport()->pos());
 }
 
 QString AccessibleMediaLibraryView::cutAction()
@@ -138,18 +106,12 @@ QString AccessibleMediaLibraryView::itemLocalizedActionName(const QString &actio
         return library()->useAction()->text();
     if (action == cutAction())
         return library()->cutAction()->text();
-    return AccessibleItemContainer::itemLocalizedActionName(action);
-}
-
-QAccessibleInterface *AccessibleMediaLibraryView::focusChild() const
-{
-    const QModelIndex current = view()->currentIndex();
-    return view()->hasFocus() && current.isValid() ? item(current.row()) : nullptr;
+    return AccessibleItemViewContainer::itemLocalizedActionName(action);
 }
 
 QStringList AccessibleMediaLibraryView::actionNames() const
 {
-    QStringList names = AccessibleItemContainer::actionNames();
+    QStringList names = AccessibleItemViewContainer::actionNames();
     if (AccessibleInputGuard::takesActions(widget()) && library()->canCut() && library()->pasteAction()->isEnabled())
         names << pasteAction();
     return names;
@@ -158,7 +120,7 @@ QStringList AccessibleMediaLibraryView::actionNames() const
 void AccessibleMediaLibraryView::doAction(const QString &action)
 {
     if (action != pasteAction()) {
-        AccessibleItemContainer::doAction(action);
+        AccessibleItemViewContainer::doAction(action);
         return;
     }
     if (AccessibleInputGuard::takesActions(widget()) && library()->canCut() && library()->pasteAction()->isEnabled())
@@ -169,5 +131,5 @@ QString AccessibleMediaLibraryView::localizedActionName(const QString &action) c
 {
     if (action == pasteAction())
         return library()->pasteAction()->text();
-    return AccessibleItemContainer::localizedActionName(action);
+    return AccessibleItemViewContainer::localizedActionName(action);
 }

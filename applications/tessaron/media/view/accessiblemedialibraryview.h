@@ -1,12 +1,11 @@
 #pragma once
 
-#include "gui_kit/accessibleitemcontainer.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 
 #include <QCoreApplication>
 
 class MediaLibraryWidget;
 class PresetListView;
-class QModelIndex;
 
 // The view of a media library browser to a screen reader: a list named by the folder shown,
 // whose folders and clips are its children. A folder's Open opens it and a clip's Press is the
@@ -15,7 +14,7 @@ class QModelIndex;
 // Paste while Paste is enabled, as Ctrl+X and Ctrl+V do: a drop into another folder by a reader.
 // A read-only browser offers no Press. The same for every browser, the Panorama view's and the
 // playlist editor's.
-class AccessibleMediaLibraryView : public AccessibleItemContainer
+class AccessibleMediaLibraryView : public AccessibleItemViewContainer
 {
     Q_DECLARE_TR_FUNCTIONS(AccessibleMediaLibraryView)
 
@@ -27,15 +26,11 @@ public:
     static QString cutAction();
     static QString pasteAction();
 
-    int itemCount() const override;
     QString itemText(int index, QAccessible::Text text) const override;
     QAccessible::Role itemRole(int index) const override;
-    QAccessible::State itemState(int index) const override;
-    QRect itemRect(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
-    QAccessibleInterface *focusChild() const override;
     QStringList actionNames() const override;
     void doAction(const QString &action) override;
     QString localizedActionName(const QString &action) const override;
@@ -46,5 +41,4 @@ protected:
 private:
     PresetListView *view() const;
     MediaLibraryWidget *library() const;
-    QModelIndex entry(int index) const;
 };
