@@ -2,11 +2,8 @@
 
 #include "playlists/playactionlistview.h"
 
-#include <QAbstractItemModel>
-#include <QItemSelectionModel>
-
 AccessiblePlayActionList::AccessiblePlayActionList(PlayActionListView *view)
-    : AccessibleItemContainer(view, QAccessible::List)
+    : AccessibleItemViewContainer(view, QAccessible::List)
 {
 }
 
@@ -21,22 +18,15 @@ PlayActionListView *AccessiblePlayActionList::view() const
     return static_cast<PlayActionListView *>(widget());
 }
 
-int AccessiblePlayActionList::itemCount() const
-{
-    return view()->model() ? view()->model()->rowCount() : 0;
-}
-
 bool AccessiblePlayActionList::isEnabledEntry(int index) const
 {
-    const QModelIndex entry = view()->model() ? view()->model()->index(index, 0) : QModelIndex();
-    return entry.isValid() && (entry.flags() & Qt::ItemIsEnabled);
+    const QModelIndex shown = entry(index);
+    return shown.isValid() && (shown.flags() & Qt::ItemIsEnabled);
 }
 
 QString AccessiblePlayActionList::itemText(int index, QAccessible::Text text) const
 {
-    if (text != QAccessible::Name || !view()->model())
-        return QString();
-    return view()->model()->index(index, 0).data(Qt::DisplayRole).toString();
+    return text == QAccessible::Name ? entry(index).data(Qt::DisplayRole).toString() : QString();
 }
 
 QAccessible::Role AccessiblePlayActionList::itemRole(int) const
@@ -46,23 +36,9 @@ QAccessible::Role AccessiblePlayActionList::itemRole(int) const
 
 QAccessible::State AccessiblePlayActionList::itemState(int index) const
 {
-    QAccessible::State state = AccessibleItemContainer::itemState(index);
-    const QModelIndex entry = view()->model() ? view()->model()->index(index, 0) : QModelIndex();
+    QAccessible::State state = AccessibleItemViewContainer::itemState(index);
     state.disabled = state.disabled || !isEnabledEntry(index);
-    state.focusable = true;
-    state.selectable = true;
-    state.focused = view()->hasFocus() && entry.isValid() && view()->currentIndex() == entry;
-    state.selected = entry.isValid() && view()->selectionModel() && view()->selectionModel()->isSelected(entry);
     return state;
-}
-
-QRect AccessiblePlayActionList::itemRect(int index) const
-{
-    if (!view()->model())
-        return QRect();
-    const QRect shown = view()->visualRect(view()->model()->index(index, 0));
-    const QRect visible = shown.intersected(view()->viewport()->rect());
-    return visible.isEmpty() ? QRect() : visible.translated(view()->viewport()->pos());
 }
 
 QStringList AccessiblePlayActionList::itemActionNames(int index) const
@@ -80,11 +56,5 @@ void AccessiblePlayActionList::doItemAction(int index, const QString &action)
 
 QString AccessiblePlayActionList::itemLocalizedActionName(const QString &action) const
 {
-    return action == pressAction() ? PlayActionListView::addText() : AccessibleItemContainer::itemLocalizedActionName(action);
-}
-
-QAccessibleInterface *AccessiblePlayActionList::focusChild() const
-{
-    const QModelIndex current = view()->currentIndex();
-    return view()->hasFocus() && current.isValid() ? item(current.row()) : nullptr;
+    return action == pressAction() ? PlayActionListView::addText() : AccessibleItemViewContainer::itemLocalizedActionName(action);
 }

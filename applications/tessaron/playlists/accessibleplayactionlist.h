@@ -1,26 +1,23 @@
 #pragma once
 
-#include "gui_kit/accessibleitemcontainer.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 
 class PlayActionListView;
 
 // The Actions list of the playlist editor to a screen reader: a list whose entries are its
 // children, each named by its kind, whose Press adds it to the shown section as Return does.
-class AccessiblePlayActionList : public AccessibleItemContainer
+class AccessiblePlayActionList : public AccessibleItemViewContainer
 {
 public:
     explicit AccessiblePlayActionList(PlayActionListView *view);
     static QAccessibleInterface *create(QObject *object);
 
-    int itemCount() const override;
     QString itemText(int index, QAccessible::Text text) const override;
     QAccessible::Role itemRole(int index) const override;
     QAccessible::State itemState(int index) const override;
-    QRect itemRect(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
-    QAccessibleInterface *focusChild() const override;
 
 private:
     PlayActionListView *view() const;

@@ -2,11 +2,8 @@
 
 #include "playlists/playlistview.h"
 
-#include <QAbstractItemModel>
-#include <QItemSelectionModel>
-
 AccessiblePlaylistList::AccessiblePlaylistList(PlaylistView *view)
-    : AccessibleItemContainer(view, QAccessible::List)
+    : AccessibleItemViewContainer(view, QAccessible::List)
 {
 }
 
@@ -36,17 +33,6 @@ PlaylistView *AccessiblePlaylistList::view() const
     return static_cast<PlaylistView *>(widget());
 }
 
-QModelIndex AccessiblePlaylistList::entry(int index) const
-{
-    const QAbstractItemModel *model = view()->model();
-    return model && index >= 0 ? model->index(index, 0, view()->rootIndex()) : QModelIndex();
-}
-
-int AccessiblePlaylistList::itemCount() const
-{
-    return view()->model() ? view()->model()->rowCount(view()->rootIndex()) : 0;
-}
-
 QString AccessiblePlaylistList::itemText(int index, QAccessible::Text text) const
 {
     return text == QAccessible::Name ? entry(index).data(Qt::DisplayRole).toString() : QString();
@@ -59,21 +45,10 @@ QAccessible::Role AccessiblePlaylistList::itemRole(int) const
 
 QAccessible::State AccessiblePlaylistList::itemState(int index) const
 {
-    QAccessible::State state = AccessibleItemContainer::itemState(index);
-    const QModelIndex shown = entry(index);
-    const QItemSelectionModel *selection = view()->selectionModel();
-    state.focusable = true;
+    // Also in a read-only list, which selects nothing.
+    QAccessible::State state = AccessibleItemViewContainer::itemState(index);
     state.selectable = true;
-    state.focused = view()->hasFocus() && shown.isValid() && view()->currentIndex() == shown;
-    state.selected = shown.isValid() && selection && selection->isSelected(shown);
     return state;
-}
-
-QRect AccessiblePlaylistList::itemRect(int index) const
-{
-    const QRect shown = view()->visualRect(entry(index));
-    const QRect visible = shown.intersected(view()->viewport()->rect());
-    return visible.isEmpty() ? QRect() : visible.translated(view()->viewport()->pos());
 }
 
 QStringList AccessiblePlaylistList::itemActionNames(int index) const
@@ -113,11 +88,5 @@ QString AccessiblePlaylistList::itemLocalizedActionName(const QString &action) c
         return PlaylistView::moveUpText();
     if (action == moveDownAction())
         return PlaylistView::moveDownText();
-    return AccessibleItemContainer::itemLocalizedActionName(action);
-}
-
-QAccessibleInterface *AccessiblePlaylistList::focusChild() const
-{
-    const QModelIndex current = view()->currentIndex();
-    return view()->hasFocus() && current.isValid() ? item(current.row()) : nullptr;
+    return AccessibleItemViewContainer::itemLocalizedActionName(action);
 }

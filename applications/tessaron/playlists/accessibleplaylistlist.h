@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui_kit/accessibleitemcontainer.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 
 class PlaylistView;
 
@@ -9,7 +9,7 @@ class PlaylistView;
 // by its actions, as Ctrl+Up and Ctrl+Down on it and a drop of it there do; the grab makes it
 // the current row. Its copy puts it on the clipboard for the calendar's paste, as Ctrl+C does.
 // A read-only list offers neither.
-class AccessiblePlaylistList : public AccessibleItemContainer
+class AccessiblePlaylistList : public AccessibleItemViewContainer
 {
 public:
     explicit AccessiblePlaylistList(PlaylistView *view);
@@ -18,17 +18,13 @@ public:
     static QString moveUpAction();
     static QString moveDownAction();
 
-    int itemCount() const override;
     QString itemText(int index, QAccessible::Text text) const override;
     QAccessible::Role itemRole(int index) const override;
     QAccessible::State itemState(int index) const override;
-    QRect itemRect(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
-    QAccessibleInterface *focusChild() const override;
 
 private:
     PlaylistView *view() const;
-    QModelIndex entry(int index) const;
 };

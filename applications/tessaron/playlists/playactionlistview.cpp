@@ -1,6 +1,7 @@
 #include "playlists/playactionlistview.h"
 
-#include <QAccessible>
+#include "gui_kit/accessibleitemviewcontainer.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -52,12 +53,5 @@ void PlayActionListView::currentChanged(const QModelIndex &current, const QModel
 {
     // QListView would name its own child of the row; the entries follow the list's own children.
     QAbstractItemView::currentChanged(current, previous);
-    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
-        return;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this);
-    if (!iface || !model())
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(iface->childCount() - model()->rowCount() + current.row());
-    QAccessible::updateAccessibility(&focus);
+    AccessibleItemViewContainer::announceCurrent(this, current);
 }

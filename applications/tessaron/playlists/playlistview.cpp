@@ -7,6 +7,7 @@
 #include "commands/moveobjectindirectorycommand.h"
 #include "commands/undocontroller.h"
 #include "commands/view/undodialog.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 #include "gui_kit/archiveobjectmodel.h"
 #include "model/locationservices.h"
 #include "model/playlistdirectory.h"
@@ -18,7 +19,6 @@
 #include "archive/objectaccess.h"
 #include "files/progressreporter.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -245,14 +245,7 @@ void PlaylistView::currentChanged(const QModelIndex &current, const QModelIndex 
 {
     // QListView would name its own child of the row; the rows follow the list's own children.
     QAbstractItemView::currentChanged(current, previous);
-    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
-        return;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this);
-    if (!iface || !model())
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(iface->childCount() - model()->rowCount(rootIndex()) + current.row());
-    QAccessible::updateAccessibility(&focus);
+    AccessibleItemViewContainer::announceCurrent(this, current);
 }
 
 void PlaylistView::contextMenuEvent(QContextMenuEvent *event)
