@@ -7,7 +7,7 @@
 #include <QItemSelectionModel>
 
 AccessibleProjectContentsView::AccessibleProjectContentsView(ProjectContentsItemView *view)
-    : AccessibleItemContainer(view, QAccessible::Tree), m_watch(std::make_unique<QObject>())
+    : AccessibleItemViewContainer(view, QAccessible::Tree), m_watch(std::make_unique<QObject>())
 {
     const auto stale = [this] { m_stale = true; };
     QObject::connect(view, &QTreeView::expanded, m_watch.get(), stale);
@@ -77,14 +77,14 @@ QModelIndex AccessibleProjectContentsView::entry(int index) const
     return index >= 0 && size_t(index) < shown.size() ? QModelIndex(shown[size_t(index)]) : QModelIndex();
 }
 
-QAccessibleInterface *AccessibleProjectContentsView::itemOf(const QModelIndex &index) const
+int AccessibleProjectContentsView::indexOfEntry(const QModelIndex &row) const
 {
     const std::vector<QPersistentModelIndex> &shown = rows();
-    const QModelIndex first = index.sibling(index.row(), 0);
+    const QModelIndex first = row.sibling(row.row(), 0);
     for (size_t n = 0; n < shown.size(); ++n)
         if (shown[n] == first)
-            return item(int(n));
-    return nullptr;
+            return int(n);
+    return -1;
 }
 
 int AccessibleProjectContentsView::itemCount() const
@@ -113,25 +113,14 @@ QAccessible::Role AccessibleProjectContentsView::itemRole(int) const
 
 QAccessible::State AccessibleProjectContentsView::itemState(int index) const
 {
-    QAccessible::State state = AccessibleItemContainer::itemState(index);
+    QAccessible::State state = AccessibleItemViewContainer::itemState(index);
     const QModelIndex row = entry(index);
-    const QItemSelectionModel *selection = view()->selectionModel();
     const bool parent = row.isValid() && view()->model()->hasChildren(row);
-    state.focusable = true;
-    state.selectable = view()->selectionMode() != QAbstractItemView::NoSelection;
     state.focused = view()->hasFocus() && row.isValid() && view()->currentIndex().sibling(view()->currentIndex().row(), 0) == row;
-    state.selected = row.isValid() && selection && selection->isSelected(row);
     state.expandable = parent;
     state.expanded = parent && view()->isExpanded(row);
     state.collapsed = parent && !state.expanded;
     return state;
-}
-
-QRect AccessibleProjectContentsView::itemRect(int index) const
-{
-    const QRect shown = view()->visualRect(entry(index));
-    const QRect visible = shown.intersected(view()->viewport()->rect());
-    return visible.isEmpty() ? QRect() : visible.translated(view()->viewport()->pos());
 }
 
 QStringList AccessibleProjectContentsView::itemActionNames(int index) const
@@ -174,11 +163,5 @@ QString AccessibleProjectContentsView::itemLocalizedActionName(const QString &ac
         return tr("Expand");
     if (action == collapseAction())
         return tr("Collapse");
-    return AccessibleItemContainer::itemLocalizedActionName(action);
-}
-
-QAccessibleInterface *AccessibleProjectContentsView::focusChild() const
-{
-    const QModelIndex current = view()->currentIndex();
-    return view()->hasFocus() && current.isValid() ? itemOf(current) : nullptr;
+    return AccessibleItemViewContainer::itemLocalizedActionName(action);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui_kit/accessibleitemcontainer.h"
+#include "gui_kit/accessibleitemviewcontainer.h"
 
 #include <QCoreApplication>
 #include <QPersistentModelIndex>
@@ -17,7 +17,7 @@ class ProjectContentsWidget;
 // as Return on it does, offered only where Add to Panorama would place it; a group expands and
 // collapses; the grab makes a row current. The rows are listed again after every change of the
 // tree's model or of what is expanded.
-class AccessibleProjectContentsView : public AccessibleItemContainer
+class AccessibleProjectContentsView : public AccessibleItemViewContainer
 {
     Q_DECLARE_TR_FUNCTIONS(AccessibleProjectContentsView)
 
@@ -33,18 +33,18 @@ public:
     QString itemText(int index, QAccessible::Text text) const override;
     QAccessible::Role itemRole(int index) const override;
     QAccessible::State itemState(int index) const override;
-    QRect itemRect(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
-    QAccessibleInterface *focusChild() const override;
-    // The child of the row of the view's model, null when it is not shown.
-    QAccessibleInterface *itemOf(const QModelIndex &index) const;
+
+protected:
+    QModelIndex entry(int index) const override;
+    // Any column of a shown row stands for the row.
+    int indexOfEntry(const QModelIndex &row) const override;
 
 private:
     ProjectContentsItemView *view() const;
     ProjectContentsWidget *dock() const;
-    QModelIndex entry(int index) const;
     const std::vector<QPersistentModelIndex> &rows() const;
     void watchModel();
 

@@ -1,5 +1,6 @@
 #include "panorama/projectcontentsmodel.h"
 
+#include "gui_kit/accessibleitemviewcontainer.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/contenttarget.h"
 #include "lx_objects/controller.h"
@@ -10,7 +11,6 @@
 #include "model/draftelprojectstoreholder.h"
 #include "model/panoramacontentinstance.h"
 #include "model/project.h"
-#include "panorama/accessibleprojectcontentsview.h"
 #include "panorama/projectcontentdata.h"
 
 #include "archive/databases.h"
@@ -18,7 +18,6 @@
 #include "archive/objectiterator.h"
 #include "archive/typediterator.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QFile>
@@ -345,13 +344,7 @@ void ProjectContentsItemView::currentChanged(const QModelIndex &current, const Q
 {
     // QTreeView's own would name its table cell, which this tree's interface does not have.
     QAbstractItemView::currentChanged(current, previous);
-    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
-        return;
-    auto *tree = dynamic_cast<AccessibleProjectContentsView *>(QAccessible::queryAccessibleInterface(this));
-    if (QAccessibleInterface *row = tree ? tree->itemOf(current) : nullptr) {
-        QAccessibleEvent focus(row, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    AccessibleItemViewContainer::announceCurrent(this, current);
 }
 
 void ProjectContentsItemView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
