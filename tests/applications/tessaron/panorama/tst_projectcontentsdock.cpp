@@ -1,10 +1,14 @@
+#include "panorama/accessibleprojectcontentsview.h"
 #include "panorama/projectcontentsmodel.h"
 #include "panorama/projectcontentswidget.h"
+
+#include "gui_kit/accessiblefactory.h"
 
 #include "modeltexts.h"
 #include "panoramafixture.h"
 #include "recordingprompt.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -134,6 +138,8 @@ private Q_SLOTS:
     void autoExpand_data();
     void autoExpand();
     void textsFollowTheLanguage();
+    void readerPartsAreTheShownRows_data();
+    void readerPartsAreTheShownRows();
 
 private:
     void select(const QStringList &texts);
@@ -154,6 +160,8 @@ void tst_ProjectContentsDock::initTestCase()
 {
     qRegisterMetaType<bitvector>();
     qRegisterMetaType<Archive::ObjectId>("Archive::ObjectId");
+    AccessibleFactory::install();
+    AccessibleFactory::registerClass(QStringLiteral("ProjectContentsItemView"), &AccessibleProjectContentsView::create);
 }
 
 void tst_ProjectContentsDock::init()
@@ -656,6 +664,70 @@ void tst_ProjectContentsDock::textsFollowTheLanguage()
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(texts(), english);
+}
+
+void tst_ProjectContentsDock::readerPartsAreTheShownRows_data()
+{
+    QTest::addColumn<bool>("expandAll");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("focus");
+    // Each part by its name, "+" when it can expand, "-" when expanded, "*" when focused.
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("focusChild");
+    // The fixture's own project, unnamed, first.
+    const QStringList collapsed{"+", "Show+"};
+    QTest::newRow("collapsed: the projects alone") << false << "Show" << true << QStringList{"+", "Show+*"} << "Show";
+    QTest::newRow("no focus: nothing focused") << false << "Show" << false << collapsed << "";
+    QTest::newRow("current row not shown: nothing focused") << false << "Roof" << true << collapsed << "";
+    QTest::newRow("expanded: every row, the current focused")
+        << true << "Roof" << true
+        << QStringList{"-", "Pixel Matrices-", "Canopy", "Show-", "Pixel Matrices-", "Roof*", "Controllers-", "1: Wall-",
+                       "Intro - Primary", "Intro - Target 4"}
+        << "Roof";
+}
+
+// A reader's parts of the tree are the rows it shows, in their order, and change as it expands:
+// each row with rows below it says whether it is expanded, and the current row is focused and the
+// tree's focus child while the tree has the focus, and only while it is shown.
+void tst_ProjectContentsDock::readerPartsAreTheShownRows()
+{
+    QFETCH(bool, expandAll);
+    QFETCH(QString, current);
+    QFETCH(bool, focus);
+    QFETCH(QStringList, parts);
+    QFETCH(QString, focusChild);
+    ProjectContentsItemView *view = m_dock->view();
+    m_dock->show();
+    QApplication::setActiveWindow(m_dock.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_dock.get()));
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(tree);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QStandardItem *currentRow = row(current);
+    QVERIFY2(currentRow, qPrintable(current));
+    // Made current first, as making it current shows it.
+    view->selectionModel()->setCurrentIndex(m_dock->filterModel()->mapFromSource(currentRow->index()),
+                                            QItemSelectionModel::NoUpdate);
+    view->collapseAll();
+    if (expandAll)
+        view->expandAll();
+    if (focus)
+        view->setFocus();
+    else
+        view->clearFocus();
+    QCOMPARE(view->hasFocus(), focus);
+    QStringList shown;
+    for (int n = 0; n < tree->childCount(); ++n) {
+        QAccessibleInterface *part = tree->child(n);
+        if (part->role() != QAccessible::TreeItem)
+            continue;
+        const QAccessible::State state = part->state();
+        QCOMPARE(bool(state.collapsed), state.expandable && !state.expanded);
+        shown << part->text(QAccessible::Name) + QLatin1String(state.expanded ? "-" : state.expandable ? "+" : "")
+                     + QLatin1String(state.focused ? "*" : "");
+    }
+    QCOMPARE(shown, parts);
+    QCOMPARE(tree->focusChild() ? tree->focusChild()->text(QAccessible::Name) : QString(), focusChild);
 }
 
 QTEST_MAIN(tst_ProjectContentsDock)
