@@ -12,6 +12,7 @@
 #include "commands/view/undodialog.h"
 #include "commandroundtrip.h"
 #include "fakeshellservices.h"
+#include "gui_kit/accessiblefactory.h"
 #include "gui_kit/autoraisecombobox.h"
 #include "gui_kit/naturaltimeeditwidget.h"
 #include "gui_kit/orviktabbar.h"
@@ -21,6 +22,7 @@
 #include "model/intensityplayaction.h"
 #include "model/timelineplayaction.h"
 #include "model/triggerplayaction.h"
+#include "playlists/accessibleplayactionlist.h"
 #include "playlists/delayplaylistitemeditor.h"
 #include "playlists/playactionmimedata.h"
 #include "playlists/playactiontypemodel.h"
@@ -128,6 +130,7 @@ class tst_PlaylistEditorWidget : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void noPlaylistDisablesTheControls();
@@ -148,6 +151,8 @@ private Q_SLOTS:
     void paletteDragInsertsTheDraggedKind();
     void roundTrip_data();
     void roundTrip();
+    void readerHearsRefusedEntriesDisabled_data();
+    void readerHearsRefusedEntriesDisabled();
 
 private:
     // The editor on playlist id, in dialog mode with the test's controller when inDialog.
@@ -164,6 +169,13 @@ private:
     std::unique_ptr<PlaylistEditorWidget> m_editor;
     bool m_inDialog = false;
 };
+
+void tst_PlaylistEditorWidget::initTestCase()
+{
+    // The Actions list as the program gives it to a reader, from its first interface on.
+    AccessibleFactory::install();
+    AccessibleFactory::registerClass(QStringLiteral("PlayActionListView"), &AccessiblePlayActionList::create);
+}
 
 void tst_PlaylistEditorWidget::init()
 {
@@ -568,6 +580,41 @@ void tst_PlaylistEditorWidget::roundTrip()
     QCOMPARE(mainStack()->count(), 1);
     if (!text.isEmpty())
         QCOMPARE(mainStack()->text(0), text);
+}
+
+void tst_PlaylistEditorWidget::readerHearsRefusedEntriesDisabled_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::newRow("main takes every kind") << int(Playlist::Main) << QStringList();
+    QTest::newRow("start refuses the main-only kinds") << int(Playlist::Start) << QStringList{"Play media", "Delay"};
+}
+
+// A reader hears the Actions list's entries that the shown section refuses as disabled and
+// offers no Press on them; every other entry it may press.
+void tst_PlaylistEditorWidget::readerHearsRefusedEntriesDisabled()
+{
+    QFETCH(int, section);
+    QFETCH(QStringList, disabled);
+    QVERIFY(PlaylistOperationCommand::create(nullptr, qint32(m_show.playlistA), new AddPlaylistSectionOp(Playlist::Start)));
+    UndoController::instance()->clear();
+    show(qint32(m_show.playlistA), true);
+    m_editor->setPlaylistSection(qint32(m_show.playlistA), section);
+    QAbstractItemView *list = m_editor->actionList();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(dynamic_cast<AccessiblePlayActionList *>(iface));
+    const int rows = list->model()->rowCount();
+    QCOMPARE(rows, 7);
+    QStringList refused;
+    for (int n = iface->childCount() - rows; n < iface->childCount(); ++n) {
+        QAccessibleInterface *entry = iface->child(n);
+        QCOMPARE(entry->role(), QAccessible::ListItem);
+        const bool off = entry->state().disabled;
+        if (off)
+            refused << entry->text(QAccessible::Name);
+        QCOMPARE(entry->actionInterface()->actionNames().isEmpty(), off);
+    }
+    QCOMPARE(refused, disabled);
 }
 
 QTEST_MAIN(tst_PlaylistEditorWidget)
