@@ -1,11 +1,13 @@
 #pragma once
 
 // The tests that run inside the real application object, made once per process as the program
-// makes it: the launch dialog its start asks for is swallowed, so nothing waits for a user.
+// makes it: the launch dialog its start asks for is swallowed, so nothing waits for a user. Also
+// the steps in the program's dialogs that several of them take.
 
 #include "shell/applicationlaunchedevent.h"
 #include "shell/showlaunchdialogevent.h"
 #include "shell/tessaronapp.h"
+#include "shellwidgets/editusersdialog.h"
 #include "shellwidgets/veskpreferences.h"
 
 #include "programhome.h"
@@ -16,6 +18,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 // Swallows the launch dialog requests (a modal loop) and counts them.
@@ -39,6 +43,17 @@ protected:
 inline void useFreeSyncPort()
 {
     VeskPreferences::instance()->setValue(VeskPreferences::WebServerPort, int(freeLoopbackPort()));
+}
+
+// In the users' list, makes the user of that name current and clicks Delete, as a user does.
+inline void deleteUserNamed(EditUsersDialog *users, const QString &name)
+{
+    const QAbstractItemModel *model = users->table()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == name)
+            users->table()->setCurrentIndex(model->index(row, 0));
+    }
+    users->deleteButton()->click();
 }
 
 // Delivers the start's launch event to app with catcher in place, runs a Test object (after

@@ -562,12 +562,7 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
                         button->click();
                 }
             });
-            const QAbstractItemModel *model = users->table()->model();
-            for (int row = 0; row < model->rowCount(); ++row) {
-                if (model->index(row, 0).data().toString() == QLatin1String("sam"))
-                    users->table()->setCurrentIndex(model->index(row, 0));
-            }
-            users->deleteButton()->click();
+            deleteUserNamed(users, QStringLiteral("sam"));
             users->reject();
         });
         gui()->securityAction()->trigger();

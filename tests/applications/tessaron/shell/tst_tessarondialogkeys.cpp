@@ -473,12 +473,7 @@ void tst_TessaronDialogKeys::openWindow(const QString &name, const std::function
             } else {
                 ModalDialogs::onNextModal<PasswordDialog>(run);
             }
-            const QAbstractItemModel *model = list->table()->model();
-            for (int row = 0; row < model->rowCount(); ++row) {
-                if (model->index(row, 0).data().toString() == QLatin1String("ada"))
-                    list->table()->setCurrentIndex(model->index(row, 0));
-            }
-            list->deleteButton()->click();
+            deleteUserNamed(list, QStringLiteral("ada"));
             list->reject();
         });
         gui()->securityAction()->trigger();
