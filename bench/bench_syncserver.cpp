@@ -71,6 +71,8 @@
 #include "sync/syncserver.h"
 #include "sync/zsynccontrolfile.h"
 
+#include "httptesthelpers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -698,96 +700,10 @@ private:
     std::vector<int> m_fds;
 };
 
-// Peers that each send one more byte of a request that never ends every half second, one a
-// connection from addresses of their own (127.0.20.1 and on), and connect again when they are cut:
-// a crowd of slow peers, each below any per-address bound.
-class TricklePeers
-{
-public:
-    static constexpr int count = 300;
-    static constexpr int intervalMs = 500;
-
-    explicit TricklePeers(quint16 port) : m_port(port)
-    {
-        for (int i = 0; i < count; ++i) {
-            Peer peer{0x7f001401u + quint32(i), -1, 0};
-            m_connected += connect(peer) ? 1 : 0;
-            m_peers.push_back(peer);
-        }
-        m_thread = std::thread([this] { run(); });
-    }
-    ~TricklePeers()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-        for (const Peer &peer : m_peers)
-            if (peer.fd >= 0)
-                close(peer.fd);
-    }
-    TricklePeers(const TricklePeers &) = delete;
-    TricklePeers &operator=(const TricklePeers &) = delete;
-
-    int connected() const { return m_connected; }
-    // Connections made again after a cut, so far.
-    int reconnects() const { return m_reconnects.load(); }
-
-private:
-    struct Peer
-    {
-        quint32 source;
-        int fd;
-        int sent;
-    };
-
-    bool connect(Peer &peer)
-    {
-        if (peer.fd >= 0)
-            close(peer.fd);
-        peer.fd = connectTo(m_port, peer.source);
-        peer.sent = 0;
-        return next(peer);
-    }
-
-    // False once the server has cut the connection.
-    bool next(Peer &peer)
-    {
-        static const std::string text = "GET /common/file0.bin HTTP/1.1\r\nX-Slow: " + std::string(4000, 'a');
-        if (peer.fd < 0)
-            return false;
-        pollfd cut{peer.fd, POLLIN | POLLRDHUP, 0};
-        char byte;
-        if (poll(&cut, 1, 0) > 0
-            && ((cut.revents & (POLLRDHUP | POLLHUP | POLLERR)) || recv(peer.fd, &byte, 1, MSG_DONTWAIT) <= 0))
-            return false;
-        return send(peer.fd, &text[size_t(peer.sent++) % text.size()], 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
-    }
-
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stopping; })) {
-            for (Peer &peer : m_peers) {
-                if (next(peer))
-                    continue;
-                ++m_reconnects;
-                connect(peer);
-            }
-        }
-    }
-
-    quint16 m_port;
-    std::vector<Peer> m_peers;
-    int m_connected = 0;
-    std::atomic<int> m_reconnects{0};
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
+// The trickling row's crowd of slow peers, each below any per-address bound.
+constexpr int tricklingPeers = 300;
+constexpr int trickleIntervalMs = 500;
+constexpr quint32 firstTricklingAddress = 0x7f001401u;
 
 // The seconds one controller of an address of its own takes to GET a whole 1 MB file on a new
 // connection; 99 when it fails.
@@ -1024,10 +940,10 @@ int main(int argc, char **argv)
         std::vector<double> theirGets;
         std::vector<double> ratios;
         int reconnects = 0;
-        int connected = TricklePeers::count;
+        int connected = tricklingPeers;
         const auto measure = [&](quint16 port, std::vector<double> &gets, bool ours) {
-            const TricklePeers peers(port);
-            connected = std::min(connected, peers.connected());
+            const HttpTest::TricklePeers peers(port, tricklingPeers, firstTricklingAddress, trickleIntervalMs);
+            connected = std::min(connected, peers.size());
             gets.push_back(controllerGet(port));
             std::this_thread::sleep_for(std::chrono::seconds(2));
             gets.push_back(controllerGet(port));
@@ -1050,7 +966,7 @@ int main(int argc, char **argv)
         const double worst = *std::max_element(ourGets.begin(), ourGets.end());
         printf("  %-20s a controller's GET of 1 MB beside %d addresses sending a byte each %d ms: %.3f s "
                "(worst %.3f; goal at most 1 s: %s)",
-               "trickling peers", connected, TricklePeers::intervalMs, middle(ourGets), worst,
+               "trickling peers", connected, trickleIntervalMs, middle(ourGets), worst,
                worst <= 1.0 ? "met" : "missed");
         if (withNginx) {
             std::sort(ratios.begin(), ratios.end());

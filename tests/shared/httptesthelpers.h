@@ -108,6 +108,15 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     bool isConnected() const { return m_fd >= 0; }
+    // The peer has closed or reset the connection, as far as has arrived; reads nothing.
+    bool isCut() const
+    {
+        pollfd cut{m_fd, POLLIN | POLLRDHUP, 0};
+        char byte;
+        return m_fd < 0
+            || (::poll(&cut, 1, 0) > 0
+                && ((cut.revents & (POLLRDHUP | POLLHUP | POLLERR)) || ::recv(m_fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) <= 0));
+    }
     // Sends no more; the peer reads the end of the stream.
     bool shutDownWrite() { return m_fd >= 0 && ::shutdown(m_fd, SHUT_WR) == 0; }
     void close()
@@ -343,10 +352,11 @@ private:
         return peer.connection->isConnected() && next(peer);
     }
 
+    // False once the server has cut the connection: a send after its close would still go out.
     bool next(Peer &peer)
     {
         static const QByteArray text = "GET /common/big.bin HTTP/1.1\r\nX-Slow: " + QByteArray(4000, 'a');
-        return peer.connection->send(text.mid(peer.sent++ % text.size(), 1), 100);
+        return !peer.connection->isCut() && peer.connection->send(text.mid(peer.sent++ % text.size(), 1), 100);
     }
 
     void run()
