@@ -35,6 +35,16 @@ int AccessibleItemViewContainer::itemCount() const
     return model ? model->rowCount(itemView()->rootIndex()) : 0;
 }
 
+QString AccessibleItemViewContainer::itemText(int index, QAccessible::Text text) const
+{
+    return text == QAccessible::Name ? entry(index).data(Qt::DisplayRole).toString() : QString();
+}
+
+QAccessible::Role AccessibleItemViewContainer::itemRole(int) const
+{
+    return role() == QAccessible::Tree ? QAccessible::TreeItem : QAccessible::ListItem;
+}
+
 QAccessible::State AccessibleItemViewContainer::itemState(int index) const
 {
     QAccessible::State state = AccessibleItemContainer::itemState(index);

@@ -7,7 +7,7 @@
 class QAbstractItemView;
 
 // The interface of an item view whose entries are its parts: by default the rows under the
-// view's root, each focusable, selectable as the view's selection mode lets it, focused while
+// view's root, each named by its text, a tree's a tree item and any other's a list item, focusable, selectable as the view's selection mode lets it, focused while
 // the view has the focus and the entry is current, and shown where the view paints it inside
 // the viewport. Qt's own item view interfaces name cells this one does not have, so the view
 // calls announceCurrent from its currentChanged instead of its base's. GUI thread only.
@@ -17,6 +17,8 @@ public:
     AccessibleItemViewContainer(QAbstractItemView *view, QAccessible::Role role);
 
     int itemCount() const override;
+    QString itemText(int index, QAccessible::Text text) const override;
+    QAccessible::Role itemRole(int index) const override;
     QAccessible::State itemState(int index) const override;
     QRect itemRect(int index) const override;
     // The current entry's part while the view has the focus.

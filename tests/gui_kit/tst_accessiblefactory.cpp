@@ -126,11 +126,6 @@ public:
         auto *view = qobject_cast<RowsView *>(object);
         return view ? new AccessibleRows(view) : nullptr;
     }
-    QString itemText(int index, QAccessible::Text text) const override
-    {
-        return text == QAccessible::Name ? entry(index).data().toString() : QString();
-    }
-    QAccessible::Role itemRole(int) const override { return QAccessible::ListItem; }
 };
 
 } // namespace
@@ -656,6 +651,7 @@ void tst_AccessibleFactory::itemViewRowsAreParts()
     for (int row = 0; row < rows; ++row) {
         QAccessibleInterface *part = list->child(first + row);
         QCOMPARE(part, static_cast<AccessibleRows *>(list)->item(row));
+        QCOMPARE(part->role(), QAccessible::ListItem);
         const QAccessible::State state = part->state();
         QVERIFY(state.focusable);
         QCOMPARE(bool(state.selectable), selectionMode != QAbstractItemView::NoSelection);

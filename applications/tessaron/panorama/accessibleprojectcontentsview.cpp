@@ -94,21 +94,10 @@ int AccessibleProjectContentsView::itemCount() const
 
 QString AccessibleProjectContentsView::itemText(int index, QAccessible::Text text) const
 {
-    const QModelIndex row = entry(index);
-    switch (text) {
-    case QAccessible::Name:
-        return row.data(Qt::DisplayRole).toString();
-    case QAccessible::Description:
-        // The icon a sighted user sees beside the row.
-        return row.data(ProjectContents::OnPanoramaRole).toBool() ? tr("On the panorama") : QString();
-    default:
-        return QString();
-    }
-}
-
-QAccessible::Role AccessibleProjectContentsView::itemRole(int) const
-{
-    return QAccessible::TreeItem;
+    // The icon a sighted user sees beside the row.
+    if (text == QAccessible::Description)
+        return entry(index).data(ProjectContents::OnPanoramaRole).toBool() ? tr("On the panorama") : QString();
+    return AccessibleItemViewContainer::itemText(index, text);
 }
 
 QAccessible::State AccessibleProjectContentsView::itemState(int index) const

@@ -31,7 +31,6 @@ public:
 
     int itemCount() const override;
     QString itemText(int index, QAccessible::Text text) const override;
-    QAccessible::Role itemRole(int index) const override;
     QAccessible::State itemState(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;

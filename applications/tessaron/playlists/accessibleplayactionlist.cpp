@@ -24,16 +24,6 @@ bool AccessiblePlayActionList::isEnabledEntry(int index) const
     return shown.isValid() && (shown.flags() & Qt::ItemIsEnabled);
 }
 
-QString AccessiblePlayActionList::itemText(int index, QAccessible::Text text) const
-{
-    return text == QAccessible::Name ? entry(index).data(Qt::DisplayRole).toString() : QString();
-}
-
-QAccessible::Role AccessiblePlayActionList::itemRole(int) const
-{
-    return QAccessible::ListItem;
-}
-
 QAccessible::State AccessiblePlayActionList::itemState(int index) const
 {
     QAccessible::State state = AccessibleItemViewContainer::itemState(index);

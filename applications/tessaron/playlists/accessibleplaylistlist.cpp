@@ -33,16 +33,6 @@ PlaylistView *AccessiblePlaylistList::view() const
     return static_cast<PlaylistView *>(widget());
 }
 
-QString AccessiblePlaylistList::itemText(int index, QAccessible::Text text) const
-{
-    return text == QAccessible::Name ? entry(index).data(Qt::DisplayRole).toString() : QString();
-}
-
-QAccessible::Role AccessiblePlaylistList::itemRole(int) const
-{
-    return QAccessible::ListItem;
-}
-
 QAccessible::State AccessiblePlaylistList::itemState(int index) const
 {
     // Also in a read-only list, which selects nothing.

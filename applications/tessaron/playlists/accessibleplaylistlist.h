@@ -18,8 +18,6 @@ public:
     static QString moveUpAction();
     static QString moveDownAction();
 
-    QString itemText(int index, QAccessible::Text text) const override;
-    QAccessible::Role itemRole(int index) const override;
     QAccessible::State itemState(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;

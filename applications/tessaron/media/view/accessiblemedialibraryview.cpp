@@ -41,21 +41,10 @@ QString AccessibleMediaLibraryView::kindName() const
 
 QString AccessibleMediaLibraryView::itemText(int index, QAccessible::Text text) const
 {
-    const QModelIndex shown = entry(index);
-    switch (text) {
-    case QAccessible::Name:
-        return shown.data(Qt::DisplayRole).toString();
-    case QAccessible::Description:
-        // A folder and a clip look alike to a reader otherwise.
-        return MediaLibraryWidget::isFolderItem(shown) ? tr("Folder") : QString();
-    default:
-        return QString();
-    }
-}
-
-QAccessible::Role AccessibleMediaLibraryView::itemRole(int) const
-{
-    return QAccessible::ListItem;
+    // A folder and a clip look alike to a reader otherwise.
+    if (text == QAccessible::Description)
+        return MediaLibraryWidget::isFolderItem(entry(index)) ? tr("Folder") : QString();
+    return AccessibleItemViewContainer::itemText(index, text);
 }
 
 QString AccessibleMediaLibraryView::cutAction()

@@ -27,7 +27,6 @@ public:
     static QString pasteAction();
 
     QString itemText(int index, QAccessible::Text text) const override;
-    QAccessible::Role itemRole(int index) const override;
     QStringList itemActionNames(int index) const override;
     void doItemAction(int index, const QString &action) override;
     QString itemLocalizedActionName(const QString &action) const override;
