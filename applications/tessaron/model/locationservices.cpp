@@ -23,7 +23,7 @@ QUuid LocationServices::clipboardGeneration()
 
 void LocationServices::markModified()
 {
-    STRELL_MISSING_SERVICE("LocationServices::markModified");
+    STRELL_MISSING_SERVICE("LocationServices");
 }
 
 LocationServices *LocationServices::instance()
