@@ -398,10 +398,21 @@ void TessaronApp::uninstallPrompts()
 
 QStringList TessaronApp::missingServices() const
 {
-    QStringList missing;
-    const auto need = [&missing](bool installed, const char *service) {
-        if (!installed)
-            missing << QLatin1String(service);
+    return services(false);
+}
+
+QStringList TessaronApp::serviceNames() const
+{
+    return services(true);
+}
+
+// The one list of the services, each with whether it is installed.
+QStringList TessaronApp::services(bool every) const
+{
+    QStringList names;
+    const auto need = [every, &names](bool installed, const char *service) {
+        if (every || !installed)
+            names << QLatin1String(service);
     };
     need(MessagePrompt::instance(), "MessagePrompt");
     need(FileChooser::instance(), "FileChooser");
@@ -416,7 +427,7 @@ QStringList TessaronApp::missingServices() const
     need(PlaylistFeedbackManager::instance(), "PlaylistFeedbackManager");
     need(m_controllerSyncManager && m_controllerSyncManager->dialogFactory(), "ControllerSyncDialog factory");
     need(m_syncPreferences && SyncPreferences::installed() == m_syncPreferences.get(), "SyncPreferences");
-    return missing;
+    return names;
 }
 
 bool TessaronApp::isUnique() const

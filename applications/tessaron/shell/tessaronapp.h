@@ -104,6 +104,8 @@ public:
     // The services the engine asks for that are not installed now, by name; empty when the
     // program is wired completely.
     QStringList missingServices() const;
+    // Every service missingServices() can name, installed or not.
+    QStringList serviceNames() const;
 
     // Empty: the system locale and no translation. Otherwise the program's translation of that
     // code from :/languages/ and Qt's own (the standard dialogs' buttons) where it is installed.
@@ -181,6 +183,8 @@ private:
     void postSetAsideSettingsNotices();
     void installPrompts();
     void uninstallPrompts();
+    // Every service, or only those not installed.
+    QStringList services(bool every) const;
     // The project store leaves the folders of a location whose lock another instance broke.
     void leaveTakenOverFolders();
     void writeCrashRecord();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // The tests' way in to the node controller's private handlers and state.
 class NodeControllerTestAccess
@@ -126,6 +127,13 @@ public:
             return false;
         controller.handleMessage(message, *entry);
         return true;
+    }
+
+    // Installs controller as the program's node controller (null for none) and returns the one
+    // it replaces, for the caller to put back.
+    static NodeController *exchangeInstance(NodeController *controller)
+    {
+        return std::exchange(NodeController::s_instance, controller);
     }
 };
 

@@ -35,6 +35,17 @@
 #include "model/playlistoperations.h"
 #include "model/resourcemanager.h"
 #include "model/playlistbuilderinterface.h"
+#include "model/locationservices.h"
+#include "model/playlistoperations.h"
+#include "model/tabstateedits.h"
+#include "model/user.h"
+#include "media/mediaclipfolderrecord.h"
+#include "media/mediadecoder.h"
+#include "network/controllerrowkey.h"
+#include "network/playlistfeedbackmanager.h"
+#include "playlists/playactionmimedata.h"
+#include "playlists/playlistarchivemodel.h"
+#include "sync/syncpreferences.h"
 #include "model/showdatabaselayout.h"
 #include "network/nodecontroller.h"
 #include "nodecontrollertesting.h"
@@ -51,6 +62,7 @@
 #include "syncview/controllersyncwidget.h"
 #include "testports.h"
 
+#include "locationfile.h"
 #include "mediatesthelpers.h"
 #include "programhome.h"
 #include "recordingprompt.h"
@@ -79,6 +91,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -86,6 +99,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -275,6 +289,7 @@ private Q_SLOTS:
     void contentMovedBackKeepsItsCropNames();
     void missingServiceReported_data();
     void missingServiceReported();
+    void everyServiceHasARow();
     void cleanupTestCase();
 
 private:
@@ -1690,50 +1705,148 @@ void tst_TessaronSync::contentMovedBackKeepsItsCropNames()
     QCOMPARE(movedBack.first(), qint64(0));
 }
 
+namespace {
+
+// One service of the program's list: how to take it away, a real caller that asks for it, and
+// the file that reports it missing (empty where the caller carries on with a fallback unasked).
+struct ServiceRow
+{
+    const char *tag;
+    Uninstall uninstall;
+    Ask ask;
+    QString service;
+    QString file;
+};
+
+// Installs none of the service; what is returned puts back the one installed before.
+template<typename Service>
+std::function<void()> takeAway(Service *(*installed)(), void (*install)(Service *))
+{
+    Service *previous = installed();
+    install(nullptr);
+    return [install, previous] { install(previous); };
+}
+
+std::vector<ServiceRow> serviceRows()
+{
+    return {
+        {"sync dialog factory", [] {
+             ControllerSyncManager *manager = TessaronApp::instance()->controllerSyncManager();
+             const ControllerSyncManager::DialogFactory factory = manager->dialogFactory();
+             manager->setDialogFactory(nullptr);
+             return std::function<void()>([manager, factory] { manager->setDialogFactory(factory); });
+         }, [] { TessaronApp::instance()->controllerSyncManager()->startSync(); },
+         QStringLiteral("ControllerSyncDialog factory"), QStringLiteral("controllersyncmanager.cpp")},
+        {"message prompt", [] { return takeAway(&MessagePrompt::instance, &MessagePrompt::setInstance); },
+         [] { MessagePrompt::show(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), QString()); },
+         QStringLiteral("MessagePrompt"), QStringLiteral("messageprompt.cpp")},
+        {"file chooser", [] { return takeAway(&FileChooser::instance, &FileChooser::setInstance); },
+         [] { QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())) == false); },
+         QStringLiteral("FileChooser"), QStringLiteral("filechooser.cpp")},
+        {"break lock prompt",
+         [] { return takeAway(&TessaronProject::breakLockPrompt, &TessaronProject::setBreakLockPrompt); },
+         [] { QVERIFY(!TessaronProject(false).confirmBreakLock()); }, QStringLiteral("BreakLockPrompt"),
+         QStringLiteral("tessaronproject.cpp")},
+        {"playlist builder",
+         [] { return takeAway(&PlaylistBuilderInterface::instance, &PlaylistBuilderInterface::setInstance); },
+         [] {
+             TessaronApp::instance()->setModifiedState(false);
+             TessaronApp::instance()->closeProject(nullptr);
+         }, QStringLiteral("PlaylistBuilderInterface"), QStringLiteral("tessaronapp.cpp")},
+        // A tab state edit that commits marks the location modified.
+        {"location services", [] { return takeAway(&LocationServices::instance, &LocationServices::setInstance); },
+         [] { TabStateEdits::clearTabs(Vesk::FixedObject::PanoramaViewState); }, QStringLiteral("LocationServices"),
+         QStringLiteral("locationservices.cpp")},
+        {"media decoder", [] { return takeAway(&MediaDecoder::instance, &MediaDecoder::setInstance); },
+         [] {
+             KeepProgramPrompts keep;
+             RecordingPrompt prompt;
+             QTemporaryFile clip;
+             QVERIFY(clip.open());
+             QVERIFY(!UndoController::instance()->pushIfExecutable(new ImportMediaClipCommand(
+                 {clip.fileName()}, qint32(Vesk::FixedObject::MediaLibraryRoot), -1)));
+         }, QStringLiteral("MediaDecoder"), QStringLiteral("mediadecoder.cpp")},
+        {"sync preferences", [] { return takeAway(&SyncPreferences::installed, &SyncPreferences::setInstance); },
+         [] { QVERIFY(SyncServer::workerCount() > 0); }, QStringLiteral("SyncPreferences"),
+         QStringLiteral("syncpreferences.cpp")},
+        // These callers carry on with the plain services, a declined login or nothing to do.
+        {"shell services", [] { return takeAway(&ShellServices::instance, &ShellServices::setInstance); },
+         [] {
+             const MediaClipFolderPayload none{ShellServices::instance()->clipboardGeneration(), {}};
+             QCOMPARE(PlayActionMime::mediaClipOf(none.write()), -1);
+         }, QStringLiteral("ShellServices"), QString()},
+        {"location login", [] {
+             TessaronApp *app = TessaronApp::instance();
+             LocationLogin *login = app->locationLogin();
+             app->setLocationLogin(nullptr);
+             return std::function<void()>([app, login] { app->setLocationLogin(login); });
+         }, [] {
+             QTemporaryDir dir;
+             const QString path = writeLocationFile(dir.filePath(QStringLiteral("with_user.tsn")), [](int db) {
+                 Archive::ObjectId id = Archive::NoObject;
+                 Archive::addObject(Vesk::ShowArray::User, id, Archive::ObjectPtr<>(new Vesk::User), db);
+             }, true);
+             QVERIFY(!path.isEmpty());
+             KeepProgramPrompts keep;
+             RecordingPrompt prompt;
+             TessaronApp::instance()->setModifiedState(false);
+             QVERIFY(!TessaronApp::instance()->openProject(path, nullptr, nullptr));
+         }, QStringLiteral("LocationLogin"), QString()},
+        {"media clip model", [] { return takeAway(&MediaClipModel::instance, &MediaClipModel::setInstance); },
+         [] {
+             Vesk::Playlist playlist;
+             Vesk::MediaPlayAction play;
+             play.setMediaClipId(Archive::ObjectId(1));
+             playlist.insertAction(play, Vesk::Playlist::Main, quint32(-1));
+             QVERIFY(VeskOperations::playlistLength(playlist) >= 0);
+         }, QStringLiteral("MediaClipModel"), QString()},
+        {"node controller", [] {
+             NodeController *nodes = NodeControllerTestAccess::exchangeInstance(nullptr);
+             return std::function<void()>([nodes] { NodeControllerTestAccess::exchangeInstance(nodes); });
+         }, [] {
+             QVERIFY(!PlaylistFeedbackManager::instance()->setFeedbackEnabled(ControllerRowKey(), nodeOf(QStringLiteral("TS-1")),
+                                                                               projectUuid, false));
+         }, QStringLiteral("NodeController"), QString()},
+        {"playlist feedback", [] {
+             PlaylistFeedbackManager::destroyInstance();
+             return std::function<void()>([] { PlaylistFeedbackManager::createInstance(); });
+         }, [] {
+             QVERIFY(addPlaylist(QStringLiteral("Fed back"), 0, -1));
+             PlaylistArchiveModel playlists;
+             playlists.reload();
+             QVERIFY(playlists.rowCount() > 0);
+             playlists.pollFeedback();
+         }, QStringLiteral("PlaylistFeedbackManager"), QString()},
+    };
+}
+
+} // namespace
+
 void tst_TessaronSync::missingServiceReported_data()
 {
     QTest::addColumn<Uninstall>("uninstall");
     QTest::addColumn<Ask>("ask");
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("file");
+    for (const ServiceRow &row : serviceRows())
+        QTest::newRow(row.tag) << row.uninstall << row.ask << row.service << row.file;
+}
 
-    QTest::newRow("sync dialog factory") << Uninstall([] {
-        ControllerSyncManager *manager = TessaronApp::instance()->controllerSyncManager();
-        const ControllerSyncManager::DialogFactory factory = manager->dialogFactory();
-        manager->setDialogFactory(nullptr);
-        return std::function<void()>([manager, factory] { manager->setDialogFactory(factory); });
-    }) << Ask([] { TessaronApp::instance()->controllerSyncManager()->startSync(); })
-         << QStringLiteral("ControllerSyncDialog factory") << QStringLiteral("controllersyncmanager.cpp");
-    QTest::newRow("message prompt") << Uninstall([] {
-        MessagePrompt *prompt = MessagePrompt::instance();
-        MessagePrompt::setInstance(nullptr);
-        return std::function<void()>([prompt] { MessagePrompt::setInstance(prompt); });
-    }) << Ask([] { MessagePrompt::show(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), QString()); })
-       << QStringLiteral("MessagePrompt") << QStringLiteral("messageprompt.cpp");
-    QTest::newRow("file chooser") << Uninstall([] {
-        FileChooser *chooser = FileChooser::instance();
-        FileChooser::setInstance(nullptr);
-        return std::function<void()>([chooser] { FileChooser::setInstance(chooser); });
-    }) << Ask([] { QVERIFY(UndoController::instance()->pushIfExecutable(new ImportDraftelProjectsCommand(QString())) == false); })
-       << QStringLiteral("FileChooser") << QStringLiteral("filechooser.cpp");
-    QTest::newRow("break lock prompt") << Uninstall([] {
-        BreakLockPrompt *prompt = TessaronProject::breakLockPrompt();
-        TessaronProject::setBreakLockPrompt(nullptr);
-        return std::function<void()>([prompt] { TessaronProject::setBreakLockPrompt(prompt); });
-    }) << Ask([] { QVERIFY(!TessaronProject(false).confirmBreakLock()); })
-       << QStringLiteral("BreakLockPrompt") << QStringLiteral("tessaronproject.cpp");
-    QTest::newRow("playlist builder") << Uninstall([] {
-        PlaylistBuilderInterface *builder = PlaylistBuilderInterface::instance();
-        PlaylistBuilderInterface::setInstance(nullptr);
-        return std::function<void()>([builder] { PlaylistBuilderInterface::setInstance(builder); });
-    }) << Ask([] {
-        TessaronApp::instance()->setModifiedState(false);
-        TessaronApp::instance()->closeProject(nullptr);
-    }) << QStringLiteral("PlaylistBuilderInterface") << QStringLiteral("tessaronapp.cpp");
+// A service added to the program's list without its row above fails here.
+void tst_TessaronSync::everyServiceHasARow()
+{
+    QStringList covered;
+    for (const ServiceRow &row : serviceRows())
+        covered << row.service;
+    QStringList names = app()->serviceNames();
+    covered.sort();
+    names.sort();
+    QCOMPARE(covered, names);
 }
 
 // Each service taken away shows: the wiring check names it, and the place that asked for it
-// reports it with its file and line instead of returning silently.
+// reports it with its file and line instead of returning silently, or carries on unasked where
+// the row names no file.
 void tst_TessaronSync::missingServiceReported()
 {
     QFETCH(Uninstall, uninstall);
@@ -1750,9 +1863,10 @@ void tst_TessaronSync::missingServiceReported()
     ask();
 
     const QRegularExpression report(QStringLiteral("^Service not installed: %1 \\(.*/%2:\\d+\\)$")
-                                        .arg(QRegularExpression::escape(service), QRegularExpression::escape(file)));
+                                        .arg(QRegularExpression::escape(service),
+                                             file.isEmpty() ? QStringLiteral("[^/]*") : QRegularExpression::escape(file)));
     const QStringList warnings = collector.warnings();
-    QVERIFY2(!warnings.filter(report).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(warnings.filter(report).isEmpty() == file.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char **argv)
