@@ -1,5 +1,8 @@
 #include "gui_kit/naturaltimeeditwidget.h"
 
+#include "gui_kit/fieldrefusal.h"
+
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -11,25 +14,28 @@ NaturalTimeEditWidget::NaturalTimeEditWidget(QWidget *parent)
 NaturalTimeEditWidget::NaturalTimeEditWidget(millisecs time, int precision, QWidget *parent)
     : QLineEdit(parent)
     , m_time(time)
-    , m_emittedTime(time)
     , m_precision(precision)
     , m_validator(new NaturalTimeValidator(this))
 {
     // Queued connections and signal spies need the alias known by name.
     static const int registered = qRegisterMetaType<millisecs>("millisecs");
     Q_UNUSED(registered)
+    // The validator reads the text once typing ends; as the line edit's own it would drop the
+    // keys that make no duration, without a word.
     m_validator->setCompact(m_compact);
-    setValidator(m_validator);
     writeDisplayText();
-    connect(this, &QLineEdit::textEdited, this, &NaturalTimeEditWidget::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, &NaturalTimeEditWidget::onEditingFinished);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_typed = true;
+        m_refusal.clear();
+    });
+    connect(this, &QLineEdit::editingFinished, this, &NaturalTimeEditWidget::take);
 }
 
 void NaturalTimeEditWidget::setCompact(bool compact)
 {
     m_compact = compact;
     m_validator->setCompact(compact);
-    if (!m_editing)
+    if (!m_typed)
         writeDisplayText();
 }
 
@@ -55,15 +61,22 @@ void NaturalTimeEditWidget::clear()
 {
     QLineEdit::clear();
     m_time = noTime;
-    m_emittedTime = noTime;
+    m_typed = false;
+    m_refusal.clear();
+    FieldRefusal::clear(this);
 }
 
 void NaturalTimeEditWidget::setTime(millisecs newTime)
 {
+    // The time the field holds again (a refill) leaves what is being typed, or a refused text,
+    // standing; another time takes their place.
+    if (newTime == m_time && (m_typed || !m_refusal.isEmpty()))
+        return;
     m_time = newTime;
-    m_emittedTime = newTime;
-    if (!m_editing)
-        writeDisplayText();
+    m_typed = false;
+    m_refusal.clear();
+    FieldRefusal::clear(this);
+    writeDisplayText();
 }
 
 void NaturalTimeEditWidget::setText(const QString &)
@@ -76,12 +89,16 @@ void NaturalTimeEditWidget::focusInEvent(QFocusEvent *event)
     m_selectAllOnRelease = true;
 }
 
-void NaturalTimeEditWidget::focusOutEvent(QFocusEvent *event)
+void NaturalTimeEditWidget::keyPressEvent(QKeyEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
-    m_emittedTime = m_time;
-    if (!m_editing)
-        writeDisplayText();
+    // A refused text spends its Return, so that a dialog's default button does not take the old
+    // value.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !take()) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void NaturalTimeEditWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -93,20 +110,48 @@ void NaturalTimeEditWidget::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-void NaturalTimeEditWidget::onTextEdited()
+QString NaturalTimeEditWidget::refusalOf(const QString &text, qint64 *value) const
 {
-    m_editing = true;
-    m_time = m_validator->time();
-    if (m_time != m_emittedTime) {
-        m_emittedTime = m_time;
-        Q_EMIT timeChanged(m_time);
+    QString duration = text.trimmed();
+    bool negative = false;
+    for (const QString &minus : QStringList{QStringLiteral("-"), QString(QChar(0x2212)), locale().negativeSign()}) {
+        if (!negative && !minus.isEmpty() && duration.startsWith(minus)) {
+            duration.remove(0, minus.size());
+            negative = true;
+        }
     }
+    if ((negative && duration.isEmpty()) || !m_validator->regExp().exactMatch(duration))
+        return tr("\"%1\" is not a length of time.").arg(text);
+    *value = NaturalTimeValidator::interpret(duration);
+    if (*value >= noTime)
+        return tr("%1 is longer than %2.").arg(text, NaturalTimeValidator::display(noTime - 1, m_precision, m_compact));
+    if (negative && *value > 0)
+        return tr("%1 is shorter than %2.").arg(text, NaturalTimeValidator::display(0, m_precision, m_compact));
+    return QString();
 }
 
-void NaturalTimeEditWidget::onEditingFinished()
+bool NaturalTimeEditWidget::take()
 {
-    m_editing = false;
+    if (!m_typed) {
+        if (!m_refusal.isEmpty())
+            return false;
+        writeDisplayText();
+        return true;
+    }
+    qint64 value = 0;
+    m_refusal = refusalOf(text(), &value);
+    if (!m_refusal.isEmpty()) {
+        FieldRefusal::show(this, m_refusal);
+        return false;
+    }
+    m_typed = false;
+    FieldRefusal::clear(this);
+    const bool changed = millisecs(value) != m_time;
+    m_time = millisecs(value);
     writeDisplayText();
+    if (changed)
+        Q_EMIT timeChanged(m_time);
+    return true;
 }
 
 void NaturalTimeEditWidget::writeDisplayText()

@@ -1,6 +1,9 @@
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/naturaltimeeditwidget.h"
 #include "gui_kit/naturaltimevalidator.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,8 +15,9 @@ class tst_NaturalTimeEdit : public QObject
 private Q_SLOTS:
     void typed_data();
     void typed();
-    void refusedCharacters_data();
-    void refusedCharacters();
+    void refusedTexts_data();
+    void refusedTexts();
+    void refusedReturnPressesNoDefault();
     void largestValue_data();
     void largestValue();
     void hugeTexts_data();
@@ -83,57 +87,135 @@ void tst_NaturalTimeEdit::typed()
         QTest::keyClick(&field, Qt::Key_Backspace);
     else
         QTest::keyClicks(&field, typed);
+    // Read once typing ends, never half-way.
     QCOMPARE(field.text(), typed);
-    QCOMPARE(field.time(), ms);
-    QVERIFY(!changed.isEmpty());
-    QCOMPARE(changed.last().at(0).toInt(), ms);
+    QCOMPARE(field.time(), 777);
+    QCOMPARE(changed.count(), 0);
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), shown);
     QCOMPARE(field.time(), ms);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.last().at(0).toInt(), ms);
+    QCOMPARE(field.refusal(), QString());
 }
 
-void tst_NaturalTimeEdit::refusedCharacters_data()
+void tst_NaturalTimeEdit::refusedTexts_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("upper-case unit") << "1H" << "1";
-    QTest::newRow("blank") << "1 h" << "1h";
-    QTest::newRow("third colon") << "1:2:3:" << "1:2:3";
-    QTest::newRow("third decimal after a colon") << "1:2.345" << "1:2.34";
-    QTest::newRow("letter") << "1x" << "1";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("upper-case unit") << "1H" << "\"1H\" is not a length of time.";
+    QTest::newRow("blank") << "1 h" << "\"1 h\" is not a length of time.";
+    QTest::newRow("third colon") << "1:2:3:" << "\"1:2:3:\" is not a length of time.";
+    QTest::newRow("third decimal after a colon") << "1:2.345" << "\"1:2.345\" is not a length of time.";
+    QTest::newRow("letter") << "1x" << "\"1x\" is not a length of time.";
+    QTest::newRow("minus alone") << "-" << "\"-\" is not a length of time.";
+    QTest::newRow("negative seconds") << "-1" << "-1 is shorter than 0.00.";
+    QTest::newRow("negative, the minus sign") << QString(QChar(0x2212)) + "1:30" << QString(QChar(0x2212)) + "1:30 is shorter than 0.00.";
+    QTest::newRow("no time") << "596:31:23.65" << "596:31:23.65 is longer than 596:31:23.64.";
+    QTest::newRow("packed hours overflow") << "9999999" << "9999999 is longer than 596:31:23.64.";
+    QTest::newRow("hour unit overflow") << "600h" << "600h is longer than 596:31:23.64.";
+    QTest::newRow("minute unit overflow") << "36000m" << "36000m is longer than 596:31:23.64.";
 }
 
-void tst_NaturalTimeEdit::refusedCharacters()
+// A text of no duration the field can hold stays as typed, through Return and leaving the field,
+// is not taken and says why on the field, for the eye and a screen reader, until the user types
+// there again.
+void tst_NaturalTimeEdit::refusedTexts()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, kept);
-    NaturalTimeEditWidget field;
-    prepare(field);
-    QTest::keyClicks(&field, typed);
-    QCOMPARE(field.text(), kept);
+    QFETCH(QString, reason);
+    QWidget window;
+    auto *field = new NaturalTimeEditWidget(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 60);
+    window.resize(400, 120);
+    field->setTime(777);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QSignalSpy changed(field, &NaturalTimeEditWidget::timeChanged);
+    // Characters beyond ASCII (the minus sign) come as text only, as an input method gives them.
+    for (const QChar c : typed) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(field, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(field->text(), typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(field->refusal(), reason);
+    QCOMPARE(FieldRefusal::reason(field), reason);
+    QCOMPARE(field->accessibleDescription(), reason);
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(field->time(), 777);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(FieldRefusal::reason(field), reason);
+    // A refill with the time the field holds leaves the refused text standing.
+    field->setTime(777);
+    QCOMPARE(field->text(), typed);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(FieldRefusal::reason(field), QString());
+    QCOMPARE(field->accessibleDescription(), QString());
+    QCOMPARE(field->refusal(), QString());
+}
+
+// Return on a refused text goes no further: a dialog's default button does not take the old
+// value. Return on a duration it takes goes on as usual.
+void tst_NaturalTimeEdit::refusedReturnPressesNoDefault()
+{
+    QDialog dialog;
+    auto *field = new NaturalTimeEditWidget(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->move(0, 60);
+    ok->setDefault(true);
+    QSignalSpy pressed(ok, &QPushButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("5x"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(field->text(), QStringLiteral("5x"));
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(field->time(), 5000);
 }
 
 void tst_NaturalTimeEdit::largestValue_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
     QTest::addColumn<int>("ms");
-    QTest::newRow("just below no time") << "596:31:23.64" << "596:31:23.64" << 2147483640;
-    QTest::newRow("no time refused") << "596:31:23.65" << "596:31:23.6" << 2147483600;
-    QTest::newRow("packed hours overflow") << "9999999" << "999999" << 362439000;
-    QTest::newRow("hour unit overflow") << "600h" << "600" << 360000;
-    QTest::newRow("minute unit overflow") << "36000m" << "36000" << 14400000;
+    QTest::newRow("just below no time") << "596:31:23.64" << 2147483640;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("packed hours") << "999999" << 362439000;
+    QTest::newRow("hour unit") << "596h" << 2145600000;
+    QTest::newRow("minute unit") << "35000m" << 2100000000;
 }
 
+// The ends of the range are taken as typed.
 void tst_NaturalTimeEdit::largestValue()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, kept);
     QFETCH(int, ms);
     NaturalTimeEditWidget field;
     prepare(field);
     QTest::keyClicks(&field, typed);
-    QCOMPARE(field.text(), kept);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(field.refusal(), QString());
     QCOMPARE(field.time(), ms);
 }
 
@@ -195,12 +277,19 @@ void tst_NaturalTimeEdit::setTimeWhileTyping()
 {
     NaturalTimeEditWidget field;
     prepare(field);
+    QSignalSpy changed(&field, &NaturalTimeEditWidget::timeChanged);
     QTest::keyClicks(&field, "1:3");
-    field.setTime(5000);
+    // A refill with the time the field holds leaves the typing alone.
+    field.setTime(777);
     QCOMPARE(field.text(), QStringLiteral("1:3"));
+    // Another time takes the place of what was being typed.
+    field.setTime(5000);
+    QCOMPARE(field.text(), QStringLiteral("5.00"));
     QCOMPARE(field.time(), 5000);
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), QStringLiteral("5.00"));
+    QCOMPARE(field.time(), 5000);
+    QCOMPARE(changed.count(), 0);
     field.setTime(7000);
     QCOMPARE(field.text(), QStringLiteral("7.00"));
 }
@@ -219,6 +308,7 @@ void tst_NaturalTimeEdit::setTimeAndClearAreSilent()
     QCOMPARE(changed.count(), 0);
     // After clear, typing the empty text's value is a change from no time.
     QTest::keyClicks(&field, "2");
+    QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(changed.count(), 1);
 }
 
@@ -228,13 +318,14 @@ void tst_NaturalTimeEdit::sameValueEmitsOnce()
     prepare(field);
     QSignalSpy changed(&field, &NaturalTimeEditWidget::timeChanged);
     QTest::keyClicks(&field, "1:30");
-    QCOMPARE(changed.count(), 4); // 1 s, 1 min, 1:03, 1:30
-    QCOMPARE(changed.last().at(0).toInt(), 90000);
-    // "1:30." and "1:30.0" are the same value again.
-    QTest::keyClicks(&field, ".0");
-    QCOMPARE(changed.count(), 4);
     QTest::keyClick(&field, Qt::Key_Return);
-    QCOMPARE(changed.count(), 4);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.last().at(0).toInt(), 90000);
+    // "1:30.0" is the same value again.
+    field.selectAll();
+    QTest::keyClicks(&field, "1:30.0");
+    QTest::keyClick(&field, Qt::Key_Return);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(field.text(), QStringLiteral("1:30.00"));
 }
 

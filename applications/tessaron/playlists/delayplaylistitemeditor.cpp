@@ -20,7 +20,7 @@ DelayPlaylistItemEditor::DelayPlaylistItemEditor(QWidget *parent)
     hboxLayout->addStretch(1);
     setFocusProxy(m_delayEdit);
     retranslate();
-    connect(m_delayEdit, &QLineEdit::textChanged, this, &DelayPlaylistItemEditor::onTextChanged);
+    connect(m_delayEdit, &NaturalTimeEditWidget::timeChanged, this, &DelayPlaylistItemEditor::onTimeChanged);
 }
 
 void DelayPlaylistItemEditor::focusEditor()
@@ -32,29 +32,15 @@ void DelayPlaylistItemEditor::focusEditor()
 void DelayPlaylistItemEditor::refresh()
 {
     const auto *delay = dynamic_cast<const Vesk::DelayPlayAction *>(action());
-    const millisecs time = delay ? delay->delay() : 0;
-    // The edit the user is typing comes back before the field knows it is being edited; writing
-    // the display form then would rewrite the text under the cursor.
-    if (m_delayEdit->isModified() && typedTime() == time)
-        return;
     const QSignalBlocker blocker(m_delayEdit);
-    m_delayEdit->setTime(time);
+    m_delayEdit->setTime(delay ? delay->delay() : 0);
 }
 
-millisecs DelayPlaylistItemEditor::typedTime() const
-{
-    // The field's own time follows typing only after textChanged; its validator has read the
-    // text already and keeps the last acceptable value.
-    const auto *validator = qobject_cast<const NaturalTimeValidator *>(m_delayEdit->validator());
-    return validator && m_delayEdit->isModified() ? validator->time() : m_delayEdit->time();
-}
-
-void DelayPlaylistItemEditor::onTextChanged()
+void DelayPlaylistItemEditor::onTimeChanged(millisecs time)
 {
     std::unique_ptr<Vesk::DelayPlayAction> edited = editedCopy<Vesk::DelayPlayAction>();
     if (!edited)
         return;
-    const millisecs time = typedTime();
     edited->setDelay(time == noTime ? 0 : time);
     commitAction(*edited, false);
 }

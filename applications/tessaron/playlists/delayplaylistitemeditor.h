@@ -6,8 +6,8 @@
 
 class NaturalTimeEditWidget;
 
-// The delay of a Delay action. Every change of the text is an edit (typing, and the rewriting
-// into the display form when editing ends), each worth the last acceptable time.
+// The delay of a Delay action. Each time the field takes, once typing ends, is an edit; a refused
+// text is none.
 class DelayPlaylistItemEditor final : public TranslatableWidget<AbstractPlaylistItemEditor, Ui::NoForm>
 {
 public:
@@ -21,8 +21,7 @@ public:
     NaturalTimeEditWidget *delayEdit() const { return m_delayEdit; }
 
 private:
-    void onTextChanged();
-    millisecs typedTime() const;
+    void onTimeChanged(millisecs time);
 
     NaturalTimeEditWidget *m_delayEdit;
 };

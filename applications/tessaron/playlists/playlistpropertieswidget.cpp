@@ -134,7 +134,7 @@ PlaylistPropertiesWidget::PlaylistPropertiesWidget(QWidget *parent) : Translatab
     connect(endPlaylistEdit, &QCheckBox::stateChanged, this, [this](int state) { pushEdit(Vesk::Playlist::End, state); });
     connect(priorityEdit, &QComboBox::currentTextChanged, this, [this] { commitProperty(Priority); });
     connect(tagEdit, &QComboBox::currentTextChanged, this, [this] { commitProperty(Tag); });
-    // The typed time, not the text: textChanged comes before the field has taken the new time.
+    // The time the field takes once typing ends; a refused text is no edit.
     connect(fadeEdit, &NaturalTimeEditWidget::timeChanged, this, [this] { commitProperty(Fade); });
     connect(hiddenEdit, &QCheckBox::stateChanged, this, [this] { commitProperty(Hidden); });
 }

@@ -2076,6 +2076,21 @@ Do you wish to continue?</source>
     </message>
 </context>
 <context>
+    <name>NaturalTimeEditWidget</name>
+    <message>
+        <source>&quot;%1&quot; is not a length of time.</source>
+        <translation>“%1”不是时长。</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2.</source>
+        <translation>%1 长于 %2。</translation>
+    </message>
+    <message>
+        <source>%1 is shorter than %2.</source>
+        <translation>%1 短于 %2。</translation>
+    </message>
+</context>
+<context>
     <name>NewPanoramaWidget</name>
     <message>
         <source>New Panorama</source>

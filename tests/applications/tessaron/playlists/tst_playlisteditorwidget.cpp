@@ -538,6 +538,7 @@ void tst_PlaylistEditorWidget::roundTrip_data()
                        edit->setFocus();
                        edit->selectAll();
                        QTest::keyClick(edit, Qt::Key_4);
+                       QTest::keyClick(edit, Qt::Key_Return);
                    },
                    QStringLiteral("Replace play action")}},
         {"duplicate", {[](PlaylistEditorWidget &e) { QVERIFY(row(e, 0)->duplicateAction()); },

@@ -89,7 +89,7 @@ private Q_SLOTS:
     void releaseKeepsTheTimeline();
     void sameKindPushesNothing_data();
     void sameKindPushesNothing();
-    void delayTypingIsOneStepPerChange();
+    void delayTypedIsOneStep();
     void intensityOutsideTheRangeShowsZero_data();
     void intensityOutsideTheRangeShowsZero();
     void mediaClipShownOnlyWhenListed();
@@ -222,9 +222,8 @@ void tst_PlaylistItemEditors::sameKindPushesNothing()
     QCOMPARE(actionAt(0)->kind(), PlayAction::Intensity);
 }
 
-// Each change of the text is a step; finishing the edit rewrites the text in the display form,
-// one more step of the same value.
-void tst_PlaylistItemEditors::delayTypingIsOneStepPerChange()
+// A delay is read once typing ends, in one step; a refused text is no step and leaves the delay.
+void tst_PlaylistItemEditors::delayTypedIsOneStep()
 {
     DelayPlayAction delay;
     show({&delay}, true);
@@ -235,12 +234,18 @@ void tst_PlaylistItemEditors::delayTypingIsOneStepPerChange()
     editor->delayEdit()->selectAll();
     QTest::keyClick(editor->delayEdit(), Qt::Key_2);
     QTest::keyClick(editor->delayEdit(), Qt::Key_5);
-    QCOMPARE(stack()->count(), 2);
+    QCOMPARE(stack()->count(), 0);
     QCOMPARE(editor->delayEdit()->text(), QStringLiteral("25"));
-    QCOMPARE(dynamic_cast<const DelayPlayAction *>(actionAt(0).get())->delay(), 25000);
     QTest::keyClick(editor->delayEdit(), Qt::Key_Return);
-    QCOMPARE(stack()->count(), 3);
-    QVERIFY(editor->delayEdit()->text() != QStringLiteral("25"));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(editor->delayEdit()->text(), QStringLiteral("25.00"));
+    QCOMPARE(dynamic_cast<const DelayPlayAction *>(actionAt(0).get())->delay(), 25000);
+    editor->delayEdit()->selectAll();
+    QTest::keyClicks(editor->delayEdit(), QStringLiteral("25x"));
+    QTest::keyClick(editor->delayEdit(), Qt::Key_Return);
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(editor->delayEdit()->text(), QStringLiteral("25x"));
+    QVERIFY(!editor->delayEdit()->refusal().isEmpty());
     QCOMPARE(dynamic_cast<const DelayPlayAction *>(actionAt(0).get())->delay(), 25000);
     // The same editor is reloaded throughout.
     QCOMPARE(m_editor->row(0)->kindEditor(), editor);

@@ -29,8 +29,7 @@ Q_DECLARE_METATYPE(Observe)
 
 namespace {
 
-// What the form shows, in one line; the fade as the field's time (its text waits while it is
-// being typed in).
+// What the form shows, in one line; the fade as the field's time.
 QString shown(const PlaylistPropertiesWidget &form)
 {
     const millisecs fade = form.fadeEdit->time();
@@ -44,9 +43,15 @@ QString shown(const PlaylistPropertiesWidget &form)
 
 void typeFade(PlaylistPropertiesWidget &form, const QString &text)
 {
+    // Leaving the field needs the focus, which only an active window gives.
+    form.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.window()));
     form.fadeEdit->setFocus();
+    QTRY_VERIFY(form.fadeEdit->hasFocus());
     form.fadeEdit->selectAll();
     QTest::keyClicks(form.fadeEdit, text);
+    // The field takes what was typed once typing ends; Return would press a dialog's default.
+    QTest::keyClick(form.fadeEdit, Qt::Key_Tab);
 }
 
 Archive::ConstObjectPtr<Playlist> stored(Archive::ObjectId id)
