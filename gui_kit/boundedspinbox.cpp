@@ -57,12 +57,8 @@ bool BoundedSpinBox::check()
 
 void BoundedSpinBox::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !check()) {
-        selectAll();
-        event->accept();
-        return;
-    }
-    QSpinBox::keyPressEvent(event);
+    if (!FieldRefusal::spendsRefusedReturn(this, event, [this] { return check(); }))
+        QSpinBox::keyPressEvent(event);
 }
 
 void BoundedSpinBox::focusOutEvent(QFocusEvent *event)

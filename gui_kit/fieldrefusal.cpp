@@ -173,6 +173,16 @@ QString FieldRefusal::reason(const QWidget *field)
     return refusal ? refusal->text() : QString();
 }
 
+bool FieldRefusal::spendsRefusedReturn(QWidget *field, QKeyEvent *event, const std::function<bool()> &take)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || take())
+        return false;
+    // A slot of the line edit and of the spin box alike.
+    QMetaObject::invokeMethod(field, "selectAll");
+    event->accept();
+    return true;
+}
+
 void FieldRefusal::setReason(const QString &reason)
 {
     if (text().isEmpty()) {

@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class QKeyEvent;
+
 // Why a field refused what was typed, kept on the field until the user types in it again: a line
 // of its own under the field, the field's tool tip and its accessible description, so that the
 // reason is seen after the focus has moved on and a screen reader hears it. The line takes its room
@@ -20,6 +24,10 @@ public:
     static void clear(QWidget *field);
     // The reason shown on field, empty when there is none.
     static QString reason(const QWidget *field);
+    // Return or Enter on field, read by take (false: the typed text is refused): a refused text
+    // spends the key, so that a dialog's default button does not take the old value, and is
+    // selected to be typed over. True when the key is spent.
+    static bool spendsRefusedReturn(QWidget *field, QKeyEvent *event, const std::function<bool()> &take);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -91,14 +91,8 @@ void NaturalTimeEditWidget::focusInEvent(QFocusEvent *event)
 
 void NaturalTimeEditWidget::keyPressEvent(QKeyEvent *event)
 {
-    // A refused text spends its Return, so that a dialog's default button does not take the old
-    // value.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !take()) {
-        selectAll();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    if (!FieldRefusal::spendsRefusedReturn(this, event, [this] { return take(); }))
+        QLineEdit::keyPressEvent(event);
 }
 
 void NaturalTimeEditWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -36,17 +36,20 @@ private Q_SLOTS:
     void patterns();
 
 private:
-    // A shown, focused field holding 777 ms, its text selected so that typing replaces it.
+    // A shown, focused field holding 777 ms, its text selected so that typing replaces it; a field
+    // of its own is its window.
     static void prepare(NaturalTimeEditWidget &field);
 };
 
 void tst_NaturalTimeEdit::prepare(NaturalTimeEditWidget &field)
 {
     field.setTime(777);
-    field.resize(160, 30);
-    field.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&field));
-    field.activateWindow();
+    QWidget *window = field.window();
+    if (window == &field)
+        field.resize(160, 30);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
     field.setFocus();
     QTRY_VERIFY(field.hasFocus());
     field.selectAll();
@@ -129,13 +132,7 @@ void tst_NaturalTimeEdit::refusedTexts()
     auto *other = new QLineEdit(&window);
     other->move(0, 60);
     window.resize(400, 120);
-    field->setTime(777);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
-    field->selectAll();
+    prepare(*field);
     QSignalSpy changed(field, &NaturalTimeEditWidget::timeChanged);
     // Characters beyond ASCII (the minus sign) come as text only, as an input method gives them.
     for (const QChar c : typed) {
@@ -178,12 +175,7 @@ void tst_NaturalTimeEdit::refusedReturnPressesNoDefault()
     ok->move(0, 60);
     ok->setDefault(true);
     QSignalSpy pressed(ok, &QPushButton::clicked);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.activateWindow();
-    field->setFocus();
-    QTRY_VERIFY(field->hasFocus());
-    field->selectAll();
+    prepare(*field);
     QTest::keyClicks(field, QStringLiteral("5x"));
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(pressed.count(), 0);
