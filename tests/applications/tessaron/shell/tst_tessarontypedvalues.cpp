@@ -1,8 +1,8 @@
-// Numbers typed into the real program's fields as a keyboard user types them (select all, type,
-// Tab): a number in range is taken as typed; one too large, too small or no number at all stays
-// in the field as typed, is not taken (no stored change, no undo step) and the field says why, in a
-// line covering no other control, until the user types there again, in English, in 中文 and in a
-// d.M.yyyy locale. Before, the field dropped the key that overflowed (70000 became 7000 and was
+// Numbers and lengths of time typed into the real program's fields as a keyboard user types them
+// (select all, type, Tab): a value in range is taken as typed; one too large, too small or no
+// value at all stays in the field as typed, is not taken (no stored change, no undo step) and the
+// field says why, in a line covering no other control, until the user types there again, in
+// English, in 中文 and in a d.M.yyyy locale. Before, the field dropped the key that overflowed (70000 became 7000 and was
 // stored) or put its old value back without a word, and then its reason hid the next field. With
 // TYPED_VALUES_SCREENSHOT_DIR set, each window with a too large number refused is written there.
 // One application object per process, in a private home, so main() makes it.
@@ -17,6 +17,7 @@
 #include "commands/undocontroller.h"
 #include "commands/view/undodialog.h"
 #include "gui_kit/fieldrefusal.h"
+#include "gui_kit/naturaltimeeditwidget.h"
 #include "gui_kit/planview.h"
 #include "gui_kit/popover.h"
 #include "gui_kit/popoverwidgetaction.h"
@@ -25,6 +26,7 @@
 #include "model/overrideproperties.h"
 #include "model/panorama.h"
 #include "model/panoramacontentinstance.h"
+#include "model/delayplayaction.h"
 #include "model/intensityplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistoperations.h"
@@ -39,6 +41,7 @@
 #include "panorama/panoramaviewwidget.h"
 #include "playlists/overridepropertieswidget.h"
 #include "playlists/playlisteditorwidget.h"
+#include "playlists/playlistpropertieswidget.h"
 #include "playlists/playlistview.h"
 #include "playlists/playlistviewwidget.h"
 #include "playlists/overrideviewwidget.h"
@@ -69,6 +72,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -82,7 +86,7 @@ enum class Kind { Valid, TooLarge, TooSmall, Malformed };
 const LocationWidget *shownLocation = nullptr;
 // The schedule dialog, or the playlist editor's, while it runs.
 const UndoDialog *shownScheduleDialog = nullptr;
-// The playlist both edit, with an intensity action.
+// The playlist both edit, with an intensity and a delay action.
 qint32 eveningPlaylist = -1;
 
 ScheduleViewWidget *scheduleView()
@@ -152,8 +156,13 @@ qint64 storedValue(const QString &field)
     // The editor's copy of the playlist: what Save would store.
     if (field.startsWith(QLatin1String("playlist."))) {
         const Archive::ConstObjectPtr<Vesk::Playlist> playlist = scheduleView()->playlistEditor()->playlist();
+        if (playlist && field.endsWith(QLatin1String("fadeEdit")))
+            return playlist->fade();
         for (const quint32 id : playlist ? playlist->actionIds(Vesk::Playlist::Main) : std::vector<quint32>()) {
-            if (const auto *intensity = dynamic_cast<const Vesk::IntensityPlayAction *>(playlist->action(id).get()))
+            const Vesk::PlayAction *action = playlist->action(id).get();
+            if (const auto *delay = dynamic_cast<const Vesk::DelayPlayAction *>(action); delay && field.endsWith(QLatin1String("delayEdit")))
+                return delay->delay();
+            if (const auto *intensity = dynamic_cast<const Vesk::IntensityPlayAction *>(action); intensity && field.endsWith(QLatin1String("intensityEdit")))
                 return intensity->level();
         }
         return -1;
@@ -183,9 +192,33 @@ qint64 storedValue(const QString &field)
     return -1;
 }
 
-// What the row types, from the field's own range.
-QString typedText(const QSpinBox *box, const QString &field, Kind kind)
+// The valid row's length of time, and what the field takes of it.
+const QString ValidLength = QStringLiteral("1:30");
+constexpr millisecs ValidLengthMs = 90000;
+
+// What the row types into a length of time: its values are no number.
+QString typedLength(Kind kind)
 {
+    switch (kind) {
+    case Kind::Valid:
+        return ValidLength;
+    case Kind::TooLarge:
+        // 600 hours: more milliseconds than the field's type holds.
+        return QStringLiteral("600h");
+    case Kind::TooSmall:
+        return QStringLiteral("-5");
+    case Kind::Malformed:
+        return QStringLiteral("12x");
+    }
+    return QString();
+}
+
+// What the row types, from the field's own range.
+QString typedText(const QWidget *fieldWidget, const QString &field, Kind kind)
+{
+    const auto *box = qobject_cast<const QSpinBox *>(fieldWidget);
+    if (!box)
+        return typedLength(kind);
     switch (kind) {
     case Kind::Valid: {
         // An item's place and size stay small, inside its panorama.
@@ -269,7 +302,7 @@ private:
     QWidget *viewForm(const QString &field);
     QSpinBox *viewField(const QString &field);
     QSpinBox *scheduleField(UndoDialog *dialog, const QString &field);
-    void check(QSpinBox *box, const QString &field, Kind kind, const QString &language);
+    void check(QWidget *box, const QString &field, Kind kind, const QString &language);
 };
 
 void tst_TessaronTypedValues::initTestCase()
@@ -283,6 +316,7 @@ void tst_TessaronTypedValues::initTestCase()
         playlist->setNumber(1);
         playlist->setName(QStringLiteral("Evening"));
         playlist->insertAction(Vesk::IntensityPlayAction(), Vesk::Playlist::Main, 0);
+        playlist->insertAction(Vesk::DelayPlayAction(), Vesk::Playlist::Main, 1);
         eveningPlaylist = qint32(VeskOperations::addPlaylist(playlist).first);
         transaction.commit();
     }
@@ -430,7 +464,9 @@ void tst_TessaronTypedValues::typedNumber_data()
                             "schedule.monthlyDateEdit",
                             "schedule.startOffset",
                             "schedule.endOffset",
-                            "playlist.intensityEdit"};
+                            "playlist.intensityEdit",
+                            "playlist.delayEdit",
+                            "playlist.fadeEdit"};
     // de_DE's short date is dd.MM.yy; fi_FI's is d.M.yyyy.
     const std::pair<const char *, const char *> languages[] = {
         {"", "en_US"}, {"zh-CN", "zh_CN"}, {"", "de_DE"}, {"", "fi_FI"}};
@@ -445,9 +481,17 @@ void tst_TessaronTypedValues::typedNumber_data()
     }
 }
 
-void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind kind, const QString &language)
+// What the field shows, without a unit such as the days' "d".
+QString shownText(const QWidget *field)
+{
+    const auto *box = qobject_cast<const QSpinBox *>(field);
+    return box ? box->cleanText() : qobject_cast<const QLineEdit *>(field)->text();
+}
+
+void tst_TessaronTypedValues::check(QWidget *box, const QString &field, Kind kind, const QString &language)
 {
     QVERIFY(box);
+    const auto *length = qobject_cast<const NaturalTimeEditWidget *>(box);
     QTRY_VERIFY(box->isVisible() && box->isEnabled());
     // A dialog shown right after another closed is activated a moment later.
     box->window()->activateWindow();
@@ -461,13 +505,14 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     const QString typed = typedText(box, field, kind);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, typed);
-    // Without a unit such as the days' "d".
-    QCOMPARE(box->cleanText(), typed);
+    QCOMPARE(shownText(box), typed);
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
 
-    // Kept as typed, taken or not.
-    QCOMPARE(box->cleanText(), typed);
+    // Kept as typed, taken or not; a length taken is shown in the field's own form.
+    QCOMPARE(shownText(box), length && kind == Kind::Valid
+                                 ? NaturalTimeValidator::display(ValidLengthMs, length->precision(), length->compact())
+                                 : typed);
     // The Calendar Locale's dialog takes its form at OK, in one step.
     // New Panorama's, at Add.
     const bool location = !field.startsWith(QLatin1String("preferences.")) && !field.startsWith(QLatin1String("locale."))
@@ -475,7 +520,7 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     const QString reason = FieldRefusal::reason(box);
     if (kind == Kind::Valid) {
         QCOMPARE(reason, QString());
-        QCOMPARE(storedValue(field), typed.toLongLong());
+        QCOMPARE(storedValue(field), length ? qint64(ValidLengthMs) : typed.toLongLong());
         if (location)
             QCOMPARE(stack->count(), steps + 1);
         return;
@@ -488,7 +533,7 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
         QTest::mouseClick(newPanorama->addPanoramaButton, Qt::LeftButton);
         QCOMPARE(stack->count(), steps);
         QVERIFY(newPanorama->isVisible());
-        QCOMPARE(box->cleanText(), typed);
+        QCOMPARE(shownText(box), typed);
     }
     // On the field, in its language, for the eye and for a screen reader.
     QCOMPARE(box->accessibleDescription(), reason);
@@ -502,7 +547,10 @@ void tst_TessaronTypedValues::check(QSpinBox *box, const QString &field, Kind ki
     // In room of its own: the reason hides no other control.
     const bool dialog = field.startsWith(QLatin1String("preferences.")) || field.startsWith(QLatin1String("locale."))
                         || field.startsWith(QLatin1String("schedule.")) || field.startsWith(QLatin1String("playlist."));
-    const QWidget *form = dialog ? box->window() : viewForm(field);
+    // The fade's popover lies over the editor: its own form is what the reason may not hide.
+    const QWidget *form = field.endsWith(QLatin1String("fadeEdit")) ? scheduleView()->playlistEditor()->propertiesWidget()
+                          : dialog                                  ? box->window()
+                                                                    : viewForm(field);
     // The layouts, nested ones first, then what holds them, as the event loop would place them.
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -557,7 +605,15 @@ void tst_TessaronTypedValues::typedNumber()
     if (field.startsWith(QLatin1String("playlist."))) {
         ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
             shownScheduleDialog = dialog;
-            check(scheduleView()->playlistEditor()->findChild<QSpinBox *>(field.mid(9)), field, kind, language);
+            PlaylistEditorWidget *editor = scheduleView()->playlistEditor();
+            // The fade is in the editor's properties popover, opened by its button.
+            if (field.endsWith(QLatin1String("fadeEdit")))
+                editor->propertiesButton()->click();
+            QWidget *typedField = field.endsWith(QLatin1String("fadeEdit"))
+                                      ? static_cast<QWidget *>(editor->propertiesWidget()->fadeEdit)
+                                      : editor->findChild<QWidget *>(field.mid(9));
+            check(typedField, field, kind, language);
+            Popover::closeAllPopovers();
             shownScheduleDialog = nullptr;
             checked = true;
             dialog->controller()->discard();
