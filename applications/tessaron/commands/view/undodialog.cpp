@@ -2,6 +2,7 @@
 
 #include "commands/dialogundocontroller.h"
 #include "commands/view/undotooltips.h"
+#include "gui_kit/fieldrefusal.h"
 #include "gui_kit/localdates.h"
 #include "gui_kit/screenscaling.h"
 #include "gui_kit/shellservices.h"
@@ -11,12 +12,14 @@
 #include "utils/messageprompt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLocale>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -54,6 +57,9 @@ UndoDialog::UndoDialog(QWidget *parent)
     connect(m_save, &QPushButton::clicked, this, &UndoDialog::save);
     connect(m_apply, &QPushButton::clicked, this, &UndoDialog::applyEdits);
     connect(m_cancel, &QPushButton::clicked, this, &UndoDialog::reject);
+    // A field that takes its text only when the typing ends (a length of time, a typed date) can
+    // be saved while it is typed in: Save ends the typing first.
+    m_typingWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchTyping(now); });
     connect(m_controller, &DialogUndoController::playlistChanged, this, &UndoDialog::updateButtons);
     connect(m_controller, &DialogUndoController::scheduleChanged, this, &UndoDialog::updateButtons);
     connect(m_controller, &DialogUndoController::playlistChanged, this, &UndoDialog::updateTitle);
@@ -79,7 +85,11 @@ UndoDialog::UndoDialog(QWidget *parent)
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
 }
 
-UndoDialog::~UndoDialog() = default;
+UndoDialog::~UndoDialog()
+{
+    // The children's focus moves while QWidget's destructor deletes them, past this class.
+    disconnect(m_typingWatch);
+}
 
 void UndoDialog::setContentWidget(QWidget *widget)
 {
@@ -240,11 +250,37 @@ bool UndoDialog::takeTypedText()
     // The editor's fields first: a refused text says so, which a focus change cannot.
     if (m_takeTypedText && !m_takeTypedText())
         return false;
-    if (QWidget *typing = focusWidget()) {
-        typing->clearFocus();
-        typing->setFocus(Qt::OtherFocusReason);
-    }
+    // The field typed in may be in a pop-over of the dialog, a window of its own.
+    QWidget *typing = isUnder(QApplication::focusWidget()) ? QApplication::focusWidget() : focusWidget();
+    if (!typing)
+        return true;
+    typing->clearFocus();
+    typing->setFocus(Qt::OtherFocusReason);
+    // Refused as the typing ended, the text would be lost with the dialog, its reason unread: the
+    // dialog stays open on it.
+    if (!FieldRefusal::reason(typing).isEmpty()
+        || (typing->parentWidget() && !FieldRefusal::reason(typing->parentWidget()).isEmpty()))
+        return false;
     return true;
+}
+
+bool UndoDialog::isUnder(const QObject *object) const
+{
+    while (object && object != this)
+        object = object->parent();
+    return object;
+}
+
+void UndoDialog::watchTyping(QWidget *focused)
+{
+    // The dialog's own fields, its pop-overs' too (windows of their own, children still).
+    if (!focused || !isUnder(focused))
+        return;
+    auto *edit = qobject_cast<QLineEdit *>(focused);
+    if (!edit)
+        edit = focused->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (edit)
+        connect(edit, &QLineEdit::textEdited, this, &UndoDialog::offerSaveForTyping, Qt::UniqueConnection);
 }
 
 void UndoDialog::save()

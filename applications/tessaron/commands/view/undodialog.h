@@ -61,6 +61,10 @@ private:
     // editor refused what was typed.
     bool takeTypedText();
     void refreshButtons(bool typing);
+    // Offers Save while the newly focused field of this dialog is typed in.
+    void watchTyping(QWidget *focused);
+    // Whether object is this dialog or one of its descendants, in a window of its own or not.
+    bool isUnder(const QObject *object) const;
     QString scheduleTitle() const;
     bool mayDiscard();
     void reachByKeys(QPushButton *button);
@@ -75,4 +79,5 @@ private:
     QPushButton *m_save;
     QPushButton *m_apply;
     QPushButton *m_cancel;
+    QMetaObject::Connection m_typingWatch;
 };

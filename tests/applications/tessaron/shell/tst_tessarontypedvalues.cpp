@@ -293,6 +293,8 @@ private Q_SLOTS:
     void typedNumber();
     void coordinateTotal_data();
     void coordinateTotal();
+    void typedTextAtSave_data();
+    void typedTextAtSave();
     void cleanupTestCase();
 
 private:
@@ -572,6 +574,87 @@ void tst_TessaronTypedValues::check(QWidget *box, const QString &field, Kind kin
     QTest::keyClick(box, Qt::Key_Backspace);
     QCOMPARE(FieldRefusal::reason(box), QString());
     QVERIFY(!shown->isVisible() || shown->text() != reason);
+}
+
+void tst_TessaronTypedValues::typedTextAtSave_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("way"); // 0: Save clicked, 1: Ctrl+S, 2: Apply clicked
+    const std::tuple<const char *, const char *, bool> fields[] = {
+        {"intensityEdit", "50", true}, {"intensityEdit", "150", false}, {"delayEdit", "1:30", true},
+        {"delayEdit", "600h", false},  {"fadeEdit", "1:30", true},       {"fadeEdit", "600h", false}};
+    const char *const ways[] = {"Save clicked", "Ctrl+S", "Apply clicked"};
+    for (const auto &[field, text, taken] : fields) {
+        for (int way = 0; way < 3; ++way)
+            QTest::addRow("%s, %s, %s", field, text, ways[way])
+                << QString::fromLatin1(field) << QString::fromLatin1(text) << taken << way;
+    }
+}
+
+// A text typed in the playlist editor is taken by Save, Ctrl+S and Apply, though its field takes it
+// only when the typing ends; a refused one keeps the editor open on that field, with its reason
+// and the text as typed, and nothing is stored.
+void tst_TessaronTypedValues::typedTextAtSave()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QFETCH(int, way);
+    app()->setLanguage(QString());
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    UndoController::instance()->clear();
+    const int steps = UndoController::instance()->stack()->count();
+    bool typed = false;
+    bool stillOpen = false;
+    bool focused = false;
+    QString reason;
+    QString shown;
+    ModalDialogs::onNextModal<UndoDialog>([&](UndoDialog *dialog) {
+        PlaylistEditorWidget *editor = scheduleView()->playlistEditor();
+        if (field == QLatin1String("fadeEdit"))
+            editor->propertiesButton()->click();
+        QWidget *box = field == QLatin1String("fadeEdit") ? static_cast<QWidget *>(editor->propertiesWidget()->fadeEdit)
+                                                          : editor->findChild<QWidget *>(field);
+        if (!box || !QTest::qWaitFor([box] { return box->isVisible(); }))
+            return;
+        box->window()->activateWindow();
+        box->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([box] { return box->hasFocus(); }))
+            return;
+        QWidget *typing = QApplication::focusWidget();
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typing, text);
+        typed = true;
+        if (way == 1)
+            QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
+        else
+            (way == 0 ? dialog->saveButton() : dialog->applyButton())->click();
+        stillOpen = dialog->isVisible();
+        reason = FieldRefusal::reason(box);
+        shown = shownText(box);
+        focused = box->hasFocus() || box->isAncestorOf(QApplication::focusWidget());
+        Popover::closeAllPopovers();
+        if (dialog->isVisible()) {
+            dialog->controller()->discard();
+            dialog->done(QDialog::Rejected);
+        }
+    });
+    gui()->activateView(TessaronViewTabBar::Schedule);
+    scheduleView()->playlistList()->view()->editPlaylist(eveningPlaylist);
+    QCOMPARE(ModalDialogs::missed(), 0);
+    QVERIFY2(typed, qPrintable(field + QStringLiteral(" took no focus")));
+    QCOMPARE(stillOpen, !taken || way == 2);
+    QCOMPARE(reason.isEmpty(), taken);
+    QCOMPARE(UndoController::instance()->stack()->count(), steps + (taken ? 1 : 0));
+    if (!taken) {
+        QVERIFY2(shown.startsWith(text), qPrintable(shown));
+        QVERIFY(focused);
+    }
+    if (taken)
+        UndoController::instance()->stack()->undo();
+    UndoController::instance()->clear();
 }
 
 void tst_TessaronTypedValues::typedNumber()
