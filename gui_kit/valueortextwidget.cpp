@@ -90,7 +90,20 @@ void ValueOrTextWidget::setCompleter(QCompleter *completer)
     if (!completer)
         return;
     m_textEdit->setCompleter(completer);
-    m_textEdit->setPlaceholderText(tr("Press tab for suggestions..."));
+    retranslate();
+}
+
+void ValueOrTextWidget::retranslate()
+{
+    if (m_textEdit->completer())
+        m_textEdit->setPlaceholderText(tr("Press tab for suggestions..."));
+}
+
+void ValueOrTextWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void ValueOrTextWidget::setValueLabel(const QString &label)

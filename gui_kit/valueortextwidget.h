@@ -39,8 +39,11 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The line edit's hint, once it has names to offer.
+    void retranslate();
     void showPage(int index);
     void onModeClicked(int index);
     void reportValue(int value);
