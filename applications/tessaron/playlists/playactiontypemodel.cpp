@@ -119,6 +119,12 @@ QMimeData *PlayActionTypeModel::mimeData(const QModelIndexList &indexes) const
     return data;
 }
 
+void PlayActionTypeModel::retranslate()
+{
+    for (int row = 0; row < rowCount(); ++row)
+        item(row)->setText(typeAt(index(row, 0)).text());
+}
+
 void PlayActionTypeModel::setMainOnlyTypesDisabled(bool disabled)
 {
     if (disabled == m_mainOnlyDisabled)

@@ -50,6 +50,9 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::IgnoreAction; }
 
+    // The entries' texts in the language of the moment; the editor calls it on a language change.
+    void retranslate();
+
     // The main-only entries (Play media, Delay) lose all flags while disabled.
     void setMainOnlyTypesDisabled(bool disabled);
     bool mainOnlyTypesDisabled() const { return m_mainOnlyDisabled; }

@@ -247,6 +247,9 @@ void PlaylistEditorWidget::retranslate()
     if (m_addMedia)
         m_addMedia->setText(PlayActionListView::addText());
     m_rows->setAccessibleName(tr("Playlist actions"));
+    // The models outlive the switch: the palette also names the rows' kinds.
+    m_palette->retranslate();
+    m_panoramas->retranslate();
 }
 
 void PlaylistEditorWidget::setUndoController(DialogUndoController *controller)

@@ -1,11 +1,12 @@
 // The real program switched to Chinese the way the user does, through the language control of
-// Preferences, and back to English. Its translation here is the program's own .ts with every
-// unfinished text given a stand-in ("译" before the English, filltranslation.py), put in place
-// of the built-in one, so that every text shows whether it went through the translation. In
-// Chinese the widgets, the Override page, the main menu, a tool tip and Qt's own buttons read
-// differently, no text with words but the user's own stays English, and the dimmer curves keep
-// their names; back in English every text, tool tip and accessible name of every widget, action
-// and page item reads as before, and nothing is printed.
+// Preferences, and back to English, once with the playlist editor open. Its translation here is
+// the program's own .ts with every unfinished text given a stand-in ("译" before the English,
+// filltranslation.py), put in place of the built-in one, so that every text shows whether it
+// went through the translation. In Chinese the widgets, the Override page, the main menu, a tool
+// tip and Qt's own buttons read differently, no text with words but the user's own stays
+// English, and the dimmer curves keep their names; back in English every text, tool tip and
+// accessible name of every widget, action, item and page item reads as before, and nothing is
+// printed.
 // One application object per process, in a private home, so main() makes it.
 #include "applicationtestrun.h"
 #include "location/archiveproject.h"
@@ -14,13 +15,23 @@
 #include "shellwidgets/veskpreferences.h"
 #include "shellwidgets/veskpreferenceswidget.h"
 #include "shellwidgets/veskwindow.h"
+#include "commands/dialogundocontroller.h"
 #include "commands/undocontroller.h"
 #include "gui_kit/orviktabbar.h"
 #include "gui_kit/orviktabbarmodel.h"
 #include "lx_objects/curvetables.h"
+#include "model/delayplayaction.h"
+#include "model/intensityplayaction.h"
+#include "model/mediaplayaction.h"
 #include "model/playlist.h"
 #include "model/playlistdirectory.h"
 #include "model/showdatabaselayout.h"
+#include "model/timelineplayaction.h"
+#include "model/triggerplayaction.h"
+#include "commands/view/undodialog.h"
+#include "playlists/playlistview.h"
+#include "playlists/playlistviewwidget.h"
+#include "schedules/scheduleviewwidget.h"
 #include "playlists/overrideviewwidget.h"
 #include "playlists/playlistoverridewidget.h"
 #include "playlists/playlistpagefiltermodel.h"
@@ -127,6 +138,24 @@ void addProperties(Texts &texts, const QObject *object, std::initializer_list<co
     }
 }
 
+// The rows under parent, and a tree's rows under them, a few levels down.
+void addRows(Texts &texts, const QObject *view, const QAbstractItemModel *model, const QModelIndex &parent,
+             const QString &place, int depth)
+{
+    const int columns = qMin(model->columnCount(parent), 40);
+    const int rows = qMin(model->rowCount(parent), 100);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            const QString at = QStringLiteral("%1%2,%3").arg(place).arg(row).arg(column);
+            add(texts, view, at, index.data().toString());
+            add(texts, view, at + QStringLiteral(" tip"), index.data(Qt::ToolTipRole).toString());
+            if (column == 0 && depth < 3 && model->hasChildren(index))
+                addRows(texts, view, model, index, at + QLatin1Char('/'), depth + 1);
+        }
+    }
+}
+
 void addModel(Texts &texts, const QObject *view, const QAbstractItemModel *model)
 {
     if (!model)
@@ -134,14 +163,7 @@ void addModel(Texts &texts, const QObject *view, const QAbstractItemModel *model
     const int columns = qMin(model->columnCount(), 40);
     for (int column = 0; column < columns; ++column)
         add(texts, view, QStringLiteral("header %1").arg(column), model->headerData(column, Qt::Horizontal).toString());
-    const int rows = qMin(model->rowCount(), 100);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QModelIndex index = model->index(row, column);
-            add(texts, view, QStringLiteral("row %1,%2").arg(row).arg(column), index.data().toString());
-            add(texts, view, QStringLiteral("row %1,%2 tip").arg(row).arg(column), index.data(Qt::ToolTipRole).toString());
-        }
-    }
+    addRows(texts, view, model, QModelIndex(), QStringLiteral("row "), 0);
 }
 
 void addAction(Texts &texts, const QAction *action)
@@ -299,6 +321,18 @@ void tst_TessaronLanguage::initTestCase()
             auto *playlist = new Vesk::Playlist;
             playlist->setNumber(n + 1);
             playlist->setName(n == 0 ? PlaylistName : QString());
+            if (n == 0) {
+                // A row of each kind for the playlist editor, each naming its kind.
+                const Vesk::MediaPlayAction media;
+                const Vesk::DelayPlayAction delay;
+                const Vesk::TriggerPlayAction trigger;
+                const Vesk::IntensityPlayAction intensity;
+                Vesk::TimelinePlayAction timeline;
+                timeline.setOperation(Vesk::TimelinePlayAction::Toggle);
+                const Vesk::PlayAction *actions[] = {&media, &delay, &trigger, &intensity, &timeline};
+                for (quint32 at = 0; at < std::size(actions); ++at)
+                    playlist->insertAction(*actions[at], Vesk::Playlist::Main, at);
+            }
             Archive::ObjectId id = n;
             Archive::addObject(Vesk::ShowArray::Playlist, id, Archive::ObjectPtr<>(playlist), 0);
             directory->insertEntry(n + 1, id);
@@ -338,16 +372,21 @@ void tst_TessaronLanguage::cleanupTestCase()
 void tst_TessaronLanguage::chineseAndBack_data()
 {
     QTest::addColumn<int>("view");
+    QTest::addColumn<bool>("editing");
     // The Override page hidden behind another view once lost its buttons' data in the switch.
-    QTest::newRow("Controllers") << int(TessaronViewTabBar::Controllers);
-    QTest::newRow("Panorama") << int(TessaronViewTabBar::Panorama);
-    QTest::newRow("Schedule") << int(TessaronViewTabBar::Schedule);
-    QTest::newRow("Override") << int(TessaronViewTabBar::Override);
+    QTest::newRow("Controllers") << int(TessaronViewTabBar::Controllers) << false;
+    QTest::newRow("Panorama") << int(TessaronViewTabBar::Panorama) << false;
+    QTest::newRow("Schedule") << int(TessaronViewTabBar::Schedule) << false;
+    QTest::newRow("Override") << int(TessaronViewTabBar::Override) << false;
+    // The playlist editor kept open through the switch, a row of each kind in it, is not made
+    // again: its palette and the rows' kinds once stayed English.
+    QTest::newRow("playlist editor") << int(TessaronViewTabBar::Schedule) << true;
 }
 
 void tst_TessaronLanguage::chineseAndBack()
 {
     QFETCH(int, view);
+    QFETCH(bool, editing);
     gui()->activateView(view);
     settle();
     QCOMPARE(VeskPreferences::instance()->value(VeskPreferences::Language).toString(), QString());
@@ -405,10 +444,32 @@ void tst_TessaronLanguage::chineseAndBack()
         back = allTexts();
         dialog->reject();
     });
-    StrellApp::preferencesAction()->trigger();
+    if (editing) {
+        ModalDialogs::onNextModal<UndoDialog>([](UndoDialog *dialog) {
+            StrellApp::preferencesAction()->trigger();
+            settle();
+            dialog->controller()->discard();
+            dialog->done(QDialog::Rejected);
+        });
+        auto *schedule = qobject_cast<ScheduleViewWidget *>(gui()->viewWidget(TessaronViewTabBar::Schedule));
+        QVERIFY(schedule);
+        // The location's first playlist, PlaylistName.
+        schedule->playlistList()->view()->editPlaylist(0);
+    } else {
+        StrellApp::preferencesAction()->trigger();
+    }
     settle();
     qInstallMessageHandler(previousHandler);
     QCOMPARE(ModalDialogs::missed(), 0);
+    // The walk held the editor's palette and its rows' kinds.
+    int paletteEntries = 0;
+    int kindEdits = 0;
+    for (auto entry = english.cbegin(); entry != english.cend(); ++entry) {
+        paletteEntries += entry.key().contains(QLatin1String("/actionList row ")) ? 1 : 0;
+        kindEdits += entry.key().endsWith(QLatin1String("/typeEdit item 0")) ? 1 : 0;
+    }
+    QVERIFY2(paletteEntries >= 7, qPrintable(QString::number(paletteEntries)));
+    QCOMPARE(kindEdits, editing ? 5 : 0);
     QVERIFY2(!english.isEmpty(), "the language control offers no 中文 with the code zh-CN");
 
     // In Chinese: a dialog, the view bar, the Override page, every item of the main menu and a
