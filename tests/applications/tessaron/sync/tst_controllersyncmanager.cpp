@@ -477,7 +477,9 @@ void tst_ControllerSyncManager::failedReportEndsTheRun()
     QFile::remove(syncFolderOf(0) + QStringLiteral("/archive.tolm/.vesk_project"));
     QVERIFY(QFile::remove(folderOf(0) + QStringLiteral(".vesk_project")));
     QVERIFY(m_sim.run(QStringLiteral("release 0")));
-    FAILFAST_VERIFY(linesFor(QStringLiteral("synced"), 0) == failures + 1, trouble({addressOf(0)}), 60000);
+    // The manager may hear of the failure before the simulation's line of it arrives.
+    FAILFAST_VERIFY(m_manager->failed().size() == 1, trouble({addressOf(0)}), 60000);
+    QTRY_COMPARE(linesFor(QStringLiteral("synced"), 0), failures + 1);
     QVERIFY(m_sim.lines().filter(QStringLiteral("synced ") + addressOf(0)).last().contains(QLatin1String(" failed")));
     QTRY_COMPARE(m_reports->size(), 2);
 
