@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 BoundedSpinBox::BoundedSpinBox(QWidget *parent) : QSpinBox(parent)
 {
@@ -63,13 +62,5 @@ void BoundedSpinBox::keyPressEvent(QKeyEvent *event)
 
 void BoundedSpinBox::focusOutEvent(QFocusEvent *event)
 {
-    if (check()) {
-        QSpinBox::focusOutEvent(event);
-        return;
-    }
-    // The spin box puts its value back as it loses the focus; the refused text stays.
-    const QString typed = lineEdit()->text();
-    QSpinBox::focusOutEvent(event);
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(typed);
+    FieldRefusal::leaveKeepingRefusedText(lineEdit(), check(), [&] { QSpinBox::focusOutEvent(event); });
 }

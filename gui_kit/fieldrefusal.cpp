@@ -7,8 +7,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QRect>
+#include <QSignalBlocker>
 #include <QVariant>
 
 #include <algorithm>
@@ -252,4 +254,16 @@ bool FieldRefusal::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+void FieldRefusal::leaveKeepingRefusedText(QLineEdit *edit, bool taken, const std::function<void()> &leave)
+{
+    if (taken) {
+        leave();
+        return;
+    }
+    const QString typed = edit->text();
+    leave();
+    const QSignalBlocker quiet(edit);
+    edit->setText(typed);
 }

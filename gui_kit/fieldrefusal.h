@@ -7,6 +7,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 
 // Why a field refused what was typed, kept on the field until the user types in it again: a line
 // of its own under the field, the field's tool tip and its accessible description, so that the
@@ -28,6 +29,9 @@ public:
     // spends the key, so that a dialog's default button does not take the old value, and is
     // selected to be typed over. True when the key is spent.
     static bool spendsRefusedReturn(QWidget *field, QKeyEvent *event, const std::function<bool()> &take);
+    // The focus-out of a field that puts its value back as it leaves (a spin box): leave is its
+    // own, run as it is when the text was taken, else with the refused text kept as typed.
+    static void leaveKeepingRefusedText(QLineEdit *edit, bool taken, const std::function<void()> &leave);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

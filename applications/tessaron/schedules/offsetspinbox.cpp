@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 
 OffsetSpinBox::OffsetSpinBox(QWidget *parent) : QSpinBox(parent)
 {
@@ -86,13 +85,5 @@ void OffsetSpinBox::keyPressEvent(QKeyEvent *event)
 
 void OffsetSpinBox::focusOutEvent(QFocusEvent *event)
 {
-    if (takeTypedText()) {
-        QSpinBox::focusOutEvent(event);
-        return;
-    }
-    // The spin box puts its value back as it loses the focus; the refused text stays.
-    const QString typed = lineEdit()->text();
-    QSpinBox::focusOutEvent(event);
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(typed);
+    FieldRefusal::leaveKeepingRefusedText(lineEdit(), takeTypedText(), [&] { QSpinBox::focusOutEvent(event); });
 }
