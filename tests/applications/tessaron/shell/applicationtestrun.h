@@ -15,11 +15,13 @@
 #include "freeport.h"
 
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 // Swallows the launch dialog requests (a modal loop) and counts them.
@@ -54,6 +56,19 @@ inline void deleteUserNamed(EditUsersDialog *users, const QString &name)
             users->table()->setCurrentIndex(model->index(row, 0));
     }
     users->deleteButton()->click();
+}
+
+// The shown tool button of window that carries the action of that object name, as a user sees
+// it; null when none is shown.
+inline QToolButton *shownButtonOf(QWidget *window, const QString &actionName)
+{
+    auto *action = window->findChild<QAction *>(actionName);
+    QToolButton *button = nullptr;
+    for (QToolButton *candidate : window->findChildren<QToolButton *>()) {
+        if (action && candidate->defaultAction() == action && candidate->isVisible())
+            button = candidate;
+    }
+    return button;
 }
 
 // Delivers the start's launch event to app with catcher in place, runs a Test object (after

@@ -579,12 +579,7 @@ void tst_TessaronAccessibility::everyDialogControlIsNamed()
         StrellApp::aboutAction()->trigger();
     } else if (dialog == QLatin1String("New Panorama")) {
         show(TessaronViewTabBar::Panorama);
-        auto *action = window()->findChild<QAction *>(QStringLiteral("newPanoramaAction"));
-        QToolButton *button = nullptr;
-        for (QToolButton *candidate : window()->findChildren<QToolButton *>()) {
-            if (action && candidate->defaultAction() == action && candidate->isVisible())
-                button = candidate;
-        }
+        QToolButton *button = shownButtonOf(window(), QStringLiteral("newPanoramaAction"));
         QVERIFY(button);
         button->click();
         QTRY_COMPARE(Popover::openPopovers().size(), 1);

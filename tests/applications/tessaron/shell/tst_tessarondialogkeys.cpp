@@ -510,12 +510,7 @@ void tst_TessaronDialogKeys::openWindow(const QString &name, const std::function
     } else if (name == QLatin1String("New Panorama")) {
         gui()->activateView(TessaronViewTabBar::Panorama);
         QCoreApplication::processEvents();
-        auto *action = window()->findChild<QAction *>(QStringLiteral("newPanoramaAction"));
-        QToolButton *button = nullptr;
-        for (QToolButton *candidate : window()->findChildren<QToolButton *>()) {
-            if (action && candidate->defaultAction() == action && candidate->isVisible())
-                button = candidate;
-        }
+        QToolButton *button = shownButtonOf(window(), QStringLiteral("newPanoramaAction"));
         QVERIFY(button);
         button->click();
         QTRY_COMPARE(Popover::openPopovers().size(), 1);
